@@ -1,0 +1,18 @@
+# The one place that says how a test executable is built.
+include(GoogleTest)
+
+add_library(pdv_test_support INTERFACE)
+target_include_directories(pdv_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(pdv_test_support INTERFACE Qt6::Gui QCoro6::Core GTest::gtest GTest::gmock)
+
+function(pdv_add_test name)
+    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${T_UNPARSED_ARGUMENTS}
+                   ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} pdv_test_support)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+    pdv_set_warnings(${name})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT
+                         "QT_QPA_PLATFORM=offscreen;TZ=America/Sao_Paulo;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

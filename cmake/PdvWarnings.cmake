@@ -1,0 +1,25 @@
+# The one place that says which warnings every target of ours builds with.
+function(pdv_set_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /utf-8 /permissive-)
+        if(PDV_WERROR)
+            target_compile_options(${target} PRIVATE /WX)
+        endif()
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                                                 -Wnon-virtual-dtor -Woverloaded-virtual)
+        if(PDV_WERROR)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+endfunction()
+
+# A static library of ours: warnings, the src/ include root and a shared precompiled header.
+function(pdv_add_library name)
+    cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+    add_library(${name} STATIC ${L_UNPARSED_ARGUMENTS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pdv_pch.h)
+    pdv_set_warnings(${name})
+endfunction()

@@ -1,0 +1,69 @@
+#include "app/start_up.h"
+
+#include "infrastructure/boot/boot_lists.h"
+#include "shared/async/clock.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/app_paths.h"
+#include "shared/log/log_service.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace pdv {
+
+namespace {
+
+bool hasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void showStartUpFailure(QQmlApplicationEngine &engine, const QString &message) {
+    std::fprintf(stderr, "Não foi possível iniciar o PDV: %s\n", message.toUtf8().constData());
+    if (!hasDisplay()) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    engine.setInitialProperties({{QStringLiteral("mensagem"), message}});
+    engine.load(QUrl(QStringLiteral("qrc:/Pdv/ui/BootErrorWindow.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QObject::connect(window, &QWindow::visibleChanged, window, [](bool visible) {
+        if (!visible) QCoreApplication::exit(1);
+    });
+}
+
+} // namespace
+
+QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock) {
+    const BootDependencies deps{clock, applicationSupportDirectory()};
+    const BootInitializerList initializers = makeBootInitializers(deps);
+    const BootServiceList services = makeBootServices(deps);
+
+    std::exception_ptr failure;
+    try {
+        co_await runBoot(initializers, services);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LogService::f(QStringLiteral("(BOOT) Falha na inicialização"), failure);
+        showStartUpFailure(engine, errorText(failure));
+        co_return;
+    }
+
+    engine.load(QUrl(QStringLiteral("qrc:/Pdv/ui/AppWindow.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        std::fprintf(stderr, "Não foi possível abrir a janela principal do PDV\n");
+        QCoreApplication::exit(1);
+    }
+}
+
+} // namespace pdv

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <qcorotask.h>
+
+class QQmlApplicationEngine;
+
+namespace pdv {
+
+class Clock;
+
+/// Runs the boot lists, then shows the main window. When a step fails, the error is logged at fatal level
+/// and shown (in a window, or on stderr without a display) and the program exits non-zero.
+[[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock);
+
+} // namespace pdv

@@ -1,0 +1,43 @@
+#include "shared/errors/errors.h"
+
+namespace pdv {
+
+PdvError::PdvError(QString message) : PdvError(message, message) {}
+
+PdvError::PdvError(QString message, QString text)
+    : m_message(std::move(message)), m_text(std::move(text)), m_what(m_text.toUtf8()) {}
+
+NotFoundDomainError::NotFoundDomainError(QString message)
+    : PdvError(message, QStringLiteral("ValidationError: ") + message) {}
+
+ApiError::ApiError(QString message, std::optional<int> status)
+    : PdvError(std::move(message)), m_status(status) {}
+
+NotFoundApiError::NotFoundApiError(QString message) : ApiError(std::move(message), 404) {}
+
+PrinterOff::PrinterOff(QString printerName)
+    : PdvError(printerName, QStringLiteral("Não foi possível conectar com a impressora ") + printerName) {}
+
+MesaAlreadyLockedError::MesaAlreadyLockedError()
+    : PdvError(QStringLiteral("A mesa está sendo utilizada por outro usuário no momento")) {}
+
+UploadSyncError::UploadSyncError(QString message)
+    : PdvError(message, QStringLiteral("PowersyncError: ") + message) {}
+
+QString errorText(const std::exception &error) {
+    if (const auto *own = dynamic_cast<const PdvError *>(&error)) return own->text();
+    return QString::fromUtf8(error.what());
+}
+
+QString errorText(const std::exception_ptr &error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+} // namespace pdv
