@@ -77,12 +77,12 @@ TEST_F(CleanPrintFiles, skipsBrokenLinksAndDeletesOldLinkedFiles) {
     EXPECT_TRUE(fs::is_symlink(prints / "quebrado.bin"));
 }
 
-TEST_F(CleanPrintFiles, anUnreadableFolderEndsStartUp) {
-    if (::getuid() == 0) GTEST_SKIP() << "root reads every folder";
-    QDir().mkpath(printsDir());
-    QFile::setPermissions(printsDir(), QFileDevice::WriteOwner);
+TEST_F(CleanPrintFiles, aFolderThatCantBeListedEndsStartUp) {
+    // A plain file where the folder should be: nothing can be listed, and start-up must not go on quietly.
+    QFile blocker(printsDir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     EXPECT_THROW(runAt(0), std::filesystem::filesystem_error);
-    QFile::setPermissions(printsDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace
