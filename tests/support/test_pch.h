@@ -12,3 +12,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <ostream>
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }

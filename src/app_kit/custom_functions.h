@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace pdv {
+
+class Clock;
+
+/// An amount typed on the payment keypad: its value and its "0,00" text.
+struct ValorDigitado {
+    double value = 0;
+    QString formatted;
+};
+
+/// A period of days, in local time.
+struct PeriodDate {
+    QDateTime initialDate;
+    QDateTime finalDate;
+};
+
+/// Cents typed from the right: the digits of the current text, then the new digit. At most 11 digits are
+/// kept (R$ 999.999.999,99); a further digit is ignored, so the amount never loses a cent.
+[[nodiscard]] ValorDigitado paymentOnDigitClick(const QString &current, const QString &digit);
+/// The current amount less its last typed digit.
+[[nodiscard]] ValorDigitado paymentOnRemoveDigitClick(const QString &current);
+/// An amount in cents as "12.34".
+[[nodiscard]] std::optional<QString> moneyFormat2(std::optional<double> cents);
+/// The colour of a table's badge by the time since it was opened: grey up to 15 min, amber at 120 min.
+[[nodiscard]] QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock);
+/// The colour seen through white at 90 % opacity; alpha kept.
+[[nodiscard]] QColor applyWhiteMask(const QColor &color);
+[[nodiscard]] PeriodDate getToday(const Clock &clock);
+[[nodiscard]] PeriodDate getLast7Days(const Clock &clock);
+[[nodiscard]] PeriodDate getCurrentMonth(const Clock &clock);
+
+} // namespace pdv
