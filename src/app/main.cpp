@@ -23,8 +23,15 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("PDV"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
+    // The configuration files are compiled in; --assets <dir> reads them from a folder instead.
+    QString assets = QStringLiteral(":/assets");
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--assets")); at >= 0 && at + 1 < args.size()) assets = args.at(at + 1);
+
     QQmlApplicationEngine engine;
     const pdv::SystemClock clock;
-    QTimer::singleShot(0, &app, [&engine, &clock] { pdv::detach(pdv::startUp(engine, clock), QStringLiteral("BOOT")); });
+    QTimer::singleShot(0, &app, [&engine, &clock, assets] {
+        pdv::detach(pdv::startUp(engine, clock, assets), QStringLiteral("BOOT"));
+    });
     return QGuiApplication::exec();
 }

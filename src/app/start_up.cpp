@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include "infrastructure/boot/boot_lists.h"
+#include "infrastructure/boot/start_up_sequence.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
@@ -42,14 +43,15 @@ void showStartUpFailure(QQmlApplicationEngine &engine, const QString &message) {
 
 } // namespace
 
-QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock) {
+QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, QString assetsDirectory) {
     const BootDependencies deps{clock, applicationSupportDirectory()};
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);
 
     std::exception_ptr failure;
     try {
-        co_await runBoot(initializers, services);
+        const StartUpSequence sequence{assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), {}, initializers, services};
+        co_await runStartUp(sequence);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -9,8 +9,9 @@ namespace pdv {
 
 class Clock;
 
-/// Runs the boot lists, then shows the main window. When a step fails, the error is logged at fatal level
-/// and shown (in a window, or on stderr without a display) and the program exits non-zero.
-[[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock);
+/// Loads the configuration and runs the boot lists, then shows the main window. When a step fails, the
+/// error is logged at fatal level and shown (in a window, or on stderr without a display) and the program
+/// exits non-zero.
+[[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, QString assetsDirectory);
 
 } // namespace pdv
