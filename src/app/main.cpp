@@ -1,4 +1,5 @@
 #include "app/start_up.h"
+#include "infrastructure/platform/wake_lock.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("Tovra"));
     QGuiApplication::setApplicationName(QStringLiteral("PDV"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // A terminal whose screen goes dark in the middle of a rush loses sales.
+    const auto wakeLock = pdv::makePlatformWakeLock();
+    wakeLock->enable();
 
     // The configuration files are compiled in; --assets <dir> reads them from a folder instead.
     QString assets = QStringLiteral(":/assets");
