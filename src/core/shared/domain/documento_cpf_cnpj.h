@@ -4,6 +4,7 @@
 
 namespace pdv {
 
+/// Which of the two documents a DocumentoCpfCnpj holds; the screens label it "CPF" or "CNPJ" by it.
 enum class TipoDocumentoCpfCnpj { cpf, cnpj };
 
 /// The customer's document on a sale: a CPF or a CNPJ, kept in its normalized text.
