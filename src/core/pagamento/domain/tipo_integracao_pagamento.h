@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace pdv {
+
+/// Whether a payment went through the acquirer's integrated terminal; stored by its code.
+enum class TipoIntegracaoPagamento { Integrado, NaoIntegrado };
+
+/// "1" for Integrado, "2" for NaoIntegrado.
+[[nodiscard]] QString codigo(TipoIntegracaoPagamento tipo);
+
+} // namespace pdv

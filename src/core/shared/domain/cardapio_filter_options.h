@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace pdv {
+
+/// Filters of the local product query of the menu; an absent flag or empty text filters nothing.
+struct ProdutoFilterOptions {
+    std::optional<bool> ativo;
+    std::optional<bool> ativoLocal;
+    std::optional<QString> grupoProdutosId;
+    std::optional<QString> grupoComplementosId;
+    std::optional<QString> codigoEan;
+};
+
+/// Filters of the local complement query; the empty group means every complement.
+struct ComplementosFilterOptions {
+    QString grupoComplementosId;
+    std::optional<bool> ativo;
+};
+
+} // namespace pdv
