@@ -397,6 +397,36 @@ void mix(std::size_t &seed, std::size_t value) {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
+// Hashes JSON as its equality sees it: 2, 2u and 2.0 are equal numbers, so they hash alike.
+std::size_t jsonHash(const Json &value) {
+    std::size_t seed = std::size_t(value.type() == Json::value_t::number_unsigned ||
+                                           value.type() == Json::value_t::number_integer
+                                       ? Json::value_t::number_float
+                                       : value.type());
+    switch (value.type()) {
+    case Json::value_t::object:
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            mix(seed, std::hash<std::string>{}(it.key()));
+            mix(seed, jsonHash(it.value()));
+        }
+        break;
+    case Json::value_t::array:
+        for (const Json &item : value) mix(seed, jsonHash(item));
+        break;
+    case Json::value_t::string: mix(seed, std::hash<std::string>{}(value.get_ref<const std::string &>())); break;
+    case Json::value_t::boolean: mix(seed, value.get<bool>() ? 1 : 2); break;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: {
+        const double d = value.get<double>();
+        mix(seed, std::hash<double>{}(d == 0 ? 0.0 : d));
+        break;
+    }
+    default: break;
+    }
+    return seed;
+}
+
 std::size_t hashOf(const BaseStruct &record);
 
 std::size_t fieldHash(const FieldRef &f) {
@@ -417,7 +447,7 @@ std::size_t fieldHash(const FieldRef &f) {
         const ArgbColor *c = valueOf<ArgbColor>(f);
         return c ? std::hash<std::uint32_t>{}(c->argb) : 0x5eed;
     }
-    case FieldKind::Json: return std::hash<Json>{}(jsonWithDefault(f));
+    case FieldKind::Json: return jsonHash(jsonWithDefault(f));
     case FieldKind::Enum: {
         const auto index = enumAccess(f).get(f.member);
         return index ? std::hash<int>{}(*index) + 1 : 0x5eed;

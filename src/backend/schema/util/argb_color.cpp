@@ -121,13 +121,14 @@ int alphaChannel(Component c) {
 
 // The arguments of "name(...)": separated by commas, or by blanks with an optional "/ alpha".
 std::optional<QList<Component>> arguments(QStringView inner) {
-    QString normalized = inner.toString();
-    normalized.replace(u'/', u',');
     QList<QStringView> parts;
-    if (normalized.contains(u',')) {
-        for (const QStringView part : QStringView(normalized).split(u',')) parts.append(part);
+    if (inner.contains(u',')) {
+        for (const QStringView part : inner.split(u',')) parts.append(part);
     } else {
-        for (const QStringView part : QStringView(normalized).split(u' ', Qt::SkipEmptyParts)) parts.append(part);
+        const qsizetype slash = inner.indexOf(u'/');
+        const QStringView channels = slash < 0 ? inner : inner.left(slash);
+        for (const QStringView part : channels.split(u' ', Qt::SkipEmptyParts)) parts.append(part);
+        if (slash >= 0) parts.append(inner.mid(slash + 1));
     }
     QList<Component> out;
     for (const QStringView part : parts) {

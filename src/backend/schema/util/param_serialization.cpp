@@ -73,8 +73,11 @@ std::optional<qint64> parseInteger(QStringView text) {
     const QByteArray bytes = latin1Trimmed(text);
     const char *begin = bytes.constData();
     const char *end = begin + bytes.size();
-    if (begin != end && *begin == '+') ++begin;
-    if (begin == end || *begin == '+') return std::nullopt;
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '+' || *begin == '-')) return std::nullopt;
+    }
+    if (begin == end) return std::nullopt;
     qint64 value = 0;
     const auto result = std::from_chars(begin, end, value);
     if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
@@ -92,8 +95,11 @@ std::optional<double> parseDouble(QStringView text) {
     }
     const char *begin = bytes.constData();
     const char *end = begin + bytes.size();
-    if (begin != end && *begin == '+') ++begin;
-    if (begin == end || *begin == '+') return std::nullopt;
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '+' || *begin == '-')) return std::nullopt;
+    }
+    if (begin == end) return std::nullopt;
     double value = 0;
     const auto result = std::from_chars(begin, end, value, std::chars_format::general);
     if (result.ptr != end) return std::nullopt;
