@@ -14,6 +14,10 @@
 
 namespace pdv {
 
+bool isJsonObject(const Json &value) {
+    return value.is_object();
+}
+
 const PlainValue *plainValue(const PlainMap &map, QStringView key) {
     for (const PlainEntry &entry : map) {
         if (entry.key == key) return &entry.value;
@@ -25,7 +29,7 @@ const PlainValue *plainValue(const PlainMap &map, QStringView key) {
 // FieldTable
 
 void FieldTable::add(const char *key, std::optional<QString> &member, Option option) {
-    push({key, FieldKind::String, false, true, (option & Secret) != 0, &member, nullptr});
+    push({key, FieldKind::String, false, true, option == Option::Secret, &member, nullptr});
 }
 void FieldTable::add(const char *key, std::optional<QString> &member, const char *textDefault) {
     FieldRef field{key, FieldKind::String, false, true, false, &member, nullptr};
@@ -72,6 +76,7 @@ void FieldTable::serializableOrder(std::initializer_list<const char *> keys) {
 // ---------------------------------------------------------------------------------------------------------
 // The engine: every operation of a record, over the fields its describe() lists.
 
+/// The records' friend that reaches describe(); every operation below goes through it.
 class StructEngine {
 public:
     static FieldTable table(const BaseStruct &record) {

@@ -32,6 +32,9 @@ struct PlainEntry {
     PlainValue value;
 };
 
+/// Whether a decoded JSON value is an object; lets records test raw JSON without including nlohmann.
+[[nodiscard]] bool isJsonObject(const Json &value);
+
 /// The value under a key of a plain map, or null when the key is absent.
 [[nodiscard]] const PlainValue *plainValue(const PlainMap &map, QStringView key);
 
@@ -78,9 +81,10 @@ struct FieldRef {
 /// The fields of one record in field order, as its describe() lists them.
 class FieldTable {
 public:
-    enum Option { Plain = 0, NoDefault = 1, Secret = 2 };
+    /// NoDefault: a nested record whose getter gives nothing when unset. Secret: masked by toString.
+    enum class Option { Plain, NoDefault, Secret };
 
-    void add(const char *key, std::optional<QString> &member, Option option = Plain);
+    void add(const char *key, std::optional<QString> &member, Option option = Option::Plain);
     void add(const char *key, std::optional<QString> &member, const char *textDefault);
     void add(const char *key, std::optional<int> &member, int intDefault = 0);
     void add(const char *key, std::optional<double> &member);
@@ -110,7 +114,7 @@ public:
     }
 
     template <std::derived_from<BaseStruct> T>
-    void add(const char *key, std::optional<T> &member, Option option = Plain) {
+    void add(const char *key, std::optional<T> &member, Option option = Option::Plain) {
         static const StructAccess access{
             [](const void *m) -> const BaseStruct * {
                 const auto &o = *static_cast<const std::optional<T> *>(m);
@@ -122,7 +126,7 @@ public:
                 static const T empty;
                 return empty;
             }};
-        push({key, FieldKind::Struct, false, (option & NoDefault) == 0, (option & Secret) != 0, &member, &access});
+        push({key, FieldKind::Struct, false, option != Option::NoDefault, option == Option::Secret, &member, &access});
     }
 
     template <std::derived_from<BaseStruct> T>

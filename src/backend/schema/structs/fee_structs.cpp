@@ -1,7 +1,5 @@
 #include "backend/schema/structs/fee_structs.h"
 
-#include "shared/helpers/json.h"
-
 namespace pdv {
 
 void TaxaLancadaEntityStruct::describe(FieldTable &t) {

@@ -1,7 +1,5 @@
 #include "backend/schema/structs/menu_structs.h"
 
-#include "shared/helpers/json.h"
-
 namespace pdv {
 
 void ProdutoEntityStruct::describe(FieldTable &t) {

@@ -1,7 +1,5 @@
 #include "backend/schema/structs/screen_input_structs.h"
 
-#include "shared/helpers/json.h"
-
 namespace pdv {
 
 void ValorDigitadoPagamentoStruct::describe(FieldTable &t) {
@@ -20,7 +18,7 @@ ApiCallErrorStruct ApiCallErrorStruct::fromMap(const Json &map) {
 }
 
 std::optional<ApiCallErrorStruct> ApiCallErrorStruct::maybeFromMap(const Json &value) {
-    if (!value.is_object()) return std::nullopt;
+    if (!isJsonObject(value)) return std::nullopt;
     return fromMap(value);
 }
 
@@ -37,7 +35,7 @@ EstadosApiIbgeStruct EstadosApiIbgeStruct::fromMap(const Json &map) {
 }
 
 std::optional<EstadosApiIbgeStruct> EstadosApiIbgeStruct::maybeFromMap(const Json &value) {
-    if (!value.is_object()) return std::nullopt;
+    if (!isJsonObject(value)) return std::nullopt;
     return fromMap(value);
 }
 
@@ -52,7 +50,7 @@ CidadesApiIbgeStruct CidadesApiIbgeStruct::fromMap(const Json &map) {
 }
 
 std::optional<CidadesApiIbgeStruct> CidadesApiIbgeStruct::maybeFromMap(const Json &value) {
-    if (!value.is_object()) return std::nullopt;
+    if (!isJsonObject(value)) return std::nullopt;
     return fromMap(value);
 }
 

@@ -1,7 +1,5 @@
 #include "backend/schema/structs/terminal_config_structs.h"
 
-#include "shared/helpers/json.h"
-
 namespace pdv {
 
 void ImpressoraEntityStruct::describe(FieldTable &t) {

@@ -16,6 +16,7 @@ struct Linha {
     [[nodiscard]] bool removido() const { return removidoFlag; }
 };
 
+/// A payment whose three flags may each be absent, as the domain entity's are.
 struct Pagamento {
     QString id;
     std::optional<bool> canceladoFlag, tefUsed, tefConfirmed;

@@ -52,9 +52,9 @@ protected:
         t.add("extra", m_f.extra);
         t.add("tipo", m_f.tipo);
         t.add("filho", m_f.filho);
-        t.add("opcional", m_f.opcional, FieldTable::NoDefault);
+        t.add("opcional", m_f.opcional, FieldTable::Option::NoDefault);
         t.add("filhos", m_f.filhos);
-        t.add("senha", m_f.senha, FieldTable::Secret);
+        t.add("senha", m_f.senha, FieldTable::Option::Secret);
     }
 
 private:
