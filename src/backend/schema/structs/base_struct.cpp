@@ -317,12 +317,16 @@ void readRawField(const BaseStruct &record, const FieldRef &f, const Json &value
         return;
     case FieldKind::Int: {
         if (!value.is_number()) refuse(record, f, "um inteiro");
+        if (value.is_number_unsigned()) {   // how nlohmann reads a non-negative integer from text
+            const auto n = value.get<std::uint64_t>();
+            if (n > std::uint64_t(std::numeric_limits<int>::max())) refuse(record, f, "um inteiro");
+            store<int>(f, int(n));
+            return;
+        }
         if (value.is_number_integer()) {
-            const auto n = value.is_number_unsigned() ? std::optional<qint64>() : std::optional(value.get<qint64>());
-            if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) {
-                refuse(record, f, "um inteiro");
-            }
-            store<int>(f, int(*n));
+            const auto n = value.get<std::int64_t>();
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) refuse(record, f, "um inteiro");
+            store<int>(f, int(n));
             return;
         }
         // A whole number given as a floating value (35.0) reads as that integer.

@@ -45,8 +45,10 @@ TEST(EstadosApiIbgeStruct, aWholeFloatingIdReadsAsItsIntegerAndAFractionFails) {
     EXPECT_EQ(sp.sigla(), QStringLiteral("SP"));
     EXPECT_EQ(sp.nome(), QStringLiteral("São Paulo"));
     EXPECT_EQ(EstadosApiIbgeStruct::fromMap(Json{{"id", 35}}).id(), 35);
+    EXPECT_EQ(EstadosApiIbgeStruct::fromMap(Json::parse(R"({"id": 35})")).id(), 35);
+    EXPECT_EQ(EstadosApiIbgeStruct::fromMap(Json::parse(R"({"id": -2})")).id(), -2);
     EXPECT_FALSE(EstadosApiIbgeStruct::fromMap(Json{{"id", nullptr}}).hasId());
-    for (const Json &id : {Json(35.5), Json("35"), Json(true), Json(1e12)}) {
+    for (const Json &id : {Json(35.5), Json("35"), Json(true), Json(1e12), Json::parse("4294967296")}) {
         EXPECT_THROW((void)EstadosApiIbgeStruct::fromMap(Json{{"id", id}}), ValidationDomainError) << id.dump();
     }
     EXPECT_EQ(sp.serialize(), QStringLiteral(R"({"id":"35","sigla":"SP","nome":"São Paulo"})"));
