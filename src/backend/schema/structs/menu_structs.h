@@ -269,7 +269,9 @@ public:
     [[nodiscard]] bool ativo() const { return m_f.ativo.value_or(false); }
     void setAtivo(std::optional<bool> value) { m_f.ativo = std::move(value); }
     [[nodiscard]] bool hasAtivo() const { return m_f.ativo.has_value(); }
-    [[nodiscard]] const std::vector<ComplementoEntityStruct> &complementos() const { return m_f.complementos ? *m_f.complementos : emptyStructList<ComplementoEntityStruct>(); }
+    [[nodiscard]] const std::vector<ComplementoEntityStruct> &complementos() const {
+        return m_f.complementos ? *m_f.complementos : emptyStructList<ComplementoEntityStruct>();
+    }
     void setComplementos(std::optional<std::vector<ComplementoEntityStruct>> value) { m_f.complementos = std::move(value); }
     [[nodiscard]] bool hasComplementos() const { return m_f.complementos.has_value(); }
 

@@ -101,7 +101,9 @@ public:
     [[nodiscard]] QString id() const { return m_f.id.value_or(QString()); }
     void setId(std::optional<QString> value) { m_f.id = std::move(value); }
     [[nodiscard]] bool hasId() const { return m_f.id.has_value(); }
-    [[nodiscard]] const ImpressoraEntityStruct &entity() const { return m_f.entity ? *m_f.entity : emptyStruct<ImpressoraEntityStruct>(); }
+    [[nodiscard]] const ImpressoraEntityStruct &entity() const {
+        return m_f.entity ? *m_f.entity : emptyStruct<ImpressoraEntityStruct>();
+    }
     void setEntity(std::optional<ImpressoraEntityStruct> value) { m_f.entity = std::move(value); }
     [[nodiscard]] bool hasEntity() const { return m_f.entity.has_value(); }
 
@@ -130,7 +132,9 @@ public:
     PreferenciasTerminalStruct() = default;
     explicit PreferenciasTerminalStruct(Fields fields) : m_f(std::move(fields)) {}
 
-    [[nodiscard]] const ImpressoraRefStruct &impressoraFinalizacao() const { return m_f.impressoraFinalizacao ? *m_f.impressoraFinalizacao : emptyStruct<ImpressoraRefStruct>(); }
+    [[nodiscard]] const ImpressoraRefStruct &impressoraFinalizacao() const {
+        return m_f.impressoraFinalizacao ? *m_f.impressoraFinalizacao : emptyStruct<ImpressoraRefStruct>();
+    }
     void setImpressoraFinalizacao(std::optional<ImpressoraRefStruct> value) { m_f.impressoraFinalizacao = std::move(value); }
     [[nodiscard]] bool hasImpressoraFinalizacao() const { return m_f.impressoraFinalizacao.has_value(); }
     [[nodiscard]] bool compartilharMesas() const { return m_f.compartilharMesas.value_or(false); }
@@ -171,8 +175,18 @@ private:
 /// The counts of registered items that the registration menu shows.
 class ItemsCadastradosCountStruct final : public BaseStruct {
 public:
-    ItemsCadastradosCountStruct(int countProduto, int countGrupoProduto, int countCliente, int countGrupoComplemento, int countComplemento, int countUsuarios)
-        : m_countProduto(countProduto), m_countGrupoProduto(countGrupoProduto), m_countCliente(countCliente), m_countGrupoComplemento(countGrupoComplemento), m_countComplemento(countComplemento), m_countUsuarios(countUsuarios) {}
+    ItemsCadastradosCountStruct(int countProduto,
+                                int countGrupoProduto,
+                                int countCliente,
+                                int countGrupoComplemento,
+                                int countComplemento,
+                                int countUsuarios)
+        : m_countProduto(countProduto),
+          m_countGrupoProduto(countGrupoProduto),
+          m_countCliente(countCliente),
+          m_countGrupoComplemento(countGrupoComplemento),
+          m_countComplemento(countComplemento),
+          m_countUsuarios(countUsuarios) {}
 
     [[nodiscard]] int countProduto() const { return m_countProduto; }
     void setCountProduto(int value) { m_countProduto = value; }
