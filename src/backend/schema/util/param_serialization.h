@@ -1,0 +1,130 @@
+#pragma once
+
+// The text forms of route parameters and of the records' serializable maps. One implementation: the router
+// and the record engine both call these.
+
+#include "backend/schema/enums/enums.h"
+#include "backend/schema/structs/base_struct.h"
+#include "backend/schema/util/argb_color.h"
+#include "backend/schema/util/schema_util.h"
+#include "shared/helpers/json_fwd.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace pdv {
+
+/// Decimal digits, "-" in front when negative.
+[[nodiscard]] QString intToText(qint64 value);
+/// The shortest text that reads back as the same double; whole numbers keep ".0" ("10.0", "100000000.0");
+/// exponent form only below 1e-6 and from 1e21 on ("1e-7", "1e+21"); "NaN", "Infinity", "-Infinity".
+[[nodiscard]] QString doubleToText(double value);
+/// "true" or "false".
+[[nodiscard]] QString boolToText(bool value);
+
+/// An integer in decimal digits with an optional sign, surrounding blanks allowed; nothing otherwise.
+[[nodiscard]] std::optional<qint64> parseInteger(QStringView text);
+/// A decimal number, "NaN" or "[-]Infinity", surrounding blanks allowed; nothing otherwise.
+[[nodiscard]] std::optional<double> parseDouble(QStringView text);
+
+/// Milliseconds since the epoch (rounded down); nothing, with the serializing message, for an invalid time.
+[[nodiscard]] std::optional<QString> serializeDateTimeParam(const QDateTime &value);
+/// The compact JSON text; nothing, with the serializing message, when the value can't be written.
+[[nodiscard]] std::optional<QString> serializeJsonParam(const Json &value);
+/// The JSON text of an array of texts.
+[[nodiscard]] QString serializeTextList(const QStringList &texts);
+
+[[nodiscard]] std::optional<int> deserializeIntParam(QStringView text);
+[[nodiscard]] std::optional<double> deserializeDoubleParam(QStringView text);
+[[nodiscard]] bool deserializeBoolParam(QStringView text);
+[[nodiscard]] std::optional<QDateTime> deserializeDateTimeParam(QStringView text);
+[[nodiscard]] std::optional<ArgbColor> deserializeColorParam(QStringView text);
+[[nodiscard]] std::optional<Json> deserializeJsonParam(QStringView text);
+
+/// Writes "Error serializing parameter: " and the reason to the log. A reason never quotes the value.
+void logSerializingError(const QString &reason) noexcept;
+/// Writes "Error deserializing parameter: " and the reason to the log. A reason never quotes the text read.
+void logDeserializingError(const QString &reason) noexcept;
+
+template <class>
+inline constexpr bool kUnsupportedParam = false;
+
+/// The text of a value for a route parameter or a record's serializable map.
+template <class T>
+[[nodiscard]] std::optional<QString> serializeParam(const T &value) {
+    if constexpr (std::is_same_v<T, QString>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return boolToText(value);
+    } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>) {
+        return intToText(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return doubleToText(value);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return serializeDateTimeParam(value);
+    } else if constexpr (std::is_same_v<T, ArgbColor>) {
+        return colorToCssString(value);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        return serializeJsonParam(value);
+    } else if constexpr (NamedEnum<T>) {
+        return enumName(value);
+    } else if constexpr (std::is_base_of_v<BaseStruct, T>) {
+        return value.serialize();
+    } else {
+        static_assert(kUnsupportedParam<T>, "no text form for this type");
+    }
+}
+
+/// Nothing for a null value.
+template <class T>
+[[nodiscard]] std::optional<QString> serializeParam(const std::optional<T> &value) {
+    if (!value) return std::nullopt;
+    return serializeParam(*value);
+}
+
+/// The list form: the JSON text of the array of the elements' texts, elements without a text left out.
+template <class T>
+[[nodiscard]] std::optional<QString> serializeParamList(const std::vector<T> &values) {
+    QStringList texts;
+    texts.reserve(qsizetype(values.size()));
+    for (const T &value : values) {
+        if (auto text = serializeParam(value)) texts.append(std::move(*text));
+    }
+    return serializeTextList(texts);
+}
+
+/// Reads a value back from its text; nothing for a null text or a text that can't be read (the double,
+/// colour, JSON and record readers log why; integers, times and enum names fail silently).
+template <class T>
+[[nodiscard]] std::optional<T> deserializeParam(const std::optional<QString> &text) {
+    if (!text) return std::nullopt;
+    if constexpr (std::is_same_v<T, QString>) {
+        return *text;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return deserializeBoolParam(*text);
+    } else if constexpr (std::is_same_v<T, int>) {
+        return deserializeIntParam(*text);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return deserializeDoubleParam(*text);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return deserializeDateTimeParam(*text);
+    } else if constexpr (std::is_same_v<T, ArgbColor>) {
+        return deserializeColorParam(*text);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        return deserializeJsonParam(*text);
+    } else if constexpr (NamedEnum<T>) {
+        return deserializeEnum<T>(text);
+    } else if constexpr (std::is_base_of_v<BaseStruct, T>) {
+        return deserializeStructParam<T>(*text);
+    } else {
+        static_assert(kUnsupportedParam<T>, "no text form for this type");
+    }
+}
+
+} // namespace pdv
