@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Refreshes the bundled fonts under src/assets/fonts from the pinned npm packages in tools/fonts, and the
-# table of Material Design Icons glyphs in src/ui/mdi_glyphs.h. The results are committed, so building
+# table of Material Design Icons glyphs in src/ui/theme/mdi_glyphs.h. The results are committed, so building
 # needs neither npm nor this script. Needs the Debian packages woff2 and fonts-inter (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,5 +67,5 @@ variables="$mods/@mdi/font/scss/_variables.scss"
   echo
   echo "} // namespace pdv::mdi"
 } >"$work/mdi_glyphs.h"
-mv "$work/mdi_glyphs.h" src/ui/mdi_glyphs.h
+mv "$work/mdi_glyphs.h" src/ui/theme/mdi_glyphs.h
 echo "update-fonts: done"

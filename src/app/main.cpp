@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
+#include "ui/theme/app_fonts.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -22,6 +23,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("Tovra"));
     QGuiApplication::setApplicationName(QStringLiteral("PDV"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    pdv::loadBundledFonts();
 
     QQmlApplicationEngine engine;
     const pdv::SystemClock clock;
