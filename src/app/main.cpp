@@ -26,6 +26,8 @@ int main(int argc, char *argv[]) {
     pdv::loadBundledFonts();
 
     QQmlApplicationEngine engine;
+    // Qt 6.4 does not look for module files under qrc:/ by itself; the Pdv module's qmldir is at qrc:/Pdv/.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     const pdv::SystemClock clock;
     QTimer::singleShot(0, &app, [&engine, &clock] { pdv::detach(pdv::startUp(engine, clock), QStringLiteral("BOOT")); });
     return QGuiApplication::exec();

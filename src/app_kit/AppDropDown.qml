@@ -38,6 +38,8 @@ Item {
     property bool isMultiSelect: false
 
     readonly property alias menuOpen: menu.visible
+    // What is typed in the menu's search field.
+    property alias searchText: search.text
     readonly property alias state: choices
 
     signal changed(var value)
@@ -123,7 +125,8 @@ Item {
         x: root.hasMenuOffset ? root.menuOffsetX : 0
         y: (root.isOverButton ? 0 : root.height) + (root.hasMenuOffset ? root.menuOffsetY : 0)
         width: root.width
-        height: Math.min(implicitHeight, isNaN(root.maxHeight) ? Infinity : root.maxHeight)
+        height: Math.min((searchBox.visible ? searchBox.height : 0) + list.contentHeight,
+                         isNaN(root.maxHeight) ? Infinity : root.maxHeight)
         padding: 0
         Material.elevation: root.elevation
         onClosed: search.text = ""
@@ -142,7 +145,6 @@ Item {
         }
 
         contentItem: Column {
-            implicitHeight: (searchBox.visible ? searchBox.height : 0) + list.contentHeight
 
             Item {
                 id: searchBox
@@ -185,7 +187,7 @@ Item {
                 delegate: ItemDelegate {
                     id: item
                     required property string modelData
-                    readonly property bool checked: root.isMultiSelect && choices.isChecked(item.modelData)
+                    readonly property bool ticked: root.isMultiSelect && choices.isChecked(item.modelData)
 
                     width: ListView.view.width
                     height: 48
@@ -204,7 +206,7 @@ Item {
                             font.pixelSize: 24
                             color: Theme.secondaryText
                             text: !root.isMultiSelect ? ""
-                                : MdiFont.glyph(item.checked ? "checkbox-marked-outline" : "checkbox-blank-outline")
+                                : MdiFont.glyph(item.ticked ? "checkbox-marked-outline" : "checkbox-blank-outline")
                         }
                         StyledText {
                             anchors.verticalCenter: parent.verticalCenter

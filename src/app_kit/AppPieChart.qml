@@ -33,10 +33,10 @@ Item {
         delegate: Item {
             id: section
             required property int index
-            readonly property var data: chart.sections[section.index]
-            property real startAngle: section.data.startAngle
-            property real sweepAngle: section.data.sweepAngle
-            readonly property real radius: section.data.radius
+            readonly property var sectionData: chart.sections[section.index]
+            property real startAngle: section.sectionData.startAngle
+            property real sweepAngle: section.sectionData.sweepAngle
+            readonly property real radius: section.sectionData.radius
             readonly property real cx: root.width / 2
             readonly property real cy: root.height / 2
             // Titles sit halfway between the centre hole and the rim.
@@ -54,7 +54,7 @@ Item {
                 layer.samples: 4
 
                 ShapePath {
-                    fillColor: section.data.color
+                    fillColor: section.sectionData.color
                     strokeColor: "transparent"
                     strokeWidth: 0
                     startX: section.cx
@@ -79,7 +79,7 @@ Item {
                 x: section.cx + Math.cos(section.middle) * section.titleDistance - width / 2
                 y: section.cy + Math.sin(section.middle) * section.titleDistance - height / 2
                 textStyle: root.sectionTitleStyle
-                text: section.data.title
+                text: section.sectionData.title
             }
         }
     }

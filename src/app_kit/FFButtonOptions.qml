@@ -1,4 +1,4 @@
-import QtQml
+import QtQuick
 import Pdv
 
 // The look of an FFButtonWidget. A width of Infinity fills the parent; NaN leaves width or height to

@@ -9,14 +9,12 @@
 namespace pdv {
 
 /// The width classes of the screen. All three pick the same text styles today.
-class DeviceSizes {
-    Q_GADGET
-    QML_NAMED_ELEMENT(DeviceSize)
-    QML_UNCREATABLE("an enumeration")
-public:
-    enum Value { Mobile, Tablet, Desktop };
-    Q_ENUM(Value)
-};
+namespace DeviceSizes {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(DeviceSize)
+enum Value { Mobile, Tablet, Desktop };
+Q_ENUM_NS(Value)
+} // namespace DeviceSizes
 using DeviceSize = DeviceSizes::Value;
 
 /// Below 479 logical pixels mobile, from 991 desktop, tablet between; a width that is no number is desktop.
