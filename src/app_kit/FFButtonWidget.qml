@@ -154,7 +154,8 @@ Item {
                         opacity: root._loading ? 0 : 1
                         textStyle: root.options.textStyle
                         fallbackColor: root._foreground
-                        text: root.text
+                        // Font size 0 means no label.
+                        text: root.options.textStyle.pixelSize === 0 ? "" : root.text
                         maximumLineCount: 1
                         elide: Text.ElideRight
                         fontSizeMode: Text.HorizontalFit

@@ -122,6 +122,22 @@ TEST_F(ControlsTest, failingActionClearsLoadingAndReachesTheReporter) {
     expectNoWarnings();
 }
 
+TEST_F(ControlsTest, actionEndingAfterTheButtonIsGoneIsHarmless) {
+    RecordingReporter reporter;
+    FakeHandlers handlers(reporter);
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; text: "Imprimir";
+                                     action: function() { return handlers.salvar() } })",
+                              {{QStringLiteral("handlers"), QVariant::fromValue<QObject *>(&handlers)}});
+    ASSERT_NE(button, nullptr);
+    call(button, "run");
+    m_window.reset();
+    test::drainEvents();
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    EXPECT_TRUE(reporter.messages.isEmpty());
+    expectNoWarnings();
+}
+
 TEST_F(ControlsTest, iconButtonIsBusyUntilItsActionEnds) {
     RecordingReporter reporter;
     FakeHandlers handlers(reporter);
