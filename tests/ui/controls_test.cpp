@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,7 +59,7 @@ protected:
     }
 
     QQuickItem *make(const QByteArray &control, const QVariantMap &properties = {}) {
-        const QByteArray qml = QByteArrayLiteral("import QtQuick\nimport Pdv\nWindow {\n"
+        const QByteArray qml = QByteArrayLiteral("import QtQuick\nimport Pdv\nWindow { width: 400; height: 300\n"
                                                  "    property var handlers: null\n"
                                                  "    property var holder: null\n"
                                                  "    property alias control: control\n")
@@ -152,6 +153,26 @@ TEST_F(ControlsTest, iconButtonIsBusyUntilItsActionEnds) {
     Q_EMIT handlers.released();
     test::drainEvents();
     EXPECT_FALSE(button->property("busy").toBool());
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, tapRunsTheActionOnce) {
+    RecordingReporter reporter;
+    FakeHandlers handlers(reporter);
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; x: 10; y: 10; text: "Imprimir";
+                                     action: function() { return handlers.salvar() } })",
+                              {{QStringLiteral("handlers"), QVariant::fromValue<QObject *>(&handlers)}});
+    ASSERT_NE(button, nullptr);
+    auto *window = button->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(handlers.calls, 1);
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    EXPECT_FALSE(button->property("loading").toBool());
     expectNoWarnings();
 }
 
