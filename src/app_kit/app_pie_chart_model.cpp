@@ -144,7 +144,8 @@ void AppPieChartModel::rebuild() {
         s.startAngle = start;
         s.sweepAngle = sum != 0 ? 360.0 * data[i] / sum : 0.0;
         start += s.sweepAngle;
-        if (!m_colors.isEmpty()) s.color = m_colors[i % m_colors.size()].value<QColor>();
+        // No colours at all draws nothing rather than failing.
+        s.color = m_colors.isEmpty() ? QColor(Qt::transparent) : m_colors[i % m_colors.size()].value<QColor>();
         const qsizetype r = m_radius.size() == 1 ? 0 : i;
         if (r < m_radius.size()) s.radius = m_radius[r].toDouble();
         const qsizetype b = m_borderColors.size() == 1 ? 0 : i;
