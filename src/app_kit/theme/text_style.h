@@ -29,7 +29,7 @@ class TextStyle {
     Q_PROPERTY(qreal lineHeightPixels READ lineHeightPixels CONSTANT)
     Q_PROPERTY(QFont font READ font CONSTANT)
 public:
-    // Flutter's default when a style gives no size; the Google-font styles give none.
+    // The size a style without one is drawn at; a bare bundled-font style carries none.
     static constexpr double kDefaultPixelSize = 14.0;
 
     std::optional<QString> family;
