@@ -2,6 +2,7 @@
 #include "infrastructure/platform/wake_lock.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
+#include "ui/theme/app_fonts.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[]) {
     // A terminal whose screen goes dark in the middle of a rush loses sales.
     const auto wakeLock = pdv::makePlatformWakeLock();
     wakeLock->enable();
+    pdv::loadBundledFonts();
 
     // The configuration files are compiled in; --assets <dir> reads them from a folder instead.
     QString assets = QStringLiteral(":/assets");
@@ -33,6 +35,8 @@ int main(int argc, char *argv[]) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--assets")); at >= 0 && at + 1 < args.size()) assets = args.at(at + 1);
 
     QQmlApplicationEngine engine;
+    // Qt 6.4 does not look for module files under qrc:/ by itself; the Pdv module's qmldir is at qrc:/Pdv/.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     const pdv::SystemClock clock;
     QTimer::singleShot(0, &app, [&engine, &clock, assets] {
         pdv::detach(pdv::startUp(engine, clock, assets), QStringLiteral("BOOT"));

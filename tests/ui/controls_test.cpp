@@ -1,0 +1,288 @@
+// Drives the generic controls the way a screen does: actions that run long or fail, value holders set
+// from the page model, search and multiple choice in the drop-down, the group controls' reports.
+#include "app_kit/form_field_controller.h"
+#include "app_kit/qml_action.h"
+#include "support/run_task.h"
+#include "ui/qml_test_host.h"
+#include "ui/theme/app_fonts.h"
+
+#include <QCoro/QCoroSignal>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QQuickStyle>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace pdv {
+namespace {
+
+class RecordingReporter : public ActionFailureReporter {
+public:
+    void reportActionFailure(const QString &message) override { messages << message; }
+    QStringList messages;
+};
+
+// A page model whose handler waits until the test releases it.
+class FakeHandlers : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeHandlers(RecordingReporter &reporter) : m_reporter(reporter) {}
+
+    Q_INVOKABLE QCoro::QmlTask salvar() {
+        ++calls;
+        return qmlAction(waitForRelease(), QStringLiteral("TESTE"), &m_reporter);
+    }
+
+    [[nodiscard]] QCoro::Task<> waitForRelease() {
+        co_await qCoro(this, &FakeHandlers::released);
+        if (fail) throw std::runtime_error("impressora desligada");
+    }
+
+    int calls = 0;
+    bool fail = false;
+
+signals:
+    void released();
+
+private:
+    RecordingReporter &m_reporter;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::useMaterialStyle();
+        loadBundledFonts();
+    }
+
+    QQuickItem *make(const QByteArray &control, const QVariantMap &properties = {}) {
+        const QByteArray qml = QByteArrayLiteral("import QtQuick\nimport Pdv\nWindow { width: 400; height: 300\n"
+                                                 "    property var handlers: null\n"
+                                                 "    property var holder: null\n"
+                                                 "    property alias control: control\n")
+                               + control + QByteArrayLiteral("\n}\n");
+        m_window = m_host.create(qml, properties);
+        if (!m_window) return nullptr;
+        return m_window->property("control").value<QQuickItem *>();
+    }
+
+    void expectNoWarnings() {
+        for (const QString &w : m_host.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+
+    test::QmlTestHost m_host;
+    std::unique_ptr<QObject> m_window;
+};
+
+void call(QObject *object, const char *method) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(object, method));
+}
+
+TEST_F(ControlsTest, buttonIgnoresTapsWhileLoadingAndKeepsItsWidth) {
+    RecordingReporter reporter;
+    FakeHandlers handlers(reporter);
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; text: "Imprimir";
+                                     action: function() { return handlers.salvar() } })",
+                              {{QStringLiteral("handlers"), QVariant::fromValue<QObject *>(&handlers)}});
+    ASSERT_NE(button, nullptr);
+    const qreal width = button->width();
+
+    call(button, "run");
+    EXPECT_TRUE(button->property("loading").toBool());
+    call(button, "run");
+    EXPECT_EQ(handlers.calls, 1);
+    EXPECT_EQ(button->width(), width);
+
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    EXPECT_FALSE(button->property("loading").toBool());
+    EXPECT_TRUE(reporter.messages.isEmpty());
+    call(button, "run");
+    EXPECT_EQ(handlers.calls, 2);
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, failingActionClearsLoadingAndReachesTheReporter) {
+    RecordingReporter reporter;
+    FakeHandlers handlers(reporter);
+    handlers.fail = true;
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; text: "Imprimir";
+                                     action: function() { return handlers.salvar() } })",
+                              {{QStringLiteral("handlers"), QVariant::fromValue<QObject *>(&handlers)}});
+    ASSERT_NE(button, nullptr);
+    call(button, "run");
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    EXPECT_FALSE(button->property("loading").toBool());
+    EXPECT_EQ(reporter.messages, QStringList{QStringLiteral("impressora desligada")});
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, actionEndingAfterTheButtonIsGoneIsHarmless) {
+    RecordingReporter reporter;
+    FakeHandlers handlers(reporter);
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; text: "Imprimir";
+                                     action: function() { return handlers.salvar() } })",
+                              {{QStringLiteral("handlers"), QVariant::fromValue<QObject *>(&handlers)}});
+    ASSERT_NE(button, nullptr);
+    call(button, "run");
+    m_window.reset();
+    test::drainEvents();
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    EXPECT_TRUE(reporter.messages.isEmpty());
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, iconButtonIsBusyUntilItsActionEnds) {
+    RecordingReporter reporter;
+    FakeHandlers handlers(reporter);
+    QQuickItem *button = make(R"(AppIconButton { id: control; iconName: "check";
+                                     action: function() { return handlers.salvar() } })",
+                              {{QStringLiteral("handlers"), QVariant::fromValue<QObject *>(&handlers)}});
+    ASSERT_NE(button, nullptr);
+    call(button, "run");
+    call(button, "run");
+    EXPECT_TRUE(button->property("busy").toBool());
+    EXPECT_EQ(handlers.calls, 1);
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    EXPECT_FALSE(button->property("busy").toBool());
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, tapRunsTheActionOnce) {
+    RecordingReporter reporter;
+    FakeHandlers handlers(reporter);
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; x: 10; y: 10; text: "Imprimir";
+                                     action: function() { return handlers.salvar() } })",
+                              {{QStringLiteral("handlers"), QVariant::fromValue<QObject *>(&handlers)}});
+    ASSERT_NE(button, nullptr);
+    auto *window = button->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(handlers.calls, 1);
+    Q_EMIT handlers.released();
+    test::drainEvents();
+    EXPECT_FALSE(button->property("loading").toBool());
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, buttonWithoutActionDoesNotReact) {
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; text: "Inerte" })");
+    ASSERT_NE(button, nullptr);
+    call(button, "run");
+    EXPECT_FALSE(button->property("loading").toBool());
+    EXPECT_FALSE(button->property("iconOnly").toBool());
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, fontSizeZeroWithAnIconIsIconOnly) {
+    QQuickItem *button = make(R"(FFButtonWidget { id: control; text: "oculto"; iconName: "check";
+        options: FFButtonOptions { textStyle: TextStyleHelper.override(Theme.bodyMedium, {fontSize: 0}) } })");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->property("iconOnly").toBool());
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, dropDownReportsValuesSetByThePageModel) {
+    FormFieldController holder(QVariant(), nullptr);
+    QQuickItem *dropDown = make(R"(AppDropDown { id: control; hintText: "Estado...";
+        options: ["SP", "RJ"]; optionLabels: ["São Paulo", "Rio de Janeiro"]; controller: holder })",
+                                {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+    ASSERT_NE(dropDown, nullptr);
+    QSignalSpy changed(dropDown, SIGNAL(changed(QVariant)));
+    QObject *state = dropDown->property("state").value<QObject *>();
+    EXPECT_FALSE(state->property("hasSelection").toBool());
+
+    holder.setValue(QStringLiteral("RJ"));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0), QStringLiteral("RJ"));
+    EXPECT_EQ(state->property("selectedText").toString(), QStringLiteral("Rio de Janeiro"));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(dropDown, "select", Q_ARG(QString, QStringLiteral("SP"))));
+    EXPECT_EQ(holder.value(), QStringLiteral("SP"));
+    EXPECT_EQ(changed.count(), 2);
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, searchIgnoresCaseAndIsClearedOnClose) {
+    FormFieldController holder(QVariant(), nullptr);
+    QQuickItem *dropDown = make(R"(AppDropDown { id: control; isSearchable: true; width: 300; height: 48;
+        searchHintText: "Pesquisar..."; options: ["Rio Branco", "Rio de Janeiro", "Recife"]; controller: holder })",
+                                {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+    ASSERT_NE(dropDown, nullptr);
+    QObject *state = dropDown->property("state").value<QObject *>();
+    call(dropDown, "open");
+    EXPECT_TRUE(dropDown->property("menuOpen").toBool());
+    dropDown->setProperty("searchText", QStringLiteral("RIO"));
+    EXPECT_EQ(state->property("visibleOptions").toStringList(),
+              (QStringList{QStringLiteral("Rio Branco"), QStringLiteral("Rio de Janeiro")}));
+    call(dropDown, "close");
+    QTRY_VERIFY_WITH_TIMEOUT(!dropDown->property("menuOpen").toBool(), 2000);
+    EXPECT_EQ(state->property("visibleOptions").toStringList().size(), 3);
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, multipleChoiceStartsAListOnTheFirstTap) {
+    FormListFieldController holder(std::nullopt, nullptr);
+    QQuickItem *dropDown = make(R"(AppDropDown { id: control; isMultiSelect: true;
+        options: ["a", "b"]; optionLabels: ["Alfa", "Beta"]; multiSelectController: holder })",
+                                {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+    ASSERT_NE(dropDown, nullptr);
+    QSignalSpy changed(dropDown, SIGNAL(multiSelectChanged(QVariant)));
+    call(dropDown, "open");
+    ASSERT_TRUE(QMetaObject::invokeMethod(dropDown, "select", Q_ARG(QString, QStringLiteral("b"))));
+    EXPECT_EQ(holder.list(), QStringList{QStringLiteral("b")});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(dropDown->property("menuOpen").toBool());
+    QObject *state = dropDown->property("state").value<QObject *>();
+    EXPECT_EQ(state->property("selectedText").toString(), QStringLiteral("Beta"));
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, radioGroupWithoutOptionsShowsAPlaceholder) {
+    FormFieldController holder(QVariant(), nullptr);
+    QQuickItem *radio = make(R"(AppRadioButton { id: control; options: []; controller: holder })",
+                             {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->property("shownOptions").toStringList(), QStringList{QStringLiteral("[Option]")});
+    QSignalSpy changed(radio, SIGNAL(changed(QString)));
+    holder.setValue(QStringLiteral("[Option]"));
+    EXPECT_EQ(changed.count(), 1);
+    expectNoWarnings();
+}
+
+TEST_F(ControlsTest, checkboxGroupReportsItsInitialListOnceUnlessInitialised) {
+    for (const bool initialized : {false, true}) {
+        SCOPED_TRACE(initialized);
+        FormFieldController holder(QStringList{QStringLiteral("Mesa")}, nullptr);
+        QQuickItem *group = make(R"(AppCheckboxGroup { id: control; options: ["Mesa", "Balcão"];
+            controller: holder; initialized: )" + QByteArray(initialized ? "true" : "false") + " }",
+                                 {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+        ASSERT_NE(group, nullptr);
+        QSignalSpy changed(group, SIGNAL(changed(QVariant)));
+        QTest::qWait(50);
+        EXPECT_EQ(changed.count(), initialized ? 0 : 1);
+
+        ASSERT_TRUE(QMetaObject::invokeMethod(group, "toggle", Q_ARG(QString, QStringLiteral("Balcão"))));
+        EXPECT_EQ(holder.value().toStringList(), (QStringList{QStringLiteral("Mesa"), QStringLiteral("Balcão")}));
+        ASSERT_TRUE(QMetaObject::invokeMethod(group, "toggle", Q_ARG(QString, QStringLiteral("Mesa"))));
+        EXPECT_EQ(holder.value().toStringList(), QStringList{QStringLiteral("Balcão")});
+        EXPECT_EQ(changed.count(), initialized ? 2 : 3);
+        expectNoWarnings();
+    }
+}
+
+} // namespace
+} // namespace pdv
+
+#include "controls_test.moc"
