@@ -30,4 +30,11 @@ private:
     std::shared_ptr<const Json> m_json;
 };
 
+/// Converts a JSON map column (the jobs payload) to and from its TEXT form.
+struct JsonMapConverter {
+    [[nodiscard]] static QString toSql(const JsonMap &map) { return map.toText(); }
+    /// Throws RowMappingError unless text holds a JSON object.
+    [[nodiscard]] static JsonMap fromSql(const QString &text) { return JsonMap::fromText(text); }
+};
+
 } // namespace pdv::sql
