@@ -298,11 +298,21 @@ void Connection::afterStatement() {
 
 Stream<QSet<QString>> Connection::tableUpdates() const { return m_notifier->controller.stream(); }
 
-int Connection::authorize(void *, int action, const char *table, const char *, const char *, const char *) {
+int Connection::authorize(void *self, int action, const char *table, const char *, const char *, const char *) {
+    auto &connection = *static_cast<Connection *>(self);
+    // DROP TABLE asks for its table's DELETE right after the drop itself; declining that would skip the drop.
+    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
+        connection.m_droppingTable = QString::fromUtf8(table);
+        return SQLITE_OK;
+    }
+    if (action != SQLITE_DELETE || !table || qstrncmp(table, "sqlite_", 7) == 0) return SQLITE_OK;
+    if (!connection.m_droppingTable.isEmpty() && connection.m_droppingTable == QString::fromUtf8(table)) {
+        connection.m_droppingTable.clear();
+        return SQLITE_OK;
+    }
     // SQLite skips the update hook for a DELETE without WHERE (it truncates the table). Declining the
     // truncation makes it delete row by row, so the change is announced like any other.
-    if (action == SQLITE_DELETE && table && qstrncmp(table, "sqlite_", 7) != 0) return SQLITE_IGNORE;
-    return SQLITE_OK;
+    return SQLITE_IGNORE;
 }
 
 void Connection::onUpdate(void *self, int, const char *, const char *table, long long) {

@@ -122,6 +122,7 @@ private:
     int m_depth = 0;
     int m_savepointCounter = 0;
     QSet<QString> m_pending;
+    QString m_droppingTable;
     std::shared_ptr<Notifier> m_notifier;
 };
 

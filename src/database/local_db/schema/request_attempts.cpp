@@ -1,5 +1,7 @@
 #include "database/local_db/schema/request_attempts.h"
 
+#include "shared/sql/connection.h"
+
 namespace pdv {
 
 namespace {
@@ -38,5 +40,16 @@ RequestAttemptsTable::RequestAttemptsTable(sql::Database *database, QString alia
           static const auto description = describeRequestAttemptsTable();
           return description;
       }(), std::move(alias)) {}
+
+void recordRequestAttempt(sql::Connection &c, const RequestAttemptsTable &table,
+                          const RequestAttemptsCompanion &attempt) {
+    c.transaction([&] {
+        table.insert(c, attempt);
+        const QString origin = attempt.origin.present() ? attempt.origin.value() : QString();
+        c.execute(QStringLiteral("DELETE FROM \"request_attempts\" WHERE id IN (SELECT id FROM \"request_attempts\" "
+                                 "WHERE origin = ? ORDER BY attempted_at DESC, id DESC LIMIT 1000000 OFFSET ?)"),
+                  {origin, requestAttemptsKeptPerOrigin});
+    });
+}
 
 } // namespace pdv

@@ -40,4 +40,12 @@ public:
     [[nodiscard]] RequestAttemptsTable createAlias(QString alias) const { return RequestAttemptsTable(database(), std::move(alias)); }
 };
 
+/// How many attempts of one origin the table keeps.
+inline constexpr int requestAttemptsKeptPerOrigin = 10;
+
+/// Inserts one attempt and deletes all but the newest attempts of its origin, in one transaction.
+/// Attempts of the same second are told apart by id: the higher id is the newer.
+void recordRequestAttempt(sql::Connection &c, const RequestAttemptsTable &table,
+                          const RequestAttemptsCompanion &attempt);
+
 } // namespace pdv
