@@ -181,7 +181,7 @@ std::vector<IntegrityIssue> TableInfo::validate(const Insertable &insertable, bo
 void TableInfo::checkIntegrity(const Insertable &insertable, bool inserting) const {
     const auto issues = validate(insertable, inserting);
     if (issues.empty()) return;
-    QString message = QStringLiteral("Sorry, ") + insertable.text + QStringLiteral(" cannot be used for that because: \n");
+    QString message = QStringLiteral("Sorry, ") + text(insertable) + QStringLiteral(" cannot be used for that because: \n");
     for (const auto &issue : issues) message += QStringLiteral("• ") + issue.field + QStringLiteral(": ") + issue.message + u'\n';
     throw InvalidDataException(message);
 }
@@ -308,6 +308,14 @@ QString TableInfo::companionText(const Insertable &insertable) const {
                      valueText(insertable.rowid ? std::optional<FieldValue>(*insertable.rowid) : std::nullopt);
     }
     return m_companionClass + u'(' + parts.join(QStringLiteral(", ")) + u')';
+}
+
+QString TableInfo::text(const Insertable &insertable) const {
+    if (!insertable.isRow) return companionText(insertable);
+    std::vector<FieldValue> fields;
+    fields.reserve(insertable.values.size());
+    for (const auto &value : insertable.values) fields.push_back(value ? *value : FieldValue());
+    return rowText(fields);
 }
 
 std::size_t TableInfo::hash(const std::vector<FieldValue> &fields) {

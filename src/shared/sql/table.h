@@ -61,11 +61,12 @@ struct IntegrityIssue {
     bool operator==(const IntegrityIssue &) const = default;
 };
 
-/// A row or companion as the statements see it: its text form and one value per column, absent or present.
+/// A row or companion as the statements see it: one value per column, absent or present.
 struct Insertable {
-    QString text;
     std::vector<std::optional<FieldValue>> values;
     std::optional<qint64> rowid;
+    /// A row record: its absent values are nulls, and its text form is the row's.
+    bool isRow = false;
 };
 
 /// The part of a table description that needs no row type: names, columns, key, and everything built
@@ -98,6 +99,8 @@ public:
     void writeJson(const std::vector<FieldValue> &fields, Json &out) const;
     [[nodiscard]] QString rowText(const std::vector<FieldValue> &fields) const;
     [[nodiscard]] QString companionText(const Insertable &insertable) const;
+    /// The text form of the row or companion (made only for messages).
+    [[nodiscard]] QString text(const Insertable &insertable) const;
     [[nodiscard]] static std::size_t hash(const std::vector<FieldValue> &fields);
 
     // Statements. `tail` is SQL text of the program (WHERE, ORDER BY, LIMIT) with ? for each value.
@@ -262,7 +265,7 @@ public:
         return out;
     }
     [[nodiscard]] Insertable insertable(const Row &row) const {
-        Insertable out{info().rowText(fields(row)), {}, std::nullopt};
+        Insertable out{{}, std::nullopt, true};
         const auto &cols = columns();
         for (size_t i = 0; i < cols.size(); ++i) {
             FieldValue value = m_description->bindings()[i].get(row);
@@ -281,7 +284,6 @@ public:
         if (auto member = m_description->rowidMember(); member && (companion.*member).present()) {
             out.rowid = (companion.*member).value();
         }
-        out.text = info().companionText(out);
         return out;
     }
     [[nodiscard]] ColumnMap toColumns(const Row &row) const { return info().columnMap(insertable(row)); }
@@ -289,7 +291,7 @@ public:
         return info().columnMap(insertable(companion));
     }
     [[nodiscard]] QString toText(const Row &row) const { return info().rowText(fields(row)); }
-    [[nodiscard]] QString toText(const Companion &companion) const { return insertable(companion).text; }
+    [[nodiscard]] QString toText(const Companion &companion) const { return info().companionText(insertable(companion)); }
     [[nodiscard]] std::size_t hash(const Row &row) const { return TableInfo::hash(fields(row)); }
     /// The JSON object of a row: field names in column order, null for nothing.
     void toJson(const Row &row, Json &out) const { info().writeJson(fields(row), out); }
