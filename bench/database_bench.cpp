@@ -10,8 +10,8 @@
 namespace {
 
 std::unique_ptr<pdv::AppDatabase> openIn(const QTemporaryDir &dir, const pdv::Clock &clock) {
-    auto db = std::make_unique<pdv::AppDatabase>(pdv::sql::Database::fileFactory(dir.filePath(QStringLiteral("app.db"))),
-                                                 clock);
+    auto db = std::make_unique<pdv::AppDatabase>(
+        pdv::sql::Database::fileFactory(dir.filePath(QStringLiteral("app.db"))), clock);
     (void)db->connection();
     return db;
 }

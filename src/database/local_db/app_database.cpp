@@ -28,7 +28,8 @@ T &made(std::optional<T> &slot, sql::Database *database) {
 } // namespace
 
 AppDatabase::AppDatabase(ConnectionFactory factory, const Clock &clock)
-    : sql::Database(std::move(factory), [this](sql::Connection &c) { setUpSchema(c); }, clock),
+    : sql::Database(
+          std::move(factory), [this](sql::Connection &c) { setUpSchema(c); }, clock),
       m_tables(std::make_unique<Tables>()) {}
 
 AppDatabase::~AppDatabase() = default;
@@ -55,12 +56,31 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
         entities.push_back({table.name(), &table, {}});
     };
     const auto local = [&](const sql::TableInfo &table) { entities.push_back({table.name(), &table, {}}); };
-    for (const char *name : {"regiao", "endereco", "cliente", "grupo_produtos", "impressora", "perfil_pdv",
-                             "forma_pagamento_fiscal", "meio_pagamento", "perfil_pdv_acesso_meios_pagamento_map",
-                             "produto", "usuario_pdv", "complemento_produto", "grupo_complementos",
-                             "complemento_grupo_complementos_map", "produto_grupo_complemento_map", "venda",
-                             "produto_lancado", "complemento_lancado", "observacao_lancada", "taxa_lancada",
-                             "pagamento", "terminal", "produto_impressora_map", "empresa", "parametro_empresa"}) {
+    for (const char *name : {"regiao",
+                             "endereco",
+                             "cliente",
+                             "grupo_produtos",
+                             "impressora",
+                             "perfil_pdv",
+                             "forma_pagamento_fiscal",
+                             "meio_pagamento",
+                             "perfil_pdv_acesso_meios_pagamento_map",
+                             "produto",
+                             "usuario_pdv",
+                             "complemento_produto",
+                             "grupo_complementos",
+                             "complemento_grupo_complementos_map",
+                             "produto_grupo_complemento_map",
+                             "venda",
+                             "produto_lancado",
+                             "complemento_lancado",
+                             "observacao_lancada",
+                             "taxa_lancada",
+                             "pagamento",
+                             "terminal",
+                             "produto_impressora_map",
+                             "empresa",
+                             "parametro_empresa"}) {
         synced(name);
     }
     local(orderPrintingJob().info());
@@ -130,8 +150,9 @@ void AppDatabase::upgrade(sql::Connection &c, int from) {
 namespace schema_steps {
 
 bool tableExists(sql::Connection &c, const QString &table) {
-    return c.selectFirst(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name = ? LIMIT 1"),
-                         {QStringLiteral("table"), table})
+    return c
+        .selectFirst(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name = ? LIMIT 1"),
+                     {QStringLiteral("table"), table})
         .has_value();
 }
 

@@ -76,8 +76,8 @@ Connection::Cached Connection::acquire(const QString &sql) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
-    const int code = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                                        &statement, &tail);
+    const int code =
+        sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, &tail);
     if (code != SQLITE_OK) fail(code, QStringLiteral("Falha ao preparar \"%1\"").arg(sql));
     if (!statement) throw SqlError(SQLITE_MISUSE, QStringLiteral("comando vazio"), sql);
     if (tail && QByteArray(tail).trimmed().size() > 0) {
@@ -103,8 +103,8 @@ void Connection::release(const QString &sql, Cached cached) {
 void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlParams &params) {
     const int expected = sqlite3_bind_parameter_count(statement);
     if (expected != int(params.size())) {
-        throw SqlError(SQLITE_RANGE,
-                       QStringLiteral("%1 valores para %2 parâmetros").arg(params.size()).arg(expected), sql);
+        throw SqlError(SQLITE_RANGE, QStringLiteral("%1 valores para %2 parâmetros").arg(params.size()).arg(expected),
+                       sql);
     }
     for (int i = 0; i < expected; ++i) {
         const SqlValue &value = params[size_t(i)];
@@ -330,17 +330,23 @@ void callFunction(sqlite3_context *context, int count, sqlite3_value **values) {
     for (int i = 0; i < count; ++i) {
         sqlite3_value *value = values[i];
         switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER: arguments.emplace_back(qint64(sqlite3_value_int64(value))); break;
-        case SQLITE_FLOAT: arguments.emplace_back(sqlite3_value_double(value)); break;
+        case SQLITE_INTEGER:
+            arguments.emplace_back(qint64(sqlite3_value_int64(value)));
+            break;
+        case SQLITE_FLOAT:
+            arguments.emplace_back(sqlite3_value_double(value));
+            break;
         case SQLITE_TEXT:
             arguments.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
                                                      sqlite3_value_bytes(value)));
             break;
         case SQLITE_BLOB:
-            arguments.emplace_back(QByteArray(static_cast<const char *>(sqlite3_value_blob(value)),
-                                              sqlite3_value_bytes(value)));
+            arguments.emplace_back(
+                QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
             break;
-        default: arguments.emplace_back(); break;
+        default:
+            arguments.emplace_back();
+            break;
         }
     }
     try {
@@ -374,8 +380,7 @@ void destroyFunction(void *function) { delete static_cast<ScalarFunction *>(func
 
 } // namespace
 
-void Connection::createFunction(const QString &name, int argumentCount, ScalarFunction function,
-                                bool deterministic) {
+void Connection::createFunction(const QString &name, int argumentCount, ScalarFunction function, bool deterministic) {
     if (!m_db) throw StateError(QStringLiteral("A conexão com o banco de dados está fechada"));
     auto *owned = new ScalarFunction(std::move(function));
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);

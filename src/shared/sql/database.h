@@ -89,8 +89,8 @@ public:
     template <class T>
     [[nodiscard]] Stream<T> watch(QSet<QString> tables, std::function<T(Connection &)> query) {
         std::weak_ptr<State> state = m_state;
-        return Stream<T>([state, tables = std::move(tables), query = std::move(query)](
-                             typename Stream<T>::Listener listener) -> Subscription {
+        return Stream<T>([state, tables = std::move(tables),
+                          query = std::move(query)](typename Stream<T>::Listener listener) -> Subscription {
             return watchTables(state, tables,
                                [query, listener = std::move(listener)](Connection &c) { listener(query(c)); });
         });

@@ -45,9 +45,7 @@ const SqlValue &SqlRow::at(const QString &name) const {
     return m_values[size_t(index)];
 }
 
-int SqlRow::indexOf(const QString &name) const {
-    return m_names ? int(m_names->indexOf(name)) : -1;
-}
+int SqlRow::indexOf(const QString &name) const { return m_names ? int(m_names->indexOf(name)) : -1; }
 
 const QStringList &SqlRow::names() const {
     static const QStringList none;

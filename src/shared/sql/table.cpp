@@ -18,12 +18,18 @@ QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', 
 
 const char *kindName(ColumnKind kind) {
     switch (kind) {
-    case ColumnKind::Text: return "text";
-    case ColumnKind::Integer: return "integer";
-    case ColumnKind::Real: return "real";
-    case ColumnKind::Boolean: return "boolean";
-    case ColumnKind::DateTime: return "date-time";
-    case ColumnKind::JsonMap: return "JSON map";
+    case ColumnKind::Text:
+        return "text";
+    case ColumnKind::Integer:
+        return "integer";
+    case ColumnKind::Real:
+        return "real";
+    case ColumnKind::Boolean:
+        return "boolean";
+    case ColumnKind::DateTime:
+        return "date-time";
+    case ColumnKind::JsonMap:
+        return "JSON map";
     }
     return "?";
 }
@@ -81,14 +87,18 @@ QString fieldText(const FieldValue &value) {
 QString ColumnDef::sqlType() const {
     switch (kind) {
     case ColumnKind::Text:
-    case ColumnKind::JsonMap: return QStringLiteral("TEXT");
-    case ColumnKind::Real: return QStringLiteral("REAL");
-    default: return QStringLiteral("INTEGER");
+    case ColumnKind::JsonMap:
+        return QStringLiteral("TEXT");
+    case ColumnKind::Real:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("INTEGER");
     }
 }
 
 QString ColumnDef::definitionSql() const {
-    QString sql = quoted(sqlName) + u' ' + sqlType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+    QString sql =
+        quoted(sqlName) + u' ' + sqlType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
     if (!defaultLiteral.isEmpty()) sql += QStringLiteral(" DEFAULT ") + defaultLiteral;
     if (!constraint.isEmpty()) sql += u' ' + constraint;
     return sql;
@@ -96,11 +106,8 @@ QString ColumnDef::definitionSql() const {
 
 TableInfo::TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
                      QStringList primaryKey)
-    : m_name(std::move(name)),
-      m_rowClass(std::move(rowClass)),
-      m_companionClass(std::move(companionClass)),
-      m_columns(std::move(columns)),
-      m_primaryKey(std::move(primaryKey)) {
+    : m_name(std::move(name)), m_rowClass(std::move(rowClass)), m_companionClass(std::move(companionClass)),
+      m_columns(std::move(columns)), m_primaryKey(std::move(primaryKey)) {
     for (int i = 0; i < int(m_columns.size()); ++i) {
         ColumnDef &column = m_columns[size_t(i)];
         m_byName.insert(column.sqlName, i);
@@ -158,9 +165,9 @@ std::vector<IntegrityIssue> TableInfo::validate(const Insertable &insertable, bo
         if (value) {
             const bool isNull = std::holds_alternative<std::monostate>(*value);
             if (isNull && !column.nullable) {
-                issues.push_back({column.fieldName,
-                                  QStringLiteral("This column is not nullable and doesn't have a default value. "
-                                                 "Null fields thus can't be inserted.")});
+                issues.push_back(
+                    {column.fieldName, QStringLiteral("This column is not nullable and doesn't have a default value. "
+                                                      "Null fields thus can't be inserted.")});
             } else if (!isNull && column.maxLength > 0) {
                 if (const auto *text = std::get_if<QString>(&*value)) {
                     if (text->size() < 1) {
@@ -181,8 +188,10 @@ std::vector<IntegrityIssue> TableInfo::validate(const Insertable &insertable, bo
 void TableInfo::checkIntegrity(const Insertable &insertable, bool inserting) const {
     const auto issues = validate(insertable, inserting);
     if (issues.empty()) return;
-    QString message = QStringLiteral("Sorry, ") + text(insertable) + QStringLiteral(" cannot be used for that because: \n");
-    for (const auto &issue : issues) message += QStringLiteral("• ") + issue.field + QStringLiteral(": ") + issue.message + u'\n';
+    QString message =
+        QStringLiteral("Sorry, ") + text(insertable) + QStringLiteral(" cannot be used for that because: \n");
+    for (const auto &issue : issues)
+        message += QStringLiteral("• ") + issue.field + QStringLiteral(": ") + issue.message + u'\n';
     throw InvalidDataException(message);
 }
 
@@ -195,20 +204,31 @@ std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix
         const SqlValue value = index < 0 ? SqlValue() : row.at(index);
         if (value.isNull()) {
             if (!column.nullable) {
-                throw RowMappingError(QStringLiteral("Valor nulo na coluna obrigatória %1.%2").arg(m_name, column.sqlName));
+                throw RowMappingError(
+                    QStringLiteral("Valor nulo na coluna obrigatória %1.%2").arg(m_name, column.sqlName));
             }
             fields.emplace_back();
             continue;
         }
         switch (column.kind) {
-        case ColumnKind::Text: fields.emplace_back(value.toText()); break;
-        case ColumnKind::Integer: fields.emplace_back(value.toInt()); break;
-        case ColumnKind::Real: fields.emplace_back(value.toReal()); break;
-        case ColumnKind::Boolean: fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0); break;
+        case ColumnKind::Text:
+            fields.emplace_back(value.toText());
+            break;
+        case ColumnKind::Integer:
+            fields.emplace_back(value.toInt());
+            break;
+        case ColumnKind::Real:
+            fields.emplace_back(value.toReal());
+            break;
+        case ColumnKind::Boolean:
+            fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0);
+            break;
         case ColumnKind::DateTime:
             fields.emplace_back(QDateTime::fromMSecsSinceEpoch(value.toInt() * 1000, Qt::LocalTime));
             break;
-        case ColumnKind::JsonMap: fields.emplace_back(JsonMap::fromText(value.toText())); break;
+        case ColumnKind::JsonMap:
+            fields.emplace_back(JsonMap::fromText(value.toText()));
+            break;
         }
     }
     return fields;
@@ -227,7 +247,8 @@ std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
         };
         if (it == json.end() || it->is_null()) {
             if (!column.nullable) {
-                throw RowMappingError(QStringLiteral("%1.%2: valor obrigatório ausente").arg(m_rowClass, column.fieldName));
+                throw RowMappingError(
+                    QStringLiteral("%1.%2: valor obrigatório ausente").arg(m_rowClass, column.fieldName));
             }
             fields.emplace_back();
             continue;
@@ -293,7 +314,8 @@ void TableInfo::writeJson(const std::vector<FieldValue> &fields, Json &out) cons
 
 QString TableInfo::rowText(const std::vector<FieldValue> &fields) const {
     QStringList parts;
-    for (size_t i = 0; i < m_columns.size(); ++i) parts << m_columns[i].fieldName + QStringLiteral(": ") + fieldText(fields[i]);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        parts << m_columns[i].fieldName + QStringLiteral(": ") + fieldText(fields[i]);
     return m_rowClass + u'(' + parts.join(QStringLiteral(", ")) + u')';
 }
 
@@ -302,7 +324,8 @@ QString TableInfo::companionText(const Insertable &insertable) const {
     const auto valueText = [](const std::optional<FieldValue> &value) {
         return value ? QStringLiteral("Value(") + fieldText(*value) + u')' : QStringLiteral("Value.absent()");
     };
-    for (size_t i = 0; i < m_columns.size(); ++i) parts << m_columns[i].fieldName + QStringLiteral(": ") + valueText(insertable.values[i]);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        parts << m_columns[i].fieldName + QStringLiteral(": ") + valueText(insertable.values[i]);
     if (m_hasRowid) {
         parts << QStringLiteral("rowid: ") +
                      valueText(insertable.rowid ? std::optional<FieldValue>(*insertable.rowid) : std::nullopt);
@@ -393,7 +416,8 @@ qint64 TableInfo::upsert(Connection &c, const Insertable &values, const Clock &c
         sets << quoted(name) + QStringLiteral(" = excluded.") + quoted(name);
     }
     sql += QStringLiteral(" ON CONFLICT(") + keys.join(QStringLiteral(", ")) + u')';
-    sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING") : QStringLiteral(" DO UPDATE SET ") + sets.join(QStringLiteral(", "));
+    sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING")
+                          : QStringLiteral(" DO UPDATE SET ") + sets.join(QStringLiteral(", "));
     c.execute(sql, params);
     return c.lastInsertRowId();
 }
@@ -409,7 +433,8 @@ qint64 TableInfo::update(Connection &c, const Insertable &values, const QString 
         all.push_back(value);
     }
     all.insert(all.end(), params.begin(), params.end());
-    QString sql = QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    QString sql =
+        QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return c.execute(sql, all);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -206,14 +207,14 @@ public:
         def.kind = detail::FieldTraits<Base>::kind;
         def.nullable = detail::Nullable<T>::value;
         m_columns.push_back(std::move(def));
-        m_bindings.push_back(Binding{
-            [rowMember](const Row &row) { return detail::toField(row.*rowMember); },
-            [rowMember](Row &row, const FieldValue &field) { detail::fromField(field, row.*rowMember); },
-            [companionMember](const Companion &companion) -> std::optional<FieldValue> {
-                const Value<T> &value = companion.*companionMember;
-                if (!value.present()) return std::nullopt;
-                return detail::toField(value.value());
-            }});
+        m_bindings.push_back(
+            Binding{[rowMember](const Row &row) { return detail::toField(row.*rowMember); },
+                    [rowMember](Row &row, const FieldValue &field) { detail::fromField(field, row.*rowMember); },
+                    [companionMember](const Companion &companion) -> std::optional<FieldValue> {
+                        const Value<T> &value = companion.*companionMember;
+                        if (!value.present()) return std::nullopt;
+                        return detail::toField(value.value());
+                    }});
         return m_columns.back();
     }
     void rowid(Value<qint64> Companion::*member) { m_rowid = member; }
@@ -255,7 +256,9 @@ public:
     [[nodiscard]] const QStringList &primaryKey() const { return info().primaryKey(); }
     [[nodiscard]] const ColumnDef *column(const QString &sqlName) const { return info().column(sqlName); }
     [[nodiscard]] Table createAlias(QString alias) const { return Table(m_database, m_description, std::move(alias)); }
-    bool operator==(const Table &other) const { return aliasedName() == other.aliasedName() && actualTableName() == other.actualTableName(); }
+    bool operator==(const Table &other) const {
+        return aliasedName() == other.aliasedName() && actualTableName() == other.actualTableName();
+    }
 
     // Row and companion forms.
     [[nodiscard]] std::vector<FieldValue> fields(const Row &row) const {
@@ -291,14 +294,17 @@ public:
         return info().columnMap(insertable(companion));
     }
     [[nodiscard]] QString toText(const Row &row) const { return info().rowText(fields(row)); }
-    [[nodiscard]] QString toText(const Companion &companion) const { return info().companionText(insertable(companion)); }
+    [[nodiscard]] QString toText(const Companion &companion) const {
+        return info().companionText(insertable(companion));
+    }
     [[nodiscard]] std::size_t hash(const Row &row) const { return TableInfo::hash(fields(row)); }
     /// The JSON object of a row: field names in column order, null for nothing.
     void toJson(const Row &row, Json &out) const { info().writeJson(fields(row), out); }
     /// Reads a row from JSON; throws RowMappingError on a wrong type or a missing required member.
     [[nodiscard]] Row fromJson(const Json &json) const { return assemble(info().readJson(json)); }
     template <class Insertable_>
-    [[nodiscard]] std::vector<IntegrityIssue> validateIntegrity(const Insertable_ &value, bool inserting = false) const {
+    [[nodiscard]] std::vector<IntegrityIssue> validateIntegrity(const Insertable_ &value,
+                                                                bool inserting = false) const {
         return info().validate(insertable(value), inserting);
     }
     /// Reads a result row; with a prefix, the columns are read as prefix.column (joins).

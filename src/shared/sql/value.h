@@ -14,8 +14,8 @@ public:
     /// Absent.
     Value() = default;
     template <class U>
-        requires std::constructible_from<T, U &&> && (!std::same_as<std::remove_cvref_t<U>, Value>)
-    Value(U &&value) : m_value(T(std::forward<U>(value))) {}
+    requires std::constructible_from<T, U &&> &&(!std::same_as<std::remove_cvref_t<U>, Value>)Value(U &&value)
+        : m_value(T(std::forward<U>(value))) {}
 
     [[nodiscard]] static Value absent() { return {}; }
     [[nodiscard]] bool present() const { return m_value.has_value(); }

@@ -34,7 +34,9 @@ struct CacheEntriesCompanion {
 class CacheEntriesTable : public sql::Table<CacheEntry, CacheEntriesCompanion> {
 public:
     explicit CacheEntriesTable(sql::Database *database, QString alias = {});
-    [[nodiscard]] CacheEntriesTable createAlias(QString alias) const { return CacheEntriesTable(database(), std::move(alias)); }
+    [[nodiscard]] CacheEntriesTable createAlias(QString alias) const {
+        return CacheEntriesTable(database(), std::move(alias));
+    }
 };
 
 } // namespace pdv

@@ -14,18 +14,24 @@ std::shared_ptr<const sql::TableDescription<Job, JobsCompanion>> describeJobsTab
     d.column(QStringLiteral("scheduled_at"), QStringLiteral("scheduledAt"), &R::scheduledAt, &C::scheduledAt);
     d.column(QStringLiteral("expires_at"), QStringLiteral("expiresAt"), &R::expiresAt, &C::expiresAt);
     d.column(QStringLiteral("status"), QStringLiteral("status"), &R::status, &C::status);
-    d.column(QStringLiteral("attempts"), QStringLiteral("attempts"), &R::attempts, &C::attempts).defaultLiteral = QStringLiteral("0");
+    d.column(QStringLiteral("attempts"), QStringLiteral("attempts"), &R::attempts, &C::attempts).defaultLiteral =
+        QStringLiteral("0");
     d.column(QStringLiteral("priority"), QStringLiteral("priority"), &R::priority, &C::priority);
     d.column(QStringLiteral("finished_at"), QStringLiteral("finishedAt"), &R::finishedAt, &C::finishedAt);
-    d.column(QStringLiteral("created_at"), QStringLiteral("createdAt"), &R::createdAt, &C::createdAt).clientDefaultNow = true;
+    d.column(QStringLiteral("created_at"), QStringLiteral("createdAt"), &R::createdAt, &C::createdAt).clientDefaultNow =
+        true;
     d.column(QStringLiteral("locked_at"), QStringLiteral("lockedAt"), &R::lockedAt, &C::lockedAt);
     d.rowid(&C::rowid);
-    return d.build(QStringLiteral("jobs"), QStringLiteral("Job"), QStringLiteral("JobsCompanion"), {QStringLiteral("id")});
+    return d.build(QStringLiteral("jobs"), QStringLiteral("Job"), QStringLiteral("JobsCompanion"),
+                   {QStringLiteral("id")});
 }
 
 } // namespace
 
-JobsCompanion JobsCompanion::insert(QString id, QString key, sql::JsonMap payload, QDateTime scheduledAt, QString status, qint64 priority, sql::Value<std::optional<QDateTime>> expiresAt, sql::Value<qint64> attempts, sql::Value<std::optional<QDateTime>> finishedAt, sql::Value<QDateTime> createdAt, sql::Value<std::optional<QDateTime>> lockedAt) {
+JobsCompanion JobsCompanion::insert(QString id, QString key, sql::JsonMap payload, QDateTime scheduledAt,
+                                    QString status, qint64 priority, sql::Value<std::optional<QDateTime>> expiresAt,
+                                    sql::Value<qint64> attempts, sql::Value<std::optional<QDateTime>> finishedAt,
+                                    sql::Value<QDateTime> createdAt, sql::Value<std::optional<QDateTime>> lockedAt) {
     JobsCompanion c;
     c.id = std::move(id);
     c.key = std::move(key);
@@ -42,9 +48,12 @@ JobsCompanion JobsCompanion::insert(QString id, QString key, sql::JsonMap payloa
 }
 
 JobsTable::JobsTable(sql::Database *database, QString alias)
-    : Table(database, [] {
-          static const auto description = describeJobsTable();
-          return description;
-      }(), std::move(alias)) {}
+    : Table(
+          database,
+          [] {
+              static const auto description = describeJobsTable();
+              return description;
+          }(),
+          std::move(alias)) {}
 
 } // namespace pdv

@@ -36,7 +36,11 @@ struct JobsCompanion {
     sql::Value<std::optional<QDateTime>> lockedAt;
     sql::Value<qint64> rowid;
 
-    [[nodiscard]] static JobsCompanion insert(QString id, QString key, sql::JsonMap payload, QDateTime scheduledAt, QString status, qint64 priority, sql::Value<std::optional<QDateTime>> expiresAt = {}, sql::Value<qint64> attempts = {}, sql::Value<std::optional<QDateTime>> finishedAt = {}, sql::Value<QDateTime> createdAt = {}, sql::Value<std::optional<QDateTime>> lockedAt = {});
+    [[nodiscard]] static JobsCompanion
+    insert(QString id, QString key, sql::JsonMap payload, QDateTime scheduledAt, QString status, qint64 priority,
+           sql::Value<std::optional<QDateTime>> expiresAt = {}, sql::Value<qint64> attempts = {},
+           sql::Value<std::optional<QDateTime>> finishedAt = {}, sql::Value<QDateTime> createdAt = {},
+           sql::Value<std::optional<QDateTime>> lockedAt = {});
     bool operator==(const JobsCompanion &) const = default;
 };
 

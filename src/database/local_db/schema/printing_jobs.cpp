@@ -4,7 +4,8 @@ namespace pdv {
 
 namespace {
 
-std::shared_ptr<const sql::TableDescription<OrderPrintingJobData, OrderPrintingJobCompanion>> describeOrderPrintingJobTable() {
+std::shared_ptr<const sql::TableDescription<OrderPrintingJobData, OrderPrintingJobCompanion>>
+describeOrderPrintingJobTable() {
     sql::TableDescription<OrderPrintingJobData, OrderPrintingJobCompanion> d;
     using R = OrderPrintingJobData;
     using C = OrderPrintingJobCompanion;
@@ -14,33 +15,42 @@ std::shared_ptr<const sql::TableDescription<OrderPrintingJobData, OrderPrintingJ
     d.column(QStringLiteral("senha"), QStringLiteral("senha"), &R::senha, &C::senha);
     d.column(QStringLiteral("numero_mesa"), QStringLiteral("numeroMesa"), &R::numeroMesa, &C::numeroMesa);
     d.column(QStringLiteral("tipo_venda"), QStringLiteral("tipoVenda"), &R::tipoVenda, &C::tipoVenda);
-    d.column(QStringLiteral("nome_usuario_responsavel"), QStringLiteral("nomeUsuarioResponsavel"), &R::nomeUsuarioResponsavel, &C::nomeUsuarioResponsavel);
+    d.column(QStringLiteral("nome_usuario_responsavel"), QStringLiteral("nomeUsuarioResponsavel"),
+             &R::nomeUsuarioResponsavel, &C::nomeUsuarioResponsavel);
     d.column(QStringLiteral("identificacao"), QStringLiteral("identificacao"), &R::identificacao, &C::identificacao);
     d.column(QStringLiteral("data_impressao"), QStringLiteral("dataImpressao"), &R::dataImpressao, &C::dataImpressao);
     d.rowid(&C::rowid);
-    return d.build(QStringLiteral("order_printing_job"), QStringLiteral("OrderPrintingJobData"), QStringLiteral("OrderPrintingJobCompanion"), {QStringLiteral("id")});
+    return d.build(QStringLiteral("order_printing_job"), QStringLiteral("OrderPrintingJobData"),
+                   QStringLiteral("OrderPrintingJobCompanion"), {QStringLiteral("id")});
 }
 
-std::shared_ptr<const sql::TableDescription<ProdutoPrintingData, ProdutoPrintingCompanion>> describeProdutoPrintingTable() {
+std::shared_ptr<const sql::TableDescription<ProdutoPrintingData, ProdutoPrintingCompanion>>
+describeProdutoPrintingTable() {
     sql::TableDescription<ProdutoPrintingData, ProdutoPrintingCompanion> d;
     using R = ProdutoPrintingData;
     using C = ProdutoPrintingCompanion;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId, &C::produtoLancadoId);
+    d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId,
+             &C::produtoLancadoId);
     d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId, &C::produtoId);
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
     d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
     d.column(QStringLiteral("valor_unitario"), QStringLiteral("valorUnitario"), &R::valorUnitario, &C::valorUnitario);
     d.column(QStringLiteral("success"), QStringLiteral("success"), &R::success, &C::success);
     d.column(QStringLiteral("is_ficha"), QStringLiteral("isFicha"), &R::isFicha, &C::isFicha);
-    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome, &C::impressoraNome);
+    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome,
+             &C::impressoraNome);
     d.column(QStringLiteral("impressora_id"), QStringLiteral("impressoraId"), &R::impressoraId, &C::impressoraId);
-    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId, &C::orderPrintingJobId).constraint = QStringLiteral("REFERENCES order_printing_job (id)");
+    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId,
+             &C::orderPrintingJobId)
+        .constraint = QStringLiteral("REFERENCES order_printing_job (id)");
     d.rowid(&C::rowid);
-    return d.build(QStringLiteral("produto_printing"), QStringLiteral("ProdutoPrintingData"), QStringLiteral("ProdutoPrintingCompanion"), {QStringLiteral("id")});
+    return d.build(QStringLiteral("produto_printing"), QStringLiteral("ProdutoPrintingData"),
+                   QStringLiteral("ProdutoPrintingCompanion"), {QStringLiteral("id")});
 }
 
-std::shared_ptr<const sql::TableDescription<ComplementoPrintingData, ComplementoPrintingCompanion>> describeComplementoPrintingTable() {
+std::shared_ptr<const sql::TableDescription<ComplementoPrintingData, ComplementoPrintingCompanion>>
+describeComplementoPrintingTable() {
     sql::TableDescription<ComplementoPrintingData, ComplementoPrintingCompanion> d;
     using R = ComplementoPrintingData;
     using C = ComplementoPrintingCompanion;
@@ -48,27 +58,40 @@ std::shared_ptr<const sql::TableDescription<ComplementoPrintingData, Complemento
     d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId);
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
     d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
-    d.column(QStringLiteral("tipo_impacto_preco"), QStringLiteral("tipoImpactoPreco"), &R::tipoImpactoPreco, &C::tipoImpactoPreco);
-    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId, &C::produtoPrintingId).constraint = QStringLiteral("REFERENCES produto_printing (id)");
+    d.column(QStringLiteral("tipo_impacto_preco"), QStringLiteral("tipoImpactoPreco"), &R::tipoImpactoPreco,
+             &C::tipoImpactoPreco);
+    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId,
+             &C::produtoPrintingId)
+        .constraint = QStringLiteral("REFERENCES produto_printing (id)");
     d.rowid(&C::rowid);
-    return d.build(QStringLiteral("complemento_printing"), QStringLiteral("ComplementoPrintingData"), QStringLiteral("ComplementoPrintingCompanion"), {QStringLiteral("id")});
+    return d.build(QStringLiteral("complemento_printing"), QStringLiteral("ComplementoPrintingData"),
+                   QStringLiteral("ComplementoPrintingCompanion"), {QStringLiteral("id")});
 }
 
-std::shared_ptr<const sql::TableDescription<ObservacaoProdutoPrintingData, ObservacaoProdutoPrintingCompanion>> describeObservacaoProdutoPrintingTable() {
+std::shared_ptr<const sql::TableDescription<ObservacaoProdutoPrintingData, ObservacaoProdutoPrintingCompanion>>
+describeObservacaoProdutoPrintingTable() {
     sql::TableDescription<ObservacaoProdutoPrintingData, ObservacaoProdutoPrintingCompanion> d;
     using R = ObservacaoProdutoPrintingData;
     using C = ObservacaoProdutoPrintingCompanion;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
     d.column(QStringLiteral("observacao_id"), QStringLiteral("observacaoId"), &R::observacaoId, &C::observacaoId);
     d.column(QStringLiteral("observacao"), QStringLiteral("observacao"), &R::observacao, &C::observacao);
-    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId, &C::produtoPrintingId).constraint = QStringLiteral("REFERENCES produto_printing (id)");
+    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId,
+             &C::produtoPrintingId)
+        .constraint = QStringLiteral("REFERENCES produto_printing (id)");
     d.rowid(&C::rowid);
-    return d.build(QStringLiteral("observacao_produto_printing"), QStringLiteral("ObservacaoProdutoPrintingData"), QStringLiteral("ObservacaoProdutoPrintingCompanion"), {QStringLiteral("id")});
+    return d.build(QStringLiteral("observacao_produto_printing"), QStringLiteral("ObservacaoProdutoPrintingData"),
+                   QStringLiteral("ObservacaoProdutoPrintingCompanion"), {QStringLiteral("id")});
 }
 
 } // namespace
 
-OrderPrintingJobCompanion OrderPrintingJobCompanion::insert(QString id, QString vendaId, QString codigoVenda, QString tipoVenda, QString nomeUsuarioResponsavel, sql::Value<std::optional<QString>> senha, sql::Value<std::optional<QString>> numeroMesa, sql::Value<std::optional<QString>> identificacao, sql::Value<std::optional<QDateTime>> dataImpressao) {
+OrderPrintingJobCompanion OrderPrintingJobCompanion::insert(QString id, QString vendaId, QString codigoVenda,
+                                                            QString tipoVenda, QString nomeUsuarioResponsavel,
+                                                            sql::Value<std::optional<QString>> senha,
+                                                            sql::Value<std::optional<QString>> numeroMesa,
+                                                            sql::Value<std::optional<QString>> identificacao,
+                                                            sql::Value<std::optional<QDateTime>> dataImpressao) {
     OrderPrintingJobCompanion c;
     c.id = std::move(id);
     c.vendaId = std::move(vendaId);
@@ -83,12 +106,21 @@ OrderPrintingJobCompanion OrderPrintingJobCompanion::insert(QString id, QString 
 }
 
 OrderPrintingJobTable::OrderPrintingJobTable(sql::Database *database, QString alias)
-    : Table(database, [] {
-          static const auto description = describeOrderPrintingJobTable();
-          return description;
-      }(), std::move(alias)) {}
+    : Table(
+          database,
+          [] {
+              static const auto description = describeOrderPrintingJobTable();
+              return description;
+          }(),
+          std::move(alias)) {}
 
-ProdutoPrintingCompanion ProdutoPrintingCompanion::insert(QString id, QString produtoLancadoId, QString produtoId, QString nome, double quantidade, QString orderPrintingJobId, sql::Value<std::optional<double>> valorUnitario, sql::Value<std::optional<bool>> success, sql::Value<std::optional<bool>> isFicha, sql::Value<std::optional<QString>> impressoraNome, sql::Value<std::optional<QString>> impressoraId) {
+ProdutoPrintingCompanion ProdutoPrintingCompanion::insert(QString id, QString produtoLancadoId, QString produtoId,
+                                                          QString nome, double quantidade, QString orderPrintingJobId,
+                                                          sql::Value<std::optional<double>> valorUnitario,
+                                                          sql::Value<std::optional<bool>> success,
+                                                          sql::Value<std::optional<bool>> isFicha,
+                                                          sql::Value<std::optional<QString>> impressoraNome,
+                                                          sql::Value<std::optional<QString>> impressoraId) {
     ProdutoPrintingCompanion c;
     c.id = std::move(id);
     c.produtoLancadoId = std::move(produtoLancadoId);
@@ -105,12 +137,17 @@ ProdutoPrintingCompanion ProdutoPrintingCompanion::insert(QString id, QString pr
 }
 
 ProdutoPrintingTable::ProdutoPrintingTable(sql::Database *database, QString alias)
-    : Table(database, [] {
-          static const auto description = describeProdutoPrintingTable();
-          return description;
-      }(), std::move(alias)) {}
+    : Table(
+          database,
+          [] {
+              static const auto description = describeProdutoPrintingTable();
+              return description;
+          }(),
+          std::move(alias)) {}
 
-ComplementoPrintingCompanion ComplementoPrintingCompanion::insert(QString id, QString complementoId, QString nome, double quantidade, QString tipoImpactoPreco, QString produtoPrintingId) {
+ComplementoPrintingCompanion ComplementoPrintingCompanion::insert(QString id, QString complementoId, QString nome,
+                                                                  double quantidade, QString tipoImpactoPreco,
+                                                                  QString produtoPrintingId) {
     ComplementoPrintingCompanion c;
     c.id = std::move(id);
     c.complementoId = std::move(complementoId);
@@ -122,12 +159,17 @@ ComplementoPrintingCompanion ComplementoPrintingCompanion::insert(QString id, QS
 }
 
 ComplementoPrintingTable::ComplementoPrintingTable(sql::Database *database, QString alias)
-    : Table(database, [] {
-          static const auto description = describeComplementoPrintingTable();
-          return description;
-      }(), std::move(alias)) {}
+    : Table(
+          database,
+          [] {
+              static const auto description = describeComplementoPrintingTable();
+              return description;
+          }(),
+          std::move(alias)) {}
 
-ObservacaoProdutoPrintingCompanion ObservacaoProdutoPrintingCompanion::insert(QString id, QString observacaoId, QString observacao, QString produtoPrintingId) {
+ObservacaoProdutoPrintingCompanion ObservacaoProdutoPrintingCompanion::insert(QString id, QString observacaoId,
+                                                                              QString observacao,
+                                                                              QString produtoPrintingId) {
     ObservacaoProdutoPrintingCompanion c;
     c.id = std::move(id);
     c.observacaoId = std::move(observacaoId);
@@ -137,9 +179,12 @@ ObservacaoProdutoPrintingCompanion ObservacaoProdutoPrintingCompanion::insert(QS
 }
 
 ObservacaoProdutoPrintingTable::ObservacaoProdutoPrintingTable(sql::Database *database, QString alias)
-    : Table(database, [] {
-          static const auto description = describeObservacaoProdutoPrintingTable();
-          return description;
-      }(), std::move(alias)) {}
+    : Table(
+          database,
+          [] {
+              static const auto description = describeObservacaoProdutoPrintingTable();
+              return description;
+          }(),
+          std::move(alias)) {}
 
 } // namespace pdv

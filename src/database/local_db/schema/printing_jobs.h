@@ -32,7 +32,12 @@ struct OrderPrintingJobCompanion {
     sql::Value<std::optional<QDateTime>> dataImpressao;
     sql::Value<qint64> rowid;
 
-    [[nodiscard]] static OrderPrintingJobCompanion insert(QString id, QString vendaId, QString codigoVenda, QString tipoVenda, QString nomeUsuarioResponsavel, sql::Value<std::optional<QString>> senha = {}, sql::Value<std::optional<QString>> numeroMesa = {}, sql::Value<std::optional<QString>> identificacao = {}, sql::Value<std::optional<QDateTime>> dataImpressao = {});
+    [[nodiscard]] static OrderPrintingJobCompanion insert(QString id, QString vendaId, QString codigoVenda,
+                                                          QString tipoVenda, QString nomeUsuarioResponsavel,
+                                                          sql::Value<std::optional<QString>> senha = {},
+                                                          sql::Value<std::optional<QString>> numeroMesa = {},
+                                                          sql::Value<std::optional<QString>> identificacao = {},
+                                                          sql::Value<std::optional<QDateTime>> dataImpressao = {});
     bool operator==(const OrderPrintingJobCompanion &) const = default;
 };
 
@@ -40,7 +45,9 @@ struct OrderPrintingJobCompanion {
 class OrderPrintingJobTable : public sql::Table<OrderPrintingJobData, OrderPrintingJobCompanion> {
 public:
     explicit OrderPrintingJobTable(sql::Database *database, QString alias = {});
-    [[nodiscard]] OrderPrintingJobTable createAlias(QString alias) const { return OrderPrintingJobTable(database(), std::move(alias)); }
+    [[nodiscard]] OrderPrintingJobTable createAlias(QString alias) const {
+        return OrderPrintingJobTable(database(), std::move(alias));
+    }
 };
 
 /// One product line of an order-print event, per printer once printed.
@@ -75,7 +82,13 @@ struct ProdutoPrintingCompanion {
     sql::Value<QString> orderPrintingJobId;
     sql::Value<qint64> rowid;
 
-    [[nodiscard]] static ProdutoPrintingCompanion insert(QString id, QString produtoLancadoId, QString produtoId, QString nome, double quantidade, QString orderPrintingJobId, sql::Value<std::optional<double>> valorUnitario = {}, sql::Value<std::optional<bool>> success = {}, sql::Value<std::optional<bool>> isFicha = {}, sql::Value<std::optional<QString>> impressoraNome = {}, sql::Value<std::optional<QString>> impressoraId = {});
+    [[nodiscard]] static ProdutoPrintingCompanion insert(QString id, QString produtoLancadoId, QString produtoId,
+                                                         QString nome, double quantidade, QString orderPrintingJobId,
+                                                         sql::Value<std::optional<double>> valorUnitario = {},
+                                                         sql::Value<std::optional<bool>> success = {},
+                                                         sql::Value<std::optional<bool>> isFicha = {},
+                                                         sql::Value<std::optional<QString>> impressoraNome = {},
+                                                         sql::Value<std::optional<QString>> impressoraId = {});
     bool operator==(const ProdutoPrintingCompanion &) const = default;
 };
 
@@ -83,7 +96,9 @@ struct ProdutoPrintingCompanion {
 class ProdutoPrintingTable : public sql::Table<ProdutoPrintingData, ProdutoPrintingCompanion> {
 public:
     explicit ProdutoPrintingTable(sql::Database *database, QString alias = {});
-    [[nodiscard]] ProdutoPrintingTable createAlias(QString alias) const { return ProdutoPrintingTable(database(), std::move(alias)); }
+    [[nodiscard]] ProdutoPrintingTable createAlias(QString alias) const {
+        return ProdutoPrintingTable(database(), std::move(alias));
+    }
 };
 
 /// One complement of a printed product line.
@@ -108,7 +123,9 @@ struct ComplementoPrintingCompanion {
     sql::Value<QString> produtoPrintingId;
     sql::Value<qint64> rowid;
 
-    [[nodiscard]] static ComplementoPrintingCompanion insert(QString id, QString complementoId, QString nome, double quantidade, QString tipoImpactoPreco, QString produtoPrintingId);
+    [[nodiscard]] static ComplementoPrintingCompanion insert(QString id, QString complementoId, QString nome,
+                                                             double quantidade, QString tipoImpactoPreco,
+                                                             QString produtoPrintingId);
     bool operator==(const ComplementoPrintingCompanion &) const = default;
 };
 
@@ -116,7 +133,9 @@ struct ComplementoPrintingCompanion {
 class ComplementoPrintingTable : public sql::Table<ComplementoPrintingData, ComplementoPrintingCompanion> {
 public:
     explicit ComplementoPrintingTable(sql::Database *database, QString alias = {});
-    [[nodiscard]] ComplementoPrintingTable createAlias(QString alias) const { return ComplementoPrintingTable(database(), std::move(alias)); }
+    [[nodiscard]] ComplementoPrintingTable createAlias(QString alias) const {
+        return ComplementoPrintingTable(database(), std::move(alias));
+    }
 };
 
 /// One free-text note of a printed product line.
@@ -137,15 +156,19 @@ struct ObservacaoProdutoPrintingCompanion {
     sql::Value<QString> produtoPrintingId;
     sql::Value<qint64> rowid;
 
-    [[nodiscard]] static ObservacaoProdutoPrintingCompanion insert(QString id, QString observacaoId, QString observacao, QString produtoPrintingId);
+    [[nodiscard]] static ObservacaoProdutoPrintingCompanion insert(QString id, QString observacaoId, QString observacao,
+                                                                   QString produtoPrintingId);
     bool operator==(const ObservacaoProdutoPrintingCompanion &) const = default;
 };
 
 /// The local table of the notes of printed product lines.
-class ObservacaoProdutoPrintingTable : public sql::Table<ObservacaoProdutoPrintingData, ObservacaoProdutoPrintingCompanion> {
+class ObservacaoProdutoPrintingTable
+    : public sql::Table<ObservacaoProdutoPrintingData, ObservacaoProdutoPrintingCompanion> {
 public:
     explicit ObservacaoProdutoPrintingTable(sql::Database *database, QString alias = {});
-    [[nodiscard]] ObservacaoProdutoPrintingTable createAlias(QString alias) const { return ObservacaoProdutoPrintingTable(database(), std::move(alias)); }
+    [[nodiscard]] ObservacaoProdutoPrintingTable createAlias(QString alias) const {
+        return ObservacaoProdutoPrintingTable(database(), std::move(alias));
+    }
 };
 
 } // namespace pdv

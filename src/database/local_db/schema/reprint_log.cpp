@@ -9,20 +9,31 @@ std::shared_ptr<const sql::TableDescription<ReprintLogData, ReprintLogCompanion>
     using R = ReprintLogData;
     using C = ReprintLogCompanion;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId, &C::orderPrintingJobId).constraint = QStringLiteral("REFERENCES order_printing_job (id)");
+    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId,
+             &C::orderPrintingJobId)
+        .constraint = QStringLiteral("REFERENCES order_printing_job (id)");
     d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId);
-    d.column(QStringLiteral("nome_responsavel"), QStringLiteral("nomeResponsavel"), &R::nomeResponsavel, &C::nomeResponsavel);
-    d.column(QStringLiteral("usuario_responsavel_id"), QStringLiteral("usuarioResponsavelId"), &R::usuarioResponsavelId, &C::usuarioResponsavelId);
-    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome, &C::impressoraNome);
+    d.column(QStringLiteral("nome_responsavel"), QStringLiteral("nomeResponsavel"), &R::nomeResponsavel,
+             &C::nomeResponsavel);
+    d.column(QStringLiteral("usuario_responsavel_id"), QStringLiteral("usuarioResponsavelId"), &R::usuarioResponsavelId,
+             &C::usuarioResponsavelId);
+    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome,
+             &C::impressoraNome);
     d.column(QStringLiteral("impressora_id"), QStringLiteral("impressoraId"), &R::impressoraId, &C::impressoraId);
-    d.column(QStringLiteral("data_reimpressao"), QStringLiteral("dataReimpressao"), &R::dataReimpressao, &C::dataReimpressao);
+    d.column(QStringLiteral("data_reimpressao"), QStringLiteral("dataReimpressao"), &R::dataReimpressao,
+             &C::dataReimpressao);
     d.rowid(&C::rowid);
-    return d.build(QStringLiteral("reprint_log"), QStringLiteral("ReprintLogData"), QStringLiteral("ReprintLogCompanion"), {QStringLiteral("id")});
+    return d.build(QStringLiteral("reprint_log"), QStringLiteral("ReprintLogData"),
+                   QStringLiteral("ReprintLogCompanion"), {QStringLiteral("id")});
 }
 
 } // namespace
 
-ReprintLogCompanion ReprintLogCompanion::insert(QString id, QString orderPrintingJobId, QString nomeResponsavel, QString impressoraNome, QDateTime dataReimpressao, sql::Value<std::optional<QString>> vendaId, sql::Value<std::optional<QString>> usuarioResponsavelId, sql::Value<std::optional<QString>> impressoraId) {
+ReprintLogCompanion ReprintLogCompanion::insert(QString id, QString orderPrintingJobId, QString nomeResponsavel,
+                                                QString impressoraNome, QDateTime dataReimpressao,
+                                                sql::Value<std::optional<QString>> vendaId,
+                                                sql::Value<std::optional<QString>> usuarioResponsavelId,
+                                                sql::Value<std::optional<QString>> impressoraId) {
     ReprintLogCompanion c;
     c.id = std::move(id);
     c.orderPrintingJobId = std::move(orderPrintingJobId);
@@ -36,9 +47,12 @@ ReprintLogCompanion ReprintLogCompanion::insert(QString id, QString orderPrintin
 }
 
 ReprintLogTable::ReprintLogTable(sql::Database *database, QString alias)
-    : Table(database, [] {
-          static const auto description = describeReprintLogTable();
-          return description;
-      }(), std::move(alias)) {}
+    : Table(
+          database,
+          [] {
+              static const auto description = describeReprintLogTable();
+              return description;
+          }(),
+          std::move(alias)) {}
 
 } // namespace pdv

@@ -30,7 +30,11 @@ struct ReprintLogCompanion {
     sql::Value<QDateTime> dataReimpressao;
     sql::Value<qint64> rowid;
 
-    [[nodiscard]] static ReprintLogCompanion insert(QString id, QString orderPrintingJobId, QString nomeResponsavel, QString impressoraNome, QDateTime dataReimpressao, sql::Value<std::optional<QString>> vendaId = {}, sql::Value<std::optional<QString>> usuarioResponsavelId = {}, sql::Value<std::optional<QString>> impressoraId = {});
+    [[nodiscard]] static ReprintLogCompanion insert(QString id, QString orderPrintingJobId, QString nomeResponsavel,
+                                                    QString impressoraNome, QDateTime dataReimpressao,
+                                                    sql::Value<std::optional<QString>> vendaId = {},
+                                                    sql::Value<std::optional<QString>> usuarioResponsavelId = {},
+                                                    sql::Value<std::optional<QString>> impressoraId = {});
     bool operator==(const ReprintLogCompanion &) const = default;
 };
 
@@ -38,7 +42,9 @@ struct ReprintLogCompanion {
 class ReprintLogTable : public sql::Table<ReprintLogData, ReprintLogCompanion> {
 public:
     explicit ReprintLogTable(sql::Database *database, QString alias = {});
-    [[nodiscard]] ReprintLogTable createAlias(QString alias) const { return ReprintLogTable(database(), std::move(alias)); }
+    [[nodiscard]] ReprintLogTable createAlias(QString alias) const {
+        return ReprintLogTable(database(), std::move(alias));
+    }
 };
 
 } // namespace pdv

@@ -14,16 +14,25 @@ std::shared_ptr<const sql::TableDescription<RequestAttempt, RequestAttemptsCompa
     d.column(QStringLiteral("origin"), QStringLiteral("origin"), &R::origin, &C::origin);
     d.column(QStringLiteral("status"), QStringLiteral("status"), &R::status, &C::status);
     d.column(QStringLiteral("error_type"), QStringLiteral("errorType"), &R::errorType, &C::errorType);
-    d.column(QStringLiteral("failure_category"), QStringLiteral("failureCategory"), &R::failureCategory, &C::failureCategory);
-    d.column(QStringLiteral("http_status_code"), QStringLiteral("httpStatusCode"), &R::httpStatusCode, &C::httpStatusCode);
+    d.column(QStringLiteral("failure_category"), QStringLiteral("failureCategory"), &R::failureCategory,
+             &C::failureCategory);
+    d.column(QStringLiteral("http_status_code"), QStringLiteral("httpStatusCode"), &R::httpStatusCode,
+             &C::httpStatusCode);
     d.column(QStringLiteral("message"), QStringLiteral("message"), &R::message, &C::message);
-    d.column(QStringLiteral("attempted_at"), QStringLiteral("attemptedAt"), &R::attemptedAt, &C::attemptedAt).clientDefaultNow = true;
-    return d.build(QStringLiteral("request_attempts"), QStringLiteral("RequestAttempt"), QStringLiteral("RequestAttemptsCompanion"), {QStringLiteral("id")});
+    d.column(QStringLiteral("attempted_at"), QStringLiteral("attemptedAt"), &R::attemptedAt, &C::attemptedAt)
+        .clientDefaultNow = true;
+    return d.build(QStringLiteral("request_attempts"), QStringLiteral("RequestAttempt"),
+                   QStringLiteral("RequestAttemptsCompanion"), {QStringLiteral("id")});
 }
 
 } // namespace
 
-RequestAttemptsCompanion RequestAttemptsCompanion::insert(QString origin, QString status, sql::Value<std::optional<QString>> errorType, sql::Value<std::optional<QString>> failureCategory, sql::Value<std::optional<qint64>> httpStatusCode, sql::Value<std::optional<QString>> message, sql::Value<QDateTime> attemptedAt) {
+RequestAttemptsCompanion RequestAttemptsCompanion::insert(QString origin, QString status,
+                                                          sql::Value<std::optional<QString>> errorType,
+                                                          sql::Value<std::optional<QString>> failureCategory,
+                                                          sql::Value<std::optional<qint64>> httpStatusCode,
+                                                          sql::Value<std::optional<QString>> message,
+                                                          sql::Value<QDateTime> attemptedAt) {
     RequestAttemptsCompanion c;
     c.origin = std::move(origin);
     c.status = std::move(status);
@@ -36,10 +45,13 @@ RequestAttemptsCompanion RequestAttemptsCompanion::insert(QString origin, QStrin
 }
 
 RequestAttemptsTable::RequestAttemptsTable(sql::Database *database, QString alias)
-    : Table(database, [] {
-          static const auto description = describeRequestAttemptsTable();
-          return description;
-      }(), std::move(alias)) {}
+    : Table(
+          database,
+          [] {
+              static const auto description = describeRequestAttemptsTable();
+              return description;
+          }(),
+          std::move(alias)) {}
 
 void recordRequestAttempt(sql::Connection &c, const RequestAttemptsTable &table,
                           const RequestAttemptsCompanion &attempt) {

@@ -29,7 +29,12 @@ struct RequestAttemptsCompanion {
     sql::Value<std::optional<QString>> message;
     sql::Value<QDateTime> attemptedAt;
 
-    [[nodiscard]] static RequestAttemptsCompanion insert(QString origin, QString status, sql::Value<std::optional<QString>> errorType = {}, sql::Value<std::optional<QString>> failureCategory = {}, sql::Value<std::optional<qint64>> httpStatusCode = {}, sql::Value<std::optional<QString>> message = {}, sql::Value<QDateTime> attemptedAt = {});
+    [[nodiscard]] static RequestAttemptsCompanion insert(QString origin, QString status,
+                                                         sql::Value<std::optional<QString>> errorType = {},
+                                                         sql::Value<std::optional<QString>> failureCategory = {},
+                                                         sql::Value<std::optional<qint64>> httpStatusCode = {},
+                                                         sql::Value<std::optional<QString>> message = {},
+                                                         sql::Value<QDateTime> attemptedAt = {});
     bool operator==(const RequestAttemptsCompanion &) const = default;
 };
 
@@ -37,7 +42,9 @@ struct RequestAttemptsCompanion {
 class RequestAttemptsTable : public sql::Table<RequestAttempt, RequestAttemptsCompanion> {
 public:
     explicit RequestAttemptsTable(sql::Database *database, QString alias = {});
-    [[nodiscard]] RequestAttemptsTable createAlias(QString alias) const { return RequestAttemptsTable(database(), std::move(alias)); }
+    [[nodiscard]] RequestAttemptsTable createAlias(QString alias) const {
+        return RequestAttemptsTable(database(), std::move(alias));
+    }
 };
 
 /// How many attempts of one origin the table keeps.

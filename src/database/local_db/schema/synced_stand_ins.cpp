@@ -18,13 +18,35 @@ sql::TableInfo standIn(const QString &name, sql::ColumnKind idKind) {
 
 std::map<QString, sql::TableInfo> makeStandIns() {
     std::map<QString, sql::TableInfo> tables;
-    const char *const textKeyed[] = {
-        "regiao", "endereco", "cliente", "grupo_produtos", "impressora", "perfil_pdv", "forma_pagamento_fiscal",
-        "meio_pagamento", "perfil_pdv_acesso_meios_pagamento_map", "produto", "usuario_pdv", "complemento_produto",
-        "grupo_complementos", "complemento_grupo_complementos_map", "produto_grupo_complemento_map", "venda",
-        "produto_lancado", "complemento_lancado", "observacao_lancada", "taxa_lancada", "pagamento", "terminal",
-        "produto_impressora_map", "empresa", "impressora_terminal_map", "preferencias_terminal", "resumo_fiscal",
-        "taxa", "taxa_terminal"};
+    const char *const textKeyed[] = {"regiao",
+                                     "endereco",
+                                     "cliente",
+                                     "grupo_produtos",
+                                     "impressora",
+                                     "perfil_pdv",
+                                     "forma_pagamento_fiscal",
+                                     "meio_pagamento",
+                                     "perfil_pdv_acesso_meios_pagamento_map",
+                                     "produto",
+                                     "usuario_pdv",
+                                     "complemento_produto",
+                                     "grupo_complementos",
+                                     "complemento_grupo_complementos_map",
+                                     "produto_grupo_complemento_map",
+                                     "venda",
+                                     "produto_lancado",
+                                     "complemento_lancado",
+                                     "observacao_lancada",
+                                     "taxa_lancada",
+                                     "pagamento",
+                                     "terminal",
+                                     "produto_impressora_map",
+                                     "empresa",
+                                     "impressora_terminal_map",
+                                     "preferencias_terminal",
+                                     "resumo_fiscal",
+                                     "taxa",
+                                     "taxa_terminal"};
     for (const char *name : textKeyed) {
         const QString table = QString::fromLatin1(name);
         tables.emplace(table, standIn(table, sql::ColumnKind::Text));

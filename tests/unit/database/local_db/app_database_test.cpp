@@ -107,10 +107,10 @@ TEST(AppDatabase, aFileAtVersion10RunsNoSchemaStatement) {
 
 TEST(AppDatabase, tablesTheSyncClientLaidOutStayAsTheyAre) {
     test::AppDbFile file;
-    sql::Connection::open(file.path())->executeScript(
-        QStringLiteral("CREATE TABLE ps_data__regiao (id TEXT, data TEXT);"
-                       "CREATE VIEW regiao AS SELECT id, data FROM ps_data__regiao;"
-                       "CREATE TABLE venda (id TEXT PRIMARY KEY, codigo TEXT);"));
+    sql::Connection::open(file.path())
+        ->executeScript(QStringLiteral("CREATE TABLE ps_data__regiao (id TEXT, data TEXT);"
+                                       "CREATE VIEW regiao AS SELECT id, data FROM ps_data__regiao;"
+                                       "CREATE TABLE venda (id TEXT PRIMARY KEY, codigo TEXT);"));
     VirtualTime clock;
     test::runTask(file.open(clock)->open());
     auto c = sql::Connection::open(file.path());

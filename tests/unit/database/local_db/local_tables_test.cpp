@@ -8,7 +8,9 @@
 namespace pdv {
 namespace {
 
-QDateTime local(int h, int m, int s, int ms) { return QDateTime(QDate(2026, 3, 10), QTime(h, m, s, ms), Qt::LocalTime); }
+QDateTime local(int h, int m, int s, int ms) {
+    return QDateTime(QDate(2026, 3, 10), QTime(h, m, s, ms), Qt::LocalTime);
+}
 
 QStringList keysOf(const Json &json) {
     QStringList keys;
@@ -21,8 +23,7 @@ class LocalTables : public ::testing::Test {
 protected:
     LocalTables()
         : clock(local(10, 0, 0, 0)),
-          db([] { return std::shared_ptr<sql::Connection>(sql::Connection::open(QStringLiteral(":memory:"))); },
-             clock),
+          db([] { return std::shared_ptr<sql::Connection>(sql::Connection::open(QStringLiteral(":memory:"))); }, clock),
           c(db.connection()) {}
     VirtualTime clock;
     AppDatabase db;
@@ -102,6 +103,21 @@ TEST_F(LocalTables, aPrintEventWithOnlyRequiredValuesStoresNulls) {
     EXPECT_EQ(json.at("tipoVenda"), "mesa");
 }
 
+TEST_F(LocalTables, aPendingEventWrittenAgainReplacesTheRowWithTheSameId) {
+    auto event = OrderPrintingJobCompanion::insert(QStringLiteral("e1"), QStringLiteral("v1"), QStringLiteral("AB12"),
+                                                   QStringLiteral("mesa"), QStringLiteral("Maria"));
+    event.numeroMesa = std::optional<QString>(QStringLiteral("7"));
+    db.orderPrintingJob().insertOrReplace(c, event);
+    event.numeroMesa = std::nullopt;
+    event.dataImpressao = std::optional<QDateTime>(local(10, 15, 30, 789));
+    db.orderPrintingJob().insertOrReplace(c, event);
+    const auto events = db.orderPrintingJob().select(c);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0].numeroMesa.has_value());
+    EXPECT_EQ(events[0].dataImpressao, local(10, 15, 30, 0));
+    EXPECT_THROW(db.orderPrintingJob().insert(c, event), sql::SqlError);
+}
+
 TEST_F(LocalTables, aPrintEventWithoutTipoVendaIsRefusedUnderThatField) {
     OrderPrintingJobCompanion event;
     event.id = QStringLiteral("e1");
@@ -112,18 +128,19 @@ TEST_F(LocalTables, aPrintEventWithoutTipoVendaIsRefusedUnderThatField) {
         db.orderPrintingJob().insert(c, event);
         ADD_FAILURE() << "inserted";
     } catch (const sql::InvalidDataException &e) {
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral("\n• tipoVenda: This value was required, but isn't present\n")));
+        EXPECT_TRUE(
+            e.message().endsWith(QStringLiteral("\n• tipoVenda: This value was required, but isn't present\n")));
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Sorry, OrderPrintingJobCompanion(id: Value(e1), ")));
     }
     EXPECT_TRUE(db.orderPrintingJob().select(c).empty());
 }
 
 TEST_F(LocalTables, pendingLinesReadBackWithoutPrinterAndKeepFractionalQuantities) {
-    db.produtoPrinting().insert(c, ProdutoPrintingCompanion::insert(
-                                       QStringLiteral("e1_l1_pending"), QStringLiteral("l1"), QStringLiteral("p1"),
-                                       QStringLiteral("Chopp"), 0.5, QStringLiteral("e1"), std::optional<double>(),
-                                       std::optional<bool>(), std::optional<bool>(), std::optional<QString>(),
-                                       std::optional<QString>()));
+    db.produtoPrinting().insert(
+        c, ProdutoPrintingCompanion::insert(QStringLiteral("e1_l1_pending"), QStringLiteral("l1"), QStringLiteral("p1"),
+                                            QStringLiteral("Chopp"), 0.5, QStringLiteral("e1"), std::optional<double>(),
+                                            std::optional<bool>(), std::optional<bool>(), std::optional<QString>(),
+                                            std::optional<QString>()));
     const auto line = db.produtoPrinting().select(c).at(0);
     EXPECT_EQ(line.quantidade, 0.5);
     Json json;
@@ -142,8 +159,9 @@ TEST_F(LocalTables, reprintsReadNewestFirstWithWholeSeconds) {
     };
     reprint("r1", local(14, 2, 5, 250));
     reprint("r2", local(14, 3, 0, 0));
-    const auto logs = db.reprintLog().select(c, QStringLiteral("WHERE order_printing_job_id IN (?) ORDER BY "
-                                                               "data_reimpressao DESC"),
+    const auto logs = db.reprintLog().select(c,
+                                             QStringLiteral("WHERE order_printing_job_id IN (?) ORDER BY "
+                                                            "data_reimpressao DESC"),
                                              {QStringLiteral("e1")});
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[0].id, QStringLiteral("r2"));
@@ -158,7 +176,7 @@ TEST_F(LocalTables, requestAttemptsKeepTheTenNewestOfEachOriginAndNeverReuseIds)
                              RequestAttemptsCompanion::insert(QString::fromLatin1(origin), QStringLiteral("failure")));
     };
     record("checkin");
-    for (int i = 0; i < 10; ++i) record("login");  // all in the same second: ids decide
+    for (int i = 0; i < 10; ++i) record("login"); // all in the same second: ids decide
     EXPECT_EQ(c.selectFirst(QStringLiteral("SELECT count(*) FROM request_attempts"))->at(0).toInt(), 11);
     record("login");
     const auto rows = db.requestAttempts().select(c, QStringLiteral("ORDER BY id"));
@@ -184,7 +202,7 @@ TEST_F(LocalTables, requestAttemptsKeepTheTenNewestOfEachOriginAndNeverReuseIds)
 
 TEST_F(LocalTables, olderLoginAttemptsGoBeforeNewerOnesOfTheSameOrigin) {
     for (int i = 0; i < 11; ++i) {
-        clock.setNow(local(10, 0, 10 - i, 0));  // each recorded attempt older than the one before
+        clock.setNow(local(10, 0, 10 - i, 0)); // each recorded attempt older than the one before
         recordRequestAttempt(c, db.requestAttempts(),
                              RequestAttemptsCompanion::insert(QStringLiteral("login"), QStringLiteral("success"), {},
                                                               {}, {}, {}, clock.now()));
@@ -215,8 +233,8 @@ TEST_F(LocalTables, cacheEntriesUpsertByKeyWithTheDefaultSchemaVersion) {
     Json json;
     db.cacheEntries().toJson(rows[0], json);
     EXPECT_TRUE(json.at("metaJson").is_null());
-    EXPECT_EQ(keysOf(json), QStringList({"key", "schemaVersion", "jsonValue", "updatedAtMs", "softTtlMs", "hardTtlMs",
-                                         "metaJson"}));
+    EXPECT_EQ(keysOf(json),
+              QStringList({"key", "schemaVersion", "jsonValue", "updatedAtMs", "softTtlMs", "hardTtlMs", "metaJson"}));
 }
 
 } // namespace

@@ -41,9 +41,7 @@ TEST(Connection, aFileOpensInWalWithFullSync) {
 TEST(Connection, valuesOfEveryStorageClassRoundTripBound) {
     auto c = memory();
     c->execute(QStringLiteral("CREATE TABLE t (v)"));
-    const std::vector<SqlValue> values = {SqlValue(),
-                                          SqlValue(qint64(-9'007'199'254'740'993)),
-                                          SqlValue(0.1),
+    const std::vector<SqlValue> values = {SqlValue(), SqlValue(qint64(-9'007'199'254'740'993)), SqlValue(0.1),
                                           SqlValue(QStringLiteral("ação 'x' \"y\" 🍕")),
                                           SqlValue(QByteArray("\0\1\2", 3))};
     for (const auto &v : values) c->execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {v});
@@ -203,8 +201,9 @@ TEST(EscapeLike, operatorTextMatchesItselfOnly) {
     };
     for (const auto &k : cases) {
         QStringList found;
-        for (const auto &row : c->select(QStringLiteral("SELECT nome FROM p WHERE nome LIKE ? ESCAPE '\\' ORDER BY nome"),
-                                         {QStringLiteral("%") + escapeLike(QString::fromUtf8(k.typed)) + u'%'})) {
+        for (const auto &row :
+             c->select(QStringLiteral("SELECT nome FROM p WHERE nome LIKE ? ESCAPE '\\' ORDER BY nome"),
+                       {QStringLiteral("%") + escapeLike(QString::fromUtf8(k.typed)) + u'%'})) {
             found << row.at(0).toText();
         }
         EXPECT_EQ(found, k.expected) << k.typed;
@@ -258,7 +257,8 @@ TEST(Database, aClosedDatabaseRefusesStatements) {
 TEST(Database, aWatchRerunsAfterChangesToItsTablesOnly) {
     FixedClock clock;
     Database db([] { return std::shared_ptr<Connection>(Connection::open(QStringLiteral(":memory:"))); },
-                [](Connection &c) { c.executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v);")); }, clock);
+                [](Connection &c) { c.executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v);")); },
+                clock);
     std::vector<qint64> counts;
     auto stream = db.watch<qint64>({QStringLiteral("a")}, [](Connection &c) {
         return c.selectFirst(QStringLiteral("SELECT count(*) FROM a"))->at(0).toInt();

@@ -37,11 +37,12 @@ std::shared_ptr<const TableDescription<Amostra, AmostraCompanion>> describe() {
     using C = AmostraCompanion;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
     d.column(QStringLiteral("apelido"), QStringLiteral("apelido"), &R::apelido, &C::apelido).maxLength = 5;
-    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade).defaultLiteral =
-        QStringLiteral("3");
+    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade)
+        .defaultLiteral = QStringLiteral("3");
     d.column(QStringLiteral("preco"), QStringLiteral("preco"), &R::preco, &C::preco);
     d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo);
-    d.column(QStringLiteral("criado_em"), QStringLiteral("criadoEm"), &R::criadoEm, &C::criadoEm).clientDefaultNow = true;
+    d.column(QStringLiteral("criado_em"), QStringLiteral("criadoEm"), &R::criadoEm, &C::criadoEm).clientDefaultNow =
+        true;
     d.column(QStringLiteral("visto_em"), QStringLiteral("vistoEm"), &R::vistoEm, &C::vistoEm).constraint =
         QStringLiteral("REFERENCES outra (id)");
     d.rowid(&C::rowid);
@@ -51,7 +52,9 @@ std::shared_ptr<const TableDescription<Amostra, AmostraCompanion>> describe() {
 
 using AmostraTable = Table<Amostra, AmostraCompanion>;
 
-QDateTime local(int h, int m, int s, int ms) { return QDateTime(QDate(2026, 3, 10), QTime(h, m, s, ms), Qt::LocalTime); }
+QDateTime local(int h, int m, int s, int ms) {
+    return QDateTime(QDate(2026, 3, 10), QTime(h, m, s, ms), Qt::LocalTime);
+}
 
 class TableTest : public ::testing::Test {
 protected:
@@ -102,8 +105,14 @@ TEST_F(TableTest, integrityCheckRefusesWithItsTexts) {
         {"nothing on insert", empty, true, {{QStringLiteral("id"), required}}},
         {"nothing on update", empty, false, {}},
         {"null date-time counts as null", nullId, true, {{QStringLiteral("criadoEm"), notNull}}},
-        {"too short", shortName, true, {{QStringLiteral("apelido"), QStringLiteral("Must at least be 1 characters long.")}}},
-        {"too long", longName, false, {{QStringLiteral("apelido"), QStringLiteral("Must at most be 5 characters long.")}}},
+        {"too short",
+         shortName,
+         true,
+         {{QStringLiteral("apelido"), QStringLiteral("Must at least be 1 characters long.")}}},
+        {"too long",
+         longName,
+         false,
+         {{QStringLiteral("apelido"), QStringLiteral("Must at most be 5 characters long.")}}},
         {"at the maximum", fits, true, {}},
         {"null in a nullable column", nullNickname, true, {}},
     };
@@ -229,10 +238,12 @@ TEST_F(TableTest, rowJsonAndTextForms) {
     Amostra row{QStringLiteral("a"), std::nullopt, 2, 10.0, true, local(8, 0, 0, 0), std::nullopt};
     Json json;
     table.toJson(row, json);
-    EXPECT_EQ(json.dump(), "{\"id\":\"a\",\"apelido\":null,\"quantidade\":2,\"preco\":10.0,\"ativo\":true,\"criadoEm\":" +
-                               std::to_string(local(8, 0, 0, 0).toMSecsSinceEpoch()) + ",\"vistoEm\":null}");
-    EXPECT_EQ(table.toText(row), QStringLiteral("Amostra(id: a, apelido: null, quantidade: 2, preco: 10.0, ativo: true, "
-                                                "criadoEm: 2026-03-10 08:00:00.000, vistoEm: null)"));
+    EXPECT_EQ(json.dump(),
+              "{\"id\":\"a\",\"apelido\":null,\"quantidade\":2,\"preco\":10.0,\"ativo\":true,\"criadoEm\":" +
+                  std::to_string(local(8, 0, 0, 0).toMSecsSinceEpoch()) + ",\"vistoEm\":null}");
+    EXPECT_EQ(table.toText(row),
+              QStringLiteral("Amostra(id: a, apelido: null, quantidade: 2, preco: 10.0, ativo: true, "
+                             "criadoEm: 2026-03-10 08:00:00.000, vistoEm: null)"));
     EXPECT_EQ(table.fromJson(json), row);
     EXPECT_EQ(table.hash(row), table.hash(table.fromJson(json)));
     const auto columns = table.toColumns(row);
