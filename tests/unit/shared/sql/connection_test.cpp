@@ -12,6 +12,7 @@ namespace {
 
 std::unique_ptr<Connection> memory() { return Connection::open(QStringLiteral(":memory:")); }
 
+// Records each announced set of changed tables.
 struct Changes {
     std::vector<QSet<QString>> seen;
     Subscription subscription;
@@ -210,6 +211,7 @@ TEST(EscapeLike, operatorTextMatchesItselfOnly) {
     }
 }
 
+// A clock that never moves.
 class FixedClock final : public Clock {
 public:
     [[nodiscard]] QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(0); }

@@ -20,6 +20,7 @@ struct Amostra {
     bool operator==(const Amostra &) const = default;
 };
 
+// The values of an insert into or update of the sample table.
 struct AmostraCompanion {
     Value<QString> id;
     Value<std::optional<QString>> apelido;
@@ -56,6 +57,7 @@ QDateTime local(int h, int m, int s, int ms) {
     return QDateTime(QDate(2026, 3, 10), QTime(h, m, s, ms), Qt::LocalTime);
 }
 
+// The sample table over an in-memory connection.
 class TableTest : public ::testing::Test {
 protected:
     TableTest() : table(nullptr, describe()), c(Connection::open(QStringLiteral(":memory:"))) {
