@@ -1,0 +1,68 @@
+#pragma once
+
+#include "database/local_db/schema/cache.h"
+#include "database/local_db/schema/jobs.h"
+#include "database/local_db/schema/printing_jobs.h"
+#include "database/local_db/schema/reprint_log.h"
+#include "database/local_db/schema/request_attempts.h"
+#include "shared/sql/database.h"
+
+#include <memory>
+
+namespace pdv {
+
+/// One entry of the schema, in creation order: a table, or the jobs index.
+struct SchemaEntity {
+    QString name;
+    /// Null for the index.
+    const sql::TableInfo *table = nullptr;
+    QString indexSql;
+};
+
+/// The typed local database "app.db": one object per table, the schema version and the steps that
+/// bring any older file to it. The first statement opens the file and runs the creation or upgrade,
+/// together with the version write, in one transaction.
+class AppDatabase : public sql::Database {
+public:
+    static constexpr int schemaVersion = 10;
+
+    /// Opens nothing and runs no SQL.
+    AppDatabase(ConnectionFactory factory, const Clock &clock);
+    ~AppDatabase() override;
+
+    // The local tables.
+    [[nodiscard]] OrderPrintingJobTable &orderPrintingJob();
+    [[nodiscard]] ProdutoPrintingTable &produtoPrinting();
+    [[nodiscard]] ComplementoPrintingTable &complementoPrinting();
+    [[nodiscard]] ObservacaoProdutoPrintingTable &observacaoProdutoPrinting();
+    [[nodiscard]] ReprintLogTable &reprintLog();
+    [[nodiscard]] JobsTable &jobs();
+    [[nodiscard]] RequestAttemptsTable &requestAttempts();
+    [[nodiscard]] CacheEntriesTable &cacheEntries();
+
+    /// "CREATE INDEX idx_jobs_runnable ON jobs (status, scheduled_at, priority)"
+    [[nodiscard]] static QString idxJobsRunnable();
+
+    /// Every table and the index, in creation order.
+    [[nodiscard]] std::vector<SchemaEntity> allSchemaEntities();
+
+private:
+    struct Tables;
+    void setUpSchema(sql::Connection &c);
+    void createAll(sql::Connection &c);
+    void upgrade(sql::Connection &c, int from);
+
+    std::unique_ptr<Tables> m_tables;
+};
+
+/// The guarded steps of the upgrade, each skipping work already done.
+namespace schema_steps {
+/// Whether a table (not a view) of that name exists.
+[[nodiscard]] bool tableExists(sql::Connection &c, const QString &table);
+/// Whether the table exists and has a column of exactly that name.
+[[nodiscard]] bool columnExists(sql::Connection &c, const QString &table, const QString &column);
+void addColumnIfMissing(sql::Connection &c, const sql::TableInfo &table, const QString &column);
+void createTableIfMissing(sql::Connection &c, const sql::TableInfo &table);
+} // namespace schema_steps
+
+} // namespace pdv

@@ -1,0 +1,393 @@
+#include "shared/sql/connection.h"
+
+#include "shared/log/log_service.h"
+#include "shared/sql/sql_error.h"
+
+#include <sqlite3.h>
+
+namespace pdv::sql {
+
+struct Connection::Notifier {
+    StreamController<QSet<QString>> controller{Delivery::Sync, QStringLiteral("DB CHANGES")};
+    QSet<QString> outgoing;
+    bool posted = false;
+};
+
+namespace {
+
+QString sqliteText(sqlite3 *db, int code) {
+    if (db) return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
+
+} // namespace
+
+std::unique_ptr<Connection> Connection::open(const QString &path, const Options &options) {
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int code = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        const int extended = db ? sqlite3_extended_errcode(db) : code;
+        const QString text = sqliteText(db, code);
+        sqlite3_close_v2(db);
+        throw SqlError(extended, text, QStringLiteral("Falha ao abrir o banco de dados %1").arg(path));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    std::unique_ptr<Connection> connection(new Connection(db, path));
+    if (options.walJournal) (void)connection->select(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (options.synchronousFull) connection->execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    return connection;
+}
+
+Connection::Connection(sqlite3 *db, QString path)
+    : m_db(db), m_path(std::move(path)), m_notifier(std::make_shared<Notifier>()) {
+    sqlite3_set_authorizer(m_db, &Connection::authorize, this);
+    sqlite3_update_hook(m_db, &Connection::onUpdate, this);
+    sqlite3_rollback_hook(m_db, &Connection::onRollback, this);
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close() noexcept {
+    if (!m_db) return;
+    for (auto &cached : m_cache) sqlite3_finalize(cached.statement);
+    m_cache.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_pending.clear();
+}
+
+void Connection::fail(int code, const QString &context) const {
+    const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
+    throw SqlError(extended ? extended : code, sqliteText(m_db, code), context);
+}
+
+Connection::Cached Connection::acquire(const QString &sql) {
+    if (!m_db) throw StateError(QStringLiteral("A conexão com o banco de dados está fechada"));
+    // Taken out of the cache while in use, so that a statement run from inside another (a user
+    // function, a listener) gets its own copy.
+    if (auto it = m_cache.find(sql); it != m_cache.end()) {
+        Cached cached = it.value();
+        m_cache.erase(it);
+        return cached;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const char *tail = nullptr;
+    const int code =
+        sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (code != SQLITE_OK) fail(code, QStringLiteral("Falha ao preparar \"%1\"").arg(sql));
+    if (!statement) throw SqlError(SQLITE_MISUSE, QStringLiteral("comando vazio"), sql);
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(statement);
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("mais de um comando no texto"), sql);
+    }
+    auto names = std::make_shared<QStringList>();
+    const int count = sqlite3_column_count(statement);
+    for (int i = 0; i < count; ++i) names->append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    return {statement, std::move(names)};
+}
+
+void Connection::release(const QString &sql, Cached cached) {
+    sqlite3_reset(cached.statement);
+    sqlite3_clear_bindings(cached.statement);
+    if (!m_db || m_cache.contains(sql)) {
+        sqlite3_finalize(cached.statement);
+        return;
+    }
+    m_cache.insert(sql, std::move(cached));
+}
+
+void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlParams &params) {
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != int(params.size())) {
+        throw SqlError(SQLITE_RANGE, QStringLiteral("%1 valores para %2 parâmetros").arg(params.size()).arg(expected),
+                       sql);
+    }
+    for (int i = 0; i < expected; ++i) {
+        const SqlValue &value = params[size_t(i)];
+        int code = SQLITE_OK;
+        std::visit(
+            [&](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::monostate>) {
+                    code = sqlite3_bind_null(statement, i + 1);
+                } else if constexpr (std::is_same_v<V, qint64>) {
+                    code = sqlite3_bind_int64(statement, i + 1, v);
+                } else if constexpr (std::is_same_v<V, double>) {
+                    code = sqlite3_bind_double(statement, i + 1, v);
+                } else if constexpr (std::is_same_v<V, QString>) {
+                    const QByteArray utf8 = v.toUtf8();
+                    code = sqlite3_bind_text64(statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                } else {
+                    code = sqlite3_bind_blob64(statement, i + 1, v.constData(), sqlite3_uint64(v.size()),
+                                               SQLITE_TRANSIENT);
+                }
+            },
+            value.raw());
+        if (code != SQLITE_OK) fail(code, QStringLiteral("Falha ao ligar o valor %1 de \"%2\"").arg(i + 1).arg(sql));
+    }
+}
+
+namespace {
+
+SqlValue readColumn(sqlite3_stmt *statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return SqlValue(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return SqlValue(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return SqlValue(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return SqlValue(QByteArray(data, sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::vector<SqlRow> Connection::select(const QString &sql, const SqlParams &params) {
+    Cached cached = acquire(sql);
+    std::vector<SqlRow> rows;
+    try {
+        bind(cached.statement, sql, params);
+        const int columns = int(cached.names->size());
+        for (;;) {
+            const int code = sqlite3_step(cached.statement);
+            if (code == SQLITE_DONE) break;
+            if (code != SQLITE_ROW) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
+            std::vector<SqlValue> values;
+            values.reserve(size_t(columns));
+            for (int i = 0; i < columns; ++i) values.push_back(readColumn(cached.statement, i));
+            rows.emplace_back(cached.names, std::move(values));
+        }
+    } catch (...) {
+        release(sql, std::move(cached));
+        afterStatement();
+        throw;
+    }
+    release(sql, std::move(cached));
+    afterStatement();
+    return rows;
+}
+
+std::optional<SqlRow> Connection::selectFirst(const QString &sql, const SqlParams &params) {
+    auto rows = select(sql, params);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+qint64 Connection::execute(const QString &sql, const SqlParams &params) {
+    Cached cached = acquire(sql);
+    try {
+        bind(cached.statement, sql, params);
+        int code = SQLITE_ROW;
+        while (code == SQLITE_ROW) code = sqlite3_step(cached.statement);
+        if (code != SQLITE_DONE) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
+    } catch (...) {
+        release(sql, std::move(cached));
+        afterStatement();
+        throw;
+    }
+    release(sql, std::move(cached));
+    const qint64 changed = sqlite3_changes64(m_db);
+    afterStatement();
+    return changed;
+}
+
+void Connection::executeBatch(const QString &sql, const std::vector<SqlParams> &paramSets) {
+    transaction([&] {
+        for (const auto &params : paramSets) execute(sql, params);
+    });
+}
+
+void Connection::executeScript(const QString &sql) {
+    if (!m_db) throw StateError(QStringLiteral("A conexão com o banco de dados está fechada"));
+    char *error = nullptr;
+    const int code = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString text = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    afterStatement();
+    if (code != SQLITE_OK) throw SqlError(sqlite3_extended_errcode(m_db), text, QStringLiteral("Falha no script"));
+}
+
+qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+int Connection::userVersion() {
+    const auto row = selectFirst(QStringLiteral("PRAGMA user_version;"));
+    return row ? int(row->at(0).toInt()) : 0;
+}
+
+void Connection::setUserVersion(int version) {
+    // A pragma takes no bound value; the text is made from an integer only.
+    execute(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+}
+
+bool Connection::inTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+
+Connection::TransactionScope::TransactionScope(Connection &connection) : m_connection(connection) {
+    if (m_connection.m_depth == 0) {
+        // IMMEDIATE takes the write lock now, so the commit can't fail for a lock taken meanwhile.
+        m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        m_savepoint = QStringLiteral("pdv_sp%1").arg(++m_connection.m_savepointCounter);
+        m_pendingBefore = m_connection.m_pending;
+        m_connection.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+    ++m_connection.m_depth;
+}
+
+void Connection::TransactionScope::commit() {
+    --m_connection.m_depth;
+    m_done = true;
+    try {
+        if (m_savepoint.isEmpty()) {
+            m_connection.execute(QStringLiteral("COMMIT"));
+        } else {
+            m_connection.execute(QStringLiteral("RELEASE ") + m_savepoint);
+        }
+    } catch (...) {
+        m_done = false;
+        ++m_connection.m_depth;
+        throw;
+    }
+}
+
+Connection::TransactionScope::~TransactionScope() {
+    if (m_done) return;
+    --m_connection.m_depth;
+    try {
+        if (m_savepoint.isEmpty()) {
+            if (m_connection.inTransaction()) m_connection.execute(QStringLiteral("ROLLBACK"));
+        } else {
+            m_connection.execute(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+            m_connection.execute(QStringLiteral("RELEASE ") + m_savepoint);
+            m_connection.m_pending = m_pendingBefore;
+        }
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(DB) Falha ao desfazer a transação"), e);
+    }
+}
+
+void Connection::afterStatement() {
+    if (m_pending.isEmpty() || !m_db || sqlite3_get_autocommit(m_db) == 0) return;
+    // Back in autocommit mode with changes recorded: their transaction has committed.
+    Notifier &notifier = *m_notifier;
+    notifier.outgoing.unite(m_pending);
+    m_pending.clear();
+    if (notifier.posted) return;
+    notifier.posted = true;
+    std::weak_ptr<Notifier> weak = m_notifier;
+    detail::postToEventLoop([weak] {
+        auto alive = weak.lock();
+        if (!alive) return;
+        alive->posted = false;
+        QSet<QString> tables = std::exchange(alive->outgoing, {});
+        alive->controller.add(std::move(tables));
+    });
+}
+
+Stream<QSet<QString>> Connection::tableUpdates() const { return m_notifier->controller.stream(); }
+
+int Connection::authorize(void *self, int action, const char *table, const char *, const char *, const char *) {
+    auto &connection = *static_cast<Connection *>(self);
+    // DROP TABLE asks for its table's DELETE right after the drop itself; declining that would skip the drop.
+    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
+        connection.m_droppingTable = QString::fromUtf8(table);
+        return SQLITE_OK;
+    }
+    if (action != SQLITE_DELETE || !table || qstrncmp(table, "sqlite_", 7) == 0) return SQLITE_OK;
+    if (!connection.m_droppingTable.isEmpty() && connection.m_droppingTable == QString::fromUtf8(table)) {
+        connection.m_droppingTable.clear();
+        return SQLITE_OK;
+    }
+    // SQLite skips the update hook for a DELETE without WHERE (it truncates the table). Declining the
+    // truncation makes it delete row by row, so the change is announced like any other.
+    return SQLITE_IGNORE;
+}
+
+void Connection::onUpdate(void *self, int, const char *, const char *table, long long) {
+    static_cast<Connection *>(self)->m_pending.insert(QString::fromUtf8(table));
+}
+
+void Connection::onRollback(void *self) { static_cast<Connection *>(self)->m_pending.clear(); }
+
+namespace {
+
+void callFunction(sqlite3_context *context, int count, sqlite3_value **values) {
+    const auto &function = *static_cast<ScalarFunction *>(sqlite3_user_data(context));
+    std::vector<SqlValue> arguments;
+    arguments.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value *value = values[i];
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            arguments.emplace_back(qint64(sqlite3_value_int64(value)));
+            break;
+        case SQLITE_FLOAT:
+            arguments.emplace_back(sqlite3_value_double(value));
+            break;
+        case SQLITE_TEXT:
+            arguments.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                                     sqlite3_value_bytes(value)));
+            break;
+        case SQLITE_BLOB:
+            arguments.emplace_back(
+                QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+            break;
+        default:
+            arguments.emplace_back();
+            break;
+        }
+    }
+    try {
+        const SqlValue result = function(arguments);
+        std::visit(
+            [&](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::monostate>) {
+                    sqlite3_result_null(context);
+                } else if constexpr (std::is_same_v<V, qint64>) {
+                    sqlite3_result_int64(context, v);
+                } else if constexpr (std::is_same_v<V, double>) {
+                    sqlite3_result_double(context, v);
+                } else if constexpr (std::is_same_v<V, QString>) {
+                    const QByteArray utf8 = v.toUtf8();
+                    sqlite3_result_text64(context, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                          SQLITE_UTF8);
+                } else {
+                    sqlite3_result_blob64(context, v.constData(), sqlite3_uint64(v.size()), SQLITE_TRANSIENT);
+                }
+            },
+            result.raw());
+    } catch (const std::exception &e) {
+        sqlite3_result_error(context, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(context, "erro desconhecido", -1);
+    }
+}
+
+void destroyFunction(void *function) { delete static_cast<ScalarFunction *>(function); }
+
+} // namespace
+
+void Connection::createFunction(const QString &name, int argumentCount, ScalarFunction function, bool deterministic) {
+    if (!m_db) throw StateError(QStringLiteral("A conexão com o banco de dados está fechada"));
+    auto *owned = new ScalarFunction(std::move(function));
+    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    const int code = sqlite3_create_function_v2(m_db, name.toUtf8().constData(), argumentCount, flags, owned,
+                                                &callFunction, nullptr, nullptr, &destroyFunction);
+    // On failure SQLite has already called destroyFunction.
+    if (code != SQLITE_OK) fail(code, QStringLiteral("Falha ao criar a função %1").arg(name));
+}
+
+} // namespace pdv::sql

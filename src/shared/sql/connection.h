@@ -1,0 +1,129 @@
+#pragma once
+
+#include "shared/async/stream.h"
+#include "shared/sql/sql_value.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pdv::sql {
+
+/// A user scalar function: SQL arguments in, one value out. A throw becomes the statement's error.
+using ScalarFunction = std::function<SqlValue(const std::vector<SqlValue> &arguments)>;
+
+/// One open SQLite connection: bound statements, cached and reused, synchronous transactions and the
+/// committed-change notifications that watch queries listen to. Used on one thread at a time.
+class Connection {
+public:
+    struct Options {
+        int busyTimeoutMs = 5000;
+        /// WAL and synchronous FULL: a sale committed is a sale kept, also across a power cut.
+        bool walJournal = true;
+        bool synchronousFull = true;
+    };
+
+    /// Opens (and creates) the file; ":memory:" opens a private in-memory database.
+    /// Throws SqlError with SQLite's code and text.
+    [[nodiscard]] static std::unique_ptr<Connection> open(const QString &path, const Options &options);
+    [[nodiscard]] static std::unique_ptr<Connection> open(const QString &path) { return open(path, Options{}); }
+
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void close() noexcept;
+    [[nodiscard]] bool isOpen() const { return m_db != nullptr; }
+    [[nodiscard]] const QString &path() const { return m_path; }
+
+    /// Runs one statement and returns the number of rows it changed.
+    qint64 execute(const QString &sql, const SqlParams &params = {});
+    /// Runs one statement once per parameter set, in one transaction.
+    void executeBatch(const QString &sql, const std::vector<SqlParams> &paramSets);
+    /// Runs one statement and returns all its rows.
+    [[nodiscard]] std::vector<SqlRow> select(const QString &sql, const SqlParams &params = {});
+    /// The first row, or nothing.
+    [[nodiscard]] std::optional<SqlRow> selectFirst(const QString &sql, const SqlParams &params = {});
+    /// Runs SQL text of several statements without parameters (schema scripts).
+    void executeScript(const QString &sql);
+
+    [[nodiscard]] qint64 lastInsertRowId() const;
+    [[nodiscard]] int userVersion();
+    void setUserVersion(int version);
+    [[nodiscard]] bool inTransaction() const;
+
+    /// Runs body between BEGIN and COMMIT (a SAVEPOINT when already inside one) and returns its result.
+    /// A throw rolls everything back and is rethrown. The body is synchronous: never await inside it.
+    template <class Fn>
+    auto transaction(Fn &&body) -> std::invoke_result_t<Fn &> {
+        TransactionScope scope(*this);
+        if constexpr (std::is_void_v<std::invoke_result_t<Fn &>>) {
+            body();
+            scope.commit();
+        } else {
+            auto result = body();
+            scope.commit();
+            return result;
+        }
+    }
+
+    /// The names of the tables changed by each committed transaction, delivered after the commit
+    /// through the event loop; changes rolled back are never announced. Deliveries are merged while
+    /// one is waiting.
+    [[nodiscard]] Stream<QSet<QString>> tableUpdates() const;
+
+    void createFunction(const QString &name, int argumentCount, ScalarFunction function, bool deterministic = true);
+
+private:
+    class TransactionScope {
+    public:
+        explicit TransactionScope(Connection &connection);
+        ~TransactionScope();
+        void commit();
+        TransactionScope(const TransactionScope &) = delete;
+        TransactionScope &operator=(const TransactionScope &) = delete;
+
+    private:
+        Connection &m_connection;
+        QString m_savepoint;
+        QSet<QString> m_pendingBefore;
+        bool m_done = false;
+    };
+
+    struct Cached {
+        sqlite3_stmt *statement = nullptr;
+        std::shared_ptr<const QStringList> names;
+    };
+    struct Notifier;
+
+    explicit Connection(sqlite3 *db, QString path);
+    Cached acquire(const QString &sql);
+    void release(const QString &sql, Cached cached);
+    void bind(sqlite3_stmt *statement, const QString &sql, const SqlParams &params);
+    [[noreturn]] void fail(int code, const QString &context) const;
+    void afterStatement();
+
+    static int authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d);
+    static void onUpdate(void *self, int operation, const char *database, const char *table, long long rowid);
+    static void onRollback(void *self);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QHash<QString, Cached> m_cache;
+    int m_depth = 0;
+    int m_savepointCounter = 0;
+    QSet<QString> m_pending;
+    QString m_droppingTable;
+    std::shared_ptr<Notifier> m_notifier;
+};
+
+} // namespace pdv::sql

@@ -1,0 +1,459 @@
+#include "shared/sql/table.h"
+
+#include "shared/async/clock.h"
+#include "shared/helpers/json.h"
+#include "shared/sql/connection.h"
+#include "shared/sql/database.h"
+#include "shared/sql/sql_error.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace pdv::sql {
+
+namespace {
+
+QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+const char *kindName(ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Text:
+        return "text";
+    case ColumnKind::Integer:
+        return "integer";
+    case ColumnKind::Real:
+        return "real";
+    case ColumnKind::Boolean:
+        return "boolean";
+    case ColumnKind::DateTime:
+        return "date-time";
+    case ColumnKind::JsonMap:
+        return "JSON map";
+    }
+    return "?";
+}
+
+/// A field as stored in its column.
+SqlValue storage(const FieldValue &field) {
+    return std::visit(
+        [](const auto &v) -> SqlValue {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) {
+                return {};
+            } else if constexpr (std::is_same_v<V, QDateTime>) {
+                // Whole seconds: the fraction is dropped (truncated, as integer division does).
+                return SqlValue(qint64(v.toMSecsSinceEpoch() / 1000));
+            } else if constexpr (std::is_same_v<V, JsonMap>) {
+                return SqlValue(v.toText());
+            } else {
+                return SqlValue(v);
+            }
+        },
+        field);
+}
+
+QString realText(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e')) text += QStringLiteral(".0");
+    return text;
+}
+
+} // namespace
+
+QString fieldText(const FieldValue &value) {
+    return std::visit(
+        [](const auto &v) -> QString {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) {
+                return QStringLiteral("null");
+            } else if constexpr (std::is_same_v<V, QString>) {
+                return v;
+            } else if constexpr (std::is_same_v<V, qint64>) {
+                return QString::number(v);
+            } else if constexpr (std::is_same_v<V, double>) {
+                return realText(v);
+            } else if constexpr (std::is_same_v<V, bool>) {
+                return v ? QStringLiteral("true") : QStringLiteral("false");
+            } else if constexpr (std::is_same_v<V, QDateTime>) {
+                return v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            } else {
+                return v.toText();
+            }
+        },
+        value);
+}
+
+QString ColumnDef::sqlType() const {
+    switch (kind) {
+    case ColumnKind::Text:
+    case ColumnKind::JsonMap:
+        return QStringLiteral("TEXT");
+    case ColumnKind::Real:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("INTEGER");
+    }
+}
+
+QString ColumnDef::definitionSql() const {
+    QString sql =
+        quoted(sqlName) + u' ' + sqlType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+    if (!defaultLiteral.isEmpty()) sql += QStringLiteral(" DEFAULT ") + defaultLiteral;
+    if (!constraint.isEmpty()) sql += u' ' + constraint;
+    return sql;
+}
+
+TableInfo::TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
+                     QStringList primaryKey)
+    : m_name(std::move(name)), m_rowClass(std::move(rowClass)), m_companionClass(std::move(companionClass)),
+      m_columns(std::move(columns)), m_primaryKey(std::move(primaryKey)) {
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        ColumnDef &column = m_columns[size_t(i)];
+        m_byName.insert(column.sqlName, i);
+        if (column.kind == ColumnKind::Boolean && column.constraint.isEmpty()) {
+            column.constraint = QStringLiteral("CHECK (%1 IN (0, 1))").arg(quoted(column.sqlName));
+        }
+        if (column.autoIncrement) {
+            column.constraint = QStringLiteral("PRIMARY KEY AUTOINCREMENT");
+            m_hasRowid = false;
+        }
+    }
+}
+
+const ColumnDef *TableInfo::column(const QString &sqlName) const {
+    const int index = indexOf(sqlName);
+    return index < 0 ? nullptr : &m_columns[size_t(index)];
+}
+
+QString TableInfo::createTableSql() const {
+    QStringList definitions;
+    for (const auto &column : m_columns) definitions << column.definitionSql();
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(m_name) + QStringLiteral(" (") +
+                  definitions.join(QStringLiteral(", "));
+    if (m_hasRowid && !m_primaryKey.isEmpty()) {
+        QStringList keys;
+        for (const auto &key : m_primaryKey) keys << quoted(key);
+        sql += QStringLiteral(", PRIMARY KEY (") + keys.join(QStringLiteral(", ")) + u')';
+    }
+    return sql + QStringLiteral(");");
+}
+
+QString TableInfo::addColumnSql(const QString &sqlName) const {
+    const ColumnDef *def = column(sqlName);
+    if (!def) throw InternalError(QStringLiteral("Coluna desconhecida: %1.%2").arg(m_name, sqlName));
+    return QStringLiteral("ALTER TABLE ") + quoted(m_name) + QStringLiteral(" ADD COLUMN ") + def->definitionSql() +
+           u';';
+}
+
+ColumnMap TableInfo::columnMap(const Insertable &insertable) const {
+    ColumnMap map;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (insertable.values[i]) map.emplace_back(m_columns[i].sqlName, storage(*insertable.values[i]));
+    }
+    if (insertable.rowid) map.emplace_back(QStringLiteral("rowid"), SqlValue(*insertable.rowid));
+    return map;
+}
+
+std::vector<IntegrityIssue> TableInfo::validate(const Insertable &insertable, bool inserting) const {
+    std::vector<IntegrityIssue> issues;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const ColumnDef &column = m_columns[i];
+        // A converted column is left to SQLite's NOT NULL.
+        if (column.kind == ColumnKind::JsonMap) continue;
+        const auto &value = insertable.values[i];
+        if (value) {
+            const bool isNull = std::holds_alternative<std::monostate>(*value);
+            if (isNull && !column.nullable) {
+                issues.push_back(
+                    {column.fieldName, QStringLiteral("This column is not nullable and doesn't have a default value. "
+                                                      "Null fields thus can't be inserted.")});
+            } else if (!isNull && column.maxLength > 0) {
+                if (const auto *text = std::get_if<QString>(&*value)) {
+                    if (text->size() < 1) {
+                        issues.push_back({column.fieldName, QStringLiteral("Must at least be 1 characters long.")});
+                    } else if (text->size() > column.maxLength) {
+                        issues.push_back({column.fieldName,
+                                          QStringLiteral("Must at most be %1 characters long.").arg(column.maxLength)});
+                    }
+                }
+            }
+        } else if (inserting && column.requiredOnInsert()) {
+            issues.push_back({column.fieldName, QStringLiteral("This value was required, but isn't present")});
+        }
+    }
+    return issues;
+}
+
+void TableInfo::checkIntegrity(const Insertable &insertable, bool inserting) const {
+    const auto issues = validate(insertable, inserting);
+    if (issues.empty()) return;
+    QString message =
+        QStringLiteral("Sorry, ") + text(insertable) + QStringLiteral(" cannot be used for that because: \n");
+    for (const auto &issue : issues)
+        message += QStringLiteral("• ") + issue.field + QStringLiteral(": ") + issue.message + u'\n';
+    throw InvalidDataException(message);
+}
+
+std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix) const {
+    std::vector<FieldValue> fields;
+    fields.reserve(m_columns.size());
+    for (const auto &column : m_columns) {
+        const QString key = prefix.isEmpty() ? column.sqlName : prefix + u'.' + column.sqlName;
+        const int index = row.indexOf(key);
+        const SqlValue value = index < 0 ? SqlValue() : row.at(index);
+        if (value.isNull()) {
+            if (!column.nullable) {
+                throw RowMappingError(
+                    QStringLiteral("Valor nulo na coluna obrigatória %1.%2").arg(m_name, column.sqlName));
+            }
+            fields.emplace_back();
+            continue;
+        }
+        switch (column.kind) {
+        case ColumnKind::Text:
+            fields.emplace_back(value.toText());
+            break;
+        case ColumnKind::Integer:
+            fields.emplace_back(value.toInt());
+            break;
+        case ColumnKind::Real:
+            fields.emplace_back(value.toReal());
+            break;
+        case ColumnKind::Boolean:
+            fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0);
+            break;
+        case ColumnKind::DateTime:
+            fields.emplace_back(QDateTime::fromMSecsSinceEpoch(value.toInt() * 1000, Qt::LocalTime));
+            break;
+        case ColumnKind::JsonMap:
+            fields.emplace_back(JsonMap::fromText(value.toText()));
+            break;
+        }
+    }
+    return fields;
+}
+
+std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
+    if (!json.is_object()) throw RowMappingError(QStringLiteral("%1: esperado um objeto JSON").arg(m_rowClass));
+    std::vector<FieldValue> fields;
+    fields.reserve(m_columns.size());
+    for (const auto &column : m_columns) {
+        const std::string key = column.fieldName.toStdString();
+        const auto it = json.find(key);
+        const auto wrongType = [&] {
+            return RowMappingError(QStringLiteral("%1.%2: valor JSON não é do tipo %3")
+                                       .arg(m_rowClass, column.fieldName, QString::fromLatin1(kindName(column.kind))));
+        };
+        if (it == json.end() || it->is_null()) {
+            if (!column.nullable) {
+                throw RowMappingError(
+                    QStringLiteral("%1.%2: valor obrigatório ausente").arg(m_rowClass, column.fieldName));
+            }
+            fields.emplace_back();
+            continue;
+        }
+        const Json &v = *it;
+        switch (column.kind) {
+        case ColumnKind::Text:
+            if (!v.is_string()) throw wrongType();
+            fields.emplace_back(v.get<QString>());
+            break;
+        case ColumnKind::Integer:
+            if (!v.is_number_integer()) throw wrongType();
+            fields.emplace_back(v.get<qint64>());
+            break;
+        case ColumnKind::Real:
+            if (!v.is_number()) throw wrongType();
+            fields.emplace_back(v.get<double>());
+            break;
+        case ColumnKind::Boolean:
+            if (!v.is_boolean()) throw wrongType();
+            fields.emplace_back(v.get<bool>());
+            break;
+        case ColumnKind::DateTime:
+            if (v.is_number_integer()) {
+                fields.emplace_back(QDateTime::fromMSecsSinceEpoch(v.get<qint64>(), Qt::LocalTime));
+            } else if (v.is_string()) {
+                const QDateTime parsed = QDateTime::fromString(v.get<QString>(), Qt::ISODateWithMs);
+                if (!parsed.isValid()) throw wrongType();
+                fields.emplace_back(parsed.toLocalTime());
+            } else {
+                throw wrongType();
+            }
+            break;
+        case ColumnKind::JsonMap:
+            if (!v.is_object()) throw wrongType();
+            fields.emplace_back(JsonMap(v));
+            break;
+        }
+    }
+    return fields;
+}
+
+void TableInfo::writeJson(const std::vector<FieldValue> &fields, Json &out) const {
+    out = Json::object();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Json &member = out[m_columns[i].fieldName.toStdString()];
+        std::visit(
+            [&](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::monostate>) {
+                    member = nullptr;
+                } else if constexpr (std::is_same_v<V, QDateTime>) {
+                    member = v.toMSecsSinceEpoch();
+                } else if constexpr (std::is_same_v<V, JsonMap>) {
+                    member = v.json();
+                } else {
+                    member = v;
+                }
+            },
+            fields[i]);
+    }
+}
+
+QString TableInfo::rowText(const std::vector<FieldValue> &fields) const {
+    QStringList parts;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        parts << m_columns[i].fieldName + QStringLiteral(": ") + fieldText(fields[i]);
+    return m_rowClass + u'(' + parts.join(QStringLiteral(", ")) + u')';
+}
+
+QString TableInfo::companionText(const Insertable &insertable) const {
+    QStringList parts;
+    const auto valueText = [](const std::optional<FieldValue> &value) {
+        return value ? QStringLiteral("Value(") + fieldText(*value) + u')' : QStringLiteral("Value.absent()");
+    };
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        parts << m_columns[i].fieldName + QStringLiteral(": ") + valueText(insertable.values[i]);
+    if (m_hasRowid) {
+        parts << QStringLiteral("rowid: ") +
+                     valueText(insertable.rowid ? std::optional<FieldValue>(*insertable.rowid) : std::nullopt);
+    }
+    return m_companionClass + u'(' + parts.join(QStringLiteral(", ")) + u')';
+}
+
+QString TableInfo::text(const Insertable &insertable) const {
+    if (!insertable.isRow) return companionText(insertable);
+    std::vector<FieldValue> fields;
+    fields.reserve(insertable.values.size());
+    for (const auto &value : insertable.values) fields.push_back(value ? *value : FieldValue());
+    return rowText(fields);
+}
+
+std::size_t TableInfo::hash(const std::vector<FieldValue> &fields) {
+    std::size_t seed = 0;
+    for (const auto &field : fields) {
+        const std::size_t h = std::visit(
+            [](const auto &v) -> std::size_t {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::monostate>) {
+                    return 0;
+                } else if constexpr (std::is_same_v<V, QDateTime>) {
+                    return qHash(v.toMSecsSinceEpoch());
+                } else if constexpr (std::is_same_v<V, JsonMap>) {
+                    return qHash(v.toText());
+                } else {
+                    return qHash(v);
+                }
+            },
+            field);
+        seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    }
+    return seed;
+}
+
+namespace {
+
+/// The columns an insert writes: the present values, client defaults for the absent ones, then rowid.
+ColumnMap insertColumns(const TableInfo &info, const Insertable &insertable, const Clock &clock) {
+    ColumnMap map;
+    const auto &columns = info.columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (insertable.values[i]) {
+            map.emplace_back(columns[i].sqlName, storage(*insertable.values[i]));
+        } else if (columns[i].clientDefaultNow) {
+            map.emplace_back(columns[i].sqlName, storage(FieldValue(clock.now())));
+        }
+    }
+    if (insertable.rowid) map.emplace_back(QStringLiteral("rowid"), SqlValue(*insertable.rowid));
+    return map;
+}
+
+QString insertSql(const QString &verb, const QString &table, const ColumnMap &map, SqlParams &params) {
+    if (map.empty()) return verb + QStringLiteral(" INTO ") + quoted(table) + QStringLiteral(" DEFAULT VALUES");
+    QStringList names;
+    QStringList marks;
+    for (const auto &[name, value] : map) {
+        names << quoted(name);
+        marks << QStringLiteral("?");
+        params.push_back(value);
+    }
+    return verb + QStringLiteral(" INTO ") + quoted(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+qint64 TableInfo::insert(Connection &c, const Insertable &values, const Clock &clock, const QString &verb) const {
+    checkIntegrity(values, true);
+    SqlParams params;
+    const QString sql = insertSql(verb, m_name, insertColumns(*this, values, clock), params);
+    c.execute(sql, params);
+    return c.lastInsertRowId();
+}
+
+qint64 TableInfo::upsert(Connection &c, const Insertable &values, const Clock &clock) const {
+    checkIntegrity(values, true);
+    const ColumnMap map = insertColumns(*this, values, clock);
+    SqlParams params;
+    QString sql = insertSql(QStringLiteral("INSERT"), m_name, map, params);
+    QStringList keys;
+    for (const auto &key : m_primaryKey) keys << quoted(key);
+    QStringList sets;
+    for (const auto &[name, value] : map) {
+        if (m_primaryKey.contains(name) || name == QLatin1String("rowid")) continue;
+        sets << quoted(name) + QStringLiteral(" = excluded.") + quoted(name);
+    }
+    sql += QStringLiteral(" ON CONFLICT(") + keys.join(QStringLiteral(", ")) + u')';
+    sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING")
+                          : QStringLiteral(" DO UPDATE SET ") + sets.join(QStringLiteral(", "));
+    c.execute(sql, params);
+    return c.lastInsertRowId();
+}
+
+qint64 TableInfo::update(Connection &c, const Insertable &values, const QString &where, const SqlParams &params) const {
+    checkIntegrity(values, false);
+    const ColumnMap map = columnMap(values);
+    if (map.empty()) return 0;
+    QStringList sets;
+    SqlParams all;
+    for (const auto &[name, value] : map) {
+        sets << quoted(name) + QStringLiteral(" = ?");
+        all.push_back(value);
+    }
+    all.insert(all.end(), params.begin(), params.end());
+    QString sql =
+        QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return c.execute(sql, all);
+}
+
+std::vector<SqlRow> TableInfo::select(Connection &c, const QString &tail, const SqlParams &params) const {
+    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_name);
+    if (!tail.isEmpty()) sql += u' ' + tail;
+    return c.select(sql, params);
+}
+
+qint64 TableInfo::deleteWhere(Connection &c, const QString &where, const SqlParams &params) const {
+    QString sql = QStringLiteral("DELETE FROM ") + quoted(m_name);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return c.execute(sql, params);
+}
+
+const Clock &clockOf(const Database *database) {
+    static const SystemClock system;
+    return database ? database->clock() : system;
+}
+
+} // namespace pdv::sql

@@ -1,0 +1,368 @@
+#pragma once
+
+#include "shared/helpers/json_fwd.h"
+#include "shared/sql/json_map.h"
+#include "shared/sql/sql_value.h"
+#include "shared/sql/value.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace pdv {
+class Clock;
+}
+
+namespace pdv::sql {
+
+class Connection;
+class Database;
+
+/// How a column is stored and how its field and JSON look.
+enum class ColumnKind { Text, Integer, Real, Boolean, DateTime, JsonMap };
+
+/// A row field between a row struct and its SQL or JSON form: nothing, or the field's value.
+using FieldValue = std::variant<std::monostate, QString, qint64, double, bool, QDateTime, JsonMap>;
+
+/// One column of a table: its names, kind, nullability, default and constraint.
+struct ColumnDef {
+    QString sqlName;
+    QString fieldName;
+    ColumnKind kind = ColumnKind::Text;
+    bool nullable = false;
+    /// A constant default as written into the SQL after DEFAULT; empty when there is none.
+    QString defaultLiteral;
+    /// The current local date-time, taken when an insert leaves the column out.
+    bool clientDefaultNow = false;
+    /// Written after the type, as in "REFERENCES venda (id)".
+    QString constraint;
+    bool autoIncrement = false;
+    /// A length check of 1 to maxLength characters (integrity check only); 0 when none.
+    int maxLength = 0;
+
+    [[nodiscard]] bool requiredOnInsert() const {
+        return !nullable && defaultLiteral.isEmpty() && !clientDefaultNow && !autoIncrement;
+    }
+    [[nodiscard]] QString sqlType() const;
+    /// "\"name\" TYPE NOT NULL DEFAULT x CONSTRAINT", as in CREATE TABLE and ADD COLUMN.
+    [[nodiscard]] QString definitionSql() const;
+};
+
+/// A column refused by an integrity check, under its field name.
+struct IntegrityIssue {
+    QString field;
+    QString message;
+    bool operator==(const IntegrityIssue &) const = default;
+};
+
+/// A row or companion as the statements see it: one value per column, absent or present.
+struct Insertable {
+    std::vector<std::optional<FieldValue>> values;
+    std::optional<qint64> rowid;
+    /// A row record: its absent values are nulls, and its text form is the row's.
+    bool isRow = false;
+};
+
+/// The part of a table description that needs no row type: names, columns, key, and everything built
+/// from them (SQL text, checks, reading, JSON, text forms). Built once per table and shared.
+class TableInfo {
+public:
+    TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
+              QStringList primaryKey);
+
+    [[nodiscard]] const QString &name() const { return m_name; }
+    [[nodiscard]] const QString &rowClass() const { return m_rowClass; }
+    [[nodiscard]] const QString &companionClass() const { return m_companionClass; }
+    [[nodiscard]] const std::vector<ColumnDef> &columns() const { return m_columns; }
+    [[nodiscard]] const QStringList &primaryKey() const { return m_primaryKey; }
+    /// Whether the companion carries `rowid` (every table whose key is not an autoincrement integer).
+    [[nodiscard]] bool hasRowid() const { return m_hasRowid; }
+    [[nodiscard]] int indexOf(const QString &sqlName) const { return m_byName.value(sqlName, -1); }
+    [[nodiscard]] const ColumnDef *column(const QString &sqlName) const;
+
+    [[nodiscard]] QString createTableSql() const;
+    [[nodiscard]] QString addColumnSql(const QString &sqlName) const;
+
+    // Values of fields, in column order.
+    [[nodiscard]] ColumnMap columnMap(const Insertable &insertable) const;
+    [[nodiscard]] std::vector<IntegrityIssue> validate(const Insertable &insertable, bool inserting) const;
+    /// Throws InvalidDataException with one line per refused column.
+    void checkIntegrity(const Insertable &insertable, bool inserting) const;
+    [[nodiscard]] std::vector<FieldValue> read(const SqlRow &row, const QString &prefix) const;
+    [[nodiscard]] std::vector<FieldValue> readJson(const Json &json) const;
+    void writeJson(const std::vector<FieldValue> &fields, Json &out) const;
+    [[nodiscard]] QString rowText(const std::vector<FieldValue> &fields) const;
+    [[nodiscard]] QString companionText(const Insertable &insertable) const;
+    /// The text form of the row or companion (made only for messages).
+    [[nodiscard]] QString text(const Insertable &insertable) const;
+    [[nodiscard]] static std::size_t hash(const std::vector<FieldValue> &fields);
+
+    // Statements. `tail` is SQL text of the program (WHERE, ORDER BY, LIMIT) with ? for each value.
+    qint64 insert(Connection &c, const Insertable &values, const Clock &clock, const QString &verb) const;
+    qint64 upsert(Connection &c, const Insertable &values, const Clock &clock) const;
+    qint64 update(Connection &c, const Insertable &values, const QString &where, const SqlParams &params) const;
+    [[nodiscard]] std::vector<SqlRow> select(Connection &c, const QString &tail, const SqlParams &params) const;
+    qint64 deleteWhere(Connection &c, const QString &where, const SqlParams &params) const;
+
+private:
+    QString m_name;
+    QString m_rowClass;
+    QString m_companionClass;
+    std::vector<ColumnDef> m_columns;
+    QStringList m_primaryKey;
+    QHash<QString, int> m_byName;
+    bool m_hasRowid = true;
+};
+
+[[nodiscard]] QString fieldText(const FieldValue &value);
+
+namespace detail {
+template <class T>
+struct FieldTraits;
+template <>
+struct FieldTraits<QString> {
+    static constexpr ColumnKind kind = ColumnKind::Text;
+};
+template <>
+struct FieldTraits<qint64> {
+    static constexpr ColumnKind kind = ColumnKind::Integer;
+};
+template <>
+struct FieldTraits<double> {
+    static constexpr ColumnKind kind = ColumnKind::Real;
+};
+template <>
+struct FieldTraits<bool> {
+    static constexpr ColumnKind kind = ColumnKind::Boolean;
+};
+template <>
+struct FieldTraits<QDateTime> {
+    static constexpr ColumnKind kind = ColumnKind::DateTime;
+};
+template <>
+struct FieldTraits<JsonMap> {
+    static constexpr ColumnKind kind = ColumnKind::JsonMap;
+};
+template <class T>
+struct Nullable {
+    using type = T;
+    static constexpr bool value = false;
+};
+template <class T>
+struct Nullable<std::optional<T>> {
+    using type = T;
+    static constexpr bool value = true;
+};
+
+template <class T>
+FieldValue toField(const T &value) {
+    if constexpr (std::is_same_v<T, QDateTime>) {
+        if (!value.isValid()) return {};
+    }
+    return FieldValue(value);
+}
+template <class T>
+FieldValue toField(const std::optional<T> &value) {
+    return value ? toField(*value) : FieldValue();
+}
+template <class T>
+void fromField(const FieldValue &field, T &out) {
+    out = std::get<T>(field);
+}
+template <class T>
+void fromField(const FieldValue &field, std::optional<T> &out) {
+    if (std::holds_alternative<std::monostate>(field)) {
+        out.reset();
+    } else {
+        out = std::get<T>(field);
+    }
+}
+} // namespace detail
+
+/// One table's description: its TableInfo and, per column, the row struct's member and the companion's.
+template <class Row, class Companion>
+class TableDescription {
+public:
+    struct Binding {
+        std::function<FieldValue(const Row &)> get;
+        std::function<void(Row &, const FieldValue &)> set;
+        std::function<std::optional<FieldValue>(const Companion &)> getValue;
+    };
+
+    /// Declares one column: its SQL and field names and the two members; kind and nullability come
+    /// from the member's type. Returns the definition to add a default or constraint to.
+    template <class T>
+    ColumnDef &column(QString sqlName, QString fieldName, T Row::*rowMember, Value<T> Companion::*companionMember) {
+        using Base = typename detail::Nullable<T>::type;
+        ColumnDef def;
+        def.sqlName = std::move(sqlName);
+        def.fieldName = std::move(fieldName);
+        def.kind = detail::FieldTraits<Base>::kind;
+        def.nullable = detail::Nullable<T>::value;
+        m_columns.push_back(std::move(def));
+        m_bindings.push_back(
+            Binding{[rowMember](const Row &row) { return detail::toField(row.*rowMember); },
+                    [rowMember](Row &row, const FieldValue &field) { detail::fromField(field, row.*rowMember); },
+                    [companionMember](const Companion &companion) -> std::optional<FieldValue> {
+                        const Value<T> &value = companion.*companionMember;
+                        if (!value.present()) return std::nullopt;
+                        return detail::toField(value.value());
+                    }});
+        return m_columns.back();
+    }
+    void rowid(Value<qint64> Companion::*member) { m_rowid = member; }
+
+    /// Ends the declaration.
+    [[nodiscard]] std::shared_ptr<const TableDescription> build(QString name, QString rowClass, QString companionClass,
+                                                                QStringList primaryKey) {
+        m_info = std::make_shared<TableInfo>(std::move(name), std::move(rowClass), std::move(companionClass),
+                                             std::move(m_columns), std::move(primaryKey));
+        return std::make_shared<const TableDescription>(std::move(*this));
+    }
+
+    [[nodiscard]] const TableInfo &info() const { return *m_info; }
+    [[nodiscard]] const std::vector<Binding> &bindings() const { return m_bindings; }
+    [[nodiscard]] Value<qint64> Companion::*rowidMember() const { return m_rowid; }
+
+private:
+    std::vector<ColumnDef> m_columns;
+    std::vector<Binding> m_bindings;
+    Value<qint64> Companion::*m_rowid = nullptr;
+    std::shared_ptr<TableInfo> m_info;
+};
+
+/// A table object: one table's description attached to a database, under its name or an alias.
+/// Gives the row and companion forms (column maps, integrity check, reading, JSON, text) and the
+/// statements over them. The statements taking a Connection run inside a run or transaction body.
+template <class Row, class Companion>
+class Table {
+public:
+    using Description = TableDescription<Row, Companion>;
+
+    Table(Database *database, std::shared_ptr<const Description> description, QString alias = {})
+        : m_database(database), m_description(std::move(description)), m_alias(std::move(alias)) {}
+
+    [[nodiscard]] const TableInfo &info() const { return m_description->info(); }
+    [[nodiscard]] const QString &actualTableName() const { return info().name(); }
+    [[nodiscard]] const QString &aliasedName() const { return m_alias.isEmpty() ? info().name() : m_alias; }
+    [[nodiscard]] const std::vector<ColumnDef> &columns() const { return info().columns(); }
+    [[nodiscard]] const QStringList &primaryKey() const { return info().primaryKey(); }
+    [[nodiscard]] const ColumnDef *column(const QString &sqlName) const { return info().column(sqlName); }
+    [[nodiscard]] Table createAlias(QString alias) const { return Table(m_database, m_description, std::move(alias)); }
+    bool operator==(const Table &other) const {
+        return aliasedName() == other.aliasedName() && actualTableName() == other.actualTableName();
+    }
+
+    // Row and companion forms.
+    [[nodiscard]] std::vector<FieldValue> fields(const Row &row) const {
+        std::vector<FieldValue> out;
+        out.reserve(m_description->bindings().size());
+        for (const auto &b : m_description->bindings()) out.push_back(b.get(row));
+        return out;
+    }
+    [[nodiscard]] Insertable insertable(const Row &row) const {
+        Insertable out{{}, std::nullopt, true};
+        const auto &cols = columns();
+        for (size_t i = 0; i < cols.size(); ++i) {
+            FieldValue value = m_description->bindings()[i].get(row);
+            // A row's null in a nullable column is left out (nullToAbsent).
+            if (cols[i].nullable && std::holds_alternative<std::monostate>(value)) {
+                out.values.emplace_back();
+            } else {
+                out.values.emplace_back(std::move(value));
+            }
+        }
+        return out;
+    }
+    [[nodiscard]] Insertable insertable(const Companion &companion) const {
+        Insertable out;
+        for (const auto &b : m_description->bindings()) out.values.push_back(b.getValue(companion));
+        if (auto member = m_description->rowidMember(); member && (companion.*member).present()) {
+            out.rowid = (companion.*member).value();
+        }
+        return out;
+    }
+    [[nodiscard]] ColumnMap toColumns(const Row &row) const { return info().columnMap(insertable(row)); }
+    [[nodiscard]] ColumnMap toColumns(const Companion &companion) const {
+        return info().columnMap(insertable(companion));
+    }
+    [[nodiscard]] QString toText(const Row &row) const { return info().rowText(fields(row)); }
+    [[nodiscard]] QString toText(const Companion &companion) const {
+        return info().companionText(insertable(companion));
+    }
+    [[nodiscard]] std::size_t hash(const Row &row) const { return TableInfo::hash(fields(row)); }
+    /// The JSON object of a row: field names in column order, null for nothing.
+    void toJson(const Row &row, Json &out) const { info().writeJson(fields(row), out); }
+    /// Reads a row from JSON; throws RowMappingError on a wrong type or a missing required member.
+    [[nodiscard]] Row fromJson(const Json &json) const { return assemble(info().readJson(json)); }
+    template <class Insertable_>
+    [[nodiscard]] std::vector<IntegrityIssue> validateIntegrity(const Insertable_ &value,
+                                                                bool inserting = false) const {
+        return info().validate(insertable(value), inserting);
+    }
+    /// Reads a result row; with a prefix, the columns are read as prefix.column (joins).
+    [[nodiscard]] Row map(const SqlRow &row, const QString &prefix = {}) const {
+        return assemble(info().read(row, prefix));
+    }
+
+    // Statements inside a body.
+    /// Returns the new row id.
+    template <class I>
+    qint64 insert(Connection &c, const I &value) const {
+        return info().insert(c, insertable(value), clock(), QStringLiteral("INSERT"));
+    }
+    template <class I>
+    qint64 insertOrReplace(Connection &c, const I &value) const {
+        return info().insert(c, insertable(value), clock(), QStringLiteral("INSERT OR REPLACE"));
+    }
+    /// Inserts, or on a conflict of the primary key updates that row with the present values.
+    template <class I>
+    qint64 insertOnConflictUpdate(Connection &c, const I &value) const {
+        return info().upsert(c, insertable(value), clock());
+    }
+    /// Sets the present values on the rows that match; returns the number of rows changed.
+    template <class I>
+    qint64 update(Connection &c, const I &value, const QString &where, const SqlParams &params = {}) const {
+        return info().update(c, insertable(value), where, params);
+    }
+    [[nodiscard]] std::vector<Row> select(Connection &c, const QString &tail = {}, const SqlParams &params = {}) const {
+        std::vector<Row> rows;
+        for (const auto &row : info().select(c, tail, params)) rows.push_back(map(row));
+        return rows;
+    }
+    qint64 deleteWhere(Connection &c, const QString &where, const SqlParams &params = {}) const {
+        return info().deleteWhere(c, where, params);
+    }
+
+    [[nodiscard]] Database *database() const { return m_database; }
+
+private:
+    Row assemble(const std::vector<FieldValue> &values) const {
+        Row row{};
+        const auto &bindings = m_description->bindings();
+        for (size_t i = 0; i < bindings.size(); ++i) bindings[i].set(row, values[i]);
+        return row;
+    }
+    [[nodiscard]] const Clock &clock() const;
+
+    Database *m_database;
+    std::shared_ptr<const Description> m_description;
+    QString m_alias;
+};
+
+/// The clock of the database, or the system clock for a table with none.
+[[nodiscard]] const Clock &clockOf(const Database *database);
+
+template <class Row, class Companion>
+const Clock &Table<Row, Companion>::clock() const {
+    return clockOf(m_database);
+}
+
+} // namespace pdv::sql

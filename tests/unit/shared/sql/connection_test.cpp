@@ -1,0 +1,297 @@
+#include "shared/sql/connection.h"
+#include "shared/sql/database.h"
+#include "shared/sql/sql_error.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace pdv::sql {
+namespace {
+
+std::unique_ptr<Connection> memory() { return Connection::open(QStringLiteral(":memory:")); }
+
+// Records each announced set of changed tables.
+struct Changes {
+    std::vector<QSet<QString>> seen;
+    Subscription subscription;
+    explicit Changes(const Stream<QSet<QString>> &stream)
+        : subscription(stream.listen([this](const QSet<QString> &tables) { seen.push_back(tables); })) {}
+};
+
+TEST(Connection, anOpenThatFailsCarriesSqliteCodeAndText) {
+    QTemporaryDir dir;
+    try {
+        (void)Connection::open(dir.filePath(QStringLiteral("missing/folder/app.db")));
+        FAIL() << "opened";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.primaryCode(), SQLITE_CANTOPEN);
+        EXPECT_FALSE(e.sqliteText().isEmpty());
+        EXPECT_TRUE(e.text().contains(e.sqliteText()));
+    }
+}
+
+TEST(Connection, aFileOpensInWalWithFullSync) {
+    QTemporaryDir dir;
+    auto c = Connection::open(dir.filePath(QStringLiteral("app.db")));
+    EXPECT_EQ(c->selectFirst(QStringLiteral("PRAGMA journal_mode"))->at(0).toText(), QStringLiteral("wal"));
+    EXPECT_EQ(c->selectFirst(QStringLiteral("PRAGMA synchronous"))->at(0).toInt(), 2);
+}
+
+TEST(Connection, valuesOfEveryStorageClassRoundTripBound) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (v)"));
+    const std::vector<SqlValue> values = {SqlValue(), SqlValue(qint64(-9'007'199'254'740'993)), SqlValue(0.1),
+                                          SqlValue(QStringLiteral("ação 'x' \"y\" 🍕")),
+                                          SqlValue(QByteArray("\0\1\2", 3))};
+    for (const auto &v : values) c->execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {v});
+    const auto rows = c->select(QStringLiteral("SELECT v FROM t ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(rows[i].at(0), values[i]) << i;
+    EXPECT_EQ(rows[0].at(QStringLiteral("v")), SqlValue());
+}
+
+TEST(Connection, aWrongNumberOfValuesIsRefusedBeforeRunning) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (a, b)"));
+    EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {1}), SqlError);
+    EXPECT_TRUE(c->select(QStringLiteral("SELECT * FROM t")).empty());
+}
+
+TEST(Connection, aFailedStatementThrowsWithTheExtendedCodeAndStaysUsable) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY)"));
+    c->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("a")});
+    try {
+        c->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("a")});
+        FAIL() << "inserted twice";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_TRUE(e.sqliteText().contains(QStringLiteral("UNIQUE")));
+    }
+    // The cached statement was reset: it runs again.
+    c->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("b")});
+    EXPECT_EQ(c->select(QStringLiteral("SELECT * FROM t")).size(), 2u);
+}
+
+TEST(Connection, aThrowInsideATransactionLeavesNothingWritten) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (v)"));
+    EXPECT_THROW(c->transaction([&] {
+        c->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_TRUE(c->select(QStringLiteral("SELECT * FROM t")).empty());
+}
+
+TEST(Connection, aFailedInnerTransactionUndoesOnlyItself) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (v)"));
+    const int kept = c->transaction([&] {
+        c->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        try {
+            c->transaction([&] {
+                c->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error &) {
+        }
+        return 1;
+    });
+    EXPECT_EQ(kept, 1);
+    const auto rows = c->select(QStringLiteral("SELECT v FROM t"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(0).toInt(), 1);
+}
+
+TEST(Connection, aBatchIsAllOrNothing) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
+    EXPECT_THROW(c->executeBatch(QStringLiteral("INSERT INTO t VALUES (?)"), {{1}, {2}, {2}}), SqlError);
+    EXPECT_TRUE(c->select(QStringLiteral("SELECT * FROM t")).empty());
+    c->executeBatch(QStringLiteral("INSERT INTO t VALUES (?)"), {{1}, {2}, {3}});
+    EXPECT_EQ(c->select(QStringLiteral("SELECT * FROM t")).size(), 3u);
+}
+
+TEST(Connection, committedChangesAreAnnouncedAfterTheCommitAndMergedWhileWaiting) {
+    auto c = memory();
+    c->executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v); CREATE TABLE untouched (v);"));
+    Changes changes(c->tableUpdates());
+    c->execute(QStringLiteral("INSERT INTO a VALUES (1)"));
+    c->transaction([&] { c->execute(QStringLiteral("INSERT INTO b VALUES (1)")); });
+    EXPECT_TRUE(changes.seen.empty()) << "announced inside the writer's step";
+    test::drainEvents();
+    ASSERT_EQ(changes.seen.size(), 1u);
+    EXPECT_EQ(changes.seen[0], (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(Connection, rolledBackChangesAreNeverAnnounced) {
+    auto c = memory();
+    c->executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v);"));
+    Changes changes(c->tableUpdates());
+    EXPECT_THROW(c->transaction([&] {
+        c->execute(QStringLiteral("INSERT INTO a VALUES (1)"));
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    c->transaction([&] {
+        try {
+            c->transaction([&] {
+                c->execute(QStringLiteral("INSERT INTO a VALUES (2)"));
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error &) {
+        }
+        c->execute(QStringLiteral("INSERT INTO b VALUES (1)"));
+    });
+    test::drainEvents();
+    ASSERT_EQ(changes.seen.size(), 1u);
+    EXPECT_EQ(changes.seen[0], QSet<QString>{QStringLiteral("b")});
+}
+
+TEST(Connection, aDeleteWithoutWhereIsAnnounced) {
+    auto c = memory();
+    c->executeScript(QStringLiteral("CREATE TABLE a (v); INSERT INTO a VALUES (1), (2);"));
+    test::drainEvents();
+    Changes changes(c->tableUpdates());
+    EXPECT_EQ(c->execute(QStringLiteral("DELETE FROM a")), 2);
+    test::drainEvents();
+    ASSERT_EQ(changes.seen.size(), 1u);
+    EXPECT_EQ(changes.seen[0], QSet<QString>{QStringLiteral("a")});
+}
+
+TEST(Connection, dropTableStillDrops) {
+    auto c = memory();
+    c->executeScript(QStringLiteral("CREATE TABLE a (v); INSERT INTO a VALUES (1);"));
+    c->execute(QStringLiteral("DROP TABLE a"));
+    EXPECT_FALSE(c->selectFirst(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'a'")).has_value());
+}
+
+TEST(Connection, userFunctionsAnswerAndTheirFailuresBecomeStatementErrors) {
+    auto c = memory();
+    c->createFunction(QStringLiteral("dobro"), 1, [](const std::vector<SqlValue> &args) -> SqlValue {
+        if (args[0].isNull()) throw std::runtime_error("sem valor");
+        return args[0].toInt() * 2;
+    });
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT dobro(?)"), {21})->at(0).toInt(), 42);
+    try {
+        (void)c->select(QStringLiteral("SELECT dobro(NULL)"));
+        FAIL() << "no error";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.sqliteText(), QStringLiteral("sem valor"));
+    }
+}
+
+TEST(EscapeLike, operatorTextMatchesItselfOnly) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE p (nome TEXT)"));
+    for (const char *nome : {"50% off", "500 off", "a_b", "axb", "c\\d", "c\\\\d"}) {
+        c->execute(QStringLiteral("INSERT INTO p VALUES (?)"), {QString::fromUtf8(nome)});
+    }
+    const struct {
+        const char *typed;
+        QStringList expected;
+    } cases[] = {
+        {"50%", {QStringLiteral("50% off")}},
+        {"a_", {QStringLiteral("a_b")}},
+        {"c\\d", {QStringLiteral("c\\d")}},
+        {"off", {QStringLiteral("50% off"), QStringLiteral("500 off")}},
+    };
+    for (const auto &k : cases) {
+        QStringList found;
+        for (const auto &row :
+             c->select(QStringLiteral("SELECT nome FROM p WHERE nome LIKE ? ESCAPE '\\' ORDER BY nome"),
+                       {QStringLiteral("%") + escapeLike(QString::fromUtf8(k.typed)) + u'%'})) {
+            found << row.at(0).toText();
+        }
+        EXPECT_EQ(found, k.expected) << k.typed;
+    }
+}
+
+// A clock that never moves.
+class FixedClock final : public Clock {
+public:
+    [[nodiscard]] QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(0); }
+};
+
+TEST(Database, opensAtTheFirstStatementAndAFailedOpenFailsEveryLaterCallAlike) {
+    int opens = 0;
+    FixedClock clock;
+    Database db(
+        [&] {
+            ++opens;
+            return std::shared_ptr<Connection>(Connection::open(QStringLiteral(":memory:")));
+        },
+        [](Connection &c) {
+            c.execute(QStringLiteral("CREATE TABLE t (v)"));
+            c.execute(QStringLiteral("CREATE TABLE t (v)"));
+        },
+        clock);
+    EXPECT_EQ(opens, 0);
+    EXPECT_FALSE(db.isOpen());
+    QString first;
+    try {
+        test::runTask(db.select(QStringLiteral("SELECT 1")));
+    } catch (const SqlError &e) {
+        first = e.text();
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("already exists"))) << first.toStdString();
+    try {
+        test::runTask(db.execute(QStringLiteral("SELECT 1")));
+        ADD_FAILURE() << "second call ran";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.text(), first);
+    }
+    EXPECT_EQ(opens, 1);
+}
+
+TEST(Database, aClosedDatabaseRefusesStatements) {
+    FixedClock clock;
+    Database db([] { return std::shared_ptr<Connection>(Connection::open(QStringLiteral(":memory:"))); }, {}, clock);
+    test::runTask(db.open());
+    db.close();
+    EXPECT_THROW(test::runTask(db.select(QStringLiteral("SELECT 1"))), StateError);
+}
+
+TEST(Database, aWatchRerunsAfterChangesToItsTablesOnly) {
+    FixedClock clock;
+    Database db([] { return std::shared_ptr<Connection>(Connection::open(QStringLiteral(":memory:"))); },
+                [](Connection &c) { c.executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v);")); },
+                clock);
+    std::vector<qint64> counts;
+    auto stream = db.watch<qint64>({QStringLiteral("a")}, [](Connection &c) {
+        return c.selectFirst(QStringLiteral("SELECT count(*) FROM a"))->at(0).toInt();
+    });
+    Subscription sub = stream.listen([&](const qint64 &n) { counts.push_back(n); });
+    test::drainEvents();
+    EXPECT_EQ(counts, std::vector<qint64>{0});
+    test::runTask(db.execute(QStringLiteral("INSERT INTO b VALUES (1)")));
+    test::drainEvents();
+    EXPECT_EQ(counts, std::vector<qint64>{0});
+    test::runTask(db.execute(QStringLiteral("INSERT INTO a VALUES (1)")));
+    test::drainEvents();
+    EXPECT_EQ(counts, (std::vector<qint64>{0, 1}));
+    sub.cancel();
+    test::runTask(db.execute(QStringLiteral("INSERT INTO a VALUES (2)")));
+    test::drainEvents();
+    EXPECT_EQ(counts.size(), 2u);
+}
+
+TEST(Database, aTransactionBodyIsWrittenWhole) {
+    FixedClock clock;
+    Database db([] { return std::shared_ptr<Connection>(Connection::open(QStringLiteral(":memory:"))); },
+                [](Connection &c) { c.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")); }, clock);
+    const auto body = [](Connection &c) {
+        c.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        c.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    };
+    EXPECT_THROW(test::runTask(db.transaction(body)), SqlError);
+    const auto count = [](Connection &c) { return c.select(QStringLiteral("SELECT * FROM t")).size(); };
+    EXPECT_EQ(test::runTask(db.run(count)), 0u);
+}
+
+} // namespace
+} // namespace pdv::sql

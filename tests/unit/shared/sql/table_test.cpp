@@ -1,0 +1,286 @@
+#include "shared/sql/table.h"
+
+#include "shared/async/virtual_time.h"
+#include "shared/helpers/json.h"
+#include "shared/sql/connection.h"
+#include "shared/sql/sql_error.h"
+
+namespace pdv::sql {
+namespace {
+
+// A table of every kind of column, with a length check and both kinds of default.
+struct Amostra {
+    QString id;
+    std::optional<QString> apelido;
+    qint64 quantidade = 0;
+    std::optional<double> preco;
+    std::optional<bool> ativo;
+    QDateTime criadoEm;
+    std::optional<QDateTime> vistoEm;
+    bool operator==(const Amostra &) const = default;
+};
+
+// The values of an insert into or update of the sample table.
+struct AmostraCompanion {
+    Value<QString> id;
+    Value<std::optional<QString>> apelido;
+    Value<qint64> quantidade;
+    Value<std::optional<double>> preco;
+    Value<std::optional<bool>> ativo;
+    Value<QDateTime> criadoEm;
+    Value<std::optional<QDateTime>> vistoEm;
+    Value<qint64> rowid;
+};
+
+std::shared_ptr<const TableDescription<Amostra, AmostraCompanion>> describe() {
+    TableDescription<Amostra, AmostraCompanion> d;
+    using R = Amostra;
+    using C = AmostraCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("apelido"), QStringLiteral("apelido"), &R::apelido, &C::apelido).maxLength = 5;
+    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade)
+        .defaultLiteral = QStringLiteral("3");
+    d.column(QStringLiteral("preco"), QStringLiteral("preco"), &R::preco, &C::preco);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo);
+    d.column(QStringLiteral("criado_em"), QStringLiteral("criadoEm"), &R::criadoEm, &C::criadoEm).clientDefaultNow =
+        true;
+    d.column(QStringLiteral("visto_em"), QStringLiteral("vistoEm"), &R::vistoEm, &C::vistoEm).constraint =
+        QStringLiteral("REFERENCES outra (id)");
+    d.rowid(&C::rowid);
+    return d.build(QStringLiteral("amostra"), QStringLiteral("Amostra"), QStringLiteral("AmostraCompanion"),
+                   {QStringLiteral("id")});
+}
+
+using AmostraTable = Table<Amostra, AmostraCompanion>;
+
+QDateTime local(int h, int m, int s, int ms) {
+    return QDateTime(QDate(2026, 3, 10), QTime(h, m, s, ms), Qt::LocalTime);
+}
+
+// The sample table over an in-memory connection.
+class TableTest : public ::testing::Test {
+protected:
+    TableTest() : table(nullptr, describe()), c(Connection::open(QStringLiteral(":memory:"))) {
+        c->execute(table.info().createTableSql());
+    }
+    AmostraTable table;
+    std::unique_ptr<Connection> c;
+    VirtualTime clock;
+};
+
+TEST_F(TableTest, createStatementFollowsTheColumnDefinitions) {
+    EXPECT_EQ(table.info().createTableSql(),
+              QStringLiteral("CREATE TABLE IF NOT EXISTS \"amostra\" (\"id\" TEXT NOT NULL, \"apelido\" TEXT NULL, "
+                             "\"quantidade\" INTEGER NOT NULL DEFAULT 3, \"preco\" REAL NULL, "
+                             "\"ativo\" INTEGER NULL CHECK (\"ativo\" IN (0, 1)), \"criado_em\" INTEGER NOT NULL, "
+                             "\"visto_em\" INTEGER NULL REFERENCES outra (id), PRIMARY KEY (\"id\"));"));
+    EXPECT_EQ(table.info().addColumnSql(QStringLiteral("ativo")),
+              QStringLiteral("ALTER TABLE \"amostra\" ADD COLUMN \"ativo\" INTEGER NULL CHECK (\"ativo\" IN (0, 1));"));
+}
+
+TEST_F(TableTest, integrityCheckRefusesWithItsTexts) {
+    const QString notNull = QStringLiteral(
+        "This column is not nullable and doesn't have a default value. Null fields thus can't be inserted.");
+    const QString required = QStringLiteral("This value was required, but isn't present");
+    AmostraCompanion empty;
+    AmostraCompanion nullId;
+    nullId.id = QString();
+    nullId.criadoEm = QDateTime();
+    AmostraCompanion shortName;
+    shortName.id = QStringLiteral("a");
+    shortName.apelido = QString();
+    AmostraCompanion longName;
+    longName.id = QStringLiteral("a");
+    longName.apelido = QStringLiteral("123456");
+    AmostraCompanion fits;
+    fits.id = QStringLiteral("a");
+    fits.apelido = QStringLiteral("12345");
+    AmostraCompanion nullNickname;
+    nullNickname.id = QStringLiteral("a");
+    nullNickname.apelido = std::nullopt;
+    const struct {
+        const char *what;
+        const AmostraCompanion &value;
+        bool inserting;
+        std::vector<IntegrityIssue> expected;
+    } cases[] = {
+        {"nothing on insert", empty, true, {{QStringLiteral("id"), required}}},
+        {"nothing on update", empty, false, {}},
+        {"null date-time counts as null", nullId, true, {{QStringLiteral("criadoEm"), notNull}}},
+        {"too short",
+         shortName,
+         true,
+         {{QStringLiteral("apelido"), QStringLiteral("Must at least be 1 characters long.")}}},
+        {"too long",
+         longName,
+         false,
+         {{QStringLiteral("apelido"), QStringLiteral("Must at most be 5 characters long.")}}},
+        {"at the maximum", fits, true, {}},
+        {"null in a nullable column", nullNickname, true, {}},
+    };
+    for (const auto &k : cases) EXPECT_EQ(table.validateIntegrity(k.value, k.inserting), k.expected) << k.what;
+}
+
+TEST_F(TableTest, aRefusedInsertNamesEveryFieldAndWritesNothing) {
+    AmostraCompanion bad;
+    bad.apelido = QStringLiteral("longo demais");
+    try {
+        table.insert(*c, bad);
+        FAIL() << "inserted";
+    } catch (const InvalidDataException &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Sorry, AmostraCompanion(id: Value.absent(), apelido: Value(longo demais), "
+                                 "quantidade: Value.absent(), preco: Value.absent(), ativo: Value.absent(), "
+                                 "criadoEm: Value.absent(), vistoEm: Value.absent(), rowid: Value.absent()) cannot "
+                                 "be used for that because: \n• id: This value was required, but isn't present\n"
+                                 "• apelido: Must at most be 5 characters long.\n"));
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("InvalidDataException: Sorry, ")));
+    }
+    EXPECT_TRUE(table.select(*c).empty());
+}
+
+TEST_F(TableTest, insertTakesClientDefaultsNowAndLeavesConstantDefaultsToSqlite) {
+    clock.setNow(local(9, 30, 0, 0));
+    AmostraCompanion row;
+    row.id = QStringLiteral("a");
+    table.info().insert(*c, table.insertable(row), clock, QStringLiteral("INSERT"));
+    const auto rows = table.select(*c);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].quantidade, 3);
+    EXPECT_EQ(rows[0].criadoEm, local(9, 30, 0, 0));
+    EXPECT_FALSE(rows[0].apelido.has_value());
+}
+
+TEST_F(TableTest, dateTimesKeepWholeSecondsAndReadBackLocal) {
+    AmostraCompanion row;
+    row.id = QStringLiteral("a");
+    row.criadoEm = local(12, 0, 0, 999);
+    row.vistoEm = std::optional<QDateTime>(local(23, 59, 59, 1));
+    table.insert(*c, row);
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT criado_em FROM amostra"))->at(0).toInt(),
+              local(12, 0, 0, 0).toMSecsSinceEpoch() / 1000);
+    const Amostra read = table.select(*c).at(0);
+    EXPECT_EQ(read.criadoEm, local(12, 0, 0, 0));
+    EXPECT_EQ(read.criadoEm.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(read.vistoEm, local(23, 59, 59, 0));
+    Json json;
+    table.toJson(read, json);
+    EXPECT_EQ(json.at("criadoEm").get<qint64>() % 1000, 0);
+    EXPECT_EQ(json.at("criadoEm").get<qint64>(), local(12, 0, 0, 0).toMSecsSinceEpoch());
+}
+
+TEST_F(TableTest, readingFollowsTheKindsRules) {
+    c->execute(QStringLiteral("DROP TABLE amostra"));
+    // Without the CHECK, to hold what another writer might leave.
+    c->execute(QStringLiteral("CREATE TABLE amostra (id, apelido, quantidade, preco, ativo, criado_em, visto_em)"));
+    c->execute(QStringLiteral("INSERT INTO amostra VALUES ('a', 7, 2.9, 5, 2, 0, NULL)"));
+    c->execute(QStringLiteral("INSERT INTO amostra VALUES ('b', NULL, '12', NULL, 0, 0, NULL)"));
+    const auto rows = table.select(*c, QStringLiteral("ORDER BY id"));
+    EXPECT_EQ(rows[0].apelido, QStringLiteral("7"));
+    EXPECT_EQ(rows[0].quantidade, 2);
+    EXPECT_EQ(rows[0].preco, 5.0);
+    EXPECT_EQ(rows[0].ativo, true);
+    EXPECT_EQ(rows[1].quantidade, 12);
+    EXPECT_EQ(rows[1].ativo, false);
+    c->execute(QStringLiteral("INSERT INTO amostra VALUES ('c', NULL, NULL, NULL, NULL, 0, NULL)"));
+    EXPECT_THROW((void)table.select(*c), RowMappingError);
+}
+
+TEST_F(TableTest, theCheckRefusesABooleanOtherThanZeroOrOne) {
+    EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO amostra (id, ativo, criado_em) VALUES ('a', 2, 0)")), SqlError);
+}
+
+TEST_F(TableTest, mapReadsPrefixedColumnsOfAJoin) {
+    AmostraCompanion row;
+    row.id = QStringLiteral("a");
+    row.criadoEm = local(8, 0, 0, 0);
+    table.insert(*c, row);
+    const auto joined = c->select(QStringLiteral("SELECT x.id AS \"x.id\", x.apelido AS \"x.apelido\", x.quantidade AS "
+                                                 "\"x.quantidade\", x.preco AS \"x.preco\", x.ativo AS \"x.ativo\", "
+                                                 "x.criado_em AS \"x.criado_em\", x.visto_em AS \"x.visto_em\" "
+                                                 "FROM amostra x"));
+    EXPECT_EQ(table.map(joined.at(0), QStringLiteral("x")).id, QStringLiteral("a"));
+}
+
+TEST_F(TableTest, updateWritesOnlyPresentValuesAndNothingWhenNoneIs) {
+    AmostraCompanion row;
+    row.id = QStringLiteral("a");
+    row.apelido = QStringLiteral("ana");
+    row.preco = 2.5;
+    row.criadoEm = local(8, 0, 0, 0);
+    table.insert(*c, row);
+    EXPECT_EQ(table.update(*c, AmostraCompanion{}, QStringLiteral("id = ?"), {QStringLiteral("a")}), 0);
+    AmostraCompanion change;
+    change.apelido = std::nullopt;
+    EXPECT_EQ(table.update(*c, change, QStringLiteral("id = ?"), {QStringLiteral("a")}), 1);
+    const Amostra read = table.select(*c).at(0);
+    EXPECT_FALSE(read.apelido.has_value());
+    EXPECT_EQ(read.preco, 2.5);
+    AmostraCompanion nullId;
+    nullId.id = QString();
+    nullId.criadoEm = QDateTime();
+    EXPECT_THROW(table.update(*c, nullId, QStringLiteral("1")), InvalidDataException);
+}
+
+TEST_F(TableTest, upsertReplacesThePresentValuesOfAnExistingKey) {
+    AmostraCompanion first;
+    first.id = QStringLiteral("a");
+    first.apelido = QStringLiteral("um");
+    first.criadoEm = local(8, 0, 0, 0);
+    table.insertOnConflictUpdate(*c, first);
+    AmostraCompanion second = first;
+    second.apelido = QStringLiteral("dois");
+    table.insertOnConflictUpdate(*c, second);
+    const auto rows = table.select(*c);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].apelido, QStringLiteral("dois"));
+}
+
+TEST_F(TableTest, rowJsonAndTextForms) {
+    Amostra row{QStringLiteral("a"), std::nullopt, 2, 10.0, true, local(8, 0, 0, 0), std::nullopt};
+    Json json;
+    table.toJson(row, json);
+    EXPECT_EQ(json.dump(),
+              "{\"id\":\"a\",\"apelido\":null,\"quantidade\":2,\"preco\":10.0,\"ativo\":true,\"criadoEm\":" +
+                  std::to_string(local(8, 0, 0, 0).toMSecsSinceEpoch()) + ",\"vistoEm\":null}");
+    EXPECT_EQ(table.toText(row),
+              QStringLiteral("Amostra(id: a, apelido: null, quantidade: 2, preco: 10.0, ativo: true, "
+                             "criadoEm: 2026-03-10 08:00:00.000, vistoEm: null)"));
+    EXPECT_EQ(table.fromJson(json), row);
+    EXPECT_EQ(table.hash(row), table.hash(table.fromJson(json)));
+    const auto columns = table.toColumns(row);
+    ASSERT_EQ(columns.size(), 5u);
+    EXPECT_EQ(columns[2].first, QStringLiteral("preco"));
+}
+
+TEST_F(TableTest, fromJsonRefusesWrongTypesAndMissingRequiredMembers) {
+    const auto base = Json::parse(R"({"id":"a","quantidade":1,"criadoEm":0})");
+    const struct {
+        const char *what;
+        const char *key;
+        Json value;
+        bool ok;
+    } cases[] = {
+        {"integer for a real", "preco", 5, true},
+        {"fraction for an integer", "quantidade", 5.5, false},
+        {"whole real for an integer", "quantidade", 10.0, false},
+        {"text for a boolean", "ativo", "true", false},
+        {"null for a required text", "id", nullptr, false},
+        {"ISO text for a date-time", "vistoEm", "2026-03-10T08:00:00.000-03:00", true},
+        {"number for a text", "apelido", 7, false},
+    };
+    for (const auto &k : cases) {
+        Json json = base;
+        json[k.key] = k.value;
+        if (k.ok) {
+            EXPECT_NO_THROW((void)table.fromJson(json)) << k.what;
+        } else {
+            EXPECT_THROW((void)table.fromJson(json), RowMappingError) << k.what;
+        }
+    }
+    EXPECT_EQ(table.fromJson(Json::parse(R"({"id":"a","quantidade":1,"criadoEm":0,"preco":5})")).preco, 5.0);
+    EXPECT_THROW((void)table.fromJson(Json::parse(R"({"quantidade":1,"criadoEm":0})")), RowMappingError);
+}
+
+} // namespace
+} // namespace pdv::sql
