@@ -3,6 +3,7 @@
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -202,7 +203,25 @@ std::optional<Decimal> Decimal::fromDouble(double value, int places) {
     exponent -= 53;
 
     const bool negative = mantissa < 0;
-    cpp_int scaled = cpp_int(negative ? -mantissa : mantissa) * pow10(places);
+    auto magnitude = static_cast<std::uint64_t>(negative ? -mantissa : mantissa);
+    if (exponent < 0) {
+        // Trailing zero bits carry nothing; dropping them lets more fractions (0.125) take the 64-bit road.
+        const int zeros = std::min(std::countr_zero(magnitude), -exponent);
+        magnitude >>= zeros;
+        exponent += zeros;
+    }
+    // Prices, quantities and fractions mostly fit in 64 bits: magnitude * 10^places < 2^63.
+    if (exponent < 0 && places <= kMaxSmallPow10 &&
+        magnitude <= static_cast<std::uint64_t>(kInt64Max / kPow10[places])) {
+        const std::uint64_t scaledSmall = magnitude * static_cast<std::uint64_t>(kPow10[places]);
+        const auto k = static_cast<unsigned>(-exponent);
+        // Dividing by 2^k: the dropped part is at least half exactly when bit k-1 is set.
+        // Beyond 63 bits of shift everything, the half included, is dropped: scaledSmall < 2^63.
+        const std::uint64_t quotient = k < 64 ? (scaledSmall >> k) + ((scaledSmall >> (k - 1)) & 1U) : 0;
+        const auto value = static_cast<std::int64_t>(quotient);
+        return DecimalAccess::small(negative ? -value : value, places);
+    }
+    cpp_int scaled = cpp_int(magnitude) * pow10(places);
     if (exponent >= 0) {
         scaled <<= static_cast<unsigned>(exponent);
     } else {

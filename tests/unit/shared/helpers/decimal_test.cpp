@@ -5,7 +5,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 #include <ostream>
 #include <unordered_set>
 
@@ -51,6 +55,35 @@ TEST(Decimal, fromDoubleRoundsTheExactBinaryValueWithTiesAwayFromZero) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(fromDouble(c.value, c.places).toString(), c.expected) << c.value << " at " << c.places;
+    }
+}
+
+// The same rounding done on the double's exact decimal expansion, which printf writes in full.
+Decimal roundedExpansion(double value, int places) {
+    std::vector<char> buffer(1500);
+    std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(value));
+    const std::string text(buffer.data());
+    const std::size_t point = text.find('.');
+    const std::string kept = text.substr(0, point) + "." + text.substr(point + 1, static_cast<std::size_t>(places));
+    Decimal magnitude = dec(kept.c_str());
+    if (text[point + 1 + static_cast<std::size_t>(places)] >= '5') magnitude = magnitude + Decimal(1, places);
+    return value < 0 ? -magnitude : magnitude;
+}
+
+TEST(Decimal, fromDoubleAgreesWithTheExactExpansionOnManyValues) {
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<std::int64_t> cents(-10'000'000, 10'000'000);
+    std::uniform_int_distribution<int> placesOf(0, 6);
+    std::uniform_real_distribution<double> anywhere(-1e7, 1e7);
+    std::uniform_int_distribution<int> binaryExponent(-80, 80);
+    for (int i = 0; i < 3000; ++i) {
+        const int places = placesOf(random);
+        const double nearDecimal = static_cast<double>(cents(random)) / 1000.0;   // 1.005-like values
+        const double tie = static_cast<double>(cents(random)) / 8.0;                 // binary-exact halves
+        const double scaled = std::ldexp(anywhere(random), binaryExponent(random));
+        for (const double value : {nearDecimal, tie, scaled}) {
+            EXPECT_EQ(fromDouble(value, places), roundedExpansion(value, places)) << value << " at " << places;
+        }
     }
 }
 
