@@ -18,7 +18,9 @@ std::vector<double> prices(int count) {
 // Summing amounts that are already SaleValues, as the sale does with its lines' totals.
 void BM_SumSaleValues(benchmark::State &state) {
     std::vector<pdv::SaleValue> values;
-    for (const double price : prices(static_cast<int>(state.range(0)))) values.push_back(pdv::SaleValue::fromDouble(price));
+    for (const double price : prices(static_cast<int>(state.range(0)))) {
+        values.push_back(pdv::SaleValue::fromDouble(price));
+    }
     for (auto _ : state) {
         pdv::SaleValue total;
         for (const pdv::SaleValue &value : values) total = total.sumSaleValue(value);
@@ -35,7 +37,9 @@ void BM_TicketFromDoubles(benchmark::State &state) {
     const pdv::PercentageIncrease servico(0.1);
     for (auto _ : state) {
         pdv::SaleValue total;
-        for (const double price : lines) total = total.sumSaleValue(pdv::SaleValue::fromDouble(price).mulQuantity(1.25));
+        for (const double price : lines) {
+            total = total.sumSaleValue(pdv::SaleValue::fromDouble(price).mulQuantity(1.25));
+        }
         const QString text = servico.apply(total).toFormattedString();
         benchmark::DoNotOptimize(text);
     }

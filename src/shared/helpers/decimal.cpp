@@ -13,6 +13,7 @@ namespace pdv {
 
 using boost::multiprecision::cpp_int;
 
+// The unscaled integer of a value too large for 64 bits.
 struct Decimal::Big {
     cpp_int value;
 };
@@ -86,16 +87,18 @@ cpp_int pow10(int n) { return boost::multiprecision::pow(cpp_int(10), static_cas
 
 bool fitsInt64(const cpp_int &value) { return value >= kInt64Min && value <= kInt64Max; }
 
-// Digits of the magnitude followed by the value's sign, without the big-integer library where possible.
+// Digits of the magnitude of a 64-bit value, INT64_MIN included.
 std::string magnitudeDigits(std::int64_t small) {
-    const std::uint64_t magnitude = small < 0 ? 0 - static_cast<std::uint64_t>(small) : static_cast<std::uint64_t>(small);
+    const auto bits = static_cast<std::uint64_t>(small);
+    const std::uint64_t magnitude = small < 0 ? 0 - bits : bits;
     return std::to_string(magnitude);
 }
 
 // Adds the sign and the decimal point to the digits of a magnitude.
 std::string placePoint(std::string digits, bool negative, int scale, int places) {
     if (scale > 0) {
-        if (static_cast<int>(digits.size()) <= scale) digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
+        const auto needed = static_cast<std::size_t>(scale) + 1;   // at least one digit before the point
+        if (digits.size() < needed) digits.insert(0, needed - digits.size(), '0');
         digits.insert(digits.size() - static_cast<std::size_t>(scale), 1, '.');
     }
     if (places > scale) {
@@ -153,7 +156,6 @@ struct DecimalAccess {
 
     static bool isSmall(const Decimal &d) { return !d.m_big; }
     static std::int64_t smallValue(const Decimal &d) { return d.m_small; }
-    static const cpp_int &bigValue(const Decimal &d) { return d.m_big->value; }
 };
 
 namespace {

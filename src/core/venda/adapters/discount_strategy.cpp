@@ -15,7 +15,9 @@ SaleValue FixedDiscount::apply(const SaleValue &base) const {
 
 PercentageDiscount::PercentageDiscount(double fraction) : m_value(SaleValue::fromFraction(fraction)) {
     // Checked on the fraction as typed: one just under 1 may round up to 1 and still pass.
-    if (fraction >= 1) throw ValidationDomainError(QStringLiteral("O desconto não pode ser maior que o valor do produto"));
+    if (fraction >= 1) {
+        throw ValidationDomainError(QStringLiteral("O desconto não pode ser maior que o valor do produto"));
+    }
 }
 
 SaleValue PercentageDiscount::apply(const SaleValue &base) const {

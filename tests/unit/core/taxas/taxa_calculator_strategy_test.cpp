@@ -30,7 +30,8 @@ TEST(TaxaCalculator, eachKindChargesItsWay) {
         const auto calculator = makeTaxaCalculatorStrategy(c.tipo, c.valor);
         EXPECT_EQ(calculator->tipoTaxa(), c.tipo);
         EXPECT_EQ(calculator->valor(), c.valor);
-        EXPECT_EQ(calculator->apply(money(c.base)), money(c.expected)) << toString(c.tipo).toStdString() << ' ' << c.valor;
+        EXPECT_EQ(calculator->apply(money(c.base)), money(c.expected))
+            << toString(c.tipo).toStdString() << ' ' << c.valor;
     }
 }
 

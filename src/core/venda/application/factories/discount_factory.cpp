@@ -7,29 +7,34 @@ namespace pdv {
 
 namespace {
 
-// Builds the discount of a known kind from the fraction or amount; nullptr for an unknown kind.
-std::shared_ptr<const Discount> build(const QString &tipo, double fractionOrAmount) {
-    if (tipo == enumName(DiscountTypeDomain::porcentagem)) return std::make_shared<const PercentageDiscount>(fractionOrAmount);
-    if (tipo == enumName(DiscountTypeDomain::fixo)) return std::make_shared<const FixedDiscount>(fractionOrAmount);
-    return nullptr;
+// The kind named exactly, case included, by the text; nothing for any other text.
+std::optional<DiscountTypeDomain> kindOf(const QString &tipo) {
+    for (const auto kind : {DiscountTypeDomain::porcentagem, DiscountTypeDomain::fixo}) {
+        if (tipo == enumName(kind)) return kind;
+    }
+    return std::nullopt;
 }
 
-bool isKnown(const QString &tipo) {
-    return tipo == enumName(DiscountTypeDomain::porcentagem) || tipo == enumName(DiscountTypeDomain::fixo);
+std::shared_ptr<const Discount> build(DiscountTypeDomain kind, double fractionOrAmount) {
+    if (kind == DiscountTypeDomain::porcentagem) return std::make_shared<const PercentageDiscount>(fractionOrAmount);
+    return std::make_shared<const FixedDiscount>(fractionOrAmount);
 }
 
 } // namespace
 
 std::shared_ptr<const Discount> DiscountFactory::createOrNull(const QString &tipo, double typed) {
-    if (tipo == enumName(DiscountTypeDomain::porcentagem)) return build(tipo, typed / 100);
-    return build(tipo, typed);
+    const auto kind = kindOf(tipo);
+    if (!kind) return nullptr;
+    // The operator types a percentage in percent.
+    return build(*kind, *kind == DiscountTypeDomain::porcentagem ? typed / 100 : typed);
 }
 
 std::shared_ptr<const Discount> DiscountFactory::loadOrNull(const std::optional<QString> &tipo,
                                                             std::optional<double> stored) {
-    if (!tipo || !isKnown(*tipo)) return nullptr;
+    const auto kind = tipo ? kindOf(*tipo) : std::nullopt;
+    if (!kind) return nullptr;
     if (!stored) throw MissingFieldError(QStringLiteral("Desconto do tipo %1 sem valor").arg(*tipo));
-    return build(*tipo, *stored);
+    return build(*kind, *stored);
 }
 
 } // namespace pdv

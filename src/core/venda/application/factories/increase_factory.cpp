@@ -7,29 +7,34 @@ namespace pdv {
 
 namespace {
 
-// Builds the increase of a known kind from the fraction or amount; nullptr for an unknown kind.
-std::shared_ptr<const Increase> build(const QString &tipo, double fractionOrAmount) {
-    if (tipo == enumName(IncreaseTypeDomain::porcentagem)) return std::make_shared<const PercentageIncrease>(fractionOrAmount);
-    if (tipo == enumName(IncreaseTypeDomain::fixo)) return std::make_shared<const FixedIncrease>(fractionOrAmount);
-    return nullptr;
+// The kind named exactly, case included, by the text; nothing for any other text.
+std::optional<IncreaseTypeDomain> kindOf(const QString &tipo) {
+    for (const auto kind : {IncreaseTypeDomain::porcentagem, IncreaseTypeDomain::fixo}) {
+        if (tipo == enumName(kind)) return kind;
+    }
+    return std::nullopt;
 }
 
-bool isKnown(const QString &tipo) {
-    return tipo == enumName(IncreaseTypeDomain::porcentagem) || tipo == enumName(IncreaseTypeDomain::fixo);
+std::shared_ptr<const Increase> build(IncreaseTypeDomain kind, double fractionOrAmount) {
+    if (kind == IncreaseTypeDomain::porcentagem) return std::make_shared<const PercentageIncrease>(fractionOrAmount);
+    return std::make_shared<const FixedIncrease>(fractionOrAmount);
 }
 
 } // namespace
 
 std::shared_ptr<const Increase> IncreaseFactory::createOrNull(const QString &tipo, double typed) {
-    if (tipo == enumName(IncreaseTypeDomain::porcentagem)) return build(tipo, typed / 100);
-    return build(tipo, typed);
+    const auto kind = kindOf(tipo);
+    if (!kind) return nullptr;
+    // The operator types a percentage in percent.
+    return build(*kind, *kind == IncreaseTypeDomain::porcentagem ? typed / 100 : typed);
 }
 
 std::shared_ptr<const Increase> IncreaseFactory::loadOrNull(const std::optional<QString> &tipo,
                                                             std::optional<double> stored) {
-    if (!tipo || !isKnown(*tipo)) return nullptr;
+    const auto kind = tipo ? kindOf(*tipo) : std::nullopt;
+    if (!kind) return nullptr;
     if (!stored) throw MissingFieldError(QStringLiteral("Acréscimo do tipo %1 sem valor").arg(*tipo));
-    return build(*tipo, *stored);
+    return build(*kind, *stored);
 }
 
 } // namespace pdv
