@@ -146,6 +146,12 @@ public:
     using TransportError::TransportError;
 };
 
+/// No handler answers on a platform channel (always so on a desktop).
+class MissingPluginError : public PdvError {
+public:
+    using PdvError::PdvError;
+};
+
 /// The text form of any thrown object: what() for a std::exception, a fixed text otherwise.
 [[nodiscard]] QString errorText(const std::exception &error);
 [[nodiscard]] QString errorText(const std::exception_ptr &error);
