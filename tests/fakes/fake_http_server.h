@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -54,9 +56,14 @@ public:
     using Handler = std::function<Reply(const Request &)>;
 
     FakeHttpServer() { m_port = listen(QHostAddress::LocalHost, 0); }
+    /// Answers over TLS with this certificate.
+    FakeHttpServer(const QSslCertificate &certificate, const QSslKey &key) : m_scheme(QStringLiteral("https")) {
+        sslSetup(certificate, key);
+        m_port = listen(QHostAddress::LocalHost, 0);
+    }
 
     [[nodiscard]] QUrl url(const QString &path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(m_port).arg(path));
     }
     [[nodiscard]] quint16 port() const { return m_port; }
 
@@ -95,6 +102,7 @@ private:
         }
     }
 
+    QString m_scheme = QStringLiteral("http");
     quint16 m_port = 0;
 };
 

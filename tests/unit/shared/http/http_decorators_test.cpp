@@ -1,6 +1,7 @@
 #include "fakes/fake_http_server.h"
 #include "shared/async/scheduler.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/persisted_app_state.h"
 #include "shared/http/app_info_headers.h"
 #include "shared/http/auth_retry_http_client.h"
 #include "shared/http/network_http_client.h"
@@ -302,6 +303,42 @@ TEST(AuthRetryHttpClient, threeConcurrent401sShareOneLoginAndEachIsResentWithThe
     const auto sent = office.resources();
     ASSERT_EQ(sent.size(), 6U);
     for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(sent[i].header("Authorization"), "Bearer novo");
+}
+
+TEST(AuthenticatedHttpClient, theGatewaysStackUsesTheProcessWideProviderPolicyAndSessionToken) {
+    class Session final : public PersistedAppState {
+    public:
+        QString token = QStringLiteral("velho");
+        QString authToken() const override { return token; }
+        QString empresaId() const override { return {}; }
+        QString physicalIdentifier() const override { return {}; }
+        void setPhysicalIdentifier(const QString &) override {}
+    } session;
+    BackOffice office;
+    auto gateway = std::make_shared<HttpLoginGateway>(office.server.url(QStringLiteral("/auth/login/pdv")), session.token);
+    installPersistedAppState(&session);
+    SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(gateway));
+    CountingLoaders loaders;
+    AppInfoHeadersProvider::installShared(std::make_shared<AppInfoHeadersProvider>(loaders.provider()));
+
+    const std::unique_ptr<HttpClient> client = makeAuthenticatedHttpClient(plainClient());
+    const HttpResponse response = test::runTask(
+        client->get(office.server.url(QStringLiteral("/caixa")), {{"Authorization", "Bearer " + session.token.toUtf8()}}));
+
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(office.logins, 1);
+    const auto sent = office.resources();
+    ASSERT_EQ(sent.size(), 2U);
+    EXPECT_EQ(sent[0].header("Authorization"), "Bearer velho");
+    EXPECT_EQ(sent[1].header("Authorization"), "Bearer novo");
+    EXPECT_EQ(sent[1].header("Device-Model"), "CAIXA-01");
+    installPersistedAppState(nullptr);
+    SessionReauthPolicy::installShared(nullptr);
+    AppInfoHeadersProvider::installShared(nullptr);
+}
+
+TEST(AuthenticatedHttpClient, cannotBeBuiltBeforeTheProcessWideServicesAreInstalled) {
+    EXPECT_THROW((void)makeAuthenticatedHttpClient(plainClient()), StateError);
 }
 
 } // namespace
