@@ -13,5 +13,9 @@ int main(int argc, char **argv) {
     qputenv("TZ", "America/Sao_Paulo");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Objects handed to deleteLater (network replies) go before the application and its threads do.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return result;
 }

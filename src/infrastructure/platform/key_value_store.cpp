@@ -45,22 +45,4 @@ QCoro::Task<> SettingsKeyValueStore::persist(QString key) {
     }
 }
 
-std::optional<QString> InMemoryKeyValueStore::getString(const QString &key) const {
-    const auto it = m_values.find(key);
-    if (it == m_values.end()) return std::nullopt;
-    return it->second;
-}
-
-QCoro::Task<> InMemoryKeyValueStore::setString(QString key, QString value) {
-    if (failWrites) throw InternalError(QStringLiteral("Não foi possível gravar a preferência ") + key);
-    m_values[key] = std::move(value);
-    co_return;
-}
-
-QCoro::Task<> InMemoryKeyValueStore::remove(QString key) {
-    if (failWrites) throw InternalError(QStringLiteral("Não foi possível gravar a preferência ") + key);
-    m_values.erase(key);
-    co_return;
-}
-
 } // namespace pdv

@@ -38,18 +38,4 @@ private:
     QSettings m_settings;
 };
 
-/// Preferences held in memory only.
-class InMemoryKeyValueStore final : public KeyValueStore {
-public:
-    [[nodiscard]] std::optional<QString> getString(const QString &key) const override;
-    [[nodiscard]] QCoro::Task<> setString(QString key, QString value) override;
-    [[nodiscard]] QCoro::Task<> remove(QString key) override;
-
-    /// Makes every later write throw, as a full or read-only disk does.
-    bool failWrites = false;
-
-private:
-    std::map<QString, QString> m_values;
-};
-
 } // namespace pdv

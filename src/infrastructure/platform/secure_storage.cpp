@@ -16,22 +16,19 @@
 namespace pdv {
 
 QCoro::Task<std::optional<QString>> InMemorySecureStorage::read(QString key) {
-    if (failing) throw InternalError(QStringLiteral("Armazenamento seguro indisponível"));
     const auto it = m_values.find(key);
     if (it == m_values.end()) co_return std::nullopt;
-    // A copy: GCC 12 moves from a non-local named in co_return.
+    // A copy: QCoro moves from whatever co_return is handed.
     const std::optional<QString> value = it->second;
     co_return value;
 }
 
 QCoro::Task<> InMemorySecureStorage::write(QString key, QString value) {
-    if (failing) throw InternalError(QStringLiteral("Armazenamento seguro indisponível"));
     m_values[key] = std::move(value);
     co_return;
 }
 
 QCoro::Task<> InMemorySecureStorage::remove(QString key) {
-    if (failing) throw InternalError(QStringLiteral("Armazenamento seguro indisponível"));
     m_values.erase(key);
     co_return;
 }

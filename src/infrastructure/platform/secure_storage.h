@@ -25,9 +25,6 @@ public:
     [[nodiscard]] QCoro::Task<> write(QString key, QString value) override;
     [[nodiscard]] QCoro::Task<> remove(QString key) override;
 
-    /// Makes every later call throw, as a locked credential store does.
-    bool failing = false;
-
 private:
     std::map<QString, QString> m_values;
 };

@@ -21,7 +21,7 @@ QNetworkAccessManager &sharedNetworkAccessManager() {
 
 namespace {
 
-struct Transfer {
+struct Transfer : std::enable_shared_from_this<Transfer> {
     Scheduler *scheduler = nullptr;
     std::chrono::milliseconds timeout{};
     Scheduler::TimerId timer = 0;
@@ -30,10 +30,12 @@ struct Transfer {
 
     void arm() {
         if (timer != 0) scheduler->cancel(timer);
-        timer = scheduler->schedule(timeout, [this] {
-            timer = 0;
-            timedOut = true;
-            if (reply) reply->abort();
+        timer = scheduler->schedule(timeout, [weak = weak_from_this()] {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->timer = 0;
+            self->timedOut = true;
+            if (self->reply) self->reply->abort();
         });
     }
     void disarm() {

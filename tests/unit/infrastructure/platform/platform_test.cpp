@@ -27,7 +27,7 @@ public:
         if (failing.count(method)) throw std::runtime_error("falha no canal");
         const auto it = answers.find(method);
         if (it == answers.end()) throw MissingPluginError(QStringLiteral("sem tratador"));
-        const QVariant answer = it->second;   // GCC 12 moves from a non-local named in co_return
+        const QVariant answer = it->second;   // QCoro moves from what co_return is handed
         co_return answer;
     }
 };

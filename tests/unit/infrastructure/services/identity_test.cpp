@@ -1,5 +1,4 @@
-#include "infrastructure/platform/key_value_store.h"
-#include "infrastructure/platform/secure_storage.h"
+#include "fakes/fake_stores.h"
 #include "infrastructure/services/physical_identifier_service.h"
 #include "infrastructure/services/terminal_id_service.h"
 #include "shared/errors/errors.h"
@@ -19,7 +18,7 @@ QString sha256Hex(const QString &text) {
 }
 
 TEST(TerminalIdService, makesOneUuidOnceAndKeepsIt) {
-    InMemoryKeyValueStore preferences;
+    test::FakeKeyValueStore preferences;
     TerminalIdService service(preferences);
     const QString first = test::runTask(service.ensureTerminalIdExists());
     const QString second = test::runTask(service.ensureTerminalIdExists());
@@ -31,7 +30,7 @@ TEST(TerminalIdService, makesOneUuidOnceAndKeepsIt) {
 }
 
 TEST(TerminalIdService, anEmptyStoredIdIsReplacedAndTheBackOfficesIdReplacesAMadeOne) {
-    InMemoryKeyValueStore preferences;
+    test::FakeKeyValueStore preferences;
     test::runTask(preferences.setString(QStringLiteral("terminal_id"), QString()));
     TerminalIdService service(preferences);
     EXPECT_FALSE(test::runTask(service.ensureTerminalIdExists()).isEmpty());
@@ -40,7 +39,7 @@ TEST(TerminalIdService, anEmptyStoredIdIsReplacedAndTheBackOfficesIdReplacesAMad
 }
 
 TEST(TerminalIdService, aFailingStoreReachesTheCaller) {
-    InMemoryKeyValueStore preferences;
+    test::FakeKeyValueStore preferences;
     preferences.failWrites = true;
     TerminalIdService service(preferences);
     EXPECT_THROW(test::runTask(service.ensureTerminalIdExists()), InternalError);
@@ -57,7 +56,7 @@ public:
 
 struct Identity {
     FakeAppState state;
-    InMemorySecureStorage secure;
+    test::FakeSecureStorage secure;
     std::function<QString()> deviceId = [] { return QStringLiteral("MACHINE-GUID-1"); };
     PhysicalIdentifierService service{state, secure, [this] { return deviceId(); }};
 

@@ -22,8 +22,10 @@ QUrl closedPort() {
 // Counts the probes that have come back to the checker, answered or failed.
 class CountingClient final : public HttpClient {
 public:
-    CountingClient(std::shared_ptr<HttpClient> inner, int &finished) : m_inner(std::move(inner)), m_finished(finished) {}
+    CountingClient(std::shared_ptr<HttpClient> inner, int &started, int &finished)
+        : m_inner(std::move(inner)), m_started(started), m_finished(finished) {}
     QCoro::Task<HttpResponse> send(HttpRequest request) override {
+        ++m_started;
         std::exception_ptr failure;
         HttpResponse response;
         try {
@@ -39,6 +41,7 @@ public:
 
 private:
     std::shared_ptr<HttpClient> m_inner;
+    int &m_started;
     int &m_finished;
 };
 
@@ -47,16 +50,22 @@ struct Probes {
     FakeHttpServer failing;
     FakeHttpServer stalled;
     std::shared_ptr<VirtualTime> time = std::make_shared<VirtualTime>();
+    int started = 0;
     int finished = 0;
 
     Probes() {
         failing.handler = [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply(503); };
         stalled.handler = [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply::stalled(); };
     }
+    // Lets the probes still hanging time out, so that no request outlives the test.
+    ~Probes() {
+        time->advance(InternetReachabilityChecker::probeTimeout);
+        test::waitUntil([this] { return started == finished; });
+    }
     std::shared_ptr<InternetReachabilityChecker> checker(QList<QUrl> urls) {
         auto client = std::make_shared<NetworkHttpClient>(sharedNetworkAccessManager(), time,
                                                           InternetReachabilityChecker::probeTimeout);
-        return InternetReachabilityChecker::create(std::make_shared<CountingClient>(client, finished), time,
+        return InternetReachabilityChecker::create(std::make_shared<CountingClient>(client, started, finished), time,
                                                    std::move(urls));
     }
 };
