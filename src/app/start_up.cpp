@@ -2,6 +2,8 @@
 
 #include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/start_up_sequence.h"
+#include "infrastructure/platform/device_info.h"
+#include "infrastructure/platform/platform_channels.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
@@ -44,6 +46,7 @@ void showStartUpFailure(QQmlApplicationEngine &engine, const QString &message) {
 } // namespace
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, QString assetsDirectory) {
+    installAppInfoHeadersProvider(defaultPlatformChannels());
     const BootDependencies deps{clock, applicationSupportDirectory()};
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);

@@ -8,6 +8,7 @@
 #include "infrastructure/boot/initializers/init_powersync_service.h"
 #include "infrastructure/boot/services/clean_print_files_boot_service.h"
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
+#include "infrastructure/platform/platform_channels.h"
 
 namespace pdv {
 
@@ -19,8 +20,8 @@ BootInitializerList makeBootInitializers(const BootDependencies &) {
     list.push_back(std::make_unique<InitOnDbReadyListenners>());
     list.push_back(std::make_unique<InitConnectivityService>());
     list.push_back(std::make_unique<InitPowersyncService>());
-    list.push_back(std::make_unique<InitApplicationListeners>());
-    list.push_back(std::make_unique<InitAdquirenteService>());
+    list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), ApplicationListeners{}));
+    list.push_back(std::make_unique<InitAdquirenteService>(defaultPlatformChannels(), AcquirerBridges{}));
     return list;
 }
 

@@ -128,6 +128,30 @@ public:
     using PdvError::PdvError;
 };
 
+/// The connection could not be made or broke off (refused, reset, host not found).
+class SocketError : public TransportError {
+public:
+    using TransportError::TransportError;
+};
+
+/// The TLS handshake failed or the peer's certificate was refused; never ignored.
+class TlsError : public TransportError {
+public:
+    using TransportError::TransportError;
+};
+
+/// The peer broke the HTTP protocol, or redirected where the request may not follow.
+class ProtocolError : public TransportError {
+public:
+    using TransportError::TransportError;
+};
+
+/// No handler answers on a platform channel (always so on a desktop).
+class MissingPluginError : public PdvError {
+public:
+    using PdvError::PdvError;
+};
+
 /// The text form of any thrown object: what() for a std::exception, a fixed text otherwise.
 [[nodiscard]] QString errorText(const std::exception &error);
 [[nodiscard]] QString errorText(const std::exception_ptr &error);

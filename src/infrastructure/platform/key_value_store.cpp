@@ -1,0 +1,48 @@
+#include "infrastructure/platform/key_value_store.h"
+
+#include "shared/async/background.h"
+#include "shared/errors/errors.h"
+
+#include <QStandardPaths>
+
+namespace pdv {
+
+SettingsKeyValueStore::SettingsKeyValueStore(QString iniPath)
+    : m_path(std::move(iniPath)), m_settings(m_path, QSettings::IniFormat) {}
+
+QString SettingsKeyValueStore::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferencias.ini");
+}
+
+std::optional<QString> SettingsKeyValueStore::getString(const QString &key) const {
+    const QVariant value = m_settings.value(key);
+    if (!value.isValid()) return std::nullopt;
+    return value.toString();
+}
+
+QCoro::Task<> SettingsKeyValueStore::setString(QString key, QString value) {
+    m_settings.setValue(key, value);
+    co_await persist(std::move(key));
+}
+
+QCoro::Task<> SettingsKeyValueStore::remove(QString key) {
+    m_settings.remove(key);
+    co_await persist(std::move(key));
+}
+
+QCoro::Task<> SettingsKeyValueStore::persist(QString key) {
+    // Objects of one process on one file share its pending changes, so a second object on a worker
+    // writes them without blocking the UI thread.
+    const QString path = m_path;
+    const auto write = [path] {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.sync();
+        return settings.status();
+    };
+    const QSettings::Status status = co_await runInBackground(write);
+    if (status != QSettings::NoError) {
+        throw InternalError(QStringLiteral("Não foi possível gravar a preferência ") + key);
+    }
+}
+
+} // namespace pdv

@@ -1,0 +1,148 @@
+#include "infrastructure/services/reachability_checker.h"
+
+#include "shared/async/detach.h"
+#include "shared/http/network_http_client.h"
+
+#include <QFuture>
+#include <QNetworkInformation>
+#include <QPromise>
+#include <qcorofuture.h>
+
+namespace pdv {
+
+namespace {
+
+// The first probe that succeeds settles the race online; the last one to fail settles it offline.
+struct ProbeRace {
+    QPromise<bool> promise;
+    qsizetype remaining = 0;
+    bool settled = false;
+
+    void report(bool ok) {
+        if (settled) return;
+        if (ok || --remaining == 0) {
+            settled = true;
+            promise.addResult(ok);
+            promise.finish();
+        }
+    }
+};
+
+QCoro::Task<> probe(std::shared_ptr<HttpClient> client, QUrl url, std::shared_ptr<ProbeRace> race) {
+    bool ok = false;
+    try {
+        HttpRequest head;
+        head.method = QByteArrayLiteral("HEAD");
+        head.url = std::move(url);
+        const HttpResponse response = co_await client->send(std::move(head));
+        ok = response.statusCode == 200;
+    } catch (...) {
+        // A probe that fails or times out counts as failed.
+    }
+    race->report(ok);
+}
+
+} // namespace
+
+InternetReachabilityChecker::InternetReachabilityChecker(std::shared_ptr<HttpClient> client,
+                                                         std::shared_ptr<Scheduler> scheduler, QList<QUrl> probes)
+    : m_client(std::move(client)), m_scheduler(std::move(scheduler)), m_probes(std::move(probes)) {}
+
+std::shared_ptr<InternetReachabilityChecker> InternetReachabilityChecker::create(std::shared_ptr<HttpClient> client,
+                                                                                 std::shared_ptr<Scheduler> scheduler,
+                                                                                 QList<QUrl> probes) {
+    return std::shared_ptr<InternetReachabilityChecker>(
+        new InternetReachabilityChecker(std::move(client), std::move(scheduler), std::move(probes)));
+}
+
+InternetReachabilityChecker::~InternetReachabilityChecker() {
+    if (m_timer != 0) m_scheduler->cancel(m_timer);
+}
+
+QCoro::Task<bool> InternetReachabilityChecker::hasInternetAccess() {
+    if (m_probes.isEmpty()) co_return false;
+    auto race = std::make_shared<ProbeRace>();
+    race->promise.start();
+    race->remaining = m_probes.size();
+    const QFuture<bool> answer = race->promise.future();
+    for (const QUrl &url : m_probes) detach(probe(m_client, url, race), QStringLiteral("CONNECTIVITY"));
+    co_return co_await answer;
+}
+
+Stream<bool> InternetReachabilityChecker::onStatusChange() {
+    std::weak_ptr<InternetReachabilityChecker> weak = weak_from_this();
+    return Stream<bool>([weak](Stream<bool>::Listener listener) -> Subscription {
+        auto self = weak.lock();
+        if (!self) return {};
+        auto inner = std::make_shared<Subscription>(self->m_status.stream().listen(std::move(listener)));
+        self->listenerAdded();
+        return Subscription([weak, inner] {
+            inner->cancel();
+            if (auto alive = weak.lock()) alive->listenerRemoved();
+        });
+    });
+}
+
+void InternetReachabilityChecker::listenerAdded() {
+    if (++m_listeners == 1) checkNow();
+}
+
+void InternetReachabilityChecker::listenerRemoved() {
+    if (--m_listeners > 0) return;
+    if (m_timer != 0) m_scheduler->cancel(m_timer);
+    m_timer = 0;
+    m_lastReported.reset();
+}
+
+void InternetReachabilityChecker::checkNow() {
+    if (m_listeners == 0) return;
+    if (m_timer != 0) m_scheduler->cancel(m_timer);
+    m_timer = 0;
+    detach(checkAndReport(weak_from_this()), QStringLiteral("CONNECTIVITY"));
+}
+
+void InternetReachabilityChecker::scheduleNextCheck() {
+    if (m_listeners == 0 || m_timer != 0) return;
+    std::weak_ptr<InternetReachabilityChecker> weak = weak_from_this();
+    m_timer = m_scheduler->schedule(checkInterval, [weak] {
+        if (auto self = weak.lock()) {
+            self->m_timer = 0;
+            self->checkNow();
+        }
+    });
+}
+
+QCoro::Task<> InternetReachabilityChecker::checkAndReport(std::weak_ptr<InternetReachabilityChecker> self) {
+    // Held for the one check (at most the probe time-out).
+    const auto alive = self.lock();
+    if (!alive) co_return;
+    const bool online = co_await alive->hasInternetAccess();
+    if (alive->m_listeners == 0) co_return;
+    if (alive->m_lastReported != online) {
+        alive->m_lastReported = online;
+        alive->m_status.add(online);
+    }
+    alive->scheduleNextCheck();
+}
+
+QList<QUrl> InternetReachabilityChecker::defaultProbes() {
+    return {QUrl(QStringLiteral("https://one.one.one.one/")), QUrl(QStringLiteral("https://dns.google/"))};
+}
+
+std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler) {
+    auto client = std::make_shared<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler,
+                                                      InternetReachabilityChecker::probeTimeout);
+    auto checker = InternetReachabilityChecker::create(std::move(client), std::move(scheduler),
+                                                       InternetReachabilityChecker::defaultProbes());
+    // A change of network interfaces checks at once, where the platform reports them.
+    if (QNetworkInformation::loadDefaultBackend()) {
+        std::weak_ptr<InternetReachabilityChecker> weak = checker;
+        QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged,
+                         QNetworkInformation::instance(), [weak] {
+                             if (auto alive = weak.lock()) alive->checkNow();
+                         });
+    }
+    return checker;
+}
+
+} // namespace pdv

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shared/async/scheduler.h"
+#include "shared/async/stream.h"
+
+#include <QList>
+#include <QUrl>
+#include <qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace pdv {
+
+class HttpClient;
+
+/// Tells whether the internet can be reached, on demand and as a stream of changes.
+class ReachabilityChecker {
+public:
+    virtual ~ReachabilityChecker() = default;
+    [[nodiscard]] virtual QCoro::Task<bool> hasInternetAccess() = 0;
+    /// Connected (true) or disconnected (false), reported only when it differs from the last report.
+    [[nodiscard]] virtual Stream<bool> onStatusChange() = 0;
+};
+
+/// Probes a few addresses together with HEAD requests: online at the first answer 200, offline when
+/// every probe has failed. While listened to, it checks at once and then at every interval.
+class InternetReachabilityChecker final : public ReachabilityChecker,
+                                          public std::enable_shared_from_this<InternetReachabilityChecker> {
+public:
+    static constexpr std::chrono::milliseconds probeTimeout{3'000};
+    static constexpr std::chrono::milliseconds checkInterval{10'000};
+
+    /// client: used for the probes only; it should time out after probeTimeout.
+    [[nodiscard]] static std::shared_ptr<InternetReachabilityChecker> create(std::shared_ptr<HttpClient> client,
+                                                                              std::shared_ptr<Scheduler> scheduler,
+                                                                              QList<QUrl> probes);
+    ~InternetReachabilityChecker() override;
+
+    [[nodiscard]] QCoro::Task<bool> hasInternetAccess() override;
+    [[nodiscard]] Stream<bool> onStatusChange() override;
+    /// Checks now and reports a change; for the platform's network-change notice.
+    void checkNow();
+
+    /// Public addresses that answer HEAD with 200.
+    [[nodiscard]] static QList<QUrl> defaultProbes();
+
+private:
+    InternetReachabilityChecker(std::shared_ptr<HttpClient> client, std::shared_ptr<Scheduler> scheduler,
+                                QList<QUrl> probes);
+    [[nodiscard]] static QCoro::Task<> checkAndReport(std::weak_ptr<InternetReachabilityChecker> self);
+    void listenerAdded();
+    void listenerRemoved();
+    void scheduleNextCheck();
+
+    std::shared_ptr<HttpClient> m_client;
+    std::shared_ptr<Scheduler> m_scheduler;
+    QList<QUrl> m_probes;
+    StreamController<bool> m_status{Delivery::Sync, QStringLiteral("CONNECTIVITY")};
+    int m_listeners = 0;
+    Scheduler::TimerId m_timer = 0;
+    std::optional<bool> m_lastReported;
+};
+
+/// The checker of the terminal: the default probes through a plain client with the probe time-out.
+[[nodiscard]] std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler);
+
+} // namespace pdv

@@ -1,0 +1,123 @@
+#include "fakes/fake_http_server.h"
+#include "infrastructure/services/reachability_checker.h"
+#include "shared/async/virtual_time.h"
+#include "shared/http/network_http_client.h"
+#include "support/run_task.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeHttpServer;
+
+QUrl closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort()));
+}
+
+// Counts the probes that have come back to the checker, answered or failed.
+class CountingClient final : public HttpClient {
+public:
+    CountingClient(std::shared_ptr<HttpClient> inner, int &started, int &finished)
+        : m_inner(std::move(inner)), m_started(started), m_finished(finished) {}
+    QCoro::Task<HttpResponse> send(HttpRequest request) override {
+        ++m_started;
+        std::exception_ptr failure;
+        HttpResponse response;
+        try {
+            response = co_await m_inner->send(std::move(request));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ++m_finished;
+        if (failure) std::rethrow_exception(failure);
+        co_return response;
+    }
+    void close() override { m_inner->close(); }
+
+private:
+    std::shared_ptr<HttpClient> m_inner;
+    int &m_started;
+    int &m_finished;
+};
+
+struct Probes {
+    FakeHttpServer ok;
+    FakeHttpServer failing;
+    FakeHttpServer stalled;
+    std::shared_ptr<VirtualTime> time = std::make_shared<VirtualTime>();
+    int started = 0;
+    int finished = 0;
+
+    Probes() {
+        failing.handler = [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply(503); };
+        stalled.handler = [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply::stalled(); };
+    }
+    // Lets the probes still hanging time out, so that no request outlives the test.
+    ~Probes() {
+        time->advance(InternetReachabilityChecker::probeTimeout);
+        test::waitUntil([this] { return started == finished; });
+    }
+    std::shared_ptr<InternetReachabilityChecker> checker(QList<QUrl> urls) {
+        auto client = std::make_shared<NetworkHttpClient>(sharedNetworkAccessManager(), time,
+                                                          InternetReachabilityChecker::probeTimeout);
+        return InternetReachabilityChecker::create(std::make_shared<CountingClient>(client, started, finished), time,
+                                                   std::move(urls));
+    }
+};
+
+TEST(InternetReachabilityChecker, onlineAtTheFirstAnswer200EvenWhileOtherProbesHang) {
+    Probes p;
+    auto checker = p.checker({p.stalled.url(QStringLiteral("/")), p.failing.url(QStringLiteral("/")),
+                              p.ok.url(QStringLiteral("/"))});
+    EXPECT_TRUE(test::runTask(checker->hasInternetAccess()));
+    EXPECT_EQ(p.ok.requests.front().method, "HEAD");
+}
+
+TEST(InternetReachabilityChecker, offlineOnlyWhenEveryProbeHasFailed) {
+    Probes p;
+    auto checker = p.checker({p.failing.url(QStringLiteral("/")), closedPort(), p.stalled.url(QStringLiteral("/"))});
+    bool done = false;
+    bool online = true;
+    auto run = [](std::shared_ptr<InternetReachabilityChecker> c, bool &finished, bool &result) -> QCoro::Task<> {
+        result = co_await c->hasInternetAccess();
+        finished = true;
+    };
+    auto running = run(checker, done, online);
+    ASSERT_TRUE(test::waitUntil([&] { return !p.stalled.requests.empty() && !p.failing.requests.empty(); }));
+    test::drainEvents();
+    EXPECT_FALSE(done);   // the hanging probe has not failed yet
+    p.time->advance(InternetReachabilityChecker::probeTimeout);
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_FALSE(online);
+}
+
+TEST(InternetReachabilityChecker, itsStreamChecksAtOnceThenEveryIntervalAndReportsOnlyChanges) {
+    Probes p;
+    bool up = true;
+    p.ok.handler = [&up](const FakeHttpServer::Request &) { return FakeHttpServer::Reply(up ? 200 : 503); };
+    auto checker = p.checker({p.ok.url(QStringLiteral("/"))});
+    std::vector<bool> reports;
+    Subscription subscription = checker->onStatusChange().listen([&](bool v) { reports.push_back(v); });
+
+    ASSERT_TRUE(test::waitUntil([&] { return reports.size() == 1; }));
+    p.time->advance(InternetReachabilityChecker::checkInterval);
+    ASSERT_TRUE(test::waitUntil([&] { return p.finished == 2; }));
+    EXPECT_EQ(reports.size(), 1U);   // still online: nothing reported
+    up = false;
+    p.time->advance(InternetReachabilityChecker::checkInterval);
+    ASSERT_TRUE(test::waitUntil([&] { return reports.size() == 2; }));
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+
+    subscription.cancel();
+    p.time->advance(InternetReachabilityChecker::checkInterval * 3);
+    test::drainEvents();
+    EXPECT_EQ(p.ok.requests.size(), 3U);   // nobody listens: no more probes
+}
+
+} // namespace
+} // namespace pdv
