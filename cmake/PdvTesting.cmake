@@ -12,7 +12,7 @@ function(pdv_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} pdv_test_support)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
     pdv_set_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT
-                         "QT_QPA_PLATFORM=offscreen;TZ=America/Sao_Paulo;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+    # The time zone, the platform and the sanitizer options are set by the test main itself: a list given
+    # here would reach CTest cut at its first entry.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
