@@ -1,4 +1,6 @@
 #include "app/start_up.h"
+#include "app_kit/app_state.h"
+#include "infrastructure/platform/secure_storage.h"
 #include "infrastructure/platform/wake_lock.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
@@ -38,8 +40,10 @@ int main(int argc, char *argv[]) {
     // Qt 6.4 does not look for module files under qrc:/ by itself; the Pdv module's qmldir is at qrc:/Pdv/.
     engine.addImportPath(QStringLiteral("qrc:/"));
     const pdv::SystemClock clock;
-    QTimer::singleShot(0, &app, [&engine, &clock, assets] {
-        pdv::detach(pdv::startUp(engine, clock, assets), QStringLiteral("BOOT"));
+    pdv::KeychainSecureStorage secureStorage;
+    pdv::FFAppState appState(secureStorage);
+    QTimer::singleShot(0, &app, [&engine, &clock, &appState, assets] {
+        pdv::detach(pdv::startUp(engine, clock, appState, assets), QStringLiteral("BOOT"));
     });
     return QGuiApplication::exec();
 }

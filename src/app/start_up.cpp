@@ -1,8 +1,10 @@
 #include "app/start_up.h"
 
+#include "app_kit/app_state.h"
 #include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/start_up_sequence.h"
 #include "infrastructure/platform/device_info.h"
+#include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
@@ -45,7 +47,12 @@ void showStartUpFailure(QQmlApplicationEngine &engine, const QString &message) {
 
 } // namespace
 
-QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, QString assetsDirectory) {
+static QCoro::Task<> restorePersistedState(FFAppState &appState) {
+    co_await appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath()));
+    installPersistedAppState(&appState);
+}
+
+QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState, QString assetsDirectory) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     const BootDependencies deps{clock, applicationSupportDirectory()};
     const BootInitializerList initializers = makeBootInitializers(deps);
@@ -53,7 +60,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, QString
 
     std::exception_ptr failure;
     try {
-        const StartUpSequence sequence{assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), {}, initializers, services};
+        const std::function<QCoro::Task<>()> restore = [&appState] { return restorePersistedState(appState); };
+        const StartUpSequence sequence{assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), restore, initializers, services};
         co_await runStartUp(sequence);
     } catch (...) {
         failure = std::current_exception();

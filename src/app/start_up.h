@@ -8,10 +8,12 @@ class QQmlApplicationEngine;
 namespace pdv {
 
 class Clock;
+class FFAppState;
 
 /// Loads the configuration and runs the boot lists, then shows the main window. When a step fails, the
 /// error is logged at fatal level and shown (in a window, or on stderr without a display) and the program
 /// exits non-zero.
-[[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, QString assetsDirectory);
+[[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
+                                    QString assetsDirectory);
 
 } // namespace pdv

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] QCoro::Task<> setString(QString key, QString value) override;
     [[nodiscard]] QCoro::Task<> remove(QString key) override;
 
+    /// Whether the file could be read (a store that can't is not used).
+    [[nodiscard]] QSettings::Status status() const { return m_settings.status(); }
     /// "preferencias.ini" in the application's config directory.
     [[nodiscard]] static QString defaultPath();
 

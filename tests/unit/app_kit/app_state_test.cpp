@@ -1,0 +1,86 @@
+#include "app_kit/app_state.h"
+#include "infrastructure/platform/key_value_store.h"
+#include "infrastructure/platform/secure_storage.h"
+#include "support/run_task.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QThreadPool>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+class AppStateTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    InMemorySecureStorage secure;
+
+    QString iniPath() const { return dir.path() + QStringLiteral("/preferencias.ini"); }
+
+    void seed(const QString &key, const QVariant &value) const {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+
+    std::unique_ptr<FFAppState> restored() {
+        auto state = std::make_unique<FFAppState>(secure);
+        test::runTask(state->initializePersistedState(std::make_unique<SettingsKeyValueStore>(iniPath())));
+        return state;
+    }
+};
+
+TEST_F(AppStateTest, aFreshInstallationHasEmptyTextsAndNoTimes) {
+    const auto state = restored();
+    EXPECT_EQ(state->authToken(), QString());
+    EXPECT_EQ(state->username(), QString());
+    EXPECT_EQ(state->empresaId(), QString());
+    EXPECT_EQ(state->lastLogin(), std::nullopt);
+    EXPECT_EQ(state->lastCheckin(), std::nullopt);
+}
+
+TEST_F(AppStateTest, restoresEachValueInItsOwnGuard) {
+    seed(QStringLiteral("ff_empresaId"), QStringLiteral("emp-1"));
+    seed(QStringLiteral("ff_lastLogin"), QStringLiteral("0"));
+    seed(QStringLiteral("ff_lastCheckin"), QStringLiteral("ontem"));
+    test::runTask(secure.write(QStringLiteral("ff_authToken"), QStringLiteral("tok")));
+    const auto state = restored();
+    EXPECT_EQ(state->empresaId(), QStringLiteral("emp-1"));
+    EXPECT_EQ(state->lastLogin(), QDateTime::fromMSecsSinceEpoch(0));
+    EXPECT_EQ(state->lastCheckin(), std::nullopt);
+    EXPECT_EQ(state->authToken(), QStringLiteral("tok"));
+}
+
+TEST_F(AppStateTest, settersChangeMemoryAtOnceAndPersistOnlyNonSecrets) {
+    auto state = restored();
+    const QDateTime login = QDateTime::fromMSecsSinceEpoch(1'767'225'600'123);
+    state->setAuthToken(QStringLiteral("segredo-token"));
+    state->setUsername(QStringLiteral("caixa1"));
+    state->setPassword(QStringLiteral("segredo-senha"));
+    state->setEmpresaId(QStringLiteral("emp-9"));
+    state->setLastLogin(login);
+    state->setLastCheckin(login);
+    state->setLastCheckin(std::nullopt);
+    EXPECT_EQ(state->password(), QStringLiteral("segredo-senha"));
+    // The writes finish on the thread pool; their completions come back through the event loop.
+    test::drainEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    test::drainEvents();
+
+    const auto again = restored();
+    EXPECT_EQ(again->empresaId(), QStringLiteral("emp-9"));
+    EXPECT_EQ(again->lastLogin(), login);
+    EXPECT_EQ(again->lastCheckin(), std::nullopt);
+    EXPECT_EQ(again->authToken(), QStringLiteral("segredo-token")); // from the credential store
+
+    QFile ini(iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_FALSE(text.contains("segredo")) << text.constData();
+    EXPECT_FALSE(text.contains("ff_lastCheckin"));
+    EXPECT_TRUE(text.contains("ff_empresaId"));
+}
+
+} // namespace
+} // namespace pdv
