@@ -14,5 +14,7 @@ function(pdv_add_test name)
     pdv_set_warnings(${name})
     # The time zone, the platform and the sanitizer options are set by the test main itself: a list given
     # here would reach CTest cut at its first entry.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Listing the tests starts Qt under the sanitizers: slow on a loaded 2-core machine.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -19,9 +19,9 @@ QString digitsOf(const QString &text) {
 }
 
 // Computed from integer cents: a double would drop cents past 15 digits.
-ValorDigitado fromDigits(QString digits) {
+ValorDigitadoPagamentoStruct fromDigits(QString digits) {
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
-    if (digits.isEmpty()) return {0, QStringLiteral("0,00")};
+    if (digits.isEmpty()) return {0.0, QStringLiteral("0,00")};
     const qint64 cents = digits.toLongLong();
     const QString formatted = QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
     return {static_cast<double>(cents) / 100.0, formatted};
@@ -38,13 +38,13 @@ QDateTime endOfDay(const QDate &date) { return QDateTime(date, QTime(23, 59, 59,
 
 } // namespace
 
-ValorDigitado paymentOnDigitClick(const QString &current, const QString &digit) {
+ValorDigitadoPagamentoStruct paymentOnDigitClick(const QString &current, const QString &digit) {
     QString digits = significantDigits(current).left(maxTypedDigits);
     if (digits.size() < maxTypedDigits) digits += digitsOf(digit);
     return fromDigits(digits);
 }
 
-ValorDigitado paymentOnRemoveDigitClick(const QString &current) {
+ValorDigitadoPagamentoStruct paymentOnRemoveDigitClick(const QString &current) {
     QString digits = significantDigits(current);
     digits.chop(1);
     return fromDigits(digits);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/schema/structs/screen_input_structs.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -10,11 +12,6 @@ namespace pdv {
 
 class Clock;
 
-/// An amount typed on the payment keypad: its value and its "0,00" text.
-struct ValorDigitado {
-    double value = 0;
-    QString formatted;
-};
 
 /// A period of days, in local time.
 struct PeriodDate {
@@ -24,9 +21,9 @@ struct PeriodDate {
 
 /// Cents typed from the right: the digits of the current text, then the new digit. At most 11 digits are
 /// kept (R$ 999.999.999,99); a further digit is ignored, so the amount never loses a cent.
-[[nodiscard]] ValorDigitado paymentOnDigitClick(const QString &current, const QString &digit);
+[[nodiscard]] ValorDigitadoPagamentoStruct paymentOnDigitClick(const QString &current, const QString &digit);
 /// The current amount less its last typed digit.
-[[nodiscard]] ValorDigitado paymentOnRemoveDigitClick(const QString &current);
+[[nodiscard]] ValorDigitadoPagamentoStruct paymentOnRemoveDigitClick(const QString &current);
 /// An amount in cents as "12.34".
 [[nodiscard]] std::optional<QString> moneyFormat2(std::optional<double> cents);
 /// The colour of a table's badge by the time since it was opened: grey up to 15 min, amber at 120 min.

@@ -10,14 +10,14 @@ TEST(MoneyEntry, typesCentsFromTheRight) {
     QString text = QStringLiteral("0,00");
     std::vector<QString> seen;
     for (const char *digit : {"1", "2", "3", "4"}) {
-        text = paymentOnDigitClick(text, QString::fromLatin1(digit)).formatted;
+        text = paymentOnDigitClick(text, QString::fromLatin1(digit)).formatted();
         seen.push_back(text);
     }
     EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("0,01"), QStringLiteral("0,12"), QStringLiteral("1,23"),
                                           QStringLiteral("12,34")}));
-    const ValorDigitado removed = paymentOnRemoveDigitClick(text);
-    EXPECT_EQ(removed.formatted, QStringLiteral("1,23"));
-    EXPECT_DOUBLE_EQ(removed.value, 1.23);
+    const ValorDigitadoPagamentoStruct removed = paymentOnRemoveDigitClick(text);
+    EXPECT_EQ(removed.formatted(), QStringLiteral("1,23"));
+    EXPECT_DOUBLE_EQ(removed.value(), 1.23);
 }
 
 TEST(MoneyEntry, edgeCases) {
@@ -38,10 +38,10 @@ TEST(MoneyEntry, edgeCases) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.current);
-        const ValorDigitado result = c.digit ? paymentOnDigitClick(QString::fromUtf8(c.current), QString::fromLatin1(c.digit))
+        const ValorDigitadoPagamentoStruct result = c.digit ? paymentOnDigitClick(QString::fromUtf8(c.current), QString::fromLatin1(c.digit))
                                              : paymentOnRemoveDigitClick(QString::fromUtf8(c.current));
-        EXPECT_DOUBLE_EQ(result.value, c.value);
-        EXPECT_EQ(result.formatted, QString::fromLatin1(c.formatted));
+        EXPECT_DOUBLE_EQ(result.value(), c.value);
+        EXPECT_EQ(result.formatted(), QString::fromLatin1(c.formatted));
     }
     EXPECT_EQ(moneyFormat2(1234), QStringLiteral("12.34"));
     EXPECT_EQ(moneyFormat2(std::nullopt), std::nullopt);
