@@ -7,6 +7,13 @@
 namespace pdv {
 
 struct AppDatabase::Tables {
+    std::optional<VendaTable> venda;
+    std::optional<ProdutoLancadoTable> produtoLancado;
+    std::optional<ComplementoLancadoTable> complementoLancado;
+    std::optional<ObservacaoLancadaTable> observacaoLancada;
+    std::optional<TaxaLancadaTable> taxaLancada;
+    std::optional<PagamentoTable> pagamento;
+    std::optional<ResumoFiscalTable> resumoFiscal;
     std::optional<OrderPrintingJobTable> orderPrintingJob;
     std::optional<ProdutoPrintingTable> produtoPrinting;
     std::optional<ComplementoPrintingTable> complementoPrinting;
@@ -34,6 +41,13 @@ AppDatabase::AppDatabase(ConnectionFactory factory, const Clock &clock)
 
 AppDatabase::~AppDatabase() = default;
 
+VendaTable &AppDatabase::venda() { return made(m_tables->venda, this); }
+ProdutoLancadoTable &AppDatabase::produtoLancado() { return made(m_tables->produtoLancado, this); }
+ComplementoLancadoTable &AppDatabase::complementoLancado() { return made(m_tables->complementoLancado, this); }
+ObservacaoLancadaTable &AppDatabase::observacaoLancada() { return made(m_tables->observacaoLancada, this); }
+TaxaLancadaTable &AppDatabase::taxaLancada() { return made(m_tables->taxaLancada, this); }
+PagamentoTable &AppDatabase::pagamento() { return made(m_tables->pagamento, this); }
+ResumoFiscalTable &AppDatabase::resumoFiscal() { return made(m_tables->resumoFiscal, this); }
 OrderPrintingJobTable &AppDatabase::orderPrintingJob() { return made(m_tables->orderPrintingJob, this); }
 ProdutoPrintingTable &AppDatabase::produtoPrinting() { return made(m_tables->produtoPrinting, this); }
 ComplementoPrintingTable &AppDatabase::complementoPrinting() { return made(m_tables->complementoPrinting, this); }
@@ -55,6 +69,7 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
         const sql::TableInfo &table = syncedStandIn(QString::fromLatin1(name));
         entities.push_back({table.name(), &table, {}});
     };
+    // A table declared in full here (the local tables and the sale tables).
     const auto local = [&](const sql::TableInfo &table) { entities.push_back({table.name(), &table, {}}); };
     for (const char *name : {"regiao",
                              "endereco",
@@ -70,19 +85,16 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
                              "complemento_produto",
                              "grupo_complementos",
                              "complemento_grupo_complementos_map",
-                             "produto_grupo_complemento_map",
-                             "venda",
-                             "produto_lancado",
-                             "complemento_lancado",
-                             "observacao_lancada",
-                             "taxa_lancada",
-                             "pagamento",
-                             "terminal",
-                             "produto_impressora_map",
-                             "empresa",
-                             "parametro_empresa"}) {
+                             "produto_grupo_complemento_map"}) {
         synced(name);
     }
+    local(venda().info());
+    local(produtoLancado().info());
+    local(complementoLancado().info());
+    local(observacaoLancada().info());
+    local(taxaLancada().info());
+    local(pagamento().info());
+    for (const char *name : {"terminal", "produto_impressora_map", "empresa", "parametro_empresa"}) synced(name);
     local(orderPrintingJob().info());
     local(produtoPrinting().info());
     local(complementoPrinting().info());
@@ -91,7 +103,7 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
     synced("preferencias_terminal");
     local(jobs().info());
     local(cacheEntries().info());
-    synced("resumo_fiscal");
+    local(resumoFiscal().info());
     synced("taxa");
     synced("taxa_terminal");
     local(reprintLog().info());

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "database/local_db/schema/cache.h"
+#include "database/local_db/schema/complemento_lancado.h"
 #include "database/local_db/schema/jobs.h"
 #include "database/local_db/schema/printing_jobs.h"
+#include "database/local_db/schema/produto_lancado.h"
 #include "database/local_db/schema/reprint_log.h"
 #include "database/local_db/schema/request_attempts.h"
+#include "database/local_db/schema/resumo_fiscal.h"
+#include "database/local_db/schema/taxa_lancada.h"
+#include "database/local_db/schema/venda.h"
+#include "database/local_db/schema/venda_pagamento.h"
 #include "shared/sql/database.h"
 
 #include <memory>
@@ -29,6 +35,15 @@ public:
     /// Opens nothing and runs no SQL.
     AppDatabase(ConnectionFactory factory, const Clock &clock);
     ~AppDatabase() override;
+
+    // The sale tables (synced).
+    [[nodiscard]] VendaTable &venda();
+    [[nodiscard]] ProdutoLancadoTable &produtoLancado();
+    [[nodiscard]] ComplementoLancadoTable &complementoLancado();
+    [[nodiscard]] ObservacaoLancadaTable &observacaoLancada();
+    [[nodiscard]] TaxaLancadaTable &taxaLancada();
+    [[nodiscard]] PagamentoTable &pagamento();
+    [[nodiscard]] ResumoFiscalTable &resumoFiscal();
 
     // The local tables.
     [[nodiscard]] OrderPrintingJobTable &orderPrintingJob();

@@ -9,6 +9,8 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace pdv::sql {
 
@@ -260,7 +262,10 @@ std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
             fields.emplace_back(v.get<QString>());
             break;
         case ColumnKind::Integer:
-            if (!v.is_number_integer()) throw wrongType();
+            // An unsigned number beyond the signed range would wrap into a different value.
+            if (!v.is_number_integer() ||
+                (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max())))
+                throw wrongType();
             fields.emplace_back(v.get<qint64>());
             break;
         case ColumnKind::Real:

@@ -186,6 +186,11 @@ void fromField(const FieldValue &field, std::optional<T> &out) {
 }
 } // namespace detail
 
+/// The companion type of a table that has none: the program never writes that table.
+struct NoCompanion {
+    bool operator==(const NoCompanion &) const = default;
+};
+
 /// One table's description: its TableInfo and, per column, the row struct's member and the companion's.
 template <class Row, class Companion>
 class TableDescription {
@@ -200,22 +205,18 @@ public:
     /// from the member's type. Returns the definition to add a default or constraint to.
     template <class T>
     ColumnDef &column(QString sqlName, QString fieldName, T Row::*rowMember, Value<T> Companion::*companionMember) {
-        using Base = typename detail::Nullable<T>::type;
-        ColumnDef def;
-        def.sqlName = std::move(sqlName);
-        def.fieldName = std::move(fieldName);
-        def.kind = detail::FieldTraits<Base>::kind;
-        def.nullable = detail::Nullable<T>::value;
-        m_columns.push_back(std::move(def));
-        m_bindings.push_back(
-            Binding{[rowMember](const Row &row) { return detail::toField(row.*rowMember); },
-                    [rowMember](Row &row, const FieldValue &field) { detail::fromField(field, row.*rowMember); },
-                    [companionMember](const Companion &companion) -> std::optional<FieldValue> {
-                        const Value<T> &value = companion.*companionMember;
-                        if (!value.present()) return std::nullopt;
-                        return detail::toField(value.value());
-                    }});
-        return m_columns.back();
+        return add(std::move(sqlName), std::move(fieldName), rowMember,
+                   [companionMember](const Companion &companion) -> std::optional<FieldValue> {
+                       const Value<T> &value = companion.*companionMember;
+                       if (!value.present()) return std::nullopt;
+                       return detail::toField(value.value());
+                   });
+    }
+    /// Declares a column of a table without a companion (one the program only reads).
+    template <class T>
+    ColumnDef &column(QString sqlName, QString fieldName, T Row::*rowMember) {
+        return add(std::move(sqlName), std::move(fieldName), rowMember,
+                   [](const Companion &) -> std::optional<FieldValue> { return std::nullopt; });
     }
     void rowid(Value<qint64> Companion::*member) { m_rowid = member; }
 
@@ -232,6 +233,23 @@ public:
     [[nodiscard]] Value<qint64> Companion::*rowidMember() const { return m_rowid; }
 
 private:
+    template <class T>
+    ColumnDef &add(QString sqlName, QString fieldName, T Row::*rowMember,
+                   std::function<std::optional<FieldValue>(const Companion &)> getValue) {
+        using Base = typename detail::Nullable<T>::type;
+        ColumnDef def;
+        def.sqlName = std::move(sqlName);
+        def.fieldName = std::move(fieldName);
+        def.kind = detail::FieldTraits<Base>::kind;
+        def.nullable = detail::Nullable<T>::value;
+        m_columns.push_back(std::move(def));
+        m_bindings.push_back(
+            Binding{[rowMember](const Row &row) { return detail::toField(row.*rowMember); },
+                    [rowMember](Row &row, const FieldValue &field) { detail::fromField(field, row.*rowMember); },
+                    std::move(getValue)});
+        return m_columns.back();
+    }
+
     std::vector<ColumnDef> m_columns;
     std::vector<Binding> m_bindings;
     Value<qint64> Companion::*m_rowid = nullptr;

@@ -33,18 +33,11 @@ std::map<QString, sql::TableInfo> makeStandIns() {
                                      "grupo_complementos",
                                      "complemento_grupo_complementos_map",
                                      "produto_grupo_complemento_map",
-                                     "venda",
-                                     "produto_lancado",
-                                     "complemento_lancado",
-                                     "observacao_lancada",
-                                     "taxa_lancada",
-                                     "pagamento",
                                      "terminal",
                                      "produto_impressora_map",
                                      "empresa",
                                      "impressora_terminal_map",
                                      "preferencias_terminal",
-                                     "resumo_fiscal",
                                      "taxa",
                                      "taxa_terminal"};
     for (const char *name : textKeyed) {

@@ -4,8 +4,8 @@
 
 namespace pdv {
 
-/// The synced tables whose full definitions live with their own features (registry, sale and fiscal
-/// tables): for now each is known by its name and key only, enough for the schema's creation order.
+/// The synced registry tables, whose full definitions live with their own features: for now each is
+/// known by its name and key only, enough for the schema's creation order.
 /// The sync client lays these tables out before the database class runs, so on a real file the
 /// creation below leaves them untouched.
 [[nodiscard]] const sql::TableInfo &syncedStandIn(const QString &name);
