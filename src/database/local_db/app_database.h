@@ -1,7 +1,11 @@
 #pragma once
 
 #include "database/local_db/schema/cache.h"
+#include "database/local_db/schema/cardapio.h"
+#include "database/local_db/schema/empresa.h"
+#include "database/local_db/schema/impressora.h"
 #include "database/local_db/schema/jobs.h"
+#include "database/local_db/schema/preferencias.h"
 #include "database/local_db/schema/printing_jobs.h"
 #include "database/local_db/schema/reprint_log.h"
 #include "database/local_db/schema/request_attempts.h"
@@ -29,6 +33,18 @@ public:
     /// Opens nothing and runs no SQL.
     AppDatabase(ConnectionFactory factory, const Clock &clock);
     ~AppDatabase() override;
+
+    // The synced registry tables.
+    [[nodiscard]] ProdutoTable &produto();
+    [[nodiscard]] GrupoProdutosTable &grupoProdutos();
+    [[nodiscard]] ComplementoProdutoTable &complementoProduto();
+    [[nodiscard]] ImpressoraTable &impressora();
+    [[nodiscard]] ImpressoraTerminalMapTable &impressoraTerminalMap();
+    [[nodiscard]] ProdutoImpressoraMapTable &produtoImpressoraMap();
+    [[nodiscard]] EmpresaTable &empresa();
+    [[nodiscard]] ParametroEmpresaTable &parametroEmpresa();
+    [[nodiscard]] TerminalTable &terminal();
+    [[nodiscard]] PreferenciasTerminalTable &preferenciasTerminal();
 
     // The local tables.
     [[nodiscard]] OrderPrintingJobTable &orderPrintingJob();

@@ -21,15 +21,11 @@ std::map<QString, sql::TableInfo> makeStandIns() {
     const char *const textKeyed[] = {"regiao",
                                      "endereco",
                                      "cliente",
-                                     "grupo_produtos",
-                                     "impressora",
                                      "perfil_pdv",
                                      "forma_pagamento_fiscal",
                                      "meio_pagamento",
                                      "perfil_pdv_acesso_meios_pagamento_map",
-                                     "produto",
                                      "usuario_pdv",
-                                     "complemento_produto",
                                      "grupo_complementos",
                                      "complemento_grupo_complementos_map",
                                      "produto_grupo_complemento_map",
@@ -39,11 +35,6 @@ std::map<QString, sql::TableInfo> makeStandIns() {
                                      "observacao_lancada",
                                      "taxa_lancada",
                                      "pagamento",
-                                     "terminal",
-                                     "produto_impressora_map",
-                                     "empresa",
-                                     "impressora_terminal_map",
-                                     "preferencias_terminal",
                                      "resumo_fiscal",
                                      "taxa",
                                      "taxa_terminal"};
@@ -51,8 +42,6 @@ std::map<QString, sql::TableInfo> makeStandIns() {
         const QString table = QString::fromLatin1(name);
         tables.emplace(table, standIn(table, sql::ColumnKind::Text));
     }
-    tables.emplace(QStringLiteral("parametro_empresa"),
-                   standIn(QStringLiteral("parametro_empresa"), sql::ColumnKind::Integer));
     return tables;
 }
 
