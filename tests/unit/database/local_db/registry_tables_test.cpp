@@ -381,15 +381,6 @@ class SyncedRows : public RegistryTables {};
 
 INSTANTIATE_TEST_SUITE_P(SyncLayout, SyncedRows, ::testing::Values(Layout::Sync));
 
-TEST_P(SyncedRows, creatingTheSchemaLeavesTablesTheSyncLayerMadeUnchanged) {
-    for (const auto &table : syncSchema()) {
-        const auto sql = c().selectFirst(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table.name});
-        ASSERT_TRUE(sql.has_value()) << table.name.toStdString();
-        EXPECT_FALSE(sql->at(0).toText().contains(QStringLiteral("NOT NULL"))) << table.name.toStdString();
-    }
-    EXPECT_EQ(c().userVersion(), 10);
-}
-
 TEST_P(SyncedRows, aNullInANotNullColumnFailsTheReadNamingTableAndColumn) {
     struct Case {
         const char *table;
@@ -462,6 +453,22 @@ TEST_P(SyncedRows, aTerminalRowWithTheSyncOnlyLaunchDateReadsAsNineFields) {
                                      {"data_criacao", "2026-01-01"}});
     EXPECT_EQ(db->terminal().select(c()).at(0),
               (TerminalData{"t1", "Caixa 1", "T01", QStringLiteral("ABC"), true, "e1", "PC", "1.0.0", "2026-01-01"}));
+}
+
+TEST(SyncLayout, creatingTheSchemaLeavesEveryTableTheSyncLayerMadeAsItWas) {
+    test::AppDbFile file;
+    file.layOutSyncTables();
+    const QString before = file.schema();
+    VirtualTime clock;
+    test::runTask(file.open(clock)->open());
+    const QString after = file.schema();
+    for (const auto &table : syncSchema()) {
+        const QString line = QStringLiteral("table|%1|%1|CREATE TABLE \"%1\" (\"id\" TEXT, ").arg(table.name);
+        EXPECT_TRUE(before.contains(line)) << table.name.toStdString();
+        EXPECT_TRUE(after.contains(line)) << table.name.toStdString();
+    }
+    EXPECT_TRUE(after.startsWith(before.left(before.indexOf(QStringLiteral("user_version")))));
+    EXPECT_TRUE(after.endsWith(QStringLiteral("user_version=10\n")));
 }
 
 TEST(RegistryIntegrity, printerSettingsAreCheckedForLengthAndNullBeforeAnySql) {
