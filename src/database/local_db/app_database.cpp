@@ -2,6 +2,8 @@
 
 #include "database/local_db/schema/synced_stand_ins.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace pdv {
@@ -14,6 +16,16 @@ struct AppDatabase::Tables {
     std::optional<TaxaLancadaTable> taxaLancada;
     std::optional<PagamentoTable> pagamento;
     std::optional<ResumoFiscalTable> resumoFiscal;
+    std::optional<ProdutoTable> produto;
+    std::optional<GrupoProdutosTable> grupoProdutos;
+    std::optional<ComplementoProdutoTable> complementoProduto;
+    std::optional<ImpressoraTable> impressora;
+    std::optional<ImpressoraTerminalMapTable> impressoraTerminalMap;
+    std::optional<ProdutoImpressoraMapTable> produtoImpressoraMap;
+    std::optional<EmpresaTable> empresa;
+    std::optional<ParametroEmpresaTable> parametroEmpresa;
+    std::optional<TerminalTable> terminal;
+    std::optional<PreferenciasTerminalTable> preferenciasTerminal;
     std::optional<OrderPrintingJobTable> orderPrintingJob;
     std::optional<ProdutoPrintingTable> produtoPrinting;
     std::optional<ComplementoPrintingTable> complementoPrinting;
@@ -26,8 +38,7 @@ struct AppDatabase::Tables {
 
 namespace {
 
-template <class T>
-T &made(std::optional<T> &slot, sql::Database *database) {
+template <class T> T &made(std::optional<T> &slot, sql::Database *database) {
     if (!slot) slot.emplace(database);
     return *slot;
 }
@@ -48,6 +59,16 @@ ObservacaoLancadaTable &AppDatabase::observacaoLancada() { return made(m_tables-
 TaxaLancadaTable &AppDatabase::taxaLancada() { return made(m_tables->taxaLancada, this); }
 PagamentoTable &AppDatabase::pagamento() { return made(m_tables->pagamento, this); }
 ResumoFiscalTable &AppDatabase::resumoFiscal() { return made(m_tables->resumoFiscal, this); }
+ProdutoTable &AppDatabase::produto() { return made(m_tables->produto, this); }
+GrupoProdutosTable &AppDatabase::grupoProdutos() { return made(m_tables->grupoProdutos, this); }
+ComplementoProdutoTable &AppDatabase::complementoProduto() { return made(m_tables->complementoProduto, this); }
+ImpressoraTable &AppDatabase::impressora() { return made(m_tables->impressora, this); }
+ImpressoraTerminalMapTable &AppDatabase::impressoraTerminalMap() { return made(m_tables->impressoraTerminalMap, this); }
+ProdutoImpressoraMapTable &AppDatabase::produtoImpressoraMap() { return made(m_tables->produtoImpressoraMap, this); }
+EmpresaTable &AppDatabase::empresa() { return made(m_tables->empresa, this); }
+ParametroEmpresaTable &AppDatabase::parametroEmpresa() { return made(m_tables->parametroEmpresa, this); }
+TerminalTable &AppDatabase::terminal() { return made(m_tables->terminal, this); }
+PreferenciasTerminalTable &AppDatabase::preferenciasTerminal() { return made(m_tables->preferenciasTerminal, this); }
 OrderPrintingJobTable &AppDatabase::orderPrintingJob() { return made(m_tables->orderPrintingJob, this); }
 ProdutoPrintingTable &AppDatabase::produtoPrinting() { return made(m_tables->produtoPrinting, this); }
 ComplementoPrintingTable &AppDatabase::complementoPrinting() { return made(m_tables->complementoPrinting, this); }
@@ -65,8 +86,23 @@ QString AppDatabase::idxJobsRunnable() {
 
 std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
     std::vector<SchemaEntity> entities;
+    // The synced tables defined so far; the others are still known by name and key only.
+    const QHash<QString, const sql::TableInfo *> defined{
+        {QStringLiteral("produto"), &produto().info()},
+        {QStringLiteral("grupo_produtos"), &grupoProdutos().info()},
+        {QStringLiteral("complemento_produto"), &complementoProduto().info()},
+        {QStringLiteral("impressora"), &impressora().info()},
+        {QStringLiteral("impressora_terminal_map"), &impressoraTerminalMap().info()},
+        {QStringLiteral("produto_impressora_map"), &produtoImpressoraMap().info()},
+        {QStringLiteral("empresa"), &empresa().info()},
+        {QStringLiteral("parametro_empresa"), &parametroEmpresa().info()},
+        {QStringLiteral("terminal"), &terminal().info()},
+        {QStringLiteral("preferencias_terminal"), &preferenciasTerminal().info()},
+    };
     const auto synced = [&](const char *name) {
-        const sql::TableInfo &table = syncedStandIn(QString::fromLatin1(name));
+        const QString tableName = QString::fromLatin1(name);
+        const sql::TableInfo &table =
+            defined.contains(tableName) ? *defined.value(tableName) : syncedStandIn(tableName);
         entities.push_back({table.name(), &table, {}});
     };
     // A table declared in full here (the local tables and the sale tables).

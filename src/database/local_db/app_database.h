@@ -2,7 +2,11 @@
 
 #include "database/local_db/schema/cache.h"
 #include "database/local_db/schema/complemento_lancado.h"
+#include "database/local_db/schema/cardapio.h"
+#include "database/local_db/schema/empresa.h"
+#include "database/local_db/schema/impressora.h"
 #include "database/local_db/schema/jobs.h"
+#include "database/local_db/schema/preferencias.h"
 #include "database/local_db/schema/printing_jobs.h"
 #include "database/local_db/schema/produto_lancado.h"
 #include "database/local_db/schema/reprint_log.h"
@@ -44,6 +48,17 @@ public:
     [[nodiscard]] TaxaLancadaTable &taxaLancada();
     [[nodiscard]] PagamentoTable &pagamento();
     [[nodiscard]] ResumoFiscalTable &resumoFiscal();
+    // The synced registry tables.
+    [[nodiscard]] ProdutoTable &produto();
+    [[nodiscard]] GrupoProdutosTable &grupoProdutos();
+    [[nodiscard]] ComplementoProdutoTable &complementoProduto();
+    [[nodiscard]] ImpressoraTable &impressora();
+    [[nodiscard]] ImpressoraTerminalMapTable &impressoraTerminalMap();
+    [[nodiscard]] ProdutoImpressoraMapTable &produtoImpressoraMap();
+    [[nodiscard]] EmpresaTable &empresa();
+    [[nodiscard]] ParametroEmpresaTable &parametroEmpresa();
+    [[nodiscard]] TerminalTable &terminal();
+    [[nodiscard]] PreferenciasTerminalTable &preferenciasTerminal();
 
     // The local tables.
     [[nodiscard]] OrderPrintingJobTable &orderPrintingJob();

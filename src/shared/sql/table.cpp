@@ -61,6 +61,19 @@ QString realText(double value) {
     return text;
 }
 
+/// An integer column's value: an integer as is, a real truncated toward zero, a text only when it is a
+/// decimal integer (synced tables keep what the sync layer wrote, which may be text).
+qint64 readInteger(const SqlValue &value, const QString &table, const QString &column) {
+    if (!value.isText()) return value.toInt();
+    const QString text = value.toText();
+    bool ok = false;
+    const qint64 parsed = text.toLongLong(&ok, 10);
+    if (!ok) {
+        throw RowMappingError(QStringLiteral("Valor não inteiro na coluna %1.%2: \"%3\"").arg(table, column, text));
+    }
+    return parsed;
+}
+
 } // namespace
 
 QString fieldText(const FieldValue &value) {
@@ -148,6 +161,15 @@ QString TableInfo::addColumnSql(const QString &sqlName) const {
            u';';
 }
 
+QString TableInfo::prefixedColumnsSql(const QString &tableName) const {
+    QStringList parts;
+    for (const auto &column : m_columns) {
+        parts << quoted(tableName) + u'.' + quoted(column.sqlName) + QStringLiteral(" AS ") +
+                     quoted(tableName + u'.' + column.sqlName);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 ColumnMap TableInfo::columnMap(const Insertable &insertable) const {
     ColumnMap map;
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -217,7 +239,7 @@ std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix
             fields.emplace_back(value.toText());
             break;
         case ColumnKind::Integer:
-            fields.emplace_back(value.toInt());
+            fields.emplace_back(readInteger(value, m_name, column.sqlName));
             break;
         case ColumnKind::Real:
             fields.emplace_back(value.toReal());
@@ -379,6 +401,8 @@ ColumnMap insertColumns(const TableInfo &info, const Insertable &insertable, con
             map.emplace_back(columns[i].sqlName, storage(*insertable.values[i]));
         } else if (columns[i].clientDefaultNow) {
             map.emplace_back(columns[i].sqlName, storage(FieldValue(clock.now())));
+        } else if (columns[i].clientDefault) {
+            map.emplace_back(columns[i].sqlName, storage(*columns[i].clientDefault));
         }
     }
     if (insertable.rowid) map.emplace_back(QStringLiteral("rowid"), SqlValue(*insertable.rowid));

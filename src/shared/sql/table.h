@@ -41,6 +41,8 @@ struct ColumnDef {
     QString defaultLiteral;
     /// The current local date-time, taken when an insert leaves the column out.
     bool clientDefaultNow = false;
+    /// A value the client writes when an insert leaves the column out; never written into the SQL.
+    std::optional<FieldValue> clientDefault;
     /// Written after the type, as in "REFERENCES venda (id)".
     QString constraint;
     bool autoIncrement = false;
@@ -48,7 +50,7 @@ struct ColumnDef {
     int maxLength = 0;
 
     [[nodiscard]] bool requiredOnInsert() const {
-        return !nullable && defaultLiteral.isEmpty() && !clientDefaultNow && !autoIncrement;
+        return !nullable && defaultLiteral.isEmpty() && !clientDefaultNow && !clientDefault && !autoIncrement;
     }
     [[nodiscard]] QString sqlType() const;
     /// "\"name\" TYPE NOT NULL DEFAULT x CONSTRAINT", as in CREATE TABLE and ADD COLUMN.
@@ -60,6 +62,11 @@ struct IntegrityIssue {
     QString field;
     QString message;
     bool operator==(const IntegrityIssue &) const = default;
+};
+
+/// The companion of a table that the program never writes: it has no values.
+struct NoCompanion {
+    bool operator==(const NoCompanion &) const = default;
 };
 
 /// A row or companion as the statements see it: one value per column, absent or present.
@@ -89,6 +96,8 @@ public:
 
     [[nodiscard]] QString createTableSql() const;
     [[nodiscard]] QString addColumnSql(const QString &sqlName) const;
+    /// The select list of a joined read: each column as "table"."column" AS "table.column".
+    [[nodiscard]] QString prefixedColumnsSql(const QString &tableName) const;
 
     // Values of fields, in column order.
     [[nodiscard]] ColumnMap columnMap(const Insertable &insertable) const;
@@ -185,11 +194,6 @@ void fromField(const FieldValue &field, std::optional<T> &out) {
     }
 }
 } // namespace detail
-
-/// The companion type of a table that has none: the program never writes that table.
-struct NoCompanion {
-    bool operator==(const NoCompanion &) const = default;
-};
 
 /// One table's description: its TableInfo and, per column, the row struct's member and the companion's.
 template <class Row, class Companion>
@@ -325,6 +329,9 @@ public:
                                                                 bool inserting = false) const {
         return info().validate(insertable(value), inserting);
     }
+    /// This table's part of a joined select list, keyed as aliasedName.column; `map` reads it back with
+    /// aliasedName as prefix.
+    [[nodiscard]] QString joinColumnsSql() const { return info().prefixedColumnsSql(aliasedName()); }
     /// Reads a result row; with a prefix, the columns are read as prefix.column (joins).
     [[nodiscard]] Row map(const SqlRow &row, const QString &prefix = {}) const {
         return assemble(info().read(row, prefix));

@@ -21,31 +21,20 @@ std::map<QString, sql::TableInfo> makeStandIns() {
     const char *const textKeyed[] = {"regiao",
                                      "endereco",
                                      "cliente",
-                                     "grupo_produtos",
-                                     "impressora",
                                      "perfil_pdv",
                                      "forma_pagamento_fiscal",
                                      "meio_pagamento",
                                      "perfil_pdv_acesso_meios_pagamento_map",
-                                     "produto",
                                      "usuario_pdv",
-                                     "complemento_produto",
                                      "grupo_complementos",
                                      "complemento_grupo_complementos_map",
                                      "produto_grupo_complemento_map",
-                                     "terminal",
-                                     "produto_impressora_map",
-                                     "empresa",
-                                     "impressora_terminal_map",
-                                     "preferencias_terminal",
                                      "taxa",
                                      "taxa_terminal"};
     for (const char *name : textKeyed) {
         const QString table = QString::fromLatin1(name);
         tables.emplace(table, standIn(table, sql::ColumnKind::Text));
     }
-    tables.emplace(QStringLiteral("parametro_empresa"),
-                   standIn(QStringLiteral("parametro_empresa"), sql::ColumnKind::Integer));
     return tables;
 }
 

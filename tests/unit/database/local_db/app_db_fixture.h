@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/local_db/app_database.h"
+#include "database/powersync/sync_schema.h"
 #include "shared/async/virtual_time.h"
 
 #include <QFile>
@@ -21,6 +22,22 @@ public:
         if (!script.open(QIODevice::ReadOnly)) throw std::runtime_error("missing fixture");
         auto c = sql::Connection::open(m_path);
         c->executeScript(QString::fromUtf8(script.readAll()));
+    }
+
+    /// Lays out every synced table as the sync layer does before the database class opens the file:
+    /// "id" first, then the sync schema's columns, with no constraint at all.
+    void layOutSyncTables() const {
+        auto c = sql::Connection::open(m_path);
+        for (const auto &table : syncSchema()) {
+            QStringList columns{QStringLiteral("\"id\" TEXT")};
+            for (const auto &column : table.columns) {
+                const char *type = column.type == SyncColumnType::Text      ? "TEXT"
+                                   : column.type == SyncColumnType::Integer ? "INTEGER"
+                                                                            : "REAL";
+                columns << u'"' + column.name + QStringLiteral("\" ") + QLatin1String(type);
+            }
+            c->execute(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, columns.join(QStringLiteral(", "))));
+        }
     }
 
     [[nodiscard]] std::unique_ptr<AppDatabase> open(const Clock &clock) const {
