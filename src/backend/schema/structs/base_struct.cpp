@@ -29,7 +29,9 @@ const PlainValue *plainValue(const PlainMap &map, QStringView key) {
 // FieldTable
 
 void FieldTable::add(const char *key, std::optional<QString> &member, Option option) {
-    push({key, FieldKind::String, false, true, option == Option::Secret, &member, nullptr});
+    FieldRef field{key, FieldKind::String, false, true, option == Option::Secret, &member, nullptr};
+    field.credential = option == Option::Credential;
+    push(field);
 }
 void FieldTable::add(const char *key, std::optional<QString> &member, const char *textDefault) {
     FieldRef field{key, FieldKind::String, false, true, false, &member, nullptr};
@@ -46,6 +48,11 @@ void FieldTable::add(const char *key, std::optional<double> &member) {
 }
 void FieldTable::add(const char *key, std::optional<bool> &member) {
     push({key, FieldKind::Bool, false, true, false, &member, nullptr});
+}
+void FieldTable::add(const char *key, std::optional<bool> &member, bool boolDefault) {
+    FieldRef field{key, FieldKind::Bool, false, true, false, &member, nullptr};
+    field.intDefault = boolDefault ? 1 : 0;
+    push(field);
 }
 void FieldTable::add(const char *key, std::optional<QDateTime> &member) {
     push({key, FieldKind::DateTime, false, false, false, &member, nullptr});
@@ -142,7 +149,7 @@ double doubleWithDefault(const FieldRef &f) {
 }
 bool boolWithDefault(const FieldRef &f) {
     const bool *v = valueOf<bool>(f);
-    return v ? *v : false;
+    return v ? *v : f.intDefault != 0;
 }
 const Json &jsonWithDefault(const FieldRef &f) {
     static const Json emptyMap = Json::object();
@@ -218,6 +225,7 @@ PlainMap plainMapOf(const BaseStruct &record) {
     const FieldTable t = StructEngine::table(record);
     PlainMap map;
     for (const FieldRef &f : t.fields()) {
+        if (f.credential) continue;
         if (auto value = plainOf(f)) map.push_back({QString::fromLatin1(f.key), std::move(*value)});
     }
     return map;
@@ -397,6 +405,7 @@ bool fieldsEqual(const BaseStruct &a, const BaseStruct &b) {
     const FieldTable ta = StructEngine::table(a);
     const FieldTable tb = StructEngine::table(b);
     for (std::size_t i = 0; i < ta.fields().size(); ++i) {
+        if (ta.fields()[i].credential) continue;
         if (!fieldEqual(ta.fields()[i], tb.fields()[i])) return false;
     }
     return true;
@@ -478,7 +487,9 @@ std::size_t fieldHash(const FieldRef &f) {
 std::size_t hashOf(const BaseStruct &record) {
     const FieldTable t = StructEngine::table(record);
     std::size_t seed = t.fields().size();
-    for (const FieldRef &f : t.fields()) mix(seed, fieldHash(f));
+    for (const FieldRef &f : t.fields()) {
+        if (!f.credential) mix(seed, fieldHash(f));
+    }
     return seed;
 }
 
@@ -526,13 +537,24 @@ PlainMap BaseStruct::toMap() const {
     return plainMapOf(*this);
 }
 
-Json BaseStruct::toSerializableMap() const {
-    const FieldTable t = StructEngine::table(*this);
+namespace {
+Json serializableMapOf(const BaseStruct &record, bool withCredentials) {
+    const FieldTable t = StructEngine::table(record);
     Json map = Json::object();
     for (const FieldRef *f : serializableOrder(t)) {
+        if (f->credential && !withCredentials) continue;
         if (auto text = textOf(*f)) map[f->key] = *text;
     }
     return map;
+}
+} // namespace
+
+Json BaseStruct::toSerializableMap() const {
+    return serializableMapOf(*this, false);
+}
+
+Json BaseStruct::toSerializableMapWithCredentials() const {
+    return serializableMapOf(*this, true);
 }
 
 QString BaseStruct::serialize() const {
@@ -545,7 +567,7 @@ QString BaseStruct::toString() const {
     QString out = QString::fromLatin1(structName()) + QStringLiteral("({");
     bool first = true;
     for (const FieldRef &f : t.fields()) {
-        if (!isSet(f)) continue;
+        if (!isSet(f) || f.credential) continue;
         if (!first) out += QStringLiteral(", ");
         first = false;
         out += QString::fromLatin1(f.key) + QStringLiteral(": ");

@@ -74,21 +74,25 @@ struct FieldRef {
     bool secret = false;       // never shown by toString
     void *member = nullptr;
     const void *access = nullptr;
-    int intDefault = 0;
+    int intDefault = 0;        // an int's default; a bool's too (0 false, 1 true)
     const char *textDefault = nullptr;
+    bool credential = false;   // kept in memory and read back, but in no generic form, nor in == and the hash
 };
 
 /// The fields of one record in field order, as its describe() lists them.
 class FieldTable {
 public:
     /// NoDefault: a nested record whose getter gives nothing when unset. Secret: masked by toString.
-    enum class Option { Plain, NoDefault, Secret };
+    /// Credential: a text read from a serializable map but written to no plain map, serializable map, JSON
+    /// text or debug text, and left out of == and the hash; only an explicit opt-in form writes it.
+    enum class Option { Plain, NoDefault, Secret, Credential };
 
     void add(const char *key, std::optional<QString> &member, Option option = Option::Plain);
     void add(const char *key, std::optional<QString> &member, const char *textDefault);
     void add(const char *key, std::optional<int> &member, int intDefault = 0);
     void add(const char *key, std::optional<double> &member);
     void add(const char *key, std::optional<bool> &member);
+    void add(const char *key, std::optional<bool> &member, bool boolDefault);
     void add(const char *key, std::optional<QDateTime> &member);
     void add(const char *key, std::optional<ArgbColor> &member);
     void add(const char *key, JsonPtr &member);
@@ -236,6 +240,9 @@ public:
     void readRawMap(const Json &map);
 
 protected:
+    /// toSerializableMap with the credential fields too, in field order; for the few forms that must carry them.
+    [[nodiscard]] Json toSerializableMapWithCredentials() const;
+
     BaseStruct() = default;
     BaseStruct(const BaseStruct &) = default;
     BaseStruct(BaseStruct &&) noexcept = default;

@@ -7,6 +7,11 @@ void ValorDigitadoPagamentoStruct::describe(FieldTable &t) {
     t.add("formatted", m_formatted);
 }
 
+void ComplementosSelectedOuputStruct::describe(FieldTable &t) {
+    t.add("complemento", m_complemento);
+    t.add("complementoLancado", m_complementoLancado);
+}
+
 void ApiCallErrorStruct::describe(FieldTable &t) {
     t.add("message", m_f.message);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Records of the payment keypad, the back office's error body and the locality service.
+// Records of the payment keypad, the complements dialog, the back office's error body and the locality service.
 
 #include "backend/schema/structs/base_struct.h"
+#include "backend/schema/structs/menu_structs.h"
+#include "backend/schema/structs/produto_lancado_structs.h"
 #include "shared/helpers/json_fwd.h"
 
 #include <QDateTime>
@@ -33,6 +35,32 @@ protected:
 private:
     double m_value;
     QString m_formatted;
+};
+
+/// A complement offered in the complements dialog, with the line's launch record of it when there is one.
+class ComplementosSelectedOuputStruct final : public BaseStruct {
+public:
+    ComplementosSelectedOuputStruct(ComplementoEntityStruct complemento,
+                                    std::optional<ComplementoLancadoEntityStruct> complementoLancado = std::nullopt)
+        : m_complemento(std::move(complemento)),
+          m_complementoLancado(std::move(complementoLancado)) {}
+
+    [[nodiscard]] const ComplementoEntityStruct &complemento() const { return m_complemento; }
+    void setComplemento(ComplementoEntityStruct value) { m_complemento = std::move(value); }
+    [[nodiscard]] const ComplementoLancadoEntityStruct &complementoLancado() const {
+        return m_complementoLancado ? *m_complementoLancado : emptyStruct<ComplementoLancadoEntityStruct>();
+    }
+    void setComplementoLancado(std::optional<ComplementoLancadoEntityStruct> value) { m_complementoLancado = std::move(value); }
+    [[nodiscard]] bool hasComplementoLancado() const { return m_complementoLancado.has_value(); }
+
+    [[nodiscard]] const char *structName() const noexcept override { return "ComplementosSelectedOuputStruct"; }
+
+protected:
+    void describe(FieldTable &table) override;
+
+private:
+    ComplementoEntityStruct m_complemento;
+    std::optional<ComplementoLancadoEntityStruct> m_complementoLancado;
 };
 
 /// The error body of a failed back office call.

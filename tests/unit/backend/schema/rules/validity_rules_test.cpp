@@ -1,6 +1,7 @@
 #include "backend/schema/rules/validity_rules.h"
 
 #include "backend/schema/structs/fee_structs.h"
+#include "backend/schema/structs/venda_structs.h"
 
 #include <QList>
 
@@ -62,6 +63,37 @@ TEST(PagamentoRules, aTerminalPaymentCountsOnlyOnceConfirmedAndACancelledOneNeve
         {"tefConfirmadoCancelado", true, true, true},
     };
     EXPECT_EQ(idsOf(PagamentoRules::getValidos(payments)), (QStringList{"dinheiro", "semFlags", "tefConfirmado"}));
+}
+
+} // namespace
+} // namespace pdv
+
+namespace pdv {
+namespace {
+
+template <class T>
+QStringList recordIds(const std::vector<T> &records) {
+    QStringList ids;
+    for (const T &record : records) ids.append(record.id());
+    return ids;
+}
+
+TEST(ValidityRulesOnRecords, theSaleRecordsAnswerTheFiltersThroughTheirGetters) {
+    const std::vector<ProdutoLancadoEntityStruct> lines{
+        ProdutoLancadoEntityStruct({.id = QStringLiteral("a")}),
+        ProdutoLancadoEntityStruct({.id = QStringLiteral("b"), .removido = true}),
+        ProdutoLancadoEntityStruct({.id = QStringLiteral("c"), .removido = false}),
+    };
+    EXPECT_EQ(recordIds(ProdutosLancadosRules::getValidos(lines)), (QStringList{"a", "c"}));
+
+    const std::vector<PagamentoEntityStruct> payments{
+        PagamentoEntityStruct({.id = QStringLiteral("dinheiro")}),
+        PagamentoEntityStruct({.id = QStringLiteral("tefPendente"), .isTefUsed = true}),
+        PagamentoEntityStruct({.id = QStringLiteral("tefConfirmado"), .isTefUsed = true, .isTefConfirmed = true}),
+        PagamentoEntityStruct({.id = QStringLiteral("cancelado"), .cancelado = true}),
+    };
+    EXPECT_EQ(recordIds(PagamentoRules::getValidos(payments)), (QStringList{"dinheiro", "tefConfirmado"}));
+    EXPECT_FALSE(PagamentoRules::isValido(payments[1]));
 }
 
 } // namespace

@@ -62,3 +62,24 @@ TEST(CidadesApiIbgeStruct, readsTheCityName) {
 
 } // namespace
 } // namespace pdv
+
+namespace pdv {
+namespace {
+
+TEST(ComplementosSelectedOuputStruct, anAbsentLaunchRecordIsLeftOutAndEqualsAnEmptyOne) {
+    const ComplementoEntityStruct bacon({.id = QStringLiteral("c-1"), .nome = QStringLiteral("Bacon")});
+    const ComplementosSelectedOuputStruct semLancamento(bacon);
+    EXPECT_FALSE(semLancamento.toSerializableMap().contains("complementoLancado"));
+    EXPECT_EQ(plainValue(semLancamento.toMap(), u"complementoLancado"), nullptr);
+    EXPECT_NE(plainValue(semLancamento.toMap(), u"complemento"), nullptr);
+    EXPECT_EQ(semLancamento.complementoLancado(), ComplementoLancadoEntityStruct());
+    EXPECT_EQ(semLancamento, ComplementosSelectedOuputStruct(bacon, ComplementoLancadoEntityStruct()));
+
+    const ComplementosSelectedOuputStruct lancado(
+        bacon, ComplementoLancadoEntityStruct({.id = QStringLiteral("cl-1"), .complemento = bacon, .quantidade = 2.0}));
+    EXPECT_TRUE(lancado.toSerializableMap().contains("complementoLancado"));
+    EXPECT_FALSE(lancado == semLancamento);
+}
+
+} // namespace
+} // namespace pdv
