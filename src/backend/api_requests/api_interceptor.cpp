@@ -22,6 +22,7 @@ QCoro::Task<ApiCallResponse> FFApiInterceptor::onResponse(ApiCallResponse respon
 QCoro::Task<ApiCallResponse> FFApiInterceptor::makeApiCall(ApiCallOptions options, ApiInterceptors interceptors,
                                                            ApiManager &manager) {
     const ApiCallOptions kept = options.clone();
+    bool failed = false;
     QString failure;
     try {
         for (const auto &interceptor : interceptors) {
@@ -29,11 +30,13 @@ QCoro::Task<ApiCallResponse> FFApiInterceptor::makeApiCall(ApiCallOptions option
             options = co_await std::move(step);
         }
     } catch (const std::exception &e) {
+        failed = true;
         failure = errorText(e);
     } catch (...) {
+        failed = true;
         failure = QStringLiteral("falha desconhecida");
     }
-    if (!failure.isEmpty()) {
+    if (failed) {
         LogService::w(QStringLiteral("(API): ") + kept.callName + QStringLiteral(" não enviada: ") + failure);
         co_return ApiCallResponse(400, Json(""));
     }

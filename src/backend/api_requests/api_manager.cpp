@@ -288,13 +288,15 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(const QString &apiUrl, cons
 QCoro::Task<ApiCallResponse> ApiManager::call(ApiCallOptions options) {
     const QString tag = QStringLiteral("(API): ") + options.callName;
     HttpRequest request;
+    bool failed = false;
     QString failure;
     try {
         request = makeApiHttpRequest(options);
     } catch (const std::exception &e) {
+        failed = true;
         failure = errorText(e);
     }
-    if (!failure.isEmpty()) {
+    if (failed) {
         LogService::w(tag + QStringLiteral(" não enviada: ") + failure);
         co_return ApiCallResponse(-1);
     }
@@ -304,11 +306,13 @@ QCoro::Task<ApiCallResponse> ApiManager::call(ApiCallOptions options) {
         QCoro::Task<HttpResponse> sending = m_client->send(std::move(request));
         answer = co_await std::move(sending);
     } catch (const std::exception &e) {
+        failed = true;
         failure = errorText(e);
     } catch (...) {
+        failed = true;
         failure = QStringLiteral("falha desconhecida");
     }
-    if (!failure.isEmpty()) {
+    if (failed) {
         LogService::w(tag + QStringLiteral(" sem resposta: ") + failure);
         co_return ApiCallResponse(-1);
     }

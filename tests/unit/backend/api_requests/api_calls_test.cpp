@@ -5,6 +5,8 @@
 #include "backend/api_requests/app_info_headers_interceptor.h"
 #include "backend/api_requests/auth_retry_interceptor.h"
 #include "backend/api_requests/remove_nullish_body_fields.h"
+#include "shared/helpers/environment.h"
+#include "shared/helpers/persisted_app_state.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,69 @@ TEST(LocalityCalls, askTheServiceWithoutHeadersAndReadStatesAndCities) {
     ASSERT_EQ(ufs.size(), 2U);
     EXPECT_EQ(ufs[0].sigla(), QStringLiteral("SP"));
     EXPECT_EQ(ufs[1].sigla(), QStringLiteral("RJ"));
+}
+
+// The session as the app frame persists it: the token that getAuthToken reads.
+class Session final : public PersistedAppState {
+public:
+    QString token = QStringLiteral("velho");
+    QString authToken() const override { return token; }
+    QString empresaId() const override { return {}; }
+    QString physicalIdentifier() const override { return {}; }
+    void setPhysicalIdentifier(const QString &) override {}
+};
+
+// Installs the process-wide services for one test and removes them again, whatever the test's outcome.
+struct InstalledServices {
+    Session session;
+    std::shared_ptr<test::FakeLoginGateway> gateway = std::make_shared<test::FakeLoginGateway>(session.token);
+
+    InstalledServices() {
+        installPersistedAppState(&session);
+        SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(gateway));
+        AppInfoHeadersProvider::installShared(std::make_shared<AppInfoHeadersProvider>(test::makeFixedProvider()));
+    }
+    ~InstalledServices() {
+        installPersistedAppState(nullptr);
+        SessionReauthPolicy::installShared(nullptr);
+        AppInfoHeadersProvider::installShared(nullptr);
+    }
+    InstalledServices(const InstalledServices &) = delete;
+    InstalledServices &operator=(const InstalledServices &) = delete;
+};
+
+// The only test of this executable that reads the configured addresses (the back office one is kept
+// for the process once read).
+TEST(RegistryCalls, theSharedGroupsUseTheConfiguredAddressesAndTheProcessWideSession) {
+    FakeHttpServer server;
+    server.handler = [](const FakeHttpServer::Request &request) {
+        const bool allowed = request.header("Authorization") == "Bearer novo" || request.path.contains(QStringLiteral("localidades"));
+        return FakeHttpServer::Reply{allowed ? 200 : 401, R"([])"};
+    };
+    InstalledServices services;
+    Environment::load({{QStringLiteral("BACKEND_BASE_URL"), server.url(QStringLiteral("/api/v1")).toString()},
+                       {QString::fromLatin1(kLocalidadesBaseUrlKey), server.url(QString()).toString()}});
+
+    const ApiCallResponse created = test::runTask(ClientesGroup::instance().createClienteCall.call(
+        {.nome = QStringLiteral("Ana"), .authToken = services.session.token}));
+    EXPECT_EQ(created.statusCode(), 200);
+    EXPECT_EQ(services.gateway->logins, 1);
+    ASSERT_EQ(server.requests.size(), 2U);
+    EXPECT_EQ(server.requests[0].path, QStringLiteral("/api/v1/pessoas/clientes"));
+    EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer velho");
+    EXPECT_EQ(server.requests[0].header("Device-Model"), "CAIXA-01");
+    EXPECT_EQ(server.requests[1].header("Authorization"), "Bearer novo");
+
+    const ApiCallResponse toggled = test::runTask(ImpressorasGroup::instance().toggleCall.call(
+        {.id = QStringLiteral("i1"), .terminalId = QStringLiteral("t1"), .ativo = true, .authToken = QStringLiteral("novo")}));
+    EXPECT_EQ(toggled.statusCode(), 200);
+    EXPECT_EQ(server.requests.back().path, QStringLiteral("/api/v1/preferencias/impressoras/i1"));
+    EXPECT_FALSE(server.requests.back().hasHeader("App-Version"));
+
+    const ApiCallResponse estados = test::runTask(ListaEstadosBRCall().call());
+    EXPECT_EQ(estados.statusCode(), 200);
+    EXPECT_EQ(server.requests.back().path, QStringLiteral("/api/v1/localidades/estados"));
+    Environment::load({});
 }
 
 Json parsed(const char *text) { return Json::parse(text); }
