@@ -23,6 +23,10 @@ public:
     struct Request {
         QByteArray method;
         QString path;
+        /// The path as it arrived, percent-encoding kept.
+        QString encodedPath;
+        /// The query as it arrived, percent-encoding kept; empty without one.
+        QString query;
         std::vector<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
 
@@ -75,6 +79,8 @@ protected:
         Request recorded;
         recorded.method = methodName(request.method());
         recorded.path = request.url().path();
+        recorded.encodedPath = request.url().path(QUrl::FullyEncoded);
+        recorded.query = request.url().query(QUrl::FullyEncoded);
         for (const auto &entry : request.headers()) recorded.headers.emplace_back(entry.first, entry.second);
         recorded.body = request.body();
         requests.push_back(recorded);
