@@ -1,5 +1,9 @@
 #include "infrastructure/boot/boot_lists.h"
 
+#include "core/job/engine_initializer.h"
+#include "core/shared/application/app_database_source.h"
+#include "shared/errors/errors.h"
+
 #include "infrastructure/boot/initializers/init_adquirente_service.h"
 #include "infrastructure/boot/initializers/init_application_listeners.h"
 #include "infrastructure/boot/initializers/init_connectivity_service.h"
@@ -12,11 +16,35 @@
 
 namespace pdv {
 
-BootInitializerList makeBootInitializers(const BootDependencies &) {
+namespace {
+
+// Stands in for the database service until it is built: not set up, and no database to give.
+class NoDatabaseService final : public AppDatabaseSource {
+public:
+    [[nodiscard]] bool isInitialized() const override { return false; }
+    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
+        throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
+    }
+};
+
+// The job engine's start-up lives as long as the process: its listeners follow every reopening of the
+// database, long after the boot lists are gone.
+std::shared_ptr<EngineInitializer> makeEngineInitializer(const Clock &clock) {
+    static QtScheduler scheduler;
+    return std::make_shared<EngineInitializer>(
+        clock, scheduler, std::make_shared<NoDatabaseService>(),
+        [&clock](std::shared_ptr<JobRepository> repository) {
+            return EngineInitializer::defaultHandlers(std::move(repository), clock);
+        });
+}
+
+} // namespace
+
+BootInitializerList makeBootInitializers(const BootDependencies &deps) {
     // The listeners of the first two steps must be subscribed before the database emits its first
     // DatabaseReadyEvent in step four.
     BootInitializerList list;
-    list.push_back(std::make_unique<InitJobsEngineListenner>());
+    list.push_back(std::make_unique<InitJobsEngineListenner>(makeEngineInitializer(deps.clock)));
     list.push_back(std::make_unique<InitOnDbReadyListenners>());
     list.push_back(std::make_unique<InitConnectivityService>());
     list.push_back(std::make_unique<InitPowersyncService>());

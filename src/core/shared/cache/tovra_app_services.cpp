@@ -1,5 +1,6 @@
 #include "core/shared/cache/tovra_app_services.h"
 
+#include "core/job/application/job_engine.h"
 #include "core/shared/application/connectivity.h"
 #include "shared/errors/errors.h"
 
@@ -8,6 +9,10 @@ namespace pdv {
 namespace {
 std::shared_ptr<Connectivity> &connectivitySlot() {
     static std::shared_ptr<Connectivity> slot;
+    return slot;
+}
+std::shared_ptr<JobEngine> &jobEngineSlot() {
+    static std::shared_ptr<JobEngine> slot;
     return slot;
 }
 } // namespace
@@ -20,5 +25,12 @@ Connectivity &TovraAppServices::connectivityService() {
 void TovraAppServices::setConnectivityService(std::shared_ptr<Connectivity> service) {
     connectivitySlot() = std::move(service);
 }
+
+JobEngine &TovraAppServices::jobEngine() {
+    if (!jobEngineSlot()) throw StateError(QStringLiteral("JobEngine is not initialized"));
+    return *jobEngineSlot();
+}
+
+void TovraAppServices::setJobEngine(std::shared_ptr<JobEngine> engine) { jobEngineSlot() = std::move(engine); }
 
 } // namespace pdv

@@ -1,0 +1,167 @@
+#include "core/job/engine_initializer.h"
+
+#include "core/auth/application/jobs/handlers/terminal_checkin_job_handler.h"
+#include "core/auth/application/jobs/handlers/terminal_login_job_handler.h"
+#include "core/fiscal/application/jobs/handlers/emitir_nota_from_venda_handler.h"
+#include "core/fiscal/application/jobs/handlers/solicita_emissao_fiscal_venda_handler.h"
+#include "core/job/application/job_engine.h"
+#include "core/job/handlers/cleanup_jobs_handler.h"
+#include "core/job/repositories/job_db_repository.h"
+#include "core/mesa/application/jobs/handlers/delete_remote_lock_register_handler.h"
+#include "core/mesa/application/jobs/handlers/delete_remote_mesa_handler.h"
+#include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
+#include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
+#include "core/print/application/jobs/handlers/print_order_job_handler.h"
+#include "core/shared/application/app_database_source.h"
+#include "core/shared/application/connectivity.h"
+#include "core/shared/cache/tovra_app_services.h"
+#include "shared/async/clock.h"
+#include "shared/async/detach.h"
+#include "shared/log/log_service.h"
+
+namespace pdv {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString tag = QStringLiteral("(JOBS): ");
+
+RetryPolicy noRetry() { return RetryPolicy{0, {}}; }
+RetryPolicy standardRetries(int maxRetries) { return RetryPolicy{maxRetries, &RetryPolicy::standardBackoff}; }
+
+} // namespace
+
+EngineInitializer::EngineInitializer(const Clock &clock, Scheduler &scheduler,
+                                     std::shared_ptr<AppDatabaseSource> databases, HandlerTable handlers,
+                                     ReactorFactory reactors)
+    : m_clock(clock), m_scheduler(scheduler), m_databases(std::move(databases)), m_handlers(std::move(handlers)),
+      m_reactors(std::move(reactors)) {}
+
+EngineInitializer::~EngineInitializer() { shutdown(); }
+
+std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<JobRepository> repository,
+                                                              const Clock &clock) {
+    return {
+        {JobKey::clean_up_jobs, std::make_shared<CleanupJobsHandler>(std::move(repository), clock), noRetry(), 24h,
+         false},
+        {JobKey::print_order, std::make_shared<PrintOrderJobHandler>(), noRetry(), std::nullopt, false},
+        {JobKey::print_checkout, std::make_shared<PrintCheckoutJobHandler>(), noRetry(), std::nullopt, false},
+        {JobKey::delete_remote_lock_register, std::make_shared<DeleteRemoteLockRegisterHandler>(),
+         standardRetries(3), std::nullopt, true},
+        {JobKey::delete_remote_mesa, std::make_shared<DeleteRemoteMesaHandler>(), standardRetries(8), std::nullopt,
+         true},
+        {JobKey::cleanup_printing_jobs, std::make_shared<CleanupPrintingJobsHandler>(), noRetry(), 1h, false},
+        {JobKey::terminal_checkin, std::make_shared<TerminalCheckinJobHandler>(), noRetry(), 1h, true},
+        {JobKey::terminal_login, std::make_shared<TerminalLoginJobHandler>(), noRetry(), 3h, true},
+        {JobKey::emitir_nota_from_venda, std::make_shared<EmitirNotaFromVendaHandler>(), standardRetries(4),
+         std::nullopt, true},
+        {JobKey::solicita_emissao_fiscal_venda, std::make_shared<SolicitaEmissaoFiscalVendaHandler>(),
+         standardRetries(4), std::nullopt, true},
+    };
+}
+
+QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
+    if (m_started) {
+        LogService::w(tag + QStringLiteral("Job engine already started. Skipping init."));
+        co_return;
+    }
+    if (!m_databases->isInitialized()) {
+        LogService::w(tag + QStringLiteral("Database service not initialized. Skipping job engine init."));
+        co_return;
+    }
+    LogService::i(tag + QStringLiteral("Initializing job engine..."));
+    const quint64 generation = m_generation;
+
+    auto repository = std::make_shared<JobDbRepository>(std::move(database));
+    auto registry = std::make_shared<JobHandlerRegistry>();
+    co_await repository->recoverStuckRunningJobs(30min);
+    if (generation != m_generation) co_return;
+
+    std::vector<ToRegisterJob> table = m_handlers(repository);
+    for (const ToRegisterJob &row : table) registry->registerJob(row.key, row.registered());
+
+    auto engine = std::make_shared<JobEngine>(repository, registry, m_clock, m_scheduler);
+    // The engine of an earlier database must not run against this one.
+    if (m_engine) m_engine->stop();
+    m_engine = engine;
+    TovraAppServices::setJobEngine(engine);
+
+    co_await ensureRecurringJobs(engine, table);
+    if (generation != m_generation) co_return;
+    startFallbackTimer(engine);
+    startConnectivityListener(engine);
+    startDependencyReactors(engine, repository);
+
+    co_await engine->tick();
+    if (generation != m_generation) co_return;
+    m_started = true;
+    LogService::i(tag + QStringLiteral("Job engine initialized."));
+}
+
+QCoro::Task<> EngineInitializer::ensureRecurringJobs(std::shared_ptr<JobEngine> engine,
+                                                     std::vector<ToRegisterJob> table) {
+    LogService::i(tag + QStringLiteral("Ensuring recurring jobs..."));
+    for (const ToRegisterJob &row : table) {
+        if (!row.interval) continue;
+        JobEntity job;
+        job.id = jobKeyName(row.key);
+        job.key = row.key;
+        job.scheduledAt = m_clock.now();
+        job.status = JobStatus::pending;
+        job.attempts = 0;
+        job.priority = JobPriority::low;
+        co_await engine->enqueueIfNotExists(job);
+    }
+}
+
+void EngineInitializer::startFallbackTimer(const std::weak_ptr<JobEngine> &engine) {
+    if (m_fallbackTimer) m_scheduler.cancel(*m_fallbackTimer);
+    m_fallbackTimer.reset();
+    armFallbackTimer(engine);
+}
+
+void EngineInitializer::armFallbackTimer(const std::weak_ptr<JobEngine> &engine) {
+    m_fallbackTimer = m_scheduler.schedule(60s, [this, engine] {
+        m_fallbackTimer.reset();
+        armFallbackTimer(engine);
+        if (const auto running = engine.lock()) detach(running->tick(), QStringLiteral("JOBS"));
+    });
+}
+
+void EngineInitializer::startConnectivityListener(const std::weak_ptr<JobEngine> &engine) {
+    // One listener at a time, always bound to the current engine.
+    m_connectivityListener.cancel();
+    try {
+        const Connectivity &connectivity = TovraAppServices::connectivityService();
+        m_connectivityListener = connectivity.stableOnline().changes().listen([engine](const bool &online) {
+            if (!online) return;
+            if (const auto running = engine.lock()) detach(running->onNetworkRestored(), QStringLiteral("JOBS"));
+        });
+    } catch (const std::exception &error) {
+        LogService::e(tag + QStringLiteral("Failed to listen to connectivity changes"), error);
+    }
+}
+
+void EngineInitializer::startDependencyReactors(const std::shared_ptr<JobEngine> &engine,
+                                                const std::shared_ptr<JobRepository> &repository) {
+    if (m_reactor) m_reactor->stop();
+    m_reactor.reset();
+    if (!m_reactors) return;
+    m_reactor = m_reactors(engine, repository);
+    if (m_reactor) m_reactor->start();
+}
+
+void EngineInitializer::shutdown() {
+    LogService::i(tag + QStringLiteral("Shutting down job engine..."));
+    ++m_generation;
+    if (m_fallbackTimer) m_scheduler.cancel(*m_fallbackTimer);
+    m_fallbackTimer.reset();
+    m_connectivityListener.cancel();
+    if (m_reactor) m_reactor->stop();
+    m_reactor.reset();
+    if (m_engine) m_engine->stop();
+    m_started = false;
+}
+
+} // namespace pdv
