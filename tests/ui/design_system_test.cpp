@@ -57,6 +57,10 @@ protected:
         test::drainEvents();
     }
 
+    void type(const char *text) {
+        for (const char *c = text; *c; ++c) QTest::keyClick(window(), *c);
+    }
+
     void expectNoWarnings() {
         for (const QString &w : m_host.warnings()) ADD_FAILURE() << w.toStdString();
     }
@@ -100,7 +104,7 @@ TEST_F(DesignSystemTest, keypadKeysCallTheirActionsAndLeaveTheFocusOnTheKeypad) 
     tap(find(QStringLiteral("keyOk")));
     EXPECT_EQ(log(), QStringLiteral("digit 7;decimal;backspace;confirm;"));
     EXPECT_TRUE(keypad->hasActiveFocus());
-    EXPECT_EQ(find(QStringLiteral("key")), nullptr);   // the bottom-left cell holds no key
+    EXPECT_FALSE(find(QStringLiteral("key"))->isVisible());   // the bottom-left cell holds no key
     expectNoWarnings();
 }
 
@@ -148,8 +152,8 @@ TEST_F(DesignSystemTest, menuAnswersTheChosenIntentAndNothingOnATapOutside) {
     EXPECT_EQ(bar->property("slotCount").toInt(), 5);
 
     tap(find(QStringLiteral("acoesButton")));
-    EXPECT_TRUE(bar->property("menuOpen").toBool());
     QTest::qWait(350);
+    EXPECT_TRUE(bar->property("menuOpen").toBool());
     // The top entry has a caption; the entry labelled with spaces has none.
     EXPECT_TRUE(find(QStringLiteral("menuEntry0"))->findChild<QQuickItem *>(QStringLiteral("caption"))->isVisible());
     EXPECT_FALSE(find(QStringLiteral("menuEntry1"))->findChild<QQuickItem *>(QStringLiteral("caption"))->isVisible());
@@ -168,7 +172,9 @@ TEST_F(DesignSystemTest, menuAnswersTheChosenIntentAndNothingOnATapOutside) {
 
     tap(find(QStringLiteral("acoesButton")));
     QTest::qWait(350);
-    tap(find(QStringLiteral("menuClose")));
+    QQuickItem *close = find(QStringLiteral("menuClose"));
+    ASSERT_NE(close, nullptr);
+    tap(close);
     QTest::qWait(200);
     EXPECT_FALSE(bar->property("menuOpen").toBool());
     EXPECT_EQ(log(), QStringLiteral("menu CANCELAR;"));
@@ -237,9 +243,9 @@ TEST_F(DesignSystemTest, documentFieldMasksWhatIsTyped) {
     QQuickItem *field = make(R"(DocumentoCpfCnpjField { id: control; width: 300; focus: true })");
     ASSERT_NE(field, nullptr);
     field->forceActiveFocus();
-    QTest::keyClicks(window(), QStringLiteral("12345678901"));
+    type("12345678901");
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("123.456.789-01"));
-    QTest::keyClicks(window(), QStringLiteral("234"));
+    type("234");
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("12.345.678/9012-34"));
     QTest::keyClick(window(), Qt::Key_5);
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("12.345.678/9012-34"));

@@ -8,8 +8,6 @@ Text {
     property string iconName
     property real size: 24
 
-    implicitWidth: root.size
-    implicitHeight: root.size
     width: root.size
     height: root.size
     horizontalAlignment: Text.AlignHCenter

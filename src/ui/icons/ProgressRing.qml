@@ -15,7 +15,6 @@ Item {
     Shape {
         id: ring
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
             strokeColor: root.color

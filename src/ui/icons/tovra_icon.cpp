@@ -70,7 +70,7 @@ TovraIcon::TovraIcon(QQuickItem *parent) : QQuickPaintedItem(parent) {
 
 void TovraIcon::changed() {
     update();
-    emit appearanceChanged();
+    Q_EMIT appearanceChanged();
 }
 
 void TovraIcon::setSvg(const QString &svg) {

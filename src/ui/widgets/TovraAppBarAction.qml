@@ -1,4 +1,4 @@
-import QtQml
+import QtQuick
 
 // One circular action of the app bar: drawn from `child`, else `icon` (Material Design Icons name), else
 // `svg`; an action with none of them is refused by TovraAppBarActionWidget.

@@ -30,6 +30,9 @@ Item {
             TovraControls.run(root.blockedTapAction, "BARRA")
             return
         }
+        // The menu's close button lies over "Ações": the tap that closes it must not open it again.
+        if (menu.visible)
+            return
         menu.open()
     }
 

@@ -1,4 +1,4 @@
-import QtQml
+import QtQuick
 
 // The large round button in the middle of the bottom bar: `svg` drawn filled, or else `icon` (Material
 // Design Icons name).

@@ -1,4 +1,4 @@
-import QtQml
+import QtQuick
 
 // One item of the bottom bar. `opacity` 0 hides it and keeps its slot.
 QtObject {

@@ -9,32 +9,32 @@ Item {
     property real accentOffset: 4
     property real topRadius: 16
     property real bottomRadius: 0
-    default property alias content: card.data
+    default property alias content: body.data
 
-    implicitWidth: card.childrenRect.width
-    implicitHeight: card.childrenRect.height
+    implicitWidth: body.childrenRect.width
+    implicitHeight: body.childrenRect.height
 
     // Corners with different radii above and below: a rounded rectangle with the smaller corners squared.
     component Card: Rectangle {
         id: shape
-        property real top: 0
-        property real bottom: 0
-        radius: Math.max(shape.top, shape.bottom)
+        property real topCorners: 0
+        property real bottomCorners: 0
+        radius: Math.max(shape.topCorners, shape.bottomCorners)
 
         Rectangle {
-            visible: shape.top < shape.bottom
+            visible: shape.topCorners < shape.bottomCorners
             width: parent.width
             height: parent.radius
             color: parent.color
-            radius: shape.top
+            radius: shape.topCorners
         }
         Rectangle {
-            visible: shape.bottom < shape.top
+            visible: shape.bottomCorners < shape.topCorners
             y: parent.height - height
             width: parent.width
             height: parent.radius
             color: parent.color
-            radius: shape.bottom
+            radius: shape.bottomCorners
         }
     }
 
@@ -43,15 +43,20 @@ Item {
         width: root.width
         height: root.height + root.accentOffset
         color: root.accentColor
-        top: root.topRadius
-        bottom: root.bottomRadius
+        topCorners: root.topRadius
+        bottomCorners: root.bottomRadius
     }
 
     Card {
         id: card
         anchors.fill: parent
         color: "white"
-        top: root.topRadius
-        bottom: root.bottomRadius
+        topCorners: root.topRadius
+        bottomCorners: root.bottomRadius
+
+        Item {
+            id: body
+            anchors.fill: parent
+        }
     }
 }

@@ -7,16 +7,16 @@
 namespace pdv {
 
 std::vector<BottomBarSlot> bottomBarSlots(int leftCount, int rightCount) {
-    std::vector<BottomBarSlot> slots;
-    slots.push_back({BottomBarSlot::Acoes, BottomBarSlot::None, -1});
+    std::vector<BottomBarSlot> out;
+    out.push_back({BottomBarSlot::Acoes, BottomBarSlot::None, -1});
     for (int i = 0; i < std::max(leftCount, 1); ++i)
-        slots.push_back(i < leftCount ? BottomBarSlot{BottomBarSlot::Item, BottomBarSlot::Left, i}
+        out.push_back(i < leftCount ? BottomBarSlot{BottomBarSlot::Item, BottomBarSlot::Left, i}
                                       : BottomBarSlot{BottomBarSlot::Placeholder, BottomBarSlot::Left, -1});
-    slots.push_back({BottomBarSlot::Middle, BottomBarSlot::None, -1});
+    out.push_back({BottomBarSlot::Middle, BottomBarSlot::None, -1});
     for (int i = 0; i < std::max(rightCount, 2); ++i)
-        slots.push_back(i < rightCount ? BottomBarSlot{BottomBarSlot::Item, BottomBarSlot::Right, i}
+        out.push_back(i < rightCount ? BottomBarSlot{BottomBarSlot::Item, BottomBarSlot::Right, i}
                                        : BottomBarSlot{BottomBarSlot::Placeholder, BottomBarSlot::Right, -1});
-    return slots;
+    return out;
 }
 
 double floatingMenuLeftInset(double boxWidth) {

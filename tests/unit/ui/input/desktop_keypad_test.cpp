@@ -42,12 +42,12 @@ TEST(DesktopKeypad, mapsKeysToTheKeypadsActions) {
 }
 
 TEST(ResponsiveLayout, answersTheLayoutQuestionsAtTheirEdges) {
-    EXPECT_TRUE(ResponsiveLayoutContext{{767, 900}}.isWideScreen());
-    EXPECT_FALSE(ResponsiveLayoutContext{{766.9, 900}}.isWideScreen());
-    EXPECT_FALSE(ResponsiveLayoutContext{{800, 800}}.isLandscapeOrientation());
-    EXPECT_FALSE(ResponsiveLayoutContext{{767, 900}}.useWideLandscapeLayout());
-    EXPECT_TRUE(ResponsiveLayoutContext{{1280, 800}}.useWideLandscapeLayout());
-    EXPECT_FALSE(ResponsiveLayoutContext{{700, 500}}.useWideLandscapeLayout());
+    EXPECT_TRUE((ResponsiveLayoutContext{{767, 900}}).isWideScreen());
+    EXPECT_FALSE((ResponsiveLayoutContext{{766.9, 900}}).isWideScreen());
+    EXPECT_FALSE((ResponsiveLayoutContext{{800, 800}}).isLandscapeOrientation());
+    EXPECT_FALSE((ResponsiveLayoutContext{{767, 900}}).useWideLandscapeLayout());
+    EXPECT_TRUE((ResponsiveLayoutContext{{1280, 800}}).useWideLandscapeLayout());
+    EXPECT_FALSE((ResponsiveLayoutContext{{700, 500}}).useWideLandscapeLayout());
 }
 
 } // namespace

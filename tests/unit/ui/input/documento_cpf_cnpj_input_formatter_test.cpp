@@ -37,8 +37,9 @@ TEST(DocumentoCpfCnpjInputFormatter, typingDigitsOneByOneEndsInTheCpfThenTheCnpj
                             int(value.text.size()) + 1};
         value = Formatter::formatEditUpdate(value, typed);
         EXPECT_EQ(value.selectionBase, value.text.size());
-        if (value.text.count(QRegularExpression(QStringLiteral("[0-9]"))) == 11)
+        if (value.text.count(QRegularExpression(QStringLiteral("[0-9]"))) == 11) {
             EXPECT_EQ(value.text, QStringLiteral("123.456.789-01"));
+        }
     }
     EXPECT_EQ(value.text, QStringLiteral("12.345.678/9012"));
 }
