@@ -10,6 +10,7 @@ namespace pdv {
 /// What a physical key does on an on-screen keypad.
 enum class KeypadAction { None, Digit, Backspace, Confirm, Decimal, Cancel };
 
+/// A key event read as a keypad action, with the digit a digit key types.
 struct KeypadKey {
     KeypadAction action = KeypadAction::None;
     QString digit;   // "0".."9" for KeypadAction::Digit
