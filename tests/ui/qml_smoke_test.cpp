@@ -61,6 +61,34 @@ TEST(QmlSmoke, everyControlLoadsWithoutWarnings) {
                sectionTitleStyle: TextStyleHelper.override(Theme.headlineSmall,
                {useGoogleFonts: true, fontFamily: "Exo", color: "#EEEEF5"}) })",
         R"(StyledText { textStyle: TovraTypography.baseButtonText; text: "Texto" })",
+        R"(DocumentoCpfCnpjField { text: "12345678901" })",
+        R"(DesktopKeypadArea { hasCancel: true })",
+        R"(DinamicIcon { iconName: "pizza"; size: 32 })",
+        R"(DinamicIcon { iconName: "desconhecido"; color: "#530CA3" })",
+        R"(LoadingIndicator { width: 35; height: 35; color: Theme.accent1 })",
+        R"(TovraIcon { svg: TovraIconDrawer.conta; size: 24; color: "#171A1C"; fill: true; strokeWidth: 7 })",
+        R"(TovraHeader { width: 400; title: "Desconto"; closeAction: function() {}
+               Item { width: 400; height: 200 } })",
+        R"(TovraSection { width: 400; title: "Taxas"; Item { width: 400; height: 50 } })",
+        R"(TovraCardHeader { width: 400; Item { width: 400; height: 100 } })",
+        R"(TovraCancelarButton { pressAction: function() {} })",
+        R"(TovraSalvarButton {})",
+        R"(TovraImprimirButton { pressAction: function() {} })",
+        R"(TovraAppBarBase { width: 400; title: "Mesa 1"; backAction: function() {}
+               TovraAppBarActionWidget { action: TovraAppBarAction { label: "Nome"; svg: TovraIconDrawer.vendaNomeada } }
+               TovraAppBarActionWidget { action: TovraAppBarAction { label: "Check"; icon: "check"; isActive: true } }
+               TovraAppBarUserAvatar { userName: "Maria" } })",
+        R"(TovraBottomBarBase { width: 400; centerAction: TovraBottomBarCenterAction { svg: TovraIconDrawer.pagamento }
+               leftItems: [ TovraBottomBarItem { label: "Conta"; svg: TovraIconDrawer.conta } ]
+               menuBuilder: Component { TovraFloatingMenuBase { items: [ TovraFloatingMenuItem { intent: 1;
+                   label: "Nomear"; hint: "Dá um nome à venda"; svg: TovraIconDrawer.nomearVenda },
+                   TovraFloatingMenuItem { intent: 2; label: ""; icon: "check" } ] } } })",
+        R"(TovraFloatingMenuBase { items: [ TovraFloatingMenuItem { intent: 1; label: "Cancelar Venda";
+               svg: TovraIconDrawer.cancelarVenda } ] })",
+        R"(TovraNumericKeypad { width: 320 })",
+        R"(TovraIconSwitch { value: true })",
+        R"(TovraInfiniteScroll { width: 300; height: 200; hasMore: true; isLoading: true
+               builder: Component { ListView { model: 3; delegate: Item { width: 10; height: 10 } } } })",
     };
     for (const char *control : controls) {
         SCOPED_TRACE(control);

@@ -1,0 +1,54 @@
+import QtQuick
+import Pdv
+
+// The focus region of an on-screen keypad: physical keys reach the keypad's actions. Key-down and
+// auto-repeat only (Keys.onPressed), so a held digit types again; keys the keypad has no use for go on.
+FocusScope {
+    id: root
+
+    // A keypad with a decimal key takes comma, period and the pad's decimal key; one that can be
+    // cancelled takes Escape.
+    property bool hasDecimal: false
+    property bool hasCancel: false
+
+    signal digit(string digit)
+    signal backspace()
+    signal confirm()
+    signal decimal()
+    signal cancel()
+
+    // Gives the keypad the keyboard after the current frame, while it is still shown.
+    function requestKeypadFocus() {
+        Qt.callLater(function () {
+            if (root.visible && root.Window.window !== null)
+                root.forceActiveFocus()
+        })
+    }
+
+    activeFocusOnTab: true
+
+    Keys.onPressed: function (event) {
+        const action = DesktopKeypad.action(event.key, event.modifiers, root.hasDecimal, root.hasCancel)
+        switch (action) {
+        case DesktopKeypad.Digit:
+            root.digit(DesktopKeypad.digit(event.key, event.modifiers))
+            break
+        case DesktopKeypad.Backspace:
+            root.backspace()
+            break
+        case DesktopKeypad.Confirm:
+            root.confirm()
+            break
+        case DesktopKeypad.Decimal:
+            root.decimal()
+            break
+        case DesktopKeypad.Cancel:
+            root.cancel()
+            break
+        default:
+            event.accepted = false
+            return
+        }
+        event.accepted = true
+    }
+}

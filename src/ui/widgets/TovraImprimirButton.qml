@@ -1,0 +1,35 @@
+import QtQuick
+import Pdv
+
+// The print button of dialog footers: the printer icon, 8 px, then the label.
+TovraBaseButton {
+    id: root
+
+    property string label: "Imprimir"
+
+    text: root.label
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+
+            TovraIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                svg: TovraIconDrawer.printer
+                size: 24
+                color: root._foreground
+            }
+            StyledText {
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: TovraTypography.baseButtonText
+                fallbackColor: root._foreground
+                text: root.label
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Pdv
+
+// "Salvar" of dialog footers.
+TovraBaseButton {
+    text: "Salvar"
+}
