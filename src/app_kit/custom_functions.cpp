@@ -76,20 +76,22 @@ QColor applyWhiteMask(const QColor &color) {
     return QColor(mask(color.red()), mask(color.green()), mask(color.blue()), color.alpha());
 }
 
-PeriodDate getToday(const Clock &clock) {
+PeriodDateOutputStruct getToday(const Clock &clock) {
     const QDate today = clock.now().date();
-    return {startOfDay(today), endOfDay(today)};
+    return PeriodDateOutputStruct({.initialDate = startOfDay(today), .finalDate = endOfDay(today)});
 }
 
-PeriodDate getLast7Days(const Clock &clock) {
+PeriodDateOutputStruct getLast7Days(const Clock &clock) {
     const QDate today = clock.now().date();
-    return {startOfDay(today).addMSecs(-6LL * 24 * 60 * 60 * 1000), endOfDay(today)};
+    return PeriodDateOutputStruct(
+        {.initialDate = startOfDay(today).addMSecs(-6LL * 24 * 60 * 60 * 1000), .finalDate = endOfDay(today)});
 }
 
-PeriodDate getCurrentMonth(const Clock &clock) {
+PeriodDateOutputStruct getCurrentMonth(const Clock &clock) {
     const QDate today = clock.now().date();
     const QDate first(today.year(), today.month(), 1);
-    return {startOfDay(first), endOfDay(first.addDays(first.daysInMonth() - 1))};
+    return PeriodDateOutputStruct(
+        {.initialDate = startOfDay(first), .finalDate = endOfDay(first.addDays(first.daysInMonth() - 1))});
 }
 
 } // namespace pdv

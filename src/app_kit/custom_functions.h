@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/schema/structs/sales_list_structs.h"
 #include "backend/schema/structs/screen_input_structs.h"
 
 #include <QColor>
@@ -13,11 +14,6 @@ namespace pdv {
 class Clock;
 
 
-/// A period of days, in local time.
-struct PeriodDate {
-    QDateTime initialDate;
-    QDateTime finalDate;
-};
 
 /// Cents typed from the right: the digits of the current text, then the new digit. At most 11 digits are
 /// kept (R$ 999.999.999,99); a further digit is ignored, so the amount never loses a cent.
@@ -30,8 +26,8 @@ struct PeriodDate {
 [[nodiscard]] QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock);
 /// The colour seen through white at 90 % opacity; alpha kept.
 [[nodiscard]] QColor applyWhiteMask(const QColor &color);
-[[nodiscard]] PeriodDate getToday(const Clock &clock);
-[[nodiscard]] PeriodDate getLast7Days(const Clock &clock);
-[[nodiscard]] PeriodDate getCurrentMonth(const Clock &clock);
+[[nodiscard]] PeriodDateOutputStruct getToday(const Clock &clock);
+[[nodiscard]] PeriodDateOutputStruct getLast7Days(const Clock &clock);
+[[nodiscard]] PeriodDateOutputStruct getCurrentMonth(const Clock &clock);
 
 } // namespace pdv

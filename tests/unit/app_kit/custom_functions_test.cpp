@@ -77,16 +77,16 @@ TEST(DatePresets, coverWholeLocalDays) {
     const QTime lastMs(23, 59, 59, 999);
 
     const VirtualTime leap = at(2028, 2, 10);
-    EXPECT_EQ(getCurrentMonth(leap).initialDate, QDateTime(QDate(2028, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(getCurrentMonth(leap).finalDate, QDateTime(QDate(2028, 2, 29), lastMs));
-    EXPECT_EQ(getCurrentMonth(at(2026, 12, 14)).finalDate, QDateTime(QDate(2026, 12, 31), lastMs));
+    EXPECT_EQ(getCurrentMonth(leap).initialDate(), QDateTime(QDate(2028, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(getCurrentMonth(leap).finalDate(), QDateTime(QDate(2028, 2, 29), lastMs));
+    EXPECT_EQ(getCurrentMonth(at(2026, 12, 14)).finalDate(), QDateTime(QDate(2026, 12, 31), lastMs));
 
-    EXPECT_EQ(getLast7Days(at(2026, 8, 3)).initialDate, QDateTime(QDate(2026, 7, 28), QTime(0, 0)));
-    EXPECT_EQ(getLast7Days(at(2027, 3, 3)).initialDate, QDateTime(QDate(2027, 2, 25), QTime(0, 0)));
+    EXPECT_EQ(getLast7Days(at(2026, 8, 3)).initialDate(), QDateTime(QDate(2026, 7, 28), QTime(0, 0)));
+    EXPECT_EQ(getLast7Days(at(2027, 3, 3)).initialDate(), QDateTime(QDate(2027, 2, 25), QTime(0, 0)));
 
-    const PeriodDate today = getToday(at(2026, 12, 14));
-    EXPECT_EQ(today.initialDate, QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
-    EXPECT_EQ(today.finalDate, QDateTime(QDate(2026, 12, 14), lastMs));
+    const PeriodDateOutputStruct today = getToday(at(2026, 12, 14));
+    EXPECT_EQ(today.initialDate(), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    EXPECT_EQ(today.finalDate(), QDateTime(QDate(2026, 12, 14), lastMs));
 }
 
 } // namespace
