@@ -8,6 +8,11 @@ function(pdv_set_warnings target)
     else()
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
                                                  -Wnon-virtual-dtor -Woverloaded-virtual)
+        # GCC 12's optimiser reports copies of std::optional<QString> as maybe-uninitialized: a known false
+        # positive that only the optimised builds show.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
+        endif()
         if(PDV_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
