@@ -600,31 +600,28 @@ bool operator==(const BaseStruct &a, const BaseStruct &b) {
     return fieldsEqual(a, b);
 }
 
-void BaseStruct::readSerializableMap(const Json &map) {
+namespace {
+
+// Reads each described field present and not null in map with readField; both map forms share this walk.
+void readFields(BaseStruct &record, const Json &map,
+                void (*readField)(const BaseStruct &, const FieldRef &, const Json &)) {
     if (!map.is_object()) {
-        throw ValidationDomainError(QString::fromLatin1(structName()) + QStringLiteral(": o valor lido não é um mapa"));
+        throw ValidationDomainError(QString::fromLatin1(record.structName()) + QStringLiteral(": o valor lido não é um mapa"));
     }
     FieldTable t;
-    StructEngine::describe(*this, t);
+    StructEngine::describe(record, t);
     for (const FieldRef &f : t.fields()) {
         const auto it = map.find(f.key);
         if (it == map.end() || it->is_null()) continue;
-        readSerializableField(*this, f, *it);
+        readField(record, f, *it);
     }
 }
 
-void BaseStruct::readRawMap(const Json &map) {
-    if (!map.is_object()) {
-        throw ValidationDomainError(QString::fromLatin1(structName()) + QStringLiteral(": o valor lido não é um mapa"));
-    }
-    FieldTable t;
-    StructEngine::describe(*this, t);
-    for (const FieldRef &f : t.fields()) {
-        const auto it = map.find(f.key);
-        if (it == map.end() || it->is_null()) continue;
-        readRawField(*this, f, *it);
-    }
-}
+} // namespace
+
+void BaseStruct::readSerializableMap(const Json &map) { readFields(*this, map, readSerializableField); }
+
+void BaseStruct::readRawMap(const Json &map) { readFields(*this, map, readRawField); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Nested records in serializable maps and route parameters
