@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include "app_kit/app_state.h"
+#include "app_kit/app_state_view.h"
 #include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/start_up_sequence.h"
 #include "infrastructure/platform/device_info.h"
@@ -50,6 +51,7 @@ void showStartUpFailure(QQmlApplicationEngine &engine, const QString &message) {
 static QCoro::Task<> restorePersistedState(FFAppState &appState) {
     co_await appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath()));
     installPersistedAppState(&appState);
+    FFAppStateView::install(&appState);
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState, QString assetsDirectory) {

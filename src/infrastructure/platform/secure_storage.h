@@ -41,6 +41,7 @@ public:
     [[nodiscard]] QCoro::Task<> remove(QString key) override;
 
     [[nodiscard]] bool memoryOnly() const noexcept { return m_memoryOnly; }
+    [[nodiscard]] const QString &service() const noexcept { return m_service; }
 
 private:
     void fallBackToMemory();

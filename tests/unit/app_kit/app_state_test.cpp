@@ -1,7 +1,9 @@
 #include "app_kit/app_state.h"
+#include "app_kit/app_state_view.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "support/run_task.h"
+#include "ui/qml_test_host.h"
 
 #include <QFile>
 #include <QSettings>
@@ -80,6 +82,35 @@ TEST_F(AppStateTest, settersChangeMemoryAtOnceAndPersistOnlyNonSecrets) {
     EXPECT_FALSE(text.contains("segredo")) << text.constData();
     EXPECT_FALSE(text.contains("ff_lastCheckin"));
     EXPECT_TRUE(text.contains("ff_empresaId"));
+}
+
+TEST_F(AppStateTest, qmlReadsTheStateButNeverItsSecrets) {
+    auto state = restored();
+    state->setAuthToken(QStringLiteral("segredo-token"));
+    state->setPassword(QStringLiteral("segredo-senha"));
+    state->setEmpresaId(QStringLiteral("emp-9"));
+    state->setLastLogin(QDateTime::fromMSecsSinceEpoch(0));
+    FFAppStateView::install(state.get());
+
+    test::QmlTestHost host;
+    const auto object = host.create(R"(
+        import QtQml
+        import Pdv
+        QtObject {
+            property string empresa: FFAppState.empresaId()
+            property bool sessao: FFAppState.hasSession()
+            property bool login: !isNaN(FFAppState.lastLogin().getTime())
+            property bool checkin: !isNaN(FFAppState.lastCheckin().getTime())
+            property bool token: FFAppState.authToken !== undefined || FFAppState.password !== undefined
+        })");
+    FFAppStateView::install(nullptr);
+    ASSERT_NE(object, nullptr) << host.warnings().join(u'\n').toStdString();
+    EXPECT_EQ(object->property("empresa").toString(), QStringLiteral("emp-9"));
+    EXPECT_TRUE(object->property("sessao").toBool());
+    EXPECT_TRUE(object->property("login").toBool());
+    EXPECT_FALSE(object->property("checkin").toBool());
+    EXPECT_FALSE(object->property("token").toBool());
+    EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join(u'\n').toStdString();
 }
 
 } // namespace
