@@ -1,5 +1,6 @@
 #include "core/venda/domain/entities/produto_lancado_entity.h"
 
+#include "backend/schema/rules/validity_rules.h"
 #include "backend/schema/structs/produto_lancado_structs.h"
 #include "core/venda/domain/entities/quantity.h"
 #include "shared/async/clock.h"
@@ -11,6 +12,9 @@
 #include <cmath>
 
 namespace pdv {
+
+// The filter of valid lines reads removido() of the entity as it does of the screens' record.
+static_assert(ProdutoLancadoBase<ProdutoLancadoEntity>);
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 namespace pdv {
 
+static_assert(PagamentoBase<PagamentoEntity>);
+
 RegistroPagamentosEntity RegistroPagamentosEntity::create(std::vector<PagamentoEntity> pagamentos) {
     return RegistroPagamentosEntity(std::move(pagamentos));
 }

@@ -1,11 +1,15 @@
 #include "core/venda/domain/entities/taxa_lancada_entity.h"
 
+#include "backend/schema/rules/validity_rules.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 
 #include <QUuid>
 
 namespace pdv {
+
+// The filter of valid fees reads dataRemocao() of the entity as it does of the screens' record.
+static_assert(TaxaLancadaBase<TaxaLancadaEntity>);
 
 TaxaLancadaEntity::TaxaLancadaEntity(Fields fields) : m_f(std::move(fields)) {
     if (!m_f.calculator) throw InternalError(QStringLiteral("Taxa lançada sem calculadora"));
