@@ -77,15 +77,19 @@ TEST(ObservacaoProdutoLancada, updateTextoKeepsIdAndTimeAndChecksAsCreate) {
 
 TEST(ComplementoLancado, constructorChecksPriceThenQuantity) {
     const QDateTime quando = test::utc("2026-03-10T15:30:00.000Z");
-    expectValidationError([&] { ComplementoLancadoEntity(QStringLiteral("id"), complemento("c1", -1), 0, {}, quando); },
+    const QString kQuantidade = QStringLiteral("A quantidade do complemento lançado tem que ser maior que 0");
+    expectValidationError([&] { (void)ComplementoLancadoEntity::load(complemento("c1", -1), quando, {}, {}, 0); },
                           QStringLiteral("O valor da venda não pode ser negativo"));
-    expectValidationError([&] { ComplementoLancadoEntity(QStringLiteral("id"), complemento("c1", 1), 0.5, {}, quando); },
-                          QStringLiteral("A quantidade do complemento lançado tem que ser maior que 0"));
-    const ComplementoLancadoEntity dois(QStringLiteral("id"), complemento("c1", 2.5), 2, QStringLiteral("g"), quando);
+    expectValidationError([&] { (void)ComplementoLancadoEntity::load(complemento("c1", 1), quando, {}, {}, 0.5); },
+                          kQuantidade);
+    const auto dois = ComplementoLancadoEntity::load(complemento("c1", 2.5), quando, QStringLiteral("g"),
+                                                     QStringLiteral("id"), 2);
     EXPECT_EQ(dois.valorTotal(), money("5"));
+    EXPECT_EQ(dois.copyWith(1.125).valorTotal(), money("2.8125"));   // priced on the quantity as kept
+    EXPECT_EQ(dois.copyWith(3).id(), QStringLiteral("id"));
+    expectValidationError([&] { (void)dois.copyWith(0.9); }, kQuantidade);
     EXPECT_EQ(dois.popUnit().quantidade(), 1);
-    expectValidationError([&] { (void)dois.popUnit().popUnit(); },
-                          QStringLiteral("A quantidade do complemento lançado tem que ser maior que 0"));
+    expectValidationError([&] { (void)dois.popUnit().popUnit(); }, kQuantidade);
 }
 
 TEST(ComplementoLancado, equalMeansSameComplementThroughTheSameGroup) {
@@ -109,10 +113,10 @@ protected:
     std::vector<ComplementoLancadoEntity> lancados(double noGrupo, double emOutro) const {
         std::vector<ComplementoLancadoEntity> out;
         if (noGrupo > 0) {
-            out.emplace_back(QStringLiteral("a"), complemento("c1", 1), noGrupo, QStringLiteral("g1"), QDateTime());
+            out.push_back(ComplementoLancadoEntity::load(complemento("c1", 1), {}, QStringLiteral("g1"), {}, noGrupo));
         }
         if (emOutro > 0) {
-            out.emplace_back(QStringLiteral("b"), complemento("c2", 1), emOutro, QStringLiteral("g2"), QDateTime());
+            out.push_back(ComplementoLancadoEntity::load(complemento("c2", 1), {}, QStringLiteral("g2"), {}, emOutro));
         }
         return out;
     }

@@ -30,13 +30,19 @@ ComplementoLancadoEntity ComplementoLancadoEntity::create(const Clock &clock, Co
                                     std::move(grupoComplementoId), clock.now().toUTC());
 }
 
-ComplementoLancadoEntity ComplementoLancadoEntity::addUnit() const {
-    return ComplementoLancadoEntity(m_id, m_complemento, m_quantidade + 1, m_grupoComplementoId, m_dataLancamento);
+ComplementoLancadoEntity ComplementoLancadoEntity::load(ComplementoProdutoEntity complemento, QDateTime dataLancamento,
+                                                        QString grupoComplementoId, QString id, double quantidade) {
+    return ComplementoLancadoEntity(std::move(id), std::move(complemento), quantidade, std::move(grupoComplementoId),
+                                    std::move(dataLancamento));
 }
 
-ComplementoLancadoEntity ComplementoLancadoEntity::popUnit() const {
-    return ComplementoLancadoEntity(m_id, m_complemento, m_quantidade - 1, m_grupoComplementoId, m_dataLancamento);
+ComplementoLancadoEntity ComplementoLancadoEntity::copyWith(double quantidade) const {
+    return ComplementoLancadoEntity(m_id, m_complemento, quantidade, m_grupoComplementoId, m_dataLancamento);
 }
+
+ComplementoLancadoEntity ComplementoLancadoEntity::addUnit() const { return copyWith(m_quantidade + 1); }
+
+ComplementoLancadoEntity ComplementoLancadoEntity::popUnit() const { return copyWith(m_quantidade - 1); }
 
 SaleValue ComplementoLancadoEntity::valorUnitario() const {
     if (m_complemento.tipoImpactoPreco == enumName(TipoImpactoPrecoDomain::nenhum)) return SaleValue();

@@ -14,16 +14,17 @@ class ComplementoLancadoEntityStruct;
 /// A complement chosen for a launched line through one complement group, with its units. Immutable.
 class ComplementoLancadoEntity {
 public:
-    /// A complement as stored or carried by a record. The price comes from the complement (a negative
-    /// one fails with "O valor da venda não pode ser negativo"); the quantity is kept to 3 places and must
-    /// be at least 1 ("A quantidade do complemento lançado tem que ser maior que 0").
-    ComplementoLancadoEntity(QString id, ComplementoProdutoEntity complemento, double quantidade,
-                             QString grupoComplementoId, QDateTime dataLancamento);
-
     /// One unit of the complement, chosen now through the group.
     [[nodiscard]] static ComplementoLancadoEntity create(const Clock &clock, ComplementoProdutoEntity complemento,
                                                          QString grupoComplementoId);
+    /// A complement as stored or carried by a record. The price comes from the complement (a negative
+    /// one fails with "O valor da venda não pode ser negativo"); the quantity is kept to 3 places and must
+    /// be at least 1 ("A quantidade do complemento lançado tem que ser maior que 0").
+    [[nodiscard]] static ComplementoLancadoEntity load(ComplementoProdutoEntity complemento, QDateTime dataLancamento,
+                                                       QString grupoComplementoId, QString id, double quantidade);
 
+    /// The same complement with another quantity, checked as by load.
+    [[nodiscard]] ComplementoLancadoEntity copyWith(double quantidade) const;
     [[nodiscard]] ComplementoLancadoEntity addUnit() const;
     /// One unit less; refused below 1 unit.
     [[nodiscard]] ComplementoLancadoEntity popUnit() const;
@@ -48,6 +49,9 @@ public:
     }
 
 private:
+    ComplementoLancadoEntity(QString id, ComplementoProdutoEntity complemento, double quantidade,
+                             QString grupoComplementoId, QDateTime dataLancamento);
+
     SaleValue m_valorUnitario;   // the catalogue price, whatever the impact
     double m_quantidade;
     ComplementoProdutoEntity m_complemento;
