@@ -1,3 +1,4 @@
+#include "backend/schema/structs/fee_structs.h"
 #include "core/venda/adapters/discount_strategy.h"
 #include "core/venda/adapters/increase_strategy.h"
 #include "core/venda/application/factories/discount_factory.h"
@@ -120,6 +121,24 @@ TEST(AdjustmentKinds, textForms) {
     EXPECT_EQ(toString(IncreaseTypeDomain::porcentagem), QStringLiteral("IncreaseTypeDomain.porcentagem"));
     EXPECT_EQ(enumName(IncreaseTypeDomain::fixo), QStringLiteral("fixo"));
     EXPECT_EQ(enumName(DiscountTypeDomain::porcentagem), QStringLiteral("porcentagem"));
+}
+
+TEST(AdjustmentStructs, carryTheShownValueTheValueAndTheKindText) {
+    const DiscountStruct pct = PercentageDiscount(0.125).toStruct();
+    EXPECT_EQ(pct.displayValue(), 12.5);
+    EXPECT_EQ(pct.value(), 0.125);
+    EXPECT_EQ(pct.tipoDesconto(), QStringLiteral("porcentagem"));
+    const DiscountStruct fixo = FixedDiscount(5.125).toStruct();
+    EXPECT_EQ(fixo.displayValue(), 5.13);
+    EXPECT_EQ(fixo.value(), 5.13);
+    EXPECT_EQ(fixo.tipoDesconto(), QStringLiteral("fixo"));
+
+    const IncreaseStruct aumento = PercentageIncrease(0.1).toStruct();
+    EXPECT_EQ(aumento.displayValue(), 10);
+    EXPECT_EQ(aumento.value(), 0.1);
+    EXPECT_EQ(aumento.tipoAcrescimo(), QStringLiteral("porcentagem"));
+    EXPECT_EQ(FixedIncrease(2.5).toStruct().tipoAcrescimo(), QStringLiteral("fixo"));
+    EXPECT_EQ(FixedIncrease(2.5).toStruct().value(), 2.5);
 }
 
 } // namespace

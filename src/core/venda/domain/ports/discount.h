@@ -5,6 +5,8 @@
 
 namespace pdv {
 
+class DiscountStruct;
+
 /// A discount held by a launched line or by the whole sale: takes an amount or a fraction off a base.
 /// Immutable, so one instance may be shared by several sales.
 class Discount {
@@ -18,6 +20,9 @@ public:
     [[nodiscard]] virtual const SaleValue &value() const = 0;
     /// What the operator sees: the amount, or the percent (10 for 0.10).
     [[nodiscard]] virtual SaleValue displayValue() const = 0;
+
+    /// The screens' record: displayValue and value as doubles and the kind's stored text.
+    [[nodiscard]] DiscountStruct toStruct() const;
 
 protected:
     Discount() = default;

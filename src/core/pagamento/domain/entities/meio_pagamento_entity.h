@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/pagamento/domain/forma_pagamento_fiscal.h"
+#include "core/pagamento/domain/tipo_parcelamento.h"
+
+#include <QString>
+
+namespace pdv {
+
+class MeioPagamentoEntityStruct;
+
+/// A payment means configured for the company, with the fiscal form it is reported under.
+struct MeioPagamentoEntity {
+    QString id{};
+    QString nome{};
+    bool tefAtivo = false;   // marked for the card terminal
+    bool isParcelavel = false;
+    TipoParcelamento tipoParcelamento = TipoParcelamento::JurosCliente;
+    FormaPagamentoFiscal formaPagamentoFiscal{};
+
+    /// Cash: the one means whose payment may exceed what is left to pay, the excess being change.
+    [[nodiscard]] bool isMoney() const {
+        return formaPagamentoFiscal.forma == pagamento::FormasPagamentoAceitas::MONEY;
+    }
+    [[nodiscard]] MeioPagamentoEntityStruct toStruct() const;
+
+    friend bool operator==(const MeioPagamentoEntity &, const MeioPagamentoEntity &) = default;
+};
+
+} // namespace pdv

@@ -1,0 +1,12 @@
+#include "core/pagamento/domain/forma_pagamento_fiscal.h"
+
+#include "backend/schema/structs/meio_pagamento_structs.h"
+
+namespace pdv {
+
+FormaPagamentoFiscalStruct FormaPagamentoFiscal::toStruct() const {
+    return FormaPagamentoFiscalStruct(
+        {.nome = pagamento::storedName(forma), .nomeFormatado = format(), .codigoFiscal = codigoFiscal});
+}
+
+} // namespace pdv
