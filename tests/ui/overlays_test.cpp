@@ -116,7 +116,7 @@ TEST_F(OverlaysTest, offlineNoticeIsShownOnceAndHiddenAgain) {
     EXPECT_EQ(ui.find(QStringLiteral("offlineNotice")), nullptr);
     overlays.showOffline();
     EXPECT_NE(overlays.offlineEntry(), nullptr);
-    test::drainEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
 }
 
@@ -197,6 +197,7 @@ TEST_F(OverlaysTest, loadingLayerSwallowsTapsAndShowsItsMessageOnlyWhenGiven) {
     auto wrapper = ui.host.create(QByteArrayLiteral(R"(import QtQuick
 import Pdv
 Window {
+    id: win
     width: 400; height: 300; visible: true
     property alias wrapper: wrapper
     property int taps: 0
@@ -204,7 +205,7 @@ Window {
         id: wrapper
         anchors.fill: parent
         isLoading: true
-        MouseArea { anchors.fill: parent; onClicked: wrapper.parent.taps += 1 }
+        MouseArea { anchors.fill: parent; onClicked: win.taps += 1 }
     }
 })"));
     ASSERT_NE(wrapper, nullptr);

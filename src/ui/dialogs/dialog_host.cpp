@@ -192,6 +192,11 @@ QObject *DialogHost::open(const QString &file, QVariantMap properties, DialogSes
         return nullptr;
     }
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/dialogs/%1.qml").arg(file)));
+    if (!component.isReady()) {
+        LogService::e(QStringLiteral("(%1): o diálogo %2 não abriu: %3").arg(kTag, file, component.errorString()));
+        delete session;
+        return nullptr;
+    }
     properties.insert(QStringLiteral("session"), QVariant::fromValue<QObject *>(session));
     properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject *>(overlay));
     QObject *dialog = component.createWithInitialProperties(properties);

@@ -11,7 +11,7 @@ Popup {
     required property string title
     required property string message
     property string kind
-    required property color background
+    required property color bannerColor
 
     objectName: "notifySheet"
     modal: true
@@ -36,6 +36,6 @@ Popup {
         anchors.fill: parent
         title: root.title
         message: root.message
-        background: root.background
+        background: root.bannerColor
     }
 }

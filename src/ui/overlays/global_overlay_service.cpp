@@ -60,6 +60,11 @@ void GlobalOverlayService::showOffline() {
     };
     auto *model = new CantProceedMesaOpDialogModel(onRetry, onDismiss, m_router, m_reporter, [] {});
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/overlays/OfflineOverlay.qml")));
+    if (!component.isReady()) {
+        LogService::e(QStringLiteral("(OVERLAY): o aviso offline não abriu: ") + component.errorString());
+        delete model;
+        return;
+    }
     const QVariantMap properties{
         {QStringLiteral("parent"), QVariant::fromValue<QObject *>(overlay)},
         {QStringLiteral("model"), QVariant::fromValue<QObject *>(model)},

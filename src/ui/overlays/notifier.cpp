@@ -39,13 +39,17 @@ void Notifier::notify(const QString &message, const QString &title, std::optiona
         return;
     }
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/overlays/NotifySheet.qml")));
+    if (!component.isReady()) {
+        LogService::e(QStringLiteral("(NOTIFICACAO): o aviso não abriu: ") + component.errorString());
+        return;
+    }
     const QVariantMap properties{
         {QStringLiteral("parent"), QVariant::fromValue<QObject *>(overlay)},
         {QStringLiteral("sheetHeight"), height.value_or(defaultHeight)},
         {QStringLiteral("title"), notifyTitle(title)},
         {QStringLiteral("message"), message},
         {QStringLiteral("kind"), type ? enumName(*type) : QString()},
-        {QStringLiteral("background"), notifyColor(type)},
+        {QStringLiteral("bannerColor"), notifyColor(type)},
     };
     QObject *sheet = component.createWithInitialProperties(properties);
     if (!sheet) {
