@@ -1,9 +1,13 @@
 #include "app/start_up.h"
+#include "app_kit/app_router.h"
 #include "app_kit/app_state.h"
+#include "app_kit/qml_action.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "infrastructure/platform/wake_lock.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
+#include "shared/async/scheduler.h"
+#include "ui/overlays/notifier.h"
 #include "ui/theme/app_fonts.h"
 
 #include <QGuiApplication>
@@ -42,6 +46,11 @@ int main(int argc, char *argv[]) {
     const pdv::SystemClock clock;
     pdv::KeychainSecureStorage secureStorage;
     pdv::FFAppState appState(secureStorage);
+    // The router fills this in once it is built; until then the sheet has no window and only logs.
+    pdv::AppRouter appRouter;
+    pdv::QtScheduler scheduler;
+    pdv::Notifier notifier(engine, appRouter, scheduler);
+    pdv::setDefaultActionFailureReporter(&notifier);
     QTimer::singleShot(0, &app, [&engine, &clock, &appState, assets] {
         pdv::detach(pdv::startUp(engine, clock, appState, assets), QStringLiteral("BOOT"));
     });

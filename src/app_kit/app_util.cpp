@@ -1,5 +1,6 @@
 #include "app_kit/app_util.h"
 
+#include "backend/schema/util/argb_color.h"
 #include "shared/async/clock.h"
 #include "shared/helpers/json.h"
 
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 #include <stdexcept>
 
 namespace pdv {
@@ -221,6 +224,48 @@ std::optional<Json> getJsonField(const Json &value, const QString &path) {
     Json list = Json::array();
     for (const Json *node : current) list.push_back(*node);
     return list;
+}
+
+template <class T>
+std::optional<T> castToType(const Json &value) {
+    if (value.is_null()) return std::nullopt;
+    if constexpr (std::is_same_v<T, double>) {
+        if (value.is_number()) return value.get<double>();
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        // The bounds as doubles: -2^(n-1) is exact, 2^(n-1) is the first value past the top.
+        constexpr double low = double(std::numeric_limits<T>::min());
+        constexpr double high = -low;
+        if (value.is_number_integer() && !value.is_number_unsigned()) {
+            const auto whole = value.get<qint64>();
+            if constexpr (std::is_same_v<T, qint64>) {
+                return whole;
+            } else if (whole >= qint64(std::numeric_limits<T>::min()) && whole <= qint64(std::numeric_limits<T>::max())) {
+                return T(whole);
+            }
+        } else if (value.is_number_unsigned()) {
+            const auto whole = value.get<quint64>();
+            if (whole <= quint64(std::numeric_limits<T>::max())) return T(whole);
+        } else if (value.is_number_float()) {
+            const double real = value.get<double>();
+            if (std::isfinite(real) && std::trunc(real) == real && real >= low && real < high) return T(real);
+        }
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (value.is_boolean()) return value.get<bool>();
+    } else if constexpr (std::is_same_v<T, QString>) {
+        if (value.is_string()) return value.get<QString>();
+    }
+    throw std::invalid_argument("castToType: the value is not of the requested type");
+}
+
+template std::optional<int> castToType<int>(const Json &);
+template std::optional<qint64> castToType<qint64>(const Json &);
+template std::optional<double> castToType<double>(const Json &);
+template std::optional<bool> castToType<bool>(const Json &);
+template std::optional<QString> castToType<QString>(const Json &);
+
+QColor colorFromCssString(const QString &text, const QColor &defaultColor) {
+    const auto color = pdv::colorFromCssString(QStringView(text));
+    return color ? QColor::fromRgba(color->argb) : defaultColor;
 }
 
 QString valueOrDefault(const QString &value, const QString &defaultValue) {

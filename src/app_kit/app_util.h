@@ -2,6 +2,7 @@
 
 #include "shared/helpers/json_fwd.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -34,6 +35,15 @@ enum class DecimalType { commaDecimal };
 /// Evaluates a JSON path ("$", ".key", "['key']", "[n]", "[*]"). No match gives absent; the matches come
 /// as a list (one match that is a list comes unchanged). A malformed path throws std::invalid_argument.
 [[nodiscard]] std::optional<Json> getJsonField(const Json &value, const QString &path);
+
+/// A decoded JSON value as T: null gives nothing; double takes any number; an integer type takes a number
+/// whose fraction is zero (3.0 gives 3, 2.5 fails). Any other value must already be a T, else
+/// std::invalid_argument. Made for int, qint64, double, bool and QString.
+template <class T>
+[[nodiscard]] std::optional<T> castToType(const Json &value);
+
+/// The colour of a CSS colour text (hex, rgb(a), hsl(a), names); the default when the text is none of these.
+[[nodiscard]] QColor colorFromCssString(const QString &text, const QColor &defaultColor);
 
 /// The default when the text is empty.
 [[nodiscard]] QString valueOrDefault(const QString &value, const QString &defaultValue);

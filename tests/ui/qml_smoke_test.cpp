@@ -89,6 +89,10 @@ TEST(QmlSmoke, everyControlLoadsWithoutWarnings) {
         R"(TovraIconSwitch { value: true })",
         R"(TovraInfiniteScroll { width: 300; height: 200; hasMore: true; isLoading: true
                builder: Component { ListView { model: 3; delegate: Item { width: 10; height: 10 } } } })",
+        R"(LoadingWrapper { width: 400; height: 300; isLoading: true; message: "Carregando mesas..."
+               Rectangle { width: 400; height: 300 } })",
+        R"(TiltEffect { id: tilt; width: 200; height: 60; Rectangle { width: 200; height: 60 }
+               Component.onCompleted: tilt.restart() })",
     };
     for (const char *control : controls) {
         SCOPED_TRACE(control);

@@ -173,11 +173,13 @@ QByteArray multipartBody(const ApiCallOptions &options, const QByteArray &bounda
         body += "\r\n" + text + "\r\n";
     }
     for (const auto &[key, file] : options.files) {
+        const QString fileName = file.name.value_or(QString());
         body += "--" + boundary + "\r\n";
-        body += "content-type: " + mediaTypeOf(file.name) + "\r\n";
-        body += "content-disposition: form-data; name=\"" + partName(key) + "\"; filename=\"" + partName(file.name) +
+        body += "content-type: " + mediaTypeOf(fileName) + "\r\n";
+        body += "content-disposition: form-data; name=\"" + partName(key) + "\"; filename=\"" + partName(fileName) +
                 "\"\r\n\r\n";
-        body += file.bytes + "\r\n";
+        if (file.bytes) body += *file.bytes;
+        body += "\r\n";
     }
     body += "--" + boundary + "--\r\n";
     return body;

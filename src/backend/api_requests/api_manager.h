@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/schema/util/route_values.h"
 #include "shared/helpers/json_fwd.h"
 #include "shared/http/http_client.h"
 
@@ -23,13 +24,6 @@ enum class ApiCallType { Get, Post, Delete, Put, Patch };
 /// How the body of a POST, PUT or PATCH call is encoded.
 enum class BodyType { Json, Text, XWwwFormUrlEncoded, Multipart };
 
-/// A file chosen on the screen, sent as one part of a multipart call.
-struct FFUploadedFile {
-    QString name;
-    QByteArray bytes;
-    friend bool operator==(const FFUploadedFile &, const FFUploadedFile &) = default;
-};
-
 /// The description of one back office call, as the interceptors see and change it before it is sent.
 class ApiCallOptions {
 public:
@@ -50,7 +44,7 @@ public:
     std::optional<BodyType> bodyType;
     /// The body as the call prepared it; without one, a JSON or text body is the parameters' JSON text.
     std::optional<QString> body;
-    /// The file parts of a multipart call, by field name, in their order.
+    /// The file parts of a multipart call (a file chosen on the screen), by field name, in their order.
     std::vector<std::pair<QString, FFUploadedFile>> files;
     /// Set on the one resend that follows a renewed session, so that the retry state belongs to the call.
     bool isResend = false;

@@ -12,6 +12,7 @@ struct Glyph {
 
 // Sorted by name.
 inline constexpr Glyph kGlyphs[] = {
+    {"alert", 0xF0026},
     {"apple", 0xF0035},
     {"arrow-left", 0xF004D},
     {"backspace-outline", 0xF0B5C},
@@ -41,6 +42,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"cart-outline", 0xF0111},
     {"cart-remove", 0xF0D69},
     {"check", 0xF012C},
+    {"check-bold", 0xF0E1E},
     {"checkbox-blank-outline", 0xF0131},
     {"checkbox-marked-outline", 0xF0135},
     {"cheese", 0xF12B9},
@@ -100,6 +102,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"hamburger-off", 0xF1778},
     {"help-circle", 0xF02D7},
     {"ice-cream", 0xF082A},
+    {"information", 0xF02FC},
     {"knife", 0xF09FB},
     {"leaf", 0xF032A},
     {"leaf-circle", 0xF1905},

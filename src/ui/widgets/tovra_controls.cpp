@@ -1,5 +1,6 @@
 #include "ui/widgets/tovra_controls.h"
 
+#include "app_kit/qml_action.h"
 #include "shared/log/log_service.h"
 
 #include <algorithm>
@@ -54,8 +55,10 @@ bool shouldLoadMoreForViewport(bool mounted, bool hasMore, bool isLoading, bool 
 void TovraControls::run(const QJSValue &action, const QString &tag, const QJSValue &argument) {
     if (!action.isCallable()) return;
     const QJSValue result = argument.isUndefined() ? action.call() : action.call({argument});
-    if (result.isError())
-        LogService::e(QStringLiteral("(%1): falha na ação do controle: %2").arg(tag, result.toString()));
+    if (!result.isError()) return;
+    LogService::e(QStringLiteral("(%1): falha na ação do controle: %2").arg(tag, result.toString()));
+    if (ActionFailureReporter *reporter = defaultActionFailureReporter())
+        reporter->reportActionFailure(result.property(QStringLiteral("message")).toString());
 }
 
 QVariantList TovraControls::bottomBarSlots(int leftCount, int rightCount) {

@@ -74,7 +74,8 @@ public:
         return pdv::isValidAppBarAction(hasChild, hasIcon, hasSvg);
     }
     /// Runs a control's action (a function given by the screen, or nothing). A failure it throws stops here:
-    /// logged under `tag`; an action that returns a handler's QmlTask reports its own failure (qmlAction).
+    /// logged under `tag` and shown by the default reporter; an action that returns a handler's QmlTask
+    /// reports its own failure (qmlAction).
     Q_INVOKABLE static void run(const QJSValue &action, const QString &tag, const QJSValue &argument = QJSValue());
     Q_INVOKABLE static bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
     Q_INVOKABLE static bool shouldLoadMoreOnScroll(bool hasMore, bool isLoading, double maxScrollExtent,

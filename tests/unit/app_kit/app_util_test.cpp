@@ -86,6 +86,29 @@ TEST(TextHelpers, capitalizeOverflowDefaultsAndNulls) {
     EXPECT_EQ(withoutNulls(Json::parse(R"({"b":1,"a":null,"c":2})")).dump(), R"({"b":1,"c":2})");
 }
 
+TEST(CastToType, convertsNumbersAndRefusesOtherKinds) {
+    EXPECT_EQ(castToType<int>(Json(2.0)), 2);
+    EXPECT_EQ(castToType<int>(Json(7)), 7);
+    EXPECT_EQ(castToType<int>(Json::parse(R"({"id": 3.0})").at("id")), 3);
+    EXPECT_EQ(castToType<double>(Json(2)), 2.0);
+    EXPECT_EQ(castToType<QString>(Json("abc")), QStringLiteral("abc"));
+    EXPECT_FALSE(castToType<int>(Json(nullptr)).has_value());
+    const Json refused[] = {Json(2.5), Json("3"), Json(true), Json(5'000'000'000LL), Json(1e300)};
+    for (const Json &value : refused) {
+        EXPECT_THROW((void)castToType<int>(value), std::invalid_argument) << value.dump();
+    }
+    EXPECT_THROW((void)castToType<QString>(Json(1)), std::invalid_argument);
+}
+
+TEST(ColorFromCssString, readsCssTextOrGivesTheDefault) {
+    const QColor fallback(0xEE, 0xEE, 0xF5);
+    EXPECT_EQ(colorFromCssString(QStringLiteral("#00336680"), fallback).rgba(), 0x80003366u);
+    EXPECT_EQ(colorFromCssString(QStringLiteral("rgb(255, 0, 0)"), fallback), QColor(255, 0, 0));
+    for (const char *text : {"", "#12345", "azul", "#GGGGGG"}) {
+        EXPECT_EQ(colorFromCssString(QString::fromLatin1(text), fallback), fallback) << text;
+    }
+}
+
 TEST(Random, staysInRangeAndUsesLowerCaseLetters) {
     for (int i = 0; i < 200; ++i) {
         const int n = randomInteger(3, 5);

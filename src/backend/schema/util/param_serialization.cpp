@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <stdexcept>
 #include <limits>
 #include <string>
 
@@ -13,14 +15,31 @@ namespace pdv {
 
 namespace {
 
-// The span of instants that the records accept, ±100 000 000 days around the epoch.
-constexpr qint64 kMaxEpochMs = 8'640'000'000'000'000LL;
-
 QByteArray latin1Trimmed(QStringView text) {
     return text.trimmed().toLatin1();
 }
 
+// The readers and writers of the route-only kinds throw std::invalid_argument with a reason that names the
+// kind and never quotes the value.
+template <class F>
+auto logged(void (*log)(const QString &) noexcept, F &&convert) -> decltype(convert()) {
+    try {
+        return convert();
+    } catch (const std::invalid_argument &error) {
+        log(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+const EnumInfo &enumInfo(ParamType) {
+    static constexpr const char *names[] = {"int",   "double", "String",         "bool", "DateTime",
+                                            "DateTimeRange", "LatLng", "Color", "FFPlace", "FFUploadedFile",
+                                            "JSON",  "DataStruct", "Enum"};
+    static const EnumInfo info{"ParamType", names, int(std::size(names))};
+    return info;
+}
 
 QString intToText(qint64 value) {
     char buffer[24];
@@ -133,6 +152,18 @@ std::optional<QString> serializeJsonParam(const Json &value) {
     }
 }
 
+std::optional<QString> serializeDateTimeRangeParam(const DateTimeRange &value) {
+    return logged(&logSerializingError, [&]() -> std::optional<QString> { return dateTimeRangeToString(value); });
+}
+
+std::optional<QString> serializePlaceParam(const FFPlace &value) {
+    return logged(&logSerializingError, [&]() -> std::optional<QString> { return placeToString(value); });
+}
+
+std::optional<QString> serializeUploadedFileParam(const FFUploadedFile &value) {
+    return logged(&logSerializingError, [&]() -> std::optional<QString> { return value.serialize(); });
+}
+
 QString serializeTextList(const QStringList &texts) {
     Json array = Json::array();
     for (const QString &text : texts) array.push_back(text);
@@ -181,6 +212,23 @@ std::optional<Json> deserializeJsonParam(QStringView text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<DateTimeRange> deserializeDateTimeRangeParam(QStringView text) {
+    return logged(&logDeserializingError, [&] { return dateTimeRangeFromString(text); });
+}
+
+std::optional<LatLng> deserializeLatLngParam(QStringView text) {
+    return logged(&logDeserializingError, [&] { return latLngFromString(text); });
+}
+
+std::optional<FFPlace> deserializePlaceParam(QStringView text) {
+    return logged(&logDeserializingError, [&]() -> std::optional<FFPlace> { return placeFromString(text); });
+}
+
+std::optional<FFUploadedFile> deserializeUploadedFileParam(QStringView text) {
+    return logged(&logDeserializingError,
+                  [&]() -> std::optional<FFUploadedFile> { return FFUploadedFile::deserialize(text); });
 }
 
 void logSerializingError(const QString &reason) noexcept {

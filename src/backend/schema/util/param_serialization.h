@@ -6,6 +6,7 @@
 #include "backend/schema/enums/enums.h"
 #include "backend/schema/structs/base_struct.h"
 #include "backend/schema/util/argb_color.h"
+#include "backend/schema/util/route_values.h"
 #include "backend/schema/util/schema_util.h"
 #include "shared/helpers/json_fwd.h"
 
@@ -19,6 +20,16 @@
 #include <vector>
 
 namespace pdv {
+
+/// The kinds of value a route parameter or a record's field can carry. Its text form is "ParamType."
+/// and the kind's name ("ParamType.int"); the first four are spelled in lower case there.
+enum class ParamType {
+    Int, Double, String, Bool, DateTime, DateTimeRange, LatLng, Color, FFPlace, FFUploadedFile, JSON, DataStruct, Enum
+};
+const EnumInfo &enumInfo(ParamType);
+
+/// The span of instants that a parameter may carry, ±100 000 000 days around the epoch, in milliseconds.
+inline constexpr qint64 kMaxEpochMs = 8'640'000'000'000'000LL;
 
 /// Decimal digits, "-" in front when negative.
 [[nodiscard]] QString intToText(qint64 value);
@@ -37,6 +48,10 @@ namespace pdv {
 [[nodiscard]] std::optional<QString> serializeDateTimeParam(const QDateTime &value);
 /// The compact JSON text; nothing, with the serializing message, when the value can't be written.
 [[nodiscard]] std::optional<QString> serializeJsonParam(const Json &value);
+/// The route-only kinds; nothing, with the serializing message, when a value can't be written.
+[[nodiscard]] std::optional<QString> serializeDateTimeRangeParam(const DateTimeRange &value);
+[[nodiscard]] std::optional<QString> serializePlaceParam(const FFPlace &value);
+[[nodiscard]] std::optional<QString> serializeUploadedFileParam(const FFUploadedFile &value);
 /// The JSON text of an array of texts.
 [[nodiscard]] QString serializeTextList(const QStringList &texts);
 
@@ -46,6 +61,10 @@ namespace pdv {
 [[nodiscard]] std::optional<QDateTime> deserializeDateTimeParam(QStringView text);
 [[nodiscard]] std::optional<ArgbColor> deserializeColorParam(QStringView text);
 [[nodiscard]] std::optional<Json> deserializeJsonParam(QStringView text);
+[[nodiscard]] std::optional<DateTimeRange> deserializeDateTimeRangeParam(QStringView text);
+[[nodiscard]] std::optional<LatLng> deserializeLatLngParam(QStringView text);
+[[nodiscard]] std::optional<FFPlace> deserializePlaceParam(QStringView text);
+[[nodiscard]] std::optional<FFUploadedFile> deserializeUploadedFileParam(QStringView text);
 
 /// Writes "Error serializing parameter: " and the reason to the log. A reason never quotes the value.
 void logSerializingError(const QString &reason) noexcept;
@@ -68,8 +87,16 @@ template <class T>
         return doubleToText(value);
     } else if constexpr (std::is_same_v<T, QDateTime>) {
         return serializeDateTimeParam(value);
+    } else if constexpr (std::is_same_v<T, DateTimeRange>) {
+        return serializeDateTimeRangeParam(value);
+    } else if constexpr (std::is_same_v<T, LatLng>) {
+        return value.serialize();
     } else if constexpr (std::is_same_v<T, ArgbColor>) {
         return colorToCssString(value);
+    } else if constexpr (std::is_same_v<T, FFPlace>) {
+        return serializePlaceParam(value);
+    } else if constexpr (std::is_same_v<T, FFUploadedFile>) {
+        return serializeUploadedFileParam(value);
     } else if constexpr (std::is_same_v<T, Json>) {
         return serializeJsonParam(value);
     } else if constexpr (NamedEnum<T>) {
@@ -100,7 +127,8 @@ template <class T>
 }
 
 /// Reads a value back from its text; nothing for a null text or a text that can't be read (the double,
-/// colour, JSON and record readers log why; integers, times and enum names fail silently).
+/// colour, JSON, record and route-only readers log why; integers, times, enum names and period or coordinate
+/// texts with the wrong number of parts fail silently).
 template <class T>
 [[nodiscard]] std::optional<T> deserializeParam(const std::optional<QString> &text) {
     if (!text) return std::nullopt;
@@ -114,8 +142,16 @@ template <class T>
         return deserializeDoubleParam(*text);
     } else if constexpr (std::is_same_v<T, QDateTime>) {
         return deserializeDateTimeParam(*text);
+    } else if constexpr (std::is_same_v<T, DateTimeRange>) {
+        return deserializeDateTimeRangeParam(*text);
+    } else if constexpr (std::is_same_v<T, LatLng>) {
+        return deserializeLatLngParam(*text);
     } else if constexpr (std::is_same_v<T, ArgbColor>) {
         return deserializeColorParam(*text);
+    } else if constexpr (std::is_same_v<T, FFPlace>) {
+        return deserializePlaceParam(*text);
+    } else if constexpr (std::is_same_v<T, FFUploadedFile>) {
+        return deserializeUploadedFileParam(*text);
     } else if constexpr (std::is_same_v<T, Json>) {
         return deserializeJsonParam(*text);
     } else if constexpr (NamedEnum<T>) {

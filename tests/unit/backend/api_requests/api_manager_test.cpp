@@ -4,8 +4,17 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace pdv {
 namespace {
+
+FFUploadedFile uploaded(const QString &name, const QByteArray &bytes) {
+    FFUploadedFile file;
+    file.name = name;
+    file.bytes = std::make_shared<const QByteArray>(bytes);
+    return file;
+}
 
 using test::FakeHttpServer;
 
@@ -84,7 +93,7 @@ TEST(MakeApiHttpRequest, aContentTypeGivenInAnyCaseIsKeptAlone) {
 TEST(ApiCallOptions, cloneIsDeepAndCopyWithChangesOnlyTheBody) {
     ApiCallOptions original = optionsOf(ApiCallType::Patch, QStringLiteral("http://h/x"), Json{{"lista", {1, 2}}},
                                         BodyType::Json, QStringLiteral("{}"), {{"X-A", "1"}});
-    original.files.emplace_back(QStringLiteral("foto"), FFUploadedFile{QStringLiteral("a.png"), "png"});
+    original.files.emplace_back(QStringLiteral("foto"), uploaded(QStringLiteral("a.png"), "png"));
 
     ApiCallOptions copy = original.clone();
     EXPECT_EQ(copy, original);
@@ -236,9 +245,9 @@ TEST(ApiManager, aMultipartCallSendsFieldsThenFilesTypedByExtension) {
                            {{"Content-Type", "multipart/form-data"}}, BodyType::Multipart);
     options.params() = Json{{"nome", "Açaí"}, {"ordem", 2}};
     const QByteArray png = QByteArray("\x89PNG\r\n\x00\x01", 8);
-    options.files.emplace_back(QStringLiteral("foto"), FFUploadedFile{QStringLiteral("logo.png"), png});
-    options.files.emplace_back(QStringLiteral("anexos"), FFUploadedFile{QStringLiteral("a.pdf"), "%PDF"});
-    options.files.emplace_back(QStringLiteral("anexos"), FFUploadedFile{QStringLiteral("sem-tipo"), "xyz"});
+    options.files.emplace_back(QStringLiteral("foto"), uploaded(QStringLiteral("logo.png"), png));
+    options.files.emplace_back(QStringLiteral("anexos"), uploaded(QStringLiteral("a.pdf"), "%PDF"));
+    options.files.emplace_back(QStringLiteral("anexos"), uploaded(QStringLiteral("sem-tipo"), "xyz"));
     const ApiCallResponse response = test::runTask(f.manager.call(options));
     EXPECT_EQ(response.statusCode(), 200);
 

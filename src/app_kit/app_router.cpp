@@ -1,0 +1,46 @@
+#include "app_kit/app_router.h"
+
+#include "shared/errors/errors.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace pdv {
+
+void AppRouter::init(Router *router) {
+    if (m_router || !router) return;
+    m_router = router;
+    connect(router, &Router::rootWindowChanged, this, &AppRouter::overlayChanged);
+    Q_EMIT overlayChanged();
+}
+
+Router &AppRouter::instance() const {
+    if (!m_router) {
+        throw ValidationDomainError(
+            QStringLiteral("Router global está indefinido, chame o método init antes de utiliza-lo"));
+    }
+    return *m_router;
+}
+
+QQuickWindow &AppRouter::context() const {
+    QQuickWindow *window = instance().rootWindow();
+    if (!window) throw ValidationDomainError(QStringLiteral("Context no router global está indefinido"));
+    return *window;
+}
+
+QQuickItem *AppRouter::overlayOrNull() const noexcept {
+    if (!m_router) return nullptr;
+    QQuickWindow *window = m_router->rootWindow();
+    if (!window) return nullptr;
+    // An ApplicationWindow's overlay holds the popups; what goes there covers pages and dialogs alike.
+    if (auto *overlay = qobject_cast<QQuickItem *>(window->property("overlay").value<QObject *>())) return overlay;
+    return window->contentItem();
+}
+
+QString AppRouter::getCurrentBaseRoute() const {
+    const QString location = instance().currentLocation();
+    return QUrl(location).path();
+}
+
+} // namespace pdv

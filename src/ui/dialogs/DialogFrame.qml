@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Pdv
+
+// The frame of a shared dialog: modal and centred over the window, transparent, no inset. It closes with
+// the value its buttons finish with, or with none after a tap outside it.
+Popup {
+    id: root
+
+    required property DialogSession session
+    property bool dismissible: true
+
+    function finish(value: var) {
+        root.session.finish(value)
+    }
+
+    anchors.centerIn: parent
+    width: Math.min(600, (root.parent ? root.parent.width : 632) - 32)
+    modal: true
+    focus: true
+    padding: 0
+    topMargin: 12
+    background: null
+    closePolicy: root.dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
+    Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
+    Connections {
+        target: root.session
+        function onCloseRequested() {
+            root.close()
+        }
+    }
+    onClosed: root.session.closed()
+}

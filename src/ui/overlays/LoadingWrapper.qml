@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import Pdv
+
+// Lays a blocking loading layer over its content while `isLoading`: nothing under it can be touched.
+Item {
+    id: root
+
+    default property alias content: holder.data
+    property bool isLoading: false
+    property color overlayColor: "#4DFFFFFF"
+    property string message
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    Rectangle {
+        id: layer
+        objectName: "loadingLayer"
+        anchors.fill: parent
+        visible: root.isLoading
+        color: root.overlayColor
+        z: 1
+
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            preventStealing: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => { wheel.accepted = true }
+        }
+        ColumnLayout {
+            anchors.centerIn: parent
+            spacing: 14
+            AvatarLoader {
+                Layout.alignment: Qt.AlignHCenter
+                size: 95
+                glowColor: Qt.rgba(Theme.tertiary.r, Theme.tertiary.g, Theme.tertiary.b, 0.25)
+            }
+            StyledText {
+                objectName: "loadingMessage"
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.message !== ""
+                textStyle: TextStyleHelper.override(Theme.headlineMedium, {fontFamily: "Exo 2", useGoogleFonts: true,
+                                                                           fontWeight: 600, fontSize: 20})
+                text: root.message
+            }
+        }
+    }
+}

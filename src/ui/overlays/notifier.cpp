@@ -1,0 +1,71 @@
+#include "ui/overlays/notifier.h"
+
+#include "app_kit/app_router.h"
+#include "shared/async/scheduler.h"
+#include "shared/log/log_service.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+
+namespace pdv {
+
+QColor notifyColor(std::optional<schema::TiposDeNotificacao> type) {
+    using enum schema::TiposDeNotificacao;
+    if (!type) return QColor(0x00, 0x33, 0x66);
+    switch (*type) {
+    case success: return QColor(0xE7, 0xF4, 0xE8);
+    case info: return QColor(0xEA, 0xF2, 0xFF);
+    case warn: return QColor(0xFF, 0xF4, 0xE4);
+    case error: return QColor(0xFF, 0xE2, 0xE5);
+    }
+    return QColor(0x00, 0x33, 0x66);
+}
+
+QString notifyTitle(const QString &title) {
+    return title.isEmpty() ? QStringLiteral("Erro de conexão agora você precisa verificar sua conexão") : title;
+}
+
+Notifier::Notifier(QQmlEngine &engine, AppRouter &router, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_engine(engine), m_router(router), m_scheduler(scheduler) {}
+
+void Notifier::notify(const QString &message, const QString &title, std::optional<schema::TiposDeNotificacao> type,
+                      std::optional<std::chrono::milliseconds> duration, std::optional<double> height) {
+    QQuickItem *overlay = m_router.overlayOrNull();
+    if (!overlay) {
+        LogService::w(QStringLiteral("(NOTIFICACAO): sem janela para o aviso: ") + message);
+        return;
+    }
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/overlays/NotifySheet.qml")));
+    if (!component.isReady()) {
+        LogService::e(QStringLiteral("(NOTIFICACAO): o aviso não abriu: ") + component.errorString());
+        return;
+    }
+    const QVariantMap properties{
+        {QStringLiteral("parent"), QVariant::fromValue<QObject *>(overlay)},
+        {QStringLiteral("sheetHeight"), height.value_or(defaultHeight)},
+        {QStringLiteral("title"), notifyTitle(title)},
+        {QStringLiteral("message"), message},
+        {QStringLiteral("kind"), type ? enumName(*type) : QString()},
+        {QStringLiteral("bannerColor"), notifyColor(type)},
+    };
+    QObject *sheet = component.createWithInitialProperties(properties);
+    if (!sheet) {
+        LogService::e(QStringLiteral("(NOTIFICACAO): o aviso não abriu: ") + component.errorString());
+        return;
+    }
+    sheet->setParent(overlay);
+    connect(sheet, SIGNAL(closed()), sheet, SLOT(deleteLater()));
+    QMetaObject::invokeMethod(sheet, "open");
+    m_scheduler.schedule(duration.value_or(defaultDuration), [sheet = QPointer<QObject>(sheet)] {
+        if (sheet && sheet->property("visible").toBool()) QMetaObject::invokeMethod(sheet, "close");
+    });
+}
+
+void Notifier::showError(const QString &message) {
+    notify(message, QStringLiteral("Erro"), schema::TiposDeNotificacao::error);
+}
+
+} // namespace pdv

@@ -1,0 +1,235 @@
+// The notification sheet, the offline notice and the loading layer over a real window.
+#include "app_kit/app_router.h"
+#include "core/shared/application/connectivity.h"
+#include "fakes/fake_router.h"
+#include "shared/async/virtual_time.h"
+#include "shared/errors/errors.h"
+#include "support/run_task.h"
+#include "ui/overlays/global_overlay_service.h"
+#include "ui/overlays/notifier.h"
+#include "ui/ui_window.h"
+
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using schema::TiposDeNotificacao;
+
+class RecordingReporter : public ActionFailureReporter {
+public:
+    void reportActionFailure(const QString &message) override { messages << message; }
+    QStringList messages;
+};
+
+class CountingConnectivity final : public Connectivity {
+public:
+    ValueNotifier<bool> stable{false};
+    int refreshes = 0;
+    [[nodiscard]] bool isOnline() const override { return false; }
+    [[nodiscard]] const ValueNotifier<bool> &stableOnline() const override { return stable; }
+    [[nodiscard]] Stream<bool> rawChanges() const override { return {}; }
+    [[nodiscard]] QCoro::Task<bool> forceRefresh() override {
+        ++refreshes;
+        co_return false;
+    }
+};
+
+TEST(NotifyComponent, colourAndTitleFollowTheKind) {
+    EXPECT_EQ(notifyColor(TiposDeNotificacao::success), QColor(QStringLiteral("#E7F4E8")));
+    EXPECT_EQ(notifyColor(TiposDeNotificacao::info), QColor(QStringLiteral("#EAF2FF")));
+    EXPECT_EQ(notifyColor(TiposDeNotificacao::warn), QColor(QStringLiteral("#FFF4E4")));
+    EXPECT_EQ(notifyColor(TiposDeNotificacao::error), QColor(QStringLiteral("#FFE2E5")));
+    EXPECT_EQ(notifyColor(std::nullopt), QColor(QStringLiteral("#003366")));
+    EXPECT_EQ(notifyTitle({}), QStringLiteral("Erro de conexão agora você precisa verificar sua conexão"));
+    EXPECT_EQ(notifyTitle(QStringLiteral("Atenção")), QStringLiteral("Atenção"));
+}
+
+class OverlaysTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(ui.window, nullptr); }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    void showWindow() {
+        fakeRouter.setWindow(ui.window);
+        router.init(&fakeRouter);
+    }
+
+    test::UiWindow ui;
+    test::FakeRouter fakeRouter;
+    AppRouter router;
+    RecordingReporter reporter;
+    VirtualTime time;
+};
+
+TEST_F(OverlaysTest, sheetIs130HighUnlessToldAndClosesItselfAfterItsTime) {
+    showWindow();
+    Notifier notifier(ui.host.engine(), router, time);
+    notifier.notify(QStringLiteral("Pedido enviado"), QStringLiteral("Sucesso"), TiposDeNotificacao::success);
+    QPointer<QQuickItem> banner = ui.find(QStringLiteral("notifyBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return banner->height() == 130.0; }, 2000));
+    EXPECT_EQ(ui.find(QStringLiteral("notifyTitle"))->property("text").toString(), QStringLiteral("Sucesso"));
+
+    time.advance(std::chrono::milliseconds(3999));
+    QTest::qWait(50);
+    EXPECT_FALSE(banner.isNull());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return banner.isNull(); }, 3000));
+
+    notifier.notify(QStringLiteral("Sem papel"), {}, TiposDeNotificacao::warn, std::chrono::milliseconds(600), 160);
+    QPointer<QQuickItem> tall = ui.find(QStringLiteral("notifyBanner"));
+    ASSERT_NE(tall, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tall->height() == 160.0; }, 2000));
+    time.advance(std::chrono::milliseconds(600));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tall.isNull(); }, 3000));
+}
+
+TEST_F(OverlaysTest, theErrorSheetIsTheReporterOfFailedActions) {
+    showWindow();
+    Notifier notifier(ui.host.engine(), router, time);
+    ActionFailureReporter &asReporter = notifier;
+    asReporter.reportActionFailure(QStringLiteral("Impressora desligada"));
+    QQuickItem *message = ui.find(QStringLiteral("notifyMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("Impressora desligada"));
+    EXPECT_EQ(ui.find(QStringLiteral("notifyTitle"))->property("text").toString(), QStringLiteral("Erro"));
+}
+
+TEST_F(OverlaysTest, offlineNoticeIsShownOnceAndHiddenAgain) {
+    showWindow();
+    GlobalOverlayService overlays(ui.host.engine(), router, reporter, [] () -> Connectivity & {
+        throw StateError(QStringLiteral("ConnectivityService is not initialized"));
+    });
+    overlays.showOffline();
+    QPointer<QQuickItem> first = overlays.offlineEntry();
+    ASSERT_NE(first, nullptr);
+    overlays.showOffline();
+    EXPECT_EQ(overlays.offlineEntry(), first.data());
+    EXPECT_EQ(ui.find(QStringLiteral("offlineNotice")) != nullptr, true);
+
+    overlays.hideOffline();
+    EXPECT_EQ(overlays.offlineEntry(), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("offlineNotice")), nullptr);
+    overlays.showOffline();
+    EXPECT_NE(overlays.offlineEntry(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(OverlaysTest, aRequestBeforeTheWindowWaitsForIt) {
+    GlobalOverlayService overlays(ui.host.engine(), router, reporter, [] () -> Connectivity & {
+        throw StateError(QStringLiteral("ConnectivityService is not initialized"));
+    });
+    overlays.showOffline();
+    overlays.showOffline();
+    EXPECT_TRUE(overlays.retryPending());
+    EXPECT_EQ(overlays.offlineEntry(), nullptr);
+
+    router.init(&fakeRouter);   // a router, still without its window
+    test::drainEvents();
+    EXPECT_EQ(overlays.offlineEntry(), nullptr);
+    EXPECT_TRUE(overlays.retryPending());
+
+    fakeRouter.setWindow(ui.window);
+    test::drainEvents();
+    EXPECT_FALSE(overlays.retryPending());
+    ASSERT_NE(overlays.offlineEntry(), nullptr);
+    int notices = 0;
+    for (QQuickItem *item : router.overlayOrNull()->childItems()) notices += item == overlays.offlineEntry();
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(OverlaysTest, retryAsksTheConnectivityServiceOrReportsItMissing) {
+    showWindow();
+    CountingConnectivity connectivity;
+    bool published = false;
+    GlobalOverlayService overlays(ui.host.engine(), router, reporter, [&]() -> Connectivity & {
+        if (!published) throw StateError(QStringLiteral("ConnectivityService is not initialized"));
+        return connectivity;
+    });
+    overlays.showOffline();
+    QQuickItem *retry = ui.find(QStringLiteral("retryButton"));
+    ASSERT_NE(retry, nullptr);
+    ui.tap(retry);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reporter.messages.isEmpty(); }, 2000));
+    EXPECT_EQ(reporter.messages, QStringList{QStringLiteral("ConnectivityService is not initialized")});
+    EXPECT_NE(overlays.offlineEntry(), nullptr);   // the notice stays, usable again
+
+    published = true;
+    ui.tap(retry);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connectivity.refreshes == 1; }, 2000));
+    EXPECT_EQ(reporter.messages.size(), 1);
+}
+
+TEST_F(OverlaysTest, sairGoesHomeAndRemovesTheNotice) {
+    showWindow();
+    GlobalOverlayService overlays(ui.host.engine(), router, reporter, [] () -> Connectivity & {
+        throw StateError(QStringLiteral("ConnectivityService is not initialized"));
+    });
+    overlays.showOffline();
+    QQuickItem *sair = ui.find(QStringLiteral("exitButton"));
+    ASSERT_NE(sair, nullptr);
+    ui.tap(sair);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.offlineEntry() == nullptr; }, 2000));
+    ASSERT_EQ(fakeRouter.replaced.size(), 1u);
+    EXPECT_EQ(fakeRouter.replaced[0].name, QStringLiteral("HomePage"));
+    EXPECT_EQ(fakeRouter.replaced[0].query.value(QStringLiteral("fromLogin")), QStringLiteral("false"));
+    EXPECT_TRUE(reporter.messages.isEmpty());
+}
+
+TEST_F(OverlaysTest, sairWithoutARouterFailsWithTheRouterError) {
+    GlobalOverlayService overlays(ui.host.engine(), router, reporter, [] () -> Connectivity & {
+        throw StateError(QStringLiteral("ConnectivityService is not initialized"));
+    });
+    try {
+        overlays.onDismiss();
+        ADD_FAILURE() << "no error";
+    } catch (const ValidationDomainError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Router global está indefinido, chame o método init antes de utiliza-lo"));
+    }
+}
+
+TEST_F(OverlaysTest, loadingLayerSwallowsTapsAndShowsItsMessageOnlyWhenGiven) {
+    auto wrapper = ui.host.create(QByteArrayLiteral(R"(import QtQuick
+import Pdv
+Window {
+    id: win
+    width: 400; height: 300; visible: true
+    property alias wrapper: wrapper
+    property int taps: 0
+    LoadingWrapper {
+        id: wrapper
+        anchors.fill: parent
+        isLoading: true
+        MouseArea { anchors.fill: parent; onClicked: win.taps += 1 }
+    }
+})"));
+    ASSERT_NE(wrapper, nullptr);
+    auto *window = qobject_cast<QQuickWindow *>(wrapper.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QObject *loading = wrapper->property("wrapper").value<QObject *>();
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(wrapper->property("taps").toInt(), 0);
+    QQuickItem *message = loading->findChild<QQuickItem *>(QStringLiteral("loadingMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->isVisible());
+    loading->setProperty("message", QStringLiteral("Carregando mesas..."));
+    EXPECT_TRUE(message->isVisible());
+
+    auto *animation = loading->findChild<QQuickItem *>(QStringLiteral("loadingAnimation"));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation->property("status").toInt() == 1; }, 2000));   // Image.Ready
+    EXPECT_GT(animation->property("frameCount").toInt(), 1);
+
+    loading->setProperty("isLoading", false);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(wrapper->property("taps").toInt(), 1);
+}
+
+} // namespace
+} // namespace pdv

@@ -1,0 +1,58 @@
+#pragma once
+
+// A main window for the dialog and overlay tests, and the means to find and tap what they show.
+#include "ui/qml_test_host.h"
+#include "ui/theme/app_fonts.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace pdv::test {
+
+class UiWindow {
+public:
+    UiWindow() {
+        useMaterialStyle();
+        loadBundledFonts();
+        m_root = host.create(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\n"
+                                               "ApplicationWindow { width: 800; height: 600; visible: true }\n"));
+        window = qobject_cast<QQuickWindow *>(m_root.get());
+        if (window) (void)QTest::qWaitForWindowExposed(window);
+    }
+
+    /// The visible item of that name under the window's root, popups and overlays included.
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return window ? find(root(), name) : nullptr; }
+
+    void tap(QQuickItem *item) const {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    /// A tap on the window's corner, outside any dialog.
+    void tapOutside() const { QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(3, 3)); }
+
+    [[nodiscard]] QStringList warnings() const { return host.warnings(); }
+
+    QmlTestHost host;
+    QQuickWindow *window = nullptr;
+
+private:
+    [[nodiscard]] QQuickItem *root() const {
+        QQuickItem *item = window->contentItem();
+        while (item->parentItem()) item = item->parentItem();
+        return item;
+    }
+    static QQuickItem *find(QQuickItem *item, const QString &name) {
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = find(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<QObject> m_root;
+};
+
+} // namespace pdv::test
