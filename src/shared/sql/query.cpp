@@ -20,17 +20,17 @@ SqlParams joined(const SqlParams &a, const SqlParams &b) {
 } // namespace
 
 Condition Condition::operator&&(const Condition &other) const {
-    return {u'(' + m_sql + QStringLiteral(") AND (") + other.m_sql + u')', joined(m_params, other.m_params)};
+    return Condition(u'(' + m_sql + QStringLiteral(") AND (") + other.m_sql + u')', joined(m_params, other.m_params));
 }
 
 Condition Condition::operator||(const Condition &other) const {
-    return {u'(' + m_sql + QStringLiteral(") OR (") + other.m_sql + u')', joined(m_params, other.m_params)};
+    return Condition(u'(' + m_sql + QStringLiteral(") OR (") + other.m_sql + u')', joined(m_params, other.m_params));
 }
 
-Condition Condition::operator!() const { return {QStringLiteral("NOT (") + m_sql + u')', m_params}; }
+Condition Condition::operator!() const { return Condition(QStringLiteral("NOT (") + m_sql + u')', m_params); }
 
 Condition Condition::anyOf(const std::vector<Condition> &conditions) {
-    if (conditions.empty()) return {QStringLiteral("0")};
+    if (conditions.empty()) return Condition(QStringLiteral("0"));
     Condition out = conditions.front();
     for (size_t i = 1; i < conditions.size(); ++i) out = out || conditions[i];
     return out;
@@ -43,16 +43,18 @@ Condition ColumnRef::equals(const SqlValue &value) const {
     return sqlEquals(value);
 }
 
-Condition ColumnRef::sqlEquals(const SqlValue &value) const { return {sql() + QStringLiteral(" = ?"), {value}}; }
-
-Condition ColumnRef::isIn(const SqlParams &values) const {
-    if (values.empty()) return {QStringLiteral("0")};
-    QStringList marks;
-    for (size_t i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-    return {sql() + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')', values};
+Condition ColumnRef::sqlEquals(const SqlValue &value) const {
+    return Condition(sql() + QStringLiteral(" = ?"), {value});
 }
 
-Condition ColumnRef::isNull() const { return {sql() + QStringLiteral(" IS NULL")}; }
+Condition ColumnRef::isIn(const SqlParams &values) const {
+    if (values.empty()) return Condition(QStringLiteral("0"));
+    QStringList marks;
+    for (size_t i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    return Condition(sql() + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')', values);
+}
+
+Condition ColumnRef::isNull() const { return Condition(sql() + QStringLiteral(" IS NULL")); }
 
 Ordering ColumnRef::asc() const { return {sql() + QStringLiteral(" ASC")}; }
 

@@ -15,7 +15,7 @@ class TableInfo;
 /// A boolean SQL expression: the program's own text with a ? for each bound value, never a spliced one.
 class Condition {
 public:
-    Condition(QString sql, SqlParams params = {}) : m_sql(std::move(sql)), m_params(std::move(params)) {}
+    explicit Condition(QString sql, SqlParams params = {}) : m_sql(std::move(sql)), m_params(std::move(params)) {}
 
     [[nodiscard]] const QString &sql() const { return m_sql; }
     [[nodiscard]] const SqlParams &params() const { return m_params; }

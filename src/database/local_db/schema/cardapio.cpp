@@ -111,9 +111,12 @@ grupoComplementosDescription() {
     return description;
 }
 
-std::shared_ptr<const sql::TableDescription<ComplementoGrupoComplementosMapData, ComplementoGrupoComplementosMapCompanion>>
+using ComplementoGrupoComplementosMapDescription =
+    sql::TableDescription<ComplementoGrupoComplementosMapData, ComplementoGrupoComplementosMapCompanion>;
+
+std::shared_ptr<const ComplementoGrupoComplementosMapDescription>
 describeComplementoGrupoComplementosMapTable() {
-    sql::TableDescription<ComplementoGrupoComplementosMapData, ComplementoGrupoComplementosMapCompanion> d;
+    ComplementoGrupoComplementosMapDescription d;
     using R = ComplementoGrupoComplementosMapData;
     using C = ComplementoGrupoComplementosMapCompanion;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
@@ -130,7 +133,7 @@ describeComplementoGrupoComplementosMapTable() {
                    QStringLiteral("ComplementoGrupoComplementosMapCompanion"), {QStringLiteral("id")});
 }
 
-std::shared_ptr<const sql::TableDescription<ComplementoGrupoComplementosMapData, ComplementoGrupoComplementosMapCompanion>>
+std::shared_ptr<const ComplementoGrupoComplementosMapDescription>
 complementoGrupoComplementosMapDescription() {
     static const auto description = describeComplementoGrupoComplementosMapTable();
     return description;

@@ -838,14 +838,17 @@ TEST_P(RegistryTables, complementGroupsReadWithTheirFormsAndLinksToMissingGroups
     const GrupoComplemento grupo = db->grupoComplementos().select(c()).at(0);
     EXPECT_EQ(grupo, (GrupoComplemento{"g1", "Molhos", true, 1, 0, 5, true, "e1", "2026-01-01", "2026-01-02",
                                        std::nullopt}));
-    EXPECT_EQ(db->grupoComplementos().hash(grupo), db->grupoComplementos().hash(db->grupoComplementos().select(c())[0]));
+    const GrupoComplemento again = db->grupoComplementos().select(c()).at(0);
+    EXPECT_EQ(again, grupo);
+    EXPECT_EQ(db->grupoComplementos().hash(again), db->grupoComplementos().hash(grupo));
     EXPECT_EQ(keysOf(db->grupoComplementos().toColumns(grupo)).size(), 10);
     EXPECT_TRUE(db->grupoComplementos().toText(grupo).endsWith(QStringLiteral(", dataExclusao: null)")));
     Json json;
     db->grupoComplementos().toJson(grupo, json);
     EXPECT_EQ(keysOf(json), QStringList({"id", "nome", "obrigatorio", "qtdMinima", "qtdMaxima", "ordem", "ativo",
                                          "empresaId", "dataCriacao", "dataAtualizacao", "dataExclusao"}));
-    EXPECT_EQ(db->complementoGrupoComplementosMap().select(c()).at(0).grupoComplementosId, QStringLiteral("g-removido"));
+    EXPECT_EQ(db->complementoGrupoComplementosMap().select(c()).at(0).grupoComplementosId,
+              QStringLiteral("g-removido"));
 
     // The group read under an alias, as a join gives it.
     const GrupoComplementosTable alias = db->grupoComplementos().createAlias(QStringLiteral("gc"));

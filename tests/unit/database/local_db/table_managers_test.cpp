@@ -79,7 +79,8 @@ TEST_F(TableManagers, aGroupIsFoundByItsIdAndNothingByAnUnknownANullOrAnInjected
             test::runTask(grupos().filter([&](const auto &f) { return f.id().equals(k.id); }).getSingleOrNull());
         EXPECT_EQ(grupo ? std::optional<QString>(grupo->id) : std::nullopt, k.found);
     }
-    const auto g1 = grupos().filter([](const auto &f) { return f.id().equals(QStringLiteral("g1")); }).getSingleOrNull(c());
+    const auto g1 =
+        grupos().filter([](const auto &f) { return f.id().equals(QStringLiteral("g1")); }).getSingleOrNull(c());
     ASSERT_TRUE(g1.has_value());
     EXPECT_EQ(*g1, (GrupoComplemento{"g1", "Grupo g1", false, 0, 2, 1, true, "e1", "a", "b", std::nullopt}));
 }
