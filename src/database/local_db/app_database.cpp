@@ -1,8 +1,6 @@
 #include "database/local_db/app_database.h"
 
-#include "database/local_db/schema/synced_stand_ins.h"
-
-#include <QHash>
+#include "database/local_db/table_managers.h"
 
 #include <optional>
 
@@ -19,6 +17,9 @@ struct AppDatabase::Tables {
     std::optional<ProdutoTable> produto;
     std::optional<GrupoProdutosTable> grupoProdutos;
     std::optional<ComplementoProdutoTable> complementoProduto;
+    std::optional<GrupoComplementosTable> grupoComplementos;
+    std::optional<ComplementoGrupoComplementosMapTable> complementoGrupoComplementosMap;
+    std::optional<ProdutoGrupoComplementoMapTable> produtoGrupoComplementoMap;
     std::optional<ImpressoraTable> impressora;
     std::optional<ImpressoraTerminalMapTable> impressoraTerminalMap;
     std::optional<ProdutoImpressoraMapTable> produtoImpressoraMap;
@@ -26,6 +27,16 @@ struct AppDatabase::Tables {
     std::optional<ParametroEmpresaTable> parametroEmpresa;
     std::optional<TerminalTable> terminal;
     std::optional<PreferenciasTerminalTable> preferenciasTerminal;
+    std::optional<TaxaTable> taxa;
+    std::optional<TaxaTerminalTable> taxaTerminal;
+    std::optional<MeioPagamentoTable> meioPagamento;
+    std::optional<FormaPagamentoFiscalTable> formaPagamentoFiscal;
+    std::optional<ClienteTable> cliente;
+    std::optional<EnderecoTable> endereco;
+    std::optional<RegiaoTable> regiao;
+    std::optional<UsuarioPdvTable> usuarioPdv;
+    std::optional<PerfilPdvTable> perfilPdv;
+    std::optional<PerfilPdvAcessoMeiosPagamentoMapTable> perfilPdvAcessoMeiosPagamentoMap;
     std::optional<OrderPrintingJobTable> orderPrintingJob;
     std::optional<ProdutoPrintingTable> produtoPrinting;
     std::optional<ComplementoPrintingTable> complementoPrinting;
@@ -69,6 +80,26 @@ EmpresaTable &AppDatabase::empresa() { return made(m_tables->empresa, this); }
 ParametroEmpresaTable &AppDatabase::parametroEmpresa() { return made(m_tables->parametroEmpresa, this); }
 TerminalTable &AppDatabase::terminal() { return made(m_tables->terminal, this); }
 PreferenciasTerminalTable &AppDatabase::preferenciasTerminal() { return made(m_tables->preferenciasTerminal, this); }
+GrupoComplementosTable &AppDatabase::grupoComplementos() { return made(m_tables->grupoComplementos, this); }
+ComplementoGrupoComplementosMapTable &AppDatabase::complementoGrupoComplementosMap() {
+    return made(m_tables->complementoGrupoComplementosMap, this);
+}
+ProdutoGrupoComplementoMapTable &AppDatabase::produtoGrupoComplementoMap() {
+    return made(m_tables->produtoGrupoComplementoMap, this);
+}
+TaxaTable &AppDatabase::taxa() { return made(m_tables->taxa, this); }
+TaxaTerminalTable &AppDatabase::taxaTerminal() { return made(m_tables->taxaTerminal, this); }
+MeioPagamentoTable &AppDatabase::meioPagamento() { return made(m_tables->meioPagamento, this); }
+FormaPagamentoFiscalTable &AppDatabase::formaPagamentoFiscal() { return made(m_tables->formaPagamentoFiscal, this); }
+ClienteTable &AppDatabase::cliente() { return made(m_tables->cliente, this); }
+EnderecoTable &AppDatabase::endereco() { return made(m_tables->endereco, this); }
+RegiaoTable &AppDatabase::regiao() { return made(m_tables->regiao, this); }
+UsuarioPdvTable &AppDatabase::usuarioPdv() { return made(m_tables->usuarioPdv, this); }
+PerfilPdvTable &AppDatabase::perfilPdv() { return made(m_tables->perfilPdv, this); }
+PerfilPdvAcessoMeiosPagamentoMapTable &AppDatabase::perfilPdvAcessoMeiosPagamentoMap() {
+    return made(m_tables->perfilPdvAcessoMeiosPagamentoMap, this);
+}
+AppDatabaseManager AppDatabase::managers() { return AppDatabaseManager(*this); }
 OrderPrintingJobTable &AppDatabase::orderPrintingJob() { return made(m_tables->orderPrintingJob, this); }
 ProdutoPrintingTable &AppDatabase::produtoPrinting() { return made(m_tables->produtoPrinting, this); }
 ComplementoPrintingTable &AppDatabase::complementoPrinting() { return made(m_tables->complementoPrinting, this); }
@@ -86,64 +117,48 @@ QString AppDatabase::idxJobsRunnable() {
 
 std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
     std::vector<SchemaEntity> entities;
-    // The synced tables defined so far; the others are still known by name and key only.
-    const QHash<QString, const sql::TableInfo *> defined{
-        {QStringLiteral("produto"), &produto().info()},
-        {QStringLiteral("grupo_produtos"), &grupoProdutos().info()},
-        {QStringLiteral("complemento_produto"), &complementoProduto().info()},
-        {QStringLiteral("impressora"), &impressora().info()},
-        {QStringLiteral("impressora_terminal_map"), &impressoraTerminalMap().info()},
-        {QStringLiteral("produto_impressora_map"), &produtoImpressoraMap().info()},
-        {QStringLiteral("empresa"), &empresa().info()},
-        {QStringLiteral("parametro_empresa"), &parametroEmpresa().info()},
-        {QStringLiteral("terminal"), &terminal().info()},
-        {QStringLiteral("preferencias_terminal"), &preferenciasTerminal().info()},
+    // The order in which a new file gets them: a referenced table before the tables that refer to it.
+    const sql::TableInfo *const tables[] = {
+        &regiao().info(),
+        &endereco().info(),
+        &cliente().info(),
+        &grupoProdutos().info(),
+        &impressora().info(),
+        &perfilPdv().info(),
+        &formaPagamentoFiscal().info(),
+        &meioPagamento().info(),
+        &perfilPdvAcessoMeiosPagamentoMap().info(),
+        &produto().info(),
+        &usuarioPdv().info(),
+        &complementoProduto().info(),
+        &grupoComplementos().info(),
+        &complementoGrupoComplementosMap().info(),
+        &produtoGrupoComplementoMap().info(),
+        &venda().info(),
+        &produtoLancado().info(),
+        &complementoLancado().info(),
+        &observacaoLancada().info(),
+        &taxaLancada().info(),
+        &pagamento().info(),
+        &terminal().info(),
+        &produtoImpressoraMap().info(),
+        &empresa().info(),
+        &parametroEmpresa().info(),
+        &orderPrintingJob().info(),
+        &produtoPrinting().info(),
+        &complementoPrinting().info(),
+        &observacaoProdutoPrinting().info(),
+        &impressoraTerminalMap().info(),
+        &preferenciasTerminal().info(),
+        &jobs().info(),
+        &cacheEntries().info(),
+        &resumoFiscal().info(),
+        &taxa().info(),
+        &taxaTerminal().info(),
+        &reprintLog().info(),
+        &requestAttempts().info(),
     };
-    const auto synced = [&](const char *name) {
-        const QString tableName = QString::fromLatin1(name);
-        const sql::TableInfo &table =
-            defined.contains(tableName) ? *defined.value(tableName) : syncedStandIn(tableName);
-        entities.push_back({table.name(), &table, {}});
-    };
-    // A table declared in full here (the local tables and the sale tables).
-    const auto local = [&](const sql::TableInfo &table) { entities.push_back({table.name(), &table, {}}); };
-    for (const char *name : {"regiao",
-                             "endereco",
-                             "cliente",
-                             "grupo_produtos",
-                             "impressora",
-                             "perfil_pdv",
-                             "forma_pagamento_fiscal",
-                             "meio_pagamento",
-                             "perfil_pdv_acesso_meios_pagamento_map",
-                             "produto",
-                             "usuario_pdv",
-                             "complemento_produto",
-                             "grupo_complementos",
-                             "complemento_grupo_complementos_map",
-                             "produto_grupo_complemento_map"}) {
-        synced(name);
-    }
-    local(venda().info());
-    local(produtoLancado().info());
-    local(complementoLancado().info());
-    local(observacaoLancada().info());
-    local(taxaLancada().info());
-    local(pagamento().info());
-    for (const char *name : {"terminal", "produto_impressora_map", "empresa", "parametro_empresa"}) synced(name);
-    local(orderPrintingJob().info());
-    local(produtoPrinting().info());
-    local(complementoPrinting().info());
-    local(observacaoProdutoPrinting().info());
-    synced("impressora_terminal_map");
-    synced("preferencias_terminal");
-    local(jobs().info());
-    local(cacheEntries().info());
-    local(resumoFiscal().info());
-    synced("taxa");
-    synced("taxa_terminal");
-    local(reprintLog().info());
-    local(requestAttempts().info());
+    for (const sql::TableInfo *table : tables) entities.push_back({table->name(), table, {}});
     entities.push_back({QStringLiteral("idx_jobs_runnable"), nullptr, idxJobsRunnable()});
     return entities;
 }

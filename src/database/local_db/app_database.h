@@ -4,8 +4,11 @@
 #include "database/local_db/schema/complemento_lancado.h"
 #include "database/local_db/schema/cardapio.h"
 #include "database/local_db/schema/empresa.h"
+#include "database/local_db/schema/endereco.h"
 #include "database/local_db/schema/impressora.h"
 #include "database/local_db/schema/jobs.h"
+#include "database/local_db/schema/pagamento.h"
+#include "database/local_db/schema/pessoa.h"
 #include "database/local_db/schema/preferencias.h"
 #include "database/local_db/schema/printing_jobs.h"
 #include "database/local_db/schema/produto_lancado.h"
@@ -13,6 +16,7 @@
 #include "database/local_db/schema/request_attempts.h"
 #include "database/local_db/schema/resumo_fiscal.h"
 #include "database/local_db/schema/taxa_lancada.h"
+#include "database/local_db/schema/taxas.h"
 #include "database/local_db/schema/venda.h"
 #include "database/local_db/schema/venda_pagamento.h"
 #include "shared/sql/database.h"
@@ -20,6 +24,8 @@
 #include <memory>
 
 namespace pdv {
+
+class AppDatabaseManager;
 
 /// One entry of the schema, in creation order: a table, or the jobs index.
 struct SchemaEntity {
@@ -52,6 +58,9 @@ public:
     [[nodiscard]] ProdutoTable &produto();
     [[nodiscard]] GrupoProdutosTable &grupoProdutos();
     [[nodiscard]] ComplementoProdutoTable &complementoProduto();
+    [[nodiscard]] GrupoComplementosTable &grupoComplementos();
+    [[nodiscard]] ComplementoGrupoComplementosMapTable &complementoGrupoComplementosMap();
+    [[nodiscard]] ProdutoGrupoComplementoMapTable &produtoGrupoComplementoMap();
     [[nodiscard]] ImpressoraTable &impressora();
     [[nodiscard]] ImpressoraTerminalMapTable &impressoraTerminalMap();
     [[nodiscard]] ProdutoImpressoraMapTable &produtoImpressoraMap();
@@ -59,6 +68,19 @@ public:
     [[nodiscard]] ParametroEmpresaTable &parametroEmpresa();
     [[nodiscard]] TerminalTable &terminal();
     [[nodiscard]] PreferenciasTerminalTable &preferenciasTerminal();
+    [[nodiscard]] TaxaTable &taxa();
+    [[nodiscard]] TaxaTerminalTable &taxaTerminal();
+    [[nodiscard]] MeioPagamentoTable &meioPagamento();
+    [[nodiscard]] FormaPagamentoFiscalTable &formaPagamentoFiscal();
+    [[nodiscard]] ClienteTable &cliente();
+    [[nodiscard]] EnderecoTable &endereco();
+    [[nodiscard]] RegiaoTable &regiao();
+    [[nodiscard]] UsuarioPdvTable &usuarioPdv();
+    [[nodiscard]] PerfilPdvTable &perfilPdv();
+    [[nodiscard]] PerfilPdvAcessoMeiosPagamentoMapTable &perfilPdvAcessoMeiosPagamentoMap();
+
+    /// The typed queries over the complement groups and their links (table_managers.h).
+    [[nodiscard]] AppDatabaseManager managers();
 
     // The local tables.
     [[nodiscard]] OrderPrintingJobTable &orderPrintingJob();

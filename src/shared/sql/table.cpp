@@ -341,8 +341,10 @@ void TableInfo::writeJson(const std::vector<FieldValue> &fields, Json &out) cons
 
 QString TableInfo::rowText(const std::vector<FieldValue> &fields) const {
     QStringList parts;
-    for (size_t i = 0; i < m_columns.size(); ++i)
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].hiddenInText) continue;
         parts << m_columns[i].fieldName + QStringLiteral(": ") + fieldText(fields[i]);
+    }
     return m_rowClass + u'(' + parts.join(QStringLiteral(", ")) + u')';
 }
 
@@ -351,8 +353,10 @@ QString TableInfo::companionText(const Insertable &insertable) const {
     const auto valueText = [](const std::optional<FieldValue> &value) {
         return value ? QStringLiteral("Value(") + fieldText(*value) + u')' : QStringLiteral("Value.absent()");
     };
-    for (size_t i = 0; i < m_columns.size(); ++i)
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].hiddenInText) continue;
         parts << m_columns[i].fieldName + QStringLiteral(": ") + valueText(insertable.values[i]);
+    }
     if (m_hasRowid) {
         parts << QStringLiteral("rowid: ") +
                      valueText(insertable.rowid ? std::optional<FieldValue>(*insertable.rowid) : std::nullopt);

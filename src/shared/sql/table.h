@@ -48,6 +48,9 @@ struct ColumnDef {
     bool autoIncrement = false;
     /// A length check of 1 to maxLength characters (integrity check only); 0 when none.
     int maxLength = 0;
+    /// A secret (a password): left out of the row's and the companion's text forms, and so out of every
+    /// message and log line that quotes them. The JSON form keeps it.
+    bool hiddenInText = false;
 
     [[nodiscard]] bool requiredOnInsert() const {
         return !nullable && defaultLiteral.isEmpty() && !clientDefaultNow && !clientDefault && !autoIncrement;

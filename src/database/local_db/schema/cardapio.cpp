@@ -83,6 +83,86 @@ std::shared_ptr<const sql::TableDescription<ComplementoProdutoData, sql::NoCompa
     return description;
 }
 
+std::shared_ptr<const sql::TableDescription<GrupoComplemento, GrupoComplementosCompanion>>
+describeGrupoComplementosTable() {
+    sql::TableDescription<GrupoComplemento, GrupoComplementosCompanion> d;
+    using R = GrupoComplemento;
+    using C = GrupoComplementosCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
+    d.column(QStringLiteral("obrigatorio"), QStringLiteral("obrigatorio"), &R::obrigatorio, &C::obrigatorio);
+    d.column(QStringLiteral("qtd_minima"), QStringLiteral("qtdMinima"), &R::qtdMinima, &C::qtdMinima);
+    d.column(QStringLiteral("qtd_maxima"), QStringLiteral("qtdMaxima"), &R::qtdMaxima, &C::qtdMaxima);
+    d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem, &C::ordem);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao,
+             &C::dataAtualizacao);
+    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao, &C::dataExclusao);
+    d.rowid(&C::rowid);
+    return d.build(QStringLiteral("grupo_complementos"), QStringLiteral("GrupoComplemento"),
+                   QStringLiteral("GrupoComplementosCompanion"), {QStringLiteral("id")});
+}
+
+std::shared_ptr<const sql::TableDescription<GrupoComplemento, GrupoComplementosCompanion>>
+grupoComplementosDescription() {
+    static const auto description = describeGrupoComplementosTable();
+    return description;
+}
+
+using ComplementoGrupoComplementosMapDescription =
+    sql::TableDescription<ComplementoGrupoComplementosMapData, ComplementoGrupoComplementosMapCompanion>;
+
+std::shared_ptr<const ComplementoGrupoComplementosMapDescription>
+describeComplementoGrupoComplementosMapTable() {
+    ComplementoGrupoComplementosMapDescription d;
+    using R = ComplementoGrupoComplementosMapData;
+    using C = ComplementoGrupoComplementosMapCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId)
+        .constraint = QStringLiteral("REFERENCES complemento_produto (id)");
+    d.column(QStringLiteral("grupo_complementos_id"), QStringLiteral("grupoComplementosId"), &R::grupoComplementosId,
+             &C::grupoComplementosId)
+        .constraint = QStringLiteral("REFERENCES grupo_complementos (id)");
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    d.rowid(&C::rowid);
+    return d.build(QStringLiteral("complemento_grupo_complementos_map"),
+                   QStringLiteral("ComplementoGrupoComplementosMapData"),
+                   QStringLiteral("ComplementoGrupoComplementosMapCompanion"), {QStringLiteral("id")});
+}
+
+std::shared_ptr<const ComplementoGrupoComplementosMapDescription>
+complementoGrupoComplementosMapDescription() {
+    static const auto description = describeComplementoGrupoComplementosMapTable();
+    return description;
+}
+
+std::shared_ptr<const sql::TableDescription<ProdutoGrupoComplementoMapData, ProdutoGrupoComplementoMapCompanion>>
+describeProdutoGrupoComplementoMapTable() {
+    sql::TableDescription<ProdutoGrupoComplementoMapData, ProdutoGrupoComplementoMapCompanion> d;
+    using R = ProdutoGrupoComplementoMapData;
+    using C = ProdutoGrupoComplementoMapCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId, &C::produtoId).constraint =
+        QStringLiteral("REFERENCES produto (id)");
+    d.column(QStringLiteral("grupo_complementos_id"), QStringLiteral("grupoComplementosId"), &R::grupoComplementosId,
+             &C::grupoComplementosId)
+        .constraint = QStringLiteral("REFERENCES grupo_complementos (id)");
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    d.rowid(&C::rowid);
+    return d.build(QStringLiteral("produto_grupo_complemento_map"), QStringLiteral("ProdutoGrupoComplementoMapData"),
+                   QStringLiteral("ProdutoGrupoComplementoMapCompanion"), {QStringLiteral("id")});
+}
+
+std::shared_ptr<const sql::TableDescription<ProdutoGrupoComplementoMapData, ProdutoGrupoComplementoMapCompanion>>
+produtoGrupoComplementoMapDescription() {
+    static const auto description = describeProdutoGrupoComplementoMapTable();
+    return description;
+}
+
 } // namespace
 
 GrupoProdutosTable::GrupoProdutosTable(sql::Database *database) : Table(database, grupoProdutosDescription()) {}
@@ -92,5 +172,63 @@ ProdutoTable::ProdutoTable(sql::Database *database, QString alias)
 
 ComplementoProdutoTable::ComplementoProdutoTable(sql::Database *database, QString alias)
     : Table(database, complementoProdutoDescription(), std::move(alias)) {}
+
+GrupoComplementosCompanion GrupoComplementosCompanion::insert(QString id, QString nome, bool obrigatorio,
+                                                              qint64 qtdMinima, qint64 qtdMaxima, qint64 ordem,
+                                                              bool ativo, QString empresaId, QString dataCriacao,
+                                                              QString dataAtualizacao,
+                                                              sql::Value<std::optional<QString>> dataExclusao,
+                                                              sql::Value<qint64> rowid) {
+    GrupoComplementosCompanion c;
+    c.id = std::move(id);
+    c.nome = std::move(nome);
+    c.obrigatorio = obrigatorio;
+    c.qtdMinima = qtdMinima;
+    c.qtdMaxima = qtdMaxima;
+    c.ordem = ordem;
+    c.ativo = ativo;
+    c.empresaId = std::move(empresaId);
+    c.dataCriacao = std::move(dataCriacao);
+    c.dataAtualizacao = std::move(dataAtualizacao);
+    c.dataExclusao = std::move(dataExclusao);
+    c.rowid = std::move(rowid);
+    return c;
+}
+
+ComplementoGrupoComplementosMapCompanion
+ComplementoGrupoComplementosMapCompanion::insert(QString id, QString complementoId, QString grupoComplementosId,
+                                                 QString empresaId, QString dataCriacao, sql::Value<qint64> rowid) {
+    ComplementoGrupoComplementosMapCompanion c;
+    c.id = std::move(id);
+    c.complementoId = std::move(complementoId);
+    c.grupoComplementosId = std::move(grupoComplementosId);
+    c.empresaId = std::move(empresaId);
+    c.dataCriacao = std::move(dataCriacao);
+    c.rowid = std::move(rowid);
+    return c;
+}
+
+ProdutoGrupoComplementoMapCompanion ProdutoGrupoComplementoMapCompanion::insert(QString id, QString produtoId,
+                                                                                QString grupoComplementosId,
+                                                                                QString empresaId, QString dataCriacao,
+                                                                                sql::Value<qint64> rowid) {
+    ProdutoGrupoComplementoMapCompanion c;
+    c.id = std::move(id);
+    c.produtoId = std::move(produtoId);
+    c.grupoComplementosId = std::move(grupoComplementosId);
+    c.empresaId = std::move(empresaId);
+    c.dataCriacao = std::move(dataCriacao);
+    c.rowid = std::move(rowid);
+    return c;
+}
+
+GrupoComplementosTable::GrupoComplementosTable(sql::Database *database, QString alias)
+    : Table(database, grupoComplementosDescription(), std::move(alias)) {}
+
+ComplementoGrupoComplementosMapTable::ComplementoGrupoComplementosMapTable(sql::Database *database)
+    : Table(database, complementoGrupoComplementosMapDescription()) {}
+
+ProdutoGrupoComplementoMapTable::ProdutoGrupoComplementoMapTable(sql::Database *database)
+    : Table(database, produtoGrupoComplementoMapDescription()) {}
 
 } // namespace pdv

@@ -582,5 +582,413 @@ TEST(RegistryIntegrity, theClassCreatedPreferencesTableRefusesBooleansOtherThanZ
     }
 }
 
+// Fees, payment means, people.
+
+const sql::ColumnMap kTaxa{{"id", "tx1"},
+                           {"empresa_id", "e1"},
+                           {"nome", "Serviço"},
+                           {"valor", 10},
+                           {"tipo", "percentual"},
+                           {"ativo", 1},
+                           {"tributado", 0},
+                           {"data_criacao", "2026-01-01T10:00:00Z"},
+                           {"data_atualizacao", "2026-01-02T10:00:00Z"}};
+
+TEST_P(RegistryTables, aFeeOfTenReadsWritesAndPrintsAsARealWithItsNullsLeftOutOfTheColumnMapOnly) {
+    put(QStringLiteral("taxa"), kTaxa);
+    const auto rows = db->taxa().select(c());
+    ASSERT_EQ(rows.size(), 1u);
+    const TaxaData &taxa = rows[0];
+    EXPECT_EQ(taxa, (TaxaData{"tx1", "e1", "Serviço", 10.0, "percentual", true, false, std::nullopt,
+                              "2026-01-01T10:00:00Z", "2026-01-02T10:00:00Z", std::nullopt}));
+    EXPECT_EQ(db->taxa().toText(taxa),
+              QStringLiteral("TaxaData(id: tx1, empresaId: e1, nome: Serviço, valor: 10.0, tipo: percentual, "
+                             "ativo: true, tributado: false, ncm: null, dataCriacao: 2026-01-01T10:00:00Z, "
+                             "dataAtualizacao: 2026-01-02T10:00:00Z, dataExclusao: null)"));
+    EXPECT_EQ(keysOf(db->taxa().toColumns(taxa)).size(), 9);
+    Json json;
+    db->taxa().toJson(taxa, json);
+    EXPECT_EQ(keysOf(json), QStringList({"id", "empresaId", "nome", "valor", "tipo", "ativo", "tributado", "ncm",
+                                         "dataCriacao", "dataAtualizacao", "dataExclusao"}));
+    EXPECT_TRUE(QString::fromStdString(json.dump()).contains(QStringLiteral("\"valor\":10.0,")));
+    const TaxaData again = db->taxa().select(c()).at(0);
+    EXPECT_EQ(again, taxa);
+    EXPECT_EQ(db->taxa().hash(again), db->taxa().hash(taxa));
+
+    put(QStringLiteral("taxa_terminal"), {{"id", "tt1"},
+                                          {"taxa_id", "tx1"},
+                                          {"terminal_id", "t1"},
+                                          {"empresa_id", "e1"},
+                                          {"ativo", 0},
+                                          {"automatico", 1},
+                                          {"mesa", 1},
+                                          {"balcao", 0}});
+    const auto joined = c().select(QStringLiteral("SELECT %1, %2 FROM taxa INNER JOIN taxa_terminal ON "
+                                                  "taxa_terminal.taxa_id = taxa.id AND taxa_terminal.empresa_id = "
+                                                  "taxa.empresa_id WHERE taxa_terminal.terminal_id = ?")
+                                       .arg(db->taxa().joinColumnsSql(), db->taxaTerminal().joinColumnsSql()),
+                                   {"t1"});
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(db->taxa().map(joined[0], QStringLiteral("taxa")), taxa);
+    EXPECT_EQ(db->taxaTerminal().map(joined[0], QStringLiteral("taxa_terminal")),
+              (TaxaTerminalData{"tt1", "tx1", "t1", "e1", false, true, true, false}));
+}
+
+TEST_P(RegistryTables, paymentMeansJoinTheirFiscalFormByItsName) {
+    put(QStringLiteral("forma_pagamento_fiscal"), {{"nome", "pix"}, {"data_criacao", "2026-01-01"}});
+    put(QStringLiteral("meio_pagamento"), {{"id", "mp1"},
+                                           {"nome", "PIX"},
+                                           {"tef_ativo", 1},
+                                           {"is_parcelavel", 0},
+                                           {"empresa_id", "e1"},
+                                           {"tipo_parcelamento", "jurosCliente"},
+                                           {"forma_pagamento_fiscal_ref", "pix"},
+                                           {"data_criacao", "2026-01-01"}});
+    put(QStringLiteral("meio_pagamento"), {{"id", "mp2"},
+                                           {"nome", "Cheque"},
+                                           {"tef_ativo", 0},
+                                           {"is_parcelavel", 1},
+                                           {"empresa_id", "e1"},
+                                           {"tipo_parcelamento", "jurosVendedor"},
+                                           {"forma_pagamento_fiscal_ref", "cheque"},
+                                           {"data_criacao", "2026-01-01"}});
+    const auto rows = c().select(
+        QStringLiteral("SELECT %1, %2 FROM meio_pagamento INNER JOIN forma_pagamento_fiscal ON "
+                       "forma_pagamento_fiscal.nome = meio_pagamento.forma_pagamento_fiscal_ref")
+            .arg(db->meioPagamento().joinColumnsSql(), db->formaPagamentoFiscal().joinColumnsSql()));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(db->meioPagamento().map(rows[0], QStringLiteral("meio_pagamento")),
+              (MeioPagamentoData{"mp1", "PIX", true, false, "e1", "jurosCliente", "pix", "2026-01-01"}));
+    const FormaPagamentoFiscalData forma =
+        db->formaPagamentoFiscal().map(rows[0], QStringLiteral("forma_pagamento_fiscal"));
+    EXPECT_EQ(forma, (FormaPagamentoFiscalData{"pix", std::nullopt, "2026-01-01"}));
+    EXPECT_EQ(keysOf(db->formaPagamentoFiscal().toColumns(forma)), QStringList({"nome", "data_criacao"}));
+    EXPECT_EQ(db->formaPagamentoFiscal().primaryKey(), QStringList{"nome"});
+}
+
+TEST_P(RegistryTables, aPaymentMeansInsertedWithoutItsInstalmentFlagGetsTheClientDefault) {
+    const MeioPagamentoTable &table = db->meioPagamento();
+    sql::Insertable values =
+        table.insertable(MeioPagamentoData{"mp1", "Dinheiro", false, true, "e1", "jurosCliente", "dinheiro", "x"});
+    values.values[size_t(table.info().indexOf(QStringLiteral("is_parcelavel")))].reset();
+    values.isRow = false;
+    table.info().insert(c(), values, clock, QStringLiteral("INSERT"));
+    EXPECT_EQ(c().selectFirst(QStringLiteral("SELECT is_parcelavel FROM meio_pagamento"))->at(0), sql::SqlValue(0));
+    EXPECT_FALSE(table.select(c()).at(0).isParcelavel);
+}
+
+TEST_P(RegistryTables, aClientReadsWithItsAddressAndRegionAndIsNotReadWithoutThem) {
+    put(QStringLiteral("regiao"),
+        {{"id", "r1"}, {"empresa_id", "e1"}, {"data_criacao", "2026-01-01"}, {"data_atualizacao", "2026-01-02"}});
+    put(QStringLiteral("endereco"), {{"id", "end1"},
+                                     {"rua", "Rua das Flores"},
+                                     {"cep", "01001000"},
+                                     {"numero", "S/N"},
+                                     {"referencia", "Perto da praça"},
+                                     {"regiao_id", "r1"},
+                                     {"empresa_id", "e1"},
+                                     {"data_criacao", "2026-01-01"},
+                                     {"data_atualizacao", "2026-01-02"}});
+    for (const auto &[id, endereco] : {std::pair{"c1", "end1"}, std::pair{"c2", "sem-endereco"}}) {
+        put(QStringLiteral("cliente"), {{"id", id},
+                                        {"nome", "Maria"},
+                                        {"empresa_id", "e1"},
+                                        {"endereco_id", endereco},
+                                        {"ativo", 1},
+                                        {"data_criacao", "2026-01-01T10:00:00Z"},
+                                        {"data_atualizacao", "2026-01-02T10:00:00Z"}});
+    }
+    const auto rows = c().select(QStringLiteral("SELECT %1, %2, %3 FROM cliente INNER JOIN endereco ON endereco.id = "
+                                                "cliente.endereco_id INNER JOIN regiao ON regiao.id = "
+                                                "endereco.regiao_id")
+                                     .arg(db->cliente().joinColumnsSql(), db->endereco().joinColumnsSql(),
+                                          db->regiao().joinColumnsSql()));
+    ASSERT_EQ(rows.size(), 1u);
+    const ClienteData cliente = db->cliente().map(rows[0], QStringLiteral("cliente"));
+    EXPECT_EQ(cliente, (ClienteData{"c1", "Maria", std::nullopt, std::nullopt, std::nullopt, true, std::nullopt,
+                                    std::nullopt, "e1", "end1", "2026-01-01T10:00:00Z", "2026-01-02T10:00:00Z",
+                                    std::nullopt}));
+    EXPECT_EQ(keysOf(db->cliente().toColumns(cliente)),
+              QStringList({"id", "nome", "ativo", "empresa_id", "endereco_id", "data_criacao", "data_atualizacao"}));
+    Json json;
+    db->cliente().toJson(cliente, json);
+    EXPECT_EQ(keysOf(json), QStringList({"id", "nome", "razaoSocial", "telefone", "email", "ativo", "cpf", "cnpj",
+                                         "empresaId", "enderecoId", "dataCriacao", "dataAtualizacao",
+                                         "dataExclusao"}));
+    EXPECT_TRUE(json.at("razaoSocial").is_null());
+
+    const EnderecoData endereco = db->endereco().map(rows[0], QStringLiteral("endereco"));
+    EXPECT_EQ(endereco.numero, QStringLiteral("S/N"));
+    EXPECT_FALSE(endereco.bairro.has_value());
+    EnderecoData semReferencia = endereco;
+    semReferencia.referencia.reset();
+    EXPECT_NE(endereco, semReferencia);
+
+    const RegiaoData regiao = db->regiao().map(rows[0], QStringLiteral("regiao"));
+    EXPECT_FALSE(regiao.cidade.has_value());
+    EXPECT_FALSE(regiao.estado.has_value());
+    EXPECT_EQ(db->regiao().toText(regiao),
+              QStringLiteral("RegiaoData(id: r1, cidade: null, estado: null, codigoCidadeIbge: null, "
+                             "codigoEstadoIbge: null, empresaId: e1, dataCriacao: 2026-01-01, "
+                             "dataAtualizacao: 2026-01-02)"));
+}
+
+const sql::ColumnMap kUsuario{{"id", "u1"},
+                              {"nome", "Ana"},
+                              {"ativo", 1},
+                              {"password", "s3nh4-secreta"},
+                              {"perfil_pdv_id", "pf1"},
+                              {"empresa_id", "e1"},
+                              {"data_criacao", "2026-01-01"},
+                              {"data_atualizacao", "2026-01-02"}};
+
+TEST_P(RegistryTables, aUsersPasswordStaysInItsJsonButNeverInItsTextOrInAFailure) {
+    put(QStringLiteral("usuario_pdv"), kUsuario);
+    const UsuarioPdvData usuario = db->usuarioPdv().select(c()).at(0);
+    EXPECT_EQ(usuario.password, QStringLiteral("s3nh4-secreta"));
+    EXPECT_EQ(db->usuarioPdv().toText(usuario),
+              QStringLiteral("UsuarioPdvData(id: u1, nome: Ana, telefone: null, ativo: true, perfilPdvId: pf1, "
+                             "empresaId: e1, dataCriacao: 2026-01-01, dataAtualizacao: 2026-01-02, "
+                             "dataExclusao: null)"));
+    EXPECT_EQ(keysOf(db->usuarioPdv().toColumns(usuario)).size(), 8);
+    Json json;
+    db->usuarioPdv().toJson(usuario, json);
+    EXPECT_EQ(keysOf(json).size(), 10);
+    EXPECT_EQ(json.at("password"), "s3nh4-secreta");
+
+    // A refused write quotes the row without its password.
+    sql::Insertable semNome = db->usuarioPdv().insertable(usuario);
+    semNome.values[1] = sql::FieldValue();
+    const QString failure = messageOf([&] { db->usuarioPdv().info().checkIntegrity(semNome, true); });
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Sorry, UsuarioPdvData(id: u1, nome: null, telefone: null, "
+                                                  "ativo: true, perfilPdvId: pf1,")))
+        << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("s3nh4"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("password")));
+}
+
+/// A profile with every flag off but the given ones; the reason flag is left to the layout.
+sql::ColumnMap perfil(const QString &id, const QStringList &on = {}) {
+    sql::ColumnMap row{{"id", id}, {"role", "Garçom"}};
+    for (const char *flag :
+         {"cancelar_venda", "cancelar_produto", "aplicar_desconto_produto", "aplicar_desconto_venda",
+          "aplicar_acrescimo_produto", "aplicar_acrescimo_venda", "remover_produto_lancado", "remover_pagamento",
+          "reimprimir", "acesso_visao_geral", "acesso_historico", "acesso_mesa", "acesso_balcao",
+          "acesso_configuracoes", "crud_cardapio", "crud_usuario", "crud_cliente", "encerrar_caixa", "lancar_taxa",
+          "remover_taxa"}) {
+        row.emplace_back(QString::fromLatin1(flag), on.contains(QLatin1String(flag)) ? 1 : 0);
+    }
+    row.emplace_back(QStringLiteral("empresa_id"), QStringLiteral("e1"));
+    row.emplace_back(QStringLiteral("data_criacao"), QStringLiteral("2026-01-01"));
+    row.emplace_back(QStringLiteral("data_atualizacao"), QStringLiteral("2026-01-02"));
+    return row;
+}
+
+TEST_P(RegistryTables, aProfileStoredWithoutTheReasonFlagReadsAsItsLayoutLeftIt) {
+    put(QStringLiteral("perfil_pdv"), perfil(QStringLiteral("pf1"), {QStringLiteral("acesso_mesa")}));
+    const PerfilPdvData read = db->perfilPdv().select(c()).at(0);
+    EXPECT_TRUE(read.acessoMesa);
+    EXPECT_FALSE(read.cancelarVenda);
+    Json json;
+    db->perfilPdv().toJson(read, json);
+    EXPECT_EQ(keysOf(json).size(), 26);
+    const auto columns = keysOf(db->perfilPdv().toColumns(read));
+    if (GetParam() == Layout::Class) {
+        // The column's SQL default.
+        EXPECT_EQ(read.exigirMotivoCancelamento, std::optional<bool>(true));
+        EXPECT_EQ(json.at("exigirMotivoCancelamento"), true);
+        EXPECT_EQ(columns.size(), 26);
+    } else {
+        EXPECT_FALSE(read.exigirMotivoCancelamento.has_value());
+        EXPECT_TRUE(json.at("exigirMotivoCancelamento").is_null());
+        EXPECT_EQ(columns.size(), 25);
+        EXPECT_FALSE(columns.contains(QStringLiteral("exigir_motivo_cancelamento")));
+    }
+    PerfilPdvData outro = read;
+    outro.removerTaxa = true;
+    EXPECT_NE(outro, read);
+    EXPECT_NE(db->perfilPdv().hash(outro), db->perfilPdv().hash(read));
+
+    put(QStringLiteral("perfil_pdv_acesso_meios_pagamento_map"),
+        {{"id", "a1"}, {"meio_pagamento_nome", "PIX"}, {"empresa_id", "e1"}, {"perfil_pdv_id", "pf1"}});
+    const auto acesso = db->perfilPdvAcessoMeiosPagamentoMap().select(c()).at(0);
+    EXPECT_EQ(db->perfilPdvAcessoMeiosPagamentoMap().toText(acesso),
+              QStringLiteral("PerfilPdvAcessoMeiosPagamentoMapData(id: a1, meioPagamentoNome: PIX, empresaId: e1, "
+                             "perfilPdvId: pf1)"));
+}
+
+const sql::ColumnMap kGrupoComplementos{{"id", "g1"},
+                                        {"nome", "Molhos"},
+                                        {"obrigatorio", 1},
+                                        {"qtd_minima", 1},
+                                        {"qtd_maxima", 0},
+                                        {"ordem", 5},
+                                        {"ativo", 1},
+                                        {"empresa_id", "e1"},
+                                        {"data_criacao", "2026-01-01"},
+                                        {"data_atualizacao", "2026-01-02"}};
+
+TEST_P(RegistryTables, complementGroupsReadWithTheirFormsAndLinksToMissingGroupsAreKept) {
+    put(QStringLiteral("grupo_complementos"), kGrupoComplementos);
+    put(QStringLiteral("complemento_grupo_complementos_map"), {{"id", "cg1"},
+                                                               {"complemento_id", "c1"},
+                                                               {"grupo_complementos_id", "g-removido"},
+                                                               {"empresa_id", "e1"},
+                                                               {"data_criacao", "2026-01-01"}});
+    const GrupoComplemento grupo = db->grupoComplementos().select(c()).at(0);
+    EXPECT_EQ(grupo, (GrupoComplemento{"g1", "Molhos", true, 1, 0, 5, true, "e1", "2026-01-01", "2026-01-02",
+                                       std::nullopt}));
+    const GrupoComplemento again = db->grupoComplementos().select(c()).at(0);
+    EXPECT_EQ(again, grupo);
+    EXPECT_EQ(db->grupoComplementos().hash(again), db->grupoComplementos().hash(grupo));
+    EXPECT_EQ(keysOf(db->grupoComplementos().toColumns(grupo)).size(), 10);
+    EXPECT_TRUE(db->grupoComplementos().toText(grupo).endsWith(QStringLiteral(", dataExclusao: null)")));
+    Json json;
+    db->grupoComplementos().toJson(grupo, json);
+    EXPECT_EQ(keysOf(json), QStringList({"id", "nome", "obrigatorio", "qtdMinima", "qtdMaxima", "ordem", "ativo",
+                                         "empresaId", "dataCriacao", "dataAtualizacao", "dataExclusao"}));
+    EXPECT_EQ(db->complementoGrupoComplementosMap().select(c()).at(0).grupoComplementosId,
+              QStringLiteral("g-removido"));
+
+    // The group read under an alias, as a join gives it.
+    const GrupoComplementosTable alias = db->grupoComplementos().createAlias(QStringLiteral("gc"));
+    const auto aliased = c().select(QStringLiteral("SELECT %1 FROM grupo_complementos gc").arg(alias.joinColumnsSql()));
+    EXPECT_EQ(alias.map(aliased.at(0), QStringLiteral("gc")), grupo);
+}
+
+TEST(RegistryIntegrity, aNewGroupCompanionLeavesTheDeletionDateOutUnlessGiven) {
+    VirtualTime clock;
+    AppDatabase db([] { return std::shared_ptr<sql::Connection>(sql::Connection::open(QStringLiteral(":memory:"))); },
+                   clock);
+    const auto novo = GrupoComplementosCompanion::insert("g1", "Molhos", true, 1, 3, 2, true, "e1", "a", "b");
+    EXPECT_EQ(keysOf(db.grupoComplementos().toColumns(novo)).size(), 10);
+    EXPECT_FALSE(keysOf(db.grupoComplementos().toColumns(novo)).contains(QStringLiteral("data_exclusao")));
+    EXPECT_TRUE(db.grupoComplementos().validateIntegrity(novo, true).empty());
+    auto comRowid = GrupoComplementosCompanion::insert("g1", "Molhos", true, 1, 3, 2, true, "e1", "a", "b",
+                                                       std::optional<QString>(), qint64(7));
+    EXPECT_EQ(keysOf(db.grupoComplementos().toColumns(comRowid)),
+              QStringList({"id", "nome", "obrigatorio", "qtd_minima", "qtd_maxima", "ordem", "ativo", "empresa_id",
+                           "data_criacao", "data_atualizacao", "data_exclusao", "rowid"}));
+    // Only the nullable column may be given as null.
+    comRowid.nome = QString();
+    EXPECT_TRUE(db.grupoComplementos().validateIntegrity(comRowid).empty());
+    const auto link = ProdutoGrupoComplementoMapCompanion::insert("pg1", "p1", "g1", "e1", "a");
+    EXPECT_EQ(db.produtoGrupoComplementoMap().toText(link),
+              QStringLiteral("ProdutoGrupoComplementoMapCompanion(id: Value(pg1), produtoId: Value(p1), "
+                             "grupoComplementosId: Value(g1), empresaId: Value(e1), dataCriacao: Value(a), "
+                             "rowid: Value.absent())"));
+}
+
+TEST(RegistryIntegrity, classCreatedPeopleTablesRefuseBooleansOtherThanZeroOrOne) {
+    VirtualTime clock;
+    AppDatabase db([] { return std::shared_ptr<sql::Connection>(sql::Connection::open(QStringLiteral(":memory:"))); },
+                   clock);
+    auto &c = db.connection();
+    c.execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo, empresa_id, endereco_id, data_criacao, "
+                             "data_atualizacao) VALUES ('c1', 'Maria', 1, 'e1', 'end1', 'a', 'b')"));
+    EXPECT_THROW(c.execute(QStringLiteral("UPDATE cliente SET ativo = 2")), sql::SqlError);
+    c.execute(QStringLiteral("INSERT INTO perfil_pdv (id, role, cancelar_venda, cancelar_produto, "
+                             "aplicar_desconto_produto, aplicar_desconto_venda, aplicar_acrescimo_produto, "
+                             "aplicar_acrescimo_venda, remover_produto_lancado, remover_pagamento, reimprimir, "
+                             "acesso_visao_geral, acesso_historico, acesso_mesa, acesso_balcao, acesso_configuracoes, "
+                             "crud_cardapio, crud_usuario, crud_cliente, encerrar_caixa, lancar_taxa, remover_taxa, "
+                             "empresa_id, data_criacao, data_atualizacao) VALUES ('pf1', 'Caixa', 0, 0, 0, 0, 0, 0, "
+                             "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'e1', 'a', 'b')"));
+    EXPECT_EQ(c.selectFirst(QStringLiteral("SELECT exigir_motivo_cancelamento FROM perfil_pdv"))->at(0),
+              sql::SqlValue(1));
+    for (const char *column : {"cancelar_venda", "exigir_motivo_cancelamento"}) {
+        EXPECT_THROW(c.execute(QStringLiteral("UPDATE perfil_pdv SET \"%1\" = 2").arg(QLatin1String(column))),
+                     sql::SqlError)
+            << column;
+    }
+    // A null reason flag is allowed, and reads as absent.
+    c.execute(QStringLiteral("UPDATE perfil_pdv SET exigir_motivo_cancelamento = NULL"));
+    EXPECT_FALSE(db.perfilPdv().select(c).at(0).exigirMotivoCancelamento.has_value());
+}
+
+TEST_P(SyncedRows, peopleFeesAndPaymentRowsWithANullInANotNullColumnFailTheRead) {
+    struct Case {
+        const char *table;
+        sql::ColumnMap row;
+        std::function<void(AppDatabase &, sql::Connection &)> read;
+        const char *column;
+    };
+    sql::ColumnMap semValor = kTaxa;
+    semValor.erase(semValor.begin() + 3);
+    sql::ColumnMap semSenha = kUsuario;
+    semSenha.erase(semSenha.begin() + 3);
+    const std::vector<Case> cases{
+        {"endereco",
+         {{"id", "end1"}, {"rua", "R"}, {"cep", "1"}, {"regiao_id", "r1"}, {"empresa_id", "e1"}, {"data_criacao", "a"},
+          {"data_atualizacao", "b"}},
+         [](AppDatabase &d, sql::Connection &c) { (void)d.endereco().select(c); },
+         "endereco.numero"},
+        {"taxa", semValor, [](AppDatabase &d, sql::Connection &c) { (void)d.taxa().select(c); }, "taxa.valor"},
+        {"usuario_pdv", semSenha, [](AppDatabase &d, sql::Connection &c) { (void)d.usuarioPdv().select(c); },
+         "usuario_pdv.password"},
+        {"forma_pagamento_fiscal",
+         {{"id", "sync-id"}, {"nome", "pix"}},
+         [](AppDatabase &d, sql::Connection &c) { (void)d.formaPagamentoFiscal().select(c); },
+         "forma_pagamento_fiscal.data_criacao"},
+    };
+    for (const auto &k : cases) {
+        put(QString::fromLatin1(k.table), k.row);
+        const QString message = messageOf([&] { k.read(*db, c()); });
+        EXPECT_EQ(message, QStringLiteral("Valor nulo na coluna obrigatória ") + QLatin1String(k.column)) << k.table;
+    }
+}
+
+TEST_P(SyncedRows, syncedBooleansOtherThanZeroReadAsTrue) {
+    put(QStringLiteral("perfil_pdv"), perfil(QStringLiteral("pf1")));
+    c().execute(QStringLiteral("UPDATE perfil_pdv SET cancelar_venda = 2, exigir_motivo_cancelamento = 0"));
+    const PerfilPdvData read = db->perfilPdv().select(c()).at(0);
+    EXPECT_TRUE(read.cancelarVenda);
+    EXPECT_EQ(read.exigirMotivoCancelamento, std::optional<bool>(false));
+
+    put(QStringLiteral("cliente"), {{"id", "c1"},
+                                    {"nome", "Maria"},
+                                    {"ativo", 2},
+                                    {"empresa_id", "e1"},
+                                    {"endereco_id", "end1"},
+                                    {"data_criacao", "a"},
+                                    {"data_atualizacao", "b"}});
+    EXPECT_TRUE(db->cliente().select(c()).at(0).ativo);
+}
+
+TEST(RegistrySchema, everySyncedTableDeclaresTheSyncSchemasColumnsWithMatchingTypes) {
+    VirtualTime clock;
+    AppDatabase db([] { return std::shared_ptr<sql::Connection>(sql::Connection::open(QStringLiteral(":memory:"))); },
+                   clock);
+    QHash<QString, const sql::TableInfo *> tables;
+    for (const auto &entity : db.allSchemaEntities()) {
+        if (entity.table) tables.insert(entity.name, entity.table);
+    }
+    EXPECT_EQ(tables.size(), 38);
+    const auto sqlType = [](SyncColumnType type) {
+        return type == SyncColumnType::Text      ? QStringLiteral("TEXT")
+               : type == SyncColumnType::Integer ? QStringLiteral("INTEGER")
+                                                 : QStringLiteral("REAL");
+    };
+    for (const auto &synced : syncSchema()) {
+        SCOPED_TRACE(synced.name.toStdString());
+        const sql::TableInfo *table = tables.value(synced.name);
+        ASSERT_NE(table, nullptr);
+        QStringList declared;
+        for (const auto &column : table->columns()) {
+            // The sync layer's "id" is implicit, and always text.
+            if (column.sqlName != QLatin1String("id")) declared << column.sqlName + u' ' + column.sqlType();
+        }
+        QStringList expected;
+        for (const auto &column : synced.columns) {
+            // The terminal never reads the launch date the sync layer keeps for it.
+            if (synced.name == QLatin1String("terminal") && column.name == QLatin1String("data_lancamento")) continue;
+            expected << column.name + u' ' + sqlType(column.type);
+        }
+        declared.sort();
+        expected.sort();
+        EXPECT_EQ(declared, expected);
+    }
+}
+
 } // namespace
 } // namespace pdv

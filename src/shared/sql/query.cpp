@@ -1,0 +1,102 @@
+#include "shared/sql/query.h"
+
+#include "shared/sql/connection.h"
+#include "shared/sql/table.h"
+
+#include <QStringList>
+
+namespace pdv::sql {
+
+namespace {
+
+QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+SqlParams joined(const SqlParams &a, const SqlParams &b) {
+    SqlParams out = a;
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+} // namespace
+
+Condition Condition::operator&&(const Condition &other) const {
+    return Condition(u'(' + m_sql + QStringLiteral(") AND (") + other.m_sql + u')', joined(m_params, other.m_params));
+}
+
+Condition Condition::operator||(const Condition &other) const {
+    return Condition(u'(' + m_sql + QStringLiteral(") OR (") + other.m_sql + u')', joined(m_params, other.m_params));
+}
+
+Condition Condition::operator!() const { return Condition(QStringLiteral("NOT (") + m_sql + u')', m_params); }
+
+Condition Condition::anyOf(const std::vector<Condition> &conditions) {
+    if (conditions.empty()) return Condition(QStringLiteral("0"));
+    Condition out = conditions.front();
+    for (size_t i = 1; i < conditions.size(); ++i) out = out || conditions[i];
+    return out;
+}
+
+QString ColumnRef::sql() const { return quoted(m_table) + u'.' + quoted(m_column); }
+
+Condition ColumnRef::equals(const SqlValue &value) const {
+    if (value.isNull()) return isNull();
+    return sqlEquals(value);
+}
+
+Condition ColumnRef::sqlEquals(const SqlValue &value) const {
+    return Condition(sql() + QStringLiteral(" = ?"), {value});
+}
+
+Condition ColumnRef::isIn(const SqlParams &values) const {
+    if (values.empty()) return Condition(QStringLiteral("0"));
+    QStringList marks;
+    for (size_t i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    return Condition(sql() + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')', values);
+}
+
+Condition ColumnRef::isNull() const { return Condition(sql() + QStringLiteral(" IS NULL")); }
+
+Ordering ColumnRef::asc() const { return {sql() + QStringLiteral(" ASC")}; }
+
+Ordering ColumnRef::desc() const { return {sql() + QStringLiteral(" DESC")}; }
+
+void addJoin(std::vector<Join> &joins, Join join) {
+    for (auto &present : joins) {
+        if (present.from == join.from && present.table == join.table && present.toColumn == join.toColumn) {
+            present = std::move(join);
+            return;
+        }
+    }
+    joins.push_back(std::move(join));
+}
+
+QString SelectQuery::nameInQuery() const { return alias.isEmpty() ? table->name() : alias; }
+
+QString SelectQuery::sql() const {
+    const QString name = nameInQuery();
+    QString text = distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    text += table->prefixedColumnsSql(name);
+    for (const auto &join : joins) {
+        if (join.readColumns) text += QStringLiteral(", ") + join.table->prefixedColumnsSql(join.alias);
+    }
+    text += QStringLiteral(" FROM ") + quoted(table->name());
+    if (name != table->name()) text += QStringLiteral(" AS ") + quoted(name);
+    for (const auto &join : joins) {
+        text += QStringLiteral(" LEFT OUTER JOIN ") + quoted(join.table->name()) + QStringLiteral(" AS ") +
+                quoted(join.alias) + QStringLiteral(" ON ") + join.from.sql() + QStringLiteral(" = ") +
+                ColumnRef(join.alias, join.toColumn).sql();
+    }
+    if (where) text += QStringLiteral(" WHERE ") + where->sql();
+    if (!orderBy.empty()) {
+        QStringList terms;
+        for (const auto &term : orderBy) terms << term.sql;
+        text += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    }
+    return text;
+}
+
+SqlParams SelectQuery::params() const { return where ? where->params() : SqlParams{}; }
+
+std::vector<SqlRow> SelectQuery::run(Connection &c) const { return c.select(sql(), params()); }
+
+} // namespace pdv::sql
