@@ -97,6 +97,20 @@ std::optional<qint64> parseInteger(QStringView text) {
         if (begin != end && (*begin == '+' || *begin == '-')) return std::nullopt;
     }
     if (begin == end) return std::nullopt;
+    // "0x1F", "-0x1F": hexadecimal digits after the prefix, the sign in front of it.
+    const bool negative = *begin == '-';
+    const char *digits = negative ? begin + 1 : begin;
+    if (end - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits += 2;
+        if (*digits == '+' || *digits == '-') return std::nullopt;
+        quint64 magnitude = 0;
+        const auto result = std::from_chars(digits, end, magnitude, 16);
+        if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+        const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                       : quint64(std::numeric_limits<qint64>::max());
+        if (magnitude > limit) return std::nullopt;
+        return negative ? qint64(0 - magnitude) : qint64(magnitude);
+    }
     qint64 value = 0;
     const auto result = std::from_chars(begin, end, value);
     if (result.ec != std::errc() || result.ptr != end) return std::nullopt;

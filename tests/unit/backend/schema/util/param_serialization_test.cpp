@@ -65,13 +65,15 @@ TEST(DoubleText, readsDecimalFormsAndRefusesTheRest) {
     }
 }
 
-TEST(IntegerText, readsDecimalIntegersOnly) {
+TEST(IntegerText, readsDecimalOrPrefixedHexadecimalIntegers) {
     const struct {
         const char *text;
         std::optional<int> value;
     } cases[] = {
         {"35", 35}, {"-7", -7}, {"+4", 4}, {" 12 ", 12}, {"35.0", std::nullopt}, {"", std::nullopt},
         {"1e3", std::nullopt}, {"abc", std::nullopt}, {"99999999999", std::nullopt}, {"--1", std::nullopt},
+        {"12a", std::nullopt}, {"0x1F", 31}, {" 0X1f ", 31}, {"-0x10", -16}, {"+0xff", 255}, {"0x", std::nullopt},
+        {"0x-1", std::nullopt}, {"0xg", std::nullopt}, {"0x7fffffff", 2147483647}, {"0x80000000", std::nullopt},
     };
     for (const auto &c : cases) EXPECT_EQ(deserializeIntParam(QString::fromLatin1(c.text)), c.value) << c.text;
     EXPECT_EQ(intToText(-42), QStringLiteral("-42"));
