@@ -113,11 +113,13 @@ private:
 };
 
 /// Turns the event loop until pred holds or two seconds pass; returns whether it held.
+// The limit only stops a hung test: loopback round trips take milliseconds, but a loaded CI machine
+// running sanitizer builds in parallel can stall a process for seconds.
 inline bool waitUntil(const std::function<bool()> &pred) {
     QElapsedTimer timer;
     timer.start();
     while (!pred()) {
-        if (timer.elapsed() > 2000) return false;
+        if (timer.elapsed() > 30000) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
