@@ -42,8 +42,8 @@ int main(int argc, char *argv[]) {
     const pdv::SystemClock clock;
     pdv::KeychainSecureStorage secureStorage;
     pdv::FFAppState appState(secureStorage);
-    QTimer::singleShot(0, &app, [&engine, &clock, &appState, assets] {
-        pdv::detach(pdv::startUp(engine, clock, appState, assets), QStringLiteral("BOOT"));
+    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets] {
+        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets), QStringLiteral("BOOT"));
     });
     return QGuiApplication::exec();
 }
