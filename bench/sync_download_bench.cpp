@@ -3,6 +3,7 @@
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_schema.h"
 #include "shared/async/clock.h"
+#include "shared/sql/connection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
