@@ -1,6 +1,7 @@
 #include "infrastructure/boot/boot_lists.h"
 
 #include "core/job/engine_initializer.h"
+#include "core/mesa/application/socket/mesa_socket_io_event_register.h"
 #include "core/shared/application/app_database_source.h"
 #include "shared/errors/errors.h"
 
@@ -12,7 +13,9 @@
 #include "infrastructure/boot/initializers/init_powersync_service.h"
 #include "infrastructure/boot/services/clean_print_files_boot_service.h"
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
+#include "infrastructure/events/listenners/infra_services_on_db_ready.h"
 #include "infrastructure/platform/platform_channels.h"
+#include "infrastructure/services/websocket/socket_registry.h"
 
 namespace pdv {
 
@@ -27,12 +30,18 @@ public:
     }
 };
 
+// One database service for every listener that follows the database.
+std::shared_ptr<AppDatabaseSource> databaseSource() {
+    static const std::shared_ptr<AppDatabaseSource> source = std::make_shared<NoDatabaseService>();
+    return source;
+}
+
 // The job engine's start-up lives as long as the process: its listeners follow every reopening of the
 // database, long after the boot lists are gone.
 std::shared_ptr<EngineInitializer> makeEngineInitializer(const Clock &clock) {
     static QtScheduler scheduler;
     return std::make_shared<EngineInitializer>(
-        clock, scheduler, std::make_shared<NoDatabaseService>(),
+        clock, scheduler, databaseSource(),
         [&clock](std::shared_ptr<JobRepository> repository) {
             return EngineInitializer::defaultHandlers(std::move(repository), clock);
         });
@@ -45,7 +54,8 @@ BootInitializerList makeBootInitializers(const BootDependencies &deps) {
     // DatabaseReadyEvent in step four.
     BootInitializerList list;
     list.push_back(std::make_unique<InitJobsEngineListenner>(makeEngineInitializer(deps.clock)));
-    list.push_back(std::make_unique<InitOnDbReadyListenners>());
+    list.push_back(std::make_unique<InitOnDbReadyListenners>(
+        std::make_shared<InfraServicesOnDbReady>(databaseSource(), deps.clock)));
     list.push_back(std::make_unique<InitConnectivityService>());
     list.push_back(std::make_unique<InitPowersyncService>());
     list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), ApplicationListeners{}));
@@ -57,7 +67,9 @@ BootServiceList makeBootServices(const BootDependencies &deps) {
     BootServiceList list;
     list.push_back(std::make_unique<CleanPrintFilesBootService>(FilePrintStoragePolicy(deps.supportDirectory),
                                                                 deps.clock));
-    list.push_back(std::make_unique<InitCompartilhadorSocketIo>());
+    static QtScheduler socketScheduler;
+    list.push_back(std::make_unique<InitCompartilhadorSocketIo>(
+        SocketRegistry::I(), std::make_shared<UnwiredMesaSocketIoEventRegister>(), socketScheduler));
     return list;
 }
 
