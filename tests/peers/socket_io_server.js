@@ -45,12 +45,13 @@ readline.createInterface({ input: process.stdin }).on("line", (line) => {
   } else if (command.cmd === "disconnect") {
     io.disconnectSockets(true);
   } else if (command.cmd === "silence") {
+    // Neither pings nor waits for pongs any more, so only the client can notice the silence.
     for (const socket of io.of("/").sockets.values()) {
       const conn = socket.conn;
-      const send = conn.sendPacket.bind(conn);
-      conn.sendPacket = (type, ...rest) => {
-        if (type !== "ping") send(type, ...rest);
-      };
+      clearTimeout(conn.pingIntervalTimer);
+      clearTimeout(conn.pingTimeoutTimer);
+      conn.schedulePing = () => {};
+      conn.resetPingTimeout = () => {};
     }
   }
 });

@@ -145,7 +145,7 @@ TEST_F(CompartilhadorSocketTest, theNextConnectAndTheNextReconnectionAttemptPres
     EXPECT_EQ(peer.reported(QStringLiteral("connection")).at(2).toObject(), (QJsonObject{{"token", "Bearer tok-3"}}));
     EXPECT_TRUE(CapturedLog::contains(QStringLiteral("(COMPARTILHADOR SOCKET.IO) Desconectado. reason=ping timeout")));
     EXPECT_TRUE(CapturedLog::contains(QStringLiteral("(COMPARTILHADOR SOCKET.IO) Reconnect attempt: 1 (auth atualizado)")));
-    for (const QString t : {QStringLiteral("tok-1"), QStringLiteral("tok-2"), QStringLiteral("tok-3")}) {
+    for (const QString &t : {QStringLiteral("tok-1"), QStringLiteral("tok-2"), QStringLiteral("tok-3")}) {
         EXPECT_FALSE(CapturedLog::contains(t)) << t.toStdString();
     }
 

@@ -183,7 +183,7 @@ TEST_F(CachedQueryTest, anEntryOfAnotherSchemaVersionIsDroppedFromBothLevelsAndF
 }
 
 TEST_F(CachedQueryTest, aCachedTextTheQueryCannotReadIsFetchedAgain) {
-    for (const QString text : {QStringLiteral("{quebrado"), QStringLiteral("[1,2]"), QStringLiteral(R"({"outro":1})")}) {
+    for (const QString &text : {QStringLiteral("{quebrado"), QStringLiteral("[1,2]"), QStringLiteral(R"({"outro":1})")}) {
         SCOPED_TRACE(text.toStdString());
         store = makeMultilevelCacheStore(db);
         seedTable(text);
