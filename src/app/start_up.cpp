@@ -8,6 +8,7 @@
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/services/db_services.h"
+#include "infrastructure/services/websocket/socket_registry.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
@@ -79,6 +80,9 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
         co_return;
     }
 
+    // The top-level view's first set-up: sockets follow the app's life from here on.
+    static SocketLifecycleManager socketLifecycle;
+    socketLifecycle.start();
     engine.load(QUrl(QStringLiteral("qrc:/Pdv/ui/AppWindow.qml")));
     if (engine.rootObjects().isEmpty()) {
         std::fprintf(stderr, "Não foi possível abrir a janela principal do PDV\n");

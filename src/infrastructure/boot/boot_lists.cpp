@@ -1,6 +1,7 @@
 #include "infrastructure/boot/boot_lists.h"
 
 #include "core/job/engine_initializer.h"
+#include "core/mesa/application/socket/mesa_socket_io_event_register.h"
 #include "infrastructure/services/db_services.h"
 
 #include "infrastructure/boot/initializers/init_adquirente_service.h"
@@ -11,7 +12,9 @@
 #include "infrastructure/boot/initializers/init_powersync_service.h"
 #include "infrastructure/boot/services/clean_print_files_boot_service.h"
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
+#include "infrastructure/events/listenners/infra_services_on_db_ready.h"
 #include "infrastructure/platform/platform_channels.h"
+#include "infrastructure/services/websocket/socket_registry.h"
 
 namespace pdv {
 
@@ -35,7 +38,8 @@ BootInitializerList makeBootInitializers(const BootDependencies &deps) {
     // DatabaseReadyEvent in step four.
     BootInitializerList list;
     list.push_back(std::make_unique<InitJobsEngineListenner>(makeEngineInitializer(deps.clock, deps.dbServices)));
-    list.push_back(std::make_unique<InitOnDbReadyListenners>());
+    list.push_back(std::make_unique<InitOnDbReadyListenners>(
+        std::make_shared<InfraServicesOnDbReady>(deps.dbServices, deps.clock)));
     list.push_back(std::make_unique<InitConnectivityService>());
     list.push_back(std::make_unique<InitPowersyncService>(deps.dbServices));
     list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), ApplicationListeners{}));
@@ -47,7 +51,9 @@ BootServiceList makeBootServices(const BootDependencies &deps) {
     BootServiceList list;
     list.push_back(std::make_unique<CleanPrintFilesBootService>(FilePrintStoragePolicy(deps.supportDirectory),
                                                                 deps.clock));
-    list.push_back(std::make_unique<InitCompartilhadorSocketIo>());
+    static QtScheduler socketScheduler;
+    list.push_back(std::make_unique<InitCompartilhadorSocketIo>(
+        SocketRegistry::I(), std::make_shared<UnwiredMesaSocketIoEventRegister>(), socketScheduler));
     return list;
 }
 

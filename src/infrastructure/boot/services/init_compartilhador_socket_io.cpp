@@ -1,9 +1,42 @@
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
 
+#include "core/mesa/application/socket/mesa_socket_io_event_register.h"
+#include "infrastructure/services/websocket/socket_registry.h"
+#include "infrastructure/services/websocket/socket_service.h"
+#include "shared/helpers/environment.h"
+#include "shared/helpers/json.h"
+#include "shared/helpers/persisted_app_state.h"
+
 namespace pdv {
 
+using namespace std::chrono_literals;
+
+InitCompartilhadorSocketIo::InitCompartilhadorSocketIo(SocketRegistry &registry,
+                                                       std::shared_ptr<MesaSocketIoEventRegister> mesaEvents,
+                                                       Scheduler &scheduler, TokenSource token)
+    : m_registry(registry), m_mesaEvents(std::move(mesaEvents)), m_scheduler(scheduler), m_token(std::move(token)) {
+    if (!m_token) m_token = [] { return getAuthToken(); };
+}
+
 QCoro::Task<> InitCompartilhadorSocketIo::execute() {
-    // Nothing to wire until the service this step starts exists.
+    SocketConfig config;
+    config.url = Environment::get(QStringLiteral("COMPARTILHADOR_SOCKET_IO_URL"));
+    config.path = QStringLiteral("/ws");
+    config.transports = {QStringLiteral("websocket"), QStringLiteral("polling")};
+    config.reconnectionAttempts = 999999;
+    config.reconnectionDelay = 800ms;
+    config.reconnectionDelayMax = 8000ms;
+    config.timeout = 5000ms;
+    config.authBuilder = [token = m_token](Json &payload) {
+        payload = Json{{"token", QStringLiteral("Bearer ") + token()}};
+    };
+
+    const std::shared_ptr<SocketService> service = m_registry.registerService(
+        key, std::make_shared<SocketService>(tag, std::move(config), m_scheduler));
+    service->init();
+    const std::shared_ptr<MesaSocketIoEventRegister> mesaEvents = m_mesaEvents;
+    service->registerDomainListeners([mesaEvents](SocketIoClient &socket) { mesaEvents->registerOn(socket); });
+    service->connect();
     co_return;
 }
 
