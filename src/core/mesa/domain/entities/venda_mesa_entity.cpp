@@ -1,0 +1,88 @@
+#include "core/mesa/domain/entities/venda_mesa_entity.h"
+
+#include "shared/async/clock.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/decimal.h"
+#include "shared/helpers/generate_uppercase_code.h"
+
+#include <QUuid>
+
+namespace pdv {
+
+namespace {
+
+// Plain notation only: exponents, NaN and the infinities are not table numbers.
+bool isNumeroMesaValido(const QString &numeroMesa) {
+    return Decimal::parse(numeroMesa.trimmed().toStdString()).has_value();
+}
+
+} // namespace
+
+VendaMesaEntity VendaMesaEntity::create(const Clock &clock, bool vendaCompartilhada, QString numeroMesa,
+                                        std::vector<ProdutoLancadoEntity> produtosLancados,
+                                        RegistroPagamentosEntity registroPagamentos, UsuarioPdvEntity usuario) {
+    if (!isNumeroMesaValido(numeroMesa)) {
+        throw ValidationDomainError(QStringLiteral("Valor inválido para número da mesa"));
+    }
+    Fields f;
+    f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    f.numeroMesa = std::move(numeroMesa);
+    f.codigoVenda = generateUppercaseCode(8);
+    f.vendaCompartilhada = vendaCompartilhada;
+    f.status = StatusMesa::aberta;
+    f.comportamento = VendaComportamento(VendaComportamento::Fields{
+        .produtosLancados = std::move(produtosLancados),
+        .registroPagamentos = std::move(registroPagamentos),
+        .dataUltimoProdutoLancado = clock.now().toUTC(),
+    });
+    f.ultimoResponsavel = usuario;
+    f.abertoPor = std::move(usuario);
+    f.dataCriacao = clock.now().toUTC();
+    f.dataUltimaModificacao = clock.now().toUTC();
+    return VendaMesaEntity(std::move(f));
+}
+
+VendaMesaEntity VendaMesaEntity::copyWith(const Clock &clock, Changes changes) const {
+    Fields f = m_f;
+    if (changes.canceladoPor) f.canceladoPor = std::move(changes.canceladoPor);
+    if (changes.comportamento) f.comportamento = std::move(*changes.comportamento);
+    if (changes.dataCancelamento) f.dataCancelamento = std::move(changes.dataCancelamento);
+    if (changes.dataFinalizacao) f.dataFinalizacao = std::move(changes.dataFinalizacao);
+    if (changes.numeroVenda) f.numeroVenda = changes.numeroVenda;
+    if (changes.status) f.status = *changes.status;
+    if (changes.identificacao) f.identificacao = changes.identificacao->value();
+    if (changes.motivoCancelamento) f.motivoCancelamento = changes.motivoCancelamento->value();
+    f.dataUltimaModificacao = clock.now().toUTC();
+    return VendaMesaEntity(std::move(f));
+}
+
+VendaMesaEntity VendaMesaEntity::setIdentificacao(const Clock &clock, const QString &identificacao) const {
+    std::optional<QString> nova;
+    if (!identificacao.isEmpty()) nova = identificacao;
+    return copyWith(clock, {.identificacao = Optional<QString>::present(std::move(nova))});
+}
+
+VendaMesaEntity VendaMesaEntity::finalizeVenda(const Clock &clock, int numeroVenda) const {
+    return copyWith(clock, {
+                               .dataFinalizacao = clock.now().toUTC(),
+                               .numeroVenda = numeroVenda,
+                               .status = StatusMesa::encerrada,
+                           });
+}
+
+VendaMesaEntity VendaMesaEntity::cancelVenda(const Clock &clock, const UsuarioPdvEntity &usuario, int numeroVenda,
+                                             std::optional<QString> motivo) const {
+    return copyWith(clock, {
+                               .canceladoPor = usuario,
+                               .dataCancelamento = clock.now().toUTC(),
+                               .numeroVenda = numeroVenda,
+                               .status = StatusMesa::encerrada,
+                               .motivoCancelamento = Optional<QString>::present(std::move(motivo)),
+                           });
+}
+
+VendaPtr VendaMesaEntity::withComportamento(const Clock &clock, VendaComportamento comportamento) const {
+    return std::make_shared<const VendaMesaEntity>(copyWith(clock, {.comportamento = std::move(comportamento)}));
+}
+
+} // namespace pdv
