@@ -11,6 +11,7 @@ add_library(pdv_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_ma
 target_link_libraries(pdv_test_main PUBLIC pdv_test_support)
 target_precompile_headers(pdv_test_main PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
 pdv_set_warnings(pdv_test_main)
+pdv_set_unity(pdv_test_main)
 
 function(pdv_add_test name)
     cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
@@ -18,6 +19,7 @@ function(pdv_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} pdv_test_main)
     target_precompile_headers(${name} REUSE_FROM pdv_test_main)
     pdv_set_warnings(${name})
+    pdv_set_unity(${name})
     # The time zone, the platform and the sanitizer options are set by the test main itself: a list given
     # here would reach CTest cut at its first entry.
     # Listing the tests starts Qt under the sanitizers: slow on a loaded 2-core machine.
