@@ -5,13 +5,21 @@ add_library(pdv_test_support INTERFACE)
 target_include_directories(pdv_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(pdv_test_support INTERFACE Qt6::Gui QCoro6::Core GTest::gtest GTest::gmock)
 
+# The one main, compiled once for every test executable; it also hosts the test executables' shared
+# precompiled header (see PdvWarnings.cmake for why it is shared).
+add_library(pdv_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp)
+target_link_libraries(pdv_test_main PUBLIC pdv_test_support)
+target_precompile_headers(pdv_test_main PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+pdv_set_warnings(pdv_test_main)
+pdv_set_unity(pdv_test_main)
+
 function(pdv_add_test name)
     cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-    add_executable(${name} ${T_UNPARSED_ARGUMENTS}
-                   ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp)
-    target_link_libraries(${name} PRIVATE ${T_LIBS} pdv_test_support)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+    add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} pdv_test_main)
+    target_precompile_headers(${name} REUSE_FROM pdv_test_main)
     pdv_set_warnings(${name})
+    pdv_set_unity(${name})
     # The time zone, the platform and the sanitizer options are set by the test main itself: a list given
     # here would reach CTest cut at its first entry.
     # Listing the tests starts Qt under the sanitizers: slow on a loaded 2-core machine.

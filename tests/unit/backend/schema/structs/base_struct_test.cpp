@@ -97,7 +97,7 @@ ProbeStruct fullProbe() {
     });
 }
 
-std::vector<QString> keysOf(const PlainMap &map) {
+std::vector<QString> plainKeys(const PlainMap &map) {
     std::vector<QString> keys;
     for (const PlainEntry &e : map) keys.push_back(e.key);
     return keys;
@@ -150,8 +150,8 @@ TEST(RecordEngine, aGroupWithOneComplementWritesTheListAsAnArrayOfJsonTexts) {
 
 TEST(RecordEngine, plainMapHoldsValuesAsHeldAndNestedRecordsAsMaps) {
     const PlainMap map = fullProbe().toMap();
-    EXPECT_EQ(keysOf(map), (std::vector<QString>{"texto", "numero", "real", "flag", "quando", "cor", "extra", "tipo", "filho",
-                                                 "opcional", "filhos", "senha"}));
+    EXPECT_EQ(plainKeys(map), (std::vector<QString>{"texto", "numero", "real", "flag", "quando", "cor", "extra", "tipo", "filho",
+                                                    "opcional", "filhos", "senha"}));
     EXPECT_EQ(std::get<int>(*plainValue(map, u"numero")), -3);
     EXPECT_EQ(std::get<ArgbColor>(*plainValue(map, u"cor")), ArgbColor{0xff003366});
     EXPECT_EQ(std::get<QString>(*plainValue(map, u"tipo")), QStringLiteral("balcao"));
@@ -220,7 +220,7 @@ TEST(RecordEngine, unreadableTextsGiveNullFieldsAndTheRestStillReads) {
                       {"extra", "[1]"}, {"tipo", "Mesa"}, {"filho", "[]"}, {"filhos", "{}"}, {"flag", "sim"}};
     const ProbeStruct probe = ProbeStruct::fromSerializableMap(map);
     const PlainMap plain = probe.toMap();
-    EXPECT_EQ(keysOf(plain), (std::vector<QString>{"texto", "flag"}));
+    EXPECT_EQ(plainKeys(plain), (std::vector<QString>{"texto", "flag"}));
     EXPECT_EQ(std::get<bool>(*plainValue(plain, u"flag")), false);
     EXPECT_TRUE(log.contains(QStringLiteral("Error deserializing parameter: ")));
     for (const char *secret : {"doze", "azulado", "ontem"}) EXPECT_FALSE(log.contains(QString::fromLatin1(secret)));
@@ -250,7 +250,7 @@ TEST(RecordEngine, theSerializableMapMayOrderKeysOtherwise) {
     r.b = QStringLiteral("2");
     r.c = QStringLiteral("3");
     EXPECT_EQ(r.serialize(), QStringLiteral(R"({"a":"1","c":"3","b":"2"})"));
-    EXPECT_EQ(keysOf(r.toMap()), (std::vector<QString>{"a", "b", "c"}));
+    EXPECT_EQ(plainKeys(r.toMap()), (std::vector<QString>{"a", "b", "c"}));
 }
 
 TEST(StructParam, singleModeReadsMapsTextAndJsonNull) {

@@ -1,0 +1,1 @@
+// Gives the target that builds the shared precompiled header a file to compile.
