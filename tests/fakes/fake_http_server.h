@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/wait_until.h"
+
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -111,18 +113,5 @@ private:
     QString m_scheme = QStringLiteral("http");
     quint16 m_port = 0;
 };
-
-/// Turns the event loop until pred holds or two seconds pass; returns whether it held.
-// The limit only stops a hung test: loopback round trips take milliseconds, but a loaded CI machine
-// running sanitizer builds in parallel can stall a process for seconds.
-inline bool waitUntil(const std::function<bool()> &pred) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > 30000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 } // namespace pdv::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/wait_until.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,17 +16,6 @@
 #include <memory>
 
 namespace pdv::test {
-
-/// Runs event-loop work until pred holds or the time is up; for real peers only (virtual time elsewhere).
-inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 /// The reference socket.io server (tests/peers/socket_io_server.js) on 127.0.0.1, path "/ws".
 class SocketIoPeer {

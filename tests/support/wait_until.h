@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <functional>
+
+namespace pdv::test {
+
+/// Turns the event loop until pred holds or the time is up; returns whether it held. For real peers only
+/// (virtual time elsewhere). The default limit only stops a hung test: loopback round trips take
+/// milliseconds, but a loaded CI machine running sanitizer builds in parallel can stall a process for
+/// seconds.
+inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 30000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace pdv::test
