@@ -51,8 +51,8 @@ int main(int argc, char *argv[]) {
     pdv::QtScheduler scheduler;
     pdv::Notifier notifier(engine, appRouter, scheduler);
     pdv::setDefaultActionFailureReporter(&notifier);
-    QTimer::singleShot(0, &app, [&engine, &clock, &appState, assets] {
-        pdv::detach(pdv::startUp(engine, clock, appState, assets), QStringLiteral("BOOT"));
+    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets] {
+        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets), QStringLiteral("BOOT"));
     });
     return QGuiApplication::exec();
 }

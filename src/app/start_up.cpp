@@ -7,6 +7,7 @@
 #include "infrastructure/platform/device_info.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
+#include "infrastructure/services/db_services.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
@@ -54,9 +55,13 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
     FFAppStateView::install(&appState);
 }
 
-QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState, QString assetsDirectory) {
+QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
+                      SecureStorage &secureStorage, QString assetsDirectory) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
-    const BootDependencies deps{clock, applicationSupportDirectory()};
+    // Its own object on the preferences file: objects of one process on one file share their changes.
+    auto dbServices = std::make_shared<DbServices>(
+        clock, std::make_shared<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath()), secureStorage);
+    const BootDependencies deps{clock, applicationSupportDirectory(), std::move(dbServices)};
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);
 

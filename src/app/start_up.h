@@ -9,11 +9,12 @@ namespace pdv {
 
 class Clock;
 class FFAppState;
+class SecureStorage;
 
 /// Loads the configuration and runs the boot lists, then shows the main window. When a step fails, the
 /// error is logged at fatal level and shown (in a window, or on stderr without a display) and the program
 /// exits non-zero.
 [[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
-                                    QString assetsDirectory);
+                                    SecureStorage &secureStorage, QString assetsDirectory);
 
 } // namespace pdv

@@ -28,6 +28,12 @@ public:
         m_values.erase(key);
         co_return;
     }
+    QCoro::Task<> clear() override {
+        if (failWrites) throw InternalError(QStringLiteral("disco cheio"));
+        m_values.clear();
+        co_return;
+    }
+    [[nodiscard]] bool empty() const { return m_values.empty(); }
 
 private:
     std::map<QString, QString> m_values;

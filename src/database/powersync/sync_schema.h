@@ -21,8 +21,9 @@ struct SyncTable {
     std::vector<SyncColumn> columns;
 };
 
-/// The tables the sync service keeps in step with the back office, in its own order. The sync service
-/// creates them before the database class opens the file.
+/// The 30 tables the sync service keeps in step with the back office, in its own order: the registry
+/// tables and the sale tables. The sync client lays them out before the database class opens the file;
+/// every other table of the file is local and never uploaded.
 [[nodiscard]] const std::vector<SyncTable> &syncSchema();
 
 } // namespace pdv

@@ -1,8 +1,7 @@
 #include "infrastructure/boot/boot_lists.h"
 
 #include "core/job/engine_initializer.h"
-#include "core/shared/application/app_database_source.h"
-#include "shared/errors/errors.h"
+#include "infrastructure/services/db_services.h"
 
 #include "infrastructure/boot/initializers/init_adquirente_service.h"
 #include "infrastructure/boot/initializers/init_application_listeners.h"
@@ -18,21 +17,12 @@ namespace pdv {
 
 namespace {
 
-// Stands in for the database service until it is built: not set up, and no database to give.
-class NoDatabaseService final : public AppDatabaseSource {
-public:
-    [[nodiscard]] bool isInitialized() const override { return false; }
-    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
-        throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
-    }
-};
-
 // The job engine's start-up lives as long as the process: its listeners follow every reopening of the
 // database, long after the boot lists are gone.
-std::shared_ptr<EngineInitializer> makeEngineInitializer(const Clock &clock) {
+std::shared_ptr<EngineInitializer> makeEngineInitializer(const Clock &clock, std::shared_ptr<DbServices> dbServices) {
     static QtScheduler scheduler;
     return std::make_shared<EngineInitializer>(
-        clock, scheduler, std::make_shared<NoDatabaseService>(),
+        clock, scheduler, std::move(dbServices),
         [&clock](std::shared_ptr<JobRepository> repository) {
             return EngineInitializer::defaultHandlers(std::move(repository), clock);
         });
@@ -44,10 +34,10 @@ BootInitializerList makeBootInitializers(const BootDependencies &deps) {
     // The listeners of the first two steps must be subscribed before the database emits its first
     // DatabaseReadyEvent in step four.
     BootInitializerList list;
-    list.push_back(std::make_unique<InitJobsEngineListenner>(makeEngineInitializer(deps.clock)));
+    list.push_back(std::make_unique<InitJobsEngineListenner>(makeEngineInitializer(deps.clock, deps.dbServices)));
     list.push_back(std::make_unique<InitOnDbReadyListenners>());
     list.push_back(std::make_unique<InitConnectivityService>());
-    list.push_back(std::make_unique<InitPowersyncService>());
+    list.push_back(std::make_unique<InitPowersyncService>(deps.dbServices));
     list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), ApplicationListeners{}));
     list.push_back(std::make_unique<InitAdquirenteService>(defaultPlatformChannels(), AcquirerBridges{}));
     return list;

@@ -2,14 +2,19 @@
 
 #include "infrastructure/boot/boot_runner.h"
 
+#include <memory>
+
 namespace pdv {
 
 class Clock;
+class DbServices;
 
 /// What the boot steps are built with.
 struct BootDependencies {
     const Clock &clock;
     QString supportDirectory;
+    /// The process's database service: opened by the boot, read by the job engine.
+    std::shared_ptr<DbServices> dbServices;
 };
 
 /// The initializers in their fixed order: jobs-engine listeners, on-ready listeners, connectivity,

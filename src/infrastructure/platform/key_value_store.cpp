@@ -30,6 +30,11 @@ QCoro::Task<> SettingsKeyValueStore::remove(QString key) {
     co_await persist(std::move(key));
 }
 
+QCoro::Task<> SettingsKeyValueStore::clear() {
+    m_settings.clear();
+    co_await persist(QStringLiteral("(todas)"));
+}
+
 QCoro::Task<> SettingsKeyValueStore::persist(QString key) {
     // Objects of one process on one file share its pending changes, so a second object on a worker
     // writes them without blocking the UI thread.

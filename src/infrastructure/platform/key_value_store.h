@@ -17,6 +17,8 @@ public:
     /// Readable at once; the returned task ends when the value is on disk and throws when it can't be.
     [[nodiscard]] virtual QCoro::Task<> setString(QString key, QString value) = 0;
     [[nodiscard]] virtual QCoro::Task<> remove(QString key) = 0;
+    /// Removes every key.
+    [[nodiscard]] virtual QCoro::Task<> clear() = 0;
 };
 
 /// The preferences in an INI file; the file is written on a worker thread.
@@ -27,6 +29,7 @@ public:
     [[nodiscard]] std::optional<QString> getString(const QString &key) const override;
     [[nodiscard]] QCoro::Task<> setString(QString key, QString value) override;
     [[nodiscard]] QCoro::Task<> remove(QString key) override;
+    [[nodiscard]] QCoro::Task<> clear() override;
 
     /// Whether the file could be read (a store that can't is not used).
     [[nodiscard]] QSettings::Status status() const { return m_settings.status(); }

@@ -46,6 +46,7 @@ Connection::Connection(sqlite3 *db, QString path)
     sqlite3_set_authorizer(m_db, &Connection::authorize, this);
     sqlite3_update_hook(m_db, &Connection::onUpdate, this);
     sqlite3_rollback_hook(m_db, &Connection::onRollback, this);
+    sqlite3_commit_hook(m_db, &Connection::onCommit, this);
 }
 
 Connection::~Connection() { close(); }
@@ -319,7 +320,16 @@ void Connection::onUpdate(void *self, int, const char *, const char *table, long
     static_cast<Connection *>(self)->m_pending.insert(QString::fromUtf8(table));
 }
 
-void Connection::onRollback(void *self) { static_cast<Connection *>(self)->m_pending.clear(); }
+void Connection::onRollback(void *self) {
+    auto &connection = *static_cast<Connection *>(self);
+    connection.m_pending.clear();
+    ++connection.m_transactionSerial;
+}
+
+int Connection::onCommit(void *self) {
+    ++static_cast<Connection *>(self)->m_transactionSerial;
+    return 0; // let the commit go on
+}
 
 namespace {
 

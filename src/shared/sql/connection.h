@@ -60,6 +60,9 @@ public:
     [[nodiscard]] int userVersion();
     void setUserVersion(int version);
     [[nodiscard]] bool inTransaction() const;
+    /// Changes each time a transaction ends, by commit or rollback, explicit or implicit: statements that
+    /// see the same number belong to the same transaction.
+    [[nodiscard]] quint64 transactionSerial() const { return m_transactionSerial; }
 
     /// Runs body between BEGIN and COMMIT (a SAVEPOINT when already inside one) and returns its result.
     /// A throw rolls everything back and is rethrown. The body is synchronous: never await inside it.
@@ -115,12 +118,14 @@ private:
     static int authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d);
     static void onUpdate(void *self, int operation, const char *database, const char *table, long long rowid);
     static void onRollback(void *self);
+    static int onCommit(void *self);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     QHash<QString, Cached> m_cache;
     int m_depth = 0;
     int m_savepointCounter = 0;
+    quint64 m_transactionSerial = 0;
     QSet<QString> m_pending;
     QString m_droppingTable;
     std::shared_ptr<Notifier> m_notifier;

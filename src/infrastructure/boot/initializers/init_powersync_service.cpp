@@ -1,10 +1,12 @@
 #include "infrastructure/boot/initializers/init_powersync_service.h"
 
+#include "infrastructure/services/db_services.h"
+
 namespace pdv {
 
-QCoro::Task<> InitPowersyncService::init() {
-    // Nothing to wire until the service this step starts exists.
-    co_return;
-}
+InitPowersyncService::InitPowersyncService(std::shared_ptr<DbServices> dbServices)
+    : m_dbServices(std::move(dbServices)) {}
+
+QCoro::Task<> InitPowersyncService::init() { co_await m_dbServices->initialize(); }
 
 } // namespace pdv

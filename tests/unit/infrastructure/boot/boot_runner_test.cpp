@@ -1,5 +1,7 @@
 #include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/boot_runner.h"
+#include "infrastructure/services/db_services.h"
+#include "fakes/fake_stores.h"
 #include "shared/async/virtual_time.h"
 #include "support/run_task.h"
 
@@ -76,7 +78,9 @@ TEST(BootRunner, theFirstFailingStepEndsStartUp) {
 TEST(BootLists, holdTheStepsInTheirFixedOrder) {
     const VirtualTime time;
     const QTemporaryDir support;
-    const BootDependencies deps{time, support.path()};
+    test::FakeSecureStorage secrets;
+    const BootDependencies deps{time, support.path(),
+                                std::make_shared<DbServices>(time, std::make_shared<test::FakeKeyValueStore>(), secrets)};
     Log names;
     for (const auto &step : makeBootInitializers(deps)) names.push_back(step->name());
     for (const auto &step : makeBootServices(deps)) names.push_back(step->name());

@@ -30,6 +30,19 @@ TEST(SettingsKeyValueStore, aWrittenValueIsReadableAtOnceAndOnDiskWhenTheWriteEn
     EXPECT_EQ(SettingsKeyValueStore(path).getString(QStringLiteral("terminal_id")), QStringLiteral("t-1"));
 }
 
+TEST(SettingsKeyValueStore, clearingEmptiesTheFileForEveryObjectOnIt) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preferencias.ini"));
+    SettingsKeyValueStore store(path);
+    // The app state keeps its own object on the same file: it must see the wipe too.
+    const SettingsKeyValueStore other(path);
+    test::runTask(store.setString(QStringLiteral("terminal_id"), QStringLiteral("t-1")));
+    test::runTask(store.setString(QStringLiteral("ff_empresaId"), QStringLiteral("e-1")));
+    test::runTask(store.clear());
+    EXPECT_EQ(other.getString(QStringLiteral("terminal_id")), std::nullopt);
+    EXPECT_TRUE(QSettings(path, QSettings::IniFormat).allKeys().isEmpty());
+}
+
 TEST(SettingsKeyValueStore, aFileThatCantBeWrittenFailsTheWrite) {
     const QTemporaryDir dir;
     // A directory where the file should be: the write can't replace it.

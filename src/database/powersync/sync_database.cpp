@@ -1,0 +1,357 @@
+#include "database/powersync/sync_database.h"
+
+#include "shared/async/clock.h"
+#include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
+#include "shared/sql/connection.h"
+#include "shared/sql/database.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace pdv {
+
+namespace {
+
+// The queue of local changes waiting for upload. data is a JSON object of column values (null for a delete).
+const QString kCreateQueue = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sync_crud (id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER NOT NULL, "
+    "op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT)");
+
+QString quoted(const QString &name) { return u'"' + name + u'"'; }
+
+QString columnType(SyncColumnType type) {
+    switch (type) {
+    case SyncColumnType::Integer:
+        return QStringLiteral("INTEGER");
+    case SyncColumnType::Real:
+        return QStringLiteral("REAL");
+    case SyncColumnType::Text:
+        break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+// Names end up in SQL text (a bound value can't name a table), so only plain identifiers are allowed.
+void checkSchemaNames(const std::vector<SyncTable> &schema) {
+    static const QRegularExpression identifier(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    QSet<QString> tables;
+    for (const auto &table : schema) {
+        if (!identifier.match(table.name).hasMatch() || table.name.startsWith(QLatin1String("sync_"))
+            || tables.contains(table.name)) {
+            throw InternalError(QStringLiteral("Nome de tabela sincronizada inválido: ") + table.name);
+        }
+        tables.insert(table.name);
+        QSet<QString> columns{QStringLiteral("id")};
+        for (const auto &column : table.columns) {
+            if (!identifier.match(column.name).hasMatch() || columns.contains(column.name)) {
+                throw InternalError(QStringLiteral("Nome de coluna sincronizada inválido: %1.%2")
+                                        .arg(table.name, column.name));
+            }
+            columns.insert(column.name);
+        }
+    }
+}
+
+QString createTableSql(const SyncTable &table) {
+    QStringList columns{QStringLiteral("\"id\" TEXT PRIMARY KEY")};
+    for (const auto &column : table.columns) columns << quoted(column.name) + u' ' + columnType(column.type);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString triggerName(const char *kind, const QString &table) {
+    return quoted(QStringLiteral("sync_crud_%1_%2").arg(QLatin1String(kind), table));
+}
+
+// Triggers run only while sync_capturing() is true: applying a download switches it off. sync_tx_id()
+// gives every change of one SQLite transaction the same queue transaction.
+QStringList triggerSql(const SyncTable &table) {
+    const QString name = quoted(table.name);
+    const QString literal = u'\'' + table.name + u'\'';
+    QStringList putValues;
+    QStringList changed;
+    for (const auto &column : table.columns) {
+        const QString c = quoted(column.name);
+        putValues << u'\'' + column.name + QStringLiteral("', NEW.") + c;
+        changed << QStringLiteral("SELECT '%1' AS k, NEW.%2 AS v WHERE NEW.%2 IS NOT OLD.%2").arg(column.name, c);
+    }
+    return {
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN sync_capturing() BEGIN "
+                       "SELECT RAISE(ABORT, 'Uma linha sincronizada precisa de id') WHERE NEW.\"id\" IS NULL; "
+                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) "
+                       "VALUES (sync_tx_id(), 'put', %3, NEW.\"id\", json_object(%4)); END")
+            .arg(triggerName("insert", table.name), name, literal, putValues.join(QStringLiteral(", "))),
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN sync_capturing() BEGIN "
+                       "SELECT RAISE(ABORT, 'O id de uma linha sincronizada não pode mudar') "
+                       "WHERE NEW.\"id\" IS NOT OLD.\"id\"; "
+                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) "
+                       "SELECT sync_tx_id(), 'patch', %3, NEW.\"id\", json_group_object(k, v) FROM (%4); END")
+            .arg(triggerName("update", table.name), name, literal, changed.join(QStringLiteral(" UNION ALL "))),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 WHEN sync_capturing() BEGIN "
+                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) "
+                       "VALUES (sync_tx_id(), 'delete', %3, OLD.\"id\", NULL); END")
+            .arg(triggerName("delete", table.name), name, literal),
+    };
+}
+
+CrudOp crudOpFromName(const QString &name) {
+    if (name == QLatin1String("patch")) return CrudOp::Patch;
+    if (name == QLatin1String("delete")) return CrudOp::Delete;
+    return CrudOp::Put;
+}
+
+// The queued changes that match where, oldest first; the join gives one result row per column value.
+std::vector<CrudEntry> readQueue(sql::Connection &c, const QString &where, const sql::SqlParams &params) {
+    std::vector<CrudEntry> entries;
+    const auto rows = c.select(QStringLiteral("SELECT q.id, q.tx_id, q.op, q.table_name, q.row_id, j.key, j.value "
+                                              "FROM sync_crud q LEFT JOIN json_each(q.data) j ")
+                                   + where + QStringLiteral(" ORDER BY q.id, j.id"),
+                               params);
+    for (const auto &row : rows) {
+        const qint64 clientId = row.at(0).toInt();
+        if (entries.empty() || entries.back().clientId != clientId) {
+            entries.push_back(
+                {clientId, row.at(1).toInt(), crudOpFromName(row.at(2).toText()), row.at(3).toText(), row.at(4).toText(), {}});
+        }
+        if (!row.at(5).isNull()) entries.back().data.emplace_back(row.at(5).toText(), row.at(6));
+    }
+    return entries;
+}
+
+} // namespace
+
+QString crudOpName(CrudOp op) {
+    switch (op) {
+    case CrudOp::Patch:
+        return QStringLiteral("patch");
+    case CrudOp::Delete:
+        return QStringLiteral("delete");
+    case CrudOp::Put:
+        break;
+    }
+    return QStringLiteral("put");
+}
+
+CrudTransaction::CrudTransaction(qint64 transactionId, std::vector<CrudEntry> crud,
+                                 std::weak_ptr<sql::Connection> connection)
+    : m_transactionId(transactionId), m_crud(std::move(crud)), m_connection(std::move(connection)) {}
+
+QCoro::Task<> CrudTransaction::complete() const {
+    try {
+        const auto connection = m_connection.lock();
+        if (!connection || !connection->isOpen()) {
+            throw StateError(QStringLiteral("O banco de dados de sincronização foi fechado"));
+        }
+        // Only the rows handed out: a change queued meanwhile under the same id is never dropped unseen.
+        const qint64 last = m_crud.empty() ? 0 : m_crud.back().clientId;
+        connection->execute(QStringLiteral("DELETE FROM sync_crud WHERE tx_id = ? AND id <= ?"),
+                            {m_transactionId, last});
+        return sql::detail::readyTask();
+    } catch (...) {
+        return sql::detail::failedTask<void>(std::current_exception());
+    }
+}
+
+struct SyncDatabase::State {
+    struct TableSlot {
+        const SyncTable *table = nullptr;
+        QHash<QString, int> columnIndex;
+        QString putSql;
+        QString removeSql;
+    };
+
+    std::shared_ptr<sql::Connection> connection;
+    QHash<QString, TableSlot> tables;
+    bool capturing = true;
+    // The queue transaction of the SQLite transaction now running, known by the connection's serial.
+    quint64 serial = 0;
+    bool serialKnown = false;
+    qint64 txId = 0;
+    qint64 lastTxId = 0;
+    ValueNotifier<SyncStatus> status;
+
+    qint64 currentTxId() {
+        const quint64 now = connection->transactionSerial();
+        if (!serialKnown || serial != now) {
+            serial = now;
+            serialKnown = true;
+            txId = ++lastTxId;
+        }
+        return txId;
+    }
+};
+
+SyncDatabase::SyncDatabase(QString path, std::vector<SyncTable> schema, const Clock &clock)
+    : m_path(std::move(path)), m_schema(std::move(schema)), m_clock(clock), m_state(std::make_shared<State>()) {}
+
+SyncDatabase::~SyncDatabase() { close(); }
+
+QCoro::Task<> SyncDatabase::waitForReady() {
+    try {
+        if (!isInitialized()) openNow();
+        return sql::detail::readyTask();
+    } catch (...) {
+        return sql::detail::failedTask<void>(std::current_exception());
+    }
+}
+
+void SyncDatabase::openNow() {
+    checkSchemaNames(m_schema);
+    std::shared_ptr<sql::Connection> connection(sql::Connection::open(m_path));
+    State &state = *m_state;
+    std::weak_ptr<State> weak = m_state;
+    connection->createFunction(
+        QStringLiteral("sync_capturing"), 0,
+        [weak](const std::vector<sql::SqlValue> &) -> sql::SqlValue {
+            const auto alive = weak.lock();
+            return alive && alive->capturing;
+        },
+        false);
+    connection->createFunction(
+        QStringLiteral("sync_tx_id"), 0,
+        [weak](const std::vector<sql::SqlValue> &) -> sql::SqlValue {
+            const auto alive = weak.lock();
+            if (!alive || !alive->connection) throw StateError(QStringLiteral("Fila de sincronização indisponível"));
+            return alive->currentTxId();
+        },
+        false);
+
+    QHash<QString, State::TableSlot> tables;
+    connection->transaction([&] {
+        connection->execute(kCreateQueue);
+        for (const auto &table : m_schema) {
+            QSet<QString> existing;
+            for (const auto &row :
+                 connection->select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.name})) {
+                existing.insert(row.at(0).toText());
+            }
+            if (existing.isEmpty()) {
+                connection->execute(createTableSql(table));
+            } else {
+                // A file laid out by an older schema gains the new columns; nothing is ever dropped.
+                for (const auto &column : table.columns) {
+                    if (existing.contains(column.name)) continue;
+                    connection->execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                            .arg(quoted(table.name), quoted(column.name), columnType(column.type)));
+                }
+            }
+            // Triggers are remade at every open, so they always follow the schema of this build.
+            for (const char *kind : {"insert", "update", "delete"}) {
+                connection->execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(kind, table.name));
+            }
+            for (const auto &sql : triggerSql(table)) connection->execute(sql);
+
+            State::TableSlot slot;
+            slot.table = &table;
+            QStringList names{QStringLiteral("\"id\"")};
+            QStringList marks{QStringLiteral("?")};
+            for (int i = 0; i < int(table.columns.size()); ++i) {
+                slot.columnIndex.insert(table.columns[size_t(i)].name, i);
+                names << quoted(table.columns[size_t(i)].name);
+                marks << QStringLiteral("?");
+            }
+            slot.putSql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                              .arg(quoted(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            slot.removeSql = QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(quoted(table.name));
+            tables.insert(table.name, std::move(slot));
+        }
+    });
+    const auto last = connection->selectFirst(QStringLiteral("SELECT coalesce(max(tx_id), 0) FROM sync_crud"));
+    state.lastTxId = last ? last->at(0).toInt() : 0;
+    state.serialKnown = false;
+    state.capturing = true;
+    state.tables = std::move(tables);
+    state.connection = std::move(connection);
+}
+
+bool SyncDatabase::isInitialized() const { return m_state->connection && m_state->connection->isOpen(); }
+
+std::shared_ptr<sql::Connection> SyncDatabase::connection() const {
+    if (!isInitialized()) throw StateError(QStringLiteral("O banco de dados de sincronização não está aberto"));
+    return m_state->connection;
+}
+
+QCoro::Task<std::optional<CrudTransaction>> SyncDatabase::nextCrudTransaction() {
+    try {
+        const auto c = connection();
+        const auto first = c->selectFirst(QStringLiteral("SELECT tx_id FROM sync_crud ORDER BY id LIMIT 1"));
+        if (!first) return sql::detail::readyTask(std::optional<CrudTransaction>());
+        const qint64 txId = first->at(0).toInt();
+        auto entries = readQueue(*c, QStringLiteral("WHERE q.tx_id = ?"), {txId});
+        return sql::detail::readyTask(std::optional<CrudTransaction>(CrudTransaction(txId, std::move(entries), c)));
+    } catch (...) {
+        return sql::detail::failedTask<std::optional<CrudTransaction>>(std::current_exception());
+    }
+}
+
+QCoro::Task<bool> SyncDatabase::hasPendingUploads() {
+    try {
+        const auto c = connection();
+        const bool pending = c->selectFirst(QStringLiteral("SELECT 1 FROM sync_crud LIMIT 1")).has_value();
+        return sql::detail::readyTask(pending);
+    } catch (...) {
+        return sql::detail::failedTask<bool>(std::current_exception());
+    }
+}
+
+QCoro::Task<> SyncDatabase::applyDownload(std::vector<DownloadedChange> changes) {
+    try {
+        const auto c = connection();
+        State &state = *m_state;
+        QSet<QString> skipped;
+        struct Capture {
+            State &state;
+            explicit Capture(State &s) : state(s) { state.capturing = false; }
+            ~Capture() { state.capturing = true; }
+        };
+        c->transaction([&] {
+            const Capture off(state);
+            sql::SqlParams params;
+            for (const auto &change : changes) {
+                const auto slot = state.tables.constFind(change.table);
+                if (slot == state.tables.cend()) {
+                    skipped.insert(change.table);
+                    continue;
+                }
+                if (change.kind == DownloadedChange::Kind::Remove) {
+                    c->execute(slot->removeSql, {change.id});
+                    continue;
+                }
+                params.assign(slot->table->columns.size() + 1, sql::SqlValue());
+                params[0] = change.id;
+                for (const auto &[column, value] : change.data) {
+                    const int index = slot->columnIndex.value(column, -1);
+                    if (index < 0) {
+                        if (column != QLatin1String("id")) skipped.insert(change.table + u'.' + column);
+                        continue;
+                    }
+                    params[size_t(index) + 1] = value;
+                }
+                c->execute(slot->putSql, params);
+            }
+        });
+        if (!skipped.isEmpty()) {
+            QStringList names(skipped.begin(), skipped.end());
+            names.sort();
+            LogService::w(QStringLiteral("(SYNC) Ignorados no download, fora do esquema: ") + names.join(QStringLiteral(", ")));
+        }
+        SyncStatus next = state.status.value();
+        next.hasSynced = true;
+        next.lastSyncedAt = m_clock.now();
+        next.downloadError.clear();
+        state.status.setValue(std::move(next));
+        return sql::detail::readyTask();
+    } catch (...) {
+        return sql::detail::failedTask<void>(std::current_exception());
+    }
+}
+
+const ValueNotifier<SyncStatus> &SyncDatabase::status() const { return m_state->status; }
+
+void SyncDatabase::close() noexcept {
+    if (m_state->connection) m_state->connection->close();
+    m_state->connection.reset();
+}
+
+} // namespace pdv

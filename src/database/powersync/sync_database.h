@@ -1,0 +1,131 @@
+#pragma once
+
+#include "database/powersync/sync_schema.h"
+#include "shared/async/value_notifier.h"
+#include "shared/sql/sql_value.h"
+
+#include <QDateTime>
+#include <QString>
+#include <qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pdv {
+
+class Clock;
+
+namespace sql {
+class Connection;
+}
+
+/// What the sync client is doing, for the screens and the session to show and wait on.
+struct SyncStatus {
+    bool connected = false;
+    bool connecting = false;
+    bool uploading = false;
+    bool downloading = false;
+    /// When the last download was applied; nothing before the first.
+    std::optional<QDateTime> lastSyncedAt;
+    bool hasSynced = false;
+    /// The text of the last failure of each direction; empty once it works again.
+    QString uploadError;
+    QString downloadError;
+
+    bool operator==(const SyncStatus &) const = default;
+};
+
+/// The kind of a queued local change, named on the wire "put", "patch" and "delete".
+enum class CrudOp { Put, Patch, Delete };
+[[nodiscard]] QString crudOpName(CrudOp op);
+
+/// One queued local change to a synced table.
+struct CrudEntry {
+    /// Its place in the queue.
+    qint64 clientId = 0;
+    qint64 transactionId = 0;
+    CrudOp op = CrudOp::Put;
+    QString table;
+    QString id;
+    /// Put: every column; patch: the columns the update changed; delete: none. In schema order, "id" left out.
+    sql::ColumnMap data;
+
+    bool operator==(const CrudEntry &) const = default;
+};
+
+/// The changes one local SQLite transaction made to the synced tables, oldest first. They stay queued
+/// until complete() is awaited, so a failed upload offers them again.
+class CrudTransaction {
+public:
+    CrudTransaction(qint64 transactionId, std::vector<CrudEntry> crud, std::weak_ptr<sql::Connection> connection);
+
+    [[nodiscard]] qint64 transactionId() const { return m_transactionId; }
+    [[nodiscard]] const std::vector<CrudEntry> &crud() const { return m_crud; }
+    /// Drops these changes from the queue; StateError once the database is closed.
+    [[nodiscard]] QCoro::Task<> complete() const;
+
+private:
+    qint64 m_transactionId;
+    std::vector<CrudEntry> m_crud;
+    std::weak_ptr<sql::Connection> m_connection;
+};
+
+/// One row change of a download: a put replaces the whole row, a remove deletes it.
+struct DownloadedChange {
+    enum class Kind { Put, Remove };
+    Kind kind = Kind::Put;
+    QString table;
+    QString id;
+    /// Column values of a put; a column not given is stored as null.
+    sql::ColumnMap data;
+};
+
+/// The local half of the sync client: owns the connection to the database file, lays out the synced
+/// tables of its schema, records every program write to them in an upload queue (SQLite triggers, one
+/// queue transaction per SQLite transaction) and applies downloaded rows without queueing them.
+/// The typed database runs over the same connection, so its watches also see downloaded rows.
+class SyncDatabase {
+public:
+    /// Opens nothing. Table and column names of the schema are checked at open, since they become SQL text.
+    SyncDatabase(QString path, std::vector<SyncTable> schema, const Clock &clock);
+    ~SyncDatabase();
+    SyncDatabase(const SyncDatabase &) = delete;
+    SyncDatabase &operator=(const SyncDatabase &) = delete;
+
+    /// Opens the file and lays out the synced tables and the upload queue, the first time. A failure
+    /// reaches the caller and leaves the database closed; a later call tries again.
+    [[nodiscard]] QCoro::Task<> waitForReady();
+    [[nodiscard]] bool isInitialized() const;
+    [[nodiscard]] const QString &path() const { return m_path; }
+    [[nodiscard]] const std::vector<SyncTable> &schema() const { return m_schema; }
+
+    /// The open connection, shared with the typed database; StateError before it is ready or after close.
+    [[nodiscard]] std::shared_ptr<sql::Connection> connection() const;
+
+    /// The oldest queued transaction, or nothing when the queue is empty.
+    [[nodiscard]] QCoro::Task<std::optional<CrudTransaction>> nextCrudTransaction();
+    /// Whether any local change waits for upload.
+    [[nodiscard]] QCoro::Task<bool> hasPendingUploads();
+
+    /// Writes downloaded rows in one transaction, without queueing them for upload. Only tables and
+    /// columns of the schema are written; others are skipped and logged. Watches are notified as for
+    /// any commit.
+    [[nodiscard]] QCoro::Task<> applyDownload(std::vector<DownloadedChange> changes);
+
+    [[nodiscard]] const ValueNotifier<SyncStatus> &status() const;
+
+    /// Closes the connection; the typed database over it can't run statements afterwards.
+    void close() noexcept;
+
+private:
+    struct State;
+    void openNow();
+
+    QString m_path;
+    std::vector<SyncTable> m_schema;
+    const Clock &m_clock;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace pdv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/shared/application/app_database_source.h"
+
+#include <QString>
+#include <qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace pdv {
+
+class AppDatabase;
+class Clock;
+class KeyValueStore;
+class SecureStorage;
+class SyncDatabase;
+
+/// Where the local database file lives.
+class DatabasePathPolicy {
+public:
+    /// "<application support directory>/app.db", with a forward slash on every platform.
+    [[nodiscard]] static QCoro::Task<QString> getFilePath();
+};
+
+/// The one owner of the local database: opens the file through the sync client, lays the typed database
+/// over the same connection, and at logout wipes it and opens a fresh one. Opening ends with
+/// DatabaseReadyEvent, closing with DatabaseClosedEvent.
+class DbServices final : public AppDatabaseSource {
+public:
+    using FilePath = std::function<QCoro::Task<QString>()>;
+    /// Deletes one file; false when it could not.
+    using FileRemover = std::function<bool(const QString &path)>;
+
+    DbServices(const Clock &clock, std::shared_ptr<KeyValueStore> preferences, SecureStorage &secureStorage,
+               FilePath filePath = &DatabasePathPolicy::getFilePath, FileRemover removeFile = {});
+    ~DbServices() override;
+    DbServices(const DbServices &) = delete;
+    DbServices &operator=(const DbServices &) = delete;
+
+    /// Opens and migrates the database when it is not open, then emits DatabaseReadyEvent. A failure
+    /// leaves it closed; a later call starts again.
+    [[nodiscard]] QCoro::Task<> initialize();
+
+    [[nodiscard]] bool isInitialized() const override;
+    [[nodiscard]] bool isConnected() const { return m_connected; }
+    /// StateError "DbServices não foi inicializado. Chame initialize() primeiro." while closed.
+    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override;
+    /// The same, for the sync client's database.
+    [[nodiscard]] std::shared_ptr<SyncDatabase> powerSyncDb() const;
+
+    /// Starts the sync connection once, opening the database first when needed.
+    [[nodiscard]] QCoro::Task<> connectPowerSync();
+    /// Stops the sync connection when it was started.
+    [[nodiscard]] QCoro::Task<> disconnectPowerSync();
+
+    /// Closes both databases and emits DatabaseClosedEvent, also when nothing was open.
+    [[nodiscard]] QCoro::Task<> dispose();
+    /// Closes the database and deletes "app.db" with its "-wal", "-shm" and "-journal" files. When a file
+    /// can't be deleted, the database is opened again and the failure reaches the caller.
+    [[nodiscard]] QCoro::Task<> deleteDatabaseFile();
+    /// Removes every key of the preferences; the secure storage is not touched.
+    [[nodiscard]] QCoro::Task<> clearPreferences();
+
+    /// Whether wiping now would lose work: local changes not yet uploaded, or print or fiscal jobs not
+    /// yet done. Opens the database when it is closed.
+    [[nodiscard]] QCoro::Task<bool> hasUnsyncedData();
+    /// Refuses (PolicyError) while hasUnsyncedData holds. Otherwise deletes the database files, clears the
+    /// preferences, removes the session credentials from the secure storage and opens an empty database.
+    /// The database is open again after any failure.
+    [[nodiscard]] QCoro::Task<> resetAppData();
+
+private:
+    [[nodiscard]] QCoro::Task<bool> hasPendingUploads();
+    [[nodiscard]] QCoro::Task<bool> hasPendingPrintOrFiscalJobs();
+    [[nodiscard]] QCoro::Task<> ensureUnsyncedDataIsKept();
+    [[nodiscard]] QCoro::Task<> removeSessionCredentials();
+    [[nodiscard]] QCoro::Task<> reopenAfterFailure();
+    void closeDatabases() noexcept;
+
+    const Clock &m_clock;
+    std::shared_ptr<KeyValueStore> m_preferences;
+    SecureStorage &m_secureStorage;
+    FilePath m_filePath;
+    FileRemover m_removeFile;
+    std::shared_ptr<SyncDatabase> m_syncDb;
+    std::shared_ptr<AppDatabase> m_appDb;
+    bool m_connected = false;
+    bool m_initialized = false;
+};
+
+} // namespace pdv

@@ -1,0 +1,244 @@
+#include "infrastructure/services/db_services.h"
+
+#include "database/events/database_events.h"
+#include "database/local_db/app_database.h"
+#include "database/powersync/sync_database.h"
+#include "fakes/fake_stores.h"
+#include "shared/async/virtual_time.h"
+#include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
+#include "shared/sql/connection.h"
+#include "support/run_task.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+const QString kNotInitialized = QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro.");
+
+QCoro::Task<QString> givenPath(QString path) { co_return path; }
+
+/// A database service over a real file in a temporary folder, recording the bus events and every file
+/// deletion it asks for.
+class DbServicesFile : public ::testing::Test {
+protected:
+    DbServicesFile() {
+        m_ready = AppEventBus::on<DatabaseReadyEvent>().listen([this](const auto &) { events << "ready"; });
+        m_closed = AppEventBus::on<DatabaseClosedEvent>().listen([this](const auto &) { events << "closed"; });
+    }
+
+    [[nodiscard]] QString path() const { return dir.filePath(QStringLiteral("app.db")); }
+
+    [[nodiscard]] QStringList drainedEvents() {
+        test::drainEvents();
+        return std::exchange(events, {});
+    }
+
+    sql::Connection &c() { return *services.powerSyncDb()->connection(); }
+
+    QTemporaryDir dir;
+    VirtualTime clock;
+    std::shared_ptr<test::FakeKeyValueStore> preferences = std::make_shared<test::FakeKeyValueStore>();
+    test::FakeSecureStorage secrets;
+    QStringList removed;
+    QString refuseToRemove;
+    DbServices services{clock, preferences, secrets,
+                        [this] { return givenPath(path()); },
+                        [this](const QString &file) {
+                            removed << QFileInfo(file).fileName();
+                            return file != refuseToRemove && QFile::remove(file);
+                        }};
+    QStringList events;
+
+private:
+    Subscription m_ready;
+    Subscription m_closed;
+};
+
+TEST_F(DbServicesFile, initializeOpensTheFileOnceAndAnnouncesIt) {
+    EXPECT_FALSE(services.isInitialized());
+    try {
+        (void)services.appDb();
+        ADD_FAILURE() << "appDb before initialize";
+    } catch (const StateError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), kNotInitialized);
+    }
+    EXPECT_THROW((void)services.powerSyncDb(), StateError);
+
+    test::runTask(services.initialize());
+    test::runTask(services.initialize());
+
+    EXPECT_TRUE(services.isInitialized());
+    EXPECT_EQ(drainedEvents(), QStringList{"ready"});
+    EXPECT_TRUE(QFile::exists(path()));
+    // Synced tables laid out by the sync client, local ones and the version by the typed database.
+    EXPECT_EQ(c().userVersion(), AppDatabase::schemaVersion);
+    EXPECT_TRUE(c().selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'venda'")).has_value());
+    EXPECT_TRUE(c().selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'jobs'")).has_value());
+    EXPECT_EQ(services.appDb()->connection().path(), path());
+}
+
+TEST_F(DbServicesFile, disposeClosesAndAlwaysAnnouncesIt) {
+    test::runTask(services.dispose());
+    EXPECT_EQ(drainedEvents(), QStringList{"closed"});
+
+    test::runTask(services.initialize());
+    const auto app = services.appDb();
+    test::runTask(services.dispose());
+    EXPECT_EQ(drainedEvents(), (QStringList{"ready", "closed"}));
+    EXPECT_FALSE(services.isInitialized());
+    EXPECT_THROW((void)services.appDb(), StateError);
+    // A repository still holding the old database fails instead of writing to a closed file.
+    EXPECT_THROW(test::runTask(app->execute(QStringLiteral("DELETE FROM jobs"))), std::exception);
+}
+
+TEST_F(DbServicesFile, connectOnAClosedDatabaseOpensItFirstAndDisconnectIsIdempotent) {
+    test::runTask(services.disconnectPowerSync());
+    EXPECT_FALSE(services.isConnected());
+    test::runTask(services.connectPowerSync());
+    EXPECT_TRUE(services.isConnected());
+    EXPECT_TRUE(services.isInitialized());
+    EXPECT_EQ(drainedEvents(), QStringList{"ready"});
+    test::runTask(services.disconnectPowerSync());
+    EXPECT_FALSE(services.isConnected());
+}
+
+TEST_F(DbServicesFile, resetWipesTheFilesPreferencesAndSessionButKeepsTheMachineFallback) {
+    test::runTask(services.initialize());
+    test::runTask(services.powerSyncDb()->applyDownload(
+        {{DownloadedChange::Kind::Put, "terminal", "t1", {{"nome", "Caixa 1"}}}}));
+    test::runTask(preferences->setString(QStringLiteral("terminal_id"), QStringLiteral("t1")));
+    for (const char *key : {"ff_authToken", "ff_username", "ff_password", "physical_identifier_fallback"}) {
+        test::runTask(secrets.write(QString::fromLatin1(key), QStringLiteral("valor")));
+    }
+    test::runTask(services.connectPowerSync());
+    // A journal left by a crash must not outlive the database it belonged to.
+    {
+        QFile stale(path() + QStringLiteral("-journal"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    (void)drainedEvents();
+
+    test::runTask(services.resetAppData());
+
+    EXPECT_EQ(drainedEvents(), (QStringList{"closed", "ready"}));
+    EXPECT_EQ(removed.first(), QStringLiteral("app.db-journal"));
+    EXPECT_EQ(removed.last(), QStringLiteral("app.db"));
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFile::exists(path()));
+    EXPECT_TRUE(services.isInitialized());
+    EXPECT_FALSE(services.isConnected());
+    EXPECT_FALSE(c().selectFirst(QStringLiteral("SELECT 1 FROM terminal")).has_value());
+    EXPECT_TRUE(preferences->empty());
+    for (const char *key : {"ff_authToken", "ff_username", "ff_password"}) {
+        EXPECT_FALSE(test::runTask(secrets.read(QString::fromLatin1(key))).has_value()) << key;
+    }
+    EXPECT_EQ(test::runTask(secrets.read(QStringLiteral("physical_identifier_fallback"))), QStringLiteral("valor"));
+}
+
+TEST_F(DbServicesFile, deletingRemovesTheCompanionFilesBeforeTheDatabase) {
+    // What a crash leaves behind, with the database closed.
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        QFile file(path() + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    test::runTask(services.deleteDatabaseFile());
+    EXPECT_EQ(removed, (QStringList{"app.db-journal", "app.db-wal", "app.db-shm", "app.db"}));
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        EXPECT_FALSE(QFile::exists(path() + QLatin1String(suffix))) << suffix;
+    }
+    EXPECT_EQ(drainedEvents(), QStringList{"closed"});
+}
+
+TEST_F(DbServicesFile, resetRefusesWhileWorkWouldBeLost) {
+    struct Case {
+        const char *name;
+        QString sql;
+        bool refused;
+        QString message;
+    };
+    const QString unsent = QStringLiteral("Existem vendas ou alterações que ainda não foram enviadas ao servidor. "
+                                          "Conecte-se à internet e aguarde a sincronização antes de apagar os dados.");
+    const QString jobs =
+        QStringLiteral("Existem impressões ou notas fiscais pendentes. Aguarde a conclusão antes de apagar os dados.");
+    const auto job = [](const char *key, const char *status) {
+        return QStringLiteral("INSERT INTO jobs (id, key, payload, scheduled_at, status, attempts, priority, created_at) "
+                              "VALUES ('j1', '%1', '{}', 0, '%2', 0, 2, 0)")
+            .arg(QLatin1String(key), QLatin1String(status));
+    };
+    const std::vector<Case> cases{
+        {"unsent sale", QStringLiteral("INSERT INTO venda (id) VALUES ('v1')"), true, unsent},
+        {"pending print", job("print_order", "pending"), true, jobs},
+        {"fiscal waiting for network", job("emitir_nota_from_venda", "waiting_network"), true, jobs},
+        {"checkout print running", job("print_checkout", "running"), true, jobs},
+        {"fiscal waiting for its sale", job("solicita_emissao_fiscal_venda", "waiting_dependency"), true, jobs},
+        {"print done", job("print_order", "completed"), false, {}},
+        {"print given up", job("print_order", "failed"), false, {}},
+        {"check-in pending", job("terminal_checkin", "pending"), false, {}},
+    };
+    for (const auto &test : cases) {
+        test::runTask(services.initialize());
+        c().execute(test.sql);
+        EXPECT_EQ(test::runTask(services.hasUnsyncedData()), test.refused) << test.name;
+        (void)drainedEvents();
+        removed.clear();
+        QString message;
+        try {
+            test::runTask(services.resetAppData());
+        } catch (const PolicyError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(message, test.message) << test.name;
+        if (test.refused) {
+            // Nothing closed, nothing deleted: the work is still there to finish.
+            EXPECT_TRUE(removed.isEmpty()) << test.name;
+            EXPECT_TRUE(drainedEvents().isEmpty()) << test.name;
+            EXPECT_TRUE(services.isInitialized()) << test.name;
+            // Clear the way for the next case.
+            c().execute(QStringLiteral("DELETE FROM jobs"));
+            while (auto tx = test::runTask(services.powerSyncDb()->nextCrudTransaction())) {
+                test::runTask(tx->complete());
+            }
+            test::runTask(services.resetAppData());
+        }
+        EXPECT_FALSE(test::runTask(services.hasUnsyncedData())) << test.name;
+    }
+}
+
+TEST_F(DbServicesFile, aFileThatCantBeDeletedLeavesTheDatabaseOpenAndReportsIt) {
+    test::runTask(services.initialize());
+    test::runTask(services.powerSyncDb()->applyDownload(
+        {{DownloadedChange::Kind::Put, "terminal", "t1", {{"nome", "Caixa 1"}}}}));
+    test::runTask(preferences->setString(QStringLiteral("terminal_id"), QStringLiteral("t1")));
+    (void)drainedEvents();
+    refuseToRemove = path();
+
+    QString message;
+    try {
+        test::runTask(services.resetAppData());
+    } catch (const InternalError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+
+    EXPECT_EQ(message, QStringLiteral("Não foi possível apagar o arquivo do banco de dados ") + path());
+    EXPECT_EQ(drainedEvents(), (QStringList{"closed", "ready"}));
+    EXPECT_TRUE(services.isInitialized());
+    // The reset stopped before the preferences; the file still holds its rows.
+    EXPECT_EQ(preferences->getString(QStringLiteral("terminal_id")), QStringLiteral("t1"));
+    EXPECT_TRUE(c().selectFirst(QStringLiteral("SELECT 1 FROM terminal")).has_value());
+}
+
+TEST_F(DbServicesFile, aCredentialStoreThatFailsStillLeavesAnOpenEmptyDatabase) {
+    test::runTask(services.initialize());
+    secrets.failing = true;
+    EXPECT_THROW(test::runTask(services.resetAppData()), InternalError);
+    EXPECT_TRUE(services.isInitialized());
+    EXPECT_EQ(c().userVersion(), AppDatabase::schemaVersion);
+}
+
+} // namespace
+} // namespace pdv
