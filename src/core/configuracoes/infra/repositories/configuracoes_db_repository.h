@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
+
+#include <memory>
+
+namespace pdv {
+
+class AppDatabase;
+struct PreferenciasTerminalData;
+
+/// The terminal's configuration over the local database; holds the database and the session's company.
+class ConfiguracoesDbRepository final : public ConfiguracoesRepositoryContract {
+public:
+    ConfiguracoesDbRepository(std::shared_ptr<AppDatabase> database, QString empresaId);
+
+    [[nodiscard]] QCoro::Task<TerminalEntity> getTerminal() override;
+    [[nodiscard]] Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override;
+
+    /// A stored row as preferences; a null reader flag reads as off.
+    [[nodiscard]] static PreferenciasTerminalEntity toEntity(const PreferenciasTerminalData &row);
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+    QString m_empresaId;
+};
+
+} // namespace pdv
