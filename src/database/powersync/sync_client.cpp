@@ -47,7 +47,8 @@ const QStringList kLocalTables{
 // Token expiry closer than this ends the stream, so that the next one starts with fresh credentials.
 constexpr qint64 kTokenRefreshMarginSeconds = 30;
 
-// Resumes one parked coroutine through the event loop, never inside the code that wakes it.
+// Resumes one parked coroutine: through the event loop from signals and timers, so never inside the code
+// that wakes it; at once when the client stops, so that no loop outlives it waiting for an event.
 struct Parking {
     struct Awaiter {
         Parking &parking;
@@ -61,6 +62,9 @@ struct Parking {
         const auto resumed = std::exchange(handle, {});
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [resumed] { resumed.resume(); }, Qt::QueuedConnection);
+    }
+    void wakeNow() {
+        if (handle) std::exchange(handle, {}).resume();
     }
     std::coroutine_handle<> handle;
 };
@@ -169,6 +173,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     quint64 generation = 0;
     bool active = false;
     QPointer<QNetworkReply> reply;
+    std::shared_ptr<LineReader> reader;
     Parking streamPause;
     Parking uploadPause;
     Scheduler::TimerId streamTimer = 0;
@@ -202,7 +207,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     void cancelPause(Parking &parking, Scheduler::TimerId &timer) {
         if (timer != 0) scheduler->cancel(timer);
         timer = 0;
-        parking.wake();
+        parking.wakeNow();
     }
 
     void start(std::shared_ptr<PowerSyncBackendConnector> next) {
@@ -228,8 +233,13 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         localChanges = Subscription();
         cancelPause(streamPause, streamTimer);
         cancelPause(uploadPause, uploadTimer);
-        if (reply) reply->abort();
-        reply.clear();
+        const QPointer<QNetworkReply> streaming = std::exchange(reply, {});
+        if (streaming) QObject::disconnect(streaming, nullptr, nullptr, nullptr);
+        if (const auto open = std::exchange(reader, {})) {
+            open->finished = true;
+            open->parking.wakeNow();
+        }
+        if (streaming) streaming->abort();
         uploading = false;
         uploadAgain = false;
         target.reset();
@@ -382,21 +392,22 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         request.setRawHeader("Accept", "application/x-ndjson");
         request.setRawHeader("Authorization", QByteArrayLiteral("Token ") + fetched.token.toUtf8());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        const auto reader = std::make_shared<LineReader>();
+        const auto lines = std::make_shared<LineReader>();
         QNetworkReply *raw = network.post(request, requestBody());
         const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
             raw, [](QNetworkReply *r) { r->deleteLater(); });
         reply = raw;
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [reader, raw] { reader->feed(raw->readAll()); });
-        QObject::connect(raw, &QNetworkReply::finished, raw, [reader, raw] {
-            reader->feed(raw->readAll());
-            reader->finish();
+        reader = lines;
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] { lines->feed(raw->readAll()); });
+        QObject::connect(raw, &QNetworkReply::finished, raw, [lines, raw] {
+            lines->feed(raw->readAll());
+            lines->finish();
         });
 
         QByteArray refused;
         bool reconnect = false;
         while (true) {
-            QCoro::Task<std::optional<QByteArray>> reading = nextLine(reader);
+            QCoro::Task<std::optional<QByteArray>> reading = nextLine(lines);
             const std::optional<QByteArray> line = co_await std::move(reading);
             if (!current(gen)) co_return false;
             if (!line) break;
