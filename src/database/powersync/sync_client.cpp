@@ -188,6 +188,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     bool completePending = false;
     // The back office's write checkpoint after our last upload: an older checkpoint lacks our changes.
     std::optional<qint64> writeTarget;
+    // Set from an accepted upload until its write checkpoint is known: no checkpoint applies meanwhile.
+    bool writeTargetPending = false;
 
     [[nodiscard]] bool current(quint64 gen) const { return active && generation == gen; }
 
@@ -234,16 +236,17 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         cancelPause(streamPause, streamTimer);
         cancelPause(uploadPause, uploadTimer);
         const QPointer<QNetworkReply> streaming = std::exchange(reply, {});
-        if (streaming) QObject::disconnect(streaming, nullptr, nullptr, nullptr);
+        if (streaming) QObject::disconnect(streaming, nullptr, streaming, nullptr);
         if (const auto open = std::exchange(reader, {})) {
             open->finished = true;
             open->parking.wakeNow();
         }
-        if (streaming) streaming->abort();
+        if (streaming && streaming->isRunning()) streaming->abort();
         uploading = false;
         uploadAgain = false;
         target.reset();
         completePending = false;
+        writeTargetPending = false;
         status([](SyncStatus &s) {
             s.connected = false;
             s.connecting = false;
@@ -279,6 +282,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     QCoro::Task<> sending = connector->uploadData(*self->db);
                     co_await std::move(sending);
                     uploadedAny = true;
+                    self->writeTargetPending = true;
                 }
             } catch (const std::exception &e) {
                 failure = errorText(e);
@@ -324,6 +328,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         } catch (const std::exception &e) {
             failure = errorText(e);
         }
+        if (current(gen)) writeTargetPending = false;
         if (!failure.isEmpty()) LogService::w(kTag + QStringLiteral("Sem ponto de gravação: ") + failure);
     }
 
@@ -429,7 +434,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             }
         }
         if (reconnect) {
-            QObject::disconnect(raw, nullptr, nullptr, nullptr);
+            QObject::disconnect(raw, nullptr, raw, nullptr);
             raw->abort();
             co_return true;
         }
@@ -575,7 +580,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // already holds our last upload; otherwise the rows would undo local changes the back office hasn't seen.
     QCoro::Task<> applyIfPossible() {
         const auto self = shared_from_this();
-        if (!completePending || !target) co_return;
+        if (!completePending || !target || writeTargetPending) co_return;
         QCoro::Task<bool> checking = db->hasPendingUploads();
         const bool pending = co_await std::move(checking);
         if (pending) co_return;
