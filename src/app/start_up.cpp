@@ -2,16 +2,19 @@
 
 #include "app_kit/app_state.h"
 #include "app_kit/app_state_view.h"
+#include "database/powersync/backend_connector.h"
 #include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/start_up_sequence.h"
 #include "infrastructure/platform/device_info.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/services/db_services.h"
+#include "infrastructure/services/terminal_id_service.h"
 #include "infrastructure/services/websocket/socket_registry.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
+#include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
 
 #include <QGuiApplication>
@@ -48,6 +51,20 @@ void showStartUpFailure(QQmlApplicationEngine &engine, const QString &message) {
     });
 }
 
+// One connector per sync connection, with the addresses of the loaded environment and the login as
+// stored at each token request.
+SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValueStore> preferences) {
+    SyncConnectionSetup setup;
+    setup.makeConnector = [&appState, preferences]() -> std::shared_ptr<PowerSyncBackendConnector> {
+        auto terminalIds = std::make_shared<TerminalIdService>(*preferences);
+        return std::make_shared<BackendPowersyncConnector>(
+            BackendPowersyncConnector::addressesFromEnvironment(), std::shared_ptr<HttpClient>(makeDefaultHttpClient()),
+            [&appState] { return AuthCredentials{appState.username(), appState.password()}; },
+            [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
+    };
+    return setup;
+}
+
 } // namespace
 
 static QCoro::Task<> restorePersistedState(FFAppState &appState) {
@@ -60,8 +77,10 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
                       SecureStorage &secureStorage, QString assetsDirectory) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     // Its own object on the preferences file: objects of one process on one file share their changes.
-    auto dbServices = std::make_shared<DbServices>(
-        clock, std::make_shared<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath()), secureStorage);
+    auto preferences = std::make_shared<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath());
+    auto dbServices = std::make_shared<DbServices>(clock, preferences, secureStorage, &DatabasePathPolicy::getFilePath,
+                                                   DbServices::FileRemover{},
+                                                   syncConnection(appState, std::shared_ptr<KeyValueStore>(preferences)));
     const BootDependencies deps{clock, applicationSupportDirectory(), std::move(dbServices)};
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);

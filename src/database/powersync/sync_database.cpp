@@ -349,6 +349,12 @@ QCoro::Task<> SyncDatabase::applyDownload(std::vector<DownloadedChange> changes)
 
 const ValueNotifier<SyncStatus> &SyncDatabase::status() const { return m_state->status; }
 
+void SyncDatabase::updateStatus(const std::function<void(SyncStatus &)> &change) {
+    SyncStatus next = m_state->status.value();
+    change(next);
+    m_state->status.setValue(std::move(next));
+}
+
 void SyncDatabase::close() noexcept {
     if (m_state->connection) m_state->connection->close();
     m_state->connection.reset();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +115,8 @@ public:
     [[nodiscard]] QCoro::Task<> applyDownload(std::vector<DownloadedChange> changes);
 
     [[nodiscard]] const ValueNotifier<SyncStatus> &status() const;
+    /// Lets the network half change the status; listeners hear of it only when it really changed.
+    void updateStatus(const std::function<void(SyncStatus &)> &change);
 
     /// Closes the connection; the typed database over it can't run statements afterwards.
     void close() noexcept;

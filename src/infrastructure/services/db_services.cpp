@@ -4,13 +4,17 @@
 #include "core/job/domain/enums/job_status.h"
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
+#include "database/powersync/backend_connector.h"
+#include "database/powersync/sync_client.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_schema.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "shared/errors/errors.h"
 #include "shared/events/app_event_bus.h"
+#include "shared/async/scheduler.h"
 #include "shared/helpers/app_paths.h"
+#include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/connection.h"
 
@@ -38,9 +42,12 @@ QCoro::Task<QString> DatabasePathPolicy::getFilePath() {
 }
 
 DbServices::DbServices(const Clock &clock, std::shared_ptr<KeyValueStore> preferences, SecureStorage &secureStorage,
-                       FilePath filePath, FileRemover removeFile)
+                       FilePath filePath, FileRemover removeFile, SyncConnectionSetup sync)
     : m_clock(clock), m_preferences(std::move(preferences)), m_secureStorage(secureStorage),
-      m_filePath(std::move(filePath)), m_removeFile(removeFile ? std::move(removeFile) : FileRemover(&removeWithQFile)) {}
+      m_filePath(std::move(filePath)), m_removeFile(removeFile ? std::move(removeFile) : FileRemover(&removeWithQFile)),
+      m_sync(std::move(sync)) {
+    if (!m_sync.scheduler) m_sync.scheduler = std::make_shared<QtScheduler>();
+}
 
 DbServices::~DbServices() { closeDatabases(); }
 
@@ -87,19 +94,26 @@ QCoro::Task<> DbServices::connectPowerSync() {
     if (m_connected) co_return;
     if (!m_initialized) co_await initialize();
     if (!m_syncDb) throw StateError(kNotInitialized);
-    // The network half of the sync client (credentials, download stream, uploads) is not built yet: the
-    // local database works on its own and its changes wait in the upload queue.
-    LogService::w(QStringLiteral("(POWERSYNC) Conexão com o serviço de sincronização ainda indisponível"));
+    if (!m_sync.makeConnector) throw StateError(QStringLiteral("Conector de sincronização não configurado"));
+    auto connector = m_sync.makeConnector();
+    auto client = std::make_unique<SyncClient>(m_syncDb, sharedNetworkAccessManager(), m_sync.scheduler,
+                                               SyncClient::Options{m_sync.retryDelay});
+    client->connect(std::move(connector));
+    m_syncClient = std::move(client);
     m_connected = true;
 }
 
 QCoro::Task<> DbServices::disconnectPowerSync() {
     if (!m_connected) co_return;
-    LogService::w(QStringLiteral("(POWERSYNC) Sincronização desconectada"));
+    if (m_syncClient) m_syncClient->disconnect();
+    m_syncClient.reset();
     m_connected = false;
 }
 
 void DbServices::closeDatabases() noexcept {
+    // The sync client first: nothing of it may write to the file once it is closed.
+    if (m_syncClient) m_syncClient->disconnect();
+    m_syncClient.reset();
     // Both share one connection: the typed database first, so that nothing runs on it after the close.
     if (m_appDb) m_appDb->close();
     m_appDb.reset();

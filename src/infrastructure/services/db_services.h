@@ -5,6 +5,7 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,8 +14,19 @@ namespace pdv {
 class AppDatabase;
 class Clock;
 class KeyValueStore;
+class PowerSyncBackendConnector;
+class Scheduler;
 class SecureStorage;
+class SyncClient;
 class SyncDatabase;
+
+/// How DbServices reaches the sync service: the connector made at each connect, and the network and
+/// timers of the sync client (the shared manager and Qt's timers when absent).
+struct SyncConnectionSetup {
+    std::function<std::shared_ptr<PowerSyncBackendConnector>()> makeConnector;
+    std::shared_ptr<Scheduler> scheduler;
+    std::chrono::milliseconds retryDelay{5'000};
+};
 
 /// Where the local database file lives.
 class DatabasePathPolicy {
@@ -33,7 +45,8 @@ public:
     using FileRemover = std::function<bool(const QString &path)>;
 
     DbServices(const Clock &clock, std::shared_ptr<KeyValueStore> preferences, SecureStorage &secureStorage,
-               FilePath filePath = &DatabasePathPolicy::getFilePath, FileRemover removeFile = {});
+               FilePath filePath = &DatabasePathPolicy::getFilePath, FileRemover removeFile = {},
+               SyncConnectionSetup sync = {});
     ~DbServices() override;
     DbServices(const DbServices &) = delete;
     DbServices &operator=(const DbServices &) = delete;
@@ -49,7 +62,9 @@ public:
     /// The same, for the sync client's database.
     [[nodiscard]] std::shared_ptr<SyncDatabase> powerSyncDb() const;
 
-    /// Starts the sync connection once, opening the database first when needed.
+    /// Starts the sync connection once, opening the database first when needed. It returns at once: the
+    /// sync client then works in the background and reports through the sync database's status. Fails
+    /// when no connector can be made (a missing environment key).
     [[nodiscard]] QCoro::Task<> connectPowerSync();
     /// Stops the sync connection when it was started.
     [[nodiscard]] QCoro::Task<> disconnectPowerSync();
@@ -83,6 +98,8 @@ private:
     SecureStorage &m_secureStorage;
     FilePath m_filePath;
     FileRemover m_removeFile;
+    SyncConnectionSetup m_sync;
+    std::unique_ptr<SyncClient> m_syncClient;
     std::shared_ptr<SyncDatabase> m_syncDb;
     std::shared_ptr<AppDatabase> m_appDb;
     bool m_connected = false;

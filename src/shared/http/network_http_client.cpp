@@ -113,7 +113,11 @@ QCoro::Task<HttpResponse> NetworkHttpClient::send(HttpRequest request) {
         raw = m_manager.sendCustomRequest(outgoing, request.method, request.body);
     }
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        raw, [](QNetworkReply *r) { r->deleteLater(); });
+        raw, [](QNetworkReply *r) {
+            // Progress may still be queued for a reply we are done with; its timer must not be armed then.
+            QObject::disconnect(r, nullptr, r, nullptr);
+            r->deleteLater();
+        });
 
     auto transfer = std::make_shared<Transfer>();
     transfer->scheduler = m_scheduler.get();

@@ -2,6 +2,7 @@
 
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
+#include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
 #include "fakes/fake_stores.h"
 #include "shared/async/virtual_time.h"
@@ -51,10 +52,27 @@ protected:
                         [this](const QString &file) {
                             removed << QFileInfo(file).fileName();
                             return file != refuseToRemove && QFile::remove(file);
-                        }};
+                        },
+                        offlineSync()};
     QStringList events;
 
 private:
+    // No sync service here: the client keeps trying on virtual time that never moves.
+    class OfflineConnector final : public PowerSyncBackendConnector {
+    public:
+        QCoro::Task<PowerSyncCredentials> fetchCredentials() override {
+            throw SocketError(QStringLiteral("sem rede"));
+            co_return PowerSyncCredentials{};
+        }
+        QCoro::Task<> uploadData(SyncDatabase &) override { co_return; }
+    };
+    SyncConnectionSetup offlineSync() {
+        SyncConnectionSetup setup;
+        setup.makeConnector = [] { return std::make_shared<OfflineConnector>(); };
+        setup.scheduler = std::shared_ptr<Scheduler>(&clock, [](Scheduler *) {});
+        return setup;
+    }
+
     Subscription m_ready;
     Subscription m_closed;
 };

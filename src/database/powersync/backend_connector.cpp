@@ -1,0 +1,104 @@
+#include "database/powersync/backend_connector.h"
+
+#include "database/powersync/sync_database.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/environment.h"
+#include "shared/helpers/json.h"
+#include "shared/helpers/sync_fields.h"
+#include "shared/http/http_client.h"
+
+namespace pdv {
+
+namespace {
+
+// The 0/1 columns the back office reads as booleans; the others it takes as numbers.
+const QSet<QString> kBooleanColumns{QStringLiteral("ativo"), QStringLiteral("imprimir_senha"),
+                                    QStringLiteral("removido"), QStringLiteral("incidiu_taxa"),
+                                    QStringLiteral("exigir_motivo_cancelamento")};
+
+Json toJson(const sql::SqlValue &value) {
+    if (value.isInteger()) return value.toInt();
+    if (value.isReal()) return value.toReal();
+    if (value.isText() || value.isBlob()) return value.toText().toStdString();
+    return nullptr;
+}
+
+Json formatChange(const CrudEntry &entry) {
+    Json columns = Json::object();
+    for (const auto &[name, value] : entry.data) columns[name.toStdString()] = toJson(value);
+    Json data = Json::object();
+    data["id"] = entry.id.toStdString();
+    const Json converted = convertMapKeysToCamelCase(normalizeBooleansFields(columns, kBooleanColumns));
+    for (const auto &[key, value] : converted.items()) {
+        if (key != "id") data[key] = value;
+    }
+    Json change = Json::object();
+    change["op"] = crudOpName(entry.op).toStdString();
+    change["table"] = entry.table.toStdString();
+    change["data"] = std::move(data);
+    return change;
+}
+
+} // namespace
+
+BackendPowersyncConnector::Addresses BackendPowersyncConnector::addressesFromEnvironment() {
+    return {Environment::get(QStringLiteral("POWERSYNC_SERVICE")), Environment::get(QStringLiteral("BACKEND_BASE_URL")),
+            Environment::get(QStringLiteral("POWERSYNC_AUTH_URL"))};
+}
+
+BackendPowersyncConnector::BackendPowersyncConnector(Addresses addresses, std::shared_ptr<HttpClient> http,
+                                                     CredentialsSource credentials, TerminalIdSource terminalId)
+    : m_addresses(std::move(addresses)), m_http(std::move(http)), m_credentials(std::move(credentials)),
+      m_terminalId(std::move(terminalId)) {}
+
+BackendPowersyncConnector::~BackendPowersyncConnector() = default;
+
+QCoro::Task<PowerSyncCredentials> BackendPowersyncConnector::fetchCredentials() {
+    co_await fetchToken();
+    PowerSyncCredentials credentials{m_addresses.powerSyncEndpoint, m_token.value_or(QString())};
+    co_return credentials;
+}
+
+QCoro::Task<> BackendPowersyncConnector::fetchToken() {
+    const AuthCredentials login = m_credentials ? m_credentials() : AuthCredentials{};
+    QCoro::Task<QString> idTask = m_terminalId();
+    const QString terminalId = co_await std::move(idTask);
+
+    Json body = Json::object();
+    body["username"] = login.username.toStdString();
+    body["password"] = login.password.toStdString();
+    body["terminalId"] = terminalId.toStdString();
+    const QUrl url(m_addresses.authUri);
+    QByteArray payload = QByteArray::fromStdString(body.dump());
+    HttpHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    QCoro::Task<HttpResponse> sending = m_http->post(url, std::move(payload), std::move(headers));
+    const HttpResponse response = co_await std::move(sending);
+    if (response.statusCode != 200) throw std::runtime_error("Erro ao buscar token");
+
+    const Json answer = Json::parse(response.body.toStdString());
+    m_token = answer.at("accessToken").get<QString>();
+}
+
+QCoro::Task<> BackendPowersyncConnector::uploadData(SyncDatabase &database) {
+    QCoro::Task<std::optional<CrudTransaction>> next = database.nextCrudTransaction();
+    const std::optional<CrudTransaction> transaction = co_await std::move(next);
+    if (!transaction) co_return;
+
+    Json changes = Json::array();
+    for (const auto &entry : transaction->crud()) changes.push_back(formatChange(entry));
+    if (!m_token) throw StateError(QStringLiteral("Token de sincronização ainda não obtido"));
+
+    const QUrl url(m_addresses.backendBaseUrl + QStringLiteral("/powersync/sync-updates"));
+    QByteArray payload = QByteArray::fromStdString(changes.dump());
+    HttpHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+                        {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_token->toUtf8()}};
+    QCoro::Task<HttpResponse> sending = m_http->post(url, std::move(payload), std::move(headers));
+    const HttpResponse response = co_await std::move(sending);
+    if (response.statusCode != 204) {
+        throw UploadSyncError(QStringLiteral("Falha ao sincronizar alterações com o servidor: ")
+                              + QString::number(response.statusCode) + u'\n' + QString::fromUtf8(response.body));
+    }
+    co_await transaction->complete();
+}
+
+} // namespace pdv

@@ -1,0 +1,633 @@
+#include "database/powersync/sync_client.h"
+
+#include "database/powersync/backend_connector.h"
+#include "database/powersync/sync_database.h"
+#include "shared/async/detach.h"
+#include "shared/async/scheduler.h"
+#include "shared/async/subscription.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
+#include "shared/http/network_http_client.h"
+#include "shared/log/log_service.h"
+#include "shared/sql/connection.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSet>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <coroutine>
+#include <deque>
+#include <map>
+
+namespace pdv {
+
+namespace {
+
+const QString kTag = QStringLiteral("(SYNC) ");
+
+// Bucket positions, the op log and the rows still to materialise live beside the synced tables. They are
+// outside the schema, so nothing written to them is ever queued for upload.
+const QStringList kLocalTables{
+    QStringLiteral("CREATE TABLE IF NOT EXISTS sync_buckets (name TEXT PRIMARY KEY, "
+                   "last_op_id INTEGER NOT NULL DEFAULT 0, add_checksum INTEGER NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS sync_oplog (bucket TEXT NOT NULL, op_id INTEGER NOT NULL, "
+                   "op TEXT NOT NULL, row_type TEXT NOT NULL, row_id TEXT NOT NULL, data TEXT, "
+                   "checksum INTEGER NOT NULL)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_row ON sync_oplog (row_type, row_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_bucket ON sync_oplog (bucket)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS sync_pending_rows (row_type TEXT NOT NULL, row_id TEXT NOT NULL, "
+                   "PRIMARY KEY (row_type, row_id))"),
+};
+
+// Token expiry closer than this ends the stream, so that the next one starts with fresh credentials.
+constexpr qint64 kTokenRefreshMarginSeconds = 30;
+
+// Resumes one parked coroutine: through the event loop from signals and timers, so never inside the code
+// that wakes it; at once when the client stops, so that no loop outlives it waiting for an event.
+struct Parking {
+    struct Awaiter {
+        Parking &parking;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { parking.handle = handle; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{*this}; }
+    void wake() {
+        if (!handle) return;
+        const auto resumed = std::exchange(handle, {});
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [resumed] { resumed.resume(); }, Qt::QueuedConnection);
+    }
+    void wakeNow() {
+        if (handle) std::exchange(handle, {}).resume();
+    }
+    std::coroutine_handle<> handle;
+};
+
+// Splits the body of the stream into lines as it arrives.
+struct LineReader {
+    std::deque<QByteArray> lines;
+    QByteArray partial;
+    bool finished = false;
+    Parking parking;
+
+    void feed(const QByteArray &bytes) {
+        partial += bytes;
+        for (qsizetype end = partial.indexOf('\n'); end >= 0; end = partial.indexOf('\n')) {
+            const QByteArray line = partial.left(end).trimmed();
+            partial.remove(0, end + 1);
+            if (!line.isEmpty()) lines.push_back(line);
+        }
+        if (!lines.empty()) parking.wake();
+    }
+    void finish() {
+        const QByteArray rest = partial.trimmed();
+        if (!rest.isEmpty()) lines.push_back(rest);
+        partial.clear();
+        finished = true;
+        parking.wake();
+    }
+};
+
+QCoro::Task<std::optional<QByteArray>> nextLine(std::shared_ptr<LineReader> reader) {
+    while (reader->lines.empty() && !reader->finished) co_await reader->parking.wait();
+    std::optional<QByteArray> line;
+    if (!reader->lines.empty()) {
+        line = reader->lines.front();
+        reader->lines.pop_front();
+    }
+    co_return line;
+}
+
+// Op ids travel as decimal texts (they outgrow JSON numbers); numbers are taken too.
+qint64 opId(const Json &value) {
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 id = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        if (!ok) throw ProtocolError(QStringLiteral("Id de operação inválido no download"));
+        return id;
+    }
+    return value.get<qint64>();
+}
+
+// Checksums are 32-bit and add with wrap-around; the service may send them signed.
+quint32 checksumOf(const Json &value) { return quint32(value.get<qint64>()); }
+
+struct Checkpoint {
+    qint64 lastOpId = 0;
+    std::optional<qint64> writeCheckpoint;
+    std::map<QString, quint32> buckets;
+};
+
+void readBuckets(const Json &list, std::map<QString, quint32> &into) {
+    for (const auto &bucket : list) into[bucket.at("bucket").get<QString>()] = checksumOf(bucket.at("checksum"));
+}
+
+std::optional<qint64> optionalOpId(const Json &object, const char *key) {
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null()) return std::nullopt;
+    return opId(*found);
+}
+
+sql::SqlValue sqlValueOf(const Json &value) {
+    if (value.is_null()) return {};
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) return value.get<QString>();
+    return QString::fromStdString(value.dump());
+}
+
+sql::ColumnMap columnsOf(const QString &data) {
+    sql::ColumnMap columns;
+    if (data.isEmpty()) return columns;
+    const Json object = Json::parse(data.toStdString());
+    if (!object.is_object()) throw ProtocolError(QStringLiteral("Linha inválida no download"));
+    for (const auto &[key, value] : object.items()) columns.emplace_back(QString::fromStdString(key), sqlValueOf(value));
+    return columns;
+}
+
+} // namespace
+
+struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
+    enum class Outcome { Continue, Reconnect };
+
+    Impl(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &manager, std::shared_ptr<Scheduler> timers,
+         Options opts)
+        : db(std::move(database)), network(manager), scheduler(std::move(timers)), options(opts),
+          http(manager, scheduler) {}
+
+    std::shared_ptr<SyncDatabase> db;
+    QNetworkAccessManager &network;
+    std::shared_ptr<Scheduler> scheduler;
+    Options options;
+    NetworkHttpClient http;
+
+    std::shared_ptr<PowerSyncBackendConnector> connector;
+    // Each connect and disconnect starts a new generation; a loop of an older one stops at its next step.
+    quint64 generation = 0;
+    bool active = false;
+    QPointer<QNetworkReply> reply;
+    std::shared_ptr<LineReader> reader;
+    Parking streamPause;
+    Parking uploadPause;
+    Scheduler::TimerId streamTimer = 0;
+    Scheduler::TimerId uploadTimer = 0;
+    bool uploading = false;
+    bool uploadAgain = false;
+    Subscription localChanges;
+    PowerSyncCredentials credentials;
+    QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    std::optional<Checkpoint> target;
+    bool completePending = false;
+    // The back office's write checkpoint after our last upload: an older checkpoint lacks our changes.
+    std::optional<qint64> writeTarget;
+    // Set from an accepted upload until its write checkpoint is known: no checkpoint applies meanwhile.
+    bool writeTargetPending = false;
+
+    [[nodiscard]] bool current(quint64 gen) const { return active && generation == gen; }
+
+    void status(const std::function<void(SyncStatus &)> &change) {
+        if (db) db->updateStatus(change);
+    }
+
+    void armPause(Parking &parking, Scheduler::TimerId &timer) {
+        if (timer != 0) scheduler->cancel(timer);
+        timer = scheduler->schedule(options.retryDelay, [weak = weak_from_this(), &parking, &timer] {
+            if (!weak.lock()) return;
+            timer = 0;
+            parking.wake();
+        });
+    }
+
+    void cancelPause(Parking &parking, Scheduler::TimerId &timer) {
+        if (timer != 0) scheduler->cancel(timer);
+        timer = 0;
+        parking.wakeNow();
+    }
+
+    void start(std::shared_ptr<PowerSyncBackendConnector> next) {
+        stop();
+        connector = std::move(next);
+        active = true;
+        const quint64 gen = ++generation;
+        const auto c = db->connection();
+        c->transaction([&] {
+            for (const QString &sql : kLocalTables) c->execute(sql);
+        });
+        localChanges = c->tableUpdates().listen([weak = weak_from_this()](const QSet<QString> &) {
+            if (const auto self = weak.lock()) self->kickUpload();
+        });
+        status([](SyncStatus &s) { s.connecting = true; });
+        detach(streamLoop(shared_from_this(), gen), QStringLiteral("SYNC"));
+        kickUpload();
+    }
+
+    void stop() {
+        ++generation;
+        active = false;
+        localChanges = Subscription();
+        cancelPause(streamPause, streamTimer);
+        cancelPause(uploadPause, uploadTimer);
+        const QPointer<QNetworkReply> streaming = std::exchange(reply, {});
+        if (streaming) QObject::disconnect(streaming, nullptr, streaming, nullptr);
+        if (const auto open = std::exchange(reader, {})) {
+            open->finished = true;
+            open->parking.wakeNow();
+        }
+        if (streaming && streaming->isRunning()) streaming->abort();
+        uploading = false;
+        uploadAgain = false;
+        target.reset();
+        completePending = false;
+        writeTargetPending = false;
+        status([](SyncStatus &s) {
+            s.connected = false;
+            s.connecting = false;
+            s.downloading = false;
+            s.uploading = false;
+        });
+    }
+
+    void kickUpload() {
+        if (!active) return;
+        if (uploading) {
+            uploadAgain = true;
+            return;
+        }
+        uploading = true;
+        detach(uploadLoop(shared_from_this(), generation), QStringLiteral("SYNC"));
+    }
+
+    // ---- upload ----
+
+    static QCoro::Task<> uploadLoop(std::shared_ptr<Impl> self, quint64 gen) {
+        bool uploadedAny = false;
+        self->status([](SyncStatus &s) { s.uploading = true; });
+        while (self->current(gen)) {
+            self->uploadAgain = false;
+            bool pending = false;
+            QString failure;
+            try {
+                QCoro::Task<bool> checking = self->db->hasPendingUploads();
+                pending = co_await std::move(checking);
+                if (pending) {
+                    const auto connector = self->connector;
+                    QCoro::Task<> sending = connector->uploadData(*self->db);
+                    co_await std::move(sending);
+                    uploadedAny = true;
+                    self->writeTargetPending = true;
+                }
+            } catch (const std::exception &e) {
+                failure = errorText(e);
+            }
+            if (!self->current(gen)) co_return;
+            if (!failure.isEmpty()) {
+                LogService::w(kTag + QStringLiteral("Falha no envio: ") + failure);
+                self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
+                self->armPause(self->uploadPause, self->uploadTimer);
+                co_await self->uploadPause.wait();
+                continue;
+            }
+            self->status([](SyncStatus &s) { s.uploadError.clear(); });
+            if (!pending && !self->uploadAgain) break;
+        }
+        if (!self->current(gen)) co_return;
+        self->uploading = false;
+        self->status([](SyncStatus &s) { s.uploading = false; });
+        if (!uploadedAny) co_return;
+        co_await self->fetchWriteCheckpoint(gen);
+        if (!self->current(gen)) co_return;
+        co_await self->applyIfPossible();
+    }
+
+    QCoro::Task<> fetchWriteCheckpoint(quint64 gen) {
+        const auto self = shared_from_this();
+        if (credentials.endpoint.isEmpty()) co_return;
+        QUrl url(credentials.endpoint + QStringLiteral("/write-checkpoint2.json"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("client_id"), clientId);
+        url.setQuery(query);
+        HttpHeaders headers{{QByteArrayLiteral("Authorization"), QByteArrayLiteral("Token ") + credentials.token.toUtf8()}};
+        QString failure;
+        try {
+            QCoro::Task<HttpResponse> asking = http.get(url, std::move(headers));
+            const HttpResponse response = co_await std::move(asking);
+            if (response.statusCode != 200) {
+                throw ProtocolError(QStringLiteral("Ponto de gravação recusado: ") + QString::number(response.statusCode));
+            }
+            const Json answer = Json::parse(response.body.toStdString());
+            const qint64 checkpoint = opId(answer.at("data").at("write_checkpoint"));
+            if (current(gen)) writeTarget = checkpoint;
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        if (current(gen)) writeTargetPending = false;
+        if (!failure.isEmpty()) LogService::w(kTag + QStringLiteral("Sem ponto de gravação: ") + failure);
+    }
+
+    // ---- download ----
+
+    static QCoro::Task<> streamLoop(std::shared_ptr<Impl> self, quint64 gen) {
+        while (self->current(gen)) {
+            bool again = false;
+            QString failure;
+            try {
+                QCoro::Task<bool> streaming = self->streamOnce(gen);
+                again = co_await std::move(streaming);
+            } catch (const std::exception &e) {
+                failure = errorText(e);
+            }
+            if (!self->current(gen)) co_return;
+            self->target.reset();
+            self->completePending = false;
+            if (!failure.isEmpty()) LogService::w(kTag + QStringLiteral("Falha no download: ") + failure);
+            self->status([&failure](SyncStatus &s) {
+                s.connected = false;
+                s.connecting = true;
+                s.downloading = false;
+                if (!failure.isEmpty()) s.downloadError = failure;
+            });
+            if (again) continue;
+            self->armPause(self->streamPause, self->streamTimer);
+            co_await self->streamPause.wait();
+        }
+    }
+
+    [[nodiscard]] QByteArray requestBody() {
+        Json buckets = Json::array();
+        for (const auto &row : db->connection()->select(
+                 QStringLiteral("SELECT name, last_op_id FROM sync_buckets ORDER BY name"))) {
+            Json bucket = Json::object();
+            bucket["name"] = row.at(0).toText().toStdString();
+            bucket["after"] = QString::number(row.at(1).toInt()).toStdString();
+            buckets.push_back(std::move(bucket));
+        }
+        Json body = Json::object();
+        body["buckets"] = std::move(buckets);
+        body["include_checksum"] = true;
+        body["raw_data"] = true;
+        body["client_id"] = clientId.toStdString();
+        return QByteArray::fromStdString(body.dump());
+    }
+
+    // Reads one stream to its end. True asks for a new stream at once (fresh token, dropped buckets).
+    QCoro::Task<bool> streamOnce(quint64 gen) {
+        const auto self = shared_from_this();
+        const auto source = connector;
+        QCoro::Task<PowerSyncCredentials> fetching = source->fetchCredentials();
+        const PowerSyncCredentials fetched = co_await std::move(fetching);
+        if (!current(gen)) co_return false;
+        const QUrl endpoint(fetched.endpoint);
+        const QString scheme = endpoint.scheme();
+        if (!endpoint.isValid() || endpoint.host().isEmpty()
+            || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+            throw ProtocolError(QStringLiteral("Endereço do serviço de sincronização inválido"));
+        }
+        credentials = fetched;
+
+        QNetworkRequest request(QUrl(fetched.endpoint + QStringLiteral("/sync/stream")));
+        request.setRawHeader("Content-Type", "application/json");
+        request.setRawHeader("Accept", "application/x-ndjson");
+        request.setRawHeader("Authorization", QByteArrayLiteral("Token ") + fetched.token.toUtf8());
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        const auto lines = std::make_shared<LineReader>();
+        QNetworkReply *raw = network.post(request, requestBody());
+        const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
+            raw, [](QNetworkReply *r) { r->deleteLater(); });
+        reply = raw;
+        reader = lines;
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] { lines->feed(raw->readAll()); });
+        QObject::connect(raw, &QNetworkReply::finished, raw, [lines, raw] {
+            lines->feed(raw->readAll());
+            lines->finish();
+        });
+
+        QByteArray refused;
+        bool reconnect = false;
+        while (true) {
+            QCoro::Task<std::optional<QByteArray>> reading = nextLine(lines);
+            const std::optional<QByteArray> line = co_await std::move(reading);
+            if (!current(gen)) co_return false;
+            if (!line) break;
+            const int code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (code != 200) {
+                refused += *line;
+                continue;
+            }
+            status([](SyncStatus &s) {
+                s.connected = true;
+                s.connecting = false;
+            });
+            QCoro::Task<Outcome> handling = handleLine(*line);
+            const Outcome outcome = co_await std::move(handling);
+            if (!current(gen)) co_return false;
+            if (outcome == Outcome::Reconnect) {
+                reconnect = true;
+                break;
+            }
+        }
+        if (reconnect) {
+            QObject::disconnect(raw, nullptr, raw, nullptr);
+            raw->abort();
+            co_return true;
+        }
+        const QVariant code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid()) {
+            throw SocketError(QStringLiteral("Falha de conexão com o serviço de sincronização: ") + raw->errorString());
+        }
+        if (code.toInt() != 200) {
+            throw ProtocolError(QStringLiteral("Serviço de sincronização respondeu ") + QString::number(code.toInt())
+                                + u'\n' + QString::fromUtf8(refused));
+        }
+        co_return false;
+    }
+
+    QCoro::Task<Outcome> handleLine(QByteArray line) {
+        const auto self = shared_from_this();
+        const Json message = Json::parse(line.toStdString(), nullptr, false);
+        if (!message.is_object()) throw ProtocolError(QStringLiteral("Linha inválida no fluxo de sincronização"));
+        if (const auto it = message.find("checkpoint"); it != message.end()) {
+            Checkpoint next;
+            next.lastOpId = opId(it->at("last_op_id"));
+            next.writeCheckpoint = optionalOpId(*it, "write_checkpoint");
+            readBuckets(it->at("buckets"), next.buckets);
+            dropBucketsOutside(next);
+            target = std::move(next);
+            completePending = false;
+            status([](SyncStatus &s) { s.downloading = true; });
+        } else if (const auto diff = message.find("checkpoint_diff"); diff != message.end()) {
+            if (!target) throw ProtocolError(QStringLiteral("Diferença de checkpoint sem checkpoint"));
+            target->lastOpId = opId(diff->at("last_op_id"));
+            if (const auto write = optionalOpId(*diff, "write_checkpoint")) target->writeCheckpoint = write;
+            readBuckets(diff->value("updated_buckets", Json::array()), target->buckets);
+            for (const auto &removed : diff->value("removed_buckets", Json::array())) {
+                target->buckets.erase(removed.get<QString>());
+            }
+            dropBucketsOutside(*target);
+            completePending = false;
+            status([](SyncStatus &s) { s.downloading = true; });
+        } else if (const auto data = message.find("data"); data != message.end()) {
+            storeData(*data);
+        } else if (const auto done = message.find("checkpoint_complete"); done != message.end()) {
+            if (!target) throw ProtocolError(QStringLiteral("Checkpoint concluído sem checkpoint"));
+            const QStringList failed = failedBuckets();
+            if (!failed.isEmpty()) {
+                dropBuckets(failed);
+                const QString text = QStringLiteral("Checksum divergente nos buckets: ") + failed.join(QStringLiteral(", "));
+                LogService::w(kTag + text);
+                status([&text](SyncStatus &s) { s.downloadError = text; });
+                co_return Outcome::Reconnect;
+            }
+            completePending = true;
+            co_await applyIfPossible();
+        } else if (const auto expires = message.find("token_expires_in"); expires != message.end()) {
+            if (expires->get<qint64>() <= kTokenRefreshMarginSeconds) co_return Outcome::Reconnect;
+        }
+        co_return Outcome::Continue;
+    }
+
+    void storeData(const Json &data) {
+        const QString bucket = data.at("bucket").get<QString>();
+        const auto c = db->connection();
+        c->transaction([&] {
+            c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"), {bucket});
+            qint64 last = 0;
+            for (const auto &op : data.at("data")) {
+                const qint64 id = opId(op.at("op_id"));
+                last = std::max(last, id);
+                const std::string kind = op.at("op").get<std::string>();
+                const qint64 checksum = checksumOf(op.at("checksum"));
+                if (kind == "PUT" || kind == "REMOVE") {
+                    const QString type = op.at("object_type").get<QString>();
+                    const QString rowId = op.at("object_id").get<QString>();
+                    // A newer op replaces the older one of the same row; its checksum stays counted.
+                    c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + coalesce("
+                                              "(SELECT sum(checksum) FROM sync_oplog WHERE bucket = ? AND row_type = ? "
+                                              "AND row_id = ?), 0)) & 4294967295 WHERE name = ?"),
+                               {bucket, type, rowId, bucket});
+                    c->execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ? AND row_type = ? AND row_id = ?"),
+                               {bucket, type, rowId});
+                    sql::SqlValue payload;
+                    if (const auto it = op.find("data"); it != op.end() && !it->is_null()) {
+                        payload = it->is_string() ? it->get<QString>() : QString::fromStdString(it->dump());
+                    }
+                    c->execute(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, data, "
+                                              "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                               {bucket, id, QString::fromStdString(kind), type, rowId, payload, checksum});
+                    c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
+                } else if (kind == "MOVE") {
+                    c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) & 4294967295 "
+                                              "WHERE name = ?"),
+                               {checksum, bucket});
+                } else if (kind == "CLEAR") {
+                    c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows "
+                                              "SELECT row_type, row_id FROM sync_oplog WHERE bucket = ?"),
+                               {bucket});
+                    c->execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ?"), {bucket});
+                    c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = ? WHERE name = ?"),
+                               {checksum, bucket});
+                }
+            }
+            c->execute(QStringLiteral("UPDATE sync_buckets SET last_op_id = max(last_op_id, ?) WHERE name = ?"),
+                       {last, bucket});
+        });
+    }
+
+    [[nodiscard]] QStringList failedBuckets() {
+        QStringList failed;
+        const auto c = db->connection();
+        for (const auto &[name, expected] : target->buckets) {
+            const auto row = c->selectFirst(
+                QStringLiteral("SELECT coalesce((SELECT add_checksum FROM sync_buckets WHERE name = ?), 0) + "
+                               "coalesce((SELECT sum(checksum) FROM sync_oplog WHERE bucket = ?), 0)"),
+                {name, name});
+            const quint32 local = row ? quint32(row->at(0).toInt()) : 0;
+            if (local != expected) failed << name;
+        }
+        return failed;
+    }
+
+    void dropBuckets(const QStringList &names) {
+        const auto c = db->connection();
+        c->transaction([&] {
+            for (const QString &name : names) {
+                c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows "
+                                          "SELECT row_type, row_id FROM sync_oplog WHERE bucket = ?"),
+                           {name});
+                c->execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ?"), {name});
+                c->execute(QStringLiteral("DELETE FROM sync_buckets WHERE name = ?"), {name});
+            }
+        });
+    }
+
+    void dropBucketsOutside(const Checkpoint &checkpoint) {
+        QStringList gone;
+        for (const auto &row : db->connection()->select(QStringLiteral("SELECT name FROM sync_buckets"))) {
+            const QString name = row.at(0).toText();
+            if (!checkpoint.buckets.contains(name)) gone << name;
+        }
+        if (!gone.isEmpty()) dropBuckets(gone);
+    }
+
+    // Writes the downloaded rows into the tables once nothing local waits for upload and the checkpoint
+    // already holds our last upload; otherwise the rows would undo local changes the back office hasn't seen.
+    QCoro::Task<> applyIfPossible() {
+        const auto self = shared_from_this();
+        if (!completePending || !target || writeTargetPending) co_return;
+        QCoro::Task<bool> checking = db->hasPendingUploads();
+        const bool pending = co_await std::move(checking);
+        if (pending) co_return;
+        if (writeTarget && (!target->writeCheckpoint || *target->writeCheckpoint < *writeTarget)) co_return;
+
+        const auto c = db->connection();
+        std::vector<DownloadedChange> changes;
+        const auto rows = c->select(QStringLiteral(
+            "SELECT p.row_type, p.row_id, (SELECT o.data FROM sync_oplog o WHERE o.row_type = p.row_type "
+            "AND o.row_id = p.row_id AND o.op = 'PUT' ORDER BY o.op_id DESC LIMIT 1) FROM sync_pending_rows p "
+            "WHERE NOT EXISTS (SELECT 1 FROM sync_crud q WHERE q.table_name = p.row_type AND q.row_id = p.row_id)"));
+        changes.reserve(rows.size());
+        for (const auto &row : rows) {
+            DownloadedChange change;
+            change.table = row.at(0).toText();
+            change.id = row.at(1).toText();
+            if (row.at(2).isNull()) {
+                change.kind = DownloadedChange::Kind::Remove;
+            } else {
+                change.data = columnsOf(row.at(2).toText());
+            }
+            changes.push_back(std::move(change));
+        }
+        QCoro::Task<> applying = db->applyDownload(std::move(changes));
+        co_await std::move(applying);
+        c->transaction([&] {
+            for (const auto &row : rows) {
+                c->execute(QStringLiteral("DELETE FROM sync_pending_rows WHERE row_type = ? AND row_id = ?"),
+                           {row.at(0), row.at(1)});
+            }
+        });
+        completePending = false;
+        writeTarget.reset();
+        status([](SyncStatus &s) { s.downloading = false; });
+    }
+};
+
+SyncClient::SyncClient(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &network,
+                       std::shared_ptr<Scheduler> scheduler, Options options)
+    : m_impl(std::make_shared<Impl>(std::move(database), network, std::move(scheduler), options)) {}
+
+SyncClient::~SyncClient() { m_impl->stop(); }
+
+void SyncClient::connect(std::shared_ptr<PowerSyncBackendConnector> connector) { m_impl->start(std::move(connector)); }
+
+void SyncClient::disconnect() { m_impl->stop(); }
+
+bool SyncClient::isConnected() const { return m_impl->active; }
+
+} // namespace pdv

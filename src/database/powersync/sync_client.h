@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <qcorotask.h>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace pdv {
+
+class PowerSyncBackendConnector;
+class Scheduler;
+class SyncDatabase;
+
+/// The network half of the sync client: streams the back office's rows from the sync service into the
+/// local tables and sends the queued local changes through the connector. Everything runs on the UI
+/// thread; nothing blocks it.
+class SyncClient {
+public:
+    struct Options {
+        /// Wait before another attempt after a failed upload or a lost stream.
+        std::chrono::milliseconds retryDelay{5'000};
+    };
+
+    SyncClient(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &network,
+               std::shared_ptr<Scheduler> scheduler, Options options);
+    ~SyncClient();
+    SyncClient(const SyncClient &) = delete;
+    SyncClient &operator=(const SyncClient &) = delete;
+
+    /// Returns at once; from then on the client fetches credentials at each (re)connect, keeps the
+    /// download stream open and uploads local changes, until disconnect. A second connect replaces the first.
+    void connect(std::shared_ptr<PowerSyncBackendConnector> connector);
+    /// Stops the stream, the uploads and every retry timer; a request in flight ends unheard.
+    void disconnect();
+    [[nodiscard]] bool isConnected() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+};
+
+} // namespace pdv

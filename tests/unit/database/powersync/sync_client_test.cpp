@@ -1,0 +1,281 @@
+#include "database/powersync/backend_connector.h"
+#include "database/powersync/sync_client.h"
+#include "database/powersync/sync_database.h"
+#include "database/powersync/sync_schema.h"
+#include "fakes/fake_http_server.h"
+#include "fakes/fake_sync_service.h"
+#include "shared/async/virtual_time.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
+#include "shared/helpers/sync_fields.h"
+#include "shared/http/network_http_client.h"
+#include "shared/sql/connection.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray line(const Json &json) { return QByteArray::fromStdString(json.dump()); }
+
+Json op(int id, const char *kind, const char *type, const char *rowId, const Json &data, qint64 checksum) {
+    Json o = Json::object();
+    o["op_id"] = std::to_string(id);
+    o["op"] = kind;
+    o["object_type"] = type;
+    o["object_id"] = rowId;
+    o["data"] = data.is_null() ? Json() : Json(data.dump());
+    o["checksum"] = checksum;
+    return o;
+}
+
+QByteArray data(const char *bucket, const Json &ops) {
+    return line({{"data", {{"bucket", bucket}, {"after", "0"}, {"has_more", false}, {"data", ops}}}});
+}
+
+QByteArray checkpoint(int last, qint64 checksum, std::optional<int> write = std::nullopt) {
+    Json c = {{"last_op_id", std::to_string(last)}, {"buckets", Json::array({{{"bucket", "b1"}, {"checksum", checksum}}})}};
+    if (write) c["write_checkpoint"] = std::to_string(*write);
+    return line({{"checkpoint", c}});
+}
+
+QByteArray diff(int last, qint64 checksum, std::optional<int> write = std::nullopt) {
+    Json c = {{"last_op_id", std::to_string(last)},
+              {"updated_buckets", Json::array({{{"bucket", "b1"}, {"checksum", checksum}}})},
+              {"removed_buckets", Json::array()}};
+    if (write) c["write_checkpoint"] = std::to_string(*write);
+    return line({{"checkpoint_diff", c}});
+}
+
+QByteArray complete(int last) { return line({{"checkpoint_complete", {{"last_op_id", std::to_string(last)}}}}); }
+
+/// A sync database on a real file, the fake service on loopback and the real connector between them.
+class SyncOverLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::runTask(db->waitForReady());
+        updates = db->connection()->tableUpdates().listen([this](const QSet<QString> &tables) { changed.unite(tables); });
+    }
+    void TearDown() override {
+        client.disconnect();
+        test::drainEvents();
+    }
+
+    std::shared_ptr<BackendPowersyncConnector> connector() {
+        return std::make_shared<BackendPowersyncConnector>(
+            BackendPowersyncConnector::Addresses{service.url(), service.url(), service.url(QStringLiteral("/auth"))},
+            std::shared_ptr<HttpClient>(makeDefaultHttpClient()),
+            [] { return AuthCredentials{QStringLiteral("ana"), QStringLiteral("s3nha")}; },
+            []() -> QCoro::Task<QString> { co_return QStringLiteral("term-1"); });
+    }
+
+    QStringList rows(const QString &sql) {
+        QStringList out;
+        for (const auto &row : db->connection()->select(sql)) {
+            QStringList values;
+            for (int i = 0; i < row.size(); ++i) values << row.at(i).debugText();
+            out << values.join(u'|');
+        }
+        return out;
+    }
+    int queued() { return int(db->connection()->selectFirst(QStringLiteral("SELECT count(*) FROM sync_crud"))->at(0).toInt()); }
+
+    QTemporaryDir dir;
+    // Shared: a request still in flight when a test ends keeps its timers alive.
+    std::shared_ptr<VirtualTime> clock = std::make_shared<VirtualTime>();
+    VirtualTime &time = *clock;
+    test::FakeSyncService service;
+    std::shared_ptr<SyncDatabase> db =
+        std::make_shared<SyncDatabase>(dir.filePath(QStringLiteral("app.db")), syncSchema(), time);
+    SyncClient client{db, sharedNetworkAccessManager(), clock,
+                      SyncClient::Options{1s}};
+    Subscription updates;
+    QSet<QString> changed;
+};
+
+TEST_F(SyncOverLoopback, firstSyncFillsTheTableAndWakesItsWatchers) {
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            line({{"token_expires_in", 3600}}), checkpoint(2, 30),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "Caixa 1"}, {"data_lancamento", "2026-01-01"}}, 10),
+                                    op(2, "PUT", "preferencias_terminal", "p1", {{"compartilhar_mesas", 1}}, 20)})),
+            complete(2)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome, data_lancamento FROM terminal")), QStringList{"t1|Caixa 1|2026-01-01"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, compartilhar_mesas FROM preferencias_terminal")), QStringList{"p1|1"});
+    test::drainEvents();
+    EXPECT_EQ(queued(), 0);   // downloaded rows are never sent back
+    ASSERT_TRUE(test::waitUntil([&] { return changed.contains(QStringLiteral("terminal")); }));
+    EXPECT_TRUE(db->status().value().connected);
+
+    ASSERT_EQ(service.tokenRequests().size(), 1U);
+    EXPECT_EQ(service.tokenRequests()[0].body, R"({"username":"ana","password":"s3nha","terminalId":"term-1"})");
+    ASSERT_EQ(service.streams.size(), 1U);
+    EXPECT_EQ(service.streams[0].authorization, "Token tok-1");
+}
+
+TEST_F(SyncOverLoopback, diffAndClearReplaceRowsAndAReconnectAsksFromTheLastOp) {
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            checkpoint(2, 30),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10),
+                                    op(2, "PUT", "terminal", "t2", {{"nome", "B"}}, 20)})),
+            complete(2)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT id FROM terminal")).size() == 2; }));
+
+    // The checksum of a removed row keeps counting: 10 + 20 + 5 + 7.
+    service.send(diff(4, 42));
+    service.send(data("b1", Json::array({op(3, "REMOVE", "terminal", "t1", nullptr, 5),
+                                         op(4, "PUT", "terminal", "t2", {{"nome", "B2"}}, 7)})));
+    service.send(complete(4));
+    ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT id, nome FROM terminal")) == QStringList{"t2|B2"}; }));
+
+    // A CLEAR empties the bucket; its checksum starts the count again.
+    service.send(diff(6, 100 + 3));
+    service.send(data("b1", Json::array({op(5, "CLEAR", "", "", nullptr, 100), op(6, "PUT", "terminal", "t3", {{"nome", "C"}}, 3)})));
+    service.send(complete(6));
+    ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT id FROM terminal")) == QStringList{"t3"}; }));
+
+    client.disconnect();
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 2; }));
+    const Json body = Json::parse(service.streams[1].body.toStdString());
+    EXPECT_EQ(body.at("buckets"), Json::parse(R"([{"name":"b1","after":"6"}])"));
+}
+
+TEST_F(SyncOverLoopback, aChecksumMismatchAppliesNothingAndDownloadsTheBucketAgain) {
+    service.onStream = [](int n) {
+        const qint64 announced = n == 1 ? 999 : 10;
+        return std::vector<QByteArray>{checkpoint(1, announced),
+                                       data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)})),
+                                       complete(1)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+
+    EXPECT_EQ(service.streamCount(), 2);
+    const Json again = Json::parse(service.streams[1].body.toStdString());
+    EXPECT_EQ(again.at("buckets"), Json::array());   // nothing of the failed bucket is kept
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM terminal")), QStringList{"t1"});
+}
+
+TEST_F(SyncOverLoopback, anExpiredTokenFetchesANewOneAndReconnects) {
+    service.onStream = [](int n) {
+        return n == 1 ? std::vector<QByteArray>{line({{"token_expires_in", 0}})} : std::vector<QByteArray>{};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 2; }));
+    EXPECT_EQ(service.tokenRequests().size(), 2U);
+    EXPECT_EQ(service.streams[1].authorization, "Token tok-2");
+}
+
+TEST_F(SyncOverLoopback, aRefusedTokenIsReportedAndRetriedLater) {
+    service.tokenStatus = 500;
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().downloadError.isEmpty(); }));
+    EXPECT_EQ(db->status().value().downloadError, QStringLiteral("Erro ao buscar token"));
+    EXPECT_EQ(service.streamCount(), 0);
+
+    service.tokenStatus = 200;
+    time.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+}
+
+TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetried) {
+    service.uploadStatuses = {200};
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+
+    db->connection()->execute(QStringLiteral(
+        "INSERT INTO produto_lancado (id, removido, incidiu_taxa, quantidade, nome_produto) VALUES ('pl1', 0, 1, 2.5, 'X')"));
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().uploadError.isEmpty(); }));
+    EXPECT_EQ(db->status().value().uploadError,
+              QStringLiteral("PowersyncError: Falha ao sincronizar alterações com o servidor: 200\nrecusado"));
+    EXPECT_EQ(queued(), 1);   // an answer 200 is not an acceptance
+
+    time.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    db->connection()->execute(QStringLiteral("DELETE FROM produto_lancado WHERE id = 'pl1'"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0 && service.uploads().size() == 3; }));
+    test::drainEvents();
+
+    const auto uploads = service.uploads();
+    ASSERT_EQ(uploads.size(), 3U);
+    EXPECT_EQ(uploads[0].body, uploads[1].body);
+    EXPECT_EQ(uploads[1].authorization, "Bearer tok-1");
+    const Json put = Json::parse(uploads[1].body.toStdString());
+    ASSERT_EQ(put.size(), 1U);
+    EXPECT_EQ(put[0].at("op"), "put");
+    EXPECT_EQ(put[0].at("table"), "produto_lancado");
+    EXPECT_EQ(put[0].at("data").begin().key(), "id");
+    EXPECT_EQ(put[0].at("data").at("id"), "pl1");
+    EXPECT_EQ(put[0].at("data").at("removido"), false);
+    EXPECT_EQ(put[0].at("data").at("incidiuTaxa"), true);
+    EXPECT_EQ(put[0].at("data").at("nomeProduto"), "X");
+    EXPECT_EQ(put[0].at("data").at("quantidade"), 2.5);
+    EXPECT_EQ(Json::parse(uploads[2].body.toStdString()),
+              Json::parse(R"([{"op":"delete","table":"produto_lancado","data":{"id":"pl1"}}])"));
+    EXPECT_TRUE(db->status().value().uploadError.isEmpty());
+}
+
+TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLocalChanges) {
+    service.uploadStatuses = {500};
+    service.writeCheckpoint = "7";
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+    db->connection()->execute(QStringLiteral("INSERT INTO terminal (id, nome) VALUES ('t1', 'Local')"));
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().uploadError.isEmpty(); }));
+
+    // The service still has the old row: while the change waits for upload, the local row stays.
+    service.send(checkpoint(1, 10));
+    service.send(data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "Servidor"}}, 10)})));
+    service.send(complete(1));
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloading; }));
+    test::drainEvents();
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal")), QStringList{"Local"});
+
+    // Uploaded, but the checkpoint predates it (write checkpoint 7 not reached): still kept.
+    time.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return service.calls.back().path == QLatin1String("/write-checkpoint2.json"); }));
+    test::drainEvents();
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal")), QStringList{"Local"});
+
+    // The checkpoint that holds the upload replaces it.
+    service.send(diff(2, 10 + 11, 7));
+    service.send(data("b1", Json::array({op(2, "PUT", "terminal", "t1", {{"nome", "Local"}, {"codigo_interno", "9"}}, 11)})));
+    service.send(complete(2));
+    ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT nome, codigo_interno FROM terminal")) == QStringList{"Local|9"}; }));
+    EXPECT_EQ(queued(), 0);
+}
+
+TEST_F(SyncOverLoopback, anEndpointWithoutAHostIsRefused) {
+    auto bad = std::make_shared<BackendPowersyncConnector>(
+        BackendPowersyncConnector::Addresses{QStringLiteral("ftp://x"), service.url(), service.url(QStringLiteral("/auth"))},
+        std::shared_ptr<HttpClient>(makeDefaultHttpClient()), [] { return AuthCredentials{}; },
+        []() -> QCoro::Task<QString> { co_return QStringLiteral("term-1"); });
+    client.connect(bad);
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().downloadError.isEmpty(); }));
+    EXPECT_EQ(service.streamCount(), 0);
+}
+
+TEST(SyncFields, camelCaseKeysAndBooleansAsTheBackOfficeReadsThem) {
+    const Json row = Json::parse(R"({"exigir_motivo_cancelamento":1,"ativo":0,"compartilhar_mesas":1,
+        "itens":[{"nome_produto":"x"}],"":3})");
+    const Json sent = convertMapKeysToCamelCase(normalizeBooleansFields(
+        row, {QStringLiteral("ativo"), QStringLiteral("exigir_motivo_cancelamento")}));
+    EXPECT_EQ(sent.dump(), R"({"exigirMotivoCancelamento":true,"ativo":false,"compartilharMesas":1,"itens":[{"nomeProduto":"x"}]})");
+}
+
+} // namespace
+} // namespace pdv
