@@ -9,8 +9,6 @@ namespace pdv::sql {
 
 namespace {
 
-QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
-
 SqlParams joined(const SqlParams &a, const SqlParams &b) {
     SqlParams out = a;
     out.insert(out.end(), b.begin(), b.end());
@@ -36,7 +34,7 @@ Condition Condition::anyOf(const std::vector<Condition> &conditions) {
     return out;
 }
 
-QString ColumnRef::sql() const { return quoted(m_table) + u'.' + quoted(m_column); }
+QString ColumnRef::sql() const { return quoteIdentifier(m_table) + u'.' + quoteIdentifier(m_column); }
 
 Condition ColumnRef::equals(const SqlValue &value) const {
     if (value.isNull()) return isNull();
@@ -79,11 +77,11 @@ QString SelectQuery::sql() const {
     for (const auto &join : joins) {
         if (join.readColumns) text += QStringLiteral(", ") + join.table->prefixedColumnsSql(join.alias);
     }
-    text += QStringLiteral(" FROM ") + quoted(table->name());
-    if (name != table->name()) text += QStringLiteral(" AS ") + quoted(name);
+    text += QStringLiteral(" FROM ") + quoteIdentifier(table->name());
+    if (name != table->name()) text += QStringLiteral(" AS ") + quoteIdentifier(name);
     for (const auto &join : joins) {
-        text += QStringLiteral(" LEFT OUTER JOIN ") + quoted(join.table->name()) + QStringLiteral(" AS ") +
-                quoted(join.alias) + QStringLiteral(" ON ") + join.from.sql() + QStringLiteral(" = ") +
+        text += QStringLiteral(" LEFT OUTER JOIN ") + quoteIdentifier(join.table->name()) + QStringLiteral(" AS ") +
+                quoteIdentifier(join.alias) + QStringLiteral(" ON ") + join.from.sql() + QStringLiteral(" = ") +
                 ColumnRef(join.alias, join.toColumn).sql();
     }
     if (where) text += QStringLiteral(" WHERE ") + where->sql();

@@ -14,9 +14,11 @@
 
 namespace pdv::sql {
 
-namespace {
+QString quoteIdentifier(const QString &name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
-QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+namespace {
 
 const char *kindName(ColumnKind kind) {
     switch (kind) {
@@ -113,7 +115,7 @@ QString ColumnDef::sqlType() const {
 
 QString ColumnDef::definitionSql() const {
     QString sql =
-        quoted(sqlName) + u' ' + sqlType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+        quoteIdentifier(sqlName) + u' ' + sqlType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
     if (!defaultLiteral.isEmpty()) sql += QStringLiteral(" DEFAULT ") + defaultLiteral;
     if (!constraint.isEmpty()) sql += u' ' + constraint;
     return sql;
@@ -127,7 +129,7 @@ TableInfo::TableInfo(QString name, QString rowClass, QString companionClass, std
         ColumnDef &column = m_columns[size_t(i)];
         m_byName.insert(column.sqlName, i);
         if (column.kind == ColumnKind::Boolean && column.constraint.isEmpty()) {
-            column.constraint = QStringLiteral("CHECK (%1 IN (0, 1))").arg(quoted(column.sqlName));
+            column.constraint = QStringLiteral("CHECK (%1 IN (0, 1))").arg(quoteIdentifier(column.sqlName));
         }
         if (column.autoIncrement) {
             column.constraint = QStringLiteral("PRIMARY KEY AUTOINCREMENT");
@@ -144,11 +146,11 @@ const ColumnDef *TableInfo::column(const QString &sqlName) const {
 QString TableInfo::createTableSql() const {
     QStringList definitions;
     for (const auto &column : m_columns) definitions << column.definitionSql();
-    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(m_name) + QStringLiteral(" (") +
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(m_name) + QStringLiteral(" (") +
                   definitions.join(QStringLiteral(", "));
     if (m_hasRowid && !m_primaryKey.isEmpty()) {
         QStringList keys;
-        for (const auto &key : m_primaryKey) keys << quoted(key);
+        for (const auto &key : m_primaryKey) keys << quoteIdentifier(key);
         sql += QStringLiteral(", PRIMARY KEY (") + keys.join(QStringLiteral(", ")) + u')';
     }
     return sql + QStringLiteral(");");
@@ -157,15 +159,15 @@ QString TableInfo::createTableSql() const {
 QString TableInfo::addColumnSql(const QString &sqlName) const {
     const ColumnDef *def = column(sqlName);
     if (!def) throw InternalError(QStringLiteral("Coluna desconhecida: %1.%2").arg(m_name, sqlName));
-    return QStringLiteral("ALTER TABLE ") + quoted(m_name) + QStringLiteral(" ADD COLUMN ") + def->definitionSql() +
+    return QStringLiteral("ALTER TABLE ") + quoteIdentifier(m_name) + QStringLiteral(" ADD COLUMN ") + def->definitionSql() +
            u';';
 }
 
 QString TableInfo::prefixedColumnsSql(const QString &tableName) const {
     QStringList parts;
     for (const auto &column : m_columns) {
-        parts << quoted(tableName) + u'.' + quoted(column.sqlName) + QStringLiteral(" AS ") +
-                     quoted(tableName + u'.' + column.sqlName);
+        parts << quoteIdentifier(tableName) + u'.' + quoteIdentifier(column.sqlName) + QStringLiteral(" AS ") +
+                     quoteIdentifier(tableName + u'.' + column.sqlName);
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -414,15 +416,15 @@ ColumnMap insertColumns(const TableInfo &info, const Insertable &insertable, con
 }
 
 QString insertSql(const QString &verb, const QString &table, const ColumnMap &map, SqlParams &params) {
-    if (map.empty()) return verb + QStringLiteral(" INTO ") + quoted(table) + QStringLiteral(" DEFAULT VALUES");
+    if (map.empty()) return verb + QStringLiteral(" INTO ") + quoteIdentifier(table) + QStringLiteral(" DEFAULT VALUES");
     QStringList names;
     QStringList marks;
     for (const auto &[name, value] : map) {
-        names << quoted(name);
+        names << quoteIdentifier(name);
         marks << QStringLiteral("?");
         params.push_back(value);
     }
-    return verb + QStringLiteral(" INTO ") + quoted(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+    return verb + QStringLiteral(" INTO ") + quoteIdentifier(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
@@ -442,11 +444,11 @@ qint64 TableInfo::upsert(Connection &c, const Insertable &values, const Clock &c
     SqlParams params;
     QString sql = insertSql(QStringLiteral("INSERT"), m_name, map, params);
     QStringList keys;
-    for (const auto &key : m_primaryKey) keys << quoted(key);
+    for (const auto &key : m_primaryKey) keys << quoteIdentifier(key);
     QStringList sets;
     for (const auto &[name, value] : map) {
         if (m_primaryKey.contains(name) || name == QLatin1String("rowid")) continue;
-        sets << quoted(name) + QStringLiteral(" = excluded.") + quoted(name);
+        sets << quoteIdentifier(name) + QStringLiteral(" = excluded.") + quoteIdentifier(name);
     }
     sql += QStringLiteral(" ON CONFLICT(") + keys.join(QStringLiteral(", ")) + u')';
     sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING")
@@ -462,24 +464,24 @@ qint64 TableInfo::update(Connection &c, const Insertable &values, const QString 
     QStringList sets;
     SqlParams all;
     for (const auto &[name, value] : map) {
-        sets << quoted(name) + QStringLiteral(" = ?");
+        sets << quoteIdentifier(name) + QStringLiteral(" = ?");
         all.push_back(value);
     }
     all.insert(all.end(), params.begin(), params.end());
     QString sql =
-        QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+        QStringLiteral("UPDATE ") + quoteIdentifier(m_name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return c.execute(sql, all);
 }
 
 std::vector<SqlRow> TableInfo::select(Connection &c, const QString &tail, const SqlParams &params) const {
-    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_name);
+    QString sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(m_name);
     if (!tail.isEmpty()) sql += u' ' + tail;
     return c.select(sql, params);
 }
 
 qint64 TableInfo::deleteWhere(Connection &c, const QString &where, const SqlParams &params) const {
-    QString sql = QStringLiteral("DELETE FROM ") + quoted(m_name);
+    QString sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(m_name);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return c.execute(sql, params);
 }

@@ -25,6 +25,9 @@ namespace pdv::sql {
 class Connection;
 class Database;
 
+/// A table or column name as SQL text: in double quotes, inner quotes doubled.
+[[nodiscard]] QString quoteIdentifier(const QString &name);
+
 /// How a column is stored and how its field and JSON look.
 enum class ColumnKind { Text, Integer, Real, Boolean, DateTime, JsonMap };
 
