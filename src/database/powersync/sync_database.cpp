@@ -5,6 +5,7 @@
 #include "shared/log/log_service.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/database.h"
+#include "shared/sql/table.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -18,8 +19,6 @@ namespace {
 const QString kCreateQueue = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_crud (id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER NOT NULL, "
     "op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT)");
-
-QString quoted(const QString &name) { return u'"' + name + u'"'; }
 
 QString columnType(SyncColumnType type) {
     switch (type) {
@@ -56,23 +55,23 @@ void checkSchemaNames(const std::vector<SyncTable> &schema) {
 
 QString createTableSql(const SyncTable &table) {
     QStringList columns{QStringLiteral("\"id\" TEXT PRIMARY KEY")};
-    for (const auto &column : table.columns) columns << quoted(column.name) + u' ' + columnType(column.type);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
+    for (const auto &column : table.columns) columns << sql::quoteIdentifier(column.name) + u' ' + columnType(column.type);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(sql::quoteIdentifier(table.name), columns.join(QStringLiteral(", ")));
 }
 
 QString triggerName(const char *kind, const QString &table) {
-    return quoted(QStringLiteral("sync_crud_%1_%2").arg(QLatin1String(kind), table));
+    return sql::quoteIdentifier(QStringLiteral("sync_crud_%1_%2").arg(QLatin1String(kind), table));
 }
 
 // Triggers run only while sync_capturing() is true: applying a download switches it off. sync_tx_id()
 // gives every change of one SQLite transaction the same queue transaction.
 QStringList triggerSql(const SyncTable &table) {
-    const QString name = quoted(table.name);
+    const QString name = sql::quoteIdentifier(table.name);
     const QString literal = u'\'' + table.name + u'\'';
     QStringList putValues;
     QStringList changed;
     for (const auto &column : table.columns) {
-        const QString c = quoted(column.name);
+        const QString c = sql::quoteIdentifier(column.name);
         putValues << u'\'' + column.name + QStringLiteral("', NEW.") + c;
         changed << QStringLiteral("SELECT '%1' AS k, NEW.%2 AS v WHERE NEW.%2 IS NOT OLD.%2").arg(column.name, c);
     }
@@ -233,7 +232,7 @@ void SyncDatabase::openNow() {
                 for (const auto &column : table.columns) {
                     if (existing.contains(column.name)) continue;
                     connection->execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                                            .arg(quoted(table.name), quoted(column.name), columnType(column.type)));
+                                            .arg(sql::quoteIdentifier(table.name), sql::quoteIdentifier(column.name), columnType(column.type)));
                 }
             }
             // Triggers are remade at every open, so they always follow the schema of this build.
@@ -248,12 +247,12 @@ void SyncDatabase::openNow() {
             QStringList marks{QStringLiteral("?")};
             for (int i = 0; i < int(table.columns.size()); ++i) {
                 slot.columnIndex.insert(table.columns[size_t(i)].name, i);
-                names << quoted(table.columns[size_t(i)].name);
+                names << sql::quoteIdentifier(table.columns[size_t(i)].name);
                 marks << QStringLiteral("?");
             }
             slot.putSql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-                              .arg(quoted(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            slot.removeSql = QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(quoted(table.name));
+                              .arg(sql::quoteIdentifier(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            slot.removeSql = QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(sql::quoteIdentifier(table.name));
             tables.insert(table.name, std::move(slot));
         }
     });
