@@ -4,15 +4,16 @@
 #include "infrastructure/platform/secure_storage.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/session_secret_keys.h"
 #include "shared/log/log_service.h"
 
 namespace pdv {
 
 namespace {
 
-const QString kAuthToken = QStringLiteral("ff_authToken");
-const QString kUsername = QStringLiteral("ff_username");
-const QString kPassword = QStringLiteral("ff_password");
+const QString &kAuthToken = SessionSecretKeys::authToken;
+const QString &kUsername = SessionSecretKeys::username;
+const QString &kPassword = SessionSecretKeys::password;
 const QString kEmpresaId = QStringLiteral("ff_empresaId");
 const QString kPhysicalIdentifier = QStringLiteral("ff_physicalIdentifier");
 const QString kLastLogin = QStringLiteral("ff_lastLogin");

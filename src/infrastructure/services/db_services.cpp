@@ -14,6 +14,7 @@
 #include "shared/events/app_event_bus.h"
 #include "shared/async/scheduler.h"
 #include "shared/helpers/app_paths.h"
+#include "shared/helpers/session_secret_keys.h"
 #include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/connection.h"
@@ -27,11 +28,6 @@ namespace pdv {
 namespace {
 
 const QString kNotInitialized = QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro.");
-
-// The keys under which the app state keeps the session in the secure storage. The physical identifier's
-// fallback lives there too and must survive a logout: it names this machine, not the session.
-const QStringList kSessionSecrets{QStringLiteral("ff_authToken"), QStringLiteral("ff_username"),
-                                  QStringLiteral("ff_password")};
 
 bool removeWithQFile(const QString &path) { return QFile::remove(path); }
 
@@ -212,7 +208,10 @@ QCoro::Task<> DbServices::ensureUnsyncedDataIsKept() {
 }
 
 QCoro::Task<> DbServices::removeSessionCredentials() {
-    for (const QString &key : kSessionSecrets) co_await m_secureStorage.remove(key);
+    // Only the session's keys: the physical identifier's fallback lives in the same storage and must survive
+    // a logout, since it names this machine.
+    const QStringList keys = SessionSecretKeys::all();
+    for (const QString &key : keys) co_await m_secureStorage.remove(key);
 }
 
 QCoro::Task<> DbServices::resetAppData() {
