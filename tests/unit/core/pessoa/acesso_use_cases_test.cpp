@@ -79,8 +79,10 @@ TEST_F(AcessoUseCasesTest, eachScreenLetsInOnlyAnActiveHolderOfItsFlag) {
         {"dup", nullptr, "Senha não identifica um único usuário"},
     };
     for (const AcessoCase &a : acessos()) {
-        clearUsuarios();
-        putUsuariosDe(a);
+        c().transaction([&] {
+            clearUsuarios();
+            putUsuariosDe(a);
+        });
         const std::shared_ptr<UserPolicyAuthorizer> acesso = a.make(source);
         for (const Case &c : cases) {
             const QString password = QString::fromUtf8(c.password);

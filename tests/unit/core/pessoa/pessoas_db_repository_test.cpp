@@ -242,12 +242,14 @@ TEST_F(PessoasDbRepositoryTest, theUserMapHoldsEveryUserFoundAndNoOther) {
     putDinheiroECredito(QStringLiteral("p1"));
     // More users than one query binds.
     QStringList ids;
-    for (int i = 0; i < 520; ++i) {
-        const QString id = QStringLiteral("u%1").arg(i, 3, 10, QLatin1Char('0'));
-        putUsuario(id, QStringLiteral("Usuário %1").arg(i), QStringLiteral("s%1").arg(i),
-                   i % 2 ? QStringLiteral("p1") : QStringLiteral("p-sem-meios"));
-        ids << id;
-    }
+    c().transaction([&] {
+        for (int i = 0; i < 520; ++i) {
+            const QString id = QStringLiteral("u%1").arg(i, 3, 10, QLatin1Char('0'));
+            putUsuario(id, QStringLiteral("Usuário %1").arg(i), QStringLiteral("s%1").arg(i),
+                       i % 2 ? QStringLiteral("p1") : QStringLiteral("p-sem-meios"));
+            ids << id;
+        }
+    });
     ids << QStringLiteral("u-nenhum") << QStringLiteral("u001");
 
     const QHash<QString, UsuarioPdvRow> map = runTask(repo.fetchUsuariosPdvMap(ids));
