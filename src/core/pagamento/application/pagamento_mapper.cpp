@@ -13,8 +13,8 @@ MeioPagamentoEntity PagamentoMapper::meioPagamentoFromRow(const MeioPagamentoRow
         .tefAtivo = meio.tefAtivo,
         .isParcelavel = meio.isParcelavel,
         .tipoParcelamento = tipoParcelamentoFromText(meio.tipoParcelamento),
-        .formaPagamentoFiscal =
-            FormaPagamentoFiscal{pagamento::getFormaPagamentoFromString(forma.nome), forma.codigoFiscal.value_or(QString())},
+        .formaPagamentoFiscal = FormaPagamentoFiscal{pagamento::getFormaPagamentoFromString(forma.nome),
+                                                     forma.codigoFiscal.value_or(QString())},
     };
 }
 

@@ -23,7 +23,9 @@ PerfilPdvEntity PessoaMapper::perfilPdvFromRowToEntity(const PerfilPdvRow &row) 
     const PerfilPdvData &p = row.perfilPdv;
     std::vector<MeioPagamentoEntity> meios;
     meios.reserve(row.meiosPagamento.size());
-    for (const MeioPagamentoRow &meio : row.meiosPagamento) meios.push_back(PagamentoMapper::meioPagamentoFromRow(meio));
+    for (const MeioPagamentoRow &meio : row.meiosPagamento) {
+        meios.push_back(PagamentoMapper::meioPagamentoFromRow(meio));
+    }
     return PerfilPdvEntity{
         .id = p.id,
         .role = p.role,

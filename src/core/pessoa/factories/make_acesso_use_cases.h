@@ -18,7 +18,8 @@ class AppDatabaseSource;
 [[nodiscard]] std::shared_ptr<AcessoCaixaUseCase> makeAcessoCaixaUseCase(const AppDatabaseSource &databases);
 [[nodiscard]] std::shared_ptr<AcessoCrudCardapioUseCase> makeAcessoCrudCardapioUseCase(
     const AppDatabaseSource &databases);
-[[nodiscard]] std::shared_ptr<AcessoCrudClienteUseCase> makeAcessoCrudClienteUseCase(const AppDatabaseSource &databases);
+[[nodiscard]] std::shared_ptr<AcessoCrudClienteUseCase> makeAcessoCrudClienteUseCase(
+    const AppDatabaseSource &databases);
 [[nodiscard]] std::shared_ptr<AcessoCrudUsuarioPdvUseCase> makeAcessoCrudUsuarioPdvUseCase(
     const AppDatabaseSource &databases);
 [[nodiscard]] std::shared_ptr<AcessoHistoricoUseCase> makeAcessoHistoricoUseCase(const AppDatabaseSource &databases);

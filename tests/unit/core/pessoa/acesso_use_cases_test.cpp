@@ -20,7 +20,7 @@ struct AcessoCase {
     bool PerfilPdvEntity::*flag;
 };
 
-const std::vector<AcessoCase> &acessos() {
+const std::vector<AcessoCase> &acessoCases() {
     static const std::vector<AcessoCase> cases{
         {"caixa", [](const AppDatabaseSource &s) { return makeAcessoCaixaUseCase(s); }, "encerrar_caixa",
          &PerfilPdvEntity::encerrarCaixa},
@@ -48,7 +48,8 @@ protected:
         outras.removeAll(flag);
         putPerfil(QStringLiteral("p-com"), {flag});
         putPerfil(QStringLiteral("p-sem"), outras);
-        putUsuario(QStringLiteral("u-ativo"), QStringLiteral("Ana"), QStringLiteral("ativo-1"), QStringLiteral("p-com"));
+        putUsuario(QStringLiteral("u-ativo"), QStringLiteral("Ana"), QStringLiteral("ativo-1"),
+                   QStringLiteral("p-com"));
         putUsuario(QStringLiteral("u-inativo"), QStringLiteral("Bia"), QStringLiteral("inativo-1"),
                    QStringLiteral("p-com"), false);
         putUsuario(QStringLiteral("u-sem"), QStringLiteral("Caio"), QStringLiteral("sem-1"), QStringLiteral("p-sem"));
@@ -78,7 +79,7 @@ TEST_F(AcessoUseCasesTest, eachScreenLetsInOnlyAnActiveHolderOfItsFlag) {
         {"ativo-1 ", nullptr, "Senha incorreta"},
         {"dup", nullptr, "Senha não identifica um único usuário"},
     };
-    for (const AcessoCase &a : acessos()) {
+    for (const AcessoCase &a : acessoCases()) {
         c().transaction([&] {
             clearUsuarios();
             putUsuariosDe(a);
@@ -130,7 +131,8 @@ TEST_F(AcessoUseCasesTest, theProvidersListUsersAndProfiles) {
     putPerfil(QStringLiteral("p1"), {"crud_cliente"});
     putUsuario(QStringLiteral("u1"), QStringLiteral("Bia"), QStringLiteral("1"), QStringLiteral("p1"));
     putUsuario(QStringLiteral("u2"), QStringLiteral("Ana"), QStringLiteral("2"), QStringLiteral("p1"));
-    const std::vector<UsuarioPdvEntity> usuarios = runTask(makeUsuarioPdvDataProvider(source)->getAll(QStringLiteral("a")));
+    const std::vector<UsuarioPdvEntity> usuarios =
+        runTask(makeUsuarioPdvDataProvider(source)->getAll(QStringLiteral("a")));
     ASSERT_EQ(usuarios.size(), 2U);
     EXPECT_EQ(usuarios[0].nome, QStringLiteral("Ana"));
     EXPECT_TRUE(usuarios[1].perfilPdv.crudCliente);

@@ -11,7 +11,7 @@ namespace {
 
 using pagamento::FormasPagamentoAceitas;
 
-QString thrownBy(const std::function<void()> &work) {
+QString meioErrorMessage(const std::function<void()> &work) {
     try {
         work();
     } catch (const ValueNotSupported &e) {
@@ -20,7 +20,7 @@ QString thrownBy(const std::function<void()> &work) {
     return QStringLiteral("<nada lançado>");
 }
 
-MeioPagamentoEntityStruct meioStruct(const QString &id, std::optional<QString> forma,
+MeioPagamentoEntityStruct meioPagamentoStruct(const QString &id, std::optional<QString> forma,
                                      std::optional<QString> tipoParcelamento = std::nullopt) {
     MeioPagamentoEntityStruct s({.id = id, .nome = QStringLiteral("Meio ") + id, .tefAtivo = true,
                                  .isParcelavel = true, .tipoParcelamento = std::move(tipoParcelamento)});
@@ -45,7 +45,8 @@ TEST(MeioPagamentoEntity, everyFiscalCodeReadsBackWithItsDisplayNameAndOnlyCashI
         {"vale_combustivel", FormasPagamentoAceitas::VALE_COMBUSTIVEL, "Vale Combustível"},
     };
     for (const Case &c : cases) {
-        const MeioPagamentoEntity meio = MeioPagamentoEntity::fromStruct(meioStruct("m1", QString::fromUtf8(c.codigo)));
+        const MeioPagamentoEntity meio =
+            MeioPagamentoEntity::fromStruct(meioPagamentoStruct("m1", QString::fromUtf8(c.codigo)));
         EXPECT_EQ(meio.formaPagamentoFiscal.forma, c.forma) << c.codigo;
         EXPECT_EQ(meio.formaPagamentoFiscal.codigoFiscal, QStringLiteral("17")) << c.codigo;
         EXPECT_EQ(meio.isMoney(), c.forma == FormasPagamentoAceitas::MONEY) << c.codigo;
@@ -58,12 +59,15 @@ TEST(MeioPagamentoEntity, everyFiscalCodeReadsBackWithItsDisplayNameAndOnlyCashI
 
 TEST(MeioPagamentoEntity, aFiscalFormOutsideTheEightFailsNamingIt) {
     for (const char *nome : {"boleto", "", "PIX", " pix", "Dinheiro"}) {
-        EXPECT_EQ(thrownBy([&] { (void)MeioPagamentoEntity::fromStruct(meioStruct("m1", QString::fromUtf8(nome))); }),
+        const auto read = [&] {
+            (void)MeioPagamentoEntity::fromStruct(meioPagamentoStruct("m1", QString::fromUtf8(nome)));
+        };
+        EXPECT_EQ(meioErrorMessage(read),
                   QStringLiteral("Forma de pagamento fiscal %1 não suportada").arg(QString::fromUtf8(nome)))
             << nome;
     }
     // No fiscal form at all reads as the empty one.
-    EXPECT_EQ(thrownBy([&] { (void)MeioPagamentoEntity::fromStruct(meioStruct("m1", std::nullopt)); }),
+    EXPECT_EQ(meioErrorMessage([&] { (void)MeioPagamentoEntity::fromStruct(meioPagamentoStruct("m1", std::nullopt)); }),
               QStringLiteral("Forma de pagamento fiscal  não suportada"));
 }
 
@@ -76,19 +80,19 @@ TEST(MeioPagamentoEntity, onlyJurosVendedorPutsTheInterestOnTheSeller) {
         {QStringLiteral("outro"), TipoParcelamento::JurosCliente},
     };
     for (const auto &[texto, tipo] : cases) {
-        const MeioPagamentoEntity meio = MeioPagamentoEntity::fromStruct(meioStruct("m1", "pix", texto));
+        const MeioPagamentoEntity meio = MeioPagamentoEntity::fromStruct(meioPagamentoStruct("m1", "pix", texto));
         EXPECT_EQ(meio.tipoParcelamento, tipo) << texto.value_or(QStringLiteral("<ausente>")).toStdString();
         EXPECT_EQ(meio.toStruct().tipoParcelamento(), storedText(tipo));
     }
 }
 
 /// Each flag of the profile with its record key.
-struct FlagKey {
+struct PerfilFlagKey {
     bool PerfilPdvEntity::*member;
     const char *key;
 };
 
-const FlagKey kFlags[] = {
+const PerfilFlagKey kPerfilFlagKeys[] = {
     {&PerfilPdvEntity::cancelarVenda, "cancelarVenda"},
     {&PerfilPdvEntity::cancelarProduto, "cancelarProduto"},
     {&PerfilPdvEntity::exigirMotivoCancelamento, "exigirMotivoCancelamento"},
@@ -113,20 +117,20 @@ const FlagKey kFlags[] = {
 };
 
 TEST(PerfilPdvEntity, eachFlagTravelsUnderItsOwnKeyBothWays) {
-    for (const FlagKey &only : kFlags) {
+    for (const PerfilFlagKey &only : kPerfilFlagKeys) {
         PerfilPdvEntity perfil{.id = QStringLiteral("p1"), .role = QStringLiteral("Gerente")};
         perfil.exigirMotivoCancelamento = false;
         perfil.*only.member = true;
         const Json map = perfil.toStruct().toSerializableMap();
         EXPECT_EQ(map.at("id"), "p1");
         EXPECT_EQ(map.at("role"), "Gerente");
-        for (const FlagKey &flag : kFlags) {
+        for (const PerfilFlagKey &flag : kPerfilFlagKeys) {
             // The serializable map holds every value as text.
             EXPECT_EQ(map.at(flag.key), flag.key == only.key ? "true" : "false") << only.key << " → " << flag.key;
         }
 
         const PerfilPdvEntity lido = PerfilPdvEntity::fromStruct(PerfilPdvEntityStruct::fromSerializableMap(map));
-        for (const FlagKey &flag : kFlags) {
+        for (const PerfilFlagKey &flag : kPerfilFlagKeys) {
             EXPECT_EQ(lido.*flag.member, flag.key == only.key) << only.key << " ← " << flag.key;
         }
     }
@@ -137,7 +141,7 @@ TEST(PerfilPdvEntity, anAbsentRecordGivesEveryFlagOffButTheCancellationReasonReq
     EXPECT_TRUE(perfil.id.isEmpty());
     EXPECT_TRUE(perfil.role.isEmpty());
     EXPECT_TRUE(perfil.acessoMeiosPagamento.empty());
-    for (const FlagKey &flag : kFlags) {
+    for (const PerfilFlagKey &flag : kPerfilFlagKeys) {
         EXPECT_EQ(perfil.*flag.member, QLatin1String(flag.key) == QLatin1String("exigirMotivoCancelamento"))
             << flag.key;
     }
@@ -146,17 +150,17 @@ TEST(PerfilPdvEntity, anAbsentRecordGivesEveryFlagOffButTheCancellationReasonReq
 TEST(PerfilPdvEntity, aMeansThatDoesNotConvertIsLeftOutAndTheOthersKeepTheirOrder) {
     PerfilPdvEntityStruct s;
     s.setAcessoMeiosPagamento(std::vector<MeioPagamentoEntityStruct>{
-        meioStruct("m1", "pix"), meioStruct("m2", "boleto"), meioStruct("m3", std::nullopt),
-        meioStruct("m4", "dinheiro")});
+        meioPagamentoStruct("m1", "pix"), meioPagamentoStruct("m2", "boleto"), meioPagamentoStruct("m3", std::nullopt),
+        meioPagamentoStruct("m4", "dinheiro")});
     const PerfilPdvEntity perfil = PerfilPdvEntity::fromStruct(s);
     ASSERT_EQ(perfil.acessoMeiosPagamento.size(), 2U);
     EXPECT_EQ(perfil.acessoMeiosPagamento[0].id, QStringLiteral("m1"));
     EXPECT_EQ(perfil.acessoMeiosPagamento[1].id, QStringLiteral("m4"));
 }
 
-UsuarioPdvEntity usuarioCompleto() {
+UsuarioPdvEntity usuarioComTudo() {
     PerfilPdvEntity perfil{.id = QStringLiteral("p1"), .role = QStringLiteral("Caixa")};
-    perfil.acessoMeiosPagamento.push_back(MeioPagamentoEntity::fromStruct(meioStruct("m1", "pix")));
+    perfil.acessoMeiosPagamento.push_back(MeioPagamentoEntity::fromStruct(meioPagamentoStruct("m1", "pix")));
     perfil.crudCliente = true;
     return UsuarioPdvEntity{.id = QStringLiteral("u1"),
                             .nome = QStringLiteral("Ana"),
@@ -167,7 +171,7 @@ UsuarioPdvEntity usuarioCompleto() {
 }
 
 TEST(UsuarioPdvEntity, thePasswordStaysOutOfTheRecordOfSalesAndLogs) {
-    const UsuarioPdvEntity usuario = usuarioCompleto();
+    const UsuarioPdvEntity usuario = usuarioComTudo();
     const UsuarioPdvEntityStruct s = usuario.toStruct();
     EXPECT_FALSE(s.hasPassword());
     EXPECT_FALSE(s.toSerializableMapWithPassword().contains("password"));
@@ -181,7 +185,7 @@ TEST(UsuarioPdvEntity, thePasswordStaysOutOfTheRecordOfSalesAndLogs) {
 }
 
 TEST(UsuarioPdvEntity, theUserFormsRecordCarriesThePassword) {
-    const UsuarioPdvEntityStruct s = usuarioCompleto().toStructWithPassword();
+    const UsuarioPdvEntityStruct s = usuarioComTudo().toStructWithPassword();
     EXPECT_EQ(s.password(), QStringLiteral("s3nh@-secreta"));
     const UsuarioPdvEntity lido = UsuarioPdvEntity::fromStruct(s);
     EXPECT_EQ(lido.password, QStringLiteral("s3nh@-secreta"));

@@ -27,7 +27,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-QStringList meioIdsOf(const PerfilPdvRow &row) {
+QStringList sortedMeioRowIds(const PerfilPdvRow &row) {
     QStringList ids;
     for (const MeioPagamentoRow &meio : row.meiosPagamento) ids << meio.meioPagamento.id;
     ids.sort();
@@ -215,7 +215,7 @@ TEST_F(PessoasDbRepositoryTest, aUserIsFoundByIdWithItsMeansOrWithNone) {
     EXPECT_EQ(ana.usuarioPdv.nome, QStringLiteral("Ana"));
     EXPECT_EQ(ana.perfilPdv.perfilPdv.id, QStringLiteral("p1"));
     EXPECT_TRUE(ana.perfilPdv.perfilPdv.reimprimir);
-    EXPECT_EQ(meioIdsOf(ana.perfilPdv), QStringList({"m-cred", "m-din"}));
+    EXPECT_EQ(sortedMeioRowIds(ana.perfilPdv), QStringList({"m-cred", "m-din"}));
 
     const UsuarioPdvRow bia = runTask(repo.getUsuarioPdvRowById(QStringLiteral("u2")));
     EXPECT_EQ(bia.perfilPdv.perfilPdv.id, QStringLiteral("p-sem-meios"));
@@ -255,7 +255,7 @@ TEST_F(PessoasDbRepositoryTest, theUserMapHoldsEveryUserFoundAndNoOther) {
     const QHash<QString, UsuarioPdvRow> map = runTask(repo.fetchUsuariosPdvMap(ids));
     EXPECT_EQ(map.size(), 520);
     EXPECT_FALSE(map.contains(QStringLiteral("u-nenhum")));
-    EXPECT_EQ(meioIdsOf(map.value(QStringLiteral("u001")).perfilPdv), QStringList({"m-cred", "m-din"}));
+    EXPECT_EQ(sortedMeioRowIds(map.value(QStringLiteral("u001")).perfilPdv), QStringList({"m-cred", "m-din"}));
     EXPECT_TRUE(map.value(QStringLiteral("u000")).perfilPdv.meiosPagamento.empty());
     EXPECT_EQ(map.value(QStringLiteral("u519")).usuarioPdv.nome, QStringLiteral("Usuário 519"));
     EXPECT_EQ(map.value(QStringLiteral("u519")), runTask(repo.getUsuarioPdvRowById(QStringLiteral("u519"))));

@@ -9,46 +9,48 @@
 namespace pdv {
 namespace {
 
-struct PolicyCase {
+struct FlagPolicyCase {
     const char *name;
     std::function<std::unique_ptr<UserPolicy>()> make;
     bool PerfilPdvEntity::*flag;
 };
 
 template <class Policy>
-std::function<std::unique_ptr<UserPolicy>()> maker() {
+std::function<std::unique_ptr<UserPolicy>()> flagPolicyMaker() {
     return [] { return std::make_unique<Policy>(); };
 }
 
-const std::vector<PolicyCase> &flagPolicies() {
-    static const std::vector<PolicyCase> cases{
-        {"CanCancelarVenda", maker<CanCancelarVendaPolicy>(), &PerfilPdvEntity::cancelarVenda},
-        {"CanAplicarDescontoProduto", maker<CanAplicarDescontoProdutoPolicy>(),
+const std::vector<FlagPolicyCase> &flagPolicies() {
+    static const std::vector<FlagPolicyCase> cases{
+        {"CanCancelarVenda", flagPolicyMaker<CanCancelarVendaPolicy>(), &PerfilPdvEntity::cancelarVenda},
+        {"CanAplicarDescontoProduto", flagPolicyMaker<CanAplicarDescontoProdutoPolicy>(),
          &PerfilPdvEntity::aplicarDescontoProduto},
-        {"CanAplicarDescontoVenda", maker<CanAplicarDescontoVendaPolicy>(), &PerfilPdvEntity::aplicarDescontoVenda},
-        {"CanAplicarAcrescimoProduto", maker<CanAplicarAcrescimoProdutoPolicy>(),
+        {"CanAplicarDescontoVenda", flagPolicyMaker<CanAplicarDescontoVendaPolicy>(),
+         &PerfilPdvEntity::aplicarDescontoVenda},
+        {"CanAplicarAcrescimoProduto", flagPolicyMaker<CanAplicarAcrescimoProdutoPolicy>(),
          &PerfilPdvEntity::aplicarAcrescimoProduto},
-        {"CanAplicarAcrescimoVenda", maker<CanAplicarAcrescimoVendaPolicy>(),
+        {"CanAplicarAcrescimoVenda", flagPolicyMaker<CanAplicarAcrescimoVendaPolicy>(),
          &PerfilPdvEntity::aplicarAcrescimoVenda},
-        {"CanRemoverPagamento", maker<CanRemoverPagamentoPolicy>(), &PerfilPdvEntity::removerPagamento},
-        {"CanReimprimir", maker<CanReimprimirPolicy>(), &PerfilPdvEntity::reimprimir},
-        {"CanAcessoVisaoGeral", maker<CanAcessoVisaoGeralPolicy>(), &PerfilPdvEntity::acessoVisaoGeral},
-        {"CanAcessoHistorico", maker<CanAcessoHistoricoPolicy>(), &PerfilPdvEntity::acessoHistorico},
-        {"CanAcessoMesa", maker<CanAcessoMesaPolicy>(), &PerfilPdvEntity::acessoMesa},
-        {"CanAcessoBalcao", maker<CanAcessoBalcaoPolicy>(), &PerfilPdvEntity::acessoBalcao},
-        {"CanAcessoConfiguracoes", maker<CanAcessoConfiguracoesPolicy>(), &PerfilPdvEntity::acessoConfiguracoes},
-        {"CanCrudCardapio", maker<CanCrudCardapioPolicy>(), &PerfilPdvEntity::crudCardapio},
-        {"CanCrudUsuario", maker<CanCrudUsuarioPolicy>(), &PerfilPdvEntity::crudUsuario},
-        {"CanCrudCliente", maker<CanCrudClientePolicy>(), &PerfilPdvEntity::crudCliente},
-        {"CanEncerrarCaixa", maker<CanEncerrarCaixaPolicy>(), &PerfilPdvEntity::encerrarCaixa},
-        {"CanLancarTaxa", maker<CanLancarTaxaPolicy>(), &PerfilPdvEntity::lancarTaxa},
-        {"CanRemoverTaxa", maker<CanRemoverTaxaPolicy>(), &PerfilPdvEntity::removerTaxa},
+        {"CanRemoverPagamento", flagPolicyMaker<CanRemoverPagamentoPolicy>(), &PerfilPdvEntity::removerPagamento},
+        {"CanReimprimir", flagPolicyMaker<CanReimprimirPolicy>(), &PerfilPdvEntity::reimprimir},
+        {"CanAcessoVisaoGeral", flagPolicyMaker<CanAcessoVisaoGeralPolicy>(), &PerfilPdvEntity::acessoVisaoGeral},
+        {"CanAcessoHistorico", flagPolicyMaker<CanAcessoHistoricoPolicy>(), &PerfilPdvEntity::acessoHistorico},
+        {"CanAcessoMesa", flagPolicyMaker<CanAcessoMesaPolicy>(), &PerfilPdvEntity::acessoMesa},
+        {"CanAcessoBalcao", flagPolicyMaker<CanAcessoBalcaoPolicy>(), &PerfilPdvEntity::acessoBalcao},
+        {"CanAcessoConfiguracoes", flagPolicyMaker<CanAcessoConfiguracoesPolicy>(),
+         &PerfilPdvEntity::acessoConfiguracoes},
+        {"CanCrudCardapio", flagPolicyMaker<CanCrudCardapioPolicy>(), &PerfilPdvEntity::crudCardapio},
+        {"CanCrudUsuario", flagPolicyMaker<CanCrudUsuarioPolicy>(), &PerfilPdvEntity::crudUsuario},
+        {"CanCrudCliente", flagPolicyMaker<CanCrudClientePolicy>(), &PerfilPdvEntity::crudCliente},
+        {"CanEncerrarCaixa", flagPolicyMaker<CanEncerrarCaixaPolicy>(), &PerfilPdvEntity::encerrarCaixa},
+        {"CanLancarTaxa", flagPolicyMaker<CanLancarTaxaPolicy>(), &PerfilPdvEntity::lancarTaxa},
+        {"CanRemoverTaxa", flagPolicyMaker<CanRemoverTaxaPolicy>(), &PerfilPdvEntity::removerTaxa},
     };
     return cases;
 }
 
 /// Every flag of the profile, so that a policy reading the wrong one shows.
-const std::vector<bool PerfilPdvEntity::*> &allFlags() {
+const std::vector<bool PerfilPdvEntity::*> &allPerfilFlags() {
     static const std::vector<bool PerfilPdvEntity::*> flags{
         &PerfilPdvEntity::cancelarVenda,          &PerfilPdvEntity::cancelarProduto,
         &PerfilPdvEntity::exigirMotivoCancelamento, &PerfilPdvEntity::aplicarDescontoProduto,
@@ -65,21 +67,21 @@ const std::vector<bool PerfilPdvEntity::*> &allFlags() {
 }
 
 /// A user whose profile has every flag set to `others` except `flag`, set to `granted`.
-UsuarioPdvEntity usuarioCom(bool PerfilPdvEntity::*flag, bool granted, bool others, bool ativo) {
+UsuarioPdvEntity usuarioComFlag(bool PerfilPdvEntity::*flag, bool granted, bool others, bool ativo) {
     UsuarioPdvEntity usuario{.id = QStringLiteral("u1"), .nome = QStringLiteral("Ana")};
-    for (auto member : allFlags()) usuario.perfilPdv.*member = others;
+    for (auto member : allPerfilFlags()) usuario.perfilPdv.*member = others;
     usuario.perfilPdv.*flag = granted;
     usuario.ativo = ativo;
     return usuario;
 }
 
 TEST(UserPolicies, eachPolicyPassesAnActiveUserExactlyWhenItsOwnFlagIsOn) {
-    for (const PolicyCase &p : flagPolicies()) {
+    for (const FlagPolicyCase &p : flagPolicies()) {
         const auto policy = p.make();
         for (const bool granted : {false, true}) {
             for (const bool others : {false, true}) {
                 for (const bool ativo : {false, true}) {
-                    const UsuarioPdvEntity usuario = usuarioCom(p.flag, granted, others, ativo);
+                    const UsuarioPdvEntity usuario = usuarioComFlag(p.flag, granted, others, ativo);
                     EXPECT_EQ(policy->checkPermission(usuario), granted)
                         << p.name << " granted=" << granted << " others=" << others;
                     EXPECT_EQ(policy->check(usuario), granted && ativo)
@@ -103,7 +105,7 @@ TEST(UserPolicies, removingALineNeedsThePermissionOnlyForALineStoredBefore) {
     };
     for (const Case &c : cases) {
         const CanCancelarProdutoPolicy policy(test::linha({.lancadoPreviamente = c.lancadoPreviamente}));
-        UsuarioPdvEntity usuario = usuarioCom(&PerfilPdvEntity::cancelarProduto, c.cancelarProduto, true, c.ativo);
+        UsuarioPdvEntity usuario = usuarioComFlag(&PerfilPdvEntity::cancelarProduto, c.cancelarProduto, true, c.ativo);
         EXPECT_EQ(policy.check(usuario), c.passes) << "previamente=" << c.lancadoPreviamente
                                                    << " cancelarProduto=" << c.cancelarProduto
                                                    << " ativo=" << c.ativo;

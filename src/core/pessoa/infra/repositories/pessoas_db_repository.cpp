@@ -15,14 +15,14 @@ namespace {
 /// At most this many ids are bound in one IN list, well below SQLite's limit on bound values.
 constexpr qsizetype kPessoaIdsPerQuery = 500;
 
-const QString kPerfil = QStringLiteral("perfil_pdv");
-const QString kMap = QStringLiteral("perfil_pdv_acesso_meios_pagamento_map");
-const QString kMeio = QStringLiteral("meio_pagamento");
-const QString kForma = QStringLiteral("forma_pagamento_fiscal");
+const QString kPessoaPerfilTable = QStringLiteral("perfil_pdv");
+const QString kPessoaAcessoTable = QStringLiteral("perfil_pdv_acesso_meios_pagamento_map");
+const QString kPessoaMeioTable = QStringLiteral("meio_pagamento");
+const QString kPessoaFormaTable = QStringLiteral("forma_pagamento_fiscal");
 
 /// Whether two secrets hold the same bytes, looking at every byte of the longer one whatever they hold,
 /// so that the time taken tells nothing of where they differ.
-bool sameSecret(const QByteArray &a, const QByteArray &b) {
+bool samePasswordBytes(const QByteArray &a, const QByteArray &b) {
     const qsizetype length = std::max(a.size(), b.size());
     unsigned difference = a.size() == b.size() ? 0U : 1U;
     for (qsizetype i = 0; i < length; ++i) {
@@ -35,34 +35,36 @@ bool sameSecret(const QByteArray &a, const QByteArray &b) {
 
 /// The left joins from a profile to its granted means and their fiscal forms; the grants themselves are
 /// not read.
-void joinMeios(AppDatabase &db, std::vector<sql::Join> &joins) {
-    joins.push_back(sql::Join{&db.perfilPdvAcessoMeiosPagamentoMap().info(), kMap,
-                              sql::ColumnRef(kPerfil, QStringLiteral("id")), QStringLiteral("perfil_pdv_id"), false});
-    joins.push_back(sql::Join{&db.meioPagamento().info(), kMeio,
-                              sql::ColumnRef(kMap, QStringLiteral("meio_pagamento_nome")), QStringLiteral("nome"),
-                              true});
-    joins.push_back(sql::Join{&db.formaPagamentoFiscal().info(), kForma,
-                              sql::ColumnRef(kMeio, QStringLiteral("forma_pagamento_fiscal_ref")),
+void joinPerfilMeios(AppDatabase &db, std::vector<sql::Join> &joins) {
+    joins.push_back(sql::Join{&db.perfilPdvAcessoMeiosPagamentoMap().info(), kPessoaAcessoTable,
+                              sql::ColumnRef(kPessoaPerfilTable, QStringLiteral("id")),
+                              QStringLiteral("perfil_pdv_id"), false});
+    joins.push_back(sql::Join{&db.meioPagamento().info(), kPessoaMeioTable,
+                              sql::ColumnRef(kPessoaAcessoTable, QStringLiteral("meio_pagamento_nome")),
+                              QStringLiteral("nome"), true});
+    joins.push_back(sql::Join{&db.formaPagamentoFiscal().info(), kPessoaFormaTable,
+                              sql::ColumnRef(kPessoaMeioTable, QStringLiteral("forma_pagamento_fiscal_ref")),
                               QStringLiteral("nome"), true});
 }
 
 /// The means of one joined row: only when the row reached both the means and its fiscal form.
-std::optional<MeioPagamentoRow> meioOf(AppDatabase &db, const sql::SqlRow &row) {
-    if (row.at(kMeio + QStringLiteral(".id")).isNull()) return std::nullopt;
-    if (row.at(kForma + QStringLiteral(".nome")).isNull()) return std::nullopt;
-    return MeioPagamentoRow{db.meioPagamento().map(row, kMeio), db.formaPagamentoFiscal().map(row, kForma)};
+std::optional<MeioPagamentoRow> joinedMeioPagamento(AppDatabase &db, const sql::SqlRow &row) {
+    if (row.at(kPessoaMeioTable + QStringLiteral(".id")).isNull()) return std::nullopt;
+    if (row.at(kPessoaFormaTable + QStringLiteral(".nome")).isNull()) return std::nullopt;
+    return MeioPagamentoRow{db.meioPagamento().map(row, kPessoaMeioTable),
+                            db.formaPagamentoFiscal().map(row, kPessoaFormaTable)};
 }
 
 /// The ids without repeats, in parts small enough for one query each: an id repeated in two parts would
 /// read its rows twice.
-std::vector<QStringList> chunks(QStringList ids) {
+std::vector<QStringList> pessoaIdChunks(QStringList ids) {
     ids.removeDuplicates();
     std::vector<QStringList> out;
     for (qsizetype i = 0; i < ids.size(); i += kPessoaIdsPerQuery) out.push_back(ids.mid(i, kPessoaIdsPerQuery));
     return out;
 }
 
-sql::SqlParams paramsOf(const QStringList &ids) {
+sql::SqlParams pessoaIdParams(const QStringList &ids) {
     sql::SqlParams params;
     params.reserve(size_t(ids.size()));
     for (const QString &id : ids) params.emplace_back(id);
@@ -78,27 +80,28 @@ std::vector<PerfilPdvRow> PessoasDbRepository::loadPerfis(sql::Connection &c,
     sql::SelectQuery query;
     query.table = &m_db->perfilPdv().info();
     query.distinct = false;
-    joinMeios(*m_db, query.joins);
+    joinPerfilMeios(*m_db, query.joins);
 
     std::vector<PerfilPdvRow> perfis;
     QHash<QString, size_t> position;
     const auto collect = [&](const std::vector<sql::SqlRow> &rows) {
         for (const sql::SqlRow &row : rows) {
-            PerfilPdvData perfil = m_db->perfilPdv().map(row, kPerfil);
-            auto at = position.constFind(perfil.id);
+            // A profile's columns are read once, from its first row; the others only add means.
+            const QString id = row.at(kPessoaPerfilTable + QStringLiteral(".id")).toText();
+            auto at = position.constFind(id);
             if (at == position.constEnd()) {
-                at = position.insert(perfil.id, perfis.size());
-                perfis.push_back(PerfilPdvRow{std::move(perfil), {}});
+                at = position.insert(id, perfis.size());
+                perfis.push_back(PerfilPdvRow{m_db->perfilPdv().map(row, kPessoaPerfilTable), {}});
             }
-            if (auto meio = meioOf(*m_db, row)) perfis[*at].meiosPagamento.push_back(std::move(*meio));
+            if (auto meio = joinedMeioPagamento(*m_db, row)) perfis[*at].meiosPagamento.push_back(std::move(*meio));
         }
     };
     if (!ids) {
         collect(query.run(c));
         return perfis;
     }
-    for (const QStringList &part : chunks(*ids)) {
-        query.where = sql::ColumnRef(kPerfil, QStringLiteral("id")).isIn(paramsOf(part));
+    for (const QStringList &part : pessoaIdChunks(*ids)) {
+        query.where = sql::ColumnRef(kPessoaPerfilTable, QStringLiteral("id")).isIn(pessoaIdParams(part));
         collect(query.run(c));
     }
     return perfis;
@@ -109,26 +112,28 @@ std::vector<UsuarioPdvRow> PessoasDbRepository::usuariosComPerfil(sql::Connectio
     sql::SelectQuery query;
     query.table = &m_db->usuarioPdv().info();
     query.distinct = false;
-    query.joins.push_back(sql::Join{&m_db->perfilPdv().info(), kPerfil,
+    query.joins.push_back(sql::Join{&m_db->perfilPdv().info(), kPessoaPerfilTable,
                                     sql::ColumnRef(usuario, QStringLiteral("perfil_pdv_id")), QStringLiteral("id"),
                                     true});
-    joinMeios(*m_db, query.joins);
+    joinPerfilMeios(*m_db, query.joins);
 
     std::vector<UsuarioPdvRow> usuarios;
     QHash<QString, size_t> position;
-    for (const QStringList &part : chunks(ids)) {
+    for (const QStringList &part : pessoaIdChunks(ids)) {
         // A user without its profile row is not found: there is no profile to check its permissions by.
-        query.where = sql::ColumnRef(usuario, QStringLiteral("id")).isIn(paramsOf(part)) &&
-                      !sql::ColumnRef(kPerfil, QStringLiteral("id")).isNull();
+        query.where = sql::ColumnRef(usuario, QStringLiteral("id")).isIn(pessoaIdParams(part)) &&
+                      !sql::ColumnRef(kPessoaPerfilTable, QStringLiteral("id")).isNull();
         for (const sql::SqlRow &row : query.run(c)) {
-            UsuarioPdvData data = m_db->usuarioPdv().map(row, usuario);
-            auto at = position.constFind(data.id);
+            const QString id = row.at(usuario + QStringLiteral(".id")).toText();
+            auto at = position.constFind(id);
             if (at == position.constEnd()) {
-                at = position.insert(data.id, usuarios.size());
-                PerfilPdvData perfil = m_db->perfilPdv().map(row, kPerfil);
-                usuarios.push_back(UsuarioPdvRow{std::move(data), PerfilPdvRow{std::move(perfil), {}}});
+                at = position.insert(id, usuarios.size());
+                usuarios.push_back(UsuarioPdvRow{m_db->usuarioPdv().map(row, usuario),
+                                                 PerfilPdvRow{m_db->perfilPdv().map(row, kPessoaPerfilTable), {}}});
             }
-            if (auto meio = meioOf(*m_db, row)) usuarios[*at].perfilPdv.meiosPagamento.push_back(std::move(*meio));
+            if (auto meio = joinedMeioPagamento(*m_db, row)) {
+                usuarios[*at].perfilPdv.meiosPagamento.push_back(std::move(*meio));
+            }
         }
     }
     return usuarios;
@@ -141,7 +146,7 @@ QCoro::Task<std::optional<UsuarioPdvEntity>> PessoasDbRepository::getUsuarioPdvB
         // Every stored password is compared, also after a match, so that the time taken does not tell
         // how many users come before the one that matched.
         for (UsuarioPdvData &usuario : m_db->usuarioPdv().select(c)) {
-            if (sameSecret(usuario.password.toUtf8(), typed)) matches.push_back(std::move(usuario));
+            if (samePasswordBytes(usuario.password.toUtf8(), typed)) matches.push_back(std::move(usuario));
         }
         if (matches.empty()) return std::nullopt;
         if (matches.size() > 1) {
@@ -209,21 +214,20 @@ QCoro::Task<std::vector<PerfilPdvEntity>> PessoasDbRepository::findManyPerfisPdv
     });
 }
 
+UsuarioPdvRow PessoasDbRepository::usuarioComPerfil(sql::Connection &c, const QString &id) const {
+    std::vector<UsuarioPdvRow> rows = usuariosComPerfil(c, QStringList{id});
+    if (rows.empty()) throw NotFoundDomainError(QStringLiteral("UsuarioPdv não encontrado"));
+    return std::move(rows.front());
+}
+
 QCoro::Task<UsuarioPdvRow> PessoasDbRepository::getUsuarioPdvRowById(QString id) {
-    return m_db->run([this, id = std::move(id)](sql::Connection &c) {
-        std::vector<UsuarioPdvRow> rows = usuariosComPerfil(c, QStringList{id});
-        if (rows.empty()) throw NotFoundDomainError(QStringLiteral("UsuarioPdv não encontrado"));
-        return std::move(rows.front());
-    });
+    return m_db->run([this, id = std::move(id)](sql::Connection &c) { return usuarioComPerfil(c, id); });
 }
 
 QCoro::Task<std::optional<UsuarioPdvRow>> PessoasDbRepository::getUsuarioPdvRowByIdOrNull(std::optional<QString> id) {
     if (!id || id->isEmpty()) return sql::detail::readyTask<std::optional<UsuarioPdvRow>>(std::nullopt);
-    return m_db->run([this, id = *id](sql::Connection &c) -> std::optional<UsuarioPdvRow> {
-        std::vector<UsuarioPdvRow> rows = usuariosComPerfil(c, QStringList{id});
-        if (rows.empty()) throw NotFoundDomainError(QStringLiteral("UsuarioPdv não encontrado"));
-        return std::move(rows.front());
-    });
+    return m_db->run(
+        [this, id = *id](sql::Connection &c) -> std::optional<UsuarioPdvRow> { return usuarioComPerfil(c, id); });
 }
 
 QCoro::Task<QHash<QString, UsuarioPdvRow>> PessoasDbRepository::fetchUsuariosPdvMap(QStringList ids) {

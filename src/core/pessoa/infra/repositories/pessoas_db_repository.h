@@ -46,7 +46,11 @@ private:
     /// Every profile, or those of the given ids, each with the means that are stored with their fiscal
     /// form, in the order in which the profiles first appear.
     [[nodiscard]] std::vector<PerfilPdvRow> loadPerfis(sql::Connection &c, const std::optional<QStringList> &ids) const;
+    /// The users of the ids with their profiles, in the order they first come; a user without its profile
+    /// row is left out.
     [[nodiscard]] std::vector<UsuarioPdvRow> usuariosComPerfil(sql::Connection &c, const QStringList &ids) const;
+    /// One of them; none: "UsuarioPdv não encontrado".
+    [[nodiscard]] UsuarioPdvRow usuarioComPerfil(sql::Connection &c, const QString &id) const;
 
     std::shared_ptr<AppDatabase> m_db;
 };
