@@ -84,8 +84,8 @@ protected:
         f.id = QStringLiteral("venda-1");
         f.numeroVenda = 7;
         f.codigoVenda = QStringLiteral("ABCDEFGH");
-        f.comportamento = VendaComportamento(VendaComportamento::Fields{.produtosLancados = std::move(linhas),
-                                                                        .taxasLancadas = std::move(taxas)});
+        f.comportamento = VendaComportamento(
+            VendaComportamento::Fields{.produtosLancados = std::move(linhas), .taxasLancadas = std::move(taxas)});
         f.abertoPor = usuario("abriu");
         f.ultimoResponsavel = f.abertoPor;
         f.dataCriacao = test::utc("2026-04-02T12:00:00.000Z");
@@ -109,7 +109,7 @@ struct GuardedEditCase {
     const char *name;
     bool PerfilPdvEntity::*flag;
     std::function<void(const UsuarioPdvEntity &)> run;
-    const char *failureWhenAllowed;   // what the other check says once the permission passes
+    const char *failureWhenAllowed; // what the other check says once the permission passes
 };
 
 TEST_F(EdicaoVendaUseCases, aGuardedEditRefusesTheUserBeforeItLooksAtAnythingElse) {
@@ -156,8 +156,7 @@ TEST_F(EdicaoVendaUseCases, aGuardedEditRefusesTheUserBeforeItLooksAtAnythingEls
          "ValidationDomainError: Motivo de cancelamento obrigatório"},
         {"taxa lançada", &PerfilPdvEntity::lancarTaxa,
          [&](const UsuarioPdvEntity &u) {
-             (void)makeAddTaxaUseCase(source, agora)
-                 ->execute(u.id, u, taxaCatalogo("t1", TipoTaxa::fixo, 5), *venda);
+             (void)makeAddTaxaUseCase(source, agora)->execute(u.id, u, taxaCatalogo("t1", TipoTaxa::fixo, 5), *venda);
          },
          "<nada lançado>"},
         {"taxa retirada", &PerfilPdvEntity::removerTaxa,
@@ -179,7 +178,7 @@ TEST_F(EdicaoVendaUseCases, aGuardedEditRefusesTheUserBeforeItLooksAtAnythingEls
 /// A guarded edit as a screen builds it, through its factory or by hand with a users provider.
 struct PasswordCase {
     const char *name;
-    const char *flagColumn;   // the profile flag the edit demands; nullptr when any active user may
+    const char *flagColumn; // the profile flag the edit demands; nullptr when any active user may
     std::function<std::shared_ptr<UserPolicyAuthorizer>(const AppDatabaseSource &, const Clock &)> make;
 };
 
@@ -199,8 +198,8 @@ TEST_F(EdicaoVendaUseCases, authorizeByPasswordFindsTheUserByPasswordAndTestsThe
          }},
         {"desconto da venda", "aplicar_desconto_venda",
          [](const AppDatabaseSource &s, const Clock &k) {
-             return std::make_shared<SetDescontoVendaUseCase>(makeUsuarioPdvDataProvider(s),
-                                                              std::make_shared<const CanAplicarDescontoVendaPolicy>(), k);
+             return std::make_shared<SetDescontoVendaUseCase>(
+                 makeUsuarioPdvDataProvider(s), std::make_shared<const CanAplicarDescontoVendaPolicy>(), k);
          }},
         {"acréscimo da venda", "aplicar_acrescimo_venda",
          [](const AppDatabaseSource &s, const Clock &k) {
@@ -219,14 +218,14 @@ TEST_F(EdicaoVendaUseCases, authorizeByPasswordFindsTheUserByPasswordAndTestsThe
          }},
         {"remoção de linha nova", nullptr,
          [&nova](const AppDatabaseSource &s, const Clock &k) {
-             return std::make_shared<RemoveProdutoLancadoUseCase>(std::make_shared<const CanCancelarProdutoPolicy>(nova),
-                                                                  makeUsuarioPdvDataProvider(s),
-                                                                  MotivoCancelamentoObrigatorioPolicy{}, k);
+             return std::make_shared<RemoveProdutoLancadoUseCase>(
+                 std::make_shared<const CanCancelarProdutoPolicy>(nova), makeUsuarioPdvDataProvider(s),
+                 MotivoCancelamentoObrigatorioPolicy{}, k);
          }},
     };
     struct Typed {
         const char *password;
-        const char *user;   // the user given back, or nullptr
+        const char *user; // the user given back, or nullptr
         const char *failureWithFlag;
     };
     // "com": holds the flag; "inativo": holds it but is inactive; "outras": holds every other flag.
@@ -243,9 +242,11 @@ TEST_F(EdicaoVendaUseCases, authorizeByPasswordFindsTheUserByPasswordAndTestsThe
             c().execute(QStringLiteral("DELETE FROM perfil_pdv"));
             QStringList outras = test::perfilFlagColumns();
             if (e.flagColumn) outras.removeAll(QString::fromLatin1(e.flagColumn));
-            putPerfil(QStringLiteral("p-com"), e.flagColumn ? QStringList{QString::fromLatin1(e.flagColumn)} : QStringList{});
+            putPerfil(QStringLiteral("p-com"),
+                      e.flagColumn ? QStringList{QString::fromLatin1(e.flagColumn)} : QStringList{});
             putPerfil(QStringLiteral("p-outras"), outras);
-            putUsuario(QStringLiteral("u-com"), QStringLiteral("Ana"), QStringLiteral("com-1"), QStringLiteral("p-com"));
+            putUsuario(QStringLiteral("u-com"), QStringLiteral("Ana"), QStringLiteral("com-1"),
+                       QStringLiteral("p-com"));
             putUsuario(QStringLiteral("u-inativo"), QStringLiteral("Bia"), QStringLiteral("inativo-1"),
                        QStringLiteral("p-com"), false);
             putUsuario(QStringLiteral("u-outras"), QStringLiteral("Caio"), QStringLiteral("outras-1"),
@@ -308,8 +309,8 @@ TEST_F(EdicaoVendaUseCases, twoLaunchesOfOneProductShowAsOneRowUntilANoteSetsOne
     EXPECT_DOUBLE_EQ(conta[0].quantidade, 2);
     EXPECT_DOUBLE_EQ(conta[0].valorTotal, 51);
 
-    const ProdutoLancadoEntity comNota = runTask(makeAddObservacaoProduto(source, agora)
-                                                     ->execute(segunda.produto, QStringLiteral("  sem   cebola ")));
+    const ProdutoLancadoEntity comNota =
+        runTask(makeAddObservacaoProduto(source, agora)->execute(segunda.produto, QStringLiteral("  sem   cebola ")));
     const VendaPtr separada = segunda.venda->updateProdutoLancado(agora, comNota);
     conta = GetProdutosAgrupadosUiUseCase::execute(*separada);
     ASSERT_EQ(conta.size(), 2U);
@@ -320,16 +321,15 @@ TEST_F(EdicaoVendaUseCases, twoLaunchesOfOneProductShowAsOneRowUntilANoteSetsOne
 
 TEST_F(EdicaoVendaUseCases, aLaunchWithoutAPositivePriceIsRefused) {
     const VendaPtr vazia = vendaArmazenada({});
-    EXPECT_EQ(edicaoFailure([&] {
-                  (void)makeAddProdutoLancadoUseCase(agora)->execute(test::produto(0), usuario(), *vazia);
-              }),
-              QStringLiteral("ValidationDomainError: Valor do produto lançado tem que ser maior que 0"));
+    EXPECT_EQ(
+        edicaoFailure([&] { (void)makeAddProdutoLancadoUseCase(agora)->execute(test::produto(0), usuario(), *vazia); }),
+        QStringLiteral("ValidationDomainError: Valor do produto lançado tem que ser maior que 0"));
 }
 
 TEST_F(EdicaoVendaUseCases, removedLinesNeverShowInTheGroupedBill) {
-    const VendaPtr venda = vendaArmazenada({linha({.id = "a", .lancadoPreviamente = true}),
-                                            linha({.id = "b", .lancadoPreviamente = true}),
-                                            linha({.id = "c", .produtoId = "prod-2", .nome = "Suco"})});
+    const VendaPtr venda =
+        vendaArmazenada({linha({.id = "a", .lancadoPreviamente = true}), linha({.id = "b", .lancadoPreviamente = true}),
+                         linha({.id = "c", .produtoId = "prod-2", .nome = "Suco"})});
     UsuarioPdvEntity gerente = operadorCom(&PerfilPdvEntity::cancelarProduto, "gerente");
     const RemoveProdutoLancadoUseCase removeArmazenada(
         std::make_shared<const CanCancelarProdutoPolicy>(venda->produtosLancados()[0]), provider(),
@@ -398,13 +398,62 @@ TEST_F(EdicaoVendaUseCases, notesAreAddedRewrittenAndRemovedAndTheirRefusalsCome
                     .empty());
 
     // A refused note starts the task all the same: the refusal is met where the screen awaits it.
-    QCoro::Task<ProdutoLancadoEntity> vazia = makeAddObservacaoProduto(source, agora)->execute(original, QStringLiteral("  "));
+    QCoro::Task<ProdutoLancadoEntity> vazia =
+        makeAddObservacaoProduto(source, agora)->execute(original, QStringLiteral("  "));
     EXPECT_EQ(edicaoFailure([&] { (void)runTask(std::move(vazia)); }),
               QStringLiteral("ValidationDomainError: Não pode salvar observação vazia"));
     EXPECT_EQ(edicaoFailure([&] {
                   (void)runTask(makeUpdateObservacaoProduto(source)->execute(comNota, QString(101, u'a'), nota));
               }),
               QStringLiteral("ValidationDomainError: Observação não pode ter mais que 100 caracteres"));
+}
+
+TEST_F(EdicaoVendaUseCases, eachAdjustmentLandsOnItsLineOrOnTheSaleWithTheKindTyped) {
+    const VendaPtr venda = vendaArmazenada({linha({.id = "a", .valor = 100})});
+    UsuarioPdvEntity gerente = usuario("gerente");
+    gerente.perfilPdv.aplicarDescontoProduto = gerente.perfilPdv.aplicarAcrescimoProduto = true;
+    gerente.perfilPdv.aplicarDescontoVenda = gerente.perfilPdv.aplicarAcrescimoVenda = true;
+    const SetDescontoUseCase descontoProduto(provider(), std::make_shared<const CanAplicarDescontoProdutoPolicy>(),
+                                             agora);
+    const SetAcrescimoUseCase acrescimoProduto(provider(), std::make_shared<const CanAplicarAcrescimoProdutoPolicy>(),
+                                               agora);
+    const SetDescontoVendaUseCase descontoVenda(provider(), std::make_shared<const CanAplicarDescontoVendaPolicy>(),
+                                                agora);
+    const SetAcrescimoVendaUseCase acrescimoVenda(provider(), std::make_shared<const CanAplicarAcrescimoVendaPolicy>(),
+                                                  agora);
+    struct Case {
+        const char *name;
+        std::function<VendaPtr()> run;
+        const char *linhaFinal; // the line's final value afterwards
+        const char *vendaFinal;
+    };
+    const std::vector<Case> cases{
+        {"10 % de desconto no produto",
+         [&] {
+             return descontoProduto.execute(*venda, QStringLiteral("a"), QStringLiteral("porcentagem"), gerente, 10)
+                 .venda;
+         },
+         "90", "90"},
+        {"5 de acréscimo no produto",
+         [&] {
+             return acrescimoProduto.execute(*venda, QStringLiteral("a"), QStringLiteral("fixo"), gerente, 5).venda;
+         },
+         "105", "105"},
+        {"10 de desconto na venda", [&] { return descontoVenda.execute(*venda, QStringLiteral("fixo"), gerente, 10); },
+         "100", "90"},
+        {"10 % de acréscimo na venda",
+         [&] { return acrescimoVenda.execute(*venda, QStringLiteral("porcentagem"), gerente, 10); }, "100", "110"},
+    };
+    for (const Case &c : cases) {
+        const VendaPtr nova = c.run();
+        EXPECT_EQ(nova->produtosLancados()[0].valorFinal(), test::money(c.linhaFinal)) << c.name;
+        EXPECT_EQ(nova->valorFinalVenda(), test::money(c.vendaFinal)) << c.name;
+        EXPECT_EQ(nova->dataUltimaModificacao(), kEdicaoAgora) << c.name;
+    }
+    const VendaDomain::ProdutoAlterado comDesconto =
+        descontoProduto.execute(*venda, QStringLiteral("a"), QStringLiteral("fixo"), gerente, 15);
+    EXPECT_EQ(comDesconto.produto.valorFinal(), test::money("85"));
+    EXPECT_EQ(comDesconto.venda->produtosLancados()[0].valorFinal(), test::money("85"));
 }
 
 // ---- Complements ------------------------------------------------------------------------------------
@@ -420,7 +469,8 @@ TEST_F(EdicaoVendaUseCases, aComplementIsAddedUpToItsGroupsMaximumAndNeedsAGroup
         ComplementoLancadoEntity::create(agora, test::complemento("bacon", 4), QStringLiteral("g-extras"));
 
     ProdutoLancadoEntity produto = linha({.id = "a"});
-    for (int i = 0; i < 3; ++i) produto = runTask(addComplemento->execute(molho, produto));
+    for (int i = 0; i < 3; ++i)
+        produto = runTask(addComplemento->execute(molho, produto));
     ASSERT_EQ(produto.complementos().size(), 1U);
     EXPECT_DOUBLE_EQ(produto.complementos()[0].quantidade(), 3);
 
@@ -429,7 +479,7 @@ TEST_F(EdicaoVendaUseCases, aComplementIsAddedUpToItsGroupsMaximumAndNeedsAGroup
     // Another group counts its own units.
     const ProdutoLancadoEntity comExtra = runTask(addComplemento->execute(extra, produto));
     EXPECT_EQ(comExtra.complementos().size(), 2U);
-    EXPECT_EQ(comExtra.valorFinal(), test::money("20"));   // 10 + 3 × 2 + 4
+    EXPECT_EQ(comExtra.valorFinal(), test::money("20")); // 10 + 3 × 2 + 4
 
     const ComplementoLancadoEntity semGrupo =
         ComplementoLancadoEntity::create(agora, test::complemento("ketchup", 1), QStringLiteral("g-apagado"));
@@ -450,57 +500,74 @@ TEST_F(EdicaoVendaUseCases, aFeeIsLaunchedForTheSaleByTheLauncherWithTheCalculat
     EXPECT_EQ(servico.taxa.vendaId(), QStringLiteral("venda-1"));
     EXPECT_EQ(servico.taxa.taxaId(), QStringLiteral("t-10"));
     EXPECT_EQ(servico.taxa.dataLancamento(), kEdicaoAgora);
-    const VendaDomain::TaxaResultante couvert =
-        addTaxa->execute(QStringLiteral("garcom"), aprovador, taxaCatalogo("t-couvert", TipoTaxa::fixo, 5),
-                         *servico.venda);
-    const VendaDomain::TaxaResultante doisCouverts =
-        addTaxa->execute(QStringLiteral("garcom"), aprovador, taxaCatalogo("t-couvert", TipoTaxa::fixo, 5),
-                         *couvert.venda);
+    const VendaDomain::TaxaResultante couvert = addTaxa->execute(
+        QStringLiteral("garcom"), aprovador, taxaCatalogo("t-couvert", TipoTaxa::fixo, 5), *servico.venda);
+    const VendaDomain::TaxaResultante doisCouverts = addTaxa->execute(
+        QStringLiteral("garcom"), aprovador, taxaCatalogo("t-couvert", TipoTaxa::fixo, 5), *couvert.venda);
     EXPECT_EQ(doisCouverts.taxa.quantidade(), 2);
-    EXPECT_EQ(doisCouverts.venda->totalTaxas(), test::money("14"));   // 10 % of 40 + 2 × 5
+    EXPECT_EQ(doisCouverts.venda->totalTaxas(), test::money("14")); // 10 % of 40 + 2 × 5
     EXPECT_TRUE(venda->taxasLancadas().empty());
 }
 
 TEST_F(EdicaoVendaUseCases, popGivesTheLastEntryOfTheFeeThatIsLeftFromTheEnd) {
     const UsuarioPdvEntity gerente = operadorCom(&PerfilPdvEntity::removerTaxa, "gerente");
     const TaxaLancadaEntity retiradaAntes =
-        test::taxaLancada({.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .lancadaPreviamente = true,
-                           .id = "t1-antiga"})
-            .copyWith({.quantidade = 0, .removidoPorId = QStringLiteral("outro"),
+        test::taxaLancada(
+            {.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .lancadaPreviamente = true, .id = "t1-antiga"})
+            .copyWith({.quantidade = 0,
+                       .removidoPorId = QStringLiteral("outro"),
                        .dataRemocao = test::utc("2026-04-02T13:00:00.000Z")});
     struct Case {
         const char *name;
         std::vector<TaxaLancadaEntity> taxas;
-        const char *devolvida;   // the entry id given back, or nullptr
+        const char *devolvida; // the entry id given back, or nullptr
         int quantidade;
         bool removidaAgora;
     };
     const std::vector<Case> cases{
         {"a última unidade de uma entrada nova some com ela",
-         {test::taxaLancada({.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .id = "t1-nova"})}, nullptr, 0,
+         {test::taxaLancada({.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .id = "t1-nova"})},
+         nullptr,
+         0,
          false},
         {"some a nova e volta a anterior da mesma taxa",
          {retiradaAntes, test::taxaLancada({.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .id = "t1-nova"})},
-         "t1-antiga", 0, false},
+         "t1-antiga",
+         0,
+         false},
         {"uma entrada armazenada fica, com 0 unidades e a remoção registrada",
-         {test::taxaLancada({.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .lancadaPreviamente = true,
-                             .id = "t1-armazenada"}),
+         {test::taxaLancada(
+              {.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .lancadaPreviamente = true, .id = "t1-armazenada"}),
           test::taxaLancada({.taxaId = "t2", .id = "t2-depois"})},
-         "t1-armazenada", 0, true},
+         "t1-armazenada",
+         0,
+         true},
         {"com uma retirada antes, vem a entrada que perdeu a unidade, a última da lista",
-         {retiradaAntes, test::taxaLancada({.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .quantidade = 2,
-                                            .lancadaPreviamente = true, .id = "t1-atual"})},
-         "t1-atual", 1, false},
+         {retiradaAntes, test::taxaLancada({.taxaId = "t1",
+                                            .tipo = TipoTaxa::fixo,
+                                            .valor = 5,
+                                            .quantidade = 2,
+                                            .lancadaPreviamente = true,
+                                            .id = "t1-atual"})},
+         "t1-atual",
+         1,
+         false},
         {"de duas unidades sai uma",
          {test::taxaLancada({.taxaId = "t1", .tipo = TipoTaxa::fixo, .valor = 5, .quantidade = 2, .id = "t1-dupla"})},
-         "t1-dupla", 1, false},
-        {"uma taxa que a venda não tem não muda nada", {test::taxaLancada({.taxaId = "t2", .id = "t2-so"})}, nullptr,
-         0, false},
+         "t1-dupla",
+         1,
+         false},
+        {"uma taxa que a venda não tem não muda nada",
+         {test::taxaLancada({.taxaId = "t2", .id = "t2-so"})},
+         nullptr,
+         0,
+         false},
     };
     const auto pop = makePopTaxaUseCase(source, agora);
     for (const Case &c : cases) {
         const VendaPtr venda = vendaArmazenada({linha({})}, c.taxas);
-        const PopTaxaUseCase::Resultado r = pop->execute(QStringLiteral("gerente"), gerente, QStringLiteral("t1"), *venda);
+        const PopTaxaUseCase::Resultado r =
+            pop->execute(QStringLiteral("gerente"), gerente, QStringLiteral("t1"), *venda);
         EXPECT_EQ(r.taxa.has_value(), c.devolvida != nullptr) << c.name;
         if (!r.taxa || !c.devolvida) continue;
         EXPECT_EQ(r.taxa->id(), QString::fromLatin1(c.devolvida)) << c.name;
@@ -535,8 +602,9 @@ TEST_F(EdicaoVendaUseCases, theDocumentIsValidatedSetAndCleared) {
     EXPECT_EQ(comCpf->documentoCpfCnpj()->value(), QStringLiteral("52998224725"));
     EXPECT_EQ(comCpf->dataUltimaModificacao(), kEdicaoAgora);
 
-    EXPECT_TRUE(edicaoFailure([&] { (void)upsert.execute(*comCpf, QStringLiteral("529.982.247-26")); })
-                    .startsWith(QStringLiteral("ValidationDomainError: ")));
+    EXPECT_TRUE(edicaoFailure([&] {
+                    (void)upsert.execute(*comCpf, QStringLiteral("529.982.247-26"));
+                }).startsWith(QStringLiteral("ValidationDomainError: ")));
     EXPECT_FALSE(VendaRemoveDocumentoCpfCnpjUseCase(agora).execute(*comCpf)->documentoCpfCnpj().has_value());
     EXPECT_EQ(comCpf->documentoCpfCnpj()->value(), QStringLiteral("52998224725"));
 }

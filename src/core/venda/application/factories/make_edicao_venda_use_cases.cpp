@@ -20,7 +20,7 @@ std::shared_ptr<AddProdutoLancadoUseCase> makeAddProdutoLancadoUseCase(const Clo
 }
 
 std::shared_ptr<AddObservacaoProdutoUseCase> makeAddObservacaoProduto(const AppDatabaseSource &databases,
-                                                                     const Clock &clock) {
+                                                                      const Clock &clock) {
     (void)databases.appDb();
     return std::make_shared<AddObservacaoProdutoUseCase>(clock);
 }

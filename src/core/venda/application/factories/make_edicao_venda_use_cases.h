@@ -25,13 +25,13 @@ class UpdateObservacaoProdutoUseCase;
 /// Reads nothing, yet refuses to build while no database is open, like the complement edit that the same
 /// item dialog builds beside it.
 [[nodiscard]] std::shared_ptr<AddObservacaoProdutoUseCase> makeAddObservacaoProduto(const AppDatabaseSource &databases,
-                                                                                   const Clock &clock);
+                                                                                    const Clock &clock);
 /// Reads nothing; refuses to build while no database is open, as makeAddObservacaoProduto.
-[[nodiscard]] std::shared_ptr<UpdateObservacaoProdutoUseCase> makeUpdateObservacaoProduto(
-    const AppDatabaseSource &databases);
+[[nodiscard]] std::shared_ptr<UpdateObservacaoProdutoUseCase>
+makeUpdateObservacaoProduto(const AppDatabaseSource &databases);
 /// Reads nothing; refuses to build while no database is open, as makeAddObservacaoProduto.
-[[nodiscard]] std::shared_ptr<RemoveObservacaoProdutoUseCase> makeRemoveObservacaoProduto(
-    const AppDatabaseSource &databases);
+[[nodiscard]] std::shared_ptr<RemoveObservacaoProdutoUseCase>
+makeRemoveObservacaoProduto(const AppDatabaseSource &databases);
 /// Over a new menu repository.
 [[nodiscard]] std::shared_ptr<AddComplementoUseCase> makeAddComplemento(const AppDatabaseSource &databases);
 /// With a new users provider and CanLancarTaxaPolicy.

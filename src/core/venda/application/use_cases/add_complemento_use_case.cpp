@@ -23,7 +23,7 @@ AddComplementoUseCase::AddComplementoUseCase(std::shared_ptr<CardapioRepositoryC
     : m_cardapio(std::move(cardapio)) {}
 
 QCoro::Task<ProdutoLancadoEntity> AddComplementoUseCase::execute(ComplementoLancadoEntity complemento,
-                                                                ProdutoLancadoEntity produto) const {
+                                                                 ProdutoLancadoEntity produto) const {
     return addComplementoWithinGrupo(m_cardapio, std::move(complemento), std::move(produto));
 }
 

@@ -2,8 +2,8 @@
 
 namespace pdv {
 
-QCoro::Task<ProdutoLancadoEntity> RemoveObservacaoProdutoUseCase::execute(
-    ProdutoLancadoEntity produto, ObservacaoProdutoLancadaEntity observacao) const {
+QCoro::Task<ProdutoLancadoEntity>
+RemoveObservacaoProdutoUseCase::execute(ProdutoLancadoEntity produto, ObservacaoProdutoLancadaEntity observacao) const {
     ProdutoLancadoEntity alterado = produto.removeObservacao(observacao);
     co_return alterado;
 }

@@ -13,8 +13,8 @@ SetAcrescimoUseCase::SetAcrescimoUseCase(std::shared_ptr<UsuarioPdvDataProvider>
     : UserPolicyAuthorizer(std::move(provider), std::move(policy)), m_clock(clock) {}
 
 VendaDomain::ProdutoAlterado SetAcrescimoUseCase::execute(const VendaDomain &venda, const QString &produtoLancadoId,
-                                                          const QString &tipoAcrescimo,
-                                                          const UsuarioPdvEntity &usuario, double valor) const {
+                                                          const QString &tipoAcrescimo, const UsuarioPdvEntity &usuario,
+                                                          double valor) const {
     ensureAuthorized(*this, usuario);
     std::shared_ptr<const Increase> acrescimo = IncreaseFactory::createOrNull(tipoAcrescimo, valor);
     if (!acrescimo) throw ValidationDomainError(QStringLiteral("Tipo de acréscimo não suportado"));

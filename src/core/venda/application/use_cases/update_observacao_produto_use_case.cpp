@@ -2,8 +2,9 @@
 
 namespace pdv {
 
-QCoro::Task<ProdutoLancadoEntity> UpdateObservacaoProdutoUseCase::execute(
-    ProdutoLancadoEntity produto, QString texto, ObservacaoProdutoLancadaEntity observacao) const {
+QCoro::Task<ProdutoLancadoEntity>
+UpdateObservacaoProdutoUseCase::execute(ProdutoLancadoEntity produto, QString texto,
+                                        ObservacaoProdutoLancadaEntity observacao) const {
     const ObservacaoProdutoLancadaEntity alterada = observacao.updateTexto(texto);
     ProdutoLancadoEntity alterado = produto.updateObservacao(alterada);
     co_return alterado;
