@@ -1,0 +1,23 @@
+#include "core/venda/application/use_cases/set_desconto_venda_use_case.h"
+
+#include "core/pessoa/domain/policies/user_policies.h"
+#include "core/venda/application/factories/discount_factory.h"
+#include "core/venda/application/use_cases/ensure_authorized.h"
+#include "shared/errors/errors.h"
+
+namespace pdv {
+
+SetDescontoVendaUseCase::SetDescontoVendaUseCase(std::shared_ptr<UsuarioPdvDataProvider> provider,
+                                                 std::shared_ptr<const CanAplicarDescontoVendaPolicy> policy,
+                                                 const Clock &clock)
+    : UserPolicyAuthorizer(std::move(provider), std::move(policy)), m_clock(clock) {}
+
+VendaPtr SetDescontoVendaUseCase::execute(const VendaDomain &venda, const QString &tipoDesconto,
+                                          const UsuarioPdvEntity &usuario, double valor) const {
+    ensureAuthorized(*this, usuario);
+    std::shared_ptr<const Discount> desconto = DiscountFactory::createOrNull(tipoDesconto, valor);
+    if (!desconto) throw ValidationDomainError(QStringLiteral("Tipo de desconto não suportado"));
+    return venda.setVendaDiscount(m_clock, std::move(desconto));
+}
+
+} // namespace pdv
