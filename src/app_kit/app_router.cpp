@@ -8,6 +8,14 @@
 
 namespace pdv {
 
+Router::QueryParameters withoutNulls(std::initializer_list<std::pair<QString, std::optional<QString>>> parameters) {
+    Router::QueryParameters out;
+    for (const auto &[key, value] : parameters) {
+        if (value) out.insert(key, *value);
+    }
+    return out;
+}
+
 void AppRouter::init(Router *router) {
     if (m_router || !router) return;
     m_router = router;
