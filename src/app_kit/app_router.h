@@ -66,6 +66,8 @@ public:
     virtual void safePop() = 0;
     /// The path of the page shown, with its query ("/vendaMesa?mesaId=3").
     [[nodiscard]] virtual QString currentLocation() const = 0;
+    /// The path of the page shown, without the query ("/vendaMesa").
+    [[nodiscard]] virtual QString currentPath() const;
     /// The window that shows the pages; null until it exists.
     [[nodiscard]] virtual QQuickWindow *rootWindow() const = 0;
 

@@ -6,27 +6,63 @@ import QtQuick.Controls
 StackView {
     id: root
 
-    // 0 the style's, 1 fade, 2 right to left, 3 bottom to top.
+    // The duration of the transition under way. Kinds: 0 the style's, 1 fade, 2 right to left, 3 bottom to top.
     property int transitionMs: 300
     property var styleTransitions: ({})
 
     readonly property Transition fadeEnter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.transitionMs; easing.type: Easing.Linear }
+        NumberAnimation {
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: root.transitionMs
+            easing.type: Easing.Linear
+        }
     }
     readonly property Transition rightToLeftEnter: Transition {
-        NumberAnimation { property: "x"; from: root.width; to: 0; duration: root.transitionMs; easing.type: Easing.Linear }
+        NumberAnimation {
+            property: "x"
+            from: root.width
+            to: 0
+            duration: root.transitionMs
+            easing.type: Easing.Linear
+        }
     }
     readonly property Transition bottomToTopEnter: Transition {
-        NumberAnimation { property: "y"; from: root.height; to: 0; duration: root.transitionMs; easing.type: Easing.Linear }
+        NumberAnimation {
+            property: "y"
+            from: root.height
+            to: 0
+            duration: root.transitionMs
+            easing.type: Easing.Linear
+        }
     }
     readonly property Transition fadeExit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: root.transitionMs; easing.type: Easing.Linear }
+        NumberAnimation {
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: root.transitionMs
+            easing.type: Easing.Linear
+        }
     }
     readonly property Transition leftToRightExit: Transition {
-        NumberAnimation { property: "x"; from: 0; to: root.width; duration: root.transitionMs; easing.type: Easing.Linear }
+        NumberAnimation {
+            property: "x"
+            from: 0
+            to: root.width
+            duration: root.transitionMs
+            easing.type: Easing.Linear
+        }
     }
     readonly property Transition topToBottomExit: Transition {
-        NumberAnimation { property: "y"; from: 0; to: root.height; duration: root.transitionMs; easing.type: Easing.Linear }
+        NumberAnimation {
+            property: "y"
+            from: 0
+            to: root.height
+            duration: root.transitionMs
+            easing.type: Easing.Linear
+        }
     }
     // The page below stays put while the new one comes in over it.
     readonly property Transition hold: Transition {

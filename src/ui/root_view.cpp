@@ -40,7 +40,9 @@ bool RootView::show() {
     m_router->attachView(engine, stack, [&clock, &notifier, exitApp] {
         return new BackPressPolicy(
             clock,
-            [&notifier](const BackPressNotice &n) { notifier.notify(n.message, n.title, n.kind, n.duration, n.height); },
+            [&notifier](const BackPressNotice &n) {
+                notifier.notify(n.message, n.title, n.kind, n.duration, n.height);
+            },
             exitApp);
     });
     return true;

@@ -68,13 +68,17 @@ TEST_F(RouterViewTest, everyRoutesPageLoadsWithoutWarnings) {
     ASSERT_NE(router->currentPageItem(), nullptr);
     EXPECT_EQ(router->currentPageItem()->objectName(), QStringLiteral("placeholderPage"));
 
-    const AuthorizeByPassword authorize = [](QString) -> QCoro::Task<UsuarioPdvEntity> { co_return UsuarioPdvEntity{}; };
+    const AuthorizeByPassword authorize = [](QString) -> QCoro::Task<UsuarioPdvEntity> {
+        co_return UsuarioPdvEntity{};
+    };
     const PinPassOnSuccess onSuccess = [](UsuarioPdvEntity, QObject *) -> QCoro::Task<> { co_return; };
     for (const FFRoute &route : createRoutes()) {
         SCOPED_TRACE(route.name.toStdString());
         Router::QueryParameters query;
         NavigationExtra extra;
-        if (route.name == QLatin1String("PagamentoInicio")) query.insert(QStringLiteral("tipoVenda"), QStringLiteral("balcao"));
+        if (route.name == QLatin1String("PagamentoInicio")) {
+            query.insert(QStringLiteral("tipoVenda"), QStringLiteral("balcao"));
+        }
         if (route.name == QLatin1String("PinPass")) {
             extra.emplace(QStringLiteral("onSuccess"), onSuccess);
             extra.emplace(QStringLiteral("authorizeByPassword"), authorize);
@@ -213,7 +217,8 @@ TEST(RootView, startsOnTheHomePageAndKeepsTheFirstRouter) {
     Notifier notifier(engine, appRouter, time);
     OfflineConnectivity connectivity;
     const auto exitApp = []() -> QCoro::Task<> { co_return; };
-    RootView first({engine, appRouter, time, notifier, [&connectivity]() -> Connectivity & { return connectivity; }, exitApp});
+    const auto getConnectivity = [&connectivity]() -> Connectivity & { return connectivity; };
+    RootView first({engine, appRouter, time, notifier, getConnectivity, exitApp});
     first.setUp();
     ASSERT_TRUE(first.show());
     EXPECT_EQ(&appRouter.instance(), &first.router());
@@ -227,7 +232,7 @@ TEST(RootView, startsOnTheHomePageAndKeepsTheFirstRouter) {
     ASSERT_NE(first.router().currentPageItem(), nullptr);
     EXPECT_EQ(&appRouter.context(), window);
 
-    RootView rebuilt({engine, appRouter, time, notifier, [&connectivity]() -> Connectivity & { return connectivity; }, exitApp});
+    RootView rebuilt({engine, appRouter, time, notifier, getConnectivity, exitApp});
     rebuilt.setUp();
     EXPECT_EQ(&appRouter.instance(), &first.router());
     for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
@@ -244,7 +249,8 @@ TEST(RouteBlockGuard, needsTheRouterAndTheConnectivityService) {
         RouteBlockGuard::init(appRouter, ready);
         ADD_FAILURE() << "no router, no failure";
     } catch (const ValidationDomainError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Router global está indefinido, chame o método init antes de utiliza-lo"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Router global está indefinido, chame o método init antes de utiliza-lo"));
     }
     test::FakeRouter router;
     appRouter.init(&router);

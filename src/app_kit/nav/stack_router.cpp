@@ -31,10 +31,22 @@ QString encoded(const QString &text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// The location as text: the path, and the query with every key and value percent-encoded.
+QString locationOf(const QString &path, const Router::QueryParameters &query) {
+    if (query.isEmpty()) return path;
+    QUrlQuery urlQuery;
+    for (auto it = query.cbegin(); it != query.cend(); ++it) {
+        urlQuery.addQueryItem(encoded(it.key()), encoded(it.value()));
+    }
+    return path + QLatin1Char('?') + urlQuery.toString(QUrl::FullyEncoded);
+}
+
 } // namespace
 
 struct StackRouter::Page {
-    QString location;
+    QString path;
+    Router::QueryParameters query;
+    mutable std::optional<QString> location;   // written when first asked for: a sale in the query makes it long
     QString routeName;
     TransitionInfo transition;
     QString qmlFile;
@@ -56,24 +68,37 @@ StackRouter::~StackRouter() {
     while (!m_stack.empty()) m_stack.pop_back();
 }
 
+const FFRoute *StackRouter::routeNamed(const QString &name) const {
+    for (const FFRoute &route : m_routes) {
+        if (route.name == name) return &route;
+    }
+    return nullptr;
+}
+
 std::optional<QString> StackRouter::locationFor(const QString &name, const QueryParameters &query) const {
-    const auto route = std::find_if(m_routes.cbegin(), m_routes.cend(), [&](const FFRoute &r) { return r.name == name; });
-    if (route == m_routes.cend()) return std::nullopt;
-    if (query.isEmpty()) return route->path;
-    QUrlQuery urlQuery;
-    for (auto it = query.cbegin(); it != query.cend(); ++it) urlQuery.addQueryItem(encoded(it.key()), encoded(it.value()));
-    return route->path + QLatin1Char('?') + urlQuery.toString(QUrl::FullyEncoded);
+    const FFRoute *route = routeNamed(name);
+    if (!route) return std::nullopt;
+    return locationOf(route->path, query);
 }
 
 void StackRouter::goNamed(const QString &name, const QueryParameters &queryParameters, NavigationExtra extra,
                           NavigationMode mode, std::optional<TransitionInfo> transition) {
-    const std::optional<QString> location = locationFor(name, queryParameters);
-    if (!location) {
+    const FFRoute *route = routeNamed(name);
+    if (!route) {
         LogService::e(QStringLiteral("%1 não há rota chamada %2").arg(kRouterTag, name));
         return;
     }
     if (transition) extra.insert_or_assign(kTransitionInfoKey.toString(), *transition);
-    go(*location, std::move(extra), mode);
+    // The query is handed over as it is; the location's text is written only when someone reads it.
+    show(build(route->path, queryParameters, std::nullopt, std::move(extra)), mode);
+}
+
+void StackRouter::go(const QString &location, NavigationExtra extra, NavigationMode mode) {
+    const QUrl url(location);
+    QueryParameters query;
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    for (const auto &[key, value] : items) query.insert(key, value);
+    show(build(url.path(), std::move(query), location, std::move(extra)), mode);
 }
 
 const FFRoute *StackRouter::routeForPath(const QString &path) const {
@@ -83,20 +108,18 @@ const FFRoute *StackRouter::routeForPath(const QString &path) const {
     return nullptr;
 }
 
-std::unique_ptr<StackRouter::Page> StackRouter::build(const QString &location, NavigationExtra extra) {
-    const QUrl url(location);
-    const FFRoute *route = routeForPath(url.path());
+std::unique_ptr<StackRouter::Page> StackRouter::build(const QString &path, QueryParameters query,
+                                                      std::optional<QString> location, NavigationExtra extra) {
+    const FFRoute *route = routeForPath(path);
     if (!route) route = routeForPath(QStringLiteral("/"));   // the home page, as "_initialize" builds it
     if (!route) {
-        LogService::e(QStringLiteral("%1 nenhuma rota para %2").arg(kRouterTag, url.path()));
+        LogService::e(QStringLiteral("%1 nenhuma rota para %2").arg(kRouterTag, path));
         return nullptr;
     }
-    QueryParameters query;
-    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    for (const auto &[key, value] : items) query.insert(key, value);
-
     auto page = std::make_unique<Page>();
-    page->location = location;
+    page->path = path;
+    page->query = query;
+    page->location = std::move(location);
     page->routeName = route->name;
     QString failure;
     try {
@@ -109,14 +132,14 @@ std::unique_ptr<StackRouter::Page> StackRouter::build(const QString &location, N
         failure = QString::fromUtf8(e.what());
     }
     if (!failure.isEmpty() || !page->model) {
-        LogService::e(QStringLiteral("%1 a página da rota %2 não pôde ser montada: %3").arg(kRouterTag, route->name, failure));
+        LogService::e(
+            QStringLiteral("%1 a página da rota %2 não pôde ser montada: %3").arg(kRouterTag, route->name, failure));
         return nullptr;
     }
     return page;
 }
 
-void StackRouter::go(const QString &location, NavigationExtra extra, NavigationMode mode) {
-    std::unique_ptr<Page> page = build(location, std::move(extra));
+void StackRouter::show(std::unique_ptr<Page> page, NavigationMode mode) {
     if (!page) return;
     if (m_stackView && !makeView(*page)) return;
 
@@ -129,7 +152,7 @@ void StackRouter::go(const QString &location, NavigationExtra extra, NavigationM
         m_stack.pop_back();
     }
     m_stack.push_back(std::move(page));
-    show(*m_stack.back(), mode);
+    place(*m_stack.back(), mode);
     for (auto &old : leaving) retire(std::move(old));
     releaseRetired();
 }
@@ -151,7 +174,7 @@ void StackRouter::safePop() {
     releaseRetired();
 }
 
-void StackRouter::show(Page &page, NavigationMode mode) {
+void StackRouter::place(Page &page, NavigationMode mode) {
     if (!m_stackView || !page.frame) return;
     const StackOperation operation = mode == NavigationMode::Go        ? StackOperation::Go
                                      : mode == NavigationMode::Replace ? StackOperation::Replace
@@ -201,7 +224,14 @@ void StackRouter::releaseRetired() {
 }
 
 QString StackRouter::currentLocation() const {
-    return m_stack.empty() ? QString() : m_stack.back()->location;
+    if (m_stack.empty()) return {};
+    const Page &top = *m_stack.back();
+    if (!top.location) top.location = locationOf(top.path, top.query);
+    return *top.location;
+}
+
+QString StackRouter::currentPath() const {
+    return m_stack.empty() ? QString() : m_stack.back()->path;
 }
 
 QQuickWindow *StackRouter::rootWindow() const {
@@ -228,7 +258,7 @@ void StackRouter::attachView(QQmlEngine &engine, QQuickItem *stackView, BackPres
     connect(stackView, &QQuickItem::windowChanged, this, &Router::rootWindowChanged);
     bool first = true;
     for (auto &page : m_stack) {
-        if (makeView(*page)) show(*page, first ? NavigationMode::Go : NavigationMode::Push);
+        if (makeView(*page)) place(*page, first ? NavigationMode::Go : NavigationMode::Push);
         first = false;
     }
     Q_EMIT rootWindowChanged();

@@ -38,6 +38,7 @@ public:
     void go(const QString &location, NavigationExtra extra = {}, NavigationMode mode = NavigationMode::Go);
     void safePop() override;
     [[nodiscard]] QString currentLocation() const override;
+    [[nodiscard]] QString currentPath() const override;
     [[nodiscard]] QQuickWindow *rootWindow() const override;
 
     /// The location of a named route with its query; none for an unknown name.
@@ -61,9 +62,12 @@ private:
     struct Page;
 
     [[nodiscard]] const FFRoute *routeForPath(const QString &path) const;
-    [[nodiscard]] std::unique_ptr<Page> build(const QString &location, NavigationExtra extra);
-    void show(Page &page, NavigationMode mode);
-    void showPopped();
+    [[nodiscard]] const FFRoute *routeNamed(const QString &name) const;
+    /// The page of the route at the path; null, logged, when it can't be built.
+    [[nodiscard]] std::unique_ptr<Page> build(const QString &path, QueryParameters query,
+                                              std::optional<QString> location, NavigationExtra extra);
+    void show(std::unique_ptr<Page> page, NavigationMode mode);
+    void place(Page &page, NavigationMode mode);
     bool makeView(Page &page);
     void retire(std::unique_ptr<Page> page);
     void releaseRetired();

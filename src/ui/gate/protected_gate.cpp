@@ -62,7 +62,9 @@ QCoro::Task<std::optional<UsuarioPdvEntity>> QmlPasswordPrompter::renderModal(Pa
 void QmlPasswordPrompter::renderPage(PasswordInputRenderer renderer, PinPassOnSuccess onSuccess) {
     NavigationExtra extra;
     if (onSuccess) extra.emplace(QStringLiteral("onSuccess"), std::move(onSuccess));
-    if (renderer.authorizeByPassword) extra.emplace(QStringLiteral("authorizeByPassword"), std::move(renderer.authorizeByPassword));
+    if (renderer.authorizeByPassword) {
+        extra.emplace(QStringLiteral("authorizeByPassword"), std::move(renderer.authorizeByPassword));
+    }
     if (renderer.onCancel) extra.emplace(QStringLiteral("onCancel"), std::move(renderer.onCancel));
     m_router.instance().replaceNamed(QStringLiteral("PinPass"), {}, std::move(extra));
 }

@@ -74,9 +74,12 @@ TEST_F(StackRouterTest, everyRouteHasItsNameAndPathAndNavigates) {
         Router::QueryParameters query;
         if (name == QLatin1String("PagamentoInicio")) query.insert(QStringLiteral("tipoVenda"), QStringLiteral("mesa"));
         if (name == QLatin1String("PinPass")) {
-            extra.emplace(QStringLiteral("onSuccess"), PinPassOnSuccess([](UsuarioPdvEntity, QObject *) -> QCoro::Task<> { co_return; }));
-            extra.emplace(QStringLiteral("authorizeByPassword"),
-                          AuthorizeByPassword([](QString) -> QCoro::Task<UsuarioPdvEntity> { co_return UsuarioPdvEntity{}; }));
+            extra.emplace(QStringLiteral("onSuccess"),
+                          PinPassOnSuccess([](UsuarioPdvEntity, QObject *) -> QCoro::Task<> { co_return; }));
+            const AuthorizeByPassword authorize = [](QString) -> QCoro::Task<UsuarioPdvEntity> {
+                co_return UsuarioPdvEntity{};
+            };
+            extra.emplace(QStringLiteral("authorizeByPassword"), authorize);
         }
         router->goNamed(name, query, std::move(extra));
         EXPECT_EQ(router->currentRouteName(), name);
@@ -187,7 +190,8 @@ TEST_F(StackRouterTest, aPageThatCantBeBuiltLeavesTheCurrentPage) {
          {{QStringLiteral("tipoVenda"), QStringLiteral("Mesa")}}, {}},
         {"PinPass sem callbacks", QStringLiteral("PinPass"), {}, {}},
         {"PinPass com callback em texto", QStringLiteral("PinPass"),
-         {{QStringLiteral("onSuccess"), QStringLiteral("x")}, {QStringLiteral("authorizeByPassword"), QStringLiteral("y")}},
+         {{QStringLiteral("onSuccess"), QStringLiteral("x")},
+          {QStringLiteral("authorizeByPassword"), QStringLiteral("y")}},
          {}},
         {"extra de outro tipo", QStringLiteral("MeuCaixa"), {}, {{QStringLiteral("usuarioPdv"), 42}}},
         {"transição de outro tipo", QStringLiteral("Vendas"), {}, {{QString(kTransitionInfoKey.toString()), 300}}},
@@ -253,14 +257,16 @@ TEST(FFParameters, extraWinsAndTheTransitionAloneIsEmpty) {
     EXPECT_TRUE(onlyTransition.isEmpty());
     EXPECT_EQ(onlyTransition.transitionInfo().transitionType, TransitionType::RightToLeft);
 
-    const FFParameters both({{QStringLiteral("a"), QStringLiteral("path")}}, {{QStringLiteral("a"), QStringLiteral("7")}},
+    const FFParameters both({{QStringLiteral("a"), QStringLiteral("path")}},
+                            {{QStringLiteral("a"), QStringLiteral("7")}},
                             {{QStringLiteral("a"), QStringLiteral("8")}, {QStringLiteral("b"), 9}});
     EXPECT_FALSE(both.isEmpty());
     EXPECT_EQ(both.getParam<int>(QStringLiteral("a")), 8);   // a text in the extra is read as text
     EXPECT_EQ(both.getParam<int>(QStringLiteral("b")), 9);
     EXPECT_THROW((void)both.getParam<QString>(QStringLiteral("b")), RouteBuildError);
     EXPECT_FALSE(both.getParam<int>(QStringLiteral("c")).has_value());
-    const FFParameters queryOverPath({{QStringLiteral("a"), QStringLiteral("1")}}, {{QStringLiteral("a"), QStringLiteral("2")}}, {});
+    const FFParameters queryOverPath({{QStringLiteral("a"), QStringLiteral("1")}},
+                                     {{QStringLiteral("a"), QStringLiteral("2")}}, {});
     EXPECT_EQ(queryOverPath.getParam<int>(QStringLiteral("a")), 2);
 }
 
