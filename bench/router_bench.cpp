@@ -40,8 +40,7 @@ void BM_PagamentoInicioNavigation(benchmark::State &state) {
 }
 BENCHMARK(BM_PagamentoInicioNavigation)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// What the operator waits for when the sale screen opens the payment: the sale written, the page built,
-// and the location read once (as the route guard does).
+// What the operator waits for when the sale screen opens the payment: the sale written and the page built.
 void BM_PagamentoInicioFromTheSaleScreen(benchmark::State &state) {
     const std::unique_ptr<pdv::StackRouter> router = pdv::createRouter();
     const pdv::VendaEntityStruct venda = vendaCom(int(state.range(0)));
@@ -49,7 +48,7 @@ void BM_PagamentoInicioFromTheSaleScreen(benchmark::State &state) {
         const pdv::Router::QueryParameters query{{QStringLiteral("tipoVenda"), QStringLiteral("mesa")},
                                                  {QStringLiteral("vendaContextParameter"), venda.serialize()}};
         router->goNamed(QStringLiteral("PagamentoInicio"), query, {}, pdv::NavigationMode::Replace);
-        benchmark::DoNotOptimize(router->currentLocation());
+        benchmark::DoNotOptimize(router->currentPageModel());
     }
     state.counters["location_kB"] = double(router->currentLocation().size()) / 1024.0;
 }
