@@ -27,7 +27,7 @@ int transitionKind(const TransitionInfo &info) {
     return 1 + int(info.transitionType);
 }
 
-QString encoded(const QString &text) {
+QString percentEncoded(const QString &text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
@@ -36,7 +36,7 @@ QString locationOf(const QString &path, const Router::QueryParameters &query) {
     if (query.isEmpty()) return path;
     QUrlQuery urlQuery;
     for (auto it = query.cbegin(); it != query.cend(); ++it) {
-        urlQuery.addQueryItem(encoded(it.key()), encoded(it.value()));
+        urlQuery.addQueryItem(percentEncoded(it.key()), percentEncoded(it.value()));
     }
     return path + QLatin1Char('?') + urlQuery.toString(QUrl::FullyEncoded);
 }

@@ -50,7 +50,7 @@ public:
     PinPassOnSuccess pageSuccess;
 };
 
-UsuarioPdvEntity usuario(const QString &id, bool ativo, bool acessoHistorico) {
+UsuarioPdvEntity gateUser(const QString &id, bool ativo, bool acessoHistorico) {
     UsuarioPdvEntity u;
     u.id = id;
     u.nome = QStringLiteral("Usuário ") + id;
@@ -82,8 +82,8 @@ protected:
 };
 
 TEST_F(ProtectedGateTest, aUserWhoMayPassSeesTheContentWithoutAPrompt) {
-    reader.users[QStringLiteral("u1")] = usuario(QStringLiteral("u1"), true, true);
-    auto g = gate(usuario(QStringLiteral("u1"), true, true).toStruct(), options());
+    reader.users[QStringLiteral("u1")] = gateUser(QStringLiteral("u1"), true, true);
+    auto g = gate(gateUser(QStringLiteral("u1"), true, true).toStruct(), options());
     EXPECT_EQ(g->status(), ProtectedGate::Status::Checking);
     test::runTask(g->checkAccess());
     EXPECT_EQ(g->status(), ProtectedGate::Status::Authorized);
@@ -99,12 +99,12 @@ struct PromptCase {
 
 // The page's own copy of the user may be stale or forged: only the stored user and profile decide.
 TEST_F(ProtectedGateTest, anyoneTheDatabaseDoesNotLetInGetsThePrompt) {
-    const UsuarioPdvEntity permitted = usuario(QStringLiteral("u1"), true, true);
+    const UsuarioPdvEntity permitted = gateUser(QStringLiteral("u1"), true, true);
     const std::vector<PromptCase> cases = {
         {"nenhum usuário", std::nullopt, std::nullopt},
-        {"id vazio", usuario(QString(), true, true).toStruct(), usuario(QString(), true, true)},
-        {"desativado depois de chegar à página", permitted.toStruct(), usuario(QStringLiteral("u1"), false, true)},
-        {"permissão revogada", permitted.toStruct(), usuario(QStringLiteral("u1"), true, false)},
+        {"id vazio", gateUser(QString(), true, true).toStruct(), gateUser(QString(), true, true)},
+        {"desativado depois de chegar à página", permitted.toStruct(), gateUser(QStringLiteral("u1"), false, true)},
+        {"permissão revogada", permitted.toStruct(), gateUser(QStringLiteral("u1"), true, false)},
         {"usuário desconhecido", permitted.toStruct(), std::nullopt},
     };
     for (const PromptCase &c : cases) {
@@ -121,7 +121,7 @@ TEST_F(ProtectedGateTest, anyoneTheDatabaseDoesNotLetInGetsThePrompt) {
 }
 
 TEST_F(ProtectedGateTest, afterAModalPasswordTheContentIsBuiltWithWhoTypedIt) {
-    const UsuarioPdvEntity gerente = usuario(QStringLiteral("g1"), true, true);
+    const UsuarioPdvEntity gerente = gateUser(QStringLiteral("g1"), true, true);
     prompter.answers = {gerente};
     QString modalSuccess;
     ProtectedOptions o = options();
@@ -129,7 +129,7 @@ TEST_F(ProtectedGateTest, afterAModalPasswordTheContentIsBuiltWithWhoTypedIt) {
         modalSuccess = u.id;
         co_return;
     };
-    auto g = gate(usuario(QStringLiteral("u2"), true, false).toStruct(), std::move(o));
+    auto g = gate(gateUser(QStringLiteral("u2"), true, false).toStruct(), std::move(o));
     test::runTask(g->checkAccess());
     EXPECT_EQ(g->status(), ProtectedGate::Status::Authorized);
     EXPECT_EQ(modalSuccess, QStringLiteral("g1"));
@@ -151,7 +151,7 @@ TEST_F(ProtectedGateTest, pageModeHandsThePromptToThePasswordPage) {
     EXPECT_EQ(prompter.modals, 0);
     EXPECT_TRUE(prompter.lastRenderer.authorizeByPassword);
     EXPECT_EQ(g->status(), ProtectedGate::Status::Checking);
-    test::runTask(prompter.pageSuccess(usuario(QStringLiteral("g2"), true, true), nullptr));
+    test::runTask(prompter.pageSuccess(gateUser(QStringLiteral("g2"), true, true), nullptr));
     EXPECT_EQ(pageSuccess, QStringLiteral("g2"));
 
     // Without a success action the ring stays and nothing opens.
@@ -162,19 +162,19 @@ TEST_F(ProtectedGateTest, pageModeHandsThePromptToThePasswordPage) {
 }
 
 TEST_F(ProtectedGateTest, onlyAnotherUserChecksAgain) {
-    reader.users[QStringLiteral("u1")] = usuario(QStringLiteral("u1"), true, true);
-    auto g = gate(usuario(QStringLiteral("u1"), true, true).toStruct(), options());
+    reader.users[QStringLiteral("u1")] = gateUser(QStringLiteral("u1"), true, true);
+    auto g = gate(gateUser(QStringLiteral("u1"), true, true).toStruct(), options());
     g->start();
     test::drainEvents();
     EXPECT_EQ(g->status(), ProtectedGate::Status::Authorized);
 
-    g->setCurrentUser(usuario(QStringLiteral("u1"), true, true).toStruct());   // equal by value
+    g->setCurrentUser(gateUser(QStringLiteral("u1"), true, true).toStruct());   // equal by value
     test::drainEvents();
     EXPECT_EQ(reader.reads.size(), 1);
     EXPECT_EQ(g->status(), ProtectedGate::Status::Authorized);
 
     prompter.answers = {std::nullopt};
-    g->setCurrentUser(usuario(QStringLiteral("u3"), true, true).toStruct());
+    g->setCurrentUser(gateUser(QStringLiteral("u3"), true, true).toStruct());
     EXPECT_EQ(g->status(), ProtectedGate::Status::Checking);
     test::drainEvents();
     EXPECT_EQ(reader.reads.size(), 2);
