@@ -2,12 +2,15 @@
 #include "app_kit/app_router.h"
 #include "app_kit/app_state.h"
 #include "app_kit/qml_action.h"
+#include "core/shared/cache/tovra_app_services.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "infrastructure/platform/wake_lock.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
+#include "shared/helpers/exit_app_safely.h"
 #include "ui/overlays/notifier.h"
+#include "ui/root_view.h"
 #include "ui/theme/app_fonts.h"
 
 #include <QGuiApplication>
@@ -51,8 +54,15 @@ int main(int argc, char *argv[]) {
     pdv::QtScheduler scheduler;
     pdv::Notifier notifier(engine, appRouter, scheduler);
     pdv::setDefaultActionFailureReporter(&notifier);
-    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets] {
-        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets), QStringLiteral("BOOT"));
+    // The top-level view, set up once the boot lists have run.
+    pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
+                            &pdv::exitAppSafely});
+    const auto showRootView = [&rootView] {
+        rootView.setUp();
+        return rootView.show();
+    };
+    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView] {
+        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView), QStringLiteral("BOOT"));
     });
     return QGuiApplication::exec();
 }

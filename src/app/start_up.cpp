@@ -10,7 +10,6 @@
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/services/db_services.h"
 #include "infrastructure/services/terminal_id_service.h"
-#include "infrastructure/services/websocket/socket_registry.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
@@ -74,7 +73,7 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
-                      SecureStorage &secureStorage, QString assetsDirectory) {
+                      SecureStorage &secureStorage, QString assetsDirectory, std::function<bool()> showRootView) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     // Its own object on the preferences file: objects of one process on one file share their changes.
     auto preferences = std::make_shared<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath());
@@ -99,11 +98,18 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
         co_return;
     }
 
-    // The top-level view's first set-up: sockets follow the app's life from here on.
-    static SocketLifecycleManager socketLifecycle;
-    socketLifecycle.start();
-    engine.load(QUrl(QStringLiteral("qrc:/Pdv/ui/AppWindow.qml")));
-    if (engine.rootObjects().isEmpty()) {
+    bool shown = false;
+    try {
+        shown = showRootView();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LogService::f(QStringLiteral("(BOOT) Falha na inicialização"), failure);
+        showStartUpFailure(engine, errorText(failure));
+        co_return;
+    }
+    if (!shown) {
         std::fprintf(stderr, "Não foi possível abrir a janela principal do PDV\n");
         QCoreApplication::exit(1);
     }

@@ -8,6 +8,18 @@
 
 namespace pdv {
 
+QString Router::currentPath() const {
+    return QUrl(currentLocation()).path();
+}
+
+Router::QueryParameters withoutNulls(std::initializer_list<std::pair<QString, std::optional<QString>>> parameters) {
+    Router::QueryParameters out;
+    for (const auto &[key, value] : parameters) {
+        if (value) out.insert(key, *value);
+    }
+    return out;
+}
+
 void AppRouter::init(Router *router) {
     if (m_router || !router) return;
     m_router = router;
@@ -39,8 +51,7 @@ QQuickItem *AppRouter::overlayOrNull() const noexcept {
 }
 
 QString AppRouter::getCurrentBaseRoute() const {
-    const QString location = instance().currentLocation();
-    return QUrl(location).path();
+    return instance().currentPath();
 }
 
 } // namespace pdv

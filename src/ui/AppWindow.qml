@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pdv
 
-// The terminal's main window. Screens are shown inside it by the router.
+// The terminal's main window. The router shows the pages in its stack.
 ApplicationWindow {
     id: root
     width: 1280
@@ -10,13 +11,12 @@ ApplicationWindow {
     minimumWidth: 960
     minimumHeight: 600
     visible: true
-    title: "PDV"
+    title: "TOVRA"
 
     Material.theme: Material.Light
 
-    Label {
-        anchors.centerIn: parent
-        text: "PDV pronto"
-        font.pixelSize: 24
+    RootStack {
+        objectName: "rootStack"
+        anchors.fill: parent
     }
 }

@@ -18,12 +18,17 @@ public:
     struct Navigation {
         QString name;
         QueryParameters query;
+        NavigationExtra extra{};
+        std::optional<TransitionInfo> transition{};
     };
 
-    void replaceNamed(const QString &name, const QueryParameters &query = {}) override {
-        replaced.push_back({name, query});
+    void goNamed(const QString &name, const QueryParameters &query = {}, NavigationExtra extra = {},
+                 NavigationMode mode = NavigationMode::Go, std::optional<TransitionInfo> transition = {}) override {
+        Navigation navigation{name, query, std::move(extra), transition};
+        if (mode == NavigationMode::Replace) replaced.push_back(std::move(navigation));
+        else went.push_back(std::move(navigation));
     }
-    void goNamed(const QString &name, const QueryParameters &query = {}) override { went.push_back({name, query}); }
+    void safePop() override { ++pops; }
     [[nodiscard]] QString currentLocation() const override { return location; }
     [[nodiscard]] QQuickWindow *rootWindow() const override { return m_window; }
 
@@ -34,7 +39,8 @@ public:
 
     QString location = QStringLiteral("/");
     std::vector<Navigation> replaced;
-    std::vector<Navigation> went;
+    std::vector<Navigation> went;   // go and push
+    int pops = 0;
 
 private:
     QPointer<QQuickWindow> m_window;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app_kit/nav/ff_parameters.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pdv {
+
+/// A built page: its QML file (under qrc:/Pdv/) and its model, given to the page as `pageModel`.
+struct BuiltPage {
+    QString qmlFile;
+    std::unique_ptr<QObject> model;
+};
+
+/// One named route. The builder reads the parameters and makes the page's model; it throws when the page
+/// can't be built (RouteBuildError).
+struct FFRoute {
+    QString name;
+    QString path;   // begins with "/"
+    std::function<BuiltPage(const FFParameters &)> builder;
+};
+
+/// The app's routes, in the order in which the first matching path wins.
+[[nodiscard]] std::vector<FFRoute> createRoutes();
+
+/// The QML file of the pages whose screens are not there yet.
+inline constexpr QStringView kPlaceholderPage = u"pages/placeholder/PlaceholderPage.qml";
+
+} // namespace pdv

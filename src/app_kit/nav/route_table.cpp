@@ -1,0 +1,187 @@
+#include "app_kit/nav/ff_route.h"
+#include "app_kit/nav/route_page_model.h"
+#include "app_kit/nav/route_pages.h"
+#include "ui/gate/pin_pass_model.h"
+
+namespace pdv {
+
+using namespace Qt::StringLiterals;
+
+namespace route_table_impl {
+
+// A route whose page is the placeholder, holding the parameters that `read` takes from the location.
+template <class Read>
+FFRoute route(const QString &name, const QString &path, const QString &page, Read read) {
+    return {name, path, [name, page, read](const FFParameters &parameters) {
+                return BuiltPage{kPlaceholderPage.toString(),
+                                 std::make_unique<RoutePageModel>(name, page, std::any(read(parameters)))};
+            }};
+}
+
+FFRoute plain(const QString &name, const QString &path, const QString &page) {
+    return route(name, path, page, [](const FFParameters &) { return NoPageParams{}; });
+}
+
+// A bool that is false when absent or unreadable.
+bool flag(const FFParameters &p, const QString &name) {
+    return p.getParam<bool>(name).value_or(false);
+}
+
+OptionalUsuario usuario(const FFParameters &p, const QString &name) {
+    return p.getParam<UsuarioPdvEntityStruct>(name);
+}
+
+std::optional<VendaEntityStruct> venda(const FFParameters &p, const QString &name) {
+    return p.getParam<VendaEntityStruct>(name);
+}
+
+[[noreturn]] void missing(const QString &name) {
+    throw RouteBuildError(u"falta o parâmetro obrigatório %1"_s.arg(name));
+}
+
+template <class F>
+F requiredCallback(const FFParameters &p, const QString &name) {
+    std::optional<F> callback = p.getExtra<F>(name);
+    if (!callback || !*callback) missing(name);
+    return std::move(*callback);
+}
+
+CadastroListParams cadastroList(const FFParameters &p) {
+    return {flag(p, u"hasNewItem"_s), usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+}
+
+UsuarioAcessoParams usuarioAcesso(const FFParameters &p) {
+    return {usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+}
+
+UsuarioPdvParams usuarioPdv(const FFParameters &p) {
+    return {usuario(p, u"usuarioPdv"_s)};
+}
+
+ProtectedRenderType passwordInputStrategy(const FFParameters &p) {
+    return parseProtectedRenderType(p.getParam<QString>(u"passwordInputStrategy"_s));
+}
+
+} // namespace route_table_impl
+
+std::vector<FFRoute> createRoutes() {
+    using namespace route_table_impl;
+    using P = const FFParameters &;
+    std::vector<FFRoute> r;
+    r.reserve(43);
+    r.push_back(route(u"_initialize"_s, u"/"_s, u"HomePageWidget"_s, [](P) { return HomePageParams{false}; }));
+    r.push_back(plain(u"Conexao"_s, u"/conexao"_s, u"ConexaoWidget"_s));
+    r.push_back(route(u"CadastroClientes"_s, u"/cadastroClientes"_s, u"CadastroClientesWidget"_s, cadastroList));
+    r.push_back(plain(u"Vendas-Impressoes"_s, u"/vendas-impressoes"_s, u"VendasImpressoesWidget"_s));
+    r.push_back(route(u"MeuCaixa"_s, u"/meuCaixa"_s, u"MeuCaixaWidget"_s, usuarioPdv));
+    r.push_back(route(u"EncerramentoPage"_s, u"/encerramentoPage"_s, u"EncerramentoPageWidget"_s,
+                      [](P p) { return ResponsavelParams{usuario(p, u"responsavel"_s)}; }));
+    r.push_back(plain(u"HistoricoEncerramentos"_s, u"/historicoEncerramentos"_s, u"HistoricoEncerramentosWidget"_s));
+    r.push_back(plain(u"Onboarding"_s, u"/onboarding"_s, u"OnboardingWidget"_s));
+    r.push_back(route(u"VisaoGeral"_s, u"/visaoGeral"_s, u"VisaoGeralWidget"_s, usuarioPdv));
+    r.push_back(plain(u"TesteCadastrarProduto2"_s, u"/testeCadastrarProduto2"_s, u"TesteCadastrarProduto2Widget"_s));
+    r.push_back(plain(u"Manutencao"_s, u"/manutencao"_s, u"ManutencaoWidget"_s));
+    r.push_back(route(u"CadastrarProduto"_s, u"/cadastrarProduto"_s, u"CadastrarProdutoWidget"_s, [](P p) {
+        return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s),
+                                      p.getParam<bool>(u"isEditing"_s), usuario(p, u"usuarioPdv"_s),
+                                      usuario(p, u"usuarioPdvAcesso"_s)};
+    }));
+    r.push_back(plain(u"Vendas"_s, u"/vendas"_s, u"VendasWidget"_s));
+    r.push_back(route(u"CadastroProdutos"_s, u"/cadastroProdutos"_s, u"CadastroProdutosWidget"_s, [](P p) {
+        return CadastroProdutosParams{p.getParam<QString>(u"pesquisa"_s), flag(p, u"hasNewItem"_s),
+                                      usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+    }));
+    r.push_back(route(u"Cadastros"_s, u"/cadastros"_s, u"CadastrosWidget"_s, usuarioAcesso));
+    r.push_back(plain(u"Configurar"_s, u"/configurar"_s, u"ConfigurarWidget"_s));
+    r.push_back(route(u"CadastroUsuarios"_s, u"/cadastroUsuarios"_s, u"CadastroUsuariosWidget"_s, cadastroList));
+    r.push_back(plain(u"resumoCaixa"_s, u"/resumo-caixa"_s, u"ResumoCaixaWidget"_s));
+    r.push_back(plain(u"CadastrarProdutoSimples"_s, u"/cadastrarProdutoSimples"_s, u"CadastrarProdutoSimplesWidget"_s));
+    r.push_back(route(u"HistoricoVendas"_s, u"/historicoVendas"_s, u"HistoricoVendasWidget"_s, [](P p) {
+        return HistoricoVendasParams{p.getParam<TipoVenda>(u"tipoVenda"_s), venda(p, u"vendaContext"_s),
+                                     usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s),
+                                     passwordInputStrategy(p)};
+    }));
+    r.push_back(route(u"CadastrarNovoGrupo"_s, u"/cadastrarNovoGrupo"_s, u"CadastrarNovoGrupoWidget"_s, [](P p) {
+        return CadastrarNovoGrupoParams{flag(p, u"isEditing"_s), p.getParam<GrupoProdutoEntityStruct>(u"fromEditing"_s),
+                                        usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+    }));
+    r.push_back(route(u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s, [](P p) {
+        return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
+                                          p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),
+                                          usuario(p, u"usuarioPdvAcesso"_s)};
+    }));
+    r.push_back(plain(u"Impressoras"_s, u"/impressoras"_s, u"ImpressorasWidget"_s));
+    r.push_back(plain(u"encerraCaixa"_s, u"/encerraCaixa"_s, u"EncerraCaixaWidget"_s));
+    r.push_back(route(u"impressora_com_configuracoes"_s, u"/paginas-futuras/impressora-config"_s,
+                      u"ImpressoraComConfiguracoesWidget"_s, [](P p) {
+                          return ImpressoraComConfiguracoesParams{
+                              p.getParam<ImpressoraEntityStruct>(u"editImpressora"_s)};
+                      }));
+    r.push_back(route(u"CadastrarNovoUsuario"_s, u"/cadastrarNovoUsuario"_s, u"CadastrarNovoUsuarioWidget"_s, [](P p) {
+        return CadastrarNovoUsuarioParams{p.getParam<bool>(u"isEditing"_s), usuario(p, u"fromEdition"_s),
+                                          usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+    }));
+    r.push_back(route(u"CadastroGrupoComplementos"_s, u"/cadastroGrupoComplementos"_s,
+                      u"CadastroGrupoComplementosWidget"_s, cadastroList));
+    r.push_back(route(u"CadastrarNovoGrupoComplementos"_s, u"/cadastrarNovoGrupoComplementos"_s,
+                      u"CadastrarNovoGrupoComplementosWidget"_s, [](P p) {
+                          return CadastrarNovoGrupoComplementosParams{
+                              p.getParam<bool>(u"isEditing"_s),
+                              p.getParam<GrupoComplementosEntityStruct>(u"fromEditing"_s),
+                              usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+                      }));
+    r.push_back(route(u"CadastroComplementos"_s, u"/cadastroComplementos"_s, u"CadastroComplementosWidget"_s,
+                      cadastroList));
+    r.push_back(route(u"CadastroNovoComplemento"_s, u"/cadastroNovoComplemento"_s, u"CadastroNovoComplementoWidget"_s,
+                      [](P p) {
+                          return CadastroNovoComplementoParams{
+                              p.getParam<bool>(u"isEditing"_s), p.getParam<ComplementoEntityStruct>(u"fromEditing"_s),
+                              usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+                      }));
+    r.push_back(route(u"ConfirmacaoVendaPage"_s, u"/confirmacaoVendaPage"_s, u"ConfirmacaoVendaPageWidget"_s, [](P p) {
+        return ConfirmacaoVendaPageParams{usuario(p, u"responsavel"_s), p.getParam<TipoVenda>(u"tipoVenda"_s)};
+    }));
+    r.push_back(plain(u"PagamentoDivide"_s, u"/pagamentoDivide"_s, u"PagamentoDivideWidget"_s));
+    r.push_back(route(u"PagamentoInicio"_s, u"/pagamentoInicio"_s, u"PagamentoInicioWidget"_s, [](P p) {
+        auto notification = p.getParam<NotificationInfoStruct>(u"notification"_s);
+        auto vendaContext = venda(p, u"vendaContextParameter"_s);
+        const std::optional<TipoVenda> tipoVenda = p.getParam<TipoVenda>(u"tipoVenda"_s);
+        if (!tipoVenda) missing(u"tipoVenda"_s);
+        return PagamentoInicioParams{std::move(vendaContext), *tipoVenda, std::move(notification)};
+    }));
+    r.push_back(route(u"CadastroGrupos"_s, u"/cadastroGrupos"_s, u"CadastroGruposWidget"_s, cadastroList));
+    r.push_back(route(u"ExtratoVenda"_s, u"/extratoVenda"_s, u"ExtratoVendaWidget"_s, [](P p) {
+        return ExtratoVendaParams{venda(p, u"venda"_s), p.getParam<TipoVenda>(u"tipoVenda"_s),
+                                  venda(p, u"vendaContext"_s), usuario(p, u"usuarioPdv"_s),
+                                  usuario(p, u"usuarioPdvAcesso"_s), passwordInputStrategy(p)};
+    }));
+    r.push_back(route(u"Impressoras-config"_s, u"/impressoras-configura"_s, u"ImpressorasConfigWidget"_s, [](P p) {
+        return ImpressorasConfigParams{p.getParam<ImpressoraEntityStruct>(u"fromEdition"_s),
+                                       p.getParam<bool>(u"isEditing"_s)};
+    }));
+    // The password page's callbacks come in the extra; its page is the real one.
+    r.push_back({u"PinPass"_s, u"/pinPass"_s, [](P p) {
+                     PinPassParams params;
+                     params.onSuccess = requiredCallback<PinPassOnSuccess>(p, u"onSuccess"_s);
+                     params.authorizeByPassword = requiredCallback<AuthorizeByPassword>(p, u"authorizeByPassword"_s);
+                     params.onCancel = p.getExtra<PinPassOnCancel>(u"onCancel"_s).value_or(PinPassOnCancel{});
+                     return BuiltPage{u"ui/gate/PinPassWidget.qml"_s,
+                                      std::make_unique<PinPassModel>(std::move(params))};
+                 }});
+    r.push_back(route(u"HomePage"_s, u"/homePage"_s, u"HomePageWidget"_s,
+                      [](P p) { return HomePageParams{flag(p, u"fromLogin"_s)}; }));
+    r.push_back(route(u"AbrirMesas"_s, u"/abrirMesas"_s, u"AbrirMesasWidget"_s, usuarioPdv));
+    r.push_back(route(u"VendaBalcao"_s, u"/vendaBalcao"_s, u"VendaBalcaoWidget"_s, [](P p) {
+        return VendaBalcaoParams{usuario(p, u"usuarioPdv"_s), venda(p, u"existentVendaContext"_s),
+                                 flag(p, u"existentVenda"_s)};
+    }));
+    r.push_back(route(u"VendaMesa"_s, u"/vendaMesa"_s, u"VendaMesaWidget"_s, [](P p) {
+        return VendaMesaParams{usuario(p, u"usuarioPdv"_s), p.getParam<QString>(u"mesaIdFromList"_s),
+                               flag(p, u"existentMesa"_s), venda(p, u"fromContext"_s)};
+    }));
+    r.push_back(plain(u"PaymentPage"_s, u"/paymentPage"_s, u"PaymentPageWidget"_s));
+    r.push_back(plain(u"Preferencias"_s, u"/preferencias"_s, u"PreferenciasWidget"_s));
+    return r;
+}
+
+} // namespace pdv

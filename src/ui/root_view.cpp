@@ -1,0 +1,51 @@
+#include "ui/root_view.h"
+
+#include "app_kit/app_router.h"
+#include "app_kit/nav/back_press_policy.h"
+#include "ui/guards/route_block_guard.h"
+#include "ui/overlays/notifier.h"
+
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace pdv {
+
+RootView::RootView(Services services) : m_services(std::move(services)) {}
+
+RootView::~RootView() = default;
+
+void RootView::setUp() {
+    if (m_router) return;
+    m_sockets.start();
+    // The app speaks Portuguese whatever the machine is set to.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    m_router = createRouter();
+    m_services.appRouter.init(m_router.get());
+    RouteBlockGuard::init(m_services.appRouter, m_services.connectivity);
+}
+
+bool RootView::show() {
+    QQmlApplicationEngine &engine = m_services.engine;
+    engine.load(QUrl(QStringLiteral("qrc:/Pdv/ui/AppWindow.qml")));
+    if (engine.rootObjects().isEmpty()) return false;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+    auto *stack = window ? window->findChild<QQuickItem *>(QStringLiteral("rootStack")) : nullptr;
+    if (!stack) return false;
+    const Clock &clock = m_services.clock;
+    Notifier &notifier = m_services.notifier;
+    const auto exitApp = m_services.exitApp;
+    m_router->attachView(engine, stack, [&clock, &notifier, exitApp] {
+        return new BackPressPolicy(
+            clock,
+            [&notifier](const BackPressNotice &n) {
+                notifier.notify(n.message, n.title, n.kind, n.duration, n.height);
+            },
+            exitApp);
+    });
+    return true;
+}
+
+} // namespace pdv
