@@ -5,6 +5,8 @@
 #include "shared/errors/errors.h"
 #include "shared/sql/query.h"
 
+#include <algorithm>
+
 namespace pdv {
 
 namespace {
@@ -64,22 +66,27 @@ const QString &cardapioMapAlias() {
     return name;
 }
 
-/// SELECT of the products with their groups; the caller adds the rest.
-QString produtoComGrupoSelect(AppDatabase &db, bool porGrupoComplementos) {
-    QString text = QStringLiteral("SELECT ") + db.produto().joinColumnsSql() + QStringLiteral(", ") +
-                   db.grupoProdutos().joinColumnsSql() + QStringLiteral(" FROM ") +
+/// SELECT of the products' own columns, joined to their links with a complement group when asked.
+QString produtoSelect(bool porGrupoComplementos) {
+    QString text = QStringLiteral("SELECT ") + sql::quoteIdentifier(produtoTableName()) + QStringLiteral(".* FROM ") +
                    sql::quoteIdentifier(produtoTableName());
     if (porGrupoComplementos) {
         text += cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
                                   QStringLiteral("produto_id"), ColumnRef(produtoTableName(), QStringLiteral("id")));
     }
-    text += cardapioInnerJoin(grupoProdutosTableName(), grupoProdutosTableName(), QStringLiteral("id"),
-                              ColumnRef(produtoTableName(), QStringLiteral("grupo_produtos_id")));
     return text;
 }
 
-ProdutoRow produtoRowOf(AppDatabase &db, const sql::SqlRow &row) {
-    return ProdutoRow{db.produto().map(row, produtoTableName()), db.grupoProdutos().map(row, grupoProdutosTableName())};
+/// Every product group by id. A product is read with its group as an inner join would give it, but the
+/// join is made here: the groups are few, and a joined read of the whole menu costs SQLite several
+/// times as much.
+QHash<QString, GrupoProduto> gruposProdutosPorId(AppDatabase &db, sql::Connection &c) {
+    QHash<QString, GrupoProduto> grupos;
+    for (auto &grupo : db.grupoProdutos().select(c)) {
+        const QString id = grupo.id;
+        if (!grupos.contains(id)) grupos.insert(id, std::move(grupo));
+    }
+    return grupos;
 }
 
 /// SELECT of the complements, joined to their links with a group when porGrupo.
@@ -103,17 +110,6 @@ std::vector<ComplementoProdutoEntity> complementosOfRows(AppDatabase &db, const 
     return out;
 }
 
-/// The complements of one group by name; only the active ones when somenteAtivos.
-std::vector<ComplementoProdutoEntity> complementosDoGrupo(AppDatabase &db, sql::Connection &c, const QString &grupoId,
-                                                          bool somenteAtivos) {
-    CardapioWhere where;
-    where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id")).sqlEquals(grupoId));
-    if (somenteAtivos) where.add(ColumnRef(complementoTableName(), QStringLiteral("ativo")).sqlEquals(true));
-    const QString text = complementoSelect(db, true) + where.sql() + QStringLiteral(" ORDER BY ") +
-                         ColumnRef(complementoTableName(), QStringLiteral("nome")).asc().sql;
-    return complementosOfRows(db, c.select(text, where.params()));
-}
-
 /// The ids in slices small enough for one IN list each.
 std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
     constexpr qsizetype slice = 500;
@@ -124,6 +120,35 @@ std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
         out.push_back(std::move(params));
     }
     return out;
+}
+
+/// The complements of each of the groups, each group's by name; only the active ones when somenteAtivos.
+/// One query per slice of groups rather than one per group: a menu lists hundreds of groups.
+QHash<QString, std::vector<ComplementoProdutoEntity>> complementosDosGrupos(AppDatabase &db, sql::Connection &c,
+                                                                          const QStringList &grupoIds,
+                                                                          bool somenteAtivos) {
+    const ColumnRef grupoDoLink(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"));
+    const QString grupoKey = QStringLiteral("map.grupo");
+    const QString select = QStringLiteral("SELECT ") + grupoDoLink.sql() + QStringLiteral(" AS ") +
+                           sql::quoteIdentifier(grupoKey) + QStringLiteral(", ") +
+                           db.complementoProduto().joinColumnsSql() + QStringLiteral(" FROM ") +
+                           sql::quoteIdentifier(complementoTableName()) +
+                           cardapioInnerJoin(QStringLiteral("complemento_grupo_complementos_map"), cardapioMapAlias(),
+                                             QStringLiteral("complemento_id"),
+                                             ColumnRef(complementoTableName(), QStringLiteral("id")));
+    QHash<QString, std::vector<ComplementoProdutoEntity>> porGrupo;
+    for (const auto &slice : cardapioIdSlices(grupoIds)) {
+        CardapioWhere where;
+        where.add(grupoDoLink.isIn(slice));
+        if (somenteAtivos) where.add(ColumnRef(complementoTableName(), QStringLiteral("ativo")).sqlEquals(true));
+        const QString text = select + where.sql() + QStringLiteral(" ORDER BY ") +
+                             ColumnRef(complementoTableName(), QStringLiteral("nome")).asc().sql;
+        for (const auto &row : c.select(text, where.params())) {
+            porGrupo[row.at(grupoKey).toText()].push_back(
+                CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, complementoTableName())));
+        }
+    }
+    return porGrupo;
 }
 
 } // namespace
@@ -150,13 +175,23 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
                           .sqlEquals(*filter.grupoComplementosId));
         }
-        const QString text = produtoComGrupoSelect(*m_db, porGrupoComplementos) + where.sql() +
-                             QStringLiteral(" ORDER BY ") +
-                             (porGrupoComplementos ? column("nome") : column("ordem")).asc().sql;
+        QString text = produtoSelect(porGrupoComplementos) + where.sql();
+        // By ordem the whole menu may come back: SQLite would sort the wide rows in a temporary file, so
+        // the entities are sorted here instead.
+        if (porGrupoComplementos) text += QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
+        const auto rows = c.select(text, where.params());
+        const auto grupos = gruposProdutosPorId(*m_db, c);
         std::vector<ProdutoEntity> produtos;
-        for (const auto &row : c.select(text, where.params())) {
-            const ProdutoRow stored = produtoRowOf(*m_db, row);
-            produtos.push_back(CardapioMapper::produtoFromRowToEntity(stored.produto, stored.grupoProdutos));
+        produtos.reserve(rows.size());
+        for (const auto &row : rows) {
+            const ProdutoData produto = m_db->produto().map(row);
+            const auto grupo = grupos.constFind(produto.grupoProdutosId);
+            if (grupo == grupos.cend()) continue;
+            produtos.push_back(CardapioMapper::produtoFromRowToEntity(produto, *grupo));
+        }
+        if (!porGrupoComplementos) {
+            std::stable_sort(produtos.begin(), produtos.end(),
+                             [](const ProdutoEntity &a, const ProdutoEntity &b) { return a.ordem < b.ordem; });
         }
         return produtos;
     });
@@ -229,13 +264,19 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         }
         text += where.sql() + QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
 
-        const bool somenteAtivos = filter.ativo.value_or(false);
-        std::vector<GrupoComplementosEntity> grupos;
+        std::vector<GrupoComplemento> linhas;
+        QStringList ids;
         for (const auto &row : c.select(text, where.params())) {
-            const GrupoComplemento grupo = m_db->grupoComplementos().map(row, grupoComplementosTableName());
-            auto complementos = complementosDoGrupo(*m_db, c, grupo.id, somenteAtivos);
-            if (somenteAtivos && complementos.empty()) continue;
-            grupos.push_back(CardapioMapper::grupoComplementoFromRowToEntity(grupo, std::move(complementos)));
+            linhas.push_back(m_db->grupoComplementos().map(row, grupoComplementosTableName()));
+            if (!ids.contains(linhas.back().id)) ids << linhas.back().id;
+        }
+        const bool somenteAtivos = filter.ativo.value_or(false);
+        const auto complementos = complementosDosGrupos(*m_db, c, ids, somenteAtivos);
+        std::vector<GrupoComplementosEntity> grupos;
+        for (const auto &grupo : linhas) {
+            auto doGrupo = complementos.value(grupo.id);
+            if (somenteAtivos && doGrupo.empty()) continue;
+            grupos.push_back(CardapioMapper::grupoComplementoFromRowToEntity(grupo, std::move(doGrupo)));
         }
         return grupos;
     });
@@ -248,21 +289,26 @@ QCoro::Task<GrupoComplementosEntity> CardapioDbRepository::getGrupoComplementosB
             m_db->grupoComplementos().select(c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"),
                                              porId.params());
         if (rows.empty()) throw NotFoundDomainError(QStringLiteral("Grupo de complementos não encontrado"));
+        auto complementos = complementosDosGrupos(*m_db, c, {rows.front().id}, false);
         return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(),
-                                                              complementosDoGrupo(*m_db, c, rows.front().id, false));
+                                                              complementos.value(rows.front().id));
     });
 }
 
 QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsMap(QStringList ids) {
     return m_db->run([this, &ids](sql::Connection &c) {
         QHash<QString, ProdutoRow> map;
-        const QString select = produtoComGrupoSelect(*m_db, false);
+        if (ids.isEmpty()) return map;
+        const auto grupos = gruposProdutosPorId(*m_db, c);
         const ColumnRef id(produtoTableName(), QStringLiteral("id"));
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);
-            for (const auto &row : c.select(select + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
-                ProdutoRow stored = produtoRowOf(*m_db, row);
-                if (!map.contains(stored.produto.id)) map.insert(stored.produto.id, std::move(stored));
+            for (const auto &row : c.select(produtoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
+                ProdutoData produto = m_db->produto().map(row);
+                const auto grupo = grupos.constFind(produto.grupoProdutosId);
+                if (grupo == grupos.cend() || map.contains(produto.id)) continue;
+                const QString produtoId = produto.id;
+                map.insert(produtoId, ProdutoRow{std::move(produto), *grupo});
             }
         }
         return map;
