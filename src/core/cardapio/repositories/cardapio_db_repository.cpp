@@ -45,19 +45,19 @@ QString cardapioInnerJoin(const QString &table, const QString &alias, const QStr
            QStringLiteral(" = ") + other.sql();
 }
 
-const QString &produtoTableName() {
+const QString &cardapioProdutoTable() {
     static const QString name = QStringLiteral("produto");
     return name;
 }
-const QString &grupoProdutosTableName() {
+const QString &cardapioGrupoProdutosTable() {
     static const QString name = QStringLiteral("grupo_produtos");
     return name;
 }
-const QString &complementoTableName() {
+const QString &cardapioComplementoTable() {
     static const QString name = QStringLiteral("complemento_produto");
     return name;
 }
-const QString &grupoComplementosTableName() {
+const QString &cardapioGrupoComplementosTable() {
     static const QString name = QStringLiteral("grupo_complementos");
     return name;
 }
@@ -67,12 +67,12 @@ const QString &cardapioMapAlias() {
 }
 
 /// SELECT of the products' own columns, joined to their links with a complement group when asked.
-QString produtoSelect(bool porGrupoComplementos) {
-    QString text = QStringLiteral("SELECT ") + sql::quoteIdentifier(produtoTableName()) + QStringLiteral(".* FROM ") +
-                   sql::quoteIdentifier(produtoTableName());
+QString cardapioProdutoSelect(bool porGrupoComplementos) {
+    QString text = QStringLiteral("SELECT ") + sql::quoteIdentifier(cardapioProdutoTable()) + QStringLiteral(".* FROM ") +
+                   sql::quoteIdentifier(cardapioProdutoTable());
     if (porGrupoComplementos) {
         text += cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
-                                  QStringLiteral("produto_id"), ColumnRef(produtoTableName(), QStringLiteral("id")));
+                                  QStringLiteral("produto_id"), ColumnRef(cardapioProdutoTable(), QStringLiteral("id")));
     }
     return text;
 }
@@ -80,7 +80,7 @@ QString produtoSelect(bool porGrupoComplementos) {
 /// Every product group by id. A product is read with its group as an inner join would give it, but the
 /// join is made here: the groups are few, and a joined read of the whole menu costs SQLite several
 /// times as much.
-QHash<QString, GrupoProduto> gruposProdutosPorId(AppDatabase &db, sql::Connection &c) {
+QHash<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c) {
     QHash<QString, GrupoProduto> grupos;
     for (auto &grupo : db.grupoProdutos().select(c)) {
         const QString id = grupo.id;
@@ -90,22 +90,22 @@ QHash<QString, GrupoProduto> gruposProdutosPorId(AppDatabase &db, sql::Connectio
 }
 
 /// SELECT of the complements, joined to their links with a group when porGrupo.
-QString complementoSelect(AppDatabase &db, bool porGrupo) {
+QString cardapioComplementoSelect(AppDatabase &db, bool porGrupo) {
     QString text = QStringLiteral("SELECT ") + db.complementoProduto().joinColumnsSql() + QStringLiteral(" FROM ") +
-                   sql::quoteIdentifier(complementoTableName());
+                   sql::quoteIdentifier(cardapioComplementoTable());
     if (porGrupo) {
         text += cardapioInnerJoin(QStringLiteral("complemento_grupo_complementos_map"), cardapioMapAlias(),
                                   QStringLiteral("complemento_id"),
-                                  ColumnRef(complementoTableName(), QStringLiteral("id")));
+                                  ColumnRef(cardapioComplementoTable(), QStringLiteral("id")));
     }
     return text;
 }
 
-std::vector<ComplementoProdutoEntity> complementosOfRows(AppDatabase &db, const std::vector<sql::SqlRow> &rows) {
+std::vector<ComplementoProdutoEntity> cardapioComplementosOfRows(AppDatabase &db, const std::vector<sql::SqlRow> &rows) {
     std::vector<ComplementoProdutoEntity> out;
     out.reserve(rows.size());
     for (const auto &row : rows) {
-        out.push_back(CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, complementoTableName())));
+        out.push_back(CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, cardapioComplementoTable())));
     }
     return out;
 }
@@ -124,7 +124,7 @@ std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
 
 /// The complements of each of the groups, each group's by name; only the active ones when somenteAtivos.
 /// One query per slice of groups rather than one per group: a menu lists hundreds of groups.
-QHash<QString, std::vector<ComplementoProdutoEntity>> complementosDosGrupos(AppDatabase &db, sql::Connection &c,
+QHash<QString, std::vector<ComplementoProdutoEntity>> cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c,
                                                                           const QStringList &grupoIds,
                                                                           bool somenteAtivos) {
     const ColumnRef grupoDoLink(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"));
@@ -132,20 +132,20 @@ QHash<QString, std::vector<ComplementoProdutoEntity>> complementosDosGrupos(AppD
     const QString select = QStringLiteral("SELECT ") + grupoDoLink.sql() + QStringLiteral(" AS ") +
                            sql::quoteIdentifier(grupoKey) + QStringLiteral(", ") +
                            db.complementoProduto().joinColumnsSql() + QStringLiteral(" FROM ") +
-                           sql::quoteIdentifier(complementoTableName()) +
+                           sql::quoteIdentifier(cardapioComplementoTable()) +
                            cardapioInnerJoin(QStringLiteral("complemento_grupo_complementos_map"), cardapioMapAlias(),
                                              QStringLiteral("complemento_id"),
-                                             ColumnRef(complementoTableName(), QStringLiteral("id")));
+                                             ColumnRef(cardapioComplementoTable(), QStringLiteral("id")));
     QHash<QString, std::vector<ComplementoProdutoEntity>> porGrupo;
     for (const auto &slice : cardapioIdSlices(grupoIds)) {
         CardapioWhere where;
         where.add(grupoDoLink.isIn(slice));
-        if (somenteAtivos) where.add(ColumnRef(complementoTableName(), QStringLiteral("ativo")).sqlEquals(true));
+        if (somenteAtivos) where.add(ColumnRef(cardapioComplementoTable(), QStringLiteral("ativo")).sqlEquals(true));
         const QString text = select + where.sql() + QStringLiteral(" ORDER BY ") +
-                             ColumnRef(complementoTableName(), QStringLiteral("nome")).asc().sql;
+                             ColumnRef(cardapioComplementoTable(), QStringLiteral("nome")).asc().sql;
         for (const auto &row : c.select(text, where.params())) {
             porGrupo[row.at(grupoKey).toText()].push_back(
-                CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, complementoTableName())));
+                CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, cardapioComplementoTable())));
         }
     }
     return porGrupo;
@@ -158,7 +158,7 @@ CardapioDbRepository::CardapioDbRepository(std::shared_ptr<AppDatabase> database
 QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std::optional<QString> search,
                                                                              ProdutoFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
-        const auto column = [](const char *name) { return ColumnRef(produtoTableName(), QString::fromLatin1(name)); };
+        const auto column = [](const char *name) { return ColumnRef(cardapioProdutoTable(), QString::fromLatin1(name)); };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
             where.add(cardapioContains(QStringLiteral("lower(") + column("nome").sql() + u')', text->toLower()) ||
@@ -175,12 +175,12 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
                           .sqlEquals(*filter.grupoComplementosId));
         }
-        QString text = produtoSelect(porGrupoComplementos) + where.sql();
+        QString text = cardapioProdutoSelect(porGrupoComplementos) + where.sql();
         // By ordem the whole menu may come back: SQLite would sort the wide rows in a temporary file, so
         // the entities are sorted here instead.
         if (porGrupoComplementos) text += QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
         const auto rows = c.select(text, where.params());
-        const auto grupos = gruposProdutosPorId(*m_db, c);
+        const auto grupos = cardapioGruposPorId(*m_db, c);
         std::vector<ProdutoEntity> produtos;
         produtos.reserve(rows.size());
         for (const auto &row : rows) {
@@ -201,16 +201,16 @@ QCoro::Task<std::vector<GrupoProdutoEntity>>
 CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) {
     return m_db->run([this, &ativo, &comProdutos, &search](sql::Connection &c) {
         const auto column = [](const char *name) {
-            return ColumnRef(grupoProdutosTableName(), QString::fromLatin1(name));
+            return ColumnRef(cardapioGrupoProdutosTable(), QString::fromLatin1(name));
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) where.add(cardapioContains(column("nome").sql(), *text));
         if (ativo) where.add(column("ativo").sqlEquals(*ativo));
         if (comProdutos.value_or(false)) {
             // One product of any state is enough; the group still comes once.
-            where.add(Condition(QStringLiteral("EXISTS (SELECT 1 FROM ") + sql::quoteIdentifier(produtoTableName()) +
+            where.add(Condition(QStringLiteral("EXISTS (SELECT 1 FROM ") + sql::quoteIdentifier(cardapioProdutoTable()) +
                                 QStringLiteral(" WHERE ") +
-                                ColumnRef(produtoTableName(), QStringLiteral("grupo_produtos_id")).sql() +
+                                ColumnRef(cardapioProdutoTable(), QStringLiteral("grupo_produtos_id")).sql() +
                                 QStringLiteral(" = ") + column("id").sql() + u')'));
         }
         const auto rows = m_db->grupoProdutos().select(
@@ -226,7 +226,7 @@ QCoro::Task<std::vector<ComplementoProdutoEntity>>
 CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search, ComplementosFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
         const auto column = [](const char *name) {
-            return ColumnRef(complementoTableName(), QString::fromLatin1(name));
+            return ColumnRef(cardapioComplementoTable(), QString::fromLatin1(name));
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
@@ -239,8 +239,8 @@ CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search
                           .sqlEquals(filter.grupoComplementosId));
         }
         const QString text =
-            complementoSelect(*m_db, porGrupo) + where.sql() + QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
-        return complementosOfRows(*m_db, c.select(text, where.params()));
+            cardapioComplementoSelect(*m_db, porGrupo) + where.sql() + QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
+        return cardapioComplementosOfRows(*m_db, c.select(text, where.params()));
     });
 }
 
@@ -248,7 +248,7 @@ QCoro::Task<std::vector<GrupoComplementosEntity>>
 CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplementosFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
         const auto column = [](const char *name) {
-            return ColumnRef(grupoComplementosTableName(), QString::fromLatin1(name));
+            return ColumnRef(cardapioGrupoComplementosTable(), QString::fromLatin1(name));
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
@@ -256,7 +256,7 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         }
         if (filter.ativo) where.add(column("ativo").sqlEquals(*filter.ativo));
         QString text = QStringLiteral("SELECT ") + m_db->grupoComplementos().joinColumnsSql() +
-                       QStringLiteral(" FROM ") + sql::quoteIdentifier(grupoComplementosTableName());
+                       QStringLiteral(" FROM ") + sql::quoteIdentifier(cardapioGrupoComplementosTable());
         if (cardapioNonEmpty(filter.produtoId)) {
             text += cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
                                       QStringLiteral("grupo_complementos_id"), column("id"));
@@ -267,11 +267,11 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         std::vector<GrupoComplemento> linhas;
         QStringList ids;
         for (const auto &row : c.select(text, where.params())) {
-            linhas.push_back(m_db->grupoComplementos().map(row, grupoComplementosTableName()));
+            linhas.push_back(m_db->grupoComplementos().map(row, cardapioGrupoComplementosTable()));
             if (!ids.contains(linhas.back().id)) ids << linhas.back().id;
         }
         const bool somenteAtivos = filter.ativo.value_or(false);
-        const auto complementos = complementosDosGrupos(*m_db, c, ids, somenteAtivos);
+        const auto complementos = cardapioComplementosDosGrupos(*m_db, c, ids, somenteAtivos);
         std::vector<GrupoComplementosEntity> grupos;
         for (const auto &grupo : linhas) {
             auto doGrupo = complementos.value(grupo.id);
@@ -284,12 +284,12 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
 
 QCoro::Task<GrupoComplementosEntity> CardapioDbRepository::getGrupoComplementosById(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
-        const Condition porId = ColumnRef(grupoComplementosTableName(), QStringLiteral("id")).sqlEquals(id);
+        const Condition porId = ColumnRef(cardapioGrupoComplementosTable(), QStringLiteral("id")).sqlEquals(id);
         const auto rows =
             m_db->grupoComplementos().select(c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"),
                                              porId.params());
         if (rows.empty()) throw NotFoundDomainError(QStringLiteral("Grupo de complementos não encontrado"));
-        auto complementos = complementosDosGrupos(*m_db, c, {rows.front().id}, false);
+        auto complementos = cardapioComplementosDosGrupos(*m_db, c, {rows.front().id}, false);
         return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(),
                                                               complementos.value(rows.front().id));
     });
@@ -299,11 +299,11 @@ QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsM
     return m_db->run([this, &ids](sql::Connection &c) {
         QHash<QString, ProdutoRow> map;
         if (ids.isEmpty()) return map;
-        const auto grupos = gruposProdutosPorId(*m_db, c);
-        const ColumnRef id(produtoTableName(), QStringLiteral("id"));
+        const auto grupos = cardapioGruposPorId(*m_db, c);
+        const ColumnRef id(cardapioProdutoTable(), QStringLiteral("id"));
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);
-            for (const auto &row : c.select(produtoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
+            for (const auto &row : c.select(cardapioProdutoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
                 ProdutoData produto = m_db->produto().map(row);
                 const auto grupo = grupos.constFind(produto.grupoProdutosId);
                 if (grupo == grupos.cend() || map.contains(produto.id)) continue;
@@ -318,7 +318,7 @@ QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsM
 QCoro::Task<QHash<QString, ComplementoProdutoData>> CardapioDbRepository::fetchComplementosMap(QStringList ids) {
     return m_db->run([this, &ids](sql::Connection &c) {
         QHash<QString, ComplementoProdutoData> map;
-        const ColumnRef id(complementoTableName(), QStringLiteral("id"));
+        const ColumnRef id(cardapioComplementoTable(), QStringLiteral("id"));
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);
             for (auto &row : m_db->complementoProduto().select(c, QStringLiteral("WHERE ") + in.sql(), in.params())) {

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pdv {
+namespace pdv::cardapio_repo_test {
 namespace {
 
 using test::runTask;
@@ -389,4 +389,4 @@ TEST(CardapioFactories, everyFactoryFailsWithoutADatabaseAndServesWithOne) {
 }
 
 } // namespace
-} // namespace pdv
+} // namespace pdv::cardapio_repo_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pdv {
+namespace pdv::cardapio_entities_test {
 namespace {
 
 QDateTime utc(int y, int m, int d, int h, int min, int s = 0, int ms = 0) {
@@ -138,4 +138,4 @@ TEST(CardapioMapperRows, aComplementGroupRowWithABrokenDateIsRefusedThoughItsDat
 }
 
 } // namespace
-} // namespace pdv
+} // namespace pdv::cardapio_entities_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pdv {
+namespace pdv::empresa_repo_test {
 namespace {
 
 using test::runTask;
@@ -60,4 +60,4 @@ TEST(EmpresaDbRepository, theParametersAreTheOneRowOrNothingAndTwoAreAStateError
 }
 
 } // namespace
-} // namespace pdv
+} // namespace pdv::empresa_repo_test

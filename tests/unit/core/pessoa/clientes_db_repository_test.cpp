@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pdv {
+namespace pdv::clientes_repo_test {
 namespace {
 
 using test::runTask;
@@ -236,4 +236,4 @@ TEST(ClienteFactory, failsWithoutADatabaseAndListsWithOne) {
 }
 
 } // namespace
-} // namespace pdv
+} // namespace pdv::clientes_repo_test

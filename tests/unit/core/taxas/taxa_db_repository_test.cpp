@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pdv {
+namespace pdv::taxa_repo_test {
 namespace {
 
 using test::runTask;
@@ -176,4 +176,4 @@ TEST(TaxaFactories, failWithoutADatabaseAndReadBeforeTheTerminalContextFailsWith
 }
 
 } // namespace
-} // namespace pdv
+} // namespace pdv::taxa_repo_test
