@@ -68,11 +68,12 @@ const QString &cardapioMapAlias() {
 
 /// SELECT of the products' own columns, joined to their links with a complement group when asked.
 QString cardapioProdutoSelect(bool porGrupoComplementos) {
-    QString text = QStringLiteral("SELECT ") + sql::quoteIdentifier(cardapioProdutoTable()) + QStringLiteral(".* FROM ") +
-                   sql::quoteIdentifier(cardapioProdutoTable());
+    QString text = QStringLiteral("SELECT ") + sql::quoteIdentifier(cardapioProdutoTable()) +
+                   QStringLiteral(".* FROM ") + sql::quoteIdentifier(cardapioProdutoTable());
     if (porGrupoComplementos) {
-        text += cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
-                                  QStringLiteral("produto_id"), ColumnRef(cardapioProdutoTable(), QStringLiteral("id")));
+        text +=
+            cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
+                              QStringLiteral("produto_id"), ColumnRef(cardapioProdutoTable(), QStringLiteral("id")));
     }
     return text;
 }
@@ -101,11 +102,13 @@ QString cardapioComplementoSelect(AppDatabase &db, bool porGrupo) {
     return text;
 }
 
-std::vector<ComplementoProdutoEntity> cardapioComplementosOfRows(AppDatabase &db, const std::vector<sql::SqlRow> &rows) {
+std::vector<ComplementoProdutoEntity> cardapioComplementosOfRows(AppDatabase &db,
+                                                                 const std::vector<sql::SqlRow> &rows) {
     std::vector<ComplementoProdutoEntity> out;
     out.reserve(rows.size());
     for (const auto &row : rows) {
-        out.push_back(CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, cardapioComplementoTable())));
+        out.push_back(
+            CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, cardapioComplementoTable())));
     }
     return out;
 }
@@ -116,7 +119,8 @@ std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
     std::vector<sql::SqlParams> out;
     for (qsizetype start = 0; start < ids.size(); start += slice) {
         sql::SqlParams params;
-        for (qsizetype i = start; i < std::min(ids.size(), start + slice); ++i) params.emplace_back(ids.at(i));
+        for (qsizetype i = start; i < std::min(ids.size(), start + slice); ++i)
+            params.emplace_back(ids.at(i));
         out.push_back(std::move(params));
     }
     return out;
@@ -124,9 +128,8 @@ std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
 
 /// The complements of each of the groups, each group's by name; only the active ones when somenteAtivos.
 /// One query per slice of groups rather than one per group: a menu lists hundreds of groups.
-QHash<QString, std::vector<ComplementoProdutoEntity>> cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c,
-                                                                          const QStringList &grupoIds,
-                                                                          bool somenteAtivos) {
+QHash<QString, std::vector<ComplementoProdutoEntity>>
+cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QStringList &grupoIds, bool somenteAtivos) {
     const ColumnRef grupoDoLink(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"));
     const QString grupoKey = QStringLiteral("map.grupo");
     const QString select = QStringLiteral("SELECT ") + grupoDoLink.sql() + QStringLiteral(" AS ") +
@@ -144,8 +147,8 @@ QHash<QString, std::vector<ComplementoProdutoEntity>> cardapioComplementosDosGru
         const QString text = select + where.sql() + QStringLiteral(" ORDER BY ") +
                              ColumnRef(cardapioComplementoTable(), QStringLiteral("nome")).asc().sql;
         for (const auto &row : c.select(text, where.params())) {
-            porGrupo[row.at(grupoKey).toText()].push_back(
-                CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, cardapioComplementoTable())));
+            porGrupo[row.at(grupoKey).toText()].push_back(CardapioMapper::complementoFromRowToEntity(
+                db.complementoProduto().map(row, cardapioComplementoTable())));
         }
     }
     return porGrupo;
@@ -156,9 +159,11 @@ QHash<QString, std::vector<ComplementoProdutoEntity>> cardapioComplementosDosGru
 CardapioDbRepository::CardapioDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
 
 QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std::optional<QString> search,
-                                                                             ProdutoFilterOptions filter) {
+                                                                               ProdutoFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
-        const auto column = [](const char *name) { return ColumnRef(cardapioProdutoTable(), QString::fromLatin1(name)); };
+        const auto column = [](const char *name) {
+            return ColumnRef(cardapioProdutoTable(), QString::fromLatin1(name));
+        };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
             where.add(cardapioContains(QStringLiteral("lower(") + column("nome").sql() + u')', text->toLower()) ||
@@ -198,7 +203,8 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
 }
 
 QCoro::Task<std::vector<GrupoProdutoEntity>>
-CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) {
+CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::optional<bool> comProdutos,
+                                             QString search) {
     return m_db->run([this, &ativo, &comProdutos, &search](sql::Connection &c) {
         const auto column = [](const char *name) {
             return ColumnRef(cardapioGrupoProdutosTable(), QString::fromLatin1(name));
@@ -208,8 +214,8 @@ CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::opt
         if (ativo) where.add(column("ativo").sqlEquals(*ativo));
         if (comProdutos.value_or(false)) {
             // One product of any state is enough; the group still comes once.
-            where.add(Condition(QStringLiteral("EXISTS (SELECT 1 FROM ") + sql::quoteIdentifier(cardapioProdutoTable()) +
-                                QStringLiteral(" WHERE ") +
+            where.add(Condition(QStringLiteral("EXISTS (SELECT 1 FROM ") +
+                                sql::quoteIdentifier(cardapioProdutoTable()) + QStringLiteral(" WHERE ") +
                                 ColumnRef(cardapioProdutoTable(), QStringLiteral("grupo_produtos_id")).sql() +
                                 QStringLiteral(" = ") + column("id").sql() + u')'));
         }
@@ -217,7 +223,8 @@ CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::opt
             c, where.sql().trimmed() + QStringLiteral(" ORDER BY ") + column("ordem").asc().sql, where.params());
         std::vector<GrupoProdutoEntity> grupos;
         grupos.reserve(rows.size());
-        for (const auto &row : rows) grupos.push_back(CardapioMapper::grupoProdutoFromRowToEntity(row));
+        for (const auto &row : rows)
+            grupos.push_back(CardapioMapper::grupoProdutoFromRowToEntity(row));
         return grupos;
     });
 }
@@ -238,8 +245,8 @@ CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
                           .sqlEquals(filter.grupoComplementosId));
         }
-        const QString text =
-            cardapioComplementoSelect(*m_db, porGrupo) + where.sql() + QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
+        const QString text = cardapioComplementoSelect(*m_db, porGrupo) + where.sql() + QStringLiteral(" ORDER BY ") +
+                             column("nome").asc().sql;
         return cardapioComplementosOfRows(*m_db, c.select(text, where.params()));
     });
 }
@@ -285,13 +292,11 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
 QCoro::Task<GrupoComplementosEntity> CardapioDbRepository::getGrupoComplementosById(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
         const Condition porId = ColumnRef(cardapioGrupoComplementosTable(), QStringLiteral("id")).sqlEquals(id);
-        const auto rows =
-            m_db->grupoComplementos().select(c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"),
-                                             porId.params());
+        const auto rows = m_db->grupoComplementos().select(
+            c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"), porId.params());
         if (rows.empty()) throw NotFoundDomainError(QStringLiteral("Grupo de complementos não encontrado"));
         auto complementos = cardapioComplementosDosGrupos(*m_db, c, {rows.front().id}, false);
-        return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(),
-                                                              complementos.value(rows.front().id));
+        return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(), complementos.value(rows.front().id));
     });
 }
 
@@ -303,7 +308,8 @@ QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsM
         const ColumnRef id(cardapioProdutoTable(), QStringLiteral("id"));
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);
-            for (const auto &row : c.select(cardapioProdutoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
+            for (const auto &row :
+                 c.select(cardapioProdutoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
                 ProdutoData produto = m_db->produto().map(row);
                 const auto grupo = grupos.constFind(produto.grupoProdutosId);
                 if (grupo == grupos.cend() || map.contains(produto.id)) continue;

@@ -26,10 +26,11 @@ struct TaxaFixture {
 };
 
 void putTaxa(sql::Connection &c, const TaxaFixture &t) {
-    c.execute(QStringLiteral("INSERT INTO taxa (id, empresa_id, nome, valor, tipo, ativo, tributado, ncm, data_criacao, "
-                             "data_atualizacao, data_exclusao) VALUES (?, ?, ?, 10.0, ?, ?, 0, NULL, "
+    c.execute(QStringLiteral("INSERT INTO taxa (id, empresa_id, nome, valor, tipo, ativo, tributado, ncm, "
+                             "data_criacao, data_atualizacao, data_exclusao) VALUES (?, ?, ?, 10.0, ?, ?, 0, NULL, "
                              "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z', ?)"),
-              {t.id, t.empresaId, t.nome, t.tipo, t.ativo, t.dataExclusao ? sql::SqlValue(*t.dataExclusao) : sql::SqlValue()});
+              {t.id, t.empresaId, t.nome, t.tipo, t.ativo,
+               t.dataExclusao ? sql::SqlValue(*t.dataExclusao) : sql::SqlValue()});
 }
 
 struct TaxaTerminalFixture {
@@ -44,8 +45,8 @@ struct TaxaTerminalFixture {
 };
 
 void putTaxaTerminal(sql::Connection &c, const TaxaTerminalFixture &t) {
-    c.execute(QStringLiteral("INSERT INTO taxa_terminal (id, taxa_id, terminal_id, empresa_id, ativo, automatico, mesa, "
-                             "balcao) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+    c.execute(QStringLiteral("INSERT INTO taxa_terminal (id, taxa_id, terminal_id, empresa_id, ativo, automatico, "
+                             "mesa, balcao) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
               {t.id, t.taxaId, t.terminalId, t.empresaId, t.ativo, t.automatico, t.mesa, t.balcao});
 }
 
@@ -63,15 +64,19 @@ protected:
         putTaxa(c, {QStringLiteral("tx1"), QStringLiteral("Serviço"), QStringLiteral("percentual")});
         putTaxaTerminal(c, {QStringLiteral("tt1"), QStringLiteral("tx1"), true, true});
         putTaxa(c, {QStringLiteral("tx2"), QStringLiteral("Couvert")});
-        putTaxaTerminal(c, {.id = QStringLiteral("tt2"), .taxaId = QStringLiteral("tx2"), .mesa = false, .balcao = true});
+        putTaxaTerminal(c, {.id = QStringLiteral("tt2"), .taxaId = QStringLiteral("tx2"),
+                            .mesa = false, .balcao = true});
         putTaxa(c, {QStringLiteral("tx3"), QStringLiteral("Antiga")});
         putTaxaTerminal(c, {QStringLiteral("tt3"), QStringLiteral("tx3"), false});
         putTaxa(c, {QStringLiteral("tx4"), QStringLiteral("Delivery")});
-        putTaxaTerminal(c, {.id = QStringLiteral("tt4"), .taxaId = QStringLiteral("tx4"), .terminalId = QStringLiteral("t2")});
+        putTaxaTerminal(c, {.id = QStringLiteral("tt4"), .taxaId = QStringLiteral("tx4"),
+                            .terminalId = QStringLiteral("t2")});
         putTaxa(c, {QStringLiteral("tx5"), QStringLiteral("Gorjeta"), QStringLiteral("gorjeta")});
         putTaxaTerminal(c, {QStringLiteral("tt5"), QStringLiteral("tx5")});
-        putTaxa(c, {.id = QStringLiteral("tx6"), .nome = QStringLiteral("Outra empresa"), .empresaId = QStringLiteral("e2")});
-        putTaxaTerminal(c, {.id = QStringLiteral("tt6"), .taxaId = QStringLiteral("tx6"), .empresaId = QStringLiteral("e2")});
+        putTaxa(c, {.id = QStringLiteral("tx6"), .nome = QStringLiteral("Outra empresa"),
+                    .empresaId = QStringLiteral("e2")});
+        putTaxaTerminal(c, {.id = QStringLiteral("tt6"), .taxaId = QStringLiteral("tx6"),
+                            .empresaId = QStringLiteral("e2")});
         putTaxa(c, {QStringLiteral("tx7"), QStringLiteral("Inativa"), QStringLiteral("fixo"), false});
         putTaxaTerminal(c, {QStringLiteral("tt7"), QStringLiteral("tx7")});
         putTaxa(c, {QStringLiteral("tx8"), QStringLiteral("Dupla")});
@@ -81,7 +86,8 @@ protected:
                     .dataExclusao = QStringLiteral("2026-02-01T00:00:00Z")});
         putTaxaTerminal(c, {QStringLiteral("tt9"), QStringLiteral("tx9")});
         putTaxa(c, {QStringLiteral("tx10"), QStringLiteral("Ligada a outra empresa")});
-        putTaxaTerminal(c, {.id = QStringLiteral("tt10"), .taxaId = QStringLiteral("tx10"), .empresaId = QStringLiteral("e2")});
+        putTaxaTerminal(c, {.id = QStringLiteral("tt10"), .taxaId = QStringLiteral("tx10"),
+                            .empresaId = QStringLiteral("e2")});
         putTaxa(c, {QStringLiteral("tx11"), QStringLiteral("Sem terminal")});
     }
 

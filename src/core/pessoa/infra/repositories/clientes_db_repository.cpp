@@ -31,9 +31,11 @@ sql::SelectQuery clientesSelect(AppDatabase &db) {
     query.table = &db.cliente().info();
     query.distinct = false;
     query.joins.push_back({&db.endereco().info(), clientesEnderecoTable(),
-                           ColumnRef(clientesClienteTable(), QStringLiteral("endereco_id")), QStringLiteral("id"), true});
+                           ColumnRef(clientesClienteTable(), QStringLiteral("endereco_id")), QStringLiteral("id"),
+                           true});
     query.joins.push_back({&db.regiao().info(), clientesRegiaoTable(),
-                           ColumnRef(clientesEnderecoTable(), QStringLiteral("regiao_id")), QStringLiteral("id"), true});
+                           ColumnRef(clientesEnderecoTable(), QStringLiteral("regiao_id")), QStringLiteral("id"),
+                           true});
     return query;
 }
 
@@ -42,7 +44,8 @@ ClienteRow clientesRowOf(AppDatabase &db, const sql::SqlRow &row) {
     if (!row.at(clientesEnderecoTable() + QStringLiteral(".id")).isNull()) {
         out.endereco = db.endereco().map(row, clientesEnderecoTable());
     }
-    if (!row.at(clientesRegiaoTable() + QStringLiteral(".id")).isNull()) out.regiao = db.regiao().map(row, clientesRegiaoTable());
+    if (!row.at(clientesRegiaoTable() + QStringLiteral(".id")).isNull())
+        out.regiao = db.regiao().map(row, clientesRegiaoTable());
     return out;
 }
 
