@@ -58,8 +58,9 @@ GrupoProdutoEntity CardapioMapper::grupoProdutoFromRowToEntity(const GrupoProdut
     };
 }
 
-GrupoComplementosEntity CardapioMapper::grupoComplementoFromRowToEntity(const GrupoComplemento &grupo,
-                                                                       std::vector<ComplementoProdutoEntity> complementos) {
+GrupoComplementosEntity
+CardapioMapper::grupoComplementoFromRowToEntity(const GrupoComplemento &grupo,
+                                                std::vector<ComplementoProdutoEntity> complementos) {
     // The entity keeps no date, but a row with a broken one is refused like every other menu row.
     (void)parseStoredDate(grupo.dataCriacao, u"grupo_complementos.data_criacao");
     (void)parseStoredDate(grupo.dataAtualizacao, u"grupo_complementos.data_atualizacao");

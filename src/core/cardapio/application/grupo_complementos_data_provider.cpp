@@ -2,9 +2,11 @@
 
 namespace pdv {
 
-GrupoComplementosDataProvider::GrupoComplementosDataProvider(std::shared_ptr<CardapioRepositoryContract> repository) : m_repository(std::move(repository)) {}
+GrupoComplementosDataProvider::GrupoComplementosDataProvider(std::shared_ptr<CardapioRepositoryContract> repository)
+    : m_repository(std::move(repository)) {}
 
-QCoro::Task<std::vector<GrupoComplementosEntity>> GrupoComplementosDataProvider::getAll(QString search, GrupoComplementosFilterOptions filter) const {
+QCoro::Task<std::vector<GrupoComplementosEntity>>
+GrupoComplementosDataProvider::getAll(QString search, GrupoComplementosFilterOptions filter) const {
     return m_repository->findManyGruposComplementos(std::move(search), std::move(filter));
 }
 

@@ -11,7 +11,8 @@ class GrupoComplementosDataProvider {
 public:
     explicit GrupoComplementosDataProvider(std::shared_ptr<CardapioRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<GrupoComplementosEntity>> getAll(QString search, GrupoComplementosFilterOptions filter) const;
+    [[nodiscard]] QCoro::Task<std::vector<GrupoComplementosEntity>> getAll(QString search,
+                                                                           GrupoComplementosFilterOptions filter) const;
 
 private:
     std::shared_ptr<CardapioRepositoryContract> m_repository;

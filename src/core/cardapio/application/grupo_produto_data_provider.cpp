@@ -2,9 +2,11 @@
 
 namespace pdv {
 
-GrupoProdutoDataProvider::GrupoProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository) : m_repository(std::move(repository)) {}
+GrupoProdutoDataProvider::GrupoProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository)
+    : m_repository(std::move(repository)) {}
 
-QCoro::Task<std::vector<GrupoProdutoEntity>> GrupoProdutoDataProvider::getAll(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) const {
+QCoro::Task<std::vector<GrupoProdutoEntity>>
+GrupoProdutoDataProvider::getAll(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) const {
     return m_repository->findManyGruposProdutos(ativo, comProdutos, std::move(search));
 }
 

@@ -11,7 +11,8 @@ class GrupoProdutoDataProvider {
 public:
     explicit GrupoProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<GrupoProdutoEntity>> getAll(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) const;
+    [[nodiscard]] QCoro::Task<std::vector<GrupoProdutoEntity>>
+    getAll(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) const;
 
 private:
     std::shared_ptr<CardapioRepositoryContract> m_repository;

@@ -11,7 +11,8 @@ class ProdutoDataProvider {
 public:
     explicit ProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<ProdutoEntity>> getAll(std::optional<QString> search, ProdutoFilterOptions filter) const;
+    [[nodiscard]] QCoro::Task<std::vector<ProdutoEntity>> getAll(std::optional<QString> search,
+                                                                 ProdutoFilterOptions filter) const;
 
 private:
     std::shared_ptr<CardapioRepositoryContract> m_repository;

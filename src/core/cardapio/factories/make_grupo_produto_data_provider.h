@@ -9,6 +9,7 @@ class GrupoProdutoDataProvider;
 
 /// A new provider over a new menu repository over the open database; the database service's
 /// StateError "DbServices não foi inicializado. Chame initialize() primeiro." while none is open.
-[[nodiscard]] std::shared_ptr<GrupoProdutoDataProvider> makeGrupoProdutoDataProvider(const AppDatabaseSource &databases);
+[[nodiscard]] std::shared_ptr<GrupoProdutoDataProvider>
+makeGrupoProdutoDataProvider(const AppDatabaseSource &databases);
 
 } // namespace pdv

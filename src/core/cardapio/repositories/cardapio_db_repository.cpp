@@ -5,6 +5,8 @@
 #include "shared/errors/errors.h"
 #include "shared/sql/query.h"
 
+#include <algorithm>
+
 namespace pdv {
 
 namespace {
@@ -43,19 +45,19 @@ QString cardapioInnerJoin(const QString &table, const QString &alias, const QStr
            QStringLiteral(" = ") + other.sql();
 }
 
-const QString &produtoTableName() {
+const QString &cardapioProdutoTable() {
     static const QString name = QStringLiteral("produto");
     return name;
 }
-const QString &grupoProdutosTableName() {
+const QString &cardapioGrupoProdutosTable() {
     static const QString name = QStringLiteral("grupo_produtos");
     return name;
 }
-const QString &complementoTableName() {
+const QString &cardapioComplementoTable() {
     static const QString name = QStringLiteral("complemento_produto");
     return name;
 }
-const QString &grupoComplementosTableName() {
+const QString &cardapioGrupoComplementosTable() {
     static const QString name = QStringLiteral("grupo_complementos");
     return name;
 }
@@ -64,54 +66,51 @@ const QString &cardapioMapAlias() {
     return name;
 }
 
-/// SELECT of the products with their groups; the caller adds the rest.
-QString produtoComGrupoSelect(AppDatabase &db, bool porGrupoComplementos) {
-    QString text = QStringLiteral("SELECT ") + db.produto().joinColumnsSql() + QStringLiteral(", ") +
-                   db.grupoProdutos().joinColumnsSql() + QStringLiteral(" FROM ") +
-                   sql::quoteIdentifier(produtoTableName());
+/// SELECT of the products' own columns, joined to their links with a complement group when asked.
+QString cardapioProdutoSelect(bool porGrupoComplementos) {
+    QString text = QStringLiteral("SELECT ") + sql::quoteIdentifier(cardapioProdutoTable()) +
+                   QStringLiteral(".* FROM ") + sql::quoteIdentifier(cardapioProdutoTable());
     if (porGrupoComplementos) {
-        text += cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
-                                  QStringLiteral("produto_id"), ColumnRef(produtoTableName(), QStringLiteral("id")));
+        text +=
+            cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
+                              QStringLiteral("produto_id"), ColumnRef(cardapioProdutoTable(), QStringLiteral("id")));
     }
-    text += cardapioInnerJoin(grupoProdutosTableName(), grupoProdutosTableName(), QStringLiteral("id"),
-                              ColumnRef(produtoTableName(), QStringLiteral("grupo_produtos_id")));
     return text;
 }
 
-ProdutoRow produtoRowOf(AppDatabase &db, const sql::SqlRow &row) {
-    return ProdutoRow{db.produto().map(row, produtoTableName()), db.grupoProdutos().map(row, grupoProdutosTableName())};
+/// Every product group by id. A product is read with its group as an inner join would give it, but the
+/// join is made here: the groups are few, and a joined read of the whole menu costs SQLite several
+/// times as much.
+QHash<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c) {
+    QHash<QString, GrupoProduto> grupos;
+    for (auto &grupo : db.grupoProdutos().select(c)) {
+        const QString id = grupo.id;
+        if (!grupos.contains(id)) grupos.insert(id, std::move(grupo));
+    }
+    return grupos;
 }
 
 /// SELECT of the complements, joined to their links with a group when porGrupo.
-QString complementoSelect(AppDatabase &db, bool porGrupo) {
+QString cardapioComplementoSelect(AppDatabase &db, bool porGrupo) {
     QString text = QStringLiteral("SELECT ") + db.complementoProduto().joinColumnsSql() + QStringLiteral(" FROM ") +
-                   sql::quoteIdentifier(complementoTableName());
+                   sql::quoteIdentifier(cardapioComplementoTable());
     if (porGrupo) {
         text += cardapioInnerJoin(QStringLiteral("complemento_grupo_complementos_map"), cardapioMapAlias(),
                                   QStringLiteral("complemento_id"),
-                                  ColumnRef(complementoTableName(), QStringLiteral("id")));
+                                  ColumnRef(cardapioComplementoTable(), QStringLiteral("id")));
     }
     return text;
 }
 
-std::vector<ComplementoProdutoEntity> complementosOfRows(AppDatabase &db, const std::vector<sql::SqlRow> &rows) {
+std::vector<ComplementoProdutoEntity> cardapioComplementosOfRows(AppDatabase &db,
+                                                                 const std::vector<sql::SqlRow> &rows) {
     std::vector<ComplementoProdutoEntity> out;
     out.reserve(rows.size());
     for (const auto &row : rows) {
-        out.push_back(CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, complementoTableName())));
+        out.push_back(
+            CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, cardapioComplementoTable())));
     }
     return out;
-}
-
-/// The complements of one group by name; only the active ones when somenteAtivos.
-std::vector<ComplementoProdutoEntity> complementosDoGrupo(AppDatabase &db, sql::Connection &c, const QString &grupoId,
-                                                          bool somenteAtivos) {
-    CardapioWhere where;
-    where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id")).sqlEquals(grupoId));
-    if (somenteAtivos) where.add(ColumnRef(complementoTableName(), QStringLiteral("ativo")).sqlEquals(true));
-    const QString text = complementoSelect(db, true) + where.sql() + QStringLiteral(" ORDER BY ") +
-                         ColumnRef(complementoTableName(), QStringLiteral("nome")).asc().sql;
-    return complementosOfRows(db, c.select(text, where.params()));
 }
 
 /// The ids in slices small enough for one IN list each.
@@ -120,10 +119,39 @@ std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
     std::vector<sql::SqlParams> out;
     for (qsizetype start = 0; start < ids.size(); start += slice) {
         sql::SqlParams params;
-        for (qsizetype i = start; i < std::min(ids.size(), start + slice); ++i) params.emplace_back(ids.at(i));
+        for (qsizetype i = start; i < std::min(ids.size(), start + slice); ++i)
+            params.emplace_back(ids.at(i));
         out.push_back(std::move(params));
     }
     return out;
+}
+
+/// The complements of each of the groups, each group's by name; only the active ones when somenteAtivos.
+/// One query per slice of groups rather than one per group: a menu lists hundreds of groups.
+QHash<QString, std::vector<ComplementoProdutoEntity>>
+cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QStringList &grupoIds, bool somenteAtivos) {
+    const ColumnRef grupoDoLink(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"));
+    const QString grupoKey = QStringLiteral("map.grupo");
+    const QString select = QStringLiteral("SELECT ") + grupoDoLink.sql() + QStringLiteral(" AS ") +
+                           sql::quoteIdentifier(grupoKey) + QStringLiteral(", ") +
+                           db.complementoProduto().joinColumnsSql() + QStringLiteral(" FROM ") +
+                           sql::quoteIdentifier(cardapioComplementoTable()) +
+                           cardapioInnerJoin(QStringLiteral("complemento_grupo_complementos_map"), cardapioMapAlias(),
+                                             QStringLiteral("complemento_id"),
+                                             ColumnRef(cardapioComplementoTable(), QStringLiteral("id")));
+    QHash<QString, std::vector<ComplementoProdutoEntity>> porGrupo;
+    for (const auto &slice : cardapioIdSlices(grupoIds)) {
+        CardapioWhere where;
+        where.add(grupoDoLink.isIn(slice));
+        if (somenteAtivos) where.add(ColumnRef(cardapioComplementoTable(), QStringLiteral("ativo")).sqlEquals(true));
+        const QString text = select + where.sql() + QStringLiteral(" ORDER BY ") +
+                             ColumnRef(cardapioComplementoTable(), QStringLiteral("nome")).asc().sql;
+        for (const auto &row : c.select(text, where.params())) {
+            porGrupo[row.at(grupoKey).toText()].push_back(CardapioMapper::complementoFromRowToEntity(
+                db.complementoProduto().map(row, cardapioComplementoTable())));
+        }
+    }
+    return porGrupo;
 }
 
 } // namespace
@@ -131,9 +159,11 @@ std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
 CardapioDbRepository::CardapioDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
 
 QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std::optional<QString> search,
-                                                                             ProdutoFilterOptions filter) {
+                                                                               ProdutoFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
-        const auto column = [](const char *name) { return ColumnRef(produtoTableName(), QString::fromLatin1(name)); };
+        const auto column = [](const char *name) {
+            return ColumnRef(cardapioProdutoTable(), QString::fromLatin1(name));
+        };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
             where.add(cardapioContains(QStringLiteral("lower(") + column("nome").sql() + u')', text->toLower()) ||
@@ -150,39 +180,51 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
                           .sqlEquals(*filter.grupoComplementosId));
         }
-        const QString text = produtoComGrupoSelect(*m_db, porGrupoComplementos) + where.sql() +
-                             QStringLiteral(" ORDER BY ") +
-                             (porGrupoComplementos ? column("nome") : column("ordem")).asc().sql;
+        QString text = cardapioProdutoSelect(porGrupoComplementos) + where.sql();
+        // By ordem the whole menu may come back: SQLite would sort the wide rows in a temporary file, so
+        // the entities are sorted here instead.
+        if (porGrupoComplementos) text += QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
+        const auto rows = c.select(text, where.params());
+        const auto grupos = cardapioGruposPorId(*m_db, c);
         std::vector<ProdutoEntity> produtos;
-        for (const auto &row : c.select(text, where.params())) {
-            const ProdutoRow stored = produtoRowOf(*m_db, row);
-            produtos.push_back(CardapioMapper::produtoFromRowToEntity(stored.produto, stored.grupoProdutos));
+        produtos.reserve(rows.size());
+        for (const auto &row : rows) {
+            const ProdutoData produto = m_db->produto().map(row);
+            const auto grupo = grupos.constFind(produto.grupoProdutosId);
+            if (grupo == grupos.cend()) continue;
+            produtos.push_back(CardapioMapper::produtoFromRowToEntity(produto, *grupo));
+        }
+        if (!porGrupoComplementos) {
+            std::stable_sort(produtos.begin(), produtos.end(),
+                             [](const ProdutoEntity &a, const ProdutoEntity &b) { return a.ordem < b.ordem; });
         }
         return produtos;
     });
 }
 
 QCoro::Task<std::vector<GrupoProdutoEntity>>
-CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) {
+CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::optional<bool> comProdutos,
+                                             QString search) {
     return m_db->run([this, &ativo, &comProdutos, &search](sql::Connection &c) {
         const auto column = [](const char *name) {
-            return ColumnRef(grupoProdutosTableName(), QString::fromLatin1(name));
+            return ColumnRef(cardapioGrupoProdutosTable(), QString::fromLatin1(name));
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) where.add(cardapioContains(column("nome").sql(), *text));
         if (ativo) where.add(column("ativo").sqlEquals(*ativo));
         if (comProdutos.value_or(false)) {
             // One product of any state is enough; the group still comes once.
-            where.add(Condition(QStringLiteral("EXISTS (SELECT 1 FROM ") + sql::quoteIdentifier(produtoTableName()) +
-                                QStringLiteral(" WHERE ") +
-                                ColumnRef(produtoTableName(), QStringLiteral("grupo_produtos_id")).sql() +
+            where.add(Condition(QStringLiteral("EXISTS (SELECT 1 FROM ") +
+                                sql::quoteIdentifier(cardapioProdutoTable()) + QStringLiteral(" WHERE ") +
+                                ColumnRef(cardapioProdutoTable(), QStringLiteral("grupo_produtos_id")).sql() +
                                 QStringLiteral(" = ") + column("id").sql() + u')'));
         }
         const auto rows = m_db->grupoProdutos().select(
             c, where.sql().trimmed() + QStringLiteral(" ORDER BY ") + column("ordem").asc().sql, where.params());
         std::vector<GrupoProdutoEntity> grupos;
         grupos.reserve(rows.size());
-        for (const auto &row : rows) grupos.push_back(CardapioMapper::grupoProdutoFromRowToEntity(row));
+        for (const auto &row : rows)
+            grupos.push_back(CardapioMapper::grupoProdutoFromRowToEntity(row));
         return grupos;
     });
 }
@@ -191,7 +233,7 @@ QCoro::Task<std::vector<ComplementoProdutoEntity>>
 CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search, ComplementosFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
         const auto column = [](const char *name) {
-            return ColumnRef(complementoTableName(), QString::fromLatin1(name));
+            return ColumnRef(cardapioComplementoTable(), QString::fromLatin1(name));
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
@@ -203,9 +245,9 @@ CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
                           .sqlEquals(filter.grupoComplementosId));
         }
-        const QString text =
-            complementoSelect(*m_db, porGrupo) + where.sql() + QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
-        return complementosOfRows(*m_db, c.select(text, where.params()));
+        const QString text = cardapioComplementoSelect(*m_db, porGrupo) + where.sql() + QStringLiteral(" ORDER BY ") +
+                             column("nome").asc().sql;
+        return cardapioComplementosOfRows(*m_db, c.select(text, where.params()));
     });
 }
 
@@ -213,7 +255,7 @@ QCoro::Task<std::vector<GrupoComplementosEntity>>
 CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplementosFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
         const auto column = [](const char *name) {
-            return ColumnRef(grupoComplementosTableName(), QString::fromLatin1(name));
+            return ColumnRef(cardapioGrupoComplementosTable(), QString::fromLatin1(name));
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
@@ -221,7 +263,7 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         }
         if (filter.ativo) where.add(column("ativo").sqlEquals(*filter.ativo));
         QString text = QStringLiteral("SELECT ") + m_db->grupoComplementos().joinColumnsSql() +
-                       QStringLiteral(" FROM ") + sql::quoteIdentifier(grupoComplementosTableName());
+                       QStringLiteral(" FROM ") + sql::quoteIdentifier(cardapioGrupoComplementosTable());
         if (cardapioNonEmpty(filter.produtoId)) {
             text += cardapioInnerJoin(QStringLiteral("produto_grupo_complemento_map"), cardapioMapAlias(),
                                       QStringLiteral("grupo_complementos_id"), column("id"));
@@ -229,13 +271,19 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         }
         text += where.sql() + QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
 
-        const bool somenteAtivos = filter.ativo.value_or(false);
-        std::vector<GrupoComplementosEntity> grupos;
+        std::vector<GrupoComplemento> linhas;
+        QStringList ids;
         for (const auto &row : c.select(text, where.params())) {
-            const GrupoComplemento grupo = m_db->grupoComplementos().map(row, grupoComplementosTableName());
-            auto complementos = complementosDoGrupo(*m_db, c, grupo.id, somenteAtivos);
-            if (somenteAtivos && complementos.empty()) continue;
-            grupos.push_back(CardapioMapper::grupoComplementoFromRowToEntity(grupo, std::move(complementos)));
+            linhas.push_back(m_db->grupoComplementos().map(row, cardapioGrupoComplementosTable()));
+            if (!ids.contains(linhas.back().id)) ids << linhas.back().id;
+        }
+        const bool somenteAtivos = filter.ativo.value_or(false);
+        const auto complementos = cardapioComplementosDosGrupos(*m_db, c, ids, somenteAtivos);
+        std::vector<GrupoComplementosEntity> grupos;
+        for (const auto &grupo : linhas) {
+            auto doGrupo = complementos.value(grupo.id);
+            if (somenteAtivos && doGrupo.empty()) continue;
+            grupos.push_back(CardapioMapper::grupoComplementoFromRowToEntity(grupo, std::move(doGrupo)));
         }
         return grupos;
     });
@@ -243,26 +291,30 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
 
 QCoro::Task<GrupoComplementosEntity> CardapioDbRepository::getGrupoComplementosById(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
-        const Condition porId = ColumnRef(grupoComplementosTableName(), QStringLiteral("id")).sqlEquals(id);
-        const auto rows =
-            m_db->grupoComplementos().select(c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"),
-                                             porId.params());
+        const Condition porId = ColumnRef(cardapioGrupoComplementosTable(), QStringLiteral("id")).sqlEquals(id);
+        const auto rows = m_db->grupoComplementos().select(
+            c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"), porId.params());
         if (rows.empty()) throw NotFoundDomainError(QStringLiteral("Grupo de complementos não encontrado"));
-        return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(),
-                                                              complementosDoGrupo(*m_db, c, rows.front().id, false));
+        auto complementos = cardapioComplementosDosGrupos(*m_db, c, {rows.front().id}, false);
+        return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(), complementos.value(rows.front().id));
     });
 }
 
 QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsMap(QStringList ids) {
     return m_db->run([this, &ids](sql::Connection &c) {
         QHash<QString, ProdutoRow> map;
-        const QString select = produtoComGrupoSelect(*m_db, false);
-        const ColumnRef id(produtoTableName(), QStringLiteral("id"));
+        if (ids.isEmpty()) return map;
+        const auto grupos = cardapioGruposPorId(*m_db, c);
+        const ColumnRef id(cardapioProdutoTable(), QStringLiteral("id"));
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);
-            for (const auto &row : c.select(select + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
-                ProdutoRow stored = produtoRowOf(*m_db, row);
-                if (!map.contains(stored.produto.id)) map.insert(stored.produto.id, std::move(stored));
+            for (const auto &row :
+                 c.select(cardapioProdutoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
+                ProdutoData produto = m_db->produto().map(row);
+                const auto grupo = grupos.constFind(produto.grupoProdutosId);
+                if (grupo == grupos.cend() || map.contains(produto.id)) continue;
+                const QString produtoId = produto.id;
+                map.insert(produtoId, ProdutoRow{std::move(produto), *grupo});
             }
         }
         return map;
@@ -272,7 +324,7 @@ QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsM
 QCoro::Task<QHash<QString, ComplementoProdutoData>> CardapioDbRepository::fetchComplementosMap(QStringList ids) {
     return m_db->run([this, &ids](sql::Connection &c) {
         QHash<QString, ComplementoProdutoData> map;
-        const ColumnRef id(complementoTableName(), QStringLiteral("id"));
+        const ColumnRef id(cardapioComplementoTable(), QStringLiteral("id"));
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);
             for (auto &row : m_db->complementoProduto().select(c, QStringLiteral("WHERE ") + in.sql(), in.params())) {

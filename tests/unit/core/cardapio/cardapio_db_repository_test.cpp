@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pdv {
+namespace pdv::cardapio_repo_test {
 namespace {
 
 using test::runTask;
@@ -374,7 +374,8 @@ TEST(CardapioFactories, everyFactoryFailsWithoutADatabaseAndServesWithOne) {
 
     test::MenuDbFile file;
     test::putGrupoProdutos(file.c(), {QStringLiteral("g"), QStringLiteral("Lanches")});
-    test::putProduto(file.c(), {.id = QStringLiteral("p"), .nome = QStringLiteral("X-Tudo"), .grupo = QStringLiteral("g")});
+    test::putProduto(file.c(),
+                     {.id = QStringLiteral("p"), .nome = QStringLiteral("X-Tudo"), .grupo = QStringLiteral("g")});
     test::putComplemento(file.c(), {QStringLiteral("c"), QStringLiteral("Ovo")});
     test::putGrupoComplementos(file.c(), {QStringLiteral("gc"), QStringLiteral("Extras")});
     test::linkComplemento(file.c(), QStringLiteral("c"), QStringLiteral("gc"));
@@ -389,4 +390,4 @@ TEST(CardapioFactories, everyFactoryFailsWithoutADatabaseAndServesWithOne) {
 }
 
 } // namespace
-} // namespace pdv
+} // namespace pdv::cardapio_repo_test

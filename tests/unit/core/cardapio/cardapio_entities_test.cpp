@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pdv {
+namespace pdv::cardapio_entities_test {
 namespace {
 
 QDateTime utc(int y, int m, int d, int h, int min, int s = 0, int ms = 0) {
@@ -23,11 +23,16 @@ TEST(ParseStoredDate, readsTheStoredFormsAndNamesTheColumnOfABadOne) {
         {"2024-05-01T13:45:00Z", utc(2024, 5, 1, 13, 45)},
         {"2024-05-01 13:45:00Z", utc(2024, 5, 1, 13, 45)},
         {"2024-05-01T10:45:00-03:00", utc(2024, 5, 1, 13, 45)},
+        {"2024-05-01T13:45:00.2Z", utc(2024, 5, 1, 13, 45, 0, 200)},
+        {"2024-05-01T13:45:00.123456Z", utc(2024, 5, 1, 13, 45, 0, 123)},
+        {"2024-05-01T13:45:00.999999999Z", utc(2024, 5, 1, 13, 45, 0, 999)},
+        {"2024-02-29T23:59:59Z", utc(2024, 2, 29, 23, 59, 59)},
     };
     for (const auto &k : good) {
         EXPECT_EQ(parseStoredDate(QString::fromUtf8(k.text), u"t.c"), k.expected) << k.text;
     }
-    for (const char *bad : {"", "ontem", "2024-13-01T00:00:00Z", "01/05/2024"}) {
+    for (const char *bad : {"", "ontem", "2024-13-01T00:00:00Z", "2023-02-29T10:00:00Z", "2024-05-01T24:10:00Z",
+                            "2024-05-01T13:45:00.Z", "2024-05-01T13:45:0xZ", "01/05/2024"}) {
         try {
             (void)parseStoredDate(QString::fromUtf8(bad), u"produto.data_criacao");
             ADD_FAILURE() << "read " << bad;
@@ -133,4 +138,4 @@ TEST(CardapioMapperRows, aComplementGroupRowWithABrokenDateIsRefusedThoughItsDat
 }
 
 } // namespace
-} // namespace pdv
+} // namespace pdv::cardapio_entities_test

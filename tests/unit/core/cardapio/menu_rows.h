@@ -1,32 +1,12 @@
 #pragma once
 
-#include "database/local_db/app_database.h"
-#include "shared/async/virtual_time.h"
-#include "support/run_task.h"
+#include "unit/core/registry_db_file.h"
 
-#include <QTemporaryDir>
-
-#include <memory>
 #include <optional>
 
 namespace pdv::test {
 
-/// A fresh local database file with the program's own schema, opened.
-class MenuDbFile {
-public:
-    MenuDbFile() {
-        m_db = std::make_shared<AppDatabase>(sql::Database::fileFactory(m_dir.filePath(QStringLiteral("app.db"))),
-                                             m_clock);
-        runTask(m_db->open());
-    }
-    [[nodiscard]] const std::shared_ptr<AppDatabase> &db() const { return m_db; }
-    [[nodiscard]] sql::Connection &c() const { return m_db->connection(); }
-
-private:
-    QTemporaryDir m_dir;
-    VirtualTime m_clock;
-    std::shared_ptr<AppDatabase> m_db;
-};
+using MenuDbFile = RegistryDbFile;
 
 inline const QString kMenuCriacao = QStringLiteral("2026-01-05T10:00:00.000Z");
 inline const QString kMenuAtualizacao = QStringLiteral("2026-02-01T12:30:00Z");
@@ -42,7 +22,8 @@ struct GrupoProdutosFixture {
 
 inline void putGrupoProdutos(sql::Connection &c, const GrupoProdutosFixture &g) {
     c.execute(QStringLiteral("INSERT INTO grupo_produtos (id, nome, ativo, ordem, cor_hex, icon_name, ativo_local, "
-                             "empresa_id, data_criacao, data_atualizacao) VALUES (?, ?, ?, ?, ?, 'pizza', 1, 'e1', ?, ?)"),
+                             "empresa_id, data_criacao, data_atualizacao) "
+                             "VALUES (?, ?, ?, ?, ?, 'pizza', 1, 'e1', ?, ?)"),
               {g.id, g.nome, g.ativo, g.ordem, g.corHex, g.dataCriacao, kMenuAtualizacao});
 }
 

@@ -1,0 +1,102 @@
+#include "core/pessoa/infra/repositories/clientes_db_repository.h"
+
+#include "core/pessoa/application/cliente_mapper.h"
+#include "database/local_db/app_database.h"
+#include "shared/errors/errors.h"
+#include "shared/sql/query.h"
+
+namespace pdv {
+
+namespace {
+
+using sql::ColumnRef;
+using sql::Condition;
+
+const QString &clientesClienteTable() {
+    static const QString name = QStringLiteral("cliente");
+    return name;
+}
+const QString &clientesEnderecoTable() {
+    static const QString name = QStringLiteral("endereco");
+    return name;
+}
+const QString &clientesRegiaoTable() {
+    static const QString name = QStringLiteral("regiao");
+    return name;
+}
+
+/// The clients with their address and region, left-joined: a missing address or region reads as nothing.
+sql::SelectQuery clientesSelect(AppDatabase &db) {
+    sql::SelectQuery query;
+    query.table = &db.cliente().info();
+    query.distinct = false;
+    query.joins.push_back({&db.endereco().info(), clientesEnderecoTable(),
+                           ColumnRef(clientesClienteTable(), QStringLiteral("endereco_id")), QStringLiteral("id"),
+                           true});
+    query.joins.push_back({&db.regiao().info(), clientesRegiaoTable(),
+                           ColumnRef(clientesEnderecoTable(), QStringLiteral("regiao_id")), QStringLiteral("id"),
+                           true});
+    return query;
+}
+
+ClienteRow clientesRowOf(AppDatabase &db, const sql::SqlRow &row) {
+    ClienteRow out{db.cliente().map(row, clientesClienteTable()), std::nullopt, std::nullopt};
+    if (!row.at(clientesEnderecoTable() + QStringLiteral(".id")).isNull()) {
+        out.endereco = db.endereco().map(row, clientesEnderecoTable());
+    }
+    if (!row.at(clientesRegiaoTable() + QStringLiteral(".id")).isNull())
+        out.regiao = db.regiao().map(row, clientesRegiaoTable());
+    return out;
+}
+
+/// column LIKE %text%, with "%" and "_" matching themselves.
+Condition clientesContains(const char *column, const QString &text) {
+    return Condition(ColumnRef(clientesClienteTable(), QString::fromLatin1(column)).sql() +
+                         QStringLiteral(" LIKE ? ESCAPE '\\'"),
+                     {u'%' + sql::escapeLike(text) + u'%'});
+}
+
+std::optional<ClienteRow> clientesRowById(AppDatabase &db, sql::Connection &c, const QString &id) {
+    sql::SelectQuery query = clientesSelect(db);
+    query.where = ColumnRef(clientesClienteTable(), QStringLiteral("id")).sqlEquals(id);
+    const auto rows = c.select(query.sql() + QStringLiteral(" LIMIT 1"), query.params());
+    if (rows.empty()) return std::nullopt;
+    return clientesRowOf(db, rows.front());
+}
+
+} // namespace
+
+ClientesDbRepository::ClientesDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
+
+QCoro::Task<std::vector<ClienteEntity>> ClientesDbRepository::findManyClientes(std::optional<QString> search) {
+    return m_db->run([this, &search](sql::Connection &c) {
+        sql::SelectQuery query = clientesSelect(*m_db);
+        if (search && !search->trimmed().isEmpty()) {
+            query.where = clientesContains("nome", *search) || clientesContains("cpf", *search) ||
+                          clientesContains("cnpj", *search) || clientesContains("razao_social", *search);
+        }
+        query.orderBy.push_back(ColumnRef(clientesClienteTable(), QStringLiteral("data_criacao")).desc());
+        std::vector<ClienteEntity> clientes;
+        for (const auto &row : query.run(c)) {
+            clientes.push_back(ClienteMapper::clienteFromRowToEntity(clientesRowOf(*m_db, row)));
+        }
+        return clientes;
+    });
+}
+
+QCoro::Task<std::optional<ClienteRow>> ClientesDbRepository::getClienteRowOrNull(std::optional<QString> id) {
+    return m_db->run([this, &id](sql::Connection &c) -> std::optional<ClienteRow> {
+        if (!id) return std::nullopt;
+        return clientesRowById(*m_db, c, *id);
+    });
+}
+
+QCoro::Task<ClienteEntity> ClientesDbRepository::getClienteById(QString id) {
+    return m_db->run([this, &id](sql::Connection &c) {
+        const auto row = clientesRowById(*m_db, c, id);
+        if (!row) throw NotFoundDomainError(QStringLiteral("Cliente não encontrado"));
+        return ClienteMapper::clienteFromRowToEntity(*row);
+    });
+}
+
+} // namespace pdv
