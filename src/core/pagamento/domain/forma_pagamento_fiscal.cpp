@@ -9,4 +9,8 @@ FormaPagamentoFiscalStruct FormaPagamentoFiscal::toStruct() const {
         {.nome = pagamento::storedName(forma), .nomeFormatado = format(), .codigoFiscal = codigoFiscal});
 }
 
+FormaPagamentoFiscal FormaPagamentoFiscal::fromStruct(const FormaPagamentoFiscalStruct &data) {
+    return FormaPagamentoFiscal{pagamento::getFormaPagamentoFromString(data.nome()), data.codigoFiscal()};
+}
+
 } // namespace pdv

@@ -17,6 +17,9 @@ struct FormaPagamentoFiscal {
     [[nodiscard]] QString format() const { return pagamento::displayText(forma); }
     /// nome as the stored name, nomeFormatado from format(), codigoFiscal.
     [[nodiscard]] FormaPagamentoFiscalStruct toStruct() const;
+    /// nome through getFormaPagamentoFromString (so an unknown or empty one fails), codigoFiscal empty
+    /// when absent; nomeFormatado is derived, never read.
+    [[nodiscard]] static FormaPagamentoFiscal fromStruct(const FormaPagamentoFiscalStruct &data);
 
     friend bool operator==(const FormaPagamentoFiscal &, const FormaPagamentoFiscal &) = default;
 };

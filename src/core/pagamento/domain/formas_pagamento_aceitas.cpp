@@ -1,5 +1,9 @@
 #include "core/pagamento/domain/formas_pagamento_aceitas.h"
 
+#include "shared/errors/errors.h"
+
+#include <array>
+
 namespace pdv::pagamento {
 
 QString storedName(FormasPagamentoAceitas forma) {
@@ -28,6 +32,17 @@ QString displayText(FormasPagamentoAceitas forma) {
     case FormasPagamentoAceitas::VALE_COMBUSTIVEL: return QStringLiteral("Vale Combustível");
     }
     return storedName(forma);
+}
+
+FormasPagamentoAceitas getFormaPagamentoFromString(const QString &nome) {
+    static constexpr std::array all{FormasPagamentoAceitas::CREDIT,           FormasPagamentoAceitas::DEBIT,
+                                    FormasPagamentoAceitas::PIX,              FormasPagamentoAceitas::MONEY,
+                                    FormasPagamentoAceitas::VALE_ALIMENTACAO, FormasPagamentoAceitas::VALE_REFEICAO,
+                                    FormasPagamentoAceitas::VALE_PRESENTE,    FormasPagamentoAceitas::VALE_COMBUSTIVEL};
+    for (const FormasPagamentoAceitas forma : all) {
+        if (storedName(forma) == nome) return forma;
+    }
+    throw ValueNotSupported(QStringLiteral("Forma de pagamento fiscal %1 não suportada").arg(nome));
 }
 
 } // namespace pdv::pagamento

@@ -23,5 +23,8 @@ enum class FormasPagamentoAceitas {
 [[nodiscard]] QString storedName(FormasPagamentoAceitas forma);
 /// What the operator reads ("Cartão de Crédito", "Dinheiro"…).
 [[nodiscard]] QString displayText(FormasPagamentoAceitas forma);
+/// The form of a stored name; any other text, the empty one included, fails with ValueNotSupported
+/// "Forma de pagamento fiscal <text> não suportada".
+[[nodiscard]] FormasPagamentoAceitas getFormaPagamentoFromString(const QString &nome);
 
 } // namespace pdv::pagamento

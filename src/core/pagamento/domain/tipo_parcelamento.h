@@ -9,5 +9,7 @@ enum class TipoParcelamento { JurosCliente, JurosVendedor };
 
 /// "jurosCliente" or "jurosVendedor".
 [[nodiscard]] QString storedText(TipoParcelamento tipo);
+/// "jurosVendedor" is the seller; every other text, the empty one included, the customer.
+[[nodiscard]] TipoParcelamento tipoParcelamentoFromText(const QString &text);
 
 } // namespace pdv

@@ -15,4 +15,15 @@ MeioPagamentoEntityStruct MeioPagamentoEntity::toStruct() const {
     });
 }
 
+MeioPagamentoEntity MeioPagamentoEntity::fromStruct(const MeioPagamentoEntityStruct &data) {
+    return MeioPagamentoEntity{
+        .id = data.id(),
+        .nome = data.nome(),
+        .tefAtivo = data.tefAtivo(),
+        .isParcelavel = data.isParcelavel(),
+        .tipoParcelamento = tipoParcelamentoFromText(data.tipoParcelamento()),
+        .formaPagamentoFiscal = FormaPagamentoFiscal::fromStruct(data.formaPagamentoFiscal()),
+    };
+}
+
 } // namespace pdv

@@ -23,6 +23,9 @@ struct MeioPagamentoEntity {
         return formaPagamentoFiscal.forma == pagamento::FormasPagamentoAceitas::MONEY;
     }
     [[nodiscard]] MeioPagamentoEntityStruct toStruct() const;
+    /// Texts empty and flags false when absent; the fiscal form read from an empty struct when absent,
+    /// so a means without a supported form fails with ValueNotSupported.
+    [[nodiscard]] static MeioPagamentoEntity fromStruct(const MeioPagamentoEntityStruct &data);
 
     friend bool operator==(const MeioPagamentoEntity &, const MeioPagamentoEntity &) = default;
 };

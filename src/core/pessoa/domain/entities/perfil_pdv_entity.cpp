@@ -2,6 +2,7 @@
 
 #include "backend/schema/structs/meio_pagamento_structs.h"
 #include "backend/schema/structs/pessoa_structs.h"
+#include "shared/errors/errors.h"
 
 namespace pdv {
 
@@ -35,6 +36,43 @@ PerfilPdvEntityStruct PerfilPdvEntity::toStruct() const {
         .lancarTaxa = lancarTaxa,
         .removerTaxa = removerTaxa,
     });
+}
+
+PerfilPdvEntity PerfilPdvEntity::fromStruct(const PerfilPdvEntityStruct &data) {
+    std::vector<MeioPagamentoEntity> meios;
+    for (const MeioPagamentoEntityStruct &meio : data.acessoMeiosPagamento()) {
+        try {
+            meios.push_back(MeioPagamentoEntity::fromStruct(meio));
+        } catch (const PdvError &) {
+            // Dropped: see the declaration.
+        }
+    }
+    return PerfilPdvEntity{
+        .id = data.id(),
+        .role = data.role(),
+        .acessoMeiosPagamento = std::move(meios),
+        .cancelarVenda = data.cancelarVenda(),
+        .cancelarProduto = data.cancelarProduto(),
+        .exigirMotivoCancelamento = data.exigirMotivoCancelamento(),
+        .aplicarDescontoProduto = data.aplicarDescontoProduto(),
+        .aplicarDescontoVenda = data.aplicarDescontoVenda(),
+        .aplicarAcrescimoProduto = data.aplicarAcrescimoProduto(),
+        .aplicarAcrescimoVenda = data.aplicarAcrescimoVenda(),
+        .removerProdutoLancado = data.removerProdutoLancado(),
+        .removerPagamento = data.removerPagamento(),
+        .reimprimir = data.reimprimir(),
+        .acessoVisaoGeral = data.acessoVisaoGeral(),
+        .acessoHistorico = data.acessoHistorico(),
+        .acessoMesa = data.acessoMesa(),
+        .acessoBalcao = data.acessoBalcao(),
+        .acessoConfiguracoes = data.acessoConfiguracoes(),
+        .crudCardapio = data.crudCardapio(),
+        .crudUsuario = data.crudUsuario(),
+        .crudCliente = data.crudCliente(),
+        .encerrarCaixa = data.encerrarCaixa(),
+        .lancarTaxa = data.lancarTaxa(),
+        .removerTaxa = data.removerTaxa(),
+    };
 }
 
 } // namespace pdv

@@ -40,6 +40,10 @@ struct PerfilPdvEntity {
 
     /// Every field under its own key; the means through their own toStruct.
     [[nodiscard]] PerfilPdvEntityStruct toStruct() const;
+    /// Texts empty and flags false when absent, but exigirMotivoCancelamento true. A means that does not
+    /// convert is left out and the others kept: a screen's record must not lose the whole profile over one
+    /// means the terminal does not know.
+    [[nodiscard]] static PerfilPdvEntity fromStruct(const PerfilPdvEntityStruct &data);
 };
 
 } // namespace pdv

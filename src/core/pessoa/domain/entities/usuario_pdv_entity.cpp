@@ -11,10 +11,32 @@ UsuarioPdvEntityStruct UsuarioPdvEntity::toStruct() const {
         .id = id,
         .nome = nome,
         .telefone = std::move(fone),
-        .password = password,
+        .password = std::nullopt,
         .perfilPdv = perfilPdv.toStruct(),
         .ativo = ativo,
     });
+}
+
+UsuarioPdvEntityStruct UsuarioPdvEntity::toStructWithPassword() const {
+    UsuarioPdvEntityStruct out = toStruct();
+    out.setPassword(password);
+    return out;
+}
+
+UsuarioPdvEntity UsuarioPdvEntity::fromStruct(const UsuarioPdvEntityStruct &data) {
+    return UsuarioPdvEntity{
+        .id = data.id(),
+        .nome = data.nome(),
+        .password = data.password(),
+        .telefone = Telefone::create(data.telefone()),
+        .perfilPdv = PerfilPdvEntity::fromStruct(data.perfilPdv()),
+        .ativo = data.ativo(),
+    };
+}
+
+QString UsuarioPdvEntity::toString() const {
+    return QStringLiteral("UsuarioPdvEntity(id: %1, nome: %2, ativo: %3, perfil: %4)")
+        .arg(id, nome, ativo ? QStringLiteral("true") : QStringLiteral("false"), perfilPdv.role);
 }
 
 } // namespace pdv

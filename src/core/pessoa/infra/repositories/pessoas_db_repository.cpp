@@ -1,0 +1,241 @@
+#include "core/pessoa/infra/repositories/pessoas_db_repository.h"
+
+#include "core/pessoa/application/pessoa_mapper.h"
+#include "database/local_db/app_database.h"
+#include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
+#include "shared/sql/query.h"
+
+#include <QSet>
+
+namespace pdv {
+
+namespace {
+
+/// At most this many ids are bound in one IN list, well below SQLite's limit on bound values.
+constexpr qsizetype kPessoaIdsPerQuery = 500;
+
+const QString kPerfil = QStringLiteral("perfil_pdv");
+const QString kMap = QStringLiteral("perfil_pdv_acesso_meios_pagamento_map");
+const QString kMeio = QStringLiteral("meio_pagamento");
+const QString kForma = QStringLiteral("forma_pagamento_fiscal");
+
+/// Whether two secrets hold the same bytes, looking at every byte of the longer one whatever they hold,
+/// so that the time taken tells nothing of where they differ.
+bool sameSecret(const QByteArray &a, const QByteArray &b) {
+    const qsizetype length = std::max(a.size(), b.size());
+    unsigned difference = a.size() == b.size() ? 0U : 1U;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : 0);
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+        difference |= unsigned(x ^ y);
+    }
+    return difference == 0;
+}
+
+/// The left joins from a profile to its granted means and their fiscal forms; the grants themselves are
+/// not read.
+void joinMeios(AppDatabase &db, std::vector<sql::Join> &joins) {
+    joins.push_back(sql::Join{&db.perfilPdvAcessoMeiosPagamentoMap().info(), kMap,
+                              sql::ColumnRef(kPerfil, QStringLiteral("id")), QStringLiteral("perfil_pdv_id"), false});
+    joins.push_back(sql::Join{&db.meioPagamento().info(), kMeio,
+                              sql::ColumnRef(kMap, QStringLiteral("meio_pagamento_nome")), QStringLiteral("nome"),
+                              true});
+    joins.push_back(sql::Join{&db.formaPagamentoFiscal().info(), kForma,
+                              sql::ColumnRef(kMeio, QStringLiteral("forma_pagamento_fiscal_ref")),
+                              QStringLiteral("nome"), true});
+}
+
+/// The means of one joined row: only when the row reached both the means and its fiscal form.
+std::optional<MeioPagamentoRow> meioOf(AppDatabase &db, const sql::SqlRow &row) {
+    if (row.at(kMeio + QStringLiteral(".id")).isNull()) return std::nullopt;
+    if (row.at(kForma + QStringLiteral(".nome")).isNull()) return std::nullopt;
+    return MeioPagamentoRow{db.meioPagamento().map(row, kMeio), db.formaPagamentoFiscal().map(row, kForma)};
+}
+
+/// The ids without repeats, in parts small enough for one query each: an id repeated in two parts would
+/// read its rows twice.
+std::vector<QStringList> chunks(QStringList ids) {
+    ids.removeDuplicates();
+    std::vector<QStringList> out;
+    for (qsizetype i = 0; i < ids.size(); i += kPessoaIdsPerQuery) out.push_back(ids.mid(i, kPessoaIdsPerQuery));
+    return out;
+}
+
+sql::SqlParams paramsOf(const QStringList &ids) {
+    sql::SqlParams params;
+    params.reserve(size_t(ids.size()));
+    for (const QString &id : ids) params.emplace_back(id);
+    return params;
+}
+
+} // namespace
+
+PessoasDbRepository::PessoasDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
+
+std::vector<PerfilPdvRow> PessoasDbRepository::loadPerfis(sql::Connection &c,
+                                                          const std::optional<QStringList> &ids) const {
+    sql::SelectQuery query;
+    query.table = &m_db->perfilPdv().info();
+    query.distinct = false;
+    joinMeios(*m_db, query.joins);
+
+    std::vector<PerfilPdvRow> perfis;
+    QHash<QString, size_t> position;
+    const auto collect = [&](const std::vector<sql::SqlRow> &rows) {
+        for (const sql::SqlRow &row : rows) {
+            PerfilPdvData perfil = m_db->perfilPdv().map(row, kPerfil);
+            auto at = position.constFind(perfil.id);
+            if (at == position.constEnd()) {
+                at = position.insert(perfil.id, perfis.size());
+                perfis.push_back(PerfilPdvRow{std::move(perfil), {}});
+            }
+            if (auto meio = meioOf(*m_db, row)) perfis[*at].meiosPagamento.push_back(std::move(*meio));
+        }
+    };
+    if (!ids) {
+        collect(query.run(c));
+        return perfis;
+    }
+    for (const QStringList &part : chunks(*ids)) {
+        query.where = sql::ColumnRef(kPerfil, QStringLiteral("id")).isIn(paramsOf(part));
+        collect(query.run(c));
+    }
+    return perfis;
+}
+
+std::vector<UsuarioPdvRow> PessoasDbRepository::usuariosComPerfil(sql::Connection &c, const QStringList &ids) const {
+    const QString usuario = QStringLiteral("usuario_pdv");
+    sql::SelectQuery query;
+    query.table = &m_db->usuarioPdv().info();
+    query.distinct = false;
+    query.joins.push_back(sql::Join{&m_db->perfilPdv().info(), kPerfil,
+                                    sql::ColumnRef(usuario, QStringLiteral("perfil_pdv_id")), QStringLiteral("id"),
+                                    true});
+    joinMeios(*m_db, query.joins);
+
+    std::vector<UsuarioPdvRow> usuarios;
+    QHash<QString, size_t> position;
+    for (const QStringList &part : chunks(ids)) {
+        // A user without its profile row is not found: there is no profile to check its permissions by.
+        query.where = sql::ColumnRef(usuario, QStringLiteral("id")).isIn(paramsOf(part)) &&
+                      !sql::ColumnRef(kPerfil, QStringLiteral("id")).isNull();
+        for (const sql::SqlRow &row : query.run(c)) {
+            UsuarioPdvData data = m_db->usuarioPdv().map(row, usuario);
+            auto at = position.constFind(data.id);
+            if (at == position.constEnd()) {
+                at = position.insert(data.id, usuarios.size());
+                PerfilPdvData perfil = m_db->perfilPdv().map(row, kPerfil);
+                usuarios.push_back(UsuarioPdvRow{std::move(data), PerfilPdvRow{std::move(perfil), {}}});
+            }
+            if (auto meio = meioOf(*m_db, row)) usuarios[*at].perfilPdv.meiosPagamento.push_back(std::move(*meio));
+        }
+    }
+    return usuarios;
+}
+
+QCoro::Task<std::optional<UsuarioPdvEntity>> PessoasDbRepository::getUsuarioPdvByPassword(QString password) {
+    return m_db->run([this, password = std::move(password)](sql::Connection &c) -> std::optional<UsuarioPdvEntity> {
+        const QByteArray typed = password.toUtf8();
+        std::vector<UsuarioPdvData> matches;
+        // Every stored password is compared, also after a match, so that the time taken does not tell
+        // how many users come before the one that matched.
+        for (UsuarioPdvData &usuario : m_db->usuarioPdv().select(c)) {
+            if (sameSecret(usuario.password.toUtf8(), typed)) matches.push_back(std::move(usuario));
+        }
+        if (matches.empty()) return std::nullopt;
+        if (matches.size() > 1) {
+            QStringList ids;
+            for (const UsuarioPdvData &usuario : matches) ids << usuario.id;
+            LogService::w(QStringLiteral("(PESSOA): A senha digitada pertence a %1 usuários (%2); nenhum foi aceito.")
+                              .arg(matches.size())
+                              .arg(ids.join(QStringLiteral(", "))));
+            throw PermissionError(QStringLiteral("Senha não identifica um único usuário"));
+        }
+        UsuarioPdvData usuario = std::move(matches.front());
+        std::vector<PerfilPdvRow> perfis = loadPerfis(c, QStringList{usuario.perfilPdvId});
+        if (perfis.empty()) throw NotFoundDomainError(QStringLiteral("PerfilPdv não encontrado"));
+        return PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{std::move(usuario), std::move(perfis.front())});
+    });
+}
+
+QCoro::Task<std::vector<UsuarioPdvEntity>> PessoasDbRepository::findManyUsuariosPdv(std::optional<QString> search) {
+    return m_db->run([this, search = std::move(search)](sql::Connection &c) {
+        QString tail;
+        sql::SqlParams params;
+        if (search && !search->trimmed().isEmpty()) {
+            tail = QStringLiteral("WHERE \"nome\" LIKE ? ESCAPE '\\' ");
+            params.emplace_back(u'%' + sql::escapeLike(*search) + u'%');
+        }
+        tail += QStringLiteral("ORDER BY \"nome\" ASC");
+        const std::vector<UsuarioPdvData> usuarios = m_db->usuarioPdv().select(c, tail, params);
+
+        QStringList perfilIds;
+        QSet<QString> seen;
+        for (const UsuarioPdvData &usuario : usuarios) {
+            if (!seen.contains(usuario.perfilPdvId)) {
+                seen.insert(usuario.perfilPdvId);
+                perfilIds << usuario.perfilPdvId;
+            }
+        }
+        QHash<QString, PerfilPdvRow> perfis;
+        if (!perfilIds.isEmpty()) {
+            for (PerfilPdvRow &perfil : loadPerfis(c, perfilIds)) {
+                const QString id = perfil.perfilPdv.id;
+                perfis.insert(id, std::move(perfil));
+            }
+        }
+
+        std::vector<UsuarioPdvEntity> out;
+        out.reserve(usuarios.size());
+        for (const UsuarioPdvData &usuario : usuarios) {
+            const auto perfil = perfis.constFind(usuario.perfilPdvId);
+            if (perfil == perfis.constEnd()) {
+                throw NotFoundDomainError(QStringLiteral("PerfilPdv %1 não encontrado").arg(usuario.perfilPdvId));
+            }
+            out.push_back(PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{usuario, *perfil}));
+        }
+        return out;
+    });
+}
+
+QCoro::Task<std::vector<PerfilPdvEntity>> PessoasDbRepository::findManyPerfisPdv() {
+    return m_db->run([this](sql::Connection &c) {
+        std::vector<PerfilPdvEntity> out;
+        for (const PerfilPdvRow &perfil : loadPerfis(c, std::nullopt)) {
+            out.push_back(PessoaMapper::perfilPdvFromRowToEntity(perfil));
+        }
+        return out;
+    });
+}
+
+QCoro::Task<UsuarioPdvRow> PessoasDbRepository::getUsuarioPdvRowById(QString id) {
+    return m_db->run([this, id = std::move(id)](sql::Connection &c) {
+        std::vector<UsuarioPdvRow> rows = usuariosComPerfil(c, QStringList{id});
+        if (rows.empty()) throw NotFoundDomainError(QStringLiteral("UsuarioPdv não encontrado"));
+        return std::move(rows.front());
+    });
+}
+
+QCoro::Task<std::optional<UsuarioPdvRow>> PessoasDbRepository::getUsuarioPdvRowByIdOrNull(std::optional<QString> id) {
+    if (!id || id->isEmpty()) return sql::detail::readyTask<std::optional<UsuarioPdvRow>>(std::nullopt);
+    return m_db->run([this, id = *id](sql::Connection &c) -> std::optional<UsuarioPdvRow> {
+        std::vector<UsuarioPdvRow> rows = usuariosComPerfil(c, QStringList{id});
+        if (rows.empty()) throw NotFoundDomainError(QStringLiteral("UsuarioPdv não encontrado"));
+        return std::move(rows.front());
+    });
+}
+
+QCoro::Task<QHash<QString, UsuarioPdvRow>> PessoasDbRepository::fetchUsuariosPdvMap(QStringList ids) {
+    if (ids.isEmpty()) return sql::detail::readyTask(QHash<QString, UsuarioPdvRow>());
+    return m_db->run([this, ids = std::move(ids)](sql::Connection &c) {
+        QHash<QString, UsuarioPdvRow> out;
+        for (UsuarioPdvRow &row : usuariosComPerfil(c, ids)) {
+            const QString id = row.usuarioPdv.id;
+            out.insert(id, std::move(row));
+        }
+        return out;
+    });
+}
+
+} // namespace pdv
