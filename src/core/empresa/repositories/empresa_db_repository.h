@@ -14,6 +14,7 @@ public:
     explicit EmpresaDbRepository(std::shared_ptr<AppDatabase> database);
 
     [[nodiscard]] QCoro::Task<EmpresaEntity> getEmpresa() override;
+    [[nodiscard]] QCoro::Task<std::optional<ParametroEmpresaEntity>> getParametroEmpresa() override;
 
 private:
     std::shared_ptr<AppDatabase> m_db;

@@ -1,6 +1,7 @@
 #include "core/cardapio/domain/entities/complemento_produto_entity.h"
 
 #include "backend/schema/structs/menu_structs.h"
+#include "shared/errors/errors.h"
 
 namespace pdv {
 
@@ -18,6 +19,26 @@ ComplementoEntityStruct ComplementoProdutoEntity::toStruct() const {
         .dataAtualizacao = dataAtualizacao.toLocalTime(),
         .dataExclusao = exclusao,
     });
+}
+
+ComplementoProdutoEntity ComplementoProdutoEntity::fromStruct(const ComplementoEntityStruct &complemento) {
+    if (!complemento.dataCriacao()) {
+        throw MissingFieldError(QStringLiteral("ComplementoEntityStruct sem dataCriacao"));
+    }
+    if (!complemento.dataAtualizacao()) {
+        throw MissingFieldError(QStringLiteral("ComplementoEntityStruct sem dataAtualizacao"));
+    }
+    return ComplementoProdutoEntity{
+        .id = complemento.id(),
+        .nome = complemento.nome(),
+        .descricao = complemento.descricao(),
+        .valor = complemento.valor(),
+        .tipoImpactoPreco = complemento.tipoImpactoPreco(),
+        .ativo = complemento.ativo(),
+        .dataCriacao = *complemento.dataCriacao(),
+        .dataAtualizacao = *complemento.dataAtualizacao(),
+        .dataExclusao = complemento.dataExclusao(),
+    };
 }
 
 } // namespace pdv

@@ -23,6 +23,9 @@ struct ComplementoProdutoEntity {
 
     /// Every field under its own key, dates in local time; absent ones stay absent.
     [[nodiscard]] ComplementoEntityStruct toStruct() const;
+    /// Absent fields take their empty values and dataExclusao is taken as it is; a struct without
+    /// dataCriacao or dataAtualizacao throws MissingFieldError.
+    [[nodiscard]] static ComplementoProdutoEntity fromStruct(const ComplementoEntityStruct &complemento);
 };
 
 } // namespace pdv

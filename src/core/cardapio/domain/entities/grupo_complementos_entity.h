@@ -8,6 +8,8 @@
 
 namespace pdv {
 
+class GrupoComplementosEntityStruct;
+
 /// A complement group of the menu with its complements; qtdMaxima bounds the units a line may take
 /// through it.
 struct GrupoComplementosEntity {
@@ -19,6 +21,9 @@ struct GrupoComplementosEntity {
     int ordem = 0;
     bool ativo = false;
     std::vector<ComplementoProdutoEntity> complementos{};
+
+    /// Every field under its own key (qtdMinima under "qtdMinina"), each complement through its own toStruct.
+    [[nodiscard]] GrupoComplementosEntityStruct toStruct() const;
 };
 
 } // namespace pdv

@@ -34,6 +34,9 @@ struct ProdutoEntity {
 
     /// Every field under its own key, dates in local time; an absent EAN or description stays absent.
     [[nodiscard]] ProdutoEntityStruct toStruct() const;
+    /// Absent fields take their empty values (an absent EAN or description becomes the empty text); a
+    /// struct without dataCriacao or dataAtualizacao throws MissingFieldError.
+    [[nodiscard]] static ProdutoEntity fromStruct(const ProdutoEntityStruct &produto);
 };
 
 } // namespace pdv

@@ -8,6 +8,8 @@
 
 namespace pdv {
 
+class ClienteEntityStruct;
+
 /// A client of the company, as the registry holds it; a sale may name one for its fiscal note.
 struct ClienteEntity {
     std::optional<QString> razaoSocial{};
@@ -18,6 +20,12 @@ struct ClienteEntity {
     Endereco endereco{};
     QString id{};
     QString nome{};
+
+    /// id, nome, razaoSocial, telefone, email, cpf, cnpj and the address; the struct's ativo and dates
+    /// stay unset. Absent texts stay unset.
+    [[nodiscard]] ClienteEntityStruct toStruct() const;
+    /// Unset texts become the empty text; an unset address, an empty one.
+    [[nodiscard]] static ClienteEntity fromStruct(const ClienteEntityStruct &cliente);
 };
 
 } // namespace pdv

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+namespace pdv {
+
+class AppDatabaseSource;
+class GrupoProdutoDataProvider;
+
+/// A new provider over a new menu repository over the open database; the database service's
+/// StateError "DbServices não foi inicializado. Chame initialize() primeiro." while none is open.
+[[nodiscard]] std::shared_ptr<GrupoProdutoDataProvider> makeGrupoProdutoDataProvider(const AppDatabaseSource &databases);
+
+} // namespace pdv

@@ -1,0 +1,13 @@
+#include "core/cardapio/factories/make_produto_data_provider.h"
+
+#include "core/cardapio/application/produto_data_provider.h"
+#include "core/cardapio/repositories/cardapio_db_repository.h"
+#include "core/shared/application/app_database_source.h"
+
+namespace pdv {
+
+std::shared_ptr<ProdutoDataProvider> makeProdutoDataProvider(const AppDatabaseSource &databases) {
+    return std::make_shared<ProdutoDataProvider>(std::make_shared<CardapioDbRepository>(databases.appDb()));
+}
+
+} // namespace pdv

@@ -1,0 +1,392 @@
+#include "core/cardapio/repositories/cardapio_db_repository.h"
+
+#include "core/cardapio/application/complemento_produto_data_provider.h"
+#include "core/cardapio/application/grupo_complementos_data_provider.h"
+#include "core/cardapio/application/grupo_produto_data_provider.h"
+#include "core/cardapio/application/produto_data_provider.h"
+#include "core/cardapio/factories/make_complemento_produto_data_provider.h"
+#include "core/cardapio/factories/make_grupo_complementos_data_provider.h"
+#include "core/cardapio/factories/make_grupo_produto_data_provider.h"
+#include "core/cardapio/factories/make_produto_data_provider.h"
+#include "core/shared/application/app_database_source.h"
+#include "menu_rows.h"
+#include "shared/errors/errors.h"
+#include "shared/sql/sql_error.h"
+
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using test::runTask;
+
+QStringList produtoIds(const std::vector<ProdutoEntity> &produtos) {
+    QStringList ids;
+    for (const auto &p : produtos) ids << p.id;
+    return ids;
+}
+
+/// "Grupo[Complemento,Complemento]" per group, so one line shows groups, their order and their complements.
+QStringList gruposText(const std::vector<GrupoComplementosEntity> &grupos) {
+    QStringList out;
+    for (const auto &g : grupos) {
+        QStringList nomes;
+        for (const auto &k : g.complementos) nomes << k.nome;
+        out << g.nome + u'[' + nomes.join(u',') + u']';
+    }
+    return out;
+}
+
+// A small menu: groups of products (one without products, one whose only product is inactive and
+// deleted), products with and without EAN, one product whose group row is missing, complements and
+// complement groups with their links.
+class CardapioDbRepositoryTest : public ::testing::Test {
+protected:
+    CardapioDbRepositoryTest() {
+        auto &c = file.c();
+        test::putGrupoProdutos(c, {QStringLiteral("gp1"), QStringLiteral("Pizzas"), 2});
+        test::putGrupoProdutos(c, {QStringLiteral("gp2"), QStringLiteral("Doces 100%"), 1, false});
+        test::putGrupoProdutos(c, {QStringLiteral("gp3"), QStringLiteral("Bebidas"), 3});
+        test::putGrupoProdutos(c, {QStringLiteral("gp4"), QStringLiteral("Sucos"), 4});
+        test::putProduto(c, {.id = QStringLiteral("p1"), .nome = QStringLiteral("Pizza Calabresa"),
+                             .grupo = QStringLiteral("gp1"), .ordem = 3, .ean = QStringLiteral("7891000100103")});
+        test::putProduto(c, {.id = QStringLiteral("p2"), .nome = QStringLiteral("pizza doce"),
+                             .grupo = QStringLiteral("gp2"), .ordem = 1, .ativo = false, .ativoLocal = false,
+                             .permiteAlterarPreco = true, .dataExclusao = QStringLiteral("2026-03-01T00:00:00Z")});
+        test::putProduto(c, {.id = QStringLiteral("p3"), .nome = QStringLiteral("Suco 50% laranja"),
+                             .grupo = QStringLiteral("gp4"), .ordem = 2, .ean = QStringLiteral("789"),
+                             .permiteAlterarPreco = false});
+        test::putProduto(c, {.id = QStringLiteral("p4"), .nome = QStringLiteral("Suco_Uva"),
+                             .grupo = QStringLiteral("gp4"), .ordem = 4, .ean = QStringLiteral("1234"),
+                             .ativoLocal = false});
+        test::putProduto(c, {.id = QStringLiteral("p5"), .nome = QStringLiteral("Pizza órfã"),
+                             .grupo = QStringLiteral("gp-sumido"), .ordem = 0});
+
+        test::putComplemento(c, {QStringLiteral("c1"), QStringLiteral("Bacon")});
+        test::putComplemento(c, {QStringLiteral("c2"), QStringLiteral("Azeitona"), false});
+        test::putComplemento(c, {QStringLiteral("c3"), QStringLiteral("Cebola")});
+        test::putComplemento(c, {QStringLiteral("c4"), QStringLiteral("Borda_Recheada")});
+        test::putGrupoComplementos(c, {QStringLiteral("gc1"), QStringLiteral("Adicionais")});
+        test::putGrupoComplementos(c, {QStringLiteral("gc2"), QStringLiteral("Bordas")});
+        test::putGrupoComplementos(c, {QStringLiteral("gc3"), QStringLiteral("Molhos")});
+        test::putGrupoComplementos(c, {QStringLiteral("gc4"), QStringLiteral("Extras"), false});
+        test::linkComplemento(c, QStringLiteral("c1"), QStringLiteral("gc1"));
+        test::linkComplemento(c, QStringLiteral("c2"), QStringLiteral("gc1"));
+        test::linkComplemento(c, QStringLiteral("c2"), QStringLiteral("gc2"));
+        test::linkComplemento(c, QStringLiteral("c3"), QStringLiteral("gc4"));
+        test::linkProduto(c, QStringLiteral("p1"), QStringLiteral("gc1"));
+        test::linkProduto(c, QStringLiteral("p1"), QStringLiteral("gc1"), QStringLiteral("-bis"));
+        test::linkProduto(c, QStringLiteral("p4"), QStringLiteral("gc1"));
+        test::linkProduto(c, QStringLiteral("p1"), QStringLiteral("gc2"));
+    }
+
+    test::MenuDbFile file;
+    CardapioDbRepository repo{file.db()};
+};
+
+TEST_F(CardapioDbRepositoryTest, productFiltersAndSearches) {
+    const auto s = [](const char *text) { return std::optional<QString>(QString::fromUtf8(text)); };
+    const struct {
+        const char *name;
+        std::optional<QString> search;
+        ProdutoFilterOptions filter;
+        QStringList expected;
+    } cases[] = {
+        {"everything by ordem; a product without its group row is left out", std::nullopt, {},
+         {"p2", "p3", "p1", "p4"}},
+        {"a blank search is no search", s("   "), {}, {"p2", "p3", "p1", "p4"}},
+        {"the name matches in any letter case", s("PIZZA"), {}, {"p2", "p1"}},
+        {"the untrimmed text is matched", s(" doce"), {}, {"p2"}},
+        {"a percent sign matches itself", s("50%"), {}, {"p3"}},
+        {"an underscore matches itself", s("co_"), {}, {"p4"}},
+        {"the EAN code matches by part", s("0001001"), {}, {"p1"}},
+        {"the EAN filter matches only the whole code", std::nullopt, {.codigoEan = QStringLiteral("789")}, {"p3"}},
+        {"an empty EAN filters nothing", std::nullopt, {.codigoEan = QString()}, {"p2", "p3", "p1", "p4"}},
+        {"ativo", std::nullopt, {.ativo = true}, {"p3", "p1", "p4"}},
+        {"inactive ones only", std::nullopt, {.ativo = false}, {"p2"}},
+        {"ativoLocal", std::nullopt, {.ativoLocal = false}, {"p2", "p4"}},
+        {"product group", std::nullopt, {.grupoProdutosId = QStringLiteral("gp4")}, {"p3", "p4"}},
+        {"an empty product group filters nothing", s("suco"), {.grupoProdutosId = QString()}, {"p3", "p4"}},
+        {"complement group: by name, a product linked twice comes twice", std::nullopt,
+         {.grupoComplementosId = QStringLiteral("gc1")}, {"p1", "p1", "p4"}},
+        {"complement group with the other filters", s("uva"),
+         {.ativo = true, .grupoComplementosId = QStringLiteral("gc1")}, {"p4"}},
+        {"a value that would break out of its quotes is only text", s("' OR '1'='1"), {}, {}},
+        {"the scanned code, active here and in the registry", std::nullopt,
+         {.ativo = true, .ativoLocal = true, .codigoEan = QStringLiteral("7891000100103")}, {"p1"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(produtoIds(runTask(repo.findManyProdutos(k.search, k.filter))), k.expected);
+    }
+}
+
+TEST_F(CardapioDbRepositoryTest, aProductComesWithItsGroupNameAndItsStoredValues) {
+    const auto produtos = runTask(repo.findManyProdutos(std::nullopt, {}));
+    ASSERT_EQ(produtos.size(), 4u);
+    const ProdutoEntity &doce = produtos[0];
+    EXPECT_EQ(doce.id, QStringLiteral("p2"));
+    EXPECT_EQ(doce.nomeGrupo, QStringLiteral("Doces 100%"));
+    EXPECT_EQ(doce.grupoProdutoId, QStringLiteral("gp2"));
+    EXPECT_EQ(doce.codigoProduto, 42);
+    EXPECT_EQ(doce.codigoEan, std::nullopt);
+    EXPECT_EQ(doce.descricao, std::nullopt);
+    EXPECT_DOUBLE_EQ(doce.valor, 12.5);
+    EXPECT_EQ(doce.unidadeMedida, QStringLiteral("UN"));
+    EXPECT_TRUE(doce.incideTaxa);
+    EXPECT_TRUE(doce.permiteAcrescimo);
+    EXPECT_FALSE(doce.permiteDesconto);
+    EXPECT_TRUE(doce.abreComplementos);
+    EXPECT_TRUE(doce.permiteAlterarPreco);
+    EXPECT_EQ(doce.dataCriacao, QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(doce.dataAtualizacao, QDateTime(QDate(2026, 2, 1), QTime(12, 30), Qt::UTC));
+    // permite_alterar_preco: null reads as false, a stored false stays false.
+    EXPECT_FALSE(produtos[1].permiteAlterarPreco);
+    EXPECT_FALSE(produtos[2].permiteAlterarPreco);
+    EXPECT_EQ(produtos[2].codigoEan, QStringLiteral("7891000100103"));
+}
+
+TEST_F(CardapioDbRepositoryTest, productGroupFilters) {
+    const struct {
+        const char *name;
+        std::optional<bool> ativo;
+        std::optional<bool> comProdutos;
+        QString search;
+        QStringList expected;
+    } cases[] = {
+        {"all by ordem", std::nullopt, std::nullopt, {}, {"gp2", "gp1", "gp3", "gp4"}},
+        {"with products: once each, an inactive deleted product is enough", std::nullopt, true, {},
+         {"gp2", "gp1", "gp4"}},
+        {"the switch off lists every group", std::nullopt, false, {}, {"gp2", "gp1", "gp3", "gp4"}},
+        {"ativo", true, std::nullopt, {}, {"gp1", "gp3", "gp4"}},
+        {"ativo with products", true, true, {}, {"gp1", "gp4"}},
+        {"search", std::nullopt, std::nullopt, QStringLiteral("bid"), {"gp3"}},
+        {"a blank search is no search", std::nullopt, std::nullopt, QStringLiteral("  "), {"gp2", "gp1", "gp3", "gp4"}},
+        {"a percent sign matches itself", std::nullopt, std::nullopt, QStringLiteral("%"), {"gp2"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList ids;
+        for (const auto &g : runTask(repo.findManyGruposProdutos(k.ativo, k.comProdutos, k.search))) ids << g.id;
+        EXPECT_EQ(ids, k.expected);
+    }
+    const auto grupos = runTask(repo.findManyGruposProdutos(std::nullopt, std::nullopt, QStringLiteral("Pizzas")));
+    ASSERT_EQ(grupos.size(), 1u);
+    EXPECT_EQ(grupos[0].corHex, QStringLiteral("#1E88E5"));
+    EXPECT_EQ(grupos[0].iconName, QStringLiteral("pizza"));
+    EXPECT_EQ(grupos[0].ordem, 2);
+    EXPECT_TRUE(grupos[0].ativoLocal);
+}
+
+TEST_F(CardapioDbRepositoryTest, complementFilters) {
+    const struct {
+        const char *name;
+        std::optional<QString> search;
+        ComplementosFilterOptions filter;
+        QStringList expected;
+    } cases[] = {
+        {"all by name", std::nullopt, {}, {"Azeitona", "Bacon", "Borda_Recheada", "Cebola"}},
+        {"a group's, inactive too", std::nullopt, {QStringLiteral("gc1")}, {"Azeitona", "Bacon"}},
+        {"a group's active ones", std::nullopt, {QStringLiteral("gc1"), true}, {"Bacon"}},
+        {"inactive ones", std::nullopt, {QString(), false}, {"Azeitona"}},
+        {"search in any letter case", QStringLiteral("BAC"), {}, {"Bacon"}},
+        {"an underscore matches itself", QStringLiteral("a_r"), {}, {"Borda_Recheada"}},
+        {"an underscore is no wildcard", QStringLiteral("a_o"), {}, {}},
+        {"a group without complements", std::nullopt, {QStringLiteral("gc3")}, {}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList nomes;
+        for (const auto &c : runTask(repo.findManyComplementosProdutos(k.search, k.filter))) nomes << c.nome;
+        EXPECT_EQ(nomes, k.expected);
+    }
+}
+
+TEST_F(CardapioDbRepositoryTest, complementGroupFilters) {
+    const struct {
+        const char *name;
+        QString search;
+        GrupoComplementosFilterOptions filter;
+        QStringList expected;
+    } cases[] = {
+        {"all by name with all their complements", {}, {},
+         {"Adicionais[Azeitona,Bacon]", "Bordas[Azeitona]", "Extras[Cebola]", "Molhos[]"}},
+        {"ativo true: inactive complements hidden, groups left empty left out", {}, {.ativo = true},
+         {"Adicionais[Bacon]"}},
+        {"ativo false: the inactive groups with all their complements", {}, {.ativo = false}, {"Extras[Cebola]"}},
+        {"a product's groups; a group linked twice comes twice", {}, {.produtoId = QStringLiteral("p1")},
+         {"Adicionais[Azeitona,Bacon]", "Adicionais[Azeitona,Bacon]", "Bordas[Azeitona]"}},
+        {"a product's active groups", {}, {.produtoId = QStringLiteral("p1"), .ativo = true},
+         {"Adicionais[Bacon]", "Adicionais[Bacon]"}},
+        {"an empty product filters nothing", QStringLiteral("BOR"), {.produtoId = QString()}, {"Bordas[Azeitona]"}},
+        {"a percent sign matches itself", QStringLiteral("%"), {}, {}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(gruposText(runTask(repo.findManyGruposComplementos(k.search, k.filter))), k.expected);
+    }
+}
+
+TEST_F(CardapioDbRepositoryTest, aGroupByIdHasAllItsComplementsAndAnUnknownIdIsNotFound) {
+    const auto grupo = runTask(repo.getGrupoComplementosById(QStringLiteral("gc1")));
+    EXPECT_EQ(gruposText({grupo}), QStringList{QStringLiteral("Adicionais[Azeitona,Bacon]")});
+    EXPECT_TRUE(grupo.obrigatorio);
+    EXPECT_EQ(grupo.qtdMinima, 1);
+    EXPECT_EQ(grupo.qtdMaxima, 3);
+    EXPECT_EQ(grupo.ordem, 7);
+    EXPECT_TRUE(grupo.ativo);
+    EXPECT_FALSE(grupo.complementos[0].ativo);
+    EXPECT_EQ(grupo.complementos[1].tipoImpactoPreco, QStringLiteral("aumenta"));
+
+    for (const QString &id : {QStringLiteral("gc9"), QString(), QStringLiteral("gc1' OR '1'='1")}) {
+        try {
+            (void)runTask(repo.getGrupoComplementosById(id));
+            ADD_FAILURE() << "found " << id.toStdString();
+        } catch (const NotFoundDomainError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Grupo de complementos não encontrado"));
+        }
+    }
+}
+
+TEST_F(CardapioDbRepositoryTest, rowMapsHoldTheFoundIdsOnly) {
+    const auto produtos = runTask(repo.fetchProdutosRowsMap(
+        {QStringLiteral("p1"), QStringLiteral("p9"), QStringLiteral("p5"), QStringLiteral("p1")}));
+    EXPECT_EQ(produtos.keys(), QStringList{QStringLiteral("p1")});
+    EXPECT_EQ(produtos.value(QStringLiteral("p1")).grupoProdutos.nome, QStringLiteral("Pizzas"));
+    EXPECT_EQ(produtos.value(QStringLiteral("p1")).produto.codigoEan, QStringLiteral("7891000100103"));
+
+    auto complementos = runTask(repo.fetchComplementosMap({QStringLiteral("c2"), QStringLiteral("c9"),
+                                                          QStringLiteral("c3")}));
+    QStringList ids = complementos.keys();
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("c2"), QStringLiteral("c3")}));
+    EXPECT_EQ(complementos.value(QStringLiteral("c2")).nome, QStringLiteral("Azeitona"));
+
+    EXPECT_TRUE(runTask(repo.fetchProdutosRowsMap({})).isEmpty());
+    EXPECT_TRUE(runTask(repo.fetchComplementosMap({})).isEmpty());
+}
+
+TEST_F(CardapioDbRepositoryTest, aLongListOfIdsIsReadWhole) {
+    QStringList ids;
+    file.c().transaction([&] {
+        for (int i = 0; i < 1200; ++i) {
+            const QString id = QStringLiteral("x%1").arg(i);
+            test::putComplemento(file.c(), {id, QStringLiteral("Item %1").arg(i)});
+            ids << id << id + QStringLiteral("-sem-linha");
+        }
+    });
+    const auto complementos = runTask(repo.fetchComplementosMap(ids));
+    EXPECT_EQ(complementos.size(), 1200);
+    EXPECT_TRUE(complementos.contains(QStringLiteral("x1199")));
+}
+
+TEST(CardapioDbRepositoryDates, aBrokenStoredDateFailsTheReadNamingItsColumn) {
+    const struct {
+        const char *name;
+        std::function<void(sql::Connection &)> put;
+        std::function<void(CardapioDbRepository &)> read;
+        const char *column;
+    } cases[] = {
+        {"product",
+         [](sql::Connection &c) {
+             test::putGrupoProdutos(c, {QStringLiteral("g"), QStringLiteral("G")});
+             test::putProduto(c, {.id = QStringLiteral("p"), .nome = QStringLiteral("P"), .grupo = QStringLiteral("g"),
+                                  .dataCriacao = QStringLiteral("ontem")});
+         },
+         [](CardapioDbRepository &r) { (void)runTask(r.findManyProdutos(std::nullopt, {})); }, "produto.data_criacao"},
+        {"product group",
+         [](sql::Connection &c) {
+             test::putGrupoProdutos(c, {.id = QStringLiteral("g"), .nome = QStringLiteral("G"),
+                                        .dataCriacao = QStringLiteral("2026-13-45")});
+         },
+         [](CardapioDbRepository &r) { (void)runTask(r.findManyGruposProdutos(std::nullopt, std::nullopt, {})); },
+         "grupo_produtos.data_criacao"},
+        {"complement's deletion date",
+         [](sql::Connection &c) {
+             test::putComplemento(c, {QStringLiteral("c"), QStringLiteral("C"), true, QStringLiteral("nunca")});
+         },
+         [](CardapioDbRepository &r) { (void)runTask(r.findManyComplementosProdutos(std::nullopt, {})); },
+         "complemento_produto.data_exclusao"},
+        {"complement group, whose dates the entity drops",
+         [](sql::Connection &c) {
+             test::putGrupoComplementos(c, {.id = QStringLiteral("g"), .nome = QStringLiteral("G"),
+                                            .dataExclusao = QStringLiteral("x")});
+         },
+         [](CardapioDbRepository &r) { (void)runTask(r.findManyGruposComplementos({}, {})); },
+         "grupo_complementos.data_exclusao"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        test::MenuDbFile file;
+        k.put(file.c());
+        CardapioDbRepository repo(file.db());
+        try {
+            k.read(repo);
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const sql::RowMappingError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(k.column))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(CardapioDbRepositoryErrors, aDatabaseErrorReachesTheCallerUnchanged) {
+    test::MenuDbFile file;
+    file.c().execute(QStringLiteral("DROP TABLE produto_grupo_complemento_map"));
+    CardapioDbRepository repo(file.db());
+    EXPECT_THROW((void)runTask(repo.findManyGruposComplementos({}, {.produtoId = QStringLiteral("p1")})),
+                 sql::SqlError);
+    file.c().execute(QStringLiteral("DROP TABLE complemento_grupo_complementos_map"));
+    test::putGrupoComplementos(file.c(), {QStringLiteral("g"), QStringLiteral("G")});
+    EXPECT_THROW((void)runTask(repo.getGrupoComplementosById(QStringLiteral("g"))), sql::SqlError);
+}
+
+/// The database service with no database open, or with one.
+class MenuDatabaseSource final : public AppDatabaseSource {
+public:
+    explicit MenuDatabaseSource(std::shared_ptr<AppDatabase> db = {}) : m_db(std::move(db)) {}
+    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
+    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
+        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
+        return m_db;
+    }
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+};
+
+TEST(CardapioFactories, everyFactoryFailsWithoutADatabaseAndServesWithOne) {
+    const MenuDatabaseSource closed;
+    const std::vector<std::pair<const char *, std::function<void(const AppDatabaseSource &)>>> factories{
+        {"produto", [](const AppDatabaseSource &s) { (void)makeProdutoDataProvider(s); }},
+        {"grupoProduto", [](const AppDatabaseSource &s) { (void)makeGrupoProdutoDataProvider(s); }},
+        {"complementoProduto", [](const AppDatabaseSource &s) { (void)makeComplementoProdutoDataProvider(s); }},
+        {"grupoComplementos", [](const AppDatabaseSource &s) { (void)makeGrupoComplementosDataProvider(s); }},
+    };
+    for (const auto &[name, make] : factories) {
+        try {
+            make(closed);
+            ADD_FAILURE() << name << ": nothing thrown";
+        } catch (const StateError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."))
+                << name;
+        }
+    }
+
+    test::MenuDbFile file;
+    test::putGrupoProdutos(file.c(), {QStringLiteral("g"), QStringLiteral("Lanches")});
+    test::putProduto(file.c(), {.id = QStringLiteral("p"), .nome = QStringLiteral("X-Tudo"), .grupo = QStringLiteral("g")});
+    test::putComplemento(file.c(), {QStringLiteral("c"), QStringLiteral("Ovo")});
+    test::putGrupoComplementos(file.c(), {QStringLiteral("gc"), QStringLiteral("Extras")});
+    test::linkComplemento(file.c(), QStringLiteral("c"), QStringLiteral("gc"));
+    const MenuDatabaseSource open(file.db());
+    EXPECT_EQ(runTask(makeProdutoDataProvider(open)->getAll(QStringLiteral("tudo"), {})).size(), 1u);
+    EXPECT_EQ(runTask(makeGrupoProdutoDataProvider(open)->getAll(true, true, {})).size(), 1u);
+    EXPECT_EQ(runTask(makeComplementoProdutoDataProvider(open)->getAll(std::nullopt, {QStringLiteral("gc"), true}))
+                  .size(),
+              1u);
+    EXPECT_EQ(gruposText(runTask(makeGrupoComplementosDataProvider(open)->getAll({}, {.ativo = true}))),
+              QStringList{QStringLiteral("Extras[Ovo]")});
+}
+
+} // namespace
+} // namespace pdv
