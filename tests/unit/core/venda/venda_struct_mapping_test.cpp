@@ -363,6 +363,27 @@ TEST_F(VendaStructMapping, badRecordsFailWithTheirMessages) {
              s.setPagamentos(std::move(ps));
          },
          "ValidationDomainError: O valor da venda não pode ser negativo"},
+        {"integração desconhecida",
+         [](VendaEntityStruct &s) {
+             std::vector<PagamentoEntityStruct> ps = s.pagamentos();
+             ps.at(0).setTipoIntegracao(QStringLiteral("3"));
+             s.setPagamentos(std::move(ps));
+         },
+         "ValueNotSupported: Tipo de integração de pagamento não suportado: 3"},
+        {"pagamento sem data",
+         [](VendaEntityStruct &s) {
+             std::vector<PagamentoEntityStruct> ps = s.pagamentos();
+             ps.at(1).setDataCriacao(std::nullopt);
+             s.setPagamentos(std::move(ps));
+         },
+         "MissingFieldError: Campo obrigatório ausente: dataCriacao"},
+        {"resumo fiscal sem data",
+         [](VendaEntityStruct &s) {
+             ResumoFiscalEntityStruct r = s.resumoFiscal();
+             r.setDataUltimaModificacao(std::nullopt);
+             s.setResumoFiscal(r);
+         },
+         "MissingFieldError: Campo obrigatório ausente: dataUltimaModificacao"},
     };
     const VendaEntityStruct valido = present(mesaCompleta());
     for (const Case &c : cases) {
