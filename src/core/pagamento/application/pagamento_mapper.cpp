@@ -1,8 +1,45 @@
 #include "core/pagamento/application/pagamento_mapper.h"
 
+#include "backend/schema/structs/pagamento_structs.h"
 #include "core/pagamento/infra/models/meio_pagamento_row.h"
+#include "core/pagamento/infra/models/pagamento_row.h"
+#include "core/pessoa/application/pessoa_mapper.h"
+#include "core/shared/helpers/parse_stored_date.h"
+#include "core/shared/helpers/stored_id.h"
+#include "shared/helpers/date_format.h"
+#include "shared/errors/errors.h"
 
 namespace pdv {
+namespace {
+
+std::optional<TipoIntegracaoPagamento> tipoIntegracaoFromCodigo(const std::optional<QString> &codigoTexto) {
+    if (!codigoTexto || codigoTexto->isEmpty()) return std::nullopt;
+    for (const auto tipo : {TipoIntegracaoPagamento::Integrado, TipoIntegracaoPagamento::NaoIntegrado}) {
+        if (codigo(tipo) == *codigoTexto) return tipo;
+    }
+    throw ValueNotSupported(QStringLiteral("Tipo de integração de pagamento não suportado: ") + *codigoTexto);
+}
+
+std::optional<Adquirente> adquirenteFromCodigo(const std::optional<QString> &codigoTexto) {
+    if (!codigoTexto || codigoTexto->isEmpty()) return std::nullopt;
+    for (const auto adquirente : {Adquirente::Stone, Adquirente::PagSeguro, Adquirente::Cielo}) {
+        if (codigo(adquirente) == *codigoTexto) return adquirente;
+    }
+    throw ValueNotSupported(QStringLiteral("Adquirente não suportada: ") + *codigoTexto);
+}
+
+// The brand table is the payment domain's; until it is here, a stored code is kept as it is.
+std::optional<BandeiraCartao> bandeiraFromCodigo(const std::optional<QString> &codigoTexto) {
+    if (!codigoTexto || codigoTexto->trimmed().isEmpty()) return std::nullopt;
+    return BandeiraCartao(codigoTexto->trimmed());
+}
+
+template <class T>
+std::optional<T> present(bool has, T value) {
+    return has ? std::optional<T>(std::move(value)) : std::nullopt;
+}
+
+} // namespace
 
 MeioPagamentoEntity PagamentoMapper::meioPagamentoFromRow(const MeioPagamentoRow &row) {
     const MeioPagamentoData &meio = row.meioPagamento;
@@ -16,6 +53,75 @@ MeioPagamentoEntity PagamentoMapper::meioPagamentoFromRow(const MeioPagamentoRow
         .formaPagamentoFiscal = FormaPagamentoFiscal{pagamento::getFormaPagamentoFromString(forma.nome),
                                                      forma.codigoFiscal.value_or(QString())},
     };
+}
+
+PagamentoEntity PagamentoMapper::pagamentoFromStruct(const PagamentoEntityStruct &s) {
+    if (!s.dataCriacao()) throw MissingFieldError(QStringLiteral("Campo obrigatório ausente: dataCriacao"));
+    PagamentoEntity::Data d;
+    d.id = s.id();
+    d.valor = SaleValue::fromDouble(s.valor());
+    d.realizadoPor = UsuarioPdvEntity::fromStruct(s.realizadoPor());
+    d.meioPagamento = MeioPagamentoEntity::fromStruct(s.meioPagamento());
+    d.cancelado = s.cancelado();
+    d.canceladoPor = UsuarioPdvEntity::fromStruct(s.canceladoPor());
+    d.codigoAutorizacao = present(s.hasCodigoAutorizacao(), s.codigoAutorizacao());
+    d.cnpjAdquirente = present(s.hasCnpjAdquirente(), s.cnpjAdquirente());
+    d.tipoIntegracao = tipoIntegracaoFromCodigo(present(s.hasTipoIntegracao(), s.tipoIntegracao()));
+    d.bandeiraCartao = bandeiraFromCodigo(present(s.hasBandeiraCartao(), s.bandeiraCartao()));
+    d.isTefUsed = s.isTefUsed();
+    d.isTefConfirmed = s.isTefConfirmed();
+    d.tefIdentifier = present(s.hasTefIdentifier(), s.tefIdentifier());
+    d.tefAdquirente = adquirenteFromCodigo(present(s.hasTefAdquirente(), s.tefAdquirente()));
+    d.dataCriacao = *s.dataCriacao();
+    d.dataCancelamento = s.dataCancelamento();
+    return PagamentoEntity(std::move(d));
+}
+
+PagamentoEntity PagamentoMapper::pagamentoFromRowToEntity(const PagamentoRow &row) {
+    const PagamentoData &p = row.pagamento;
+    PagamentoEntity::Data d;
+    d.id = p.id;
+    d.valor = SaleValue::fromDouble(p.valor);
+    d.realizadoPor = PessoaMapper::usuarioPdvFromRowToEntity(row.realizadoPor);
+    d.meioPagamento = meioPagamentoFromRow(row.meioPagamento);
+    d.cancelado = p.cancelado;
+    if (row.canceladoPor) d.canceladoPor = PessoaMapper::usuarioPdvFromRowToEntity(*row.canceladoPor);
+    d.codigoAutorizacao = p.codigoAutorizacao;
+    d.cnpjAdquirente = p.cnpjAdquirente;
+    d.tipoIntegracao = tipoIntegracaoFromCodigo(p.tipoIntegracao);
+    d.bandeiraCartao = bandeiraFromCodigo(p.bandeiraCartao);
+    d.isTefUsed = p.isTefUsed;
+    d.isTefConfirmed = p.isTefConfirmed;
+    d.tefIdentifier = p.tefIdentifier;
+    d.tefAdquirente = adquirenteFromCodigo(p.tefAdquirente);
+    d.dataCriacao = parseStoredDate(p.dataCriacao, u"pagamento.data_criacao");
+    d.dataCancelamento = parseStoredDate(p.dataCancelamento, u"pagamento.data_cancelamento");
+    return PagamentoEntity(std::move(d));
+}
+
+PagamentoData PagamentoMapper::toPagamentoData(const QString &empresaId, const PagamentoEntity &pagamento,
+                                               const QString &terminalId, const QString &vendaId) {
+    PagamentoData d;
+    d.id = pagamento.id();
+    d.valor = pagamento.valor().toDouble();
+    d.cancelado = pagamento.cancelado();
+    d.empresaId = empresaId;
+    d.terminalId = terminalId;
+    d.isTefUsed = pagamento.isTefUsed();
+    d.isTefConfirmed = pagamento.isTefConfirmed();
+    d.tefIdentifier = pagamento.tefIdentifier();
+    if (pagamento.tefAdquirente()) d.tefAdquirente = codigo(*pagamento.tefAdquirente());
+    d.cnpjAdquirente = pagamento.cnpjAdquirente();
+    d.codigoAutorizacao = pagamento.codigoAutorizacao();
+    if (pagamento.tipoIntegracao()) d.tipoIntegracao = codigo(*pagamento.tipoIntegracao());
+    if (pagamento.bandeiraCartao()) d.bandeiraCartao = pagamento.bandeiraCartao()->codigo();
+    d.dataCriacao = formatDateToPersist(pagamento.dataCriacao()).value_or(QString());
+    d.dataCancelamento = formatDateToPersist(pagamento.dataCancelamento());
+    d.vendaId = vendaId;
+    d.realizadoPorId = pagamento.realizadoPor().id;
+    if (pagamento.canceladoPor()) d.canceladoPorId = storedIdOrNull(pagamento.canceladoPor()->id);
+    d.meioPagamentoId = pagamento.meioPagamento().id;
+    return d;
 }
 
 } // namespace pdv

@@ -15,6 +15,13 @@ enum class ExecutionStatus { ignored, pending, failed };
 /// Why the emission ended in its status.
 enum class ExecutionReason { terminalFiscalDisabled, inQueue, failed, enviouParaNfe };
 
+/// "ignored", "pending" or "failed".
+[[nodiscard]] QString enumName(ExecutionStatus status);
+/// "terminalFiscalDisabled", "inQueue", "failed" or "enviouParaNfe".
+[[nodiscard]] QString enumName(ExecutionReason reason);
+/// The standard message of each reason, the one a stored feedback is read back with.
+[[nodiscard]] QString mensagemPadrao(ExecutionReason reason);
+
 /// What the fiscal emission reported for a sale, kept on the sale until the next report replaces it.
 struct FeedbackEmissaoFiscal {
     ExecutionStatus status = ExecutionStatus::pending;
@@ -22,6 +29,16 @@ struct FeedbackEmissaoFiscal {
     QString message{};
     QDateTime timestamp{};
     std::shared_ptr<const Json> metadata{};   // a JSON object, or nothing
+
+    /// "status" and "reason" as the upper-cased names, "message", "timestamp" (ISO-8601, as held) and
+    /// "metadata" (null without any).
+    [[nodiscard]] Json toJson() const;
+    [[nodiscard]] QString toJsonString() const;
+    /// Status and reason must match an upper-cased name exactly, and the timestamp must parse, or the read
+    /// fails with ValueNotSupported; the message is the reason's standard one, whatever the JSON says.
+    [[nodiscard]] static FeedbackEmissaoFiscal fromJson(const Json &json);
+    /// fromJson of the decoded text; text that is no JSON fails too.
+    [[nodiscard]] static FeedbackEmissaoFiscal fromJsonString(const QString &text);
 };
 
 } // namespace pdv

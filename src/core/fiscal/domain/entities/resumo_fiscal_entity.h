@@ -7,6 +7,8 @@
 
 namespace pdv {
 
+class ResumoFiscalEntityStruct;
+
 /// The fiscal document the back office issued, or tried to issue, for a sale, as last read. A sale holds
 /// it as read and never changes it. The status is the back office's text ("EMITIDA", "PENDENTE",
 /// "REJEITADA", "CANCELADA", "INUTILIZADA").
@@ -27,6 +29,12 @@ struct ResumoFiscalEntity {
     QDateTime dataCriacao{};
     QDateTime dataUltimaModificacao{};
     std::optional<QString> terminalId{};
+
+    /// The sixteen values as they are, dates unconverted.
+    [[nodiscard]] ResumoFiscalEntityStruct toStruct() const;
+    /// Absent texts read as empty texts, numero and modelo as 0; a struct without dataCriacao or
+    /// dataUltimaModificacao fails with MissingFieldError.
+    [[nodiscard]] static ResumoFiscalEntity fromStruct(const ResumoFiscalEntityStruct &resumo);
 };
 
 } // namespace pdv
