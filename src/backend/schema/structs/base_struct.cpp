@@ -543,6 +543,22 @@ Json serializableMapOf(const BaseStruct &record, bool withCredentials) {
     Json map = Json::object();
     for (const FieldRef *f : serializableOrder(t)) {
         if (f->credential && !withCredentials) continue;
+        // Nested records are JSON text inside their parent: kept as UTF-8 all the way down, since a round
+        // trip through QString at every level cost more than the escaping itself on a large sale.
+        if (f->kind == FieldKind::Struct) {
+            if (const BaseStruct *s = structAccess(*f).get(f->member)) map[f->key] = serializableMapOf(*s, false).dump();
+            continue;
+        }
+        if (f->kind == FieldKind::StructList) {
+            const ListAccess &a = listAccess(*f);
+            if (!a.isSet(f->member)) continue;
+            Json texts = Json::array();
+            for (std::size_t i = 0; i < a.size(f->member); ++i) {
+                texts.push_back(serializableMapOf(a.at(f->member, i), false).dump());
+            }
+            map[f->key] = texts.dump();
+            continue;
+        }
         if (auto text = textOf(*f)) map[f->key] = *text;
     }
     return map;
