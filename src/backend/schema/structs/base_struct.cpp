@@ -543,25 +543,79 @@ Json serializableMapOf(const BaseStruct &record, bool withCredentials) {
     Json map = Json::object();
     for (const FieldRef *f : serializableOrder(t)) {
         if (f->credential && !withCredentials) continue;
-        // Nested records are JSON text inside their parent: kept as UTF-8 all the way down, since a round
-        // trip through QString at every level cost more than the escaping itself on a large sale.
-        if (f->kind == FieldKind::Struct) {
-            if (const BaseStruct *s = structAccess(*f).get(f->member)) map[f->key] = serializableMapOf(*s, false).dump();
-            continue;
-        }
-        if (f->kind == FieldKind::StructList) {
-            const ListAccess &a = listAccess(*f);
-            if (!a.isSet(f->member)) continue;
-            Json texts = Json::array();
-            for (std::size_t i = 0; i < a.size(f->member); ++i) {
-                texts.push_back(serializableMapOf(a.at(f->member, i), false).dump());
-            }
-            map[f->key] = texts.dump();
-            continue;
-        }
         if (auto text = textOf(*f)) map[f->key] = *text;
     }
     return map;
+}
+
+// The JSON string escaping of the general writer (control characters as \b \f \n \r \t or \u00xx in
+// lower-case hex, quote and backslash escaped, everything else as is), appended in runs.
+void appendJsonString(std::string &out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
+}
+
+// The same text as serializableMapOf(record, false).dump(), written directly. Nested records are JSON text
+// inside their parent, so a large sale is escaped once per level; going through the general JSON value and
+// QString at every level cost several times the escaping itself.
+void writeSerialized(const BaseStruct &record, std::string &out) {
+    const FieldTable t = StructEngine::table(record);
+    out += '{';
+    bool first = true;
+    std::string inner;
+    for (const FieldRef *f : serializableOrder(t)) {
+        if (f->credential) continue;
+        inner.clear();
+        if (f->kind == FieldKind::Struct) {
+            const BaseStruct *child = structAccess(*f).get(f->member);
+            if (!child) continue;
+            writeSerialized(*child, inner);
+        } else if (f->kind == FieldKind::StructList) {
+            const ListAccess &a = listAccess(*f);
+            if (!a.isSet(f->member)) continue;
+            inner += '[';
+            std::string element;
+            for (std::size_t i = 0; i < a.size(f->member); ++i) {
+                if (i) inner += ',';
+                element.clear();
+                writeSerialized(a.at(f->member, i), element);
+                appendJsonString(inner, element);
+            }
+            inner += ']';
+        } else {
+            const auto text = textOf(*f);
+            if (!text) continue;
+            inner = text->toStdString();
+        }
+        if (!first) out += ',';
+        first = false;
+        appendJsonString(out, f->key);
+        out += ':';
+        appendJsonString(out, inner);
+    }
+    out += '}';
 }
 } // namespace
 
@@ -574,7 +628,9 @@ Json BaseStruct::toSerializableMapWithCredentials() const {
 }
 
 QString BaseStruct::serialize() const {
-    return QString::fromStdString(toSerializableMap().dump());
+    std::string out;
+    writeSerialized(*this, out);
+    return QString::fromStdString(out);
 }
 
 QString BaseStruct::toString() const {

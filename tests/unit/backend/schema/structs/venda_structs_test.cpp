@@ -134,6 +134,23 @@ TEST(VendaEntityStruct, aCounterSaleHasNoTableKeyAndATableSaleNoSenha) {
     EXPECT_FALSE(test::vendaCompleta().toSerializableMap().contains("senha"));
 }
 
+TEST(VendaEntityStruct, theStoredTextEscapesEveryLevelAsTheGeneralJsonWriterDoes) {
+    VendaEntityStruct v = test::vendaCompleta();
+    // Quote, backslash, every kind of control character, a non-ASCII letter and an emoji, nested three levels.
+    const QString awkward = QString::fromUtf8("Mesa \"VIP\" \\ fundo\b\f\n\r\t\x01\x1f\x7f ção 🍕");
+    v.setIdentificacao(awkward);
+    std::vector<ProdutoLancadoEntityStruct> linhas = v.produtosLancados();
+    std::vector<ObservacaoProdutoLancadaEntityStruct> notas = linhas.front().observacoes();
+    notas.front().setObservacao(awkward);
+    linhas.front().setObservacoes(notas);
+    v.setProdutosLancados(linhas);
+    const QString text = v.serialize();
+    EXPECT_EQ(text, QString::fromStdString(v.toSerializableMap().dump()));
+    const VendaEntityStruct back = VendaEntityStruct::fromSerializableMap(Json::parse(text.toStdString()));
+    EXPECT_EQ(back.identificacao(), awkward);
+    EXPECT_EQ(back.produtosLancados()[0].observacoes()[0].observacao(), awkward);
+}
+
 TEST(VendaEntityStruct, aFullSalePassesThroughItsStoredTextUnchanged) {
     const VendaEntityStruct v = test::vendaCompleta();
     const QString text = v.serialize();
