@@ -110,7 +110,8 @@ protected:
         f.id = QString::fromLatin1(id);
         f.numeroVenda = numero;
         f.codigoVenda = QStringLiteral("CODIGOAB");
-        f.comportamento = VendaComportamento(VendaComportamento::Fields{.produtosLancados = std::move(linhas)});
+        f.comportamento = VendaComportamento(VendaComportamento::Fields{.produtosLancados = std::move(linhas),
+                                                                        .dataUltimoProdutoLancado = utc(criacao)});
         f.abertoPor = usuario("abriu");
         f.ultimoResponsavel = usuario();
         f.dataCriacao = utc(criacao);
@@ -126,7 +127,8 @@ protected:
         f.codigoVenda = QStringLiteral("MESAABCD");
         f.numeroVenda = numero;
         f.vendaCompartilhada = compartilhada;
-        f.comportamento = VendaComportamento(VendaComportamento::Fields{.produtosLancados = std::move(linhas)});
+        f.comportamento = VendaComportamento(VendaComportamento::Fields{
+            .produtosLancados = std::move(linhas), .dataUltimoProdutoLancado = utc("2026-03-10T15:00:00.000Z")});
         f.abertoPor = usuario("abriu");
         f.ultimoResponsavel = usuario();
         f.dataCriacao = utc("2026-03-10T15:00:00.000Z");

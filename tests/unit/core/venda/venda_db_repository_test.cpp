@@ -1,3 +1,4 @@
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/shared/application/app_database_source.h"
 #include "core/shared/domain/confirm_tef_payment.h"
 #include "core/venda/domain/ports/venda_remote_repository.h"
@@ -134,6 +135,10 @@ TEST_F(VendaDbRepositoryStore, aLineWhoseProductLeftTheRegistrySurvivesReadAndUp
     EXPECT_FALSE(lida.produtosLancados[0].produto.has_value());
     EXPECT_EQ(lida.produtosLancados[0].produtoLancado.produtoId, QStringLiteral("prod-2"));
     EXPECT_EQ(lida.produtosLancados[0].complementos.size(), 2u);
+    // The stored row still makes the sale again, line included.
+    const VendaPtr venda = VendaDomainMapper::fromRow(lida);
+    ASSERT_EQ(venda->produtosLancados().size(), 1u);
+    EXPECT_EQ(venda->produtosLancados()[0].produto().id, QStringLiteral("prod-2"));
 
     const VendaRow atualizada =
         *runTask(repo->updateVenda(ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z", "prod-2")}, 3))));
