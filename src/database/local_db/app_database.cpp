@@ -1,5 +1,7 @@
 #include "database/local_db/app_database.h"
 
+#include <tuple>
+
 #include "database/local_db/table_managers.h"
 
 #include <optional>
@@ -117,24 +119,26 @@ QString AppDatabase::idxJobsRunnable() {
 
 const std::vector<AppDatabase::SaleIndex> &AppDatabase::saleIndexes() {
     static const std::vector<SaleIndex> indexes = [] {
-        const std::pair<const char *, const char *> defs[] = {
-            {"venda", "data_criacao"},
-            {"venda", "numero_venda"},
-            {"produto_lancado", "venda_id"},
-            {"complemento_lancado", "produto_lancado_id"},
-            {"observacao_lancada", "produto_lancado_id"},
-            {"taxa_lancada", "venda_id"},
-            {"pagamento", "venda_id"},
-            {"pagamento", "tef_identifier"},
-            {"resumo_fiscal", "venda_pos_id"},
-            {"resumo_fiscal", "numero"},
+        // The history's first column carries the closing times and the kind too, so that its count reads
+        // the index alone instead of every stored sale.
+        const std::tuple<const char *, const char *, const char *> defs[] = {
+            {"venda", "data_criacao", "data_criacao, data_finalizacao, data_cancelamento, tipo_venda"},
+            {"venda", "numero_venda", "numero_venda"},
+            {"produto_lancado", "venda_id", "venda_id"},
+            {"complemento_lancado", "produto_lancado_id", "produto_lancado_id"},
+            {"observacao_lancada", "produto_lancado_id", "produto_lancado_id"},
+            {"taxa_lancada", "venda_id", "venda_id"},
+            {"pagamento", "venda_id", "venda_id"},
+            {"pagamento", "tef_identifier", "tef_identifier"},
+            {"resumo_fiscal", "venda_pos_id", "venda_pos_id"},
+            {"resumo_fiscal", "numero", "numero"},
         };
         std::vector<SaleIndex> out;
-        for (const auto &[table, column] : defs) {
+        for (const auto &[table, column, columns] : defs) {
             const QString name = QStringLiteral("idx_%1_%2").arg(QLatin1String(table), QLatin1String(column));
             out.push_back({name, QLatin1String(table), QLatin1String(column),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                               .arg(name, QLatin1String(table), QLatin1String(column))});
+                               .arg(name, QLatin1String(table), QLatin1String(columns))});
         }
         return out;
     }();
