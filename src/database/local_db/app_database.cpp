@@ -1,5 +1,7 @@
 #include "database/local_db/app_database.h"
 
+#include <tuple>
+
 #include "database/local_db/table_managers.h"
 
 #include <optional>
@@ -115,6 +117,34 @@ QString AppDatabase::idxJobsRunnable() {
     return QStringLiteral("CREATE INDEX idx_jobs_runnable ON jobs (status, scheduled_at, priority)");
 }
 
+const std::vector<AppDatabase::SaleIndex> &AppDatabase::saleIndexes() {
+    static const std::vector<SaleIndex> indexes = [] {
+        // The history's first column carries the closing times and the kind too, so that its count reads
+        // the index alone instead of every stored sale.
+        const std::tuple<const char *, const char *, const char *> defs[] = {
+            {"venda", "data_criacao", "data_criacao, data_finalizacao, data_cancelamento, tipo_venda"},
+            {"venda", "numero_venda", "numero_venda"},
+            {"produto_lancado", "venda_id", "venda_id"},
+            {"complemento_lancado", "produto_lancado_id", "produto_lancado_id"},
+            {"observacao_lancada", "produto_lancado_id", "produto_lancado_id"},
+            {"taxa_lancada", "venda_id", "venda_id"},
+            {"pagamento", "venda_id", "venda_id"},
+            {"pagamento", "tef_identifier", "tef_identifier"},
+            {"resumo_fiscal", "venda_pos_id", "venda_pos_id"},
+            {"resumo_fiscal", "numero", "numero"},
+        };
+        std::vector<SaleIndex> out;
+        for (const auto &[table, column, columns] : defs) {
+            const QString name = QStringLiteral("idx_%1_%2").arg(QLatin1String(table), QLatin1String(column));
+            out.push_back({name, QLatin1String(table), QLatin1String(column),
+                           QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                               .arg(name, QLatin1String(table), QLatin1String(columns))});
+        }
+        return out;
+    }();
+    return indexes;
+}
+
 std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
     std::vector<SchemaEntity> entities;
     // The order in which a new file gets them: a referenced table before the tables that refer to it.
@@ -188,6 +218,15 @@ void AppDatabase::createAll(sql::Connection &c) {
                                 .has_value();
         if (!exists) c.execute(entity.indexSql);
     }
+    createSaleIndexes(c);
+}
+
+void AppDatabase::createSaleIndexes(sql::Connection &c) {
+    // The sync layer may lay a sale table out as a view, or with other columns: an index goes only where
+    // its column is a real table's column.
+    for (const SaleIndex &index : saleIndexes()) {
+        if (schema_steps::columnExists(c, index.table, index.column)) c.execute(index.sql);
+    }
 }
 
 void AppDatabase::upgrade(sql::Connection &c, int from) {
@@ -208,6 +247,7 @@ void AppDatabase::upgrade(sql::Connection &c, int from) {
     if (from < 8) createTableIfMissing(c, observacaoProdutoPrinting().info());
     if (from < 9) createTableIfMissing(c, requestAttempts().info());
     if (from < 10) createTableIfMissing(c, reprintLog().info());
+    if (from < schemaVersion) createSaleIndexes(c);
 }
 
 namespace schema_steps {

@@ -95,6 +95,17 @@ public:
     /// "CREATE INDEX idx_jobs_runnable ON jobs (status, scheduled_at, priority)"
     [[nodiscard]] static QString idxJobsRunnable();
 
+    /// One index on a sale table: the history's order and date range, the children's links to their sale
+    /// or line, the TEF lookup and the fiscal summaries. IF NOT EXISTS, since the sync client may have laid
+    /// the tables out first.
+    struct SaleIndex {
+        QString name;
+        QString table;
+        QString column;
+        QString sql;
+    };
+    [[nodiscard]] static const std::vector<SaleIndex> &saleIndexes();
+
     /// Every table and the index, in creation order.
     [[nodiscard]] std::vector<SchemaEntity> allSchemaEntities();
 
@@ -102,6 +113,7 @@ private:
     struct Tables;
     void setUpSchema(sql::Connection &c);
     void createAll(sql::Connection &c);
+    static void createSaleIndexes(sql::Connection &c);
     void upgrade(sql::Connection &c, int from);
 
     std::unique_ptr<Tables> m_tables;

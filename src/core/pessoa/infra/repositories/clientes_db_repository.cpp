@@ -91,6 +91,10 @@ QCoro::Task<std::optional<ClienteRow>> ClientesDbRepository::getClienteRowOrNull
     });
 }
 
+std::optional<ClienteRow> ClientesDbRepository::clienteRowOrNull(sql::Connection &c, const QString &id) const {
+    return clienteRowById(*m_db, c, id);
+}
+
 QCoro::Task<ClienteEntity> ClientesDbRepository::getClienteById(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
         const auto row = clientesRowById(*m_db, c, id);

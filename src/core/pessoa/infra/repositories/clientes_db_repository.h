@@ -7,6 +7,9 @@
 namespace pdv {
 
 class AppDatabase;
+namespace sql {
+class Connection;
+}
 
 /// The clients over the local database, each with its address and region when they are stored (a
 /// client whose address is missing is still listed and found); holds the database and nothing else.
@@ -17,6 +20,8 @@ public:
     [[nodiscard]] QCoro::Task<std::vector<ClienteEntity>> findManyClientes(std::optional<QString> search) override;
     [[nodiscard]] QCoro::Task<std::optional<ClienteRow>> getClienteRowOrNull(std::optional<QString> id) override;
     [[nodiscard]] QCoro::Task<ClienteEntity> getClienteById(QString id) override;
+    /// getClienteRowOrNull on a connection already in use, for reads that must run inside a transaction.
+    [[nodiscard]] std::optional<ClienteRow> clienteRowOrNull(sql::Connection &c, const QString &id) const;
 
 private:
     std::shared_ptr<AppDatabase> m_db;

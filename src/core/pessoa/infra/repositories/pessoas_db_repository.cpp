@@ -232,14 +232,17 @@ QCoro::Task<std::optional<UsuarioPdvRow>> PessoasDbRepository::getUsuarioPdvRowB
 
 QCoro::Task<QHash<QString, UsuarioPdvRow>> PessoasDbRepository::fetchUsuariosPdvMap(QStringList ids) {
     if (ids.isEmpty()) return sql::detail::readyTask(QHash<QString, UsuarioPdvRow>());
-    return m_db->run([this, ids = std::move(ids)](sql::Connection &c) {
-        QHash<QString, UsuarioPdvRow> out;
-        for (UsuarioPdvRow &row : usuariosComPerfil(c, ids)) {
-            const QString id = row.usuarioPdv.id;
-            out.insert(id, std::move(row));
-        }
-        return out;
-    });
+    return m_db->run([this, ids = std::move(ids)](sql::Connection &c) { return usuariosPdvMap(c, ids); });
+}
+
+QHash<QString, UsuarioPdvRow> PessoasDbRepository::usuariosPdvMap(sql::Connection &c, const QStringList &ids) const {
+    QHash<QString, UsuarioPdvRow> out;
+    if (ids.isEmpty()) return out;
+    for (UsuarioPdvRow &row : usuariosComPerfil(c, ids)) {
+        const QString id = row.usuarioPdv.id;
+        out.insert(id, std::move(row));
+    }
+    return out;
 }
 
 } // namespace pdv

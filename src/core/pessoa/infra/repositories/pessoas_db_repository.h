@@ -41,6 +41,8 @@ public:
     /// The users of the ids that are found, read as getUsuarioPdvRowById reads one; ids without a user
     /// are absent. No ids: an empty map without a query.
     [[nodiscard]] QCoro::Task<QHash<QString, UsuarioPdvRow>> fetchUsuariosPdvMap(QStringList ids);
+    /// fetchUsuariosPdvMap on a connection already in use, for reads that must run inside a transaction.
+    [[nodiscard]] QHash<QString, UsuarioPdvRow> usuariosPdvMap(sql::Connection &c, const QStringList &ids) const;
 
 private:
     /// Every profile, or those of the given ids, each with the means that are stored with their fiscal

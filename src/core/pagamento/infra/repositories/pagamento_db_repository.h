@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/pagamento/infra/models/pagamento_row.h"
+
+#include <QString>
+#include <qcorotask.h>
+
+#include <memory>
+#include <vector>
+
+namespace pdv {
+
+class AppDatabase;
+class AppDatabaseSource;
+class PessoasDbRepository;
+namespace sql {
+class Connection;
+}
+
+/// The stored payments of a sale with their payment means, over the local database.
+class PagamentoDbRepository {
+public:
+    PagamentoDbRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<PessoasDbRepository> pessoas);
+
+    /// The sale's payments by data_criacao, each with its means and users; a payment whose taker can't be
+    /// read fails the whole read with "UsuarioPdv realizadoPor não encontrado".
+    [[nodiscard]] QCoro::Task<std::vector<PagamentoRow>> fetchPagamentosCompletosByVendaId(QString vendaId);
+
+    /// The sale's payments by data_criacao with their means, users left empty for the caller to fill. A
+    /// payment whose means (or its fiscal form) is gone from the registry still comes, with a means that
+    /// carries only the stored id.
+    [[nodiscard]] std::vector<PagamentoRow> pagamentosComMeio(sql::Connection &c, const QString &vendaId) const;
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+    std::shared_ptr<PessoasDbRepository> m_pessoas;
+};
+
+/// A payment repository over the open database; the database service's StateError while none is open.
+[[nodiscard]] std::shared_ptr<PagamentoDbRepository> makePagamentoRepository(const AppDatabaseSource &databases);
+
+} // namespace pdv

@@ -1,0 +1,640 @@
+#include "core/venda/infra/repositories/venda_db_repository.h"
+
+#include "core/balcao/domain/entities/venda_balcao_entity.h"
+#include "core/mesa/domain/entities/venda_mesa_entity.h"
+#include "core/pagamento/application/pagamento_mapper.h"
+#include "core/pagamento/infra/repositories/pagamento_db_repository.h"
+#include "core/pessoa/infra/repositories/clientes_db_repository.h"
+#include "core/pessoa/infra/repositories/pessoas_db_repository.h"
+#include "core/shared/domain/confirm_tef_payment.h"
+#include "core/shared/helpers/parse_stored_date.h"
+#include "core/shared/helpers/stored_id.h"
+#include "core/venda/application/mappers/produto_lancado_mapper.h"
+#include "core/venda/application/mappers/taxa_lancada_mapper.h"
+#include "database/local_db/app_database.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/date_format.h"
+#include "shared/sql/query.h"
+
+#include <QSet>
+
+namespace pdv {
+
+namespace {
+
+const QString kVendaLinha = QStringLiteral("produto_lancado");
+const QString kVendaProduto = QStringLiteral("p");
+const QString kVendaGrupo = QStringLiteral("g");
+const QString kVendaComplementoLancado = QStringLiteral("complemento_lancado");
+const QString kVendaComplemento = QStringLiteral("cp");
+const QString kVendaObservacao = QStringLiteral("observacao_lancada");
+
+QString vendaPersistText(const QDateTime &moment) {
+    return formatDateToPersist(std::optional<QDateTime>(moment)).value_or(QString());
+}
+
+sql::SqlParams vendaIdParams(const QStringList &ids) {
+    sql::SqlParams params;
+    params.reserve(size_t(ids.size()));
+    for (const QString &id : ids) params.emplace_back(id);
+    return params;
+}
+
+/// The venda row of a sale as a new insert writes it; the table's own columns follow its kind.
+VendaData vendaDataOf(const VendaDomain &venda, const QString &empresaId, int numeroVenda, const QString &terminalId) {
+    VendaData d;
+    d.id = venda.id();
+    d.numeroVenda = numeroVenda;
+    d.codigoVenda = venda.codigoVenda();
+    d.tipoVenda = enumName(venda.tipoVenda());
+    d.identificacao = venda.identificacao();
+    if (const auto *mesa = dynamic_cast<const VendaMesaEntity *>(&venda)) {
+        d.vendaCompartilhada = mesa->vendaCompartilhada();
+        d.numeroMesa = mesa->numeroMesa();
+        d.statusMesa = enumName(mesa->status());
+    } else if (const auto *balcao = dynamic_cast<const VendaBalcaoEntity *>(&venda)) {
+        d.senha = balcao->senha();
+    }
+    d.empresaId = empresaId;
+    d.terminalId = terminalId;
+    d.valorFinal = venda.valorFinalVenda().toDouble();
+    d.totalDesconto = venda.totalDesconto().toDouble();
+    d.totalAcrescimo = venda.totalAcrescimo().toDouble();
+    if (const auto &desconto = venda.descontoVenda()) {
+        d.tipoDesconto = enumName(desconto->tipoDesconto());
+        d.valorDesconto = desconto->value().toDouble();
+    }
+    if (const auto &acrescimo = venda.acrescimoVenda()) {
+        d.tipoAcrescimo = enumName(acrescimo->tipoAcrescimo());
+        d.valorAcrescimo = acrescimo->value().toDouble();
+    }
+    d.dataCriacao = vendaPersistText(venda.dataCriacao());
+    d.dataUltimaModificacao = vendaPersistText(venda.dataUltimaModificacao());
+    d.dataUltimoProdutoLancado = vendaPersistText(venda.dataUltimoProdutoLancado());
+    d.dataCancelamento = formatDateToPersist(venda.dataCancelamento());
+    d.motivoCancelamento = venda.motivoCancelamento();
+    d.firstSyncedAt = formatDateToPersist(venda.firstSyncedAt());
+    d.finalizacaoSyncedAt = formatDateToPersist(venda.finalizacaoSyncedAt());
+    if (venda.feedbackEmissaoFiscal()) d.feedbackEmissaoFiscal = venda.feedbackEmissaoFiscal()->toJsonString();
+    if (venda.documentoCpfCnpj()) d.documentoCpfCnpj = venda.documentoCpfCnpj()->value();
+    d.clientId = storedIdOrNull(venda.cliente());
+    d.ultimoResponsavelId = venda.ultimoResponsavel().id;
+    d.abertoPorId = venda.abertoPor().id;
+    d.canceladoPorId = storedIdOrNull(venda.canceladoPor());
+    return d;
+}
+
+/// The update of a stored sale: what opened it (company, terminal, creation, opener, sharing, cash
+/// operation) stays as stored, and data_finalizacao is only ever set apart.
+VendaCompanion vendaUpdateOf(const VendaData &d) {
+    VendaCompanion u;
+    u.numeroVenda = d.numeroVenda;
+    u.codigoVenda = d.codigoVenda;
+    u.senha = d.senha;
+    u.tipoVenda = d.tipoVenda;
+    u.identificacao = d.identificacao;
+    u.numeroMesa = d.numeroMesa;
+    u.statusMesa = d.statusMesa;
+    u.valorFinal = d.valorFinal;
+    u.totalDesconto = d.totalDesconto;
+    u.totalAcrescimo = d.totalAcrescimo;
+    u.tipoDesconto = d.tipoDesconto;
+    u.valorDesconto = d.valorDesconto;
+    u.tipoAcrescimo = d.tipoAcrescimo;
+    u.valorAcrescimo = d.valorAcrescimo;
+    u.dataUltimaModificacao = d.dataUltimaModificacao;
+    u.dataUltimoProdutoLancado = d.dataUltimoProdutoLancado;
+    u.dataCancelamento = d.dataCancelamento;
+    u.motivoCancelamento = d.motivoCancelamento;
+    u.firstSyncedAt = d.firstSyncedAt;
+    u.finalizacaoSyncedAt = d.finalizacaoSyncedAt;
+    u.feedbackEmissaoFiscal = d.feedbackEmissaoFiscal;
+    u.documentoCpfCnpj = d.documentoCpfCnpj;
+    u.clientId = d.clientId;
+    u.ultimoResponsavelId = d.ultimoResponsavelId;
+    u.canceladoPorId = d.canceladoPorId;
+    return u;
+}
+
+/// A user that the registry no longer holds: the stored id and nothing else, so that the sale still reads.
+UsuarioPdvRow vendaUsuarioAusente(const QString &id) {
+    UsuarioPdvRow row;
+    row.usuarioPdv.id = id;
+    return row;
+}
+
+ResumoFiscalEntity vendaResumoFiscalOf(const ResumoFiscalData &d) {
+    ResumoFiscalEntity r;
+    r.id = d.id;
+    r.status = d.status;
+    if (d.numero) r.numero = int(*d.numero);
+    r.serie = d.serie;
+    r.dataEmissao = parseStoredDate(d.dataEmissao, u"resumo_fiscal.data_emissao");
+    r.tipoDoc = d.tipoDoc;
+    r.modelo = int(d.modelo);
+    r.documentoFiscalId = d.documentoFiscalId;
+    r.chaveFiscal = d.chaveFiscal;
+    r.retornoSefaz = d.retornoSefaz;
+    r.codigoRetorno = d.codigoRetorno;
+    r.empresaId = d.empresaId;
+    r.vendaId = d.vendaPosId.value_or(QString());
+    r.dataCriacao = parseStoredDate(d.dataCriacao, u"resumo_fiscal.data_criacao");
+    r.dataUltimaModificacao = parseStoredDate(d.dataUltimaModificacao, u"resumo_fiscal.data_ultima_modificacao");
+    r.terminalId = d.terminalId;
+    return r;
+}
+
+} // namespace
+
+/// Writes the child rows of one sale; the terminal id is asked for at the first child row only, so a sale
+/// without children is written without a loaded terminal context.
+class VendaDbRepository::ChildWriter {
+public:
+    ChildWriter(const VendaDbRepository &repo, sql::Connection &c) : m_repo(repo), m_c(c) {}
+
+    const QString &terminalId() {
+        if (!m_terminalId) m_terminalId = m_repo.m_terminalId();
+        return *m_terminalId;
+    }
+
+    void write(const VendaDomain &venda) {
+        AppDatabase &db = *m_repo.m_db;
+        const QString &empresaId = m_repo.m_empresaId;
+        for (const ProdutoLancadoEntity &produto : venda.produtosLancados()) {
+            ProdutoLancadoData linha = ProdutoLancadoMapper::toProdutoLancadoData(produto, venda.id(), terminalId());
+            linha.empresaId = empresaId;
+            db.produtoLancado().insert(m_c, linha);
+            for (const ComplementoLancadoEntity &complemento : produto.complementos()) {
+                ComplementoLancadoData row =
+                    ComplementoLancadoMapper::toComplementoData(complemento, empresaId, terminalId(), produto.id());
+                // A complement that does not move the price is worth nothing on the bill, whatever was typed.
+                if (complemento.complemento().tipoImpactoPreco == QStringLiteral("nenhum")) row.valorUnitario = 0;
+                db.complementoLancado().insert(m_c, row);
+            }
+            for (const ObservacaoProdutoLancadaEntity &nota : produto.observacoes()) {
+                db.observacaoLancada().insert(
+                    m_c, ObservacaoProdutoLancadaMapper::toObservacaoData(nota, empresaId, terminalId(), produto.id()));
+            }
+        }
+        const SaleValue base = venda.somaProdutosTaxaveis();
+        for (const TaxaLancadaEntity &taxa : venda.taxasLancadas()) {
+            db.taxaLancada().insert(m_c, TaxaLancadaMapper::toCompanion(empresaId, taxa, base, terminalId(), venda.id()));
+        }
+        for (const PagamentoEntity &pagamento : venda.pagamentos()) {
+            db.pagamento().insert(m_c, PagamentoMapper::toPagamentoData(empresaId, pagamento, terminalId(), venda.id()));
+        }
+    }
+
+private:
+    const VendaDbRepository &m_repo;
+    sql::Connection &m_c;
+    std::optional<QString> m_terminalId;
+};
+
+VendaDbRepository::VendaDbRepository(QString empresaId, std::shared_ptr<AppDatabase> database,
+                                     std::shared_ptr<PessoasDbRepository> pessoas,
+                                     std::shared_ptr<ClientesDbRepository> clientes,
+                                     std::shared_ptr<PagamentoDbRepository> pagamentos, TerminalIdProvider terminalId)
+    : m_empresaId(std::move(empresaId)), m_db(std::move(database)), m_pessoas(std::move(pessoas)),
+      m_clientes(std::move(clientes)), m_pagamentos(std::move(pagamentos)), m_terminalId(std::move(terminalId)) {}
+
+VendaDbRepository::~VendaDbRepository() = default;
+
+void VendaDbRepository::writeChildren(sql::Connection &c, const VendaDomain &venda) const {
+    ChildWriter(*this, c).write(venda);
+}
+
+void VendaDbRepository::setFinalizacao(sql::Connection &c, const VendaDomain &venda) const {
+    if (!venda.dataFinalizacao()) return;
+    VendaCompanion finalizacao;
+    finalizacao.dataFinalizacao = formatDateToPersist(venda.dataFinalizacao());
+    m_db->venda().update(c, finalizacao, QStringLiteral("\"id\" = ?"), {venda.id()});
+}
+
+VendaRow VendaDbRepository::insertVenda(sql::Connection &c, const QString &empresaId, int numeroVenda,
+                                        const QString &terminalId, const VendaDomain &venda) const {
+    m_db->venda().insert(c, vendaDataOf(venda, empresaId, numeroVenda, terminalId));
+    writeChildren(c, venda);
+    setFinalizacao(c, venda);
+    return readBackById(c, venda.id());
+}
+
+void VendaDbRepository::deleteChildren(sql::Connection &c, const QString &vendaId) const {
+    const sql::SqlParams porVenda{vendaId};
+    QStringList linhas;
+    for (const sql::SqlRow &row : c.select(QStringLiteral("SELECT id FROM produto_lancado WHERE venda_id = ?"), porVenda)) {
+        linhas << row.at(0).toText();
+    }
+    if (!linhas.isEmpty()) {
+        const auto porLinha = sql::ColumnRef(QStringLiteral("complemento_lancado"), QStringLiteral("produto_lancado_id"))
+                                  .isIn(vendaIdParams(linhas));
+        m_db->complementoLancado().deleteWhere(c, porLinha.sql(), porLinha.params());
+        const auto notas = sql::ColumnRef(QStringLiteral("observacao_lancada"), QStringLiteral("produto_lancado_id"))
+                               .isIn(vendaIdParams(linhas));
+        m_db->observacaoLancada().deleteWhere(c, notas.sql(), notas.params());
+    }
+    m_db->produtoLancado().deleteWhere(c, QStringLiteral("\"venda_id\" = ?"), porVenda);
+    m_db->pagamento().deleteWhere(c, QStringLiteral("\"venda_id\" = ?"), porVenda);
+    m_db->taxaLancada().deleteWhere(c, QStringLiteral("\"venda_id\" = ?"), porVenda);
+}
+
+VendaRow VendaDbRepository::rewriteVenda(sql::Connection &c, const VendaDomain &venda, int numeroVenda) const {
+    // The company and terminal of an update are never written: the stored ones stay.
+    VendaData data = vendaDataOf(venda, QString(), numeroVenda, QString());
+    m_db->venda().update(c, vendaUpdateOf(data), QStringLiteral("\"id\" = ?"), {venda.id()});
+    deleteChildren(c, venda.id());
+    writeChildren(c, venda);
+    setFinalizacao(c, venda);
+    return readBackById(c, venda.id());
+}
+
+QCoro::Task<std::optional<VendaRow>> VendaDbRepository::saveVenda(QString empresaId, int numeroVenda,
+                                                                  QString terminalId, VendaPtr venda) {
+    return m_db->transaction([&](sql::Connection &c) -> std::optional<VendaRow> {
+        return insertVenda(c, empresaId, numeroVenda, terminalId, *venda);
+    });
+}
+
+QCoro::Task<std::optional<VendaRow>> VendaDbRepository::updateVenda(VendaPtr venda) {
+    return m_db->transaction([&](sql::Connection &c) -> std::optional<VendaRow> {
+        if (!venda->numeroVenda()) {
+            throw ValidationDomainError(QStringLiteral("Número da venda não fornecido no update"));
+        }
+        return rewriteVenda(c, *venda, *venda->numeroVenda());
+    });
+}
+
+QCoro::Task<> VendaDbRepository::deleteVendaById(QString vendaId) {
+    return m_db->transaction([&](sql::Connection &c) {
+        deleteChildren(c, vendaId);
+        m_db->venda().deleteWhere(c, QStringLiteral("\"id\" = ?"), {vendaId});
+    });
+}
+
+QCoro::Task<> VendaDbRepository::confirmTefPayment(ConfirmTefPayment confirmacao) {
+    return m_db->run([&](sql::Connection &c) {
+        const sql::SqlParams porIdentificador{confirmacao.tefIdentifier};
+        const auto pagamentos = c.select(QStringLiteral("SELECT id FROM pagamento WHERE tef_identifier = ?"),
+                                         porIdentificador);
+        if (pagamentos.empty()) {
+            throw NotFoundDomainError(QStringLiteral("Pagamento tef com identificador %1 não encontrado")
+                                          .arg(confirmacao.tefIdentifier));
+        }
+        if (pagamentos.size() > 1) {
+            throw ValidationDomainError(QStringLiteral("Mais de um pagamento tef com identificador %1")
+                                            .arg(confirmacao.tefIdentifier));
+        }
+        PagamentoCompanion confirmado;
+        confirmado.isTefConfirmed = std::optional<bool>(true);
+        confirmado.tipoIntegracao = std::optional<QString>(QStringLiteral("1"));
+        confirmado.cnpjAdquirente = std::optional<QString>(confirmacao.cnpjAdquirente);
+        confirmado.codigoAutorizacao = std::optional<QString>(confirmacao.codigoAutorizacao);
+        confirmado.bandeiraCartao = std::optional<QString>(confirmacao.bandeiraCartao.codigo());
+        m_db->pagamento().update(c, confirmado, QStringLiteral("\"tef_identifier\" = ?"), porIdentificador);
+    });
+}
+
+VendaRow VendaDbRepository::readBackById(sql::Connection &c, const QString &vendaId) const {
+    std::vector<VendaData> rows = m_db->venda().select(c, QStringLiteral("WHERE \"id\" = ?"), {vendaId});
+    if (rows.size() != 1) throw NotFoundDomainError(QStringLiteral("Venda %1 não encontrada").arg(vendaId));
+    return readBack(c, std::move(rows.front()));
+}
+
+std::optional<VendaRow> VendaDbRepository::readVendaWhere(sql::Connection &c, const QString &tail,
+                                                          const sql::SqlParams &params) const {
+    std::vector<VendaData> rows = m_db->venda().select(c, tail, params);
+    if (rows.empty()) return std::nullopt;
+    return readBack(c, std::move(rows.front()));
+}
+
+VendaRow VendaDbRepository::readBack(sql::Connection &c, VendaData venda) const {
+    VendaRow out;
+
+    // The lines with their product and group when the registry still has them.
+    sql::SelectQuery linhas;
+    linhas.table = &m_db->produtoLancado().info();
+    linhas.distinct = false;
+    linhas.joins.push_back(sql::Join{&m_db->produto().info(), kVendaProduto,
+                                     sql::ColumnRef(kVendaLinha, QStringLiteral("produto_id")), QStringLiteral("id"),
+                                     true});
+    linhas.joins.push_back(sql::Join{&m_db->grupoProdutos().info(), kVendaGrupo,
+                                     sql::ColumnRef(kVendaProduto, QStringLiteral("grupo_produtos_id")),
+                                     QStringLiteral("id"), true});
+    linhas.where = sql::ColumnRef(kVendaLinha, QStringLiteral("venda_id")).sqlEquals(venda.id);
+    linhas.orderBy = {sql::ColumnRef(kVendaLinha, QStringLiteral("data_lancamento")).asc()};
+    QStringList linhaIds;
+    QHash<QString, size_t> linhaAt;
+    for (const sql::SqlRow &row : linhas.run(c)) {
+        ProdutoLancadoRow linha;
+        linha.produtoLancado = m_db->produtoLancado().map(row, kVendaLinha);
+        if (!row.at(kVendaProduto + QStringLiteral(".id")).isNull()) {
+            linha.produto = m_db->produto().map(row, kVendaProduto);
+        }
+        if (!row.at(kVendaGrupo + QStringLiteral(".id")).isNull()) {
+            linha.grupoProduto = m_db->grupoProdutos().map(row, kVendaGrupo);
+        }
+        linhaIds << linha.produtoLancado.id;
+        linhaAt.insert(linha.produtoLancado.id, out.produtosLancados.size());
+        out.produtosLancados.push_back(std::move(linha));
+    }
+
+    if (!linhaIds.isEmpty()) {
+        sql::SelectQuery complementos;
+        complementos.table = &m_db->complementoLancado().info();
+        complementos.distinct = false;
+        complementos.joins.push_back(sql::Join{&m_db->complementoProduto().info(), kVendaComplemento,
+                                               sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("complemento_id")),
+                                               QStringLiteral("id"), true});
+        complementos.where = sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("produto_lancado_id"))
+                                 .isIn(vendaIdParams(linhaIds));
+        complementos.orderBy = {sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("data_lancamento")).asc()};
+        for (const sql::SqlRow &row : complementos.run(c)) {
+            ComplementoLancadoRow complemento;
+            complemento.complementoLancado = m_db->complementoLancado().map(row, kVendaComplementoLancado);
+            if (!row.at(kVendaComplemento + QStringLiteral(".id")).isNull()) {
+                complemento.complemento = m_db->complementoProduto().map(row, kVendaComplemento);
+            }
+            const size_t at = linhaAt.value(complemento.complementoLancado.produtoLancadoId);
+            out.produtosLancados[at].complementos.push_back(std::move(complemento));
+        }
+
+        sql::SelectQuery notas;
+        notas.table = &m_db->observacaoLancada().info();
+        notas.distinct = false;
+        notas.where = sql::ColumnRef(kVendaObservacao, QStringLiteral("produto_lancado_id")).isIn(vendaIdParams(linhaIds));
+        notas.orderBy = {sql::ColumnRef(kVendaObservacao, QStringLiteral("data_lancamento")).asc()};
+        for (const sql::SqlRow &row : notas.run(c)) {
+            ObservacaoProdutoLancadaRow nota{m_db->observacaoLancada().map(row, kVendaObservacao)};
+            const size_t at = linhaAt.value(nota.observacao.produtoLancadoId);
+            out.produtosLancados[at].observacoes.push_back(std::move(nota));
+        }
+    }
+
+    out.pagamentos = m_pagamentos->pagamentosComMeio(c, venda.id);
+
+    // Every user the sale names, in one read.
+    QStringList usuarioIds{venda.ultimoResponsavelId, venda.abertoPorId};
+    const auto addId = [&usuarioIds](const std::optional<QString> &id) {
+        if (id && !id->isEmpty()) usuarioIds << *id;
+    };
+    addId(venda.canceladoPorId);
+    for (const ProdutoLancadoRow &linha : out.produtosLancados) {
+        usuarioIds << linha.produtoLancado.lancadoPorId;
+        addId(linha.produtoLancado.removidoPorId);
+    }
+    for (const PagamentoRow &pagamento : out.pagamentos) {
+        usuarioIds << pagamento.pagamento.realizadoPorId;
+        addId(pagamento.pagamento.canceladoPorId);
+    }
+    usuarioIds.removeDuplicates();
+    const QHash<QString, UsuarioPdvRow> usuarios = m_pessoas->usuariosPdvMap(c, usuarioIds);
+    const auto usuario = [&usuarios](const QString &id) {
+        const auto found = usuarios.constFind(id);
+        return found == usuarios.constEnd() ? vendaUsuarioAusente(id) : *found;
+    };
+    const auto usuarioOrNull = [&usuario](const std::optional<QString> &id) -> std::optional<UsuarioPdvRow> {
+        if (!id || id->isEmpty()) return std::nullopt;
+        return usuario(*id);
+    };
+    out.ultimoResponsavel = usuario(venda.ultimoResponsavelId);
+    out.abertoPor = usuario(venda.abertoPorId);
+    out.canceladoPor = usuarioOrNull(venda.canceladoPorId);
+    for (ProdutoLancadoRow &linha : out.produtosLancados) {
+        linha.lancadoPor = usuario(linha.produtoLancado.lancadoPorId);
+        linha.removidoPor = usuarioOrNull(linha.produtoLancado.removidoPorId);
+    }
+    for (PagamentoRow &pagamento : out.pagamentos) {
+        pagamento.realizadoPor = usuario(pagamento.pagamento.realizadoPorId);
+        pagamento.canceladoPor = usuarioOrNull(pagamento.pagamento.canceladoPorId);
+    }
+
+    if (venda.clientId && !venda.clientId->isEmpty()) out.cliente = m_clientes->clienteRowOrNull(c, *venda.clientId);
+
+    const std::vector<ResumoFiscalData> resumos = m_db->resumoFiscal().select(
+        c, QStringLiteral("WHERE \"venda_pos_id\" = ? ORDER BY \"ocorrido_em\" IS NULL, \"ocorrido_em\" DESC LIMIT 1"),
+        {venda.id});
+    if (!resumos.empty()) out.resumoFiscal = vendaResumoFiscalOf(resumos.front());
+
+    out.taxasLancadas = m_db->taxaLancada().select(
+        c, QStringLiteral("WHERE \"venda_id\" = ? ORDER BY \"data_lancamento\" ASC"), {venda.id});
+    out.venda = std::move(venda);
+    return out;
+}
+
+QCoro::Task<std::optional<VendaRow>> VendaDbRepository::getVendaById(QString vendaId) {
+    return m_db->run([&](sql::Connection &c) { return readVendaWhere(c, QStringLiteral("WHERE \"id\" = ?"), {vendaId}); });
+}
+
+QCoro::Task<std::optional<VendaRow>> VendaDbRepository::getVendaByTefIdentifier(QString tefIdentifier) {
+    return m_db->run([&](sql::Connection &c) -> std::optional<VendaRow> {
+        const auto rows = c.select(QStringLiteral("SELECT v.id FROM venda v JOIN pagamento p ON p.venda_id = v.id "
+                                                  "WHERE p.tef_identifier = ?"),
+                                   {tefIdentifier});
+        if (rows.empty()) return std::nullopt;
+        if (rows.size() > 1) {
+            throw ValidationDomainError(
+                QStringLiteral("Mais de uma venda com o pagamento tef %1").arg(tefIdentifier));
+        }
+        return readBackById(c, rows.front().at(0).toText());
+    });
+}
+
+QCoro::Task<std::optional<VendaRow>> VendaDbRepository::getLastVendaWithTefPayment(QString terminalId) {
+    return m_db->run([&](sql::Connection &c) {
+        return readVendaWhere(c,
+                              QStringLiteral("WHERE \"id\" = (SELECT venda_id FROM pagamento WHERE terminal_id = ? "
+                                             "AND is_tef_used = 1 ORDER BY data_criacao DESC LIMIT 1)"),
+                              {terminalId});
+    });
+}
+
+QCoro::Task<int> VendaDbRepository::getLastNumeroVenda() {
+    return m_db->run([](sql::Connection &c) {
+        const auto row = c.selectFirst(QStringLiteral("SELECT MAX(numero_venda) FROM venda"));
+        return row && !row->at(0).isNull() ? int(row->at(0).toInt()) : 0;
+    });
+}
+
+QCoro::Task<VendaRow> VendaDbRepository::storeWithNextNumeroVenda(QString empresaId, QString terminalId,
+                                                                  VendaNumeradaBuilder build) {
+    return m_db->transaction([&](sql::Connection &c) {
+        // Read and write in one transaction of the single writer: no other numbering can slip between.
+        const auto row = c.selectFirst(QStringLiteral("SELECT MAX(numero_venda) FROM venda"));
+        const int numero = (row && !row->at(0).isNull() ? int(row->at(0).toInt()) : 0) + 1;
+        const VendaPtr venda = build(numero);
+        const bool stored =
+            c.selectFirst(QStringLiteral("SELECT 1 FROM venda WHERE id = ?"), {venda->id()}).has_value();
+        if (stored) return rewriteVenda(c, *venda, numero);
+        return insertVenda(c, empresaId, numero, terminalId, *venda);
+    });
+}
+
+QCoro::Task<std::optional<VendaRow>> VendaDbRepository::getUltimaVendaNaoFinalizada(TipoVenda tipo) {
+    return m_db->run([&](sql::Connection &c) {
+        return readVendaWhere(c,
+                              QStringLiteral("WHERE \"data_cancelamento\" IS NULL AND \"data_finalizacao\" IS NULL "
+                                             "AND \"tipo_venda\" = ? ORDER BY \"data_criacao\" DESC LIMIT 1"),
+                              {enumName(tipo)});
+    });
+}
+
+QCoro::Task<std::vector<MesaResumidaResponse>> VendaDbRepository::findManyMesasResumidas() {
+    return m_db->run([this](sql::Connection &c) {
+        const std::vector<VendaData> mesas = m_db->venda().select(
+            c, QStringLiteral("WHERE \"tipo_venda\" = 'mesa' AND \"data_cancelamento\" IS NULL AND "
+                              "\"data_finalizacao\" IS NULL AND \"venda_compartilhada\" = 0 "
+                              "ORDER BY \"data_criacao\" DESC"));
+        QStringList clienteIds;
+        QStringList usuarioIds;
+        for (const VendaData &v : mesas) {
+            if (v.clientId) clienteIds << *v.clientId;
+            usuarioIds << v.abertoPorId << v.ultimoResponsavelId;
+        }
+        clienteIds.removeDuplicates();
+        usuarioIds.removeDuplicates();
+        const auto nomes = [&c](const QString &table, const QStringList &ids) {
+            QHash<QString, QString> out;
+            if (ids.isEmpty()) return out;
+            const auto cond = sql::ColumnRef(table, QStringLiteral("id")).isIn(vendaIdParams(ids));
+            for (const sql::SqlRow &row :
+                 c.select(QStringLiteral("SELECT \"id\", \"nome\" FROM %1 WHERE %2").arg(sql::quoteIdentifier(table), cond.sql()),
+                          cond.params())) {
+                out.insert(row.at(0).toText(), row.at(1).toText());
+            }
+            return out;
+        };
+        const QHash<QString, QString> clientes = nomes(QStringLiteral("cliente"), clienteIds);
+        const QHash<QString, QString> usuarios = nomes(QStringLiteral("usuario_pdv"), usuarioIds);
+
+        std::vector<MesaResumidaResponse> out;
+        out.reserve(mesas.size());
+        for (const VendaData &v : mesas) {
+            MesaResumidaResponse m;
+            m.id = v.id;
+            m.numeroMesa = v.numeroMesa.value_or(QString());
+            m.status = v.statusMesa.value_or(QString());
+            m.abertoPorNome = usuarios.value(v.abertoPorId);
+            m.ultimoUsuarioNome = usuarios.value(v.ultimoResponsavelId);
+            m.identificacao = v.identificacao;
+            if (v.clientId && clientes.contains(*v.clientId)) m.clienteNome = clientes.value(*v.clientId);
+            m.documentoCpfCnpj = v.documentoCpfCnpj;
+            m.dataCriacao = parseStoredDate(v.dataCriacao, u"venda.data_criacao");
+            m.dataUltimaModificacao = parseStoredDate(v.dataUltimaModificacao, u"venda.data_ultima_modificacao");
+            m.dataUltimoProdutoLancado =
+                parseStoredDate(v.dataUltimoProdutoLancado, u"venda.data_ultimo_produto_lancado");
+            out.push_back(std::move(m));
+        }
+        return out;
+    });
+}
+
+Stream<QSet<QString>> VendaDbRepository::watchSyncedVendaIdsByIds(QSet<QString> ids) {
+    if (ids.isEmpty()) {
+        return Stream<QSet<QString>>([](Stream<QSet<QString>>::Listener listener) -> Subscription {
+            auto active = std::make_shared<bool>(true);
+            detail::postToEventLoop([active, listener = std::move(listener)] {
+                if (*active) listener(QSet<QString>());
+            });
+            return Subscription([active] { *active = false; });
+        });
+    }
+    const QStringList lista(ids.cbegin(), ids.cend());
+    return m_db->watch<QSet<QString>>({QStringLiteral("venda")}, [lista](sql::Connection &c) {
+        const auto cond = sql::ColumnRef(QStringLiteral("venda"), QStringLiteral("id")).isIn(vendaIdParams(lista));
+        QSet<QString> out;
+        for (const sql::SqlRow &row :
+             c.select(QStringLiteral("SELECT \"id\" FROM \"venda\" WHERE \"finalizacao_synced_at\" IS NOT NULL AND ") +
+                          cond.sql(),
+                      cond.params())) {
+            out.insert(row.at(0).toText());
+        }
+        return out;
+    });
+}
+
+QCoro::Task<std::optional<VendaSyncInfo>> VendaDbRepository::getVendaSyncInfo(QString vendaId) {
+    return m_db->run([&](sql::Connection &c) -> std::optional<VendaSyncInfo> {
+        const auto row = c.selectFirst(
+            QStringLiteral("SELECT finalizacao_synced_at, first_synced_at FROM venda WHERE id = ?"), {vendaId});
+        if (!row) return std::nullopt;
+        // Lenient: a text that is no date-time reads as none rather than failing the job that asks.
+        const auto lenient = [](const sql::SqlValue &value) -> std::optional<QDateTime> {
+            if (value.isNull()) return std::nullopt;
+            const QDateTime parsed = QDateTime::fromString(value.toText(), Qt::ISODateWithMs);
+            if (!parsed.isValid()) return std::nullopt;
+            return parsed;
+        };
+        return VendaSyncInfo{lenient(row->at(0)), lenient(row->at(1))};
+    });
+}
+
+QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters filters, PaginationParams params) {
+    return m_db->run([&](sql::Connection &c) {
+        QStringList where{QStringLiteral("(data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL)")};
+        sql::SqlParams values;
+        if (filters.finalizadas && filters.canceladas) {
+            where << QStringLiteral("(data_finalizacao IS NOT NULL OR data_cancelamento IS NOT NULL)");
+        } else if (filters.finalizadas) {
+            where << QStringLiteral("data_finalizacao IS NOT NULL AND data_cancelamento IS NULL");
+        } else if (filters.canceladas) {
+            where << QStringLiteral("data_cancelamento IS NOT NULL");
+        }
+        if (filters.tipoVenda) {
+            where << QStringLiteral("tipo_venda = ?");
+            values.emplace_back(enumName(*filters.tipoVenda));
+        }
+        if (!params.search.isEmpty()) {
+            const QString pattern = u'%' + sql::escapeLike(params.search) + u'%';
+            QStringList any{QStringLiteral("codigo_venda LIKE ? ESCAPE '\\'"), QStringLiteral("senha LIKE ? ESCAPE '\\'"),
+                            QStringLiteral("numero_mesa LIKE ? ESCAPE '\\'")};
+            sql::SqlParams anyValues{pattern, pattern, pattern};
+            bool inteiro = false;
+            const qint64 numero = params.search.trimmed().toLongLong(&inteiro);
+            if (inteiro) {
+                any.prepend(QStringLiteral("numero_venda = ?"));
+                anyValues.insert(anyValues.begin(), numero);
+                any << QStringLiteral("id IN (SELECT venda_pos_id FROM resumo_fiscal WHERE numero = ?)");
+                anyValues.emplace_back(numero);
+            }
+            where << u'(' + any.join(QStringLiteral(" OR ")) + u')';
+            values.insert(values.end(), anyValues.begin(), anyValues.end());
+        }
+        // Bounds in the stored form ("T" and "Z"), so that text order is time order against data_criacao.
+        if (filters.dataInicio) {
+            where << QStringLiteral("data_criacao >= ?");
+            values.emplace_back(vendaPersistText(*filters.dataInicio));
+        }
+        if (filters.dataFim) {
+            where << QStringLiteral("data_criacao <= ?");
+            values.emplace_back(vendaPersistText(*filters.dataFim));
+        }
+        const QString condicao = where.join(QStringLiteral(" AND "));
+        const int limit = 10;
+        const int offset = std::max(0, params.offset);
+
+        sql::SqlParams pageValues = values;
+        pageValues.emplace_back(limit);
+        pageValues.emplace_back(offset);
+        const std::vector<VendaData> page = m_db->venda().select(
+            c, QStringLiteral("WHERE %1 ORDER BY data_criacao DESC LIMIT ? OFFSET ?").arg(condicao), pageValues);
+
+        const auto counts = c.selectFirst(QStringLiteral("SELECT COUNT(*), SUM(data_cancelamento IS NOT NULL), "
+                                                         "SUM(data_finalizacao IS NOT NULL) FROM venda WHERE %1")
+                                              .arg(condicao),
+                                          values);
+        const auto countAt = [&counts](int i) {
+            return counts && !counts->at(i).isNull() ? int(counts->at(i).toInt()) : 0;
+        };
+        std::vector<VendaRow> rows;
+        rows.reserve(page.size());
+        for (const VendaData &v : page) rows.push_back(readBack(c, v));
+        FindManyVendasResult out;
+        out.cancelledCount = countAt(1);
+        out.finalizedCount = countAt(2);
+        out.result = PaginationResult<VendaRow>::fromMetadata(std::move(rows),
+                                                              getPaginationMetadata(countAt(0), limit, offset));
+        return out;
+    });
+}
+
+} // namespace pdv

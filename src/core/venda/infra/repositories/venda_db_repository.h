@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/venda/domain/ports/venda_local_remote_repository.h"
+#include "core/venda/domain/ports/venda_local_repository.h"
+
+#include <functional>
+#include <memory>
+
+namespace pdv {
+
+class AppDatabase;
+class ClientesDbRepository;
+class PagamentoDbRepository;
+class PessoasDbRepository;
+namespace sql {
+class Connection;
+}
+
+/// The sales kept in the local database. Each write runs in one transaction, the read-back of the stored
+/// sale included, so a failure anywhere leaves nothing half written. A sale is read back whole: a line
+/// whose product or group left the registry, a payment whose means is gone and a user row that is missing
+/// still come back (the user as a placeholder carrying only its id), so that no stored sale becomes
+/// unreadable because of a registry change.
+class VendaDbRepository final : public VendaLocalOrRemoteRepository, public VendaLocalRepository {
+public:
+    using TerminalIdProvider = std::function<QString()>;
+
+    /// `terminalId` is asked for when a child row is written (the loaded terminal context in the app).
+    VendaDbRepository(QString empresaId, std::shared_ptr<AppDatabase> database,
+                      std::shared_ptr<PessoasDbRepository> pessoas, std::shared_ptr<ClientesDbRepository> clientes,
+                      std::shared_ptr<PagamentoDbRepository> pagamentos, TerminalIdProvider terminalId);
+    ~VendaDbRepository() override;
+
+    [[nodiscard]] QCoro::Task<std::optional<VendaRow>> saveVenda(QString empresaId, int numeroVenda,
+                                                               QString terminalId, VendaPtr venda) override;
+    /// ValidationDomainError "Número da venda não fornecido no update" without a sale number; a sale that
+    /// is not stored fails and leaves nothing written.
+    [[nodiscard]] QCoro::Task<std::optional<VendaRow>> updateVenda(VendaPtr venda) override;
+    /// An id that is not stored changes nothing. The sale's fiscal summaries stay.
+    [[nodiscard]] QCoro::Task<> deleteVendaById(QString vendaId) override;
+    /// "Pagamento tef com identificador <id> não encontrado" without such a payment; more than one fails
+    /// too, and nothing changes.
+    [[nodiscard]] QCoro::Task<> confirmTefPayment(ConfirmTefPayment confirmacao) override;
+    [[nodiscard]] QCoro::Task<std::optional<VendaRow>> getVendaById(QString vendaId) override;
+    /// More than one payment with the identifier fails.
+    [[nodiscard]] QCoro::Task<std::optional<VendaRow>> getVendaByTefIdentifier(QString tefIdentifier) override;
+    /// The sale that holds this terminal's newest terminal (TEF) payment, by the payment's data_criacao.
+    [[nodiscard]] QCoro::Task<std::optional<VendaRow>> getLastVendaWithTefPayment(QString terminalId) override;
+    [[nodiscard]] QCoro::Task<std::vector<MesaResumidaResponse>> findManyMesasResumidas() override;
+
+    [[nodiscard]] QCoro::Task<int> getLastNumeroVenda() override;
+    [[nodiscard]] QCoro::Task<VendaRow> storeWithNextNumeroVenda(QString empresaId, QString terminalId,
+                                                                 VendaNumeradaBuilder build) override;
+    [[nodiscard]] QCoro::Task<FindManyVendasResult> findManyVendas(VendaFilters filters,
+                                                                   PaginationParams params) override;
+    [[nodiscard]] QCoro::Task<std::optional<VendaRow>> getUltimaVendaNaoFinalizada(TipoVenda tipo) override;
+    [[nodiscard]] Stream<QSet<QString>> watchSyncedVendaIdsByIds(QSet<QString> ids) override;
+    [[nodiscard]] QCoro::Task<std::optional<VendaSyncInfo>> getVendaSyncInfo(QString vendaId) override;
+
+    /// The stored sale as a complete row, read on a connection already in use.
+    [[nodiscard]] VendaRow readBack(sql::Connection &c, VendaData venda) const;
+
+private:
+    class ChildWriter;
+
+    VendaRow insertVenda(sql::Connection &c, const QString &empresaId, int numeroVenda, const QString &terminalId,
+                         const VendaDomain &venda) const;
+    VendaRow rewriteVenda(sql::Connection &c, const VendaDomain &venda, int numeroVenda) const;
+    void writeChildren(sql::Connection &c, const VendaDomain &venda) const;
+    void setFinalizacao(sql::Connection &c, const VendaDomain &venda) const;
+    void deleteChildren(sql::Connection &c, const QString &vendaId) const;
+    [[nodiscard]] VendaRow readBackById(sql::Connection &c, const QString &vendaId) const;
+    [[nodiscard]] std::optional<VendaRow> readVendaWhere(sql::Connection &c, const QString &tail,
+                                                         const sql::SqlParams &params) const;
+
+    QString m_empresaId;
+    std::shared_ptr<AppDatabase> m_db;
+    std::shared_ptr<PessoasDbRepository> m_pessoas;
+    std::shared_ptr<ClientesDbRepository> m_clientes;
+    std::shared_ptr<PagamentoDbRepository> m_pagamentos;
+    TerminalIdProvider m_terminalId;
+};
+
+} // namespace pdv

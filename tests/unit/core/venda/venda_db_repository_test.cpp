@@ -1,0 +1,278 @@
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "core/shared/application/app_database_source.h"
+#include "core/shared/domain/confirm_tef_payment.h"
+#include "core/venda/domain/ports/venda_remote_repository.h"
+#include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
+#include "core/venda/infra/factories/make_local_venda_repository.h"
+#include "unit/core/venda/venda_db_file.h"
+
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using test::runTask;
+using test::usuario;
+using test::utc;
+using test::vendaErrorMessage;
+
+class VendaDbRepositoryStore : public test::VendaDbFixture {
+protected:
+    VirtualTime relogio{utc("2026-03-10T16:00:00.000Z")};
+};
+
+TEST_F(VendaDbRepositoryStore, aSaleWithoutChildrenIsItsRowAloneAndReadsBackWithEmptyLists) {
+    terminalId.clear();   // a sale without children never asks for the terminal
+    const VendaRow row = *runTask(repo->saveVenda("e1", 7, "t1", ptr(balcao({}))));
+    EXPECT_TRUE(row.produtosLancados.empty() && row.pagamentos.empty() && row.taxasLancadas.empty());
+    EXPECT_EQ(row.venda.numeroVenda, 7);
+    EXPECT_EQ(row.abertoPor.usuarioPdv.nome, QStringLiteral("Nome abriu"));
+    const sql::SqlRow v = vendaRow("venda-b1");
+    EXPECT_EQ(v.at("tipo_venda").toText(), QStringLiteral("balcao"));
+    EXPECT_EQ(v.at("venda_compartilhada").toInt(), 0);
+    for (const char *nulo : {"numero_mesa", "status_mesa", "client_id", "cancelado_por_id", "data_finalizacao",
+                             "operacao_caixa_terminal_id"}) {
+        EXPECT_TRUE(v.at(QString::fromLatin1(nulo)).isNull()) << nulo;
+    }
+    EXPECT_EQ(v.at("data_criacao").toText(), QStringLiteral("2026-03-10T15:00:00.000Z"));
+}
+
+TEST_F(VendaDbRepositoryStore, savingWritesEveryChildAndReadsThemBackInLaunchOrder) {
+    // The aggregate holds the later line first: the read gives launch order.
+    VendaPtr venda = ptr(mesa({linhaCompleta("l2", "2026-03-10T15:20:00.000Z"),
+                               linhaCompleta("l1", "2026-03-10T15:10:00.000Z", "prod-2")}));
+    venda = venda->addTaxa(relogio, test::taxaLancada({})).venda;
+    venda = venda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::MONEY), usuario(), 5).venda;
+    const VendaRow row = *runTask(repo->saveVenda("e1", 0, "t1", venda));
+
+    ASSERT_EQ(row.produtosLancados.size(), 2u);
+    EXPECT_EQ(row.produtosLancados[0].produtoLancado.id, QStringLiteral("l1"));
+    EXPECT_EQ(row.produtosLancados[1].produtoLancado.id, QStringLiteral("l2"));
+    for (const ProdutoLancadoRow &linha : row.produtosLancados) {
+        EXPECT_TRUE(linha.produto && linha.grupoProduto);
+        EXPECT_EQ(linha.complementos.size(), 2u);
+        ASSERT_EQ(linha.observacoes.size(), 1u);
+        EXPECT_EQ(linha.observacoes[0].observacao.observacao, QStringLiteral("sem cebola"));
+        EXPECT_EQ(linha.lancadoPor.usuarioPdv.nome, QStringLiteral("Nome user-1"));
+    }
+    ASSERT_EQ(row.pagamentos.size(), 1u);
+    EXPECT_EQ(row.pagamentos[0].meioPagamento.formaPagamentoFiscal.nome, QStringLiteral("dinheiro"));
+    EXPECT_EQ(row.pagamentos[0].realizadoPor.usuarioPdv.id, QStringLiteral("user-1"));
+    EXPECT_EQ(row.taxasLancadas.size(), 1u);
+
+    // A complement that does not move the price is stored at 0, the other at its price.
+    EXPECT_EQ(c().selectFirst("SELECT valor_unitario FROM complemento_lancado WHERE id = 'l1-sal'")->at(0).toReal(), 0.0);
+    EXPECT_EQ(c().selectFirst("SELECT valor_unitario FROM complemento_lancado WHERE id = 'l1-bacon'")->at(0).toReal(), 3.0);
+    // Children carry the repository's company and the terminal context's terminal.
+    for (const char *tabela : {"produto_lancado", "complemento_lancado", "observacao_lancada", "taxa_lancada", "pagamento"}) {
+        EXPECT_EQ(count(QString::fromLatin1(tabela), "empresa_id = 'e1' AND terminal_id = 't1'"),
+                  count(QString::fromLatin1(tabela)))
+            << tabela;
+    }
+    const sql::SqlRow v = vendaRow("venda-m1");
+    EXPECT_TRUE(v.at("senha").isNull());
+    EXPECT_EQ(v.at("numero_mesa").toText(), QStringLiteral("12"));
+    EXPECT_EQ(v.at("status_mesa").toText(), QStringLiteral("aberta"));
+}
+
+TEST_F(VendaDbRepositoryStore, updateKeepsWhatOpenedTheSaleAndNeverClearsTheFinalization) {
+    const VendaMesaEntity aberta = mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")});
+    const VendaMesaEntity fechada = aberta.finalizeVenda(relogio, 5);
+    (void)runTask(repo->saveVenda("e1", 0, "t1", ptr(fechada)));
+    EXPECT_EQ(vendaRow("venda-m1").at("data_finalizacao").toText(), QStringLiteral("2026-03-10T16:00:00.000Z"));
+    c().execute("UPDATE venda SET empresa_id = 'e-antiga', terminal_id = 't-antigo', data_criacao = "
+                "'2020-01-01T00:00:00.000Z', aberto_por_id = 'cancelou', venda_compartilhada = 1, "
+                "operacao_caixa_terminal_id = 'op-1'");
+
+    // The same sale, now without a finalization time and with a new line.
+    VendaMesaEntity::Fields f;
+    f.id = aberta.id();
+    f.numeroMesa = QStringLiteral("14");
+    f.codigoVenda = aberta.codigoVenda();
+    f.numeroVenda = 5;
+    f.comportamento = VendaComportamento(VendaComportamento::Fields{
+        .produtosLancados = {linhaCompleta("l1", "2026-03-10T15:10:00.000Z"), linhaCompleta("l9", "2026-03-10T15:30:00.000Z")}});
+    f.abertoPor = usuario("user-1");
+    f.ultimoResponsavel = usuario("cancelou");
+    f.dataCriacao = utc("2026-03-11T09:00:00.000Z");
+    f.dataUltimaModificacao = utc("2026-03-11T09:00:00.000Z");
+    const VendaRow row = *runTask(repo->updateVenda(ptr(VendaMesaEntity::load(std::move(f)))));
+
+    const sql::SqlRow v = vendaRow("venda-m1");
+    EXPECT_EQ(v.at("empresa_id").toText(), QStringLiteral("e-antiga"));
+    EXPECT_EQ(v.at("terminal_id").toText(), QStringLiteral("t-antigo"));
+    EXPECT_EQ(v.at("data_criacao").toText(), QStringLiteral("2020-01-01T00:00:00.000Z"));
+    EXPECT_EQ(v.at("aberto_por_id").toText(), QStringLiteral("cancelou"));
+    EXPECT_EQ(v.at("venda_compartilhada").toInt(), 1);
+    EXPECT_EQ(v.at("operacao_caixa_terminal_id").toText(), QStringLiteral("op-1"));
+    EXPECT_EQ(v.at("data_finalizacao").toText(), QStringLiteral("2026-03-10T16:00:00.000Z"));
+    // What the sale holds now is written.
+    EXPECT_EQ(v.at("numero_mesa").toText(), QStringLiteral("14"));
+    EXPECT_EQ(v.at("ultimo_responsavel_id").toText(), QStringLiteral("cancelou"));
+    EXPECT_EQ(v.at("data_ultima_modificacao").toText(), QStringLiteral("2026-03-11T09:00:00.000Z"));
+    EXPECT_EQ(row.produtosLancados.size(), 2u);
+    EXPECT_EQ(count("complemento_lancado"), 4);
+}
+
+TEST_F(VendaDbRepositoryStore, updateReplacesTheChildrenSoALostLineLeavesNothingBehind) {
+    (void)runTask(repo->saveVenda("e1", 3, "t1",
+                                  ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z"),
+                                              linhaCompleta("l2", "2026-03-10T15:20:00.000Z")}))));
+    (void)runTask(repo->updateVenda(ptr(balcao({linhaCompleta("l2", "2026-03-10T15:20:00.000Z")}, 3))));
+    EXPECT_EQ(count("produto_lancado"), 1);
+    EXPECT_EQ(count("complemento_lancado", "produto_lancado_id = 'l1'"), 0);
+    EXPECT_EQ(count("observacao_lancada", "produto_lancado_id = 'l1'"), 0);
+    EXPECT_EQ(count("complemento_lancado"), 2);
+}
+
+TEST_F(VendaDbRepositoryStore, aLineWhoseProductLeftTheRegistrySurvivesReadAndUpdate) {
+    (void)runTask(repo->saveVenda("e1", 3, "t1", ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z", "prod-2")}))));
+    c().execute("DELETE FROM produto WHERE id = 'prod-2'");
+    c().execute("DELETE FROM complemento_produto WHERE id = 'c-bacon'");
+
+    const VendaRow lida = *runTask(repo->getVendaById("venda-b1"));
+    ASSERT_EQ(lida.produtosLancados.size(), 1u);
+    EXPECT_FALSE(lida.produtosLancados[0].produto.has_value());
+    EXPECT_EQ(lida.produtosLancados[0].produtoLancado.produtoId, QStringLiteral("prod-2"));
+    EXPECT_EQ(lida.produtosLancados[0].complementos.size(), 2u);
+    // The stored row still makes the sale again, line included.
+    const VendaPtr venda = VendaDomainMapper::fromRow(lida);
+    ASSERT_EQ(venda->produtosLancados().size(), 1u);
+    EXPECT_EQ(venda->produtosLancados()[0].produto().id, QStringLiteral("prod-2"));
+
+    const VendaRow atualizada =
+        *runTask(repo->updateVenda(ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z", "prod-2")}, 3))));
+    EXPECT_EQ(atualizada.produtosLancados.size(), 1u);
+    EXPECT_EQ(count("produto_lancado"), 1);
+}
+
+TEST_F(VendaDbRepositoryStore, missingUsersAndPaymentMeansReadAsPlaceholdersInsteadOfFailing) {
+    VendaPtr venda = ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
+    venda = venda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::CREDIT), usuario(), 5).venda;
+    (void)runTask(repo->saveVenda("e1", 3, "t1", venda));
+    c().execute("DELETE FROM usuario_pdv WHERE id IN ('user-1', 'abriu')");
+    c().execute("DELETE FROM meio_pagamento");
+
+    const VendaRow row = *runTask(repo->getVendaById("venda-b1"));
+    EXPECT_EQ(row.abertoPor.usuarioPdv.id, QStringLiteral("abriu"));
+    EXPECT_TRUE(row.abertoPor.usuarioPdv.nome.isEmpty());
+    EXPECT_EQ(row.produtosLancados.at(0).lancadoPor.usuarioPdv.id, QStringLiteral("user-1"));
+    ASSERT_EQ(row.pagamentos.size(), 1u);
+    EXPECT_EQ(row.pagamentos[0].meioPagamento.meioPagamento.id, test::meio(pagamento::FormasPagamentoAceitas::CREDIT).id);
+}
+
+TEST_F(VendaDbRepositoryStore, failedWritesLeaveNothing) {
+    // No sale number.
+    EXPECT_EQ(vendaErrorMessage([&] { (void)runTask(repo->updateVenda(ptr(balcao({})))); }),
+              QStringLiteral("Número da venda não fornecido no update"));
+    // An id that is not stored: its new children are undone with it.
+    EXPECT_NE(vendaErrorMessage([&] {
+                  (void)runTask(repo->updateVenda(ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}, 4))));
+              }),
+              QStringLiteral("<nada lançado>"));
+    // The terminal context is not loaded when the first child is written.
+    auto semTerminal = makeRepo([]() -> QString { throw ValidationDomainError("Tovra app state não foi iniciado corretamente"); });
+    EXPECT_EQ(vendaErrorMessage([&] {
+                  (void)runTask(semTerminal->saveVenda("e1", 1, "t1", ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}))));
+              }),
+              QStringLiteral("Tovra app state não foi iniciado corretamente"));
+    for (const char *tabela : {"venda", "produto_lancado", "complemento_lancado", "observacao_lancada"}) {
+        EXPECT_EQ(count(QString::fromLatin1(tabela)), 0) << tabela;
+    }
+}
+
+TEST_F(VendaDbRepositoryStore, deleteRemovesTheSaleAndItsChildrenButKeepsFiscalSummaries) {
+    VendaPtr venda = ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
+    venda = venda->addTaxa(relogio, test::taxaLancada({})).venda;
+    venda = venda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::MONEY), usuario(), 5).venda;
+    (void)runTask(repo->saveVenda("e1", 3, "t1", venda));
+    (void)runTask(repo->saveVenda("e1", 4, "t1", ptr(balcao({linhaCompleta("outra", "2026-03-10T15:10:00.000Z")}, 4, "venda-b2"))));
+    c().execute("INSERT INTO resumo_fiscal (id, status, tipo_doc, modelo, empresa_id, venda_pos_id, data_criacao, "
+                "data_ultima_modificacao) VALUES ('r1', 'EMITIDA', 'NFCE', 65, 'e1', 'venda-b1', "
+                "'2026-03-10T16:00:00Z', '2026-03-10T16:00:00Z')");
+
+    runTask(repo->deleteVendaById("venda-b1"));
+    runTask(repo->deleteVendaById("nao-existe"));
+    EXPECT_EQ(count("venda"), 1);
+    EXPECT_EQ(count("produto_lancado"), 1);
+    EXPECT_EQ(count("complemento_lancado"), 2);
+    EXPECT_EQ(count("observacao_lancada"), 1);
+    EXPECT_EQ(count("pagamento") + count("taxa_lancada"), 0);
+    EXPECT_EQ(count("resumo_fiscal"), 1);
+}
+
+TEST_F(VendaDbRepositoryStore, confirmingATefPaymentSetsItsConfirmationAndNothingElse) {
+    VendaPtr venda = ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
+    const auto pago = venda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::CREDIT), usuario(), 5);
+    venda = pago.venda->convertPaymentToTef(relogio, pago.pagamento.id(), "tef-1", Adquirente::Stone).venda;
+    (void)runTask(repo->saveVenda("e1", 3, "t1", venda));
+    const sql::SqlRow antes = *c().selectFirst("SELECT * FROM pagamento");
+
+    const ConfirmTefPayment confirmacao{"tef-1", "AUT-9", "08561701000101", TipoIntegracaoPagamento::NaoIntegrado,
+                                        BandeiraCartao(QStringLiteral("visa"))};
+    runTask(repo->confirmTefPayment(confirmacao));
+    const sql::SqlRow depois = *c().selectFirst("SELECT * FROM pagamento");
+    EXPECT_EQ(depois.at("is_tef_confirmed").toInt(), 1);
+    EXPECT_EQ(depois.at("tipo_integracao").toText(), QStringLiteral("1"));
+    EXPECT_EQ(depois.at("codigo_autorizacao").toText(), QStringLiteral("AUT-9"));
+    EXPECT_EQ(depois.at("cnpj_adquirente").toText(), QStringLiteral("08561701000101"));
+    EXPECT_EQ(depois.at("bandeira_cartao").toText(), QStringLiteral("visa"));
+    for (const char *igual : {"id", "valor", "tef_identifier", "tef_adquirente", "venda_id", "data_criacao"}) {
+        EXPECT_EQ(depois.at(QString::fromLatin1(igual)).toText(), antes.at(QString::fromLatin1(igual)).toText()) << igual;
+    }
+
+    EXPECT_EQ(vendaErrorMessage([&] { runTask(repo->confirmTefPayment({"tef-x", "A", "C", {}, BandeiraCartao("elo")})); }),
+              QStringLiteral("Pagamento tef com identificador tef-x não encontrado"));
+    // Two payments carrying one identifier: refused, neither changes.
+    c().execute("UPDATE pagamento SET is_tef_confirmed = 0, codigo_autorizacao = NULL");
+    c().execute("INSERT INTO pagamento SELECT 'p-copia', valor, cancelado, empresa_id, terminal_id, is_tef_used, "
+                "is_tef_confirmed, tef_identifier, tef_adquirente, cnpj_adquirente, codigo_autorizacao, tipo_integracao, "
+                "bandeira_cartao, data_criacao, data_cancelamento, venda_id, realizado_por_id, cancelado_por_id, "
+                "meio_pagamento_id FROM pagamento");
+    EXPECT_NE(vendaErrorMessage([&] { runTask(repo->confirmTefPayment(confirmacao)); }), QStringLiteral("<nada lançado>"));
+    EXPECT_EQ(count("pagamento", "is_tef_confirmed = 1 OR codigo_autorizacao IS NOT NULL"), 0);
+}
+
+class VendaDatabaseSource final : public AppDatabaseSource {
+public:
+    explicit VendaDatabaseSource(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
+    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
+    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
+        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
+        return m_db;
+    }
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+};
+
+/// The table-sharing server's repository until its client exists.
+class RemoteVendaDouble final : public VendaRemoteRepository {
+public:
+    QCoro::Task<std::optional<VendaRow>> saveVenda(QString, int, QString, VendaPtr) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<VendaRow>> updateVenda(VendaPtr) override { co_return std::nullopt; }
+    QCoro::Task<> deleteVendaById(QString) override { co_return; }
+    QCoro::Task<> confirmTefPayment(ConfirmTefPayment) override { co_return; }
+    QCoro::Task<std::optional<VendaRow>> getVendaById(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<VendaRow>> getVendaByTefIdentifier(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<VendaRow>> getLastVendaWithTefPayment(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::vector<MesaResumidaResponse>> findManyMesasResumidas() override { co_return {}; }
+};
+
+TEST_F(VendaDbRepositoryStore, factoriesNeedTheOpenDatabaseAndPickThePlace) {
+    const VendaDatabaseSource fechado(nullptr);
+    const VendaDatabaseSource aberto(db);
+    const MakeRemoteVendaRepository remota = [] { return std::make_shared<RemoteVendaDouble>(); };
+    const QString semBanco = QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro.");
+    EXPECT_EQ(vendaErrorMessage([&] { (void)makeLocalVendaRepository(fechado); }), semBanco);
+    for (const auto lugar : {PersistenceLocation::local, PersistenceLocation::remote}) {
+        EXPECT_EQ(vendaErrorMessage([&] { (void)makeLocalOrRemoteVendaRepository(lugar, fechado, remota); }), semBanco);
+    }
+    EXPECT_NE(dynamic_cast<VendaDbRepository *>(makeLocalOrRemoteVendaRepository(PersistenceLocation::local, aberto, remota).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<RemoteVendaDouble *>(makeLocalOrRemoteVendaRepository(PersistenceLocation::remote, aberto, remota).get()),
+              nullptr);
+}
+
+} // namespace
+} // namespace pdv
