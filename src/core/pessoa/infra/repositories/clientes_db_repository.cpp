@@ -92,7 +92,7 @@ QCoro::Task<std::optional<ClienteRow>> ClientesDbRepository::getClienteRowOrNull
 }
 
 std::optional<ClienteRow> ClientesDbRepository::clienteRowOrNull(sql::Connection &c, const QString &id) const {
-    return clienteRowById(*m_db, c, id);
+    return clientesRowById(*m_db, c, id);
 }
 
 QCoro::Task<ClienteEntity> ClientesDbRepository::getClienteById(QString id) {
