@@ -195,7 +195,12 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
 
 void AppDatabase::setUpSchema(sql::Connection &c) {
     const int stored = c.userVersion();
-    if (stored == schemaVersion) return;
+    if (stored == schemaVersion) {
+        // A file written at this version before the sale indexes existed has none: they are ensured at
+        // every open (a no-op once there), since the version itself stays what the peers expect.
+        c.transaction([&] { createSaleIndexes(c); });
+        return;
+    }
     // One transaction: a stop half-way leaves the file as it was, at its old version.
     c.transaction([&] {
         if (stored == 0) {

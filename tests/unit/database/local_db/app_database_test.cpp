@@ -96,13 +96,28 @@ TEST(AppDatabase, runningTheUpgradeAgainChangesNothing) {
     EXPECT_EQ(file.schema(), once);
 }
 
-TEST(AppDatabase, aFileAtVersion10RunsNoSchemaStatement) {
+TEST(AppDatabase, aFileAtVersion10RunsNoTableStepButGetsTheSaleIndexesItLacks) {
     test::AppDbFile file;
     VirtualTime clock;
     test::runTask(file.open(clock)->open());
-    sql::Connection::open(file.path())->execute(QStringLiteral("DROP TABLE reprint_log"));
+    {
+        auto c = sql::Connection::open(file.path());
+        c->execute(QStringLiteral("DROP TABLE reprint_log"));
+        // As a file written at this version before the sale indexes existed.
+        for (const auto &index : AppDatabase::saleIndexes()) {
+            c->execute(QStringLiteral("DROP INDEX IF EXISTS ") + index.name);
+        }
+    }
     test::runTask(file.open(clock)->open());
     EXPECT_TRUE(columnsOf(file.path(), QStringLiteral("reprint_log")).isEmpty());
+    auto c = sql::Connection::open(file.path());
+    for (const auto &index : AppDatabase::saleIndexes()) {
+        EXPECT_TRUE(c->selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                   {index.name})
+                        .has_value())
+            << index.name.toStdString();
+    }
+    EXPECT_EQ(c->userVersion(), 10);
 }
 
 TEST(AppDatabase, tablesTheSyncClientLaidOutStayAsTheyAre) {
