@@ -38,8 +38,6 @@ VendaMesaEntity loadMesa(VendaFieldsComuns c, QString numeroMesa, StatusMesa sta
     });
 }
 
-QString utcTextMesa(const QDateTime &moment) { return formatDateToPersist(moment).value_or(QString()); }
-
 [[noreturn]] void semNumeroMesa() {
     throw MissingFieldError(QStringLiteral("Erro ao instanciar mesa, campo número da mesa faltante"));
 }
@@ -67,42 +65,15 @@ VendaData VendaMesaMapper::toVendaData(const VendaMesaEntity &venda, int numeroV
     if (!TovraAppState::isInitialized()) {
         throw ValidationDomainError(QStringLiteral("Tovra app state não foi iniciado corretamente"));
     }
-    VendaData d;
-    d.id = venda.id();
+    VendaData d = vendaDataComum(venda);
     d.numeroVenda = numeroVenda;
-    d.codigoVenda = venda.codigoVenda();
-    d.tipoVenda = enumName(TipoVenda::mesa);
-    d.identificacao = venda.identificacao();
     d.vendaCompartilhada = venda.vendaCompartilhada();
     d.numeroMesa = venda.numeroMesa();
     d.statusMesa = enumName(venda.status());
     d.empresaId = getEmpresaId();
     d.terminalId = TovraAppState::terminalId();
     d.valorFinal = venda.totalAPagar().toDouble();
-    d.totalDesconto = venda.totalDesconto().toDouble();
-    d.totalAcrescimo = venda.totalAcrescimo().toDouble();
-    if (const auto &desconto = venda.descontoVenda()) {
-        d.tipoDesconto = enumName(desconto->tipoDesconto());
-        d.valorDesconto = desconto->value().toDouble();
-    }
-    if (const auto &acrescimo = venda.acrescimoVenda()) {
-        d.tipoAcrescimo = enumName(acrescimo->tipoAcrescimo());
-        d.valorAcrescimo = acrescimo->value().toDouble();
-    }
-    d.dataCriacao = utcTextMesa(venda.dataCriacao());
-    d.dataUltimaModificacao = utcTextMesa(venda.dataUltimaModificacao());
-    d.dataUltimoProdutoLancado = utcTextMesa(venda.dataUltimoProdutoLancado());
     d.dataFinalizacao = formatDateToPersist(venda.dataFinalizacao());
-    d.dataCancelamento = formatDateToPersist(venda.dataCancelamento());
-    d.motivoCancelamento = venda.motivoCancelamento();
-    d.firstSyncedAt = formatDateToPersist(venda.firstSyncedAt());
-    d.finalizacaoSyncedAt = formatDateToPersist(venda.finalizacaoSyncedAt());
-    if (venda.feedbackEmissaoFiscal()) d.feedbackEmissaoFiscal = venda.feedbackEmissaoFiscal()->toJsonString();
-    if (venda.documentoCpfCnpj()) d.documentoCpfCnpj = venda.documentoCpfCnpj()->value();
-    d.clientId = storedIdOrNull(venda.cliente());
-    d.ultimoResponsavelId = venda.ultimoResponsavel().id;
-    d.abertoPorId = venda.abertoPor().id;
-    d.canceladoPorId = storedIdOrNull(venda.canceladoPor());
     return d;
 }
 

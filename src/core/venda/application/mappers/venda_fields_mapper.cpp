@@ -4,7 +4,10 @@
 #include "core/pessoa/application/pessoa_mapper.h"
 #include "core/shared/helpers/parse_stored_date.h"
 #include "core/venda/application/mappers/venda_comportamento_mapper.h"
+#include "core/venda/domain/ports/venda_domain.h"
 #include "core/venda/infra/models/venda_row.h"
+#include "core/shared/helpers/stored_id.h"
+#include "shared/helpers/date_format.h"
 #include "shared/errors/errors.h"
 
 namespace pdv {
@@ -58,6 +61,41 @@ VendaFieldsComuns VendaFieldsComuns::fromRow(const VendaRow &row) {
         .finalizacaoSyncedAt = parseStoredDate(v.finalizacaoSyncedAt, u"venda.finalizacao_synced_at"),
         .comportamento = VendaComportamentoMapper::fromRow(row),
     };
+}
+
+VendaData vendaDataComum(const VendaDomain &venda) {
+    const auto persist = [](const QDateTime &moment) {
+        return formatDateToPersist(std::optional<QDateTime>(moment)).value_or(QString());
+    };
+    VendaData d;
+    d.id = venda.id();
+    d.codigoVenda = venda.codigoVenda();
+    d.tipoVenda = enumName(venda.tipoVenda());
+    d.identificacao = venda.identificacao();
+    d.totalDesconto = venda.totalDesconto().toDouble();
+    d.totalAcrescimo = venda.totalAcrescimo().toDouble();
+    if (const auto &desconto = venda.descontoVenda()) {
+        d.tipoDesconto = enumName(desconto->tipoDesconto());
+        d.valorDesconto = desconto->value().toDouble();
+    }
+    if (const auto &acrescimo = venda.acrescimoVenda()) {
+        d.tipoAcrescimo = enumName(acrescimo->tipoAcrescimo());
+        d.valorAcrescimo = acrescimo->value().toDouble();
+    }
+    d.dataCriacao = persist(venda.dataCriacao());
+    d.dataUltimaModificacao = persist(venda.dataUltimaModificacao());
+    d.dataUltimoProdutoLancado = persist(venda.dataUltimoProdutoLancado());
+    d.dataCancelamento = formatDateToPersist(venda.dataCancelamento());
+    d.motivoCancelamento = venda.motivoCancelamento();
+    d.firstSyncedAt = formatDateToPersist(venda.firstSyncedAt());
+    d.finalizacaoSyncedAt = formatDateToPersist(venda.finalizacaoSyncedAt());
+    if (venda.feedbackEmissaoFiscal()) d.feedbackEmissaoFiscal = venda.feedbackEmissaoFiscal()->toJsonString();
+    if (venda.documentoCpfCnpj()) d.documentoCpfCnpj = venda.documentoCpfCnpj()->value();
+    d.clientId = storedIdOrNull(venda.cliente());
+    d.ultimoResponsavelId = venda.ultimoResponsavel().id;
+    d.abertoPorId = venda.abertoPor().id;
+    d.canceladoPorId = storedIdOrNull(venda.canceladoPor());
+    return d;
 }
 
 } // namespace pdv

@@ -11,7 +11,9 @@
 namespace pdv {
 
 class Clock;
+class VendaDomain;
 class VendaEntityStruct;
+struct VendaData;
 struct VendaRow;
 
 /// The fields both kinds of sale read alike from the screens' record or from a stored row.
@@ -35,5 +37,10 @@ struct VendaFieldsComuns {
     [[nodiscard]] static VendaFieldsComuns fromStruct(const VendaEntityStruct &venda, const Clock &clock);
     [[nodiscard]] static VendaFieldsComuns fromRow(const VendaRow &row);
 };
+
+/// The venda row's columns that every writer fills alike from a sale: everything but the number, the company
+/// and terminal, the kind's own columns, valor_final and data_finalizacao, which each writer takes from its own
+/// source. Times in the stored UTC form; empty-id placeholders as NULL.
+[[nodiscard]] VendaData vendaDataComum(const VendaDomain &venda);
 
 } // namespace pdv

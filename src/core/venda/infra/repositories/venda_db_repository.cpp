@@ -11,6 +11,7 @@
 #include "core/shared/helpers/stored_id.h"
 #include "core/venda/application/mappers/produto_lancado_mapper.h"
 #include "core/venda/application/mappers/taxa_lancada_mapper.h"
+#include "core/venda/application/mappers/venda_fields_mapper.h"
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/date_format.h"
@@ -42,12 +43,8 @@ sql::SqlParams vendaIdParams(const QStringList &ids) {
 
 /// The venda row of a sale as a new insert writes it; the table's own columns follow its kind.
 VendaData vendaDataOf(const VendaDomain &venda, const QString &empresaId, int numeroVenda, const QString &terminalId) {
-    VendaData d;
-    d.id = venda.id();
+    VendaData d = vendaDataComum(venda);
     d.numeroVenda = numeroVenda;
-    d.codigoVenda = venda.codigoVenda();
-    d.tipoVenda = enumName(venda.tipoVenda());
-    d.identificacao = venda.identificacao();
     if (const auto *mesa = dynamic_cast<const VendaMesaEntity *>(&venda)) {
         d.vendaCompartilhada = mesa->vendaCompartilhada();
         d.numeroMesa = mesa->numeroMesa();
@@ -58,29 +55,6 @@ VendaData vendaDataOf(const VendaDomain &venda, const QString &empresaId, int nu
     d.empresaId = empresaId;
     d.terminalId = terminalId;
     d.valorFinal = venda.valorFinalVenda().toDouble();
-    d.totalDesconto = venda.totalDesconto().toDouble();
-    d.totalAcrescimo = venda.totalAcrescimo().toDouble();
-    if (const auto &desconto = venda.descontoVenda()) {
-        d.tipoDesconto = enumName(desconto->tipoDesconto());
-        d.valorDesconto = desconto->value().toDouble();
-    }
-    if (const auto &acrescimo = venda.acrescimoVenda()) {
-        d.tipoAcrescimo = enumName(acrescimo->tipoAcrescimo());
-        d.valorAcrescimo = acrescimo->value().toDouble();
-    }
-    d.dataCriacao = vendaPersistText(venda.dataCriacao());
-    d.dataUltimaModificacao = vendaPersistText(venda.dataUltimaModificacao());
-    d.dataUltimoProdutoLancado = vendaPersistText(venda.dataUltimoProdutoLancado());
-    d.dataCancelamento = formatDateToPersist(venda.dataCancelamento());
-    d.motivoCancelamento = venda.motivoCancelamento();
-    d.firstSyncedAt = formatDateToPersist(venda.firstSyncedAt());
-    d.finalizacaoSyncedAt = formatDateToPersist(venda.finalizacaoSyncedAt());
-    if (venda.feedbackEmissaoFiscal()) d.feedbackEmissaoFiscal = venda.feedbackEmissaoFiscal()->toJsonString();
-    if (venda.documentoCpfCnpj()) d.documentoCpfCnpj = venda.documentoCpfCnpj()->value();
-    d.clientId = storedIdOrNull(venda.cliente());
-    d.ultimoResponsavelId = venda.ultimoResponsavel().id;
-    d.abertoPorId = venda.abertoPor().id;
-    d.canceladoPorId = storedIdOrNull(venda.canceladoPor());
     return d;
 }
 
