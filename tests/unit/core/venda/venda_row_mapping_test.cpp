@@ -224,7 +224,7 @@ TEST(VendaRowMapping, storedFeedbackIsReadOrQuietlyDropped) {
 TEST(VendaRowMapping, storedTimesWithZAreUtcAndWithoutAZoneLocal) {
     struct Case {
         const char *texto;
-        Qt::TimeSpec spec;
+        Qt::TimeSpec zona;
         const char *instante;   // in UTC
     };
     // The tests run in São Paulo (UTC−3).
@@ -241,7 +241,7 @@ TEST(VendaRowMapping, storedTimesWithZAreUtcAndWithoutAZoneLocal) {
         row.venda.dataCriacao = QString::fromLatin1(c.texto);
         row.taxasLancadas[0].dataLancamento = QString::fromLatin1(c.texto);
         const VendaPtr venda = VendaDomainMapper::fromRow(row);
-        EXPECT_EQ(venda->dataCriacao().timeSpec(), c.spec);
+        EXPECT_EQ(venda->dataCriacao().timeSpec(), c.zona);
         EXPECT_EQ(venda->dataCriacao(), utc(c.instante));
         EXPECT_EQ(venda->taxasLancadas().at(0).dataLancamento(), utc(c.instante));
     }
