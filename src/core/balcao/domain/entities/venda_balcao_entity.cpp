@@ -1,27 +1,13 @@
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 
 #include "shared/async/clock.h"
-#include "shared/helpers/generate_uppercase_code.h"
-
-#include <QUuid>
 
 namespace pdv {
 
 VendaBalcaoEntity VendaBalcaoEntity::create(const Clock &clock, std::vector<ProdutoLancadoEntity> produtosLancados,
                                             RegistroPagamentosEntity registroPagamentos, UsuarioPdvEntity usuario) {
-    Fields f;
-    f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    f.codigoVenda = generateUppercaseCode(8);
-    f.comportamento = VendaComportamento(VendaComportamento::Fields{
-        .produtosLancados = std::move(produtosLancados),
-        .registroPagamentos = std::move(registroPagamentos),
-        .dataUltimoProdutoLancado = clock.now().toUTC(),
-    });
-    f.ultimoResponsavel = usuario;
-    f.abertoPor = std::move(usuario);
-    f.dataCriacao = clock.now().toUTC();
-    f.dataUltimaModificacao = clock.now().toUTC();
-    return VendaBalcaoEntity(std::move(f));
+    return VendaBalcaoEntity(
+        nova(clock, std::move(produtosLancados), std::move(registroPagamentos), std::move(usuario)));
 }
 
 VendaBalcaoEntity VendaBalcaoEntity::copyWith(const Clock &clock, Changes changes) const {

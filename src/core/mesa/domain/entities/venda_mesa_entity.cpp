@@ -3,9 +3,6 @@
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/decimal.h"
-#include "shared/helpers/generate_uppercase_code.h"
-
-#include <QUuid>
 
 namespace pdv {
 
@@ -24,21 +21,10 @@ VendaMesaEntity VendaMesaEntity::create(const Clock &clock, bool vendaCompartilh
     if (!isNumeroMesaValido(numeroMesa)) {
         throw ValidationDomainError(QStringLiteral("Valor inválido para número da mesa"));
     }
-    Fields f;
-    f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Fields f = nova(clock, std::move(produtosLancados), std::move(registroPagamentos), std::move(usuario));
     f.numeroMesa = std::move(numeroMesa);
-    f.codigoVenda = generateUppercaseCode(8);
     f.vendaCompartilhada = vendaCompartilhada;
     f.status = StatusMesa::aberta;
-    f.comportamento = VendaComportamento(VendaComportamento::Fields{
-        .produtosLancados = std::move(produtosLancados),
-        .registroPagamentos = std::move(registroPagamentos),
-        .dataUltimoProdutoLancado = clock.now().toUTC(),
-    });
-    f.ultimoResponsavel = usuario;
-    f.abertoPor = std::move(usuario);
-    f.dataCriacao = clock.now().toUTC();
-    f.dataUltimaModificacao = clock.now().toUTC();
     return VendaMesaEntity(std::move(f));
 }
 

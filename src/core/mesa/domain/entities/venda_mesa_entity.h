@@ -2,7 +2,7 @@
 
 #include "core/mesa/application/enums/status_mesa.h"
 #include "core/shared/domain/optional.h"
-#include "core/venda/domain/ports/venda_domain.h"
+#include "core/venda/domain/entities/venda_com_campos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,32 +12,34 @@
 
 namespace pdv {
 
+/// Every field of a table sale, as storage, the table-sharing server and the screens' records carry them.
+struct VendaMesaFields {
+    QString id{};
+    QString numeroMesa{};   // as typed
+    QString codigoVenda{};
+    std::optional<int> numeroVenda{};
+    bool vendaCompartilhada = false;   // stored on the table-sharing server
+    StatusMesa status = StatusMesa::aberta;
+    VendaComportamento comportamento{};
+    UsuarioPdvEntity ultimoResponsavel{};
+    std::optional<QString> identificacao{};
+    std::optional<UsuarioPdvEntity> canceladoPor{};
+    std::optional<QString> motivoCancelamento{};
+    UsuarioPdvEntity abertoPor{};
+    QDateTime dataCriacao{};
+    QDateTime dataUltimaModificacao{};
+    std::optional<QDateTime> dataCancelamento{};
+    std::optional<QDateTime> dataFinalizacao{};
+    std::optional<QDateTime> firstSyncedAt{};        // only ever read from storage
+    std::optional<QDateTime> finalizacaoSyncedAt{};  // only ever read from storage
+};
+
 /// A sale served at a table, stored locally or, with table sharing on, on the table-sharing server.
 /// Open tables are stored with sale number 0; the real number comes when the table is closed or
 /// cancelled. Immutable; every copy is modified now.
-class VendaMesaEntity final : public VendaDomain {
+class VendaMesaEntity final : public VendaComCampos<VendaMesaFields> {
 public:
-    /// Every field, as storage, the table-sharing server and the screens' records carry them.
-    struct Fields {
-        QString id{};
-        QString numeroMesa{};   // as typed
-        QString codigoVenda{};
-        std::optional<int> numeroVenda{};
-        bool vendaCompartilhada = false;   // stored on the table-sharing server
-        StatusMesa status = StatusMesa::aberta;
-        VendaComportamento comportamento{};
-        UsuarioPdvEntity ultimoResponsavel{};
-        std::optional<QString> identificacao{};
-        std::optional<UsuarioPdvEntity> canceladoPor{};
-        std::optional<QString> motivoCancelamento{};
-        UsuarioPdvEntity abertoPor{};
-        QDateTime dataCriacao{};
-        QDateTime dataUltimaModificacao{};
-        std::optional<QDateTime> dataCancelamento{};
-        std::optional<QDateTime> dataFinalizacao{};
-        std::optional<QDateTime> firstSyncedAt{};        // only ever read from storage
-        std::optional<QDateTime> finalizacaoSyncedAt{};  // only ever read from storage
-    };
+    using Fields = VendaMesaFields;
 
     /// What copyWith replaces. A plain field left out keeps its value; a given Optional replaces its
     /// field with its content, which may be nothing.
@@ -76,32 +78,13 @@ public:
     [[nodiscard]] bool vendaCompartilhada() const noexcept { return m_f.vendaCompartilhada; }
     [[nodiscard]] StatusMesa status() const noexcept { return m_f.status; }
 
-    [[nodiscard]] const QString &id() const override { return m_f.id; }
     [[nodiscard]] TipoVenda tipoVenda() const override { return TipoVenda::mesa; }
-    [[nodiscard]] std::optional<int> numeroVenda() const override { return m_f.numeroVenda; }
-    [[nodiscard]] const QString &codigoVenda() const override { return m_f.codigoVenda; }
-    [[nodiscard]] const std::optional<QString> &identificacao() const override { return m_f.identificacao; }
-    [[nodiscard]] const UsuarioPdvEntity &ultimoResponsavel() const override { return m_f.ultimoResponsavel; }
-    [[nodiscard]] const UsuarioPdvEntity &abertoPor() const override { return m_f.abertoPor; }
-    [[nodiscard]] const std::optional<UsuarioPdvEntity> &canceladoPor() const override { return m_f.canceladoPor; }
-    [[nodiscard]] const std::optional<QString> &motivoCancelamento() const override { return m_f.motivoCancelamento; }
-    [[nodiscard]] const QDateTime &dataCriacao() const override { return m_f.dataCriacao; }
-    [[nodiscard]] const QDateTime &dataUltimaModificacao() const override { return m_f.dataUltimaModificacao; }
-    [[nodiscard]] const std::optional<QDateTime> &dataCancelamento() const override { return m_f.dataCancelamento; }
-    [[nodiscard]] const std::optional<QDateTime> &dataFinalizacao() const override { return m_f.dataFinalizacao; }
-    [[nodiscard]] const std::optional<QDateTime> &firstSyncedAt() const override { return m_f.firstSyncedAt; }
-    [[nodiscard]] const std::optional<QDateTime> &finalizacaoSyncedAt() const override {
-        return m_f.finalizacaoSyncedAt;
-    }
-    [[nodiscard]] const VendaComportamento &comportamento() const override { return m_f.comportamento; }
 
 protected:
     [[nodiscard]] VendaPtr withComportamento(const Clock &clock, VendaComportamento comportamento) const override;
 
 private:
-    explicit VendaMesaEntity(Fields fields) : m_f(std::move(fields)) {}
-
-    Fields m_f;
+    explicit VendaMesaEntity(Fields fields) : VendaComCampos(std::move(fields)) {}
 };
 
 } // namespace pdv
