@@ -19,24 +19,9 @@
 namespace pdv {
 namespace {
 
+using test::falhaDe;
 using test::utc;
 using test::vendaRow;
-
-/// "<type>: <message>" of what `work` throws.
-std::string rowFalha(const std::function<void()> &work) {
-    try {
-        work();
-    } catch (const MissingFieldError &e) {
-        return "MissingFieldError: " + e.message().toStdString();
-    } catch (const ValueNotSupported &e) {
-        return "ValueNotSupported: " + e.message().toStdString();
-    } catch (const ValidationDomainError &e) {
-        return "ValidationDomainError: " + e.message().toStdString();
-    } catch (const PdvError &e) {
-        return "PdvError: " + e.message().toStdString();
-    }
-    return "<nothing thrown>";
-}
 
 const VendaMesaEntity &comoMesa(const VendaPtr &venda) {
     const auto *mesa = dynamic_cast<const VendaMesaEntity *>(venda.get());
@@ -171,7 +156,7 @@ TEST(VendaRowMapping, badRowsFailWithTheirMessages) {
         SCOPED_TRACE(c.nome);
         VendaRow row = vendaRow();
         c.estraga(row);
-        EXPECT_EQ(rowFalha([&] { (void)VendaDomainMapper::fromRow(row); }), c.falha);
+        EXPECT_EQ(falhaDe([&] { (void)VendaDomainMapper::fromRow(row); }), c.falha);
     }
 }
 
@@ -331,7 +316,7 @@ protected:
 };
 
 TEST_F(VendaSharedForm, needsTheTerminalContext) {
-    EXPECT_EQ(rowFalha([] { (void)VendaMesaMapper::toVendaData(test::mesaCompleta(), 1); }),
+    EXPECT_EQ(falhaDe([] { (void)VendaMesaMapper::toVendaData(test::mesaCompleta(), 1); }),
               "ValidationDomainError: Tovra app state não foi iniciado corretamente");
 }
 

@@ -9,12 +9,32 @@
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
 #include "core/venda/adapters/discount_strategy.h"
 #include "core/venda/infra/models/venda_row.h"
+#include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "unit/core/venda/venda_builders.h"
 
 #include <QString>
 
+#include <functional>
+#include <string>
+
 namespace pdv::test {
+
+/// "<type>: <message>" of what `work` throws, or "<nothing thrown>".
+inline std::string falhaDe(const std::function<void()> &work) {
+    try {
+        work();
+    } catch (const MissingFieldError &e) {
+        return "MissingFieldError: " + e.message().toStdString();
+    } catch (const ValueNotSupported &e) {
+        return "ValueNotSupported: " + e.message().toStdString();
+    } catch (const ValidationDomainError &e) {
+        return "ValidationDomainError: " + e.message().toStdString();
+    } catch (const PdvError &e) {
+        return "PdvError: " + e.message().toStdString();
+    }
+    return "<nothing thrown>";
+}
 
 inline ComplementoLancadoEntity complementoLancado(const char *id, double valor, double quantidade = 1) {
     return ComplementoLancadoEntity::load(complemento(id, valor), utc("2026-01-01T10:00:01.000Z"),

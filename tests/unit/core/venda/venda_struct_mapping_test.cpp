@@ -18,23 +18,8 @@ namespace pdv {
 namespace {
 
 using test::mesaCompleta;
+using test::falhaDe;
 using test::utc;
-
-/// "<type>: <message>" of what `work` throws.
-std::string structFalha(const std::function<void()> &work) {
-    try {
-        work();
-    } catch (const MissingFieldError &e) {
-        return "MissingFieldError: " + e.message().toStdString();
-    } catch (const ValueNotSupported &e) {
-        return "ValueNotSupported: " + e.message().toStdString();
-    } catch (const ValidationDomainError &e) {
-        return "ValidationDomainError: " + e.message().toStdString();
-    } catch (const PdvError &e) {
-        return "PdvError: " + e.message().toStdString();
-    }
-    return "<nothing thrown>";
-}
 
 VendaBalcaoEntity balcaoDe(const VendaMesaEntity &mesa, const char *senha) {
     VendaBalcaoEntity::Fields f;
@@ -190,7 +175,7 @@ TEST_F(VendaStructMapping, presentedUsersCarryNoPassword) {
 }
 
 TEST_F(VendaStructMapping, aSaleOfAnotherClassIsNotPresented) {
-    EXPECT_EQ(structFalha([&] { (void)present(VendaDeOutraClasse()); }),
+    EXPECT_EQ(falhaDe([&] { (void)present(VendaDeOutraClasse()); }),
               "ValidationDomainError: (venda domain presenter) tipo de venda não suportado");
 }
 
@@ -390,7 +375,7 @@ TEST_F(VendaStructMapping, badRecordsFailWithTheirMessages) {
         SCOPED_TRACE(c.nome);
         VendaEntityStruct s = valido;
         c.estraga(s);
-        EXPECT_EQ(structFalha([&] { (void)map(s); }), c.falha);
+        EXPECT_EQ(falhaDe([&] { (void)map(s); }), c.falha);
     }
 }
 
