@@ -12,6 +12,7 @@
 #include "menu_rows.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/sql_error.h"
+#include "fakes/fixed_database_source.h"
 
 #include <gtest/gtest.h>
 
@@ -340,22 +341,8 @@ TEST(CardapioDbRepositoryErrors, aDatabaseErrorReachesTheCallerUnchanged) {
     EXPECT_THROW((void)runTask(repo.getGrupoComplementosById(QStringLiteral("g"))), sql::SqlError);
 }
 
-/// The database service with no database open, or with one.
-class MenuDatabaseSource final : public AppDatabaseSource {
-public:
-    explicit MenuDatabaseSource(std::shared_ptr<AppDatabase> db = {}) : m_db(std::move(db)) {}
-    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
-    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
-        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
-        return m_db;
-    }
-
-private:
-    std::shared_ptr<AppDatabase> m_db;
-};
-
 TEST(CardapioFactories, everyFactoryFailsWithoutADatabaseAndServesWithOne) {
-    const MenuDatabaseSource closed;
+    const test::FixedDatabaseSource closed;
     const std::vector<std::pair<const char *, std::function<void(const AppDatabaseSource &)>>> factories{
         {"produto", [](const AppDatabaseSource &s) { (void)makeProdutoDataProvider(s); }},
         {"grupoProduto", [](const AppDatabaseSource &s) { (void)makeGrupoProdutoDataProvider(s); }},
@@ -379,7 +366,7 @@ TEST(CardapioFactories, everyFactoryFailsWithoutADatabaseAndServesWithOne) {
     test::putComplemento(file.c(), {QStringLiteral("c"), QStringLiteral("Ovo")});
     test::putGrupoComplementos(file.c(), {QStringLiteral("gc"), QStringLiteral("Extras")});
     test::linkComplemento(file.c(), QStringLiteral("c"), QStringLiteral("gc"));
-    const MenuDatabaseSource open(file.db());
+    const test::FixedDatabaseSource open(file.db());
     EXPECT_EQ(runTask(makeProdutoDataProvider(open)->getAll(QStringLiteral("tudo"), {})).size(), 1u);
     EXPECT_EQ(runTask(makeGrupoProdutoDataProvider(open)->getAll(true, true, {})).size(), 1u);
     EXPECT_EQ(runTask(makeComplementoProdutoDataProvider(open)->getAll(std::nullopt, {QStringLiteral("gc"), true}))

@@ -10,6 +10,7 @@
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "support/run_task.h"
+#include "fakes/fixed_database_source.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -156,20 +157,6 @@ protected:
     std::shared_ptr<AppDatabase> db;
     std::shared_ptr<JobDbRepository> repo;
     std::shared_ptr<FakeConnectivity> connectivity;
-};
-
-/// A fixed database source for the engine's start-up.
-class FixedDatabaseSource final : public AppDatabaseSource {
-public:
-    explicit FixedDatabaseSource(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
-    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
-    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
-        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
-        return m_db;
-    }
-
-private:
-    std::shared_ptr<AppDatabase> m_db;
 };
 
 } // namespace pdv::test

@@ -61,7 +61,7 @@ protected:
         c().execute(QStringLiteral("DELETE FROM perfil_pdv"));
     }
 
-    test::PessoaDatabaseSource source{db};
+    test::FixedDatabaseSource source{db};
 };
 
 TEST_F(AcessoUseCasesTest, eachScreenLetsInOnlyAnActiveHolderOfItsFlag) {

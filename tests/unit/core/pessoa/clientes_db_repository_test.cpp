@@ -7,6 +7,7 @@
 #include "shared/errors/errors.h"
 #include "shared/sql/sql_error.h"
 #include "unit/core/registry_db_file.h"
+#include "fakes/fixed_database_source.h"
 
 #include <gtest/gtest.h>
 
@@ -206,23 +207,9 @@ TEST(ClienteEntityStructs, aClientGoesToItsStructAndBackAndAnEmptyStructGivesEmp
     EXPECT_EQ(vazio.endereco, (Endereco{QString(), QString(), QString(), QString(), QString(), QString(), QString()}));
 }
 
-/// The database service with no database open, or with one.
-class ClientesDatabaseSource final : public AppDatabaseSource {
-public:
-    explicit ClientesDatabaseSource(std::shared_ptr<AppDatabase> db = {}) : m_db(std::move(db)) {}
-    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
-    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
-        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
-        return m_db;
-    }
-
-private:
-    std::shared_ptr<AppDatabase> m_db;
-};
-
 TEST(ClienteFactory, failsWithoutADatabaseAndListsWithOne) {
     try {
-        (void)makeClienteDataProvider(ClientesDatabaseSource());
+        (void)makeClienteDataProvider(test::FixedDatabaseSource());
         ADD_FAILURE() << "nothing thrown";
     } catch (const StateError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
@@ -230,7 +217,7 @@ TEST(ClienteFactory, failsWithoutADatabaseAndListsWithOne) {
     test::RegistryDbFile file;
     putCliente(file.c(), {QStringLiteral("cl1"), QStringLiteral("Ana"), QStringLiteral("a-sumido"),
                           QStringLiteral("2026-01-01T10:00:00Z")});
-    EXPECT_EQ(clienteIds(runTask(makeClienteDataProvider(ClientesDatabaseSource(file.db()))->getAll(
+    EXPECT_EQ(clienteIds(runTask(makeClienteDataProvider(test::FixedDatabaseSource(file.db()))->getAll(
                   QStringLiteral("An")))),
               QStringList{QStringLiteral("cl1")});
 }

@@ -9,6 +9,7 @@
 #include "shared/errors/errors.h"
 #include "shared/sql/connection.h"
 #include "support/run_task.h"
+#include "fakes/fixed_database_source.h"
 
 #include <QSet>
 #include <QStringList>
@@ -41,20 +42,6 @@ inline QString pessoaErrorMessage(const std::function<void()> &work) {
     }
     return QStringLiteral("<nada lançado>");
 }
-
-/// A source that hands out one database, or none.
-class PessoaDatabaseSource final : public AppDatabaseSource {
-public:
-    explicit PessoaDatabaseSource(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
-    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
-    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
-        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
-        return m_db;
-    }
-
-private:
-    std::shared_ptr<AppDatabase> m_db;
-};
 
 class PessoaDbFixture : public ::testing::Test {
 protected:

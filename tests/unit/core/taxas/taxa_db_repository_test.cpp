@@ -8,6 +8,7 @@
 #include "shared/errors/errors.h"
 #include "shared/sql/sql_error.h"
 #include "unit/core/registry_db_file.h"
+#include "fakes/fixed_database_source.h"
 
 #include <gtest/gtest.h>
 
@@ -141,20 +142,6 @@ TEST_F(TaxaDbRepositoryTest, aDatabaseErrorReachesTheCallerUnchanged) {
     EXPECT_THROW((void)runTask(repo->findManyTaxas(true, std::nullopt)), sql::SqlError);
 }
 
-/// The database service with no database open, or with one.
-class TaxasDatabaseSource final : public AppDatabaseSource {
-public:
-    explicit TaxasDatabaseSource(std::shared_ptr<AppDatabase> db = {}) : m_db(std::move(db)) {}
-    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
-    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
-        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
-        return m_db;
-    }
-
-private:
-    std::shared_ptr<AppDatabase> m_db;
-};
-
 TEST(TaxaFactories, failWithoutADatabaseAndReadBeforeTheTerminalContextFailsWithItsError) {
     const std::vector<std::pair<const char *, std::function<void(const AppDatabaseSource &)>>> factories{
         {"repository", [](const AppDatabaseSource &s) { (void)makeTaxaRepository(s); }},
@@ -162,7 +149,7 @@ TEST(TaxaFactories, failWithoutADatabaseAndReadBeforeTheTerminalContextFailsWith
     };
     for (const auto &[name, make] : factories) {
         try {
-            make(TaxasDatabaseSource());
+            make(test::FixedDatabaseSource());
             ADD_FAILURE() << name << ": nothing thrown";
         } catch (const StateError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."))
@@ -172,7 +159,7 @@ TEST(TaxaFactories, failWithoutADatabaseAndReadBeforeTheTerminalContextFailsWith
 
     TovraAppState::markNotLoaded();
     test::RegistryDbFile file;
-    const auto useCase = makeFindManyTaxasUseCase(TaxasDatabaseSource(file.db()));
+    const auto useCase = makeFindManyTaxasUseCase(test::FixedDatabaseSource(file.db()));
     try {
         (void)runTask(useCase->execute());
         ADD_FAILURE() << "nothing thrown";

@@ -97,7 +97,7 @@ protected:
         return makeUsuarioPdvDataProvider(source);
     }
 
-    test::PessoaDatabaseSource source{db};
+    test::FixedDatabaseSource source{db};
     VirtualTime agora{kEdicaoAgora};
 };
 
@@ -270,7 +270,7 @@ TEST_F(EdicaoVendaUseCases, authorizeByPasswordFindsTheUserByPasswordAndTestsThe
 }
 
 TEST_F(EdicaoVendaUseCases, theFactoriesThatNeedTheDatabaseRefuseToBuildWhileNoneIsOpen) {
-    const test::PessoaDatabaseSource fechado{nullptr};
+    const test::FixedDatabaseSource fechado{nullptr};
     const std::vector<std::pair<const char *, std::function<void()>>> factories{
         {"nota adicionada", [&] { (void)makeAddObservacaoProduto(fechado, agora); }},
         {"nota alterada", [&] { (void)makeUpdateObservacaoProduto(fechado); }},

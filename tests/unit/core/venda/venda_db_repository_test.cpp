@@ -5,6 +5,7 @@
 #include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
 #include "unit/core/venda/venda_db_file.h"
+#include "fakes/fixed_database_source.h"
 
 #include <gtest/gtest.h>
 
@@ -233,19 +234,6 @@ TEST_F(VendaDbRepositoryStore, confirmingATefPaymentSetsItsConfirmationAndNothin
     EXPECT_EQ(count("pagamento", "is_tef_confirmed = 1 OR codigo_autorizacao IS NOT NULL"), 0);
 }
 
-class VendaDatabaseSource final : public AppDatabaseSource {
-public:
-    explicit VendaDatabaseSource(std::shared_ptr<AppDatabase> db) : m_db(std::move(db)) {}
-    [[nodiscard]] bool isInitialized() const override { return m_db != nullptr; }
-    [[nodiscard]] std::shared_ptr<AppDatabase> appDb() const override {
-        if (!m_db) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
-        return m_db;
-    }
-
-private:
-    std::shared_ptr<AppDatabase> m_db;
-};
-
 /// The table-sharing server's repository until its client exists.
 class RemoteVendaDouble final : public VendaRemoteRepository {
 public:
@@ -260,8 +248,8 @@ public:
 };
 
 TEST_F(VendaDbRepositoryStore, factoriesNeedTheOpenDatabaseAndPickThePlace) {
-    const VendaDatabaseSource fechado(nullptr);
-    const VendaDatabaseSource aberto(db);
+    const test::FixedDatabaseSource fechado(nullptr);
+    const test::FixedDatabaseSource aberto(db);
     const MakeRemoteVendaRepository remota = [] { return std::make_shared<RemoteVendaDouble>(); };
     const QString semBanco = QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro.");
     EXPECT_EQ(vendaErrorMessage([&] { (void)makeLocalVendaRepository(fechado); }), semBanco);

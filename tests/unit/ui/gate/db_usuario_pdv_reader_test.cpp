@@ -13,7 +13,7 @@ class DbUsuarioPdvReaderTest : public PessoaDbFixture {};
 TEST_F(DbUsuarioPdvReaderTest, readsTheUserAndTheProfileAsStoredNow) {
     putPerfil(QStringLiteral("p1"), {QStringLiteral("acesso_historico")});
     putUsuario(QStringLiteral("u1"), QStringLiteral("Ana"), QStringLiteral("1234"), QStringLiteral("p1"));
-    PessoaDatabaseSource source(db);
+    FixedDatabaseSource source(db);
     DbUsuarioPdvReader reader(source);
     const CanAcessoHistoricoPolicy policy;
 
@@ -35,12 +35,12 @@ TEST_F(DbUsuarioPdvReaderTest, readsTheUserAndTheProfileAsStoredNow) {
 }
 
 TEST_F(DbUsuarioPdvReaderTest, nobodyForAnUnknownOrEmptyIdOrAClosedDatabase) {
-    PessoaDatabaseSource source(db);
+    FixedDatabaseSource source(db);
     DbUsuarioPdvReader reader(source);
     EXPECT_FALSE(runTask(reader.findById(QStringLiteral("ninguem"))).has_value());
     EXPECT_FALSE(runTask(reader.findById(QString())).has_value());
 
-    PessoaDatabaseSource closed(nullptr);
+    FixedDatabaseSource closed(nullptr);
     DbUsuarioPdvReader closedReader(closed);
     EXPECT_FALSE(runTask(closedReader.findById(QStringLiteral("u1"))).has_value());
 }
