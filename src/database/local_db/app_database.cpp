@@ -4,6 +4,8 @@
 
 #include "database/local_db/table_managers.h"
 
+#include <QSet>
+
 #include <optional>
 
 namespace pdv {
@@ -196,9 +198,9 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
 void AppDatabase::setUpSchema(sql::Connection &c) {
     const int stored = c.userVersion();
     if (stored == schemaVersion) {
-        // A file written at this version before the sale indexes existed has none: they are ensured at
-        // every open (a no-op once there), since the version itself stays what the peers expect.
-        c.transaction([&] { createSaleIndexes(c); });
+        // A file written at this version before the sale indexes existed has none: they are added at the
+        // next open, since the version itself stays what the peers expect. One read when they are all there.
+        if (lacksSaleIndexes(c)) c.transaction([&] { createSaleIndexes(c); });
         return;
     }
     // One transaction: a stop half-way leaves the file as it was, at its old version.
@@ -224,6 +226,17 @@ void AppDatabase::createAll(sql::Connection &c) {
         if (!exists) c.execute(entity.indexSql);
     }
     createSaleIndexes(c);
+}
+
+bool AppDatabase::lacksSaleIndexes(sql::Connection &c) {
+    QSet<QString> present;
+    for (const auto &row : c.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))) {
+        present.insert(row.at(0).toText());
+    }
+    for (const SaleIndex &index : saleIndexes()) {
+        if (!present.contains(index.name)) return true;
+    }
+    return false;
 }
 
 void AppDatabase::createSaleIndexes(sql::Connection &c) {

@@ -113,6 +113,7 @@ private:
     struct Tables;
     void setUpSchema(sql::Connection &c);
     void createAll(sql::Connection &c);
+    static bool lacksSaleIndexes(sql::Connection &c);
     static void createSaleIndexes(sql::Connection &c);
     void upgrade(sql::Connection &c, int from);
 
