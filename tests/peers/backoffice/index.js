@@ -7,6 +7,18 @@
 // "Cozinha" and "Bar". --port-base 0 takes free ports. Once listening it writes the terminal's
 // configuration lines to DIR/terminal.env and prints one line: {"ready": {...ports and folders}}.
 // --print-env prints those configuration lines for port N and exits.
+//
+// Routes: every file in routes/ is loaded at start and exports register(app); it adds its handlers with
+// app.router.get/post/patch/put/delete("/path/:param", (ctx) => ({ status, body })). ctx has params,
+// query, headers and the parsed JSON body; throw new HttpError(status, reason) to refuse (the reason is
+// answered as {"mensagem": reason} and kept in the control log). app.requireToken(ctx, "sessao") checks
+// the back office's bearer token, app.store holds the synced tables (put/patch/remove, then changed()
+// streams the change to every terminal), app.onReset(callback) clears a module's own state.
+//
+// Control API (never logged, never faulted): GET /_control/log, GET /_control/routes, POST /_control/reset,
+// POST|GET|DELETE /_control/faults ({route: "METHOD /path" or a prefix ending in "*", kind: "status" |
+// "delay" | "drop" | "unauthorized", status, ms, times}), GET /_control/printers, POST
+// /_control/printers/<name> ({mode: "none" | "refuse" | "stall" | "close_mid_job"}), GET /_control/store/<table>.
 "use strict";
 
 const fs = require("fs");

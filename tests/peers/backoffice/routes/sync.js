@@ -15,11 +15,14 @@ function register(app) {
   const writeCheckpoints = new Map(); // client id → its last write checkpoint
   let writeCounter = 0;
 
-  const line = (stream, message) => stream.response.write(`${JSON.stringify(message)}\n`);
+  const line = (stream, message) => {
+    if (stream.response.destroyed || stream.response.writableEnded) return;
+    stream.response.write(`${JSON.stringify(message)}\n`);
+  };
 
   // A full checkpoint, the ops the stream hasn't had, and its completion.
   const push = (stream) => {
-    if (stream.response.destroyed) return;
+    if (stream.response.destroyed || stream.response.writableEnded) return;
     const last = store.lastOpId();
     const written = writeCheckpoints.get(stream.clientId);
     line(stream, {
