@@ -1,5 +1,8 @@
 // The loopback back office itself: how it refuses to start, how it answers bad input, what its control
 // API keeps and what its faults, printer sinks and print-event routes do.
+#include "shared/async/scheduler.h"
+#include "shared/helpers/json.h"
+#include "shared/http/socket_io/socket_io_client.h"
 #include "support/back_office_peer.h"
 
 #include <QDir>
@@ -284,6 +287,46 @@ TEST_F(BackOfficeRunning, aTableLockIsTakenOnceUntilReleased) {
     EXPECT_EQ(backOffice.call("DELETE", base + QStringLiteral("/m1/lock"), QByteArray(), session.authorization()).status, 204);
     EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
     EXPECT_EQ(backOffice.call("POST", base + QStringLiteral("/nenhuma/lock"), lock, session.authorization()).status, 404);
+}
+
+// The table-sharing socket takes only a live session's token, and tells its clients of a table's lock.
+TEST_F(BackOfficeRunning, theTableSharingSocketRefusesAnEmptyOrWrongTokenAndCarriesTheTableEvents) {
+    QtScheduler scheduler;
+    SocketIoOptions options;
+    options.path = QStringLiteral("/ws");
+    options.reconnection = false;
+    const auto open = [&](const QString &token, std::vector<Json> &locks) {
+        auto client = std::make_unique<SocketIoClient>(QUrl(backOffice.url()), options, scheduler);
+        client->on(QStringLiteral("MESA_LOCK"), [&locks](const Json &args) { locks.push_back(args); });
+        client->setAuth(Json{{"token", token.toStdString()}});
+        client->connect();
+        return client;
+    };
+    const auto answered = [&](std::size_t count) {
+        return test::waitUntil([&] { return std::size_t(backOffice.logOf(QStringLiteral("SOCKET /ws")).size()) >= count; }, 20'000);
+    };
+    std::vector<Json> ignored;
+    const auto refusedEmpty = open(QStringLiteral("Bearer "), ignored);
+    ASSERT_TRUE(answered(1));
+    const auto refusedWrong = open(QStringLiteral("Bearer errado"), ignored);
+    ASSERT_TRUE(answered(2));
+    std::vector<Json> locks;
+    const auto accepted = open(QStringLiteral("Bearer ") + session.token, locks);
+    ASSERT_TRUE(test::waitUntil([&] { return accepted->connected(); }, 20'000));
+    EXPECT_FALSE(refusedEmpty->connected());
+    EXPECT_FALSE(refusedWrong->connected());
+    QList<int> statuses;
+    for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("SOCKET /ws"))) statuses << entry.value(QStringLiteral("status")).toInt();
+    EXPECT_EQ(statuses, (QList<int>{401, 401, 101}));
+
+    const QString base = QStringLiteral("/compartilhador/api/v1/mesas");
+    ASSERT_EQ(backOffice.call("POST", base, QJsonObject{{QStringLiteral("id"), QStringLiteral("m2")}}, session.authorization()).status, 201);
+    ASSERT_EQ(backOffice.call("POST", base + QStringLiteral("/m2/lock"), QJsonObject{{QStringLiteral("usuarioNome"), QStringLiteral("Bruno")}},
+                              session.authorization()).status,
+              201);
+    ASSERT_TRUE(test::waitUntil([&] { return !locks.empty(); }, 20'000));
+    EXPECT_EQ(locks.front(), Json::parse(R"([{"mesaId":"m2","bloqueioInfo":{"usuarioNome":"Bruno"}}])"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -11,20 +11,22 @@ function maskValue(value) {
   if (value && typeof value === "object") {
     const out = {};
     for (const [key, inner] of Object.entries(value)) {
-      out[key] = SECRET_KEY.test(key) && inner !== null && inner !== "" ? MASK : maskValue(inner);
+      if (!SECRET_KEY.test(key) || inner === null || inner === "") out[key] = maskValue(inner);
+      else out[key] = typeof inner === "string" ? maskAuthorization(inner) : MASK;
     }
     return out;
   }
   return value;
 }
 
-/// "Bearer abc" keeps its scheme: the tests tell a missing token from a present one.
+/// "Bearer abc" keeps its scheme, and a scheme without a secret stays as it is: the tests tell a missing
+/// token from a present one.
 function maskAuthorization(value) {
   if (typeof value !== "string") return value;
-  const space = value.indexOf(" ");
-  const scheme = space < 0 ? "" : value.slice(0, space + 1);
-  const secret = space < 0 ? value : value.slice(space + 1);
-  return secret.trim() === "" ? value : scheme + MASK;
+  const scheme = /^(Bearer|Token|Basic) /i.exec(value);
+  const secret = scheme ? value.slice(scheme[0].length) : value;
+  if (secret.trim() === "") return value;
+  return (scheme ? scheme[0] : "") + MASK;
 }
 
 function maskHeaders(headers) {
@@ -76,6 +78,22 @@ class Control {
     };
     this.entries.push(entry);
     return entry;
+  }
+
+  /// Keeps something that is not an HTTP request (a socket handshake) as a log entry of its own.
+  note({ method, path, body, status, reason = null }) {
+    this.entries.push({
+      seq: this.entries.length + 1,
+      time: new Date().toISOString(),
+      method,
+      path,
+      query: {},
+      headers: {},
+      body: maskValue(body),
+      status,
+      reason,
+      fault: null,
+    });
   }
 
   /// fault: { route: "METHOD /path" (exact path, or a prefix ending in "*"), kind: "status" | "delay" |

@@ -24,17 +24,12 @@ function register(app) {
   io.use((socket, next) => {
     const auth = socket.handshake.auth || {};
     const accepted = app.sessionOfSocketToken(auth.token);
-    app.control.entries.push({
-      seq: app.control.entries.length + 1,
-      time: new Date().toISOString(),
+    app.control.note({
       method: "SOCKET",
       path: "/ws",
-      query: {},
-      headers: {},
-      body: { token: typeof auth.token === "string" && auth.token.trim() !== "Bearer" ? "Bearer ***" : auth.token ?? null },
+      body: auth,
       status: accepted ? 101 : 401,
       reason: accepted ? null : "Token inválido",
-      fault: null,
     });
     if (!accepted) {
       next(new Error("Token inválido"));
