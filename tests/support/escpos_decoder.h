@@ -30,6 +30,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace pdv::test {
 
 namespace escpos_detail {

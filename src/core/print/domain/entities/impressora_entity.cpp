@@ -12,17 +12,17 @@ namespace pdv {
 
 namespace {
 
-const QString kDefaultIp = QStringLiteral("192.168.1.100");
-const QString kDefaultPorta = QStringLiteral("9100");
+const QString kDefaultPrinterIp = QStringLiteral("192.168.1.100");
+const QString kDefaultPrinterPorta = QStringLiteral("9100");
 
 /// The form's address and port: trimmed, the defaults for empty ones, then checked.
-EthernetConnection formConnection(const QString &ip, const QString &porta) {
+EthernetConnection formPrinterConnection(const QString &ip, const QString &porta) {
     const QString address = ip.trimmed();
     const QString port = porta.trimmed();
-    return EthernetConnection::create(address.isEmpty() ? kDefaultIp : address, port.isEmpty() ? kDefaultPorta : port);
+    return EthernetConnection::create(address.isEmpty() ? kDefaultPrinterIp : address, port.isEmpty() ? kDefaultPrinterPorta : port);
 }
 
-QDateTime recordDate(const QString &text, QStringView field) {
+QDateTime printerRecordDate(const QString &text, QStringView field) {
     try {
         return parseStoredDate(text, field);
     } catch (const PdvError &e) {
@@ -43,7 +43,7 @@ ImpressoraEntity ImpressoraEntity::create(const ImpressoraEntityInput &input, co
     QString id = input.id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : input.id;
     QString codigoInterno = codigo();
     const PrinterModel modelo = getPrinterModelByString(input.modelo);
-    EthernetConnection connection = formConnection(input.ip, input.porta);
+    EthernetConnection connection = formPrinterConnection(input.ip, input.porta);
     return ImpressoraEntity{
         .id = std::move(id),
         .nome = input.nome,
@@ -61,11 +61,11 @@ ImpressoraEntity ImpressoraEntity::create(const ImpressoraEntityInput &input, co
 }
 
 ImpressoraEntity ImpressoraEntity::fromStruct(const ImpressoraEntityStruct &record) {
-    QDateTime dataAtualizacao = recordDate(record.dataAtualizacao(), u"dataAtualizacao");
-    QDateTime dataCriacao = recordDate(record.dataCriacao(), u"dataCriacao");
+    QDateTime dataAtualizacao = printerRecordDate(record.dataAtualizacao(), u"dataAtualizacao");
+    QDateTime dataCriacao = printerRecordDate(record.dataCriacao(), u"dataCriacao");
     const PrinterModel modelo = getPrinterModelByString(record.modelo());
     const PrinterConnectionType tipo = getPrinterConnectionTypeByString(record.tipoConexao());
-    EthernetConnection connection = formConnection(record.ip(), record.porta());
+    EthernetConnection connection = formPrinterConnection(record.ip(), record.porta());
     std::optional<QString> windowsPrinterName;
     if (!record.windowsPrinterName().isEmpty()) windowsPrinterName = record.windowsPrinterName();
     return ImpressoraEntity{

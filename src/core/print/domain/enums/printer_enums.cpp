@@ -8,7 +8,7 @@ namespace pdv {
 
 namespace {
 
-constexpr std::array kModels = {PrinterModel::generico, PrinterModel::sunmiIntegrada, PrinterModel::stoneIntegrada,
+constexpr std::array kPrinterModels = {PrinterModel::generico, PrinterModel::sunmiIntegrada, PrinterModel::stoneIntegrada,
                                 PrinterModel::pagbankIntegrada, PrinterModel::cieloIntegrada};
 
 } // namespace
@@ -37,7 +37,7 @@ QString toString(PrinterModel model) { return QStringLiteral("PrinterModel.") + 
 QString toString(PrinterConnectionType tipo) { return QStringLiteral("PrinterConnectionType.") + enumName(tipo); }
 
 PrinterModel getPrinterModelByString(const QString &text) {
-    for (const PrinterModel model : kModels) {
+    for (const PrinterModel model : kPrinterModels) {
         if (enumName(model) == text) return model;
     }
     throw ValidationDomainError(QStringLiteral("Modelo impressora não suportada"));

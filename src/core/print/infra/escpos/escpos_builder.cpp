@@ -9,10 +9,10 @@ namespace pdv {
 
 namespace {
 
-constexpr char ESC = 0x1B;
-constexpr char GS = 0x1D;
-constexpr char FS = 0x1C;
-constexpr char LF = 0x0A;
+constexpr char kEscByte = 0x1B;
+constexpr char kGsByte = 0x1D;
+constexpr char kFsByte = 0x1C;
+constexpr char kLfByte = 0x0A;
 
 /// Two little-endian bytes; what they can't hold fails rather than wrapping into a wrong size.
 void appendTwoBytes(QByteArray &out, qint64 value) {
@@ -36,13 +36,13 @@ char alignDigit(PrintAlign align) {
 
 /// One GS ( k function block of the QR code: length, cn 49 (QR), the function and its parameters.
 void appendQrFunction(QByteArray &out, char function, const QByteArray &parameters) {
-    out.append(GS).append('(').append('k');
+    out.append(kGsByte).append('(').append('k');
     appendTwoBytes(out, parameters.size() + 2);
     out.append('1').append(function).append(parameters);
 }
 
 /// A QR code's data as Latin-1 bytes, one "?" per character outside it.
-QByteArray qrData(const QString &data) {
+QByteArray qrDataBytes(const QString &data) {
     QByteArray out;
     for (const char32_t cp : data.toUcs4())
         out.append(cp <= 0xFF ? char(cp) : '?');
@@ -60,42 +60,42 @@ int greyOverWhite(QRgb pixel) {
 
 QByteArray EscPosBuilder::reset() {
     m_current = PrintStyle{};
-    return QByteArray().append(ESC).append('@').append(ESC).append('t').append(char(2));
+    return QByteArray().append(kEscByte).append('@').append(kEscByte).append('t').append(char(2));
 }
 
 QByteArray EscPosBuilder::styleCommands(const PrintStyle &style) {
     QByteArray out;
-    if (style.align != m_current.align) out.append(ESC).append('a').append(alignDigit(style.align));
-    if (style.bold != m_current.bold) out.append(ESC).append('E').append(char(style.bold ? 1 : 0));
-    if (style.reverse != m_current.reverse) out.append(GS).append('B').append(char(style.reverse ? 1 : 0));
+    if (style.align != m_current.align) out.append(kEscByte).append('a').append(alignDigit(style.align));
+    if (style.bold != m_current.bold) out.append(kEscByte).append('E').append(char(style.bold ? 1 : 0));
+    if (style.reverse != m_current.reverse) out.append(kGsByte).append('B').append(char(style.reverse ? 1 : 0));
     if (style.height != m_current.height || style.width != m_current.width) {
-        out.append(GS).append('!').append(char((style.height - 1) + 16 * (style.width - 1)));
+        out.append(kGsByte).append('!').append(char((style.height - 1) + 16 * (style.width - 1)));
     }
     m_current = style;
     // Leave the double-byte character mode, whatever state the printer was left in.
-    out.append(FS).append('.');
+    out.append(kFsByte).append('.');
     return out;
 }
 
 QByteArray EscPosBuilder::text(const QString &text, const PrintStyle &style) {
     QByteArray out;
-    out.append(ESC).append('$').append(char(0)).append(char(0));
+    out.append(kEscByte).append('$').append(char(0)).append(char(0));
     out.append(styleCommands(style));
     out.append(encodeCp850(text));
-    out.append(LF);
+    out.append(kLfByte);
     return out;
 }
 
-QByteArray EscPosBuilder::feed(int count) const { return QByteArray(std::max(count, 0), LF); }
+QByteArray EscPosBuilder::feed(int count) const { return QByteArray(std::max(count, 0), kLfByte); }
 
 QByteArray EscPosBuilder::divider() {
     return text(QString(charactersPerLine(m_paper), QLatin1Char('-')), PrintStyle{});
 }
 
-QByteArray EscPosBuilder::cut() const { return feed(5).append(GS).append('V').append('0'); }
+QByteArray EscPosBuilder::cut() const { return feed(5).append(kGsByte).append('V').append('0'); }
 
 QByteArray EscPosBuilder::qrCode(const QString &data) {
-    const QByteArray bytes = qrData(data);
+    const QByteArray bytes = qrDataBytes(data);
     if (bytes.size() > 0xFFFF - 3)
         throw ValidationDomainError(QStringLiteral("Dados do QR Code longos demais para a impressora"));
     QByteArray out = styleCommands(PrintStyle{.align = PrintAlign::center});
@@ -111,7 +111,7 @@ QByteArray EscPosBuilder::rasterImage(const QImage &image) {
     if (image.isNull()) return {};
     const qint64 widthBytes = (qint64(image.width()) + 7) / 8;
     QByteArray header;
-    header.append(GS).append('v').append('0').append(char(0));
+    header.append(kGsByte).append('v').append('0').append(char(0));
     appendTwoBytes(header, widthBytes);
     appendTwoBytes(header, image.height());
 

@@ -38,7 +38,7 @@ const QHash<char16_t, unsigned char> &cp850Bytes() {
     return bytes;
 }
 
-bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+bool isControlCodePoint(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 /// The character that prints for one code point: itself, its substitute, or "?".
 QChar printableChar(char32_t cp) {
@@ -55,7 +55,7 @@ QChar printableChar(char32_t cp) {
     default: break;
     }
     if (cp == kIndentMarker.unicode()) return kIndentMarker;
-    if (isControl(cp)) return QLatin1Char('?');
+    if (isControlCodePoint(cp)) return QLatin1Char('?');
     if (cp < 0x80) return QChar(char16_t(cp));
     if (cp <= 0xFFFF && cp850Bytes().contains(char16_t(cp))) return QChar(char16_t(cp));
     return QLatin1Char('?');
