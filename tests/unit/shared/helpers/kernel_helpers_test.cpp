@@ -3,6 +3,7 @@
 #include "shared/helpers/generate_uppercase_code.h"
 #include "shared/helpers/icon_map.h"
 #include "shared/helpers/is_local_ip.h"
+#include "shared/helpers/remove_diacritics.h"
 #include "shared/helpers/requires_internet_guard.h"
 
 #include <QSet>
@@ -120,6 +121,17 @@ TEST(RequiresInternetGuard, passesOnlineAndRefusesOfflineOrUnpublished) {
     } catch (const StateError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("ConnectivityService is not initialized"));
     }
+}
+
+TEST(RemoveDiacritics, dropsTheAccentsOfComposedAndDecomposedText) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Ação à São João"), QStringLiteral("Acao a Sao Joao")},
+        {QStringLiteral("AÇAÍ, PÊSSEGO, MAÇÃ"), QStringLiteral("ACAI, PESSEGO, MACA")},
+        {QStringLiteral("ac\u0327a\u0303o"), QStringLiteral("acao")},   // already decomposed
+        {QStringLiteral("ß ø 1º 2ª"), QStringLiteral("ß ø 1º 2ª")},       // no decomposition: kept
+        {QString(), QString()},
+    };
+    for (const auto &[text, expected] : cases) EXPECT_EQ(removeDiacritics(text), expected) << text.toStdString();
 }
 
 } // namespace

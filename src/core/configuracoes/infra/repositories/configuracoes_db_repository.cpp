@@ -1,7 +1,9 @@
 #include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
 
+#include "core/configuracoes/infra/mappers/config_infra_mapper.h"
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
+#include "shared/sql/query.h"
 
 namespace pdv {
 
@@ -45,6 +47,77 @@ Stream<PreferenciasTerminalEntity> ConfiguracoesDbRepository::watchPreferenciasT
             const auto rows = db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
             return rows.empty() ? PreferenciasTerminalEntity{} : toEntity(rows.front());
         });
+}
+
+} // namespace pdv
+
+// The terminal's printers.
+
+namespace pdv {
+
+namespace {
+
+/// The printers joined with their terminal settings, under the condition, oldest first.
+std::vector<ImpressoraEntity> selectImpressoras(AppDatabase &db, sql::Connection &c, const QString &where,
+                                                const sql::SqlParams &params) {
+    const QString impressora = db.impressora().actualTableName();
+    const QString terminal = db.impressoraTerminalMap().actualTableName();
+    const auto column = [](const QString &table, const char *name) {
+        return sql::ColumnRef(table, QString::fromLatin1(name)).sql();
+    };
+    const QString text = QStringLiteral("SELECT ") + db.impressora().joinColumnsSql() + QStringLiteral(", ") +
+                         db.impressoraTerminalMap().joinColumnsSql() + QStringLiteral(" FROM ") +
+                         sql::quoteIdentifier(impressora) + QStringLiteral(" INNER JOIN ") +
+                         sql::quoteIdentifier(terminal) + QStringLiteral(" ON ") + column(terminal, "impressora_id") +
+                         QStringLiteral(" = ") + column(impressora, "id") + where + QStringLiteral(" ORDER BY ") +
+                         column(impressora, "data_criacao") + QStringLiteral(", ") + column(impressora, "rowid");
+    std::vector<ImpressoraEntity> out;
+    for (const auto &row : c.select(text, params)) {
+        out.push_back(ConfigInfraMapper::impressoraFromRowToEntity(db.impressora().map(row, impressora),
+                                                                   db.impressoraTerminalMap().map(row, terminal)));
+    }
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<ImpressoraEntity>>
+ConfiguracoesDbRepository::findManyImpressoras(std::optional<QString> produtoId) {
+    return m_db->run([this, &produtoId](sql::Connection &c) {
+        if (!produtoId || produtoId->isEmpty()) return selectImpressoras(*m_db, c, QString(), {});
+        // EXISTS, not a join: a product mapped twice to one printer still lists it once.
+        const QString where = QStringLiteral(
+            " WHERE \"impressora_terminal_map\".\"ativo\" = 1 AND EXISTS (SELECT 1 FROM \"produto_impressora_map\" "
+            "WHERE \"produto_impressora_map\".\"impressora_id\" = \"impressora\".\"id\" AND "
+            "\"produto_impressora_map\".\"produto_id\" = ?)");
+        return selectImpressoras(*m_db, c, where, {*produtoId});
+    });
+}
+
+QCoro::Task<ImpressoraEntity> ConfiguracoesDbRepository::getImpressoraByIdentifier(QString id) {
+    return m_db->run([this, &id](sql::Connection &c) {
+        const auto found = selectImpressoras(*m_db, c, QStringLiteral(" WHERE \"impressora\".\"id\" = ?"), {id});
+        if (found.empty()) throw NotFoundDomainError(QStringLiteral("Impressora not found"));
+        return found.front();
+    });
+}
+
+QCoro::Task<> ConfiguracoesDbRepository::updateImpressora(ImpressoraEntity impressora) {
+    return m_db->run([this, &impressora](sql::Connection &c) {
+        ImpressoraTerminalMapCompanion values;
+        values.modelo = enumName(impressora.modelo);
+        values.ativo = impressora.ativo;
+        values.tipoConexao = enumName(impressora.tipoConexao);
+        values.modoFicha = impressora.modoFicha;
+        values.imprimirSenha = impressora.imprimirSenha;
+        values.ip = impressora.ethernetConnection.ip;
+        values.porta = QString::number(impressora.ethernetConnection.porta);
+        values.nomeImpressoraUsb = impressora.windowsPrinterName;
+        const qint64 changed = m_db->impressoraTerminalMap().update(c, values, QStringLiteral("\"impressora_id\" = ?"),
+                                                                    {impressora.id});
+        // Saying "saved" for a printer this terminal doesn't have would lose the operator's changes unseen.
+        if (changed == 0) throw NotFoundDomainError(QStringLiteral("Impressora not found"));
+    });
 }
 
 } // namespace pdv

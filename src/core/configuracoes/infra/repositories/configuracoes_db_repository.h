@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
+#include "core/configuracoes/domain/ports/impressoras_repository_contract.h"
 
 #include <memory>
 
@@ -10,7 +11,7 @@ class AppDatabase;
 struct PreferenciasTerminalData;
 
 /// The terminal's configuration over the local database; holds the database and the session's company.
-class ConfiguracoesDbRepository final : public ConfiguracoesRepositoryContract {
+class ConfiguracoesDbRepository final : public ConfiguracoesRepositoryContract, public ImpressorasRepositoryContract {
 public:
     ConfiguracoesDbRepository(std::shared_ptr<AppDatabase> database, QString empresaId);
 
@@ -19,6 +20,13 @@ public:
 
     /// A stored row as preferences; a null reader flag reads as off.
     [[nodiscard]] static PreferenciasTerminalEntity toEntity(const PreferenciasTerminalData &row);
+
+    // The terminal's printers: the synced printer rows joined with their terminal settings. Sync brings
+    // only this terminal's settings, so they are read and written by printer id alone.
+    [[nodiscard]] QCoro::Task<std::vector<ImpressoraEntity>>
+    findManyImpressoras(std::optional<QString> produtoId = std::nullopt) override;
+    [[nodiscard]] QCoro::Task<ImpressoraEntity> getImpressoraByIdentifier(QString id) override;
+    [[nodiscard]] QCoro::Task<> updateImpressora(ImpressoraEntity impressora) override;
 
 private:
     std::shared_ptr<AppDatabase> m_db;

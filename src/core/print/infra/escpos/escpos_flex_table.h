@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/print/domain/flex_table/base_flex_table.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace pdv {
+
+class EscPosBuilder;
+
+/// Prints a flex-table row: each column padded to its width by its alignment, the columns joined, one
+/// text line per physical line in the first column's style (left-aligned).
+class EscPosFlexTable {
+public:
+    /// The builder must outlive the table.
+    explicit EscPosFlexTable(EscPosBuilder &builder);
+
+    [[nodiscard]] QByteArray addRow(const std::vector<FlexCol> &columns);
+
+    /// The text filled with spaces to `width` by the alignment; a text as wide or wider is left alone.
+    [[nodiscard]] static QString pad(const QString &text, int width, PrintAlign align);
+
+private:
+    EscPosBuilder &m_builder;
+    BaseFlexTable m_table;
+};
+
+} // namespace pdv
