@@ -92,6 +92,7 @@ struct LineReader {
         partial += bytes;
         qsizetype start = 0;
         for (qsizetype end = partial.indexOf('\n', from); end >= 0; end = partial.indexOf('\n', start)) {
+            if (end - start > kMaxLineBytes) break;
             const QByteArray line = partial.sliced(start, end - start).trimmed();
             if (!line.isEmpty()) lines.push_back(line);
             start = end + 1;

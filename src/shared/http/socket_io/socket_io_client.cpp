@@ -262,11 +262,13 @@ void SocketIoClient::onTextMessage(const QString &message) {
 void SocketIoClient::onEngineOpen(const QString &payload) {
     if (m_state != EngineState::Opening) return;
     const Json handshake = parseJson(payload);
-    const bool valid = handshake.is_object() && handshake.contains("sid") && handshake.at("sid").is_string();
-    const auto interval = valid ? pingField(handshake, "pingInterval", 25'000) : std::nullopt;
-    const auto timeout = valid ? pingField(handshake, "pingTimeout", 20'000) : std::nullopt;
+    const bool isObject = handshake.is_object();
+    const bool hasSid = isObject && handshake.contains("sid") && handshake.at("sid").is_string();
+    const auto interval = hasSid ? pingField(handshake, "pingInterval", 25'000) : std::nullopt;
+    const auto timeout = hasSid ? pingField(handshake, "pingTimeout", 20'000) : std::nullopt;
     if (!interval || !timeout) {
-        LogService::w(kTag + QStringLiteral("Abertura inválida recusada: ") + payload.left(200));
+        const char *field = !isObject ? "(não é um objeto JSON)" : !hasSid ? "sid" : !interval ? "pingInterval" : "pingTimeout";
+        LogService::w(kTag + QStringLiteral("Abertura recusada, campo inválido: ") + QString::fromUtf8(field));
         onOpenFailed(QStringLiteral("invalid handshake"));
         return;
     }
