@@ -37,6 +37,12 @@ public:
         m_stream->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
         m_stream->flush();
     }
+    /// Writes bytes as they are, with no line end, to the newest open stream.
+    void sendRaw(const QByteArray &bytes) {
+        if (!m_stream) return;
+        m_stream->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+        m_stream->flush();
+    }
     [[nodiscard]] int streamCount() const { return int(streams.size()); }
     [[nodiscard]] std::vector<Call> uploads() const { return only(QStringLiteral("/powersync/sync-updates")); }
     [[nodiscard]] std::vector<Call> tokenRequests() const { return only(QStringLiteral("/auth")); }

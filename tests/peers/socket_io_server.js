@@ -7,6 +7,7 @@
 // stdin:  {"cmd": "emit", "event": name, "args": [...]}   every connected client receives the event
 //         {"cmd": "disconnect"}                          the server disconnects every client
 //         {"cmd": "silence"}                             the server stops pinging its current clients
+//         {"cmd": "raw", "frame": text}                  every connected client receives the text frame as is
 // A client whose token starts with "Bearer recusado" is refused with "Token inválido".
 "use strict";
 
@@ -44,6 +45,9 @@ readline.createInterface({ input: process.stdin }).on("line", (line) => {
     io.emit(command.event, ...(command.args || []));
   } else if (command.cmd === "disconnect") {
     io.disconnectSockets(true);
+  } else if (command.cmd === "raw") {
+    // Past the protocol's encoder: what a broken or hostile server could send.
+    for (const socket of io.of("/").sockets.values()) socket.conn.transport.socket.send(command.frame);
   } else if (command.cmd === "silence") {
     // Neither pings nor waits for pongs any more, so only the client can notice the silence.
     for (const socket of io.of("/").sockets.values()) {

@@ -259,11 +259,9 @@ ApiCallResponse decodeResponse(const HttpResponse &response) {
     if (!decoder.isValid()) return ApiCallResponse(response.statusCode);
     const QString text = decoder.decode(response.body);
     if (decoder.hasError()) return ApiCallResponse(response.statusCode);
-    try {
-        return ApiCallResponse(response.statusCode, Json::parse(text.toStdString()));
-    } catch (const std::exception &) {
-        return ApiCallResponse(response.statusCode);
-    }
+    Json body = parseOutsideJson(text.toStdString());
+    if (body.is_discarded()) return ApiCallResponse(response.statusCode);
+    return ApiCallResponse(response.statusCode, std::move(body));
 }
 
 } // namespace

@@ -75,7 +75,9 @@ QCoro::Task<> BackendPowersyncConnector::fetchToken() {
     const HttpResponse response = co_await std::move(sending);
     if (response.statusCode != 200) throw std::runtime_error("Erro ao buscar token");
 
-    const Json answer = Json::parse(response.body.toStdString());
+    const std::string answerText = response.body.toStdString();
+    if (!jsonDepthWithin(answerText)) throw std::runtime_error("Resposta do token aninhada demais");
+    const Json answer = Json::parse(answerText);
     m_token = answer.at("accessToken").get<QString>();
 }
 

@@ -47,6 +47,13 @@ const QStringList kLocalTables{
 // Token expiry closer than this ends the stream, so that the next one starts with fresh credentials.
 constexpr qint64 kTokenRefreshMarginSeconds = 30;
 
+// Far above any real line (a data line carries one bucket's batch); a stream that never ends its line
+// would otherwise grow the buffer until memory runs out.
+constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
+
+// How much of a refused stream's body goes into the error.
+constexpr qsizetype kMaxRefusedBytes = 4096;
+
 // Resumes one parked coroutine: through the event loop from signals and timers, so never inside the code
 // that wakes it; at once when the client stops, so that no loop outlives it waiting for an event.
 struct Parking {
@@ -69,23 +76,39 @@ struct Parking {
     std::coroutine_handle<> handle;
 };
 
-// Splits the body of the stream into lines as it arrives.
+// Splits the body of the stream into lines as it arrives. A line longer than kMaxLineBytes ends the
+// stream: what came before it is still read, then the stream fails.
 struct LineReader {
     std::deque<QByteArray> lines;
     QByteArray partial;
     bool finished = false;
+    bool overlong = false;
     Parking parking;
 
     void feed(const QByteArray &bytes) {
+        if (overlong) return;
+        // Only the new bytes can hold the next line end: the partial line before them has none.
+        const qsizetype from = partial.size();
         partial += bytes;
-        for (qsizetype end = partial.indexOf('\n'); end >= 0; end = partial.indexOf('\n')) {
-            const QByteArray line = partial.left(end).trimmed();
-            partial.remove(0, end + 1);
+        qsizetype start = 0;
+        for (qsizetype end = partial.indexOf('\n', from); end >= 0; end = partial.indexOf('\n', start)) {
+            if (end - start > kMaxLineBytes) break;
+            const QByteArray line = partial.sliced(start, end - start).trimmed();
             if (!line.isEmpty()) lines.push_back(line);
+            start = end + 1;
+        }
+        partial.remove(0, start);
+        if (partial.size() > kMaxLineBytes) {
+            overlong = true;
+            finished = true;
+            partial = QByteArray();
+            parking.wake();
+            return;
         }
         if (!lines.empty()) parking.wake();
     }
     void finish() {
+        if (overlong) return;
         const QByteArray rest = partial.trimmed();
         if (!rest.isEmpty()) lines.push_back(rest);
         partial.clear();
@@ -104,19 +127,32 @@ QCoro::Task<std::optional<QByteArray>> nextLine(std::shared_ptr<LineReader> read
     co_return line;
 }
 
-// Op ids travel as decimal texts (they outgrow JSON numbers); numbers are taken too.
-qint64 opId(const Json &value) {
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 id = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
-        if (!ok) throw ProtocolError(QStringLiteral("Id de operação inválido no download"));
-        return id;
-    }
-    return value.get<qint64>();
+[[noreturn]] void refuseField(const char *field) {
+    throw ProtocolError(QStringLiteral("Campo inválido no download: ") + QString::fromLatin1(field));
+}
+
+const Json &fieldOf(const Json &object, const char *field) {
+    if (!object.is_object()) refuseField(field);
+    const auto found = object.find(field);
+    if (found == object.end()) refuseField(field);
+    return *found;
+}
+
+// Op ids travel as decimal texts (they outgrow JSON numbers); integers are taken too, reals never.
+qint64 integerField(const Json &object, const char *field) {
+    const auto value = jsonInteger(fieldOf(object, field));
+    if (!value) refuseField(field);
+    return *value;
+}
+
+QString textField(const Json &object, const char *field) {
+    const Json &value = fieldOf(object, field);
+    if (!value.is_string()) refuseField(field);
+    return value.get<QString>();
 }
 
 // Checksums are 32-bit and add with wrap-around; the service may send them signed.
-quint32 checksumOf(const Json &value) { return quint32(value.get<qint64>()); }
+quint32 checksumOf(const Json &object) { return quint32(quint64(integerField(object, "checksum"))); }
 
 struct Checkpoint {
     qint64 lastOpId = 0;
@@ -124,31 +160,48 @@ struct Checkpoint {
     std::map<QString, quint32> buckets;
 };
 
-void readBuckets(const Json &list, std::map<QString, quint32> &into) {
-    for (const auto &bucket : list) into[bucket.at("bucket").get<QString>()] = checksumOf(bucket.at("checksum"));
+void readBuckets(const Json &list, const char *field, std::map<QString, quint32> &into) {
+    if (!list.is_array()) refuseField(field);
+    for (const auto &bucket : list) into[textField(bucket, "bucket")] = checksumOf(bucket);
 }
 
 std::optional<qint64> optionalOpId(const Json &object, const char *key) {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null()) return std::nullopt;
-    return opId(*found);
+    return integerField(object, key);
 }
 
 sql::SqlValue sqlValueOf(const Json &value) {
     if (value.is_null()) return {};
     if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number_integer()) {
+        // An unsigned number beyond 64 signed bits keeps its magnitude as a real rather than wrapping.
+        if (const auto integer = jsonInteger(value)) return *integer;
+        return value.get<double>();
+    }
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) return value.get<QString>();
     return QString::fromStdString(value.dump());
 }
 
-sql::ColumnMap columnsOf(const QString &data) {
+// A row's columns as the service sent them: a JSON object, either as such or as its text. Nothing when
+// the data is anything else, so that the row is refused instead of stopping the whole download.
+std::optional<Json> rowObjectOf(const Json &data) {
+    if (data.is_object()) return data;
+    if (!data.is_string()) return std::nullopt;
+    Json object = parseOutsideJson(data.get_ref<const std::string &>());
+    if (!object.is_object()) return std::nullopt;
+    return object;
+}
+
+std::optional<sql::ColumnMap> columnsOf(const QString &data) {
     sql::ColumnMap columns;
     if (data.isEmpty()) return columns;
-    const Json object = Json::parse(data.toStdString());
-    if (!object.is_object()) throw ProtocolError(QStringLiteral("Linha inválida no download"));
-    for (const auto &[key, value] : object.items()) columns.emplace_back(QString::fromStdString(key), sqlValueOf(value));
+    const std::optional<Json> object = rowObjectOf(Json(data));
+    if (!object) return std::nullopt;
+    for (const auto &[key, value] : object->items()) {
+        columns.emplace_back(QString::fromStdString(key), sqlValueOf(value));
+    }
     return columns;
 }
 
@@ -190,6 +243,12 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     std::optional<qint64> writeTarget;
     // Set from an accepted upload until its write checkpoint is known: no checkpoint applies meanwhile.
     bool writeTargetPending = false;
+    // Streams in a row that ended without a complete checkpoint: each waits longer before the next.
+    int idleStreams = 0;
+    bool streamProgressed = false;
+    // Rows refused since connect (data that is not a row): reported in the download error.
+    int refusedRows = 0;
+    QString lastRefusal;
 
     [[nodiscard]] bool current(quint64 gen) const { return active && generation == gen; }
 
@@ -197,9 +256,16 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         if (db) db->updateStatus(change);
     }
 
-    void armPause(Parking &parking, Scheduler::TimerId &timer) {
+    // The pause before the next attempt after `attempt` earlier ones in a row: doubling up to the largest.
+    [[nodiscard]] std::chrono::milliseconds retryDelay(int attempt) const {
+        auto delay = options.retryDelay;
+        for (int i = 0; i < attempt && delay < options.maxRetryDelay; ++i) delay *= 2;
+        return std::min(delay, std::max(options.maxRetryDelay, options.retryDelay));
+    }
+
+    void armPause(Parking &parking, Scheduler::TimerId &timer, std::chrono::milliseconds delay) {
         if (timer != 0) scheduler->cancel(timer);
-        timer = scheduler->schedule(options.retryDelay, [weak = weak_from_this(), &parking, &timer] {
+        timer = scheduler->schedule(delay, [weak = weak_from_this(), &parking, &timer] {
             if (!weak.lock()) return;
             timer = 0;
             parking.wake();
@@ -216,6 +282,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         stop();
         connector = std::move(next);
         active = true;
+        idleStreams = 0;
+        refusedRows = 0;
+        lastRefusal.clear();
         const quint64 gen = ++generation;
         const auto c = db->connection();
         c->transaction([&] {
@@ -291,7 +360,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (!failure.isEmpty()) {
                 LogService::w(kTag + QStringLiteral("Falha no envio: ") + failure);
                 self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
-                self->armPause(self->uploadPause, self->uploadTimer);
+                self->armPause(self->uploadPause, self->uploadTimer, self->options.retryDelay);
                 co_await self->uploadPause.wait();
                 continue;
             }
@@ -322,8 +391,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (response.statusCode != 200) {
                 throw ProtocolError(QStringLiteral("Ponto de gravação recusado: ") + QString::number(response.statusCode));
             }
-            const Json answer = Json::parse(response.body.toStdString());
-            const qint64 checkpoint = opId(answer.at("data").at("write_checkpoint"));
+            const Json answer = parseOutsideJson(std::string_view(response.body.constData(), size_t(response.body.size())));
+            const qint64 checkpoint = integerField(fieldOf(answer, "data"), "write_checkpoint");
             if (current(gen)) writeTarget = checkpoint;
         } catch (const std::exception &e) {
             failure = errorText(e);
@@ -338,6 +407,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         while (self->current(gen)) {
             bool again = false;
             QString failure;
+            self->streamProgressed = false;
             try {
                 QCoro::Task<bool> streaming = self->streamOnce(gen);
                 again = co_await std::move(streaming);
@@ -354,8 +424,13 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 s.downloading = false;
                 if (!failure.isEmpty()) s.downloadError = failure;
             });
-            if (again) continue;
-            self->armPause(self->streamPause, self->streamTimer);
+            // A stream that ends before a complete checkpoint (a token about to expire, a checksum that never
+            // matches, a failure) makes the next pause longer, so that a service repeating it can't make us spin.
+            if (self->streamProgressed) self->idleStreams = 0;
+            const int attempt = self->idleStreams;
+            if (self->idleStreams < 64) ++self->idleStreams;
+            if (again && attempt == 0) continue;
+            self->armPause(self->streamPause, self->streamTimer, self->retryDelay(again ? attempt - 1 : attempt));
             co_await self->streamPause.wait();
         }
     }
@@ -418,7 +493,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (!line) break;
             const int code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (code != 200) {
-                refused += *line;
+                if (refused.size() < kMaxRefusedBytes) refused += line->left(kMaxRefusedBytes - refused.size());
                 continue;
             }
             status([](SyncStatus &s) {
@@ -438,6 +513,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             raw->abort();
             co_return true;
         }
+        if (lines->overlong) {
+            QObject::disconnect(raw, nullptr, raw, nullptr);
+            raw->abort();
+            throw ProtocolError(QStringLiteral("Linha longa demais no fluxo de sincronização"));
+        }
         const QVariant code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!code.isValid()) {
             throw SocketError(QStringLiteral("Falha de conexão com o serviço de sincronização: ") + raw->errorString());
@@ -451,25 +531,38 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
 
     QCoro::Task<Outcome> handleLine(QByteArray line) {
         const auto self = shared_from_this();
-        const Json message = Json::parse(line.toStdString(), nullptr, false);
+        const std::string_view text(line.constData(), size_t(line.size()));
+        if (!jsonDepthWithin(text)) {
+            throw ProtocolError(QStringLiteral("Linha aninhada demais no fluxo de sincronização"));
+        }
+        const Json message = parseOutsideJson(text);
         if (!message.is_object()) throw ProtocolError(QStringLiteral("Linha inválida no fluxo de sincronização"));
         if (const auto it = message.find("checkpoint"); it != message.end()) {
             Checkpoint next;
-            next.lastOpId = opId(it->at("last_op_id"));
+            next.lastOpId = integerField(*it, "last_op_id");
             next.writeCheckpoint = optionalOpId(*it, "write_checkpoint");
-            readBuckets(it->at("buckets"), next.buckets);
+            readBuckets(fieldOf(*it, "buckets"), "buckets", next.buckets);
             dropBucketsOutside(next);
             target = std::move(next);
             completePending = false;
             status([](SyncStatus &s) { s.downloading = true; });
         } else if (const auto diff = message.find("checkpoint_diff"); diff != message.end()) {
             if (!target) throw ProtocolError(QStringLiteral("Diferença de checkpoint sem checkpoint"));
-            target->lastOpId = opId(diff->at("last_op_id"));
-            if (const auto write = optionalOpId(*diff, "write_checkpoint")) target->writeCheckpoint = write;
-            readBuckets(diff->value("updated_buckets", Json::array()), target->buckets);
-            for (const auto &removed : diff->value("removed_buckets", Json::array())) {
-                target->buckets.erase(removed.get<QString>());
+            // Read whole before any of it is taken, so that a malformed diff leaves the target as it was.
+            Checkpoint next = *target;
+            next.lastOpId = integerField(*diff, "last_op_id");
+            if (const auto write = optionalOpId(*diff, "write_checkpoint")) next.writeCheckpoint = write;
+            if (const auto updated = diff->find("updated_buckets"); updated != diff->end()) {
+                readBuckets(*updated, "updated_buckets", next.buckets);
             }
+            if (const auto removed = diff->find("removed_buckets"); removed != diff->end()) {
+                if (!removed->is_array()) refuseField("removed_buckets");
+                for (const auto &name : *removed) {
+                    if (!name.is_string()) refuseField("removed_buckets");
+                    next.buckets.erase(name.get<QString>());
+                }
+            }
+            target = std::move(next);
             dropBucketsOutside(*target);
             completePending = false;
             status([](SyncStatus &s) { s.downloading = true; });
@@ -486,27 +579,46 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 co_return Outcome::Reconnect;
             }
             completePending = true;
+            streamProgressed = true;
             co_await applyIfPossible();
-        } else if (const auto expires = message.find("token_expires_in"); expires != message.end()) {
-            if (expires->get<qint64>() <= kTokenRefreshMarginSeconds) co_return Outcome::Reconnect;
+        } else if (message.contains("token_expires_in")) {
+            if (integerField(message, "token_expires_in") <= kTokenRefreshMarginSeconds) co_return Outcome::Reconnect;
         }
         co_return Outcome::Continue;
     }
 
+    void refuseRow(const QString &type, const QString &rowId, const QString &reason) {
+        ++refusedRows;
+        lastRefusal = type + u'/' + rowId + QStringLiteral(": ") + reason;
+        LogService::w(kTag + QStringLiteral("Linha recusada no download: ") + lastRefusal);
+    }
+
     void storeData(const Json &data) {
-        const QString bucket = data.at("bucket").get<QString>();
+        const QString bucket = textField(data, "bucket");
+        const Json &ops = fieldOf(data, "data");
+        if (!ops.is_array()) refuseField("data");
         const auto c = db->connection();
         c->transaction([&] {
             c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"), {bucket});
             qint64 last = 0;
-            for (const auto &op : data.at("data")) {
-                const qint64 id = opId(op.at("op_id"));
+            for (const auto &op : ops) {
+                const qint64 id = integerField(op, "op_id");
                 last = std::max(last, id);
-                const std::string kind = op.at("op").get<std::string>();
-                const qint64 checksum = checksumOf(op.at("checksum"));
+                const std::string kind = textField(op, "op").toStdString();
+                const qint64 checksum = checksumOf(op);
                 if (kind == "PUT" || kind == "REMOVE") {
-                    const QString type = op.at("object_type").get<QString>();
-                    const QString rowId = op.at("object_id").get<QString>();
+                    const QString type = textField(op, "object_type");
+                    const QString rowId = textField(op, "object_id");
+                    const auto found = op.find("data");
+                    const bool hasData = kind == "PUT" && found != op.end() && !found->is_null();
+                    if (hasData && !rowObjectOf(*found)) {
+                        // Its checksum still counts, as a moved op's does; the row keeps what it had.
+                        refuseRow(type, rowId, QStringLiteral("dados não são um objeto JSON"));
+                        c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) "
+                                                  "& 4294967295 WHERE name = ?"),
+                                   {checksum, bucket});
+                        continue;
+                    }
                     // A newer op replaces the older one of the same row; its checksum stays counted.
                     c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + coalesce("
                                               "(SELECT sum(checksum) FROM sync_oplog WHERE bucket = ? AND row_type = ? "
@@ -515,8 +627,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     c->execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ? AND row_type = ? AND row_id = ?"),
                                {bucket, type, rowId});
                     sql::SqlValue payload;
-                    if (const auto it = op.find("data"); it != op.end() && !it->is_null()) {
-                        payload = it->is_string() ? it->get<QString>() : QString::fromStdString(it->dump());
+                    if (hasData) {
+                        payload = found->is_string() ? found->get<QString>() : QString::fromStdString(found->dump());
                     }
                     c->execute(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, data, "
                                               "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -599,13 +711,23 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             change.id = row.at(1).toText();
             if (row.at(2).isNull()) {
                 change.kind = DownloadedChange::Kind::Remove;
+            } else if (auto columns = columnsOf(row.at(2).toText())) {
+                change.data = std::move(*columns);
             } else {
-                change.data = columnsOf(row.at(2).toText());
+                // Stored before rows were checked at receipt: left as it is, so the others still apply.
+                refuseRow(change.table, change.id, QStringLiteral("dados não são um objeto JSON"));
+                continue;
             }
             changes.push_back(std::move(change));
         }
         QCoro::Task<> applying = db->applyDownload(std::move(changes));
         co_await std::move(applying);
+        if (refusedRows > 0) {
+            const QString text = QStringLiteral("Linhas recusadas no download: %1 (a última: %2)")
+                                     .arg(refusedRows)
+                                     .arg(lastRefusal);
+            status([&text](SyncStatus &s) { s.downloadError = text; });
+        }
         c->transaction([&] {
             for (const auto &row : rows) {
                 c->execute(QStringLiteral("DELETE FROM sync_pending_rows WHERE row_type = ? AND row_id = ?"),

@@ -22,6 +22,8 @@ public:
     struct Options {
         /// Wait before another attempt after a failed upload or a lost stream.
         std::chrono::milliseconds retryDelay{5'000};
+        /// The longest wait: the delay doubles with each failure or fruitless stream in a row up to this.
+        std::chrono::milliseconds maxRetryDelay{300'000};
     };
 
     SyncClient(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &network,

@@ -110,7 +110,7 @@ QCoro::Task<Awaited> awaitFetch(std::shared_ptr<const CachedQueryEngine::Shared>
 // The cached value, or null when the text is not an object that the query can read: such an entry is
 // fetched again like a miss.
 Value decodeCached(const CachedQueryEngine::Shared &shared, const QString &text) {
-    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    const Json json = parseOutsideJson(text.toStdString());
     if (json.is_object()) {
         try {
             return shared.decode(json);

@@ -244,31 +244,49 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
         text.remove_prefix(1);
     }
     std::string digits;
-    int scale = 0;
+    digits.reserve(text.size());
+    std::size_t scale = 0;
     bool seenPoint = false;
+    bool anyDigit = false;
     for (const char c : text) {
         if (c == '.' && !seenPoint) {
             seenPoint = true;
         } else if (c >= '0' && c <= '9') {
-            digits.push_back(c);
+            anyDigit = true;
+            // Leading zeros carry nothing: skipping them here keeps the scan linear.
+            if (!digits.empty() || c != '0') digits.push_back(c);
             if (seenPoint) ++scale;
         } else {
             return std::nullopt;
         }
     }
-    if (digits.empty()) return std::nullopt;
-    const auto firstSignificant = digits.find_first_not_of('0');
-    if (firstSignificant == std::string::npos) return Decimal();
-    digits.erase(0, firstSignificant);
+    if (!anyDigit) return std::nullopt;
+    if (digits.empty()) return Decimal();
+    // Trailing zeros of the fraction carry nothing either.
+    while (scale > 0 && digits.back() == '0') {
+        digits.pop_back();
+        --scale;
+    }
+    if (digits.size() > kMaxParsedDigits || scale > kMaxParsedDigits) return std::nullopt;
     if (digits.size() <= static_cast<std::size_t>(kMaxSmallPow10)) {
         std::int64_t value = 0;
         std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        return DecimalAccess::small(negative ? -value : value, scale);
+        return DecimalAccess::small(negative ? -value : value, int(scale));
     }
+    // Eighteen digits at a time: a big-integer step per chunk rather than per digit.
     cpp_int value;
-    for (const char c : digits) value = value * 10 + (c - '0');
+    std::size_t at = 0;
+    std::size_t chunk = digits.size() % kMaxSmallPow10;
+    if (chunk == 0) chunk = kMaxSmallPow10;
+    while (at < digits.size()) {
+        std::int64_t part = 0;
+        std::from_chars(digits.data() + at, digits.data() + at + chunk, part);
+        value = value * kPow10[chunk] + part;
+        at += chunk;
+        chunk = kMaxSmallPow10;
+    }
     if (negative) value = -value;
-    return DecimalAccess::big(std::move(value), scale);
+    return DecimalAccess::big(std::move(value), int(scale));
 }
 
 int Decimal::signum() const noexcept {

@@ -28,8 +28,12 @@ public:
     /// 0.13 while 1.005, whose binary value lies just below the half, gives 1.00). Nothing for NaN or an
     /// infinity. A negative `places` counts as 0.
     [[nodiscard]] static std::optional<Decimal> fromDouble(double value, int places);
+    /// The most significant digits, and decimal places, that parse takes: far beyond any amount, and a
+    /// bound on the work that a hostile text can cause.
+    static constexpr std::size_t kMaxParsedDigits = 1'000;
     /// Plain decimal text: an optional "-", digits, optionally "." and digits ("-12.50", "3", "0.125").
-    /// Nothing for any other text.
+    /// Nothing for any other text, nor beyond kMaxParsedDigits significant digits or decimal places (leading
+    /// zeros and trailing zeros of the fraction don't count). Linear in the length of the text.
     [[nodiscard]] static std::optional<Decimal> parse(std::string_view text);
 
     /// Decimal places of the normalised value (1.50 has 1).

@@ -31,11 +31,17 @@ QString readRequiredFile(const QString &directory, const QString &name) {
     return text;
 }
 
-QString unquote(const QString &value) {
-    if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            return value.mid(1, value.size() - 2);
+// The value after "=": a quoted one ends at its closing quote (what follows, a comment, is dropped); an
+// unquoted one ends where a "#" after a blank starts a comment. A quote left open keeps the text as is.
+QString dotEnvValue(const QString &raw) {
+    const QString value = raw.trimmed();
+    if (!value.isEmpty() && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))) {
+        const qsizetype close = value.indexOf(value.front(), 1);
+        if (close > 0) return value.mid(1, close - 1);
+        return value;
+    }
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char('#') && value.at(i - 1).isSpace()) return value.left(i).trimmed();
     }
     return value;
 }
@@ -58,7 +64,8 @@ QCoro::Task<> FFDevEnvironmentValues::initialize(QString assetsDirectory) {
         QFile file(assetsDirectory + QStringLiteral("/environment_values/environment.json"));
         if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("asset environment.json não encontrado");
         try {
-            const Json json = Json::parse(file.readAll().toStdString());
+            const Json json = parseOutsideJson(file.readAll().toStdString());
+            if (!json.is_object()) return QStringLiteral("environment.json não é um objeto JSON");
             if (!json.at("baseUrl").is_string()) return QStringLiteral("baseUrl não é um texto");
         } catch (const std::exception &e) {
             return QString::fromUtf8(e.what());
@@ -80,17 +87,14 @@ QHash<QString, QString> parseDotEnv(const QString &text) {
     for (QString line : lines) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        if (line.startsWith(QLatin1String("export "))) line = line.mid(7).trimmed();
+        const QLatin1String exportWord("export");
+        if (line.startsWith(exportWord) && line.size() > exportWord.size() && line.at(exportWord.size()).isSpace()) {
+            line = line.mid(exportWord.size()).trimmed();
+        }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0) continue;
         const QString key = line.left(eq).trimmed();
-        QString value = line.mid(eq + 1).trimmed();
-        const bool quoted = value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''));
-        if (!quoted) {
-            // An unquoted value ends at a comment.
-            if (const qsizetype hash = value.indexOf(QLatin1String(" #")); hash >= 0) value = value.left(hash).trimmed();
-        }
-        if (!values.contains(key)) values.insert(key, unquote(value));
+        if (!values.contains(key)) values.insert(key, dotEnvValue(line.mid(eq + 1)));
     }
     return values;
 }

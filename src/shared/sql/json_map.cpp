@@ -20,8 +20,10 @@ QString JsonMap::toText() const { return QString::fromStdString(m_json->dump());
 
 JsonMap JsonMap::fromText(const QString &text) {
     Json parsed;
+    const std::string utf8 = text.toStdString();
+    if (!jsonDepthWithin(utf8)) throw RowMappingError(QStringLiteral("Texto JSON inválido: aninhado demais"));
     try {
-        parsed = Json::parse(text.toStdString());
+        parsed = Json::parse(utf8);
     } catch (const std::exception &e) {
         throw RowMappingError(QStringLiteral("Texto JSON inválido: %1").arg(QString::fromUtf8(e.what())));
     }

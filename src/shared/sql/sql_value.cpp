@@ -3,12 +3,19 @@
 #include "shared/sql/sql_error.h"
 
 #include <cmath>
+#include <limits>
 
 namespace pdv::sql {
 
 qint64 SqlValue::toInt() const {
     if (const auto *i = std::get_if<qint64>(&m_value)) return *i;
-    if (const auto *d = std::get_if<double>(&m_value)) return std::isfinite(*d) ? qint64(std::trunc(*d)) : 0;
+    if (const auto *d = std::get_if<double>(&m_value)) {
+        // Converting a real outside the 64-bit range is undefined: such a value saturates.
+        if (std::isnan(*d)) return 0;
+        if (*d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+        if (*d <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+        return qint64(std::trunc(*d));
+    }
     if (const auto *t = std::get_if<QString>(&m_value)) return t->trimmed().toLongLong();
     return 0;
 }

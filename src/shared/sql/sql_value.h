@@ -31,7 +31,8 @@ public:
     [[nodiscard]] bool isText() const { return std::holds_alternative<QString>(m_value); }
     [[nodiscard]] bool isBlob() const { return std::holds_alternative<QByteArray>(m_value); }
 
-    /// Integer as stored; a real truncated toward zero; a text parsed as a decimal integer; 0 otherwise.
+    /// Integer as stored; a real truncated toward zero (saturated beyond 64 bits, 0 for NaN); a text parsed
+    /// as a decimal integer; 0 otherwise.
     [[nodiscard]] qint64 toInt() const;
     /// Any number as a double; a text parsed; 0 otherwise.
     [[nodiscard]] double toReal() const;

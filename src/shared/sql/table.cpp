@@ -66,12 +66,32 @@ QString realText(double value) {
 /// An integer column's value: an integer as is, a real truncated toward zero, a text only when it is a
 /// decimal integer (synced tables keep what the sync layer wrote, which may be text).
 qint64 readInteger(const SqlValue &value, const QString &table, const QString &column) {
+    if (value.isReal()) {
+        const double real = value.toReal();
+        if (!(real >= -9223372036854775808.0 && real < 9223372036854775808.0)) {
+            throw RowMappingError(QStringLiteral("Valor fora do intervalo inteiro na coluna %1.%2: %3")
+                                      .arg(table, column, value.toText()));
+        }
+    }
     if (!value.isText()) return value.toInt();
     const QString text = value.toText();
     bool ok = false;
     const qint64 parsed = text.toLongLong(&ok, 10);
     if (!ok) {
         throw RowMappingError(QStringLiteral("Valor não inteiro na coluna %1.%2: \"%3\"").arg(table, column, text));
+    }
+    return parsed;
+}
+
+/// A real column's value: a number as is, a text only when it is a number in plain or exponent notation
+/// ("12.5", "1e3"); "12,50" or "abc" fail rather than read as 0.
+double readReal(const SqlValue &value, const QString &table, const QString &column) {
+    if (!value.isText()) return value.toReal();
+    const QString text = value.toText();
+    bool ok = false;
+    const double parsed = text.trimmed().toDouble(&ok);
+    if (!ok) {
+        throw RowMappingError(QStringLiteral("Valor não numérico na coluna %1.%2: \"%3\"").arg(table, column, text));
     }
     return parsed;
 }
@@ -244,7 +264,7 @@ std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix
             fields.emplace_back(readInteger(value, m_name, column.sqlName));
             break;
         case ColumnKind::Real:
-            fields.emplace_back(value.toReal());
+            fields.emplace_back(readReal(value, m_name, column.sqlName));
             break;
         case ColumnKind::Boolean:
             fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0);

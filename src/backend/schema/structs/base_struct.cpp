@@ -4,6 +4,7 @@
 #include "backend/schema/util/schema_util.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
+#include "shared/log/log_service.h"
 
 #include <QHash>
 
@@ -281,6 +282,14 @@ std::optional<QString> textOf(const FieldRef &f) {
                                          QString::fromUtf8(expected)));
 }
 
+// Money and quantities of a sale are never NaN or infinite ("1e999" reads as an infinity).
+void refuseNonFinite(const BaseStruct &record, const FieldRef &f, double number) {
+    if (!record.strictNumbers() || std::isfinite(number)) return;
+    LogService::w(QStringLiteral("(STRUCT) %1.%2: valor não finito recusado")
+                      .arg(QString::fromLatin1(record.structName()), QString::fromLatin1(f.key)));
+    throw ValidationDomainError(QStringLiteral("Valor inválido"));
+}
+
 void readSerializableField(const BaseStruct &record, const FieldRef &f, const Json &value) {
     if (f.kind == FieldKind::Struct) {
         const StructAccess &a = structAccess(f);
@@ -295,6 +304,19 @@ void readSerializableField(const BaseStruct &record, const FieldRef &f, const Js
     }
     if (!value.is_string()) refuse(record, f, "texto");
     const QString text = value.get<QString>();
+    if (record.strictNumbers() && f.kind == FieldKind::Int) {
+        const auto number = deserializeIntParam(text);
+        if (!number) refuse(record, f, "um inteiro");
+        store<int>(f, number);
+        return;
+    }
+    if (record.strictNumbers() && f.kind == FieldKind::Double) {
+        const auto number = parseDouble(text);
+        if (!number) refuse(record, f, "um número");
+        refuseNonFinite(record, f, *number);
+        store<double>(f, number);
+        return;
+    }
     switch (f.kind) {
     case FieldKind::String: store<QString>(f, text); break;
     case FieldKind::Int: store<int>(f, deserializeIntParam(text)); break;
@@ -347,6 +369,7 @@ void readRawField(const BaseStruct &record, const FieldRef &f, const Json &value
     }
     case FieldKind::Double:
         if (!value.is_number()) refuse(record, f, "um número");
+        refuseNonFinite(record, f, value.get<double>());
         store<double>(f, value.get<double>());
         return;
     case FieldKind::Bool:
@@ -732,7 +755,7 @@ bool readStructListParam(const Json &value, void *list, BaseStruct &(*append)(vo
     const Json *elements = &value;
     if (!value.is_array()) {
         if (!value.is_string()) return false;
-        decoded = Json::parse(value.get_ref<const std::string &>(), nullptr, false);
+        decoded = parseOutsideJson(value.get_ref<const std::string &>());
         if (decoded.is_discarded() || !decoded.is_array()) return false;
         elements = &decoded;
     }

@@ -216,6 +216,10 @@ public:
 
     /// The record's class name, as toString shows it.
     [[nodiscard]] virtual const char *structName() const noexcept = 0;
+    /// Records of a sale hold money and quantities: there a number that can't be read fails the read,
+    /// naming the field, and NaN or an infinity fails with "Valor inválido", instead of leaving the field
+    /// unset (read as 0). Other records log and leave it unset.
+    [[nodiscard]] virtual bool strictNumbers() const noexcept { return false; }
 
     /// The set fields in field order, values as held; required fields always.
     [[nodiscard]] PlainMap toMap() const;

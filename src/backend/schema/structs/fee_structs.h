@@ -83,6 +83,7 @@ public:
     [[nodiscard]] bool hasDataRemocao() const { return m_f.dataRemocao.has_value(); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "TaxaLancadaEntityStruct"; }
+    [[nodiscard]] bool strictNumbers() const noexcept override { return true; }
 
 protected:
     void describe(FieldTable &table) override;
@@ -116,6 +117,7 @@ public:
     [[nodiscard]] bool hasTipoDesconto() const { return m_f.tipoDesconto.has_value(); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "DiscountStruct"; }
+    [[nodiscard]] bool strictNumbers() const noexcept override { return true; }
 
 protected:
     void describe(FieldTable &table) override;
@@ -149,6 +151,7 @@ public:
     [[nodiscard]] bool hasTipoAcrescimo() const { return m_f.tipoAcrescimo.has_value(); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "IncreaseStruct"; }
+    [[nodiscard]] bool strictNumbers() const noexcept override { return true; }
 
 protected:
     void describe(FieldTable &table) override;

@@ -99,6 +99,7 @@ public:
     [[nodiscard]] bool hasBandeiraCartao() const { return m_f.bandeiraCartao.has_value(); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "PagamentoEntityStruct"; }
+    [[nodiscard]] bool strictNumbers() const noexcept override { return true; }
 
 protected:
     void describe(FieldTable &table) override;

@@ -93,6 +93,7 @@ public:
     [[nodiscard]] bool hasDataLancamento() const { return m_f.dataLancamento.has_value(); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "ComplementoLancadoEntityStruct"; }
+    [[nodiscard]] bool strictNumbers() const noexcept override { return true; }
 
 protected:
     void describe(FieldTable &table) override;
@@ -208,6 +209,7 @@ public:
     [[nodiscard]] bool hasMotivoRemocao() const { return m_f.motivoRemocao.has_value(); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "ProdutoLancadoEntityStruct"; }
+    [[nodiscard]] bool strictNumbers() const noexcept override { return true; }
 
 protected:
     void describe(FieldTable &table) override;

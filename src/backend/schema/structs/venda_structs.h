@@ -301,6 +301,7 @@ public:
     [[nodiscard]] std::vector<PagamentoEntityStruct> pagamentosValidos() const;
 
     [[nodiscard]] const char *structName() const noexcept override { return "VendaEntityStruct"; }
+    [[nodiscard]] bool strictNumbers() const noexcept override { return true; }
 
 protected:
     void describe(FieldTable &table) override;

@@ -220,7 +220,7 @@ std::optional<ArgbColor> deserializeColorParam(QStringView text) {
 
 std::optional<Json> deserializeJsonParam(QStringView text) {
     // Parsed without exceptions: nlohmann's parse errors quote the text read, which may hold a secret.
-    Json value = Json::parse(text.toUtf8().toStdString(), nullptr, false);
+    Json value = parseOutsideJson(text.toUtf8().toStdString());
     if (value.is_discarded()) {
         logDeserializingError(QStringLiteral("FormatException: invalid JSON"));
         return std::nullopt;

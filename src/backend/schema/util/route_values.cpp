@@ -22,7 +22,7 @@ QString doubleOrNull(const std::optional<double> &value) {
 
 // Parsed without exceptions: nlohmann's parse errors quote the text read.
 Json parseObject(QStringView text, const char *type) {
-    Json value = Json::parse(text.toUtf8().toStdString(), nullptr, false);
+    Json value = parseOutsideJson(text.toUtf8().toStdString());
     if (value.is_discarded()) throw std::invalid_argument(std::string(type) + ": FormatException: invalid JSON");
     if (!value.is_object()) throw std::invalid_argument(std::string(type) + ": TypeError: not a JSON object");
     return value;

@@ -1,6 +1,7 @@
 #include "shared/http/socket_io/socket_io_client.h"
 
 #include "shared/helpers/json.h"
+#include "shared/log/log_service.h"
 
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -24,7 +25,24 @@ constexpr QChar ioDisconnect = u'1';
 constexpr QChar ioEvent = u'2';
 constexpr QChar ioConnectError = u'4';
 
-Json parseJson(const QString &text) { return Json::parse(text.toStdString(), nullptr, false); }
+const QString kTag = QStringLiteral("(SOCKET.IO) ");
+
+// The bounds of the server's ping interval and time-out: outside them a handshake is refused, as a
+// server that asks for a ping every millisecond or never is not one we talk to.
+constexpr qint64 kMinPingMs = 1'000;
+constexpr qint64 kMaxPingMs = 600'000;
+
+Json parseJson(const QString &text) { return parseOutsideJson(text.toStdString()); }
+
+// A duration field of the handshake: absent gives the default; anything but an integer of milliseconds
+// within the bounds gives nothing.
+std::optional<std::chrono::milliseconds> pingField(const Json &handshake, const char *field, qint64 fallback) {
+    const auto found = handshake.find(field);
+    if (found == handshake.end()) return std::chrono::milliseconds(fallback);
+    const auto ms = jsonInteger(*found);
+    if (!ms || *ms < kMinPingMs || *ms > kMaxPingMs) return std::nullopt;
+    return std::chrono::milliseconds(*ms);
+}
 
 Json args(Json value) {
     Json list = Json::array();
@@ -140,19 +158,27 @@ void SocketIoClient::openEngine(bool reconnecting) {
     }
     m_ws = new QWebSocket();
     QWebSocket *ws = m_ws;
-    QObject::connect(ws, &QWebSocket::textMessageReceived, ws, [this](const QString &message) { onTextMessage(message); });
-    QObject::connect(ws, &QWebSocket::disconnected, ws, [this] { onTransportClosed(QStringLiteral("transport close")); });
+    QObject::connect(ws, &QWebSocket::textMessageReceived, ws, [this](const QString &message) {
+        guarded([this, &message] { onTextMessage(message); });
+    });
+    QObject::connect(ws, &QWebSocket::disconnected, ws, [this] {
+        guarded([this] { onTransportClosed(QStringLiteral("transport close")); });
+    });
     QObject::connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), ws, [this, ws](QAbstractSocket::SocketError) {
-        const QString error = ws->errorString();
-        if (m_state == EngineState::Opening) {
-            onOpenFailed(error);
-        } else {
-            onTransportClosed(QStringLiteral("transport error"));
-        }
+        guarded([this, ws] {
+            const QString error = ws->errorString();
+            if (m_state == EngineState::Opening) {
+                onOpenFailed(error);
+            } else {
+                onTransportClosed(QStringLiteral("transport error"));
+            }
+        });
     });
     m_openTimer = m_scheduler.schedule(m_options.timeout, [this] {
         m_openTimer = 0;
-        if (m_state == EngineState::Opening) onOpenFailed(QStringLiteral("timeout"));
+        guarded([this] {
+            if (m_state == EngineState::Opening) onOpenFailed(QStringLiteral("timeout"));
+        });
     });
     ws->open(engineUrl());
 }
@@ -163,6 +189,38 @@ void SocketIoClient::closeTransport(bool graceful) {
     QWebSocket *ws = std::exchange(m_ws, nullptr);
     m_state = EngineState::Closed;
     discard(ws, graceful);
+}
+
+void SocketIoClient::guarded(const std::function<void()> &work) {
+    const std::weak_ptr<bool> alive = m_alive;
+    QString failure;
+    try {
+        work();
+        return;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("erro desconhecido");
+    }
+    LogService::e(kTag + QStringLiteral("Falha ao tratar a conexão: ") + failure);
+    if (alive.expired()) return;
+    try {
+        failConnection(QStringLiteral("parse error"));
+    } catch (const std::exception &e) {
+        LogService::e(kTag + QStringLiteral("Falha ao encerrar a conexão: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LogService::e(kTag + QStringLiteral("Falha ao encerrar a conexão"));
+    }
+}
+
+void SocketIoClient::failConnection(const QString &reason) {
+    if (m_state != EngineState::Closed) {
+        onTransportClosed(reason);
+    } else if (m_reconnecting && m_reconnectTimer == 0) {
+        // The attempt failed before it opened anything: the next one is scheduled as after a failed open.
+        m_reconnecting = false;
+        reconnect();
+    }
 }
 
 void SocketIoClient::cancelTimer(Scheduler::TimerId &timer) {
@@ -204,14 +262,20 @@ void SocketIoClient::onTextMessage(const QString &message) {
 void SocketIoClient::onEngineOpen(const QString &payload) {
     if (m_state != EngineState::Opening) return;
     const Json handshake = parseJson(payload);
-    if (!handshake.is_object() || !handshake.contains("sid")) {
+    const bool isObject = handshake.is_object();
+    const bool hasSid = isObject && handshake.contains("sid") && handshake.at("sid").is_string();
+    const auto interval = hasSid ? pingField(handshake, "pingInterval", 25'000) : std::nullopt;
+    const auto timeout = hasSid ? pingField(handshake, "pingTimeout", 20'000) : std::nullopt;
+    if (!interval || !timeout) {
+        const char *field = !isObject ? "(não é um objeto JSON)" : !hasSid ? "sid" : !interval ? "pingInterval" : "pingTimeout";
+        LogService::w(kTag + QStringLiteral("Abertura recusada, campo inválido: ") + QString::fromUtf8(field));
         onOpenFailed(QStringLiteral("invalid handshake"));
         return;
     }
     cancelTimer(m_openTimer);
     m_state = EngineState::Open;
-    m_pingInterval = std::chrono::milliseconds(handshake.value("pingInterval", qint64(25'000)));
-    m_pingTimeout = std::chrono::milliseconds(handshake.value("pingTimeout", qint64(20'000)));
+    m_pingInterval = *interval;
+    m_pingTimeout = *timeout;
     resetPingTimeout();
     if (m_openIsReconnect) {
         const int attempts = m_backoff.attempts();
@@ -234,7 +298,7 @@ void SocketIoClient::resetPingTimeout() {
     cancelTimer(m_pingTimer);
     m_pingTimer = m_scheduler.schedule(m_pingInterval + m_pingTimeout, [this] {
         m_pingTimer = 0;
-        onTransportClosed(QStringLiteral("ping timeout"));
+        guarded([this] { onTransportClosed(QStringLiteral("ping timeout")); });
     });
 }
 
@@ -251,6 +315,14 @@ void SocketIoClient::onPacket(const QString &packet) {
     if (nsp != m_namespace) return;
     while (at < packet.size() && packet.at(at).isDigit()) ++at; // an acknowledgement id, not used here
     const Json data = at < packet.size() ? parseJson(packet.mid(at)) : Json();
+    const bool malformed = data.is_discarded()
+        || (type == ioEvent && (!data.is_array() || data.empty() || !data.front().is_string()));
+    if (malformed) {
+        // Not a packet this client or any server sends: the connection is dropped and comes back anew.
+        LogService::w(kTag + QStringLiteral("Pacote inválido recebido; conexão encerrada."));
+        failConnection(QStringLiteral("parse error"));
+        return;
+    }
 
     if (type == ioConnect) {
         m_id = data.is_object() && data.contains("sid") && data.at("sid").is_string() ? data.at("sid").get<QString>()
@@ -275,7 +347,6 @@ void SocketIoClient::onPacket(const QString &packet) {
         closeTransport();
         fire(m_handlers, QStringLiteral("connect_error"), args(message));
     } else if (type == ioEvent) {
-        if (!data.is_array() || data.empty() || !data.front().is_string()) return;
         const QString event = data.front().get<QString>();
         if (event == QStringLiteral("connect") || event == QStringLiteral("disconnect") ||
             event == QStringLiteral("connect_error")) {
@@ -327,11 +398,13 @@ void SocketIoClient::reconnect() {
     m_reconnecting = true;
     m_reconnectTimer = m_scheduler.schedule(delay, [this] {
         m_reconnectTimer = 0;
-        if (m_skipReconnect) return;
-        // Handlers of the attempt may renew the payload that this attempt presents.
-        if (!fire(m_managerHandlers, QStringLiteral("reconnect_attempt"), args(Json(m_backoff.attempts())))) return;
-        if (m_skipReconnect) return;
-        openEngine(true);
+        guarded([this] {
+            if (m_skipReconnect) return;
+            // Handlers of the attempt may renew the payload that this attempt presents.
+            if (!fire(m_managerHandlers, QStringLiteral("reconnect_attempt"), args(Json(m_backoff.attempts())))) return;
+            if (m_skipReconnect) return;
+            openEngine(true);
+        });
     });
 }
 

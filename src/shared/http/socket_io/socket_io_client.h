@@ -103,6 +103,11 @@ private:
     void onPacket(const QString &packet);
     void onTransportClosed(const QString &reason);
     void onOpenFailed(const QString &error);
+    /// Runs one callback of the socket or a timer: no exception may leave it into Qt, which would abort.
+    /// A failure is logged and drops the connection, which then reconnects as after any loss.
+    void guarded(const std::function<void()> &work);
+    /// Drops the connection as lost (malformed input); nothing when already closed.
+    void failConnection(const QString &reason);
     void reconnect();
     void resetPingTimeout();
     void cancelTimer(Scheduler::TimerId &timer);

@@ -53,6 +53,11 @@ TEST_F(VendaKinds, aTableNumberMustBeAFiniteNumberInPlainNotation) {
                                  ".", "1.2.3"}) {
         expectValidationError([&] { (void)mesa(invalido); }, QStringLiteral("Valor inválido para número da mesa"));
     }
+    // Typed text is refused past a sane length before it is parsed.
+    EXPECT_EQ(mesa(std::string(32, '9').c_str()).numeroMesa(), QString(32, u'9'));
+    for (const std::string &longo : {std::string(33, '9'), std::string(1'000'000, '9'), "1." + std::string(250'000, '5')}) {
+        expectValidationError([&] { (void)mesa(longo.c_str()); }, QStringLiteral("Valor inválido para número da mesa"));
+    }
 }
 
 TEST_F(VendaKinds, createOpensASaleOfEitherKind) {

@@ -1,3 +1,4 @@
+#include "database/local_db/schema/cardapio.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_client.h"
 #include "database/powersync/sync_database.h"
@@ -10,6 +11,7 @@
 #include "shared/helpers/sync_fields.h"
 #include "shared/http/network_http_client.h"
 #include "shared/sql/connection.h"
+#include "shared/sql/sql_error.h"
 #include "support/run_task.h"
 
 #include <QTemporaryDir>
@@ -267,6 +269,160 @@ TEST_F(SyncOverLoopback, anEndpointWithoutAHostIsRefused) {
     client.connect(bad);
     ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().downloadError.isEmpty(); }));
     EXPECT_EQ(service.streamCount(), 0);
+}
+
+std::string nestedArrays(int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }
+
+// A line a hostile or broken service could send, and the download error it must end in.
+struct HostileLine {
+    const char *name;
+    QByteArray line;
+    QString error;
+};
+
+class HostileSyncLine : public SyncOverLoopback, public ::testing::WithParamInterface<HostileLine> {};
+
+// The line is refused and the stream ends with a protocol error naming what was wrong; the next stream,
+// after the usual pause, syncs as if nothing had happened.
+TEST_P(HostileSyncLine, isRefusedWithAnErrorAndTheNextStreamStillSyncs) {
+    const HostileLine hostile = GetParam();
+    service.onStream = [hostile](int n) {
+        if (n == 1) return std::vector<QByteArray>{checkpoint(1, 10), hostile.line};
+        return std::vector<QByteArray>{
+            checkpoint(1, 10), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)})), complete(1)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().downloadError.isEmpty(); }));
+    EXPECT_EQ(db->status().value().downloadError, hostile.error);
+    EXPECT_FALSE(db->status().value().hasSynced);
+
+    time.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|A"});
+    EXPECT_EQ(service.streamCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sync, HostileSyncLine,
+    ::testing::Values(
+        HostileLine{"hugeLastOpId", R"({"checkpoint":{"last_op_id":1e300,"buckets":[]}})",
+                    QStringLiteral("Campo inválido no download: last_op_id")},
+        HostileLine{"hugeChecksum", R"({"checkpoint":{"last_op_id":"1","buckets":[{"bucket":"b1","checksum":1e300}]}})",
+                    QStringLiteral("Campo inválido no download: checksum")},
+        HostileLine{"textChecksum", R"({"checkpoint":{"last_op_id":"1","buckets":[{"bucket":"b1","checksum":"x"}]}})",
+                    QStringLiteral("Campo inválido no download: checksum")},
+        HostileLine{"bucketsNotAList", R"({"checkpoint":{"last_op_id":"1","buckets":7}})",
+                    QStringLiteral("Campo inválido no download: buckets")},
+        HostileLine{"hugeTokenExpiry", R"({"token_expires_in":1e300})",
+                    QStringLiteral("Campo inválido no download: token_expires_in")},
+        HostileLine{"realOpId", R"({"data":{"bucket":"b1","data":[{"op_id":2.5,"op":"MOVE","checksum":0}]}})",
+                    QStringLiteral("Campo inválido no download: op_id")},
+        HostileLine{"objectIdNotText",
+                    R"({"data":{"bucket":"b1","data":[{"op_id":"2","op":"PUT","object_type":"terminal","object_id":7,"checksum":0}]}})",
+                    QStringLiteral("Campo inválido no download: object_id")},
+        HostileLine{"dataNestedDeep",
+                    QByteArray::fromStdString(R"({"data":{"bucket":"b1","data":[{"op_id":"2","op":"PUT","object_type":"terminal",)"
+                                              R"("object_id":"t9","checksum":0,"data":)" + nestedArrays(100'000) + "}]}}"),
+                    QStringLiteral("Linha aninhada demais no fluxo de sincronização")},
+        HostileLine{"diffNestedDeep",
+                    QByteArray::fromStdString(R"({"checkpoint_diff":{"last_op_id":"1","updated_buckets":)" +
+                                              nestedArrays(50'000) + "}}"),
+                    QStringLiteral("Linha aninhada demais no fluxo de sincronização")},
+        HostileLine{"notJson", "{nome: A}", QStringLiteral("Linha inválida no fluxo de sincronização")}),
+    [](const ::testing::TestParamInfo<HostileLine> &info) { return std::string(info.param.name); });
+
+TEST_F(SyncOverLoopback, aLineThatNeverEndsEndsTheStreamAndFreesItsBuffer) {
+    service.onStream = [](int n) {
+        if (n == 1) return std::vector<QByteArray>{checkpoint(1, 10)};
+        return std::vector<QByteArray>{
+            checkpoint(1, 10), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)})), complete(1)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+    const QByteArray block(1024 * 1024, 'x');
+    for (int i = 0; i < 17 && db->status().value().downloadError.isEmpty(); ++i) {
+        service.sendRaw(block);
+        test::drainEvents();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().downloadError.isEmpty(); }));
+    EXPECT_EQ(db->status().value().downloadError, QStringLiteral("Linha longa demais no fluxo de sincronização"));
+
+    time.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM terminal")), QStringList{"t1"});
+}
+
+// A row whose data is not an object is refused where it arrives; its checksum still counts, so every
+// other row of the checkpoint applies and the refusal shows in the download error.
+TEST_F(SyncOverLoopback, aRowThatCannotBeReadIsRefusedWhileTheRestApplies) {
+    service.onStream = [](int) {
+        Json notAnObject = op(2, "PUT", "terminal", "t2", nullptr, 20);
+        notAnObject["data"] = "{nome: A}";
+        Json aList = op(3, "PUT", "terminal", "t3", nullptr, 30);
+        aList["data"] = "[1,2]";
+        Json aNumber = op(4, "PUT", "terminal", "t4", nullptr, 40);
+        aNumber["data"] = 5;
+        return std::vector<QByteArray>{
+            checkpoint(5, 10 + 20 + 30 + 40 + 50),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10), notAnObject, aList, aNumber,
+                                    op(5, "PUT", "produto", "p1", {{"nome", "X"}, {"ativo", 1}, {"codigo_produto", 1}, {"valor", "12,50"}}, 50)})),
+            complete(5)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    test::drainEvents();
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|A"});
+    EXPECT_EQ(db->status().value().downloadError,
+              QStringLiteral("Linhas recusadas no download: 3 (a última: terminal/t4: dados não são um objeto JSON)"));
+    EXPECT_EQ(service.streamCount(), 1);   // the checksums held: nothing was downloaded again
+
+    // The product's text in a real column is kept as sent, and the typed read names it instead of reading 0.
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, valor FROM produto")), QStringList{"p1|12,50"});
+    try {
+        (void)ProdutoTable(nullptr).select(*db->connection());
+        ADD_FAILURE() << "read";
+    } catch (const sql::RowMappingError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("produto.valor"))) << e.what();
+    }
+}
+
+// A service that ends each stream at once (a token always about to expire, a checksum that never matches)
+// gets one immediate reconnect, then pauses that double: 1 s, 2 s, 4 s.
+TEST_F(SyncOverLoopback, streamsThatNeverCompleteACheckpointReconnectWithAGrowingPause) {
+    const std::function<std::vector<QByteArray>(int)> services[] = {
+        [](int) { return std::vector<QByteArray>{line({{"token_expires_in", 0}})}; },
+        [](int) {
+            return std::vector<QByteArray>{
+                checkpoint(1, 999), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)})),
+                complete(1)};
+        },
+    };
+    // Streams that ended: the pause is armed once the stream is seen to end.
+    int ended = 0;
+    const Subscription watching = db->status().changes().listen([&ended, was = false](const SyncStatus &s) mutable {
+        if (was && !s.connected) ++ended;
+        was = s.connected;
+    });
+    for (const auto &onStream : services) {
+        client.disconnect();
+        test::drainEvents();
+        service.streams.clear();
+        ended = 0;
+        service.onStream = onStream;
+        client.connect(connector());
+        ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 2; }));
+        int expected = 2;
+        for (const auto pause : {1s, 2s, 4s}) {
+            ASSERT_TRUE(test::waitUntil([&] { return ended == expected; }));
+            time.advance(pause - 1ms);
+            test::drainEvents();
+            EXPECT_EQ(service.streamCount(), expected) << "before " << pause.count() << " s";
+            time.advance(1ms);
+            ++expected;
+            ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == expected; })) << pause.count() << " s";
+        }
+    }
 }
 
 TEST(SyncFields, camelCaseKeysAndBooleansAsTheBackOfficeReadsThem) {

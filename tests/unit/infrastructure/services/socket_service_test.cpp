@@ -121,7 +121,8 @@ TEST_F(CompartilhadorSocketTest, connectsWithTheBearerTokenAndTurnsServerEventsI
 
 TEST_F(CompartilhadorSocketTest, theNextConnectAndTheNextReconnectionAttemptPresentTheRenewedToken) {
     CapturedLog log;
-    test::SocketIoPeer peer(150, 150);
+    // The shortest ping interval and time-out the client accepts from a server.
+    test::SocketIoPeer peer(1000, 1000);
     ASSERT_NE(peer.port(), 0);
     Environment::load({{QStringLiteral("COMPARTILHADOR_SOCKET_IO_URL"), peer.url()}});
     test::runTask(bootService().execute());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +202,35 @@ TEST(Decimal, parseTakesOnlyPlainDecimalText) {
         EXPECT_FALSE(Decimal::parse(bad).has_value()) << '"' << bad << '"';
     }
     EXPECT_EQ(dec(".5"), Decimal(5, 1));
+}
+
+// Text typed at the keyboard or sent by a server: a long one is refused or read in linear time, never
+// worked on digit by digit in a big integer.
+TEST(Decimal, parseBoundsTheDigitsItWorksOn) {
+    const std::string limit(Decimal::kMaxParsedDigits, '9');
+    struct Case {
+        std::string text;
+        std::optional<std::string> expected;   // toString, or nothing when refused
+    };
+    const Case cases[] = {
+        {limit, limit},
+        {limit + "9", std::nullopt},
+        {std::string(1'000'000, '7'), std::nullopt},
+        {"0." + limit, "0." + limit},
+        {"0." + limit + "1", std::nullopt},
+        {std::string(1'000'000, '0') + "12.5", "12.5"},          // leading zeros carry nothing
+        {"12.5" + std::string(1'000'000, '0'), "12.5"},          // nor trailing zeros of the fraction
+        {"-" + std::string(500'000, '0'), "0"},
+        {"1" + std::string(Decimal::kMaxParsedDigits, '0'), std::nullopt},
+        {std::string(250'000, '1') + "x", std::nullopt},
+        {"123456789012345678901234567890123456789.25", "123456789012345678901234567890123456789.25"},
+        {"-1000000000000000000", "-1000000000000000000"},
+    };
+    for (const Case &k : cases) {
+        const auto parsed = Decimal::parse(k.text);
+        EXPECT_EQ(parsed ? std::optional<std::string>(parsed->toString()) : std::nullopt, k.expected)
+            << k.text.substr(0, 60) << " (" << k.text.size() << " chars)";
+    }
 }
 
 TEST(Decimal, toDoubleGivesTheNearestDoubleAndSaturates) {

@@ -49,6 +49,32 @@ TEST(ParseDotEnv, readsKeysCommentsAndQuotesWithoutExpanding) {
     EXPECT_EQ(values.size(), 5);
 }
 
+TEST(ParseDotEnv, aQuotedValueEndsAtItsQuoteAndAnyBlankMayFollowExport) {
+    struct Case {
+        const char *line;
+        const char *key;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"KEY=\"https://x\" # producao", "KEY", "https://x"},
+        {"KEY='https://x'# producao", "KEY", "https://x"},
+        {"KEY=\"a # b\"  # comentário", "KEY", "a # b"},
+        {"KEY=\"aberta", "KEY", "\"aberta"},
+        {"KEY=\"\"", "KEY", ""},
+        {"KEY=a#b", "KEY", "a#b"},
+        {"KEY=a\t# comentário", "KEY", "a"},
+        {"export\tKEY=v", "KEY", "v"},
+        {"export   KEY=v", "KEY", "v"},
+        {"exportKEY=v", "exportKEY", "v"},
+        {"export=v", "export", "v"},
+    };
+    for (const Case &k : cases) {
+        const auto values = parseDotEnv(QString::fromUtf8(k.line));
+        EXPECT_EQ(values.keys(), QStringList{QString::fromUtf8(k.key)}) << k.line;
+        EXPECT_EQ(values.value(QString::fromUtf8(k.key)), QString::fromUtf8(k.value)) << k.line;
+    }
+}
+
 TEST(EnvironmentFile, choosesByUpperCasedName) {
     EXPECT_EQ(environmentFileFor(QStringLiteral("Prod")), QStringLiteral(".env.prod"));
     EXPECT_EQ(environmentFileFor(QStringLiteral("dev")), QStringLiteral(".env.dev"));

@@ -4,9 +4,14 @@
 #include "support/socket_io_peer.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace pdv {
 namespace {
@@ -146,7 +151,8 @@ TEST_F(SocketIoClientTest, aRefusedConnectionReportsTheServersMessage) {
 }
 
 TEST_F(SocketIoClientTest, aServerThatStopsPingingIsLeftAndTheReconnectionPresentsTheRenewedPayload) {
-    test::SocketIoPeer peer(150, 150);
+    // The shortest ping interval and time-out the client accepts from a server.
+    test::SocketIoPeer peer(1000, 1000);
     ASSERT_NE(peer.port(), 0);
     SocketIoClient client(QUrl(peer.url()), fastOptions(), scheduler);
     Recorder rec;
@@ -160,7 +166,7 @@ TEST_F(SocketIoClientTest, aServerThatStopsPingingIsLeftAndTheReconnectionPresen
     client.connect();
     ASSERT_TRUE(test::waitUntil([&] { return client.connected(); }));
     // Pings keep the connection over several intervals.
-    EXPECT_FALSE(test::waitUntil([&] { return rec.count(QStringLiteral("disconnect")) > 0; }, 700));
+    EXPECT_FALSE(test::waitUntil([&] { return rec.count(QStringLiteral("disconnect")) > 0; }, 2500));
 
     peer.command({{"cmd", "silence"}});
     ASSERT_TRUE(test::waitUntil([&] { return rec.count(QStringLiteral("disconnect")) == 1; }));
@@ -210,6 +216,137 @@ TEST_F(SocketIoClientTest, aServerThatNeverAnswersTimesOut) {
     ASSERT_TRUE(test::waitUntil([&] { return rec.count(QStringLiteral("io:error")) == 1; }));
     EXPECT_EQ(rec.last(QStringLiteral("io:error")), Json::parse(R"(["timeout"])"));
     EXPECT_EQ(rec.last(QStringLiteral("connect_error")), Json::parse(R"(["timeout"])"));
+}
+
+// An Engine.IO server on 127.0.0.1 that says exactly what the test gives: each connection is opened with
+// the given open packet, a namespace connection is accepted, and raw frames go out as they are.
+class RawEngineServer {
+public:
+    explicit RawEngineServer(QString openPacket) : m_open(std::move(openPacket)) {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QWebSocketServer::newConnection, [this] {
+            while (QWebSocket *ws = m_server.nextPendingConnection()) {
+                ++connections;
+                m_sockets.push_back(ws);
+                QObject::connect(ws, &QWebSocket::textMessageReceived, ws, [ws](const QString &message) {
+                    if (message.startsWith(QStringLiteral("40"))) ws->sendTextMessage(QStringLiteral(R"(40{"sid":"n1"})"));
+                });
+                ws->sendTextMessage(m_open);
+            }
+        });
+    }
+    [[nodiscard]] QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    void send(const QString &frame) {
+        for (const auto &ws : m_sockets) {
+            if (ws) ws->sendTextMessage(frame);
+        }
+    }
+    int connections = 0;
+
+private:
+    QString m_open;
+    QWebSocketServer m_server{QStringLiteral("raw"), QWebSocketServer::NonSecureMode};
+    std::vector<QPointer<QWebSocket>> m_sockets;
+};
+
+QString nestedArrays(int depth) { return QString(depth, u'[') + QString(depth, u']'); }
+
+class SocketIoHostileServer : public ::testing::Test {
+protected:
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    QtScheduler scheduler;
+};
+
+// An open packet whose fields are missing, of the wrong type or out of bounds is refused as a failed
+// open, and the client tries again as after any failed open; the process lives on.
+TEST_F(SocketIoHostileServer, aBadOpenPacketIsRefusedAndRetried) {
+    const QString cases[] = {
+        QStringLiteral(R"(0{"sid":"a","pingInterval":1e300})"),
+        QStringLiteral(R"(0{"sid":"a","pingInterval":9223372036854775807})"),
+        QStringLiteral(R"(0{"sid":"a","pingInterval":true})"),
+        QStringLiteral(R"(0{"sid":"a","pingInterval":999})"),
+        QStringLiteral(R"(0{"sid":"a","pingInterval":600001})"),
+        QStringLiteral(R"(0{"sid":"a","pingTimeout":-1})"),
+        QStringLiteral(R"(0{"sid":"a","pingTimeout":"x"})"),
+        QStringLiteral(R"(0{"sid":7})"),
+        QStringLiteral(R"(0{"pingInterval":25000})"),
+        QStringLiteral(R"(0[1,2])"),
+        QStringLiteral(R"(0{"sid":"a","x":)") + nestedArrays(50'000) + u'}',
+    };
+    for (const QString &open : cases) {
+        RawEngineServer server(open);
+        SocketIoClient client(QUrl(server.url()), fastOptions(), scheduler);
+        Recorder rec;
+        rec.watch(client, {QStringLiteral("connect"), QStringLiteral("connect_error")});
+        client.connect();
+        ASSERT_TRUE(test::waitUntil([&] { return server.connections >= 2; })) << open.left(60).toStdString();
+        EXPECT_EQ(rec.last(QStringLiteral("connect_error")), Json::parse(R"(["invalid handshake"])"));
+        EXPECT_EQ(rec.count(QStringLiteral("connect")), 0);
+        client.disconnect();
+    }
+}
+
+TEST_F(SocketIoHostileServer, anOpenPacketWithinBoundsConnects) {
+    const QString cases[] = {
+        QStringLiteral(R"(0{"sid":"a"})"),
+        QStringLiteral(R"(0{"sid":"a","pingInterval":"25000","pingTimeout":20000})"),   // decimal text is an integer
+        QStringLiteral(R"(0{"sid":"a","pingInterval":1000,"pingTimeout":600000})"),
+    };
+    for (const QString &open : cases) {
+        RawEngineServer server(open);
+        SocketIoClient client(QUrl(server.url()), fastOptions(), scheduler);
+        client.connect();
+        EXPECT_TRUE(test::waitUntil([&] { return client.connected(); })) << open.toStdString();
+        client.disconnect();
+    }
+}
+
+// A packet no server sends, or a handler that throws, drops the connection with "parse error" and the
+// usual reconnection follows; no handler sees the bad packet.
+TEST_F(SocketIoHostileServer, aMalformedPacketOrAThrowingHandlerDropsTheConnectionAndReconnects) {
+    const QString cases[] = {
+        QStringLiteral(R"(42["ev",)") + nestedArrays(50'000) + u']',
+        QStringLiteral(R"(42{"ev":1})"),
+        QStringLiteral(R"(42[)"),
+        QStringLiteral(R"(42[7])"),
+        QStringLiteral(R"(40{nome: A})"),
+        QStringLiteral(R"(42["falha"])"),
+    };
+    for (const QString &frame : cases) {
+        RawEngineServer server(QStringLiteral(R"(0{"sid":"a","pingInterval":25000,"pingTimeout":20000})"));
+        SocketIoClient client(QUrl(server.url()), fastOptions(), scheduler);
+        Recorder rec;
+        rec.watch(client, {QStringLiteral("connect"), QStringLiteral("disconnect"), QStringLiteral("ev")});
+        client.on(QStringLiteral("falha"), [](const Json &) { throw std::runtime_error("handler quebrado"); });
+        client.connect();
+        ASSERT_TRUE(test::waitUntil([&] { return client.connected(); }));
+        server.send(frame);
+        ASSERT_TRUE(test::waitUntil([&] { return rec.count(QStringLiteral("disconnect")) == 1; })) << frame.left(60).toStdString();
+        EXPECT_EQ(rec.last(QStringLiteral("disconnect")), Json::parse(R"(["parse error"])"));
+        EXPECT_EQ(rec.count(QStringLiteral("ev")), 0);
+        ASSERT_TRUE(test::waitUntil([&] { return rec.count(QStringLiteral("connect")) == 2; })) << frame.left(60).toStdString();
+        EXPECT_EQ(server.connections, 2);
+        client.disconnect();
+    }
+}
+
+TEST_F(SocketIoClientTest, anEventNestedTooDeepFromTheReferenceServerDropsTheConnectionAndReconnects) {
+    test::SocketIoPeer peer;
+    ASSERT_NE(peer.port(), 0);
+    SocketIoClient client(QUrl(peer.url()), fastOptions(), scheduler);
+    Recorder rec;
+    rec.watch(client, {QStringLiteral("connect"), QStringLiteral("disconnect"), QStringLiteral("MESA_LOCK")});
+    client.connect();
+    ASSERT_TRUE(test::waitUntil([&] { return client.connected(); }));
+    peer.command({{"cmd", "raw"}, {"frame", QStringLiteral(R"(42["MESA_LOCK",)") + nestedArrays(50'000) + u']'}});
+    ASSERT_TRUE(test::waitUntil([&] { return rec.count(QStringLiteral("connect")) == 2; }));
+    EXPECT_EQ(rec.last(QStringLiteral("disconnect")), Json::parse(R"(["parse error"])"));
+    EXPECT_EQ(rec.count(QStringLiteral("MESA_LOCK")), 0);
+
+    // The new connection delivers events as before.
+    peer.command({{"cmd", "emit"}, {"event", "MESA_LOCK"}, {"args", QJsonArray{1}}});
+    ASSERT_TRUE(test::waitUntil([&] { return rec.count(QStringLiteral("MESA_LOCK")) == 1; }));
+    client.disconnect();
 }
 
 TEST_F(SocketIoClientTest, aHandlerMayDestroyTheClient) {

@@ -5,6 +5,9 @@
 #include "shared/sql/connection.h"
 #include "shared/sql/sql_error.h"
 
+#include <cmath>
+#include <limits>
+
 namespace pdv::sql {
 namespace {
 
@@ -184,6 +187,51 @@ TEST_F(TableTest, readingFollowsTheKindsRules) {
     EXPECT_EQ(rows[1].ativo, false);
     c->execute(QStringLiteral("INSERT INTO amostra VALUES ('c', NULL, NULL, NULL, NULL, 0, NULL)"));
     EXPECT_THROW((void)table.select(*c), RowMappingError);
+}
+
+// What another writer (the sync download) may leave in a typed column: a value that doesn't fit its kind
+// fails the read naming the column, and is never read as 0.
+TEST_F(TableTest, aValueThatDoesNotFitItsColumnFailsTheReadNamingIt) {
+    c->execute(QStringLiteral("DROP TABLE amostra"));
+    c->execute(QStringLiteral("CREATE TABLE amostra (id, apelido, quantidade, preco, ativo, criado_em, visto_em)"));
+    struct Case {
+        const char *quantidade;
+        const char *preco;
+        const char *mensagem;   // empty: the row reads
+    };
+    const Case cases[] = {
+        {"1", "'12,50'", "Valor não numérico na coluna amostra.preco: \"12,50\""},
+        {"1", "'abc'", "Valor não numérico na coluna amostra.preco: \"abc\""},
+        {"1", "''", "Valor não numérico na coluna amostra.preco: \"\""},
+        {"1e300", "1", "Valor fora do intervalo inteiro na coluna amostra.quantidade"},
+        {"-1e300", "1", "Valor fora do intervalo inteiro na coluna amostra.quantidade"},
+        {"'7,5'", "1", "Valor não inteiro na coluna amostra.quantidade: \"7,5\""},
+        {"1", "' 12.5 '", ""},
+        {"1", "'1e3'", ""},
+    };
+    for (const Case &k : cases) {
+        c->execute(QStringLiteral("DELETE FROM amostra"));
+        c->execute(QStringLiteral("INSERT INTO amostra VALUES ('a', NULL, %1, %2, NULL, 0, NULL)")
+                       .arg(QLatin1String(k.quantidade), QLatin1String(k.preco)));
+        if (*k.mensagem == 0) {
+            EXPECT_NO_THROW((void)table.select(*c)) << k.preco;
+            continue;
+        }
+        try {
+            (void)table.select(*c);
+            ADD_FAILURE() << "read: " << k.quantidade << ", " << k.preco;
+        } catch (const RowMappingError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8(k.mensagem))) << e.what();
+        }
+    }
+}
+
+TEST(SqlValue, aRealBeyondSixtyFourBitsSaturatesInsteadOfOverflowing) {
+    EXPECT_EQ(SqlValue(1e300).toInt(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(SqlValue(-1e300).toInt(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(SqlValue(9223372036854775808.0).toInt(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(SqlValue(std::nan("")).toInt(), 0);
+    EXPECT_EQ(SqlValue(-2.9).toInt(), -2);
 }
 
 TEST_F(TableTest, theCheckRefusesABooleanOtherThanZeroOrOne) {

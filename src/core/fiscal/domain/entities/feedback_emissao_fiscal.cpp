@@ -87,7 +87,7 @@ FeedbackEmissaoFiscal FeedbackEmissaoFiscal::fromJson(const Json &json) {
 }
 
 FeedbackEmissaoFiscal FeedbackEmissaoFiscal::fromJsonString(const QString &text) {
-    Json json = Json::parse(text.toStdString(), nullptr, false);
+    Json json = parseOutsideJson(text.toStdString());
     if (json.is_discarded()) throw ValueNotSupported(QStringLiteral("Feedback de emissão fiscal não é JSON"));
     return fromJson(json);
 }

@@ -8,9 +8,14 @@ namespace pdv {
 
 namespace {
 
+// Far longer than any table number; the text comes from the keyboard and is refused before parsing.
+constexpr qsizetype kMaxNumeroMesaLength = 32;
+
 // Plain notation only: exponents, NaN and the infinities are not table numbers.
 bool isNumeroMesaValido(const QString &numeroMesa) {
-    return Decimal::parse(numeroMesa.trimmed().toStdString()).has_value();
+    const QString numero = numeroMesa.trimmed();
+    if (numero.size() > kMaxNumeroMesaLength) return false;
+    return Decimal::parse(numero.toStdString()).has_value();
 }
 
 } // namespace

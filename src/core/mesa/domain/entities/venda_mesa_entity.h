@@ -56,7 +56,8 @@ public:
 
     /// A new open table opened now by `usuario`, with a new id and sale code, the given lines and
     /// payments and nothing else. The table number must be plain integer or decimal notation once
-    /// trimmed ("12", "12.5"), otherwise "Valor inválido para número da mesa"; it is kept as typed.
+    /// trimmed ("12", "12.5") and at most 32 characters, otherwise "Valor inválido para número da mesa"; it
+    /// is kept as typed.
     [[nodiscard]] static VendaMesaEntity create(const Clock &clock, bool vendaCompartilhada, QString numeroMesa,
                                                 std::vector<ProdutoLancadoEntity> produtosLancados,
                                                 RegistroPagamentosEntity registroPagamentos, UsuarioPdvEntity usuario);

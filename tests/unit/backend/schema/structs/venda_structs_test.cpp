@@ -194,6 +194,46 @@ TEST(VendaEntityStruct, aPlainKeyHoldingSomethingOtherThanTextFailsTheRead) {
     EXPECT_THROW((void)VendaEntityStruct::fromSerializableMap(Json::array()), ValidationDomainError);
 }
 
+// Money and quantities of a sale never read as 0 from a number that can't be read, nor as NaN or an
+// infinity: the read fails, naming the field.
+TEST(VendaEntityStruct, anUnreadableOrNonFiniteNumberFailsTheReadNamingTheField) {
+    const auto lista = [](const char *key, const char *field, const char *value) {
+        return Json{{key, Json::array({Json{{field, value}}})}};
+    };
+    struct Case {
+        Json map;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{{"valorFinal", "12,50"}}, R"(VendaEntityStruct: o campo "valorFinal" deveria ser um número)"},
+        {{{"totalPago", "abc"}}, R"(VendaEntityStruct: o campo "totalPago" deveria ser um número)"},
+        {{{"numeroVenda", "7a"}}, R"(VendaEntityStruct: o campo "numeroVenda" deveria ser um inteiro)"},
+        {{{"numeroVenda", "99999999999"}}, R"(VendaEntityStruct: o campo "numeroVenda" deveria ser um inteiro)"},
+        {{{"totalPago", "Infinity"}}, "Valor inválido"},
+        {{{"totalPago", "NaN"}}, "Valor inválido"},
+        {{{"troco", "1e999"}}, "Valor inválido"},
+        {{{"valorFinal", "-Infinity"}}, "Valor inválido"},
+        {lista("produtosLancados", "quantidade", "NaN"), "Valor inválido"},
+        {lista("produtosLancados", "quantidade", "1,5"),
+         R"(ProdutoLancadoEntityStruct: o campo "quantidade" deveria ser um número)"},
+        {lista("pagamentos", "valor", "1e999"), "Valor inválido"},
+        {lista("taxasLancadas", "valorCalculado", "x"),
+         R"(TaxaLancadaEntityStruct: o campo "valorCalculado" deveria ser um número)"},
+    };
+    for (const Case &k : cases) {
+        try {
+            (void)VendaEntityStruct::fromSerializableMap(k.map);
+            ADD_FAILURE() << "read: " << k.map.dump();
+        } catch (const ValidationDomainError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(k.message)) << k.map.dump();
+        }
+    }
+    // Written numbers still read back, exponents included.
+    const VendaEntityStruct v = VendaEntityStruct::fromSerializableMap(Json{{"valorFinal", "12.5"}, {"troco", "1e2"}});
+    EXPECT_EQ(v.valorFinal(), 12.5);
+    EXPECT_EQ(v.troco(), 100.0);
+}
+
 TEST(VendaEntityStruct, noUserPasswordReachesAnyFormOfTheSale) {
     const VendaEntityStruct v = test::vendaCompleta();
     ASSERT_EQ(v.abertoPor().password(), QStringLiteral("s3nh@Ana"));
