@@ -1,0 +1,154 @@
+// The launched-item dialog over a real window, opened through its opener as a sale screen does, driven by
+// taps and keys; fails on any QML warning.
+#include "fakes/fake_router.h"
+#include "ui/overlays/notifier.h"
+#include "ui/ui_window.h"
+#include "unit/pages/venda/item_dialog_fixture.h"
+
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+class ModificaProdutoLancadoWidgetTest : public ItemDialogFixture {
+protected:
+    void SetUp() override {
+        ItemDialogFixture::SetUp();
+        ASSERT_NE(ui.window, nullptr);
+        fakeRouter.setWindow(ui.window);
+        router.init(&fakeRouter);
+    }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    ModificaProdutoLancadoServices realServices() { return {clock, clock, host, sheets, prompter, reader, source}; }
+
+    QQuickItem *shown(const char *name) {
+        QQuickItem *item = nullptr;
+        const bool found =
+            QTest::qWaitFor([&] { return (item = ui.find(QString::fromLatin1(name))) != nullptr; }, 3000);
+        EXPECT_TRUE(found) << name;
+        return item;
+    }
+    void tap(const char *name) {
+        QQuickItem *item = shown(name);
+        ASSERT_NE(item, nullptr) << name;
+        ui.tap(item);
+    }
+    QString text(const char *name) {
+        QQuickItem *item = shown(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    /// Replaces the field's text by typing, as the operator does.
+    void type(const char *name, const QString &keys) {
+        tap(name);
+        QTest::keyClick(ui.window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ui.window, Qt::Key_Backspace);
+        typeKeys(keys);
+    }
+    void typeKeys(const QString &keys) {
+        for (const char c : keys.toLatin1()) QTest::keyClick(ui.window, c);
+    }
+    void settle() { QTest::qWait(350); }   // past the open transition
+
+    test::UiWindow ui;
+    test::FakeRouter fakeRouter;
+    AppRouter router;
+    IgnoringReporter reporter;
+    DialogHost host{ui.host.engine(), router, reporter};
+    Notifier sheets{ui.host.engine(), router, clock};
+};
+
+TEST_F(ModificaProdutoLancadoWidgetTest, quantityDiscountAndATypedQuantityConfirmedAtOnce) {
+    const VendaEntityStruct v = venda({linha({.id = "linha-1", .valor = 10, .quantidade = 2})}, "u-super");
+    auto opened = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
+    settle();
+    EXPECT_EQ(text("nomeProduto"), QStringLiteral("X-Burguer"));
+    EXPECT_EQ(text("valorFinal"), QStringLiteral("R$ 20,00"));
+    EXPECT_EQ(text("quantidadeField"), QStringLiteral("2"));
+    EXPECT_EQ(text("tipoAlteracaoTexto"), QStringLiteral("Desconto"));
+    EXPECT_EQ(text("tipoValorTexto"), QStringLiteral("Porcent."));
+
+    tap("maisButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("valorFinal") == QStringLiteral("R$ 30,00"); }, 2000));
+    EXPECT_EQ(text("quantidadeField"), QStringLiteral("3"));
+
+    type("valorField", QStringLiteral("10"));
+    clock.advance(ModificaProdutoLancadoModel::fieldDebounce);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("valorFinal") == QStringLiteral("R$ 27,00"); }, 2000));
+
+    if (const QByteArray dir = qgetenv("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        ui.window->resize(1366, 768);
+        QTest::qWait(400);
+        ui.window->grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("modifica_produto.png")));
+    }
+
+    type("quantidadeField", QStringLiteral("4x"));   // the letter is dropped; confirmed before its half second
+    EXPECT_EQ(text("quantidadeField"), QStringLiteral("4"));
+    tap("confirmarButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 3000));
+    const std::optional<VendaEntityStruct> result = runTask(std::move(opened));
+    ASSERT_TRUE(result.has_value());
+    const ProdutoLancadoEntityStruct linhaFinal = linhaDe(*result, QStringLiteral("linha-1"));
+    EXPECT_EQ(linhaFinal.quantidade(), 4.0);
+    EXPECT_EQ(linhaFinal.desconto().displayValue(), 10.0);
+    EXPECT_EQ(linhaFinal.valorFinal(), 36.0);
+}
+
+TEST_F(ModificaProdutoLancadoWidgetTest, removalWithAReasonAndATapOutsideGivesNothing) {
+    const VendaEntityStruct v = venda({linha({.id = "linha-1", .valor = 10}),
+                                       linha({.id = "linha-2", .valor = 5, .produtoId = "prod-2"})},
+                                      "u-super");
+    auto dismissed = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
+    settle();
+    tap("maisButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("quantidadeField") == QStringLiteral("2"); }, 2000));
+    ui.tapOutside();
+    EXPECT_FALSE(runTask(std::move(dismissed)).has_value());
+
+    auto removing = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
+    settle();
+    tap("excluirButton");
+    shown("reason");
+    settle();
+    tap("confirmButton");   // blank: refused, the reason dialog stays
+    QTest::qWait(100);
+    EXPECT_NE(ui.find(QStringLiteral("reason")), nullptr);
+    tap("reason");
+    typeKeys(QStringLiteral("pedido errado"));
+    tap("confirmButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 3000));
+    const std::optional<VendaEntityStruct> result = runTask(std::move(removing));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->produtosLancados().size(), 1u);
+    EXPECT_EQ(result->produtosLancados()[0].id(), QStringLiteral("linha-2"));
+}
+
+TEST_F(ModificaProdutoLancadoWidgetTest, aRefusedQuantityShowsTheSheetOverTheDialogWhichStays) {
+    const VendaEntityStruct v = venda({linha({.id = "linha-1", .valor = 10, .quantidade = 1.5})}, "u-super");
+    auto opened = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
+    settle();
+    EXPECT_EQ(text("quantidadeField"), QStringLiteral("1,5"));
+    tap("menosButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem *message = ui.find(QStringLiteral("notifyMessage"));
+        return message && message->property("text").toString() ==
+                              QStringLiteral("A quantidade do produto lançado tem que ser maior que 0");
+    }, 3000));
+    EXPECT_EQ(text("notifyTitle"), QStringLiteral("Erro ao atualizar quantidade"));
+    clock.advance(Notifier::defaultDuration);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 3000));
+    EXPECT_NE(ui.find(QStringLiteral("modificaProdutoCard")), nullptr);
+    EXPECT_EQ(text("quantidadeField"), QStringLiteral("1,5"));
+    tap("fecharButton");
+    const std::optional<VendaEntityStruct> result = runTask(std::move(opened));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(linhaDe(*result, QStringLiteral("linha-1")).quantidade(), 1.5);
+}
+
+} // namespace
+} // namespace pdv::test
