@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         ItemDialogFixture::SetUp();
         ASSERT_NE(ui.window, nullptr);
+        if (!screenshotDir().isEmpty()) ui.window->resize(1366, 768);
         fakeRouter.setWindow(ui.window);
         router.init(&fakeRouter);
     }
@@ -54,6 +55,8 @@ protected:
         for (const char c : keys.toLatin1()) QTest::keyClick(ui.window, c);
     }
     void settle() { QTest::qWait(350); }   // past the open transition
+    /// Where a look at the dialog is saved, when asked for (under a real display).
+    static QString screenshotDir() { return qEnvironmentVariable("PDV_SCREENSHOT_DIR"); }
 
     test::UiWindow ui;
     test::FakeRouter fakeRouter;
@@ -81,10 +84,9 @@ TEST_F(ModificaProdutoLancadoWidgetTest, quantityDiscountAndATypedQuantityConfir
     clock.advance(ModificaProdutoLancadoModel::fieldDebounce);
     EXPECT_TRUE(QTest::qWaitFor([&] { return text("valorFinal") == QStringLiteral("R$ 27,00"); }, 2000));
 
-    if (const QByteArray dir = qgetenv("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        ui.window->resize(1366, 768);
-        QTest::qWait(400);
-        ui.window->grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("modifica_produto.png")));
+    if (!screenshotDir().isEmpty()) {
+        QTest::qWait(1500);
+        ui.window->grabWindow().save(QDir(screenshotDir()).filePath(QStringLiteral("modifica_produto.png")));
     }
 
     type("quantidadeField", QStringLiteral("4x"));   // the letter is dropped; confirmed before its half second

@@ -36,15 +36,16 @@ DialogFrame {
             anchors.fill: parent
             onClicked: cardBox.forceActiveFocus()
         }
+        // The white card with a strip of the primary colour along its rounded top.
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: "white"
-            clip: true
+            color: Theme.primary
             Rectangle {
-                width: parent.width
-                height: 6
-                color: Theme.primary
+                anchors.fill: parent
+                anchors.topMargin: 5
+                radius: 16
+                color: "white"
             }
         }
         ColumnLayout {
