@@ -28,32 +28,6 @@ protected:
     }
     ModificaProdutoLancadoServices realServices() { return {clock, clock, host, sheets, prompter, reader, source}; }
 
-    QQuickItem *shown(const char *name) {
-        QQuickItem *item = nullptr;
-        const bool found =
-            QTest::qWaitFor([&] { return (item = ui.find(QString::fromLatin1(name))) != nullptr; }, 3000);
-        EXPECT_TRUE(found) << name;
-        return item;
-    }
-    void tap(const char *name) {
-        QQuickItem *item = shown(name);
-        ASSERT_NE(item, nullptr) << name;
-        ui.tap(item);
-    }
-    QString text(const char *name) {
-        QQuickItem *item = shown(name);
-        return item ? item->property("text").toString() : QString();
-    }
-    /// Replaces the field's text by typing, as the operator does.
-    void type(const char *name, const QString &keys) {
-        tap(name);
-        QTest::keyClick(ui.window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(ui.window, Qt::Key_Backspace);
-        typeKeys(keys);
-    }
-    void typeKeys(const QString &keys) {
-        for (const char c : keys.toLatin1()) QTest::keyClick(ui.window, c);
-    }
     void settle() { QTest::qWait(350); }   // past the open transition
     /// Where a look at the dialog is saved, when asked for (under a real display).
     static QString screenshotDir() { return qEnvironmentVariable("PDV_SCREENSHOT_DIR"); }
@@ -70,28 +44,28 @@ TEST_F(ModificaProdutoLancadoWidgetTest, quantityDiscountAndATypedQuantityConfir
     const VendaEntityStruct v = venda({linha({.id = "linha-1", .valor = 10, .quantidade = 2})}, "u-super");
     auto opened = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
     settle();
-    EXPECT_EQ(text("nomeProduto"), QStringLiteral("X-Burguer"));
-    EXPECT_EQ(text("valorFinal"), QStringLiteral("R$ 20,00"));
-    EXPECT_EQ(text("quantidadeField"), QStringLiteral("2"));
-    EXPECT_EQ(text("tipoAlteracaoTexto"), QStringLiteral("Desconto"));
-    EXPECT_EQ(text("tipoValorTexto"), QStringLiteral("Porcent."));
+    EXPECT_EQ(ui.textOf("nomeProduto"), QStringLiteral("X-Burguer"));
+    EXPECT_EQ(ui.textOf("valorFinal"), QStringLiteral("R$ 20,00"));
+    EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("2"));
+    EXPECT_EQ(ui.textOf("tipoAlteracaoTexto"), QStringLiteral("Desconto"));
+    EXPECT_EQ(ui.textOf("tipoValorTexto"), QStringLiteral("Porcent."));
 
-    tap("maisButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text("valorFinal") == QStringLiteral("R$ 30,00"); }, 2000));
-    EXPECT_EQ(text("quantidadeField"), QStringLiteral("3"));
+    ui.tapNamed("maisButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 30,00"); }, 2000));
+    EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("3"));
 
-    type("valorField", QStringLiteral("10"));
+    ui.typeInto("valorField", QStringLiteral("10"));
     clock.advance(ModificaProdutoLancadoModel::fieldDebounce);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text("valorFinal") == QStringLiteral("R$ 27,00"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 27,00"); }, 2000));
 
     if (!screenshotDir().isEmpty()) {
         QTest::qWait(1500);
         ui.window->grabWindow().save(QDir(screenshotDir()).filePath(QStringLiteral("modifica_produto.png")));
     }
 
-    type("quantidadeField", QStringLiteral("4x"));   // the letter is dropped; confirmed before its half second
-    EXPECT_EQ(text("quantidadeField"), QStringLiteral("4"));
-    tap("confirmarButton");
+    ui.typeInto("quantidadeField", QStringLiteral("4x"));   // the letter is dropped; confirmed before its half second
+    EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("4"));
+    ui.tapNamed("confirmarButton");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 3000));
     const std::optional<VendaEntityStruct> result = runTask(std::move(opened));
     ASSERT_TRUE(result.has_value());
@@ -107,22 +81,22 @@ TEST_F(ModificaProdutoLancadoWidgetTest, removalWithAReasonAndATapOutsideGivesNo
                                       "u-super");
     auto dismissed = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
     settle();
-    tap("maisButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text("quantidadeField") == QStringLiteral("2"); }, 2000));
+    ui.tapNamed("maisButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("quantidadeField") == QStringLiteral("2"); }, 2000));
     ui.tapOutside();
     EXPECT_FALSE(runTask(std::move(dismissed)).has_value());
 
     auto removing = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
     settle();
-    tap("excluirButton");
-    shown("reason");
+    ui.tapNamed("excluirButton");
+    ui.waitFor("reason");
     settle();
-    tap("confirmButton");   // blank: refused, the reason dialog stays
+    ui.tapNamed("confirmButton");   // blank: refused, the reason dialog stays
     QTest::qWait(100);
     EXPECT_NE(ui.find(QStringLiteral("reason")), nullptr);
-    tap("reason");
-    typeKeys(QStringLiteral("pedido errado"));
-    tap("confirmButton");
+    ui.tapNamed("reason");
+    for (const char c : QByteArrayLiteral("pedido errado")) QTest::keyClick(ui.window, c);
+    ui.tapNamed("confirmButton");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 3000));
     const std::optional<VendaEntityStruct> result = runTask(std::move(removing));
     ASSERT_TRUE(result.has_value());
@@ -134,19 +108,19 @@ TEST_F(ModificaProdutoLancadoWidgetTest, aRefusedQuantityShowsTheSheetOverTheDia
     const VendaEntityStruct v = venda({linha({.id = "linha-1", .valor = 10, .quantidade = 1.5})}, "u-super");
     auto opened = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
     settle();
-    EXPECT_EQ(text("quantidadeField"), QStringLiteral("1,5"));
-    tap("menosButton");
+    EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("1,5"));
+    ui.tapNamed("menosButton");
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QQuickItem *message = ui.find(QStringLiteral("notifyMessage"));
         return message && message->property("text").toString() ==
                               QStringLiteral("A quantidade do produto lançado tem que ser maior que 0");
     }, 3000));
-    EXPECT_EQ(text("notifyTitle"), QStringLiteral("Erro ao atualizar quantidade"));
+    EXPECT_EQ(ui.textOf("notifyTitle"), QStringLiteral("Erro ao atualizar quantidade"));
     clock.advance(Notifier::defaultDuration);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 3000));
     EXPECT_NE(ui.find(QStringLiteral("modificaProdutoCard")), nullptr);
-    EXPECT_EQ(text("quantidadeField"), QStringLiteral("1,5"));
-    tap("fecharButton");
+    EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("1,5"));
+    ui.tapNamed("fecharButton");
     const std::optional<VendaEntityStruct> result = runTask(std::move(opened));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(linhaDe(*result, QStringLiteral("linha-1")).quantidade(), 1.5);

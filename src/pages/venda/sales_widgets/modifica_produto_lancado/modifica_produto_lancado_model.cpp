@@ -39,6 +39,31 @@ bool hasAcrescimo(const ProdutoLancadoEntityStruct &p) {
     return p.hasAcrescimo() && p.acrescimo().hasValue() && p.acrescimo().value() > 0;
 }
 
+// The use case of one kind of price change, built afresh over the open database: its guard decides who
+// may set or remove it.
+struct PriceChange {
+    std::shared_ptr<SetDescontoUseCase> desconto;
+    std::shared_ptr<SetAcrescimoUseCase> acrescimo;
+    [[nodiscard]] std::shared_ptr<const UserPolicyAuthorizer> guard() const {
+        if (desconto) return desconto;
+        return acrescimo;
+    }
+};
+
+PriceChange priceChange(schema::TipoAlteracaoPreco tipo, const ModificaProdutoLancadoServices &services) {
+    PriceChange change;
+    if (tipo == schema::TipoAlteracaoPreco::desconto) {
+        change.desconto = std::make_shared<SetDescontoUseCase>(makeUsuarioPdvDataProvider(services.databases),
+                                                               std::make_shared<CanAplicarDescontoProdutoPolicy>(),
+                                                               services.clock);
+    } else {
+        change.acrescimo = std::make_shared<SetAcrescimoUseCase>(makeUsuarioPdvDataProvider(services.databases),
+                                                                 std::make_shared<CanAplicarAcrescimoProdutoPolicy>(),
+                                                                 services.clock);
+    }
+    return change;
+}
+
 std::optional<double> quantidadeOf(const ProdutoLancadoEntityStruct &p) {
     if (!p.hasQuantidade()) return std::nullopt;
     return p.quantidade();
@@ -301,26 +326,16 @@ QCoro::Task<> ModificaProdutoLancadoModel::handleAlteracao(Tipo tipo) {
 QCoro::Task<bool> ModificaProdutoLancadoModel::applyAlteracao(Tipo tipo, double valor) {
     QPointer<ModificaProdutoLancadoModel> self(this);
     const Clock &clock = m_services.clock;
-    std::shared_ptr<SetDescontoUseCase> desconto;
-    std::shared_ptr<SetAcrescimoUseCase> acrescimo;
-    std::shared_ptr<const UserPolicyAuthorizer> guard;
-    if (tipo == Tipo::desconto) {
-        desconto = std::make_shared<SetDescontoUseCase>(makeUsuarioPdvDataProvider(m_services.databases),
-                                                        std::make_shared<CanAplicarDescontoProdutoPolicy>(), clock);
-        guard = desconto;
-    } else {
-        acrescimo = std::make_shared<SetAcrescimoUseCase>(makeUsuarioPdvDataProvider(m_services.databases),
-                                                          std::make_shared<CanAplicarAcrescimoProdutoPolicy>(), clock);
-        guard = acrescimo;
-    }
-    QCoro::Task<std::optional<UsuarioPdvEntity>> authorizing = m_authorizer->authorize(m_venda.ultimoResponsavel(), guard);
+    const PriceChange change = priceChange(tipo, m_services);
+    QCoro::Task<std::optional<UsuarioPdvEntity>> authorizing =
+        m_authorizer->authorize(m_venda.ultimoResponsavel(), change.guard());
     const std::optional<UsuarioPdvEntity> usuario = co_await std::move(authorizing);
     if (!self || !usuario) co_return false;
     const VendaPtr venda = VendaDomainMapper::fromStruct(m_venda, clock);
     const QString tipoValor = enumName(m_switchTipoDescontoAcrescimo->state());
     const VendaDomain::ProdutoAlterado changed =
-        desconto ? desconto->execute(*venda, m_produto.id(), tipoValor, *usuario, valor)
-                 : acrescimo->execute(*venda, m_produto.id(), tipoValor, *usuario, valor);
+        change.desconto ? change.desconto->execute(*venda, m_produto.id(), tipoValor, *usuario, valor)
+                        : change.acrescimo->execute(*venda, m_produto.id(), tipoValor, *usuario, valor);
     setCopies(VendaDomainPresenter::toStruct(*changed.venda), changed.produto.toStruct());
     co_return true;
 }
@@ -345,16 +360,9 @@ QCoro::Task<bool> ModificaProdutoLancadoModel::removeAlteracao(Tipo tipo) {
     std::optional<UsuarioPdvEntity> usuario;
     std::exception_ptr failure;
     try {
-        std::shared_ptr<const UserPolicyAuthorizer> guard;
-        if (tipo == Tipo::desconto) {
-            guard = std::make_shared<SetDescontoUseCase>(makeUsuarioPdvDataProvider(m_services.databases),
-                                                         std::make_shared<CanAplicarDescontoProdutoPolicy>(), clock);
-        } else {
-            guard = std::make_shared<SetAcrescimoUseCase>(makeUsuarioPdvDataProvider(m_services.databases),
-                                                          std::make_shared<CanAplicarAcrescimoProdutoPolicy>(), clock);
-        }
+        const PriceChange change = priceChange(tipo, m_services);
         QCoro::Task<std::optional<UsuarioPdvEntity>> authorizing =
-            m_authorizer->authorize(m_venda.ultimoResponsavel(), guard);
+            m_authorizer->authorize(m_venda.ultimoResponsavel(), change.guard());
         usuario = co_await std::move(authorizing);
     } catch (...) {
         failure = std::current_exception();
