@@ -40,6 +40,8 @@ public:
     void connect() { runTask(m_services.connectPowerSync()); }
 
     [[nodiscard]] QString databasePath() const { return m_folder.path() + QStringLiteral("/app.db"); }
+    /// The open app.db as the terminal's repositories and providers take it.
+    [[nodiscard]] const AppDatabaseSource &databases() const { return m_services; }
     /// The terminal's own connection: a write through it is a local change, queued for upload.
     [[nodiscard]] std::shared_ptr<sql::Connection> connection() const { return m_services.powerSyncDb()->connection(); }
     [[nodiscard]] SyncStatus status() const { return m_services.powerSyncDb()->status().value(); }

@@ -6,7 +6,9 @@
 #include "shared/errors/errors.h"
 #include "support/run_task.h"
 #include "ui/overlays/global_overlay_service.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
+#include "ui/theme/mdi_font.h"
 #include "ui/ui_window.h"
 
 #include <QPointer>
@@ -45,6 +47,28 @@ TEST(NotifyComponent, colourAndTitleFollowTheKind) {
     EXPECT_EQ(notifyColor(std::nullopt), QColor(QStringLiteral("#003366")));
     EXPECT_EQ(notifyTitle({}), QStringLiteral("Erro de conexão agora você precisa verificar sua conexão"));
     EXPECT_EQ(notifyTitle(QStringLiteral("Atenção")), QStringLiteral("Atenção"));
+}
+
+struct BadgeCase {
+    std::optional<TiposDeNotificacao> kind;
+    const char *color;
+    const char *glyph;
+};
+
+TEST(NotifyComponent, theBadgeFollowsTheKind) {
+    const std::vector<BadgeCase> cases = {
+        {TiposDeNotificacao::success, "#3AC0A0", "check-bold"},
+        {TiposDeNotificacao::info, "#006FFD", "information-variant"},
+        {TiposDeNotificacao::warn, "#FFB37C", "exclamation-thick"},
+        {TiposDeNotificacao::error, "#FF616D", "exclamation-thick"},
+        {std::nullopt, "#006FFD", "information-variant"},
+    };
+    for (const BadgeCase &c : cases) {
+        const NotifyBadge badge = notifyBadge(c.kind);
+        EXPECT_EQ(badge.color, QColor(QString::fromLatin1(c.color))) << c.color;
+        EXPECT_EQ(badge.glyph, QString::fromLatin1(c.glyph));
+        EXPECT_FALSE(MdiFont::glyph(badge.glyph).isEmpty()) << c.glyph;
+    }
 }
 
 class OverlaysTest : public ::testing::Test {
@@ -86,6 +110,43 @@ TEST_F(OverlaysTest, sheetIs130HighUnlessToldAndClosesItselfAfterItsTime) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return tall->height() == 160.0; }, 2000));
     time.advance(std::chrono::milliseconds(600));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tall.isNull(); }, 3000));
+}
+
+TEST_F(OverlaysTest, theBannerIsNinetyPercentWideUpTo800AndItsCrossClosesTheAwaitedSheet) {
+    showWindow();
+    Notifier notifier(ui.host.engine(), router, time);
+    auto shown = notifier.notifyUntilClosed(QStringLiteral("Sem papel"), {}, TiposDeNotificacao::warn);
+    QQuickItem *box = ui.find(QStringLiteral("notifyBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->width(), 720.0);   // 90 % of the 800-wide window
+    EXPECT_EQ(ui.find(QStringLiteral("notifyTitle"))->property("text").toString(),
+              QStringLiteral("Erro de conexão agora você precisa verificar sua conexão"));
+    EXPECT_EQ(ui.find(QStringLiteral("notifyBadge"))->property("color").value<QColor>(), QColor(QStringLiteral("#FFB37C")));
+    ui.window->resize(1200, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->width() == 800.0; }, 2000));
+    QTest::qWait(250);   // past the slide in
+    ui.tap(ui.find(QStringLiteral("notifyClose")));
+    test::runTask(std::move(shown));
+    EXPECT_EQ(ui.find(QStringLiteral("notifyBanner")), nullptr);
+    time.advance(Notifier::defaultDuration);   // its late timer finds nothing to close
+}
+
+TEST_F(OverlaysTest, whenItsTimeRunsOutTheBannerClosesItsOwnSheetNotADialogAboveIt) {
+    showWindow();
+    Notifier notifier(ui.host.engine(), router, time);
+    DialogHost dialogs(ui.host.engine(), router, reporter);
+    auto shown = notifier.notifyUntilClosed(QStringLiteral("Pedido enviado"), QStringLiteral("Sucesso"),
+                                            TiposDeNotificacao::success);
+    auto asked = dialogs.confirm(QStringLiteral("Imprimir de novo?"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("confirmButton")) != nullptr; }, 2000));
+    time.advance(Notifier::defaultDuration);
+    test::runTask(std::move(shown));
+    EXPECT_EQ(ui.find(QStringLiteral("notifyBanner")), nullptr);
+    QQuickItem *confirm = ui.find(QStringLiteral("confirmButton"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::qWait(350);
+    ui.tap(confirm);
+    EXPECT_EQ(test::runTask(std::move(asked)), true);
 }
 
 TEST_F(OverlaysTest, theErrorSheetIsTheReporterOfFailedActions) {

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -29,6 +30,29 @@ public:
     void tap(QQuickItem *item) const {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    /// The named item once it is shown and past its opening transition; null (a failure) after 5 s.
+    QQuickItem *waitFor(const char *name) {
+        QQuickItem *item = nullptr;
+        const bool found = QTest::qWaitFor([&] { return (item = find(QString::fromLatin1(name))) != nullptr; }, 5000);
+        EXPECT_TRUE(found) << name;
+        QTest::qWait(300);
+        return item;
+    }
+    void tapNamed(const char *name) {
+        if (QQuickItem *item = waitFor(name)) tap(item);
+    }
+    /// Replaces the named field's text by typing into it, as the operator does.
+    void typeInto(const char *name, const QString &keys) {
+        tapNamed(name);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (const char c : keys.toLatin1()) QTest::keyClick(window, c);
+    }
+    /// The text of the named item as shown now; empty when it is not shown.
+    [[nodiscard]] QString textOf(const char *name) const {
+        QQuickItem *item = find(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
     }
     /// A tap on the window's corner, outside any dialog.
     void tapOutside() const { QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(3, 3)); }

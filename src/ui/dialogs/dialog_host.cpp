@@ -184,16 +184,17 @@ DialogSession *DialogHost::newSession() {
     return new DialogSession(m_reporter, kTag);
 }
 
-QObject *DialogHost::open(const QString &file, QVariantMap properties, DialogSession *session) {
+QObject *DialogHost::open(const QUrl &file, QVariantMap properties, DialogSession *session) {
     QQuickItem *overlay = m_router.overlayOrNull();
     if (!overlay) {
-        LogService::w(QStringLiteral("(%1): sem janela para abrir o diálogo %2").arg(kTag, file));
+        LogService::w(QStringLiteral("(%1): sem janela para abrir o diálogo %2").arg(kTag, file.fileName()));
         delete session;
         return nullptr;
     }
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/dialogs/%1.qml").arg(file)));
+    QQmlComponent component(&m_engine, file);
     if (!component.isReady()) {
-        LogService::e(QStringLiteral("(%1): o diálogo %2 não abriu: %3").arg(kTag, file, component.errorString()));
+        LogService::e(QStringLiteral("(%1): o diálogo %2 não abriu: %3")
+                          .arg(kTag, file.fileName(), component.errorString()));
         delete session;
         return nullptr;
     }
@@ -201,7 +202,8 @@ QObject *DialogHost::open(const QString &file, QVariantMap properties, DialogSes
     properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject *>(overlay));
     QObject *dialog = component.createWithInitialProperties(properties);
     if (!dialog) {
-        LogService::e(QStringLiteral("(%1): o diálogo %2 não abriu: %3").arg(kTag, file, component.errorString()));
+        LogService::e(QStringLiteral("(%1): o diálogo %2 não abriu: %3")
+                          .arg(kTag, file.fileName(), component.errorString()));
         delete session;
         return nullptr;
     }
@@ -214,9 +216,22 @@ QObject *DialogHost::open(const QString &file, QVariantMap properties, DialogSes
 }
 
 QCoro::Task<QVariant> DialogHost::show(QString file, QVariantMap properties, DialogSession *session) {
+    const QUrl url(QStringLiteral("qrc:/Pdv/ui/dialogs/%1.qml").arg(file));
+    QCoro::Task<QVariant> shown = showUrl(url, std::move(properties), session);
+    const QVariant value = co_await std::move(shown);
+    co_return value;
+}
+
+QCoro::Task<QVariant> DialogHost::showUrl(QUrl file, QVariantMap properties, DialogSession *session) {
     QFuture<QVariant> result = session->result();
     open(file, std::move(properties), session);
     const QVariant value = co_await result;
+    co_return value;
+}
+
+QCoro::Task<QVariant> DialogHost::custom(QUrl file, QVariantMap properties) {
+    QCoro::Task<QVariant> shown = showUrl(std::move(file), std::move(properties), newSession());
+    const QVariant value = co_await std::move(shown);
     co_return value;
 }
 

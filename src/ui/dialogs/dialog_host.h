@@ -7,6 +7,7 @@
 #include <QPromise>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
@@ -142,36 +143,45 @@ private:
 class DialogHost {
 public:
     DialogHost(QQmlEngine &engine, AppRouter &router, ActionFailureReporter &reporter);
+    virtual ~DialogHost() = default;
+    DialogHost(const DialogHost &) = delete;
+    DialogHost &operator=(const DialogHost &) = delete;
 
     /// true for confirm, false for cancel.
-    [[nodiscard]] QCoro::Task<std::optional<bool>> confirm(QString title, QString confirmText = {},
+    [[nodiscard]] virtual QCoro::Task<std::optional<bool>> confirm(QString title, QString confirmText = {},
                                                            QString cancelText = QStringLiteral("Cancelar"),
                                                            QString description = {});
     /// "Ok" only runs onConfirm, which closes the dialog when it wants to.
-    [[nodiscard]] QCoro::Task<> error(QString message = {}, QString title = {}, DialogAction onConfirm = {});
-    [[nodiscard]] QCoro::Task<> informational(QString title, QStringList lines, bool labeledLines = false,
+    [[nodiscard]] virtual QCoro::Task<> error(QString message = {}, QString title = {}, DialogAction onConfirm = {});
+    [[nodiscard]] virtual QCoro::Task<> informational(QString title, QStringList lines, bool labeledLines = false,
                                               bool showCancel = false, QString confirmText = QStringLiteral("Ok"),
                                               QString cancelText = QStringLiteral("Cancelar"));
     /// true for confirm; the cancel button (shown with showCancel) only runs onCancel.
-    [[nodiscard]] QCoro::Task<std::optional<bool>> success(QString title = {}, bool showCancel = false,
+    [[nodiscard]] virtual QCoro::Task<std::optional<bool>> success(QString title = {}, bool showCancel = false,
                                                            QString confirmText = {},
                                                            QString cancelText = QStringLiteral("Cancelar"),
                                                            DialogAction onCancel = {}, QString richTitle = {});
     /// The trimmed reason, or none (cancel).
-    [[nodiscard]] QCoro::Task<std::optional<QString>> cancelReason(QString title, QString subtitle = {},
+    [[nodiscard]] virtual QCoro::Task<std::optional<QString>> cancelReason(QString title, QString subtitle = {},
                                                                    QString confirmText = QStringLiteral("Confirmar"),
                                                                    QString cancelText = QStringLiteral("Cancelar"));
     /// true once the confirm word was typed and confirmed, false for back.
-    [[nodiscard]] QCoro::Task<std::optional<bool>> confirmWithText(QString title, QString message, QString confirmText,
+    [[nodiscard]] virtual QCoro::Task<std::optional<bool>> confirmWithText(QString title, QString message, QString confirmText,
                                                                    QString backText, QString confirmWord);
     /// Completes when the dialog closes; its buttons only run actions.
-    [[nodiscard]] QCoro::Task<> cantProceedMesaOp(QString title = {}, std::function<QCoro::Task<>()> onRetry = {},
+    [[nodiscard]] virtual QCoro::Task<> cantProceedMesaOp(QString title = {}, std::function<QCoro::Task<>()> onRetry = {},
                                                   DialogAction onDismiss = {});
+
+    /// A dialog of its own: the QML file is a DialogFrame (it gets `session`, which it finishes with its
+    /// value) that takes the properties. The value it finished with; none after a tap outside it, and none
+    /// at once without a window.
+    [[nodiscard]] virtual QCoro::Task<QVariant> custom(QUrl file, QVariantMap properties);
 
 private:
     /// Opens the dialog of the file with the properties; null (logged) without a window.
-    QObject *open(const QString &file, QVariantMap properties, DialogSession *session);
+    QObject *open(const QUrl &file, QVariantMap properties, DialogSession *session);
     [[nodiscard]] QCoro::Task<QVariant> show(QString file, QVariantMap properties, DialogSession *session);
+    [[nodiscard]] QCoro::Task<QVariant> showUrl(QUrl file, QVariantMap properties, DialogSession *session);
     [[nodiscard]] DialogSession *newSession();
 
     QQmlEngine &m_engine;

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Pdv
 
 // The notification sheet: a modal sheet at the bottom of the window holding the banner. It slides in and
-// out; the notifier closes it after its time.
+// out; the notifier closes it after its time, and the banner's cross closes it before.
 Popup {
     id: root
 
@@ -12,6 +12,8 @@ Popup {
     required property string message
     property string kind
     required property color bannerColor
+    property color badgeColor: "#006FFD"
+    property string badgeGlyph: "information-variant"
 
     objectName: "notifySheet"
     modal: true
@@ -37,5 +39,8 @@ Popup {
         title: root.title
         message: root.message
         background: root.bannerColor
+        badgeColor: root.badgeColor
+        badgeGlyph: root.badgeGlyph
+        onCloseRequested: root.close()
     }
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <qcorotask.h>
 
 #include <chrono>
 #include <optional>
@@ -22,6 +23,14 @@ class Scheduler;
 /// The title shown: the given one, or the connection notice when it is empty.
 [[nodiscard]] QString notifyTitle(const QString &title);
 
+/// The banner's badge: a disc of its colour with a white glyph of the icon font.
+struct NotifyBadge {
+    QColor color;
+    QString glyph;
+};
+/// #3AC0A0 check for success, #006FFD "i" for info and for no kind, #FFB37C "!" for warn, #FF616D "!" for error.
+[[nodiscard]] NotifyBadge notifyBadge(std::optional<schema::TiposDeNotificacao> type);
+
 /// The notification sheet: the short message after an action, at the bottom of the root window. It also
 /// shows the failures that escape the controls' actions.
 class Notifier : public QObject, public ActionFailureReporter {
@@ -37,11 +46,21 @@ public:
     void notify(const QString &message, const QString &title, std::optional<schema::TiposDeNotificacao> type,
                 std::optional<std::chrono::milliseconds> duration = std::nullopt,
                 std::optional<double> height = std::nullopt);
+    /// The same sheet, awaited: completes once it has closed, by its time, its cross or a tap outside it
+    /// (at once without a window).
+    [[nodiscard]] virtual QCoro::Task<> notifyUntilClosed(QString message, QString title,
+                                                          std::optional<schema::TiposDeNotificacao> type,
+                                                          std::optional<std::chrono::milliseconds> duration = std::nullopt,
+                                                          std::optional<double> height = std::nullopt);
     /// The error sheet: title "Erro", kind error.
     void showError(const QString &message);
     void reportActionFailure(const QString &message) override { showError(message); }
 
 private:
+    /// The open sheet, or null (logged) without a window.
+    QObject *openSheet(const QString &message, const QString &title, std::optional<schema::TiposDeNotificacao> type,
+                       std::optional<std::chrono::milliseconds> duration, std::optional<double> height);
+
     QQmlEngine &m_engine;
     AppRouter &m_router;
     Scheduler &m_scheduler;

@@ -1,0 +1,116 @@
+#pragma once
+
+// The dialog host, the notification sheet and the password prompt as a page model sees them, with no
+// window: they record what was shown and answer from queues the test fills.
+
+#include "app_kit/app_router.h"
+#include "app_kit/qml_action.h"
+#include "shared/async/virtual_time.h"
+#include "shared/errors/errors.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/gate/protected_gate.h"
+#include "ui/overlays/notifier.h"
+
+#include <QQmlEngine>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace pdv::test {
+
+class IgnoringReporter final : public ActionFailureReporter {
+public:
+    void reportActionFailure(const QString &) override {}
+};
+
+// What the real host and sheet are built over; none of it is used by the fakes.
+struct UnusedUiParts {
+    QQmlEngine engine;
+    AppRouter router;
+    IgnoringReporter reporter;
+    VirtualTime time;
+};
+
+class FakeDialogHost final : private UnusedUiParts, public DialogHost {
+public:
+    FakeDialogHost() : DialogHost(UnusedUiParts::engine, UnusedUiParts::router, UnusedUiParts::reporter) {}
+
+    QCoro::Task<std::optional<bool>> confirm(QString title, QString, QString, QString) override {
+        confirms << title;
+        std::optional<bool> answer;
+        if (!confirmAnswers.empty()) {
+            answer = confirmAnswers.front();
+            confirmAnswers.pop_front();
+        }
+        co_return answer;
+    }
+    QCoro::Task<> error(QString message, QString, DialogAction) override {
+        errors << message;
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> cancelReason(QString title, QString subtitle, QString, QString) override {
+        reasonTitles << title + QStringLiteral(" | ") + subtitle;
+        std::optional<QString> answer;
+        if (!reasons.empty()) {
+            answer = reasons.front();
+            reasons.pop_front();
+        }
+        co_return answer;
+    }
+
+    QStringList confirms;
+    std::deque<std::optional<bool>> confirmAnswers;
+    QStringList errors;
+    QStringList reasonTitles;
+    std::deque<std::optional<QString>> reasons;
+};
+
+class FakeNotifier final : private UnusedUiParts, public Notifier {
+public:
+    FakeNotifier() : Notifier(UnusedUiParts::engine, UnusedUiParts::router, UnusedUiParts::time) {}
+
+    QCoro::Task<> notifyUntilClosed(QString message, QString title, std::optional<schema::TiposDeNotificacao> type,
+                                    std::optional<std::chrono::milliseconds>, std::optional<double> height) override {
+        sheets << title + QStringLiteral(" | ") + message;
+        kinds.push_back(type);
+        heights.push_back(height);
+        co_return;
+    }
+
+    QStringList sheets;   // "title | message"
+    std::vector<std::optional<schema::TiposDeNotificacao>> kinds;
+    std::vector<std::optional<double>> heights;
+};
+
+/// The password modal: types the queued passwords in turn into the real check, as an operator retrying
+/// after a refusal would; none in the queue (or a none) cancels it.
+class TypingPrompter final : public PasswordPrompter {
+public:
+    QCoro::Task<std::optional<UsuarioPdvEntity>> renderModal(PasswordInputRenderer renderer) override {
+        ++modals;
+        while (!passwords.empty()) {
+            const std::optional<QString> typed = passwords.front();
+            passwords.pop_front();
+            if (!typed) co_return std::nullopt;
+            QString refusal;
+            try {
+                QCoro::Task<UsuarioPdvEntity> checking = renderer.authorizeByPassword(*typed);
+                const UsuarioPdvEntity user = co_await std::move(checking);
+                co_return user;
+            } catch (const PdvError &e) {
+                refusal = e.message();
+            }
+            refusals << refusal;
+        }
+        co_return std::nullopt;
+    }
+    void renderPage(PasswordInputRenderer, PinPassOnSuccess) override { ++pages; }
+
+    int modals = 0;
+    int pages = 0;
+    std::deque<std::optional<QString>> passwords;
+    QStringList refusals;
+};
+
+} // namespace pdv::test
