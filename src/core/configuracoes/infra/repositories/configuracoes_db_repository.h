@@ -3,6 +3,7 @@
 #include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
 
 #include <memory>
+#include <optional>
 
 namespace pdv {
 
@@ -19,6 +20,12 @@ public:
 
     /// A stored row as preferences; a null reader flag reads as off.
     [[nodiscard]] static PreferenciasTerminalEntity toEntity(const PreferenciasTerminalData &row);
+
+    // One-shot read of the stored preferences.
+
+    /// This terminal's stored preferences as they are now, read afresh; none while no row is stored.
+    /// Database errors pass through.
+    [[nodiscard]] QCoro::Task<std::optional<PreferenciasTerminalEntity>> getPreferenciasTerminal();
 
 private:
     std::shared_ptr<AppDatabase> m_db;
