@@ -49,6 +49,16 @@ Stream<PreferenciasTerminalEntity> ConfiguracoesDbRepository::watchPreferenciasT
         });
 }
 
+// One-shot read of the stored preferences.
+
+QCoro::Task<std::optional<PreferenciasTerminalEntity>> ConfiguracoesDbRepository::getPreferenciasTerminal() {
+    return m_db->run([this](sql::Connection &c) -> std::optional<PreferenciasTerminalEntity> {
+        const auto rows = m_db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
+        if (rows.empty()) return std::nullopt;
+        return toEntity(rows.front());
+    });
+}
+
 } // namespace pdv
 
 // The terminal's printers.

@@ -4,6 +4,7 @@
 #include "core/configuracoes/domain/ports/impressoras_repository_contract.h"
 
 #include <memory>
+#include <optional>
 
 namespace pdv {
 
@@ -27,6 +28,12 @@ public:
     findManyImpressoras(std::optional<QString> produtoId = std::nullopt) override;
     [[nodiscard]] QCoro::Task<ImpressoraEntity> getImpressoraByIdentifier(QString id) override;
     [[nodiscard]] QCoro::Task<> updateImpressora(ImpressoraEntity impressora) override;
+
+    // One-shot read of the stored preferences.
+
+    /// This terminal's stored preferences as they are now, read afresh; none while no row is stored.
+    /// Database errors pass through.
+    [[nodiscard]] QCoro::Task<std::optional<PreferenciasTerminalEntity>> getPreferenciasTerminal();
 
 private:
     std::shared_ptr<AppDatabase> m_db;

@@ -1,9 +1,11 @@
 #include "core/fiscal/domain/entities/feedback_emissao_fiscal.h"
 
+#include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace pdv {
@@ -25,7 +27,48 @@ Enum fromUpperName(const Json &json, const char *key, const std::array<Enum, N> 
     throw ValueNotSupported(QStringLiteral("Feedback de emissão fiscal com %1 desconhecido").arg(QLatin1String(key)));
 }
 
+/// Local wall-clock time, milliseconds always, no zone designator; a year outside 0..9999 gets a sign
+/// and six digits, as ISO-8601's expanded years do.
+QString feedbackTimestampText(const QDateTime &moment) {
+    const QDateTime local = moment.toLocalTime();
+    const int year = local.date().year();
+    const QString ano = (year >= 0 && year <= 9999)
+                            ? QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))
+                            : (year < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                                  QStringLiteral("%1").arg(std::abs(year), 6, 10, QLatin1Char('0'));
+    return ano + local.toString(QStringLiteral("-MM-dd'T'HH:mm:ss.zzz"));
+}
+
+FeedbackEmissaoFiscal feedbackNow(const Clock &clock, ExecutionStatus status, ExecutionReason reason) {
+    FeedbackEmissaoFiscal feedback;
+    feedback.status = status;
+    feedback.reason = reason;
+    feedback.message = mensagemPadrao(reason);
+    feedback.timestamp = clock.now().toLocalTime();
+    return feedback;
+}
+
 } // namespace
+
+FeedbackEmissaoFiscal FeedbackEmissaoFiscal::fiscalDisabled(const Clock &clock) {
+    return feedbackNow(clock, ExecutionStatus::ignored, ExecutionReason::terminalFiscalDisabled);
+}
+
+FeedbackEmissaoFiscal FeedbackEmissaoFiscal::inqueued(const Clock &clock) {
+    return feedbackNow(clock, ExecutionStatus::pending, ExecutionReason::inQueue);
+}
+
+FeedbackEmissaoFiscal FeedbackEmissaoFiscal::enviouParaNfe(const Clock &clock) {
+    return feedbackNow(clock, ExecutionStatus::ignored, ExecutionReason::enviouParaNfe);
+}
+
+FeedbackEmissaoFiscal FeedbackEmissaoFiscal::fail(const Clock &clock, const QString &reason) {
+    FeedbackEmissaoFiscal feedback = feedbackNow(clock, ExecutionStatus::failed, ExecutionReason::failed);
+    Json metadata = Json::object();
+    metadata["reason"] = reason;
+    feedback.metadata = std::make_shared<const Json>(std::move(metadata));
+    return feedback;
+}
 
 QString enumName(ExecutionStatus status) {
     switch (status) {
@@ -61,7 +104,7 @@ Json FeedbackEmissaoFiscal::toJson() const {
     json["status"] = enumName(status).toUpper();
     json["reason"] = enumName(reason).toUpper();
     json["message"] = message;
-    json["timestamp"] = timestamp.toString(Qt::ISODateWithMs);
+    json["timestamp"] = feedbackTimestampText(timestamp);
     json["metadata"] = metadata ? *metadata : Json(nullptr);
     return json;
 }
@@ -76,13 +119,18 @@ FeedbackEmissaoFiscal FeedbackEmissaoFiscal::fromJson(const Json &json) {
     feedback.message = mensagemPadrao(feedback.reason);
     const auto timestamp = json.find("timestamp");
     if (timestamp != json.end() && timestamp->is_string()) {
-        feedback.timestamp = QDateTime::fromString(timestamp->get<QString>(), Qt::ISODateWithMs);
+        feedback.timestamp = QDateTime::fromString(timestamp->get<QString>(), Qt::ISODateWithMs).toLocalTime();
     }
     if (!feedback.timestamp.isValid()) {
         throw ValueNotSupported(QStringLiteral("Feedback de emissão fiscal sem data válida"));
     }
     const auto metadata = json.find("metadata");
-    if (metadata != json.end() && metadata->is_object()) feedback.metadata = std::make_shared<const Json>(*metadata);
+    if (metadata != json.end() && !metadata->is_null()) {
+        if (!metadata->is_object()) {
+            throw ValueNotSupported(QStringLiteral("Feedback de emissão fiscal com metadata que não é um objeto"));
+        }
+        feedback.metadata = std::make_shared<const Json>(*metadata);
+    }
     return feedback;
 }
 

@@ -30,6 +30,9 @@ struct ResumoFiscalEntity {
     QDateTime dataUltimaModificacao{};
     std::optional<QString> terminalId{};
 
+    /// Only a note whose status is exactly "EMITIDA" was issued; any other spelling is not trusted.
+    [[nodiscard]] bool isEmitida() const { return status == QLatin1String("EMITIDA"); }
+
     /// The sixteen values as they are, dates unconverted.
     [[nodiscard]] ResumoFiscalEntityStruct toStruct() const;
     /// Absent texts read as empty texts, numero and modelo as 0; a struct without dataCriacao or

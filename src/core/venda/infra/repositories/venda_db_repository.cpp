@@ -1,6 +1,7 @@
 #include "core/venda/infra/repositories/venda_db_repository.h"
 
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
+#include "core/fiscal/infra/mappers/resumo_fiscal_row_mapper.h"
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
 #include "core/pagamento/application/pagamento_mapper.h"
 #include "core/pagamento/infra/repositories/pagamento_db_repository.h"
@@ -95,27 +96,6 @@ UsuarioPdvRow vendaUsuarioAusente(const QString &id) {
     UsuarioPdvRow row;
     row.usuarioPdv.id = id;
     return row;
-}
-
-ResumoFiscalEntity vendaResumoFiscalOf(const ResumoFiscalData &d) {
-    ResumoFiscalEntity r;
-    r.id = d.id;
-    r.status = d.status;
-    if (d.numero) r.numero = int(*d.numero);
-    r.serie = d.serie;
-    r.dataEmissao = parseStoredDate(d.dataEmissao, u"resumo_fiscal.data_emissao");
-    r.tipoDoc = d.tipoDoc;
-    r.modelo = int(d.modelo);
-    r.documentoFiscalId = d.documentoFiscalId;
-    r.chaveFiscal = d.chaveFiscal;
-    r.retornoSefaz = d.retornoSefaz;
-    r.codigoRetorno = d.codigoRetorno;
-    r.empresaId = d.empresaId;
-    r.vendaId = d.vendaPosId.value_or(QString());
-    r.dataCriacao = parseStoredDate(d.dataCriacao, u"resumo_fiscal.data_criacao");
-    r.dataUltimaModificacao = parseStoredDate(d.dataUltimaModificacao, u"resumo_fiscal.data_ultima_modificacao");
-    r.terminalId = d.terminalId;
-    return r;
 }
 
 } // namespace
@@ -387,7 +367,7 @@ VendaRow VendaDbRepository::readBack(sql::Connection &c, VendaData venda) const 
     const std::vector<ResumoFiscalData> resumos = m_db->resumoFiscal().select(
         c, QStringLiteral("WHERE \"venda_pos_id\" = ? ORDER BY \"ocorrido_em\" IS NULL, \"ocorrido_em\" DESC LIMIT 1"),
         {venda.id});
-    if (!resumos.empty()) out.resumoFiscal = vendaResumoFiscalOf(resumos.front());
+    if (!resumos.empty()) out.resumoFiscal = resumoFiscalFromRow(resumos.front());
 
     out.taxasLancadas = m_db->taxaLancada().select(
         c, QStringLiteral("WHERE \"venda_id\" = ? ORDER BY \"data_lancamento\" ASC"), {venda.id});
