@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/shared/domain/persistence_location.h"
+#include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
+
+#include <memory>
+
+namespace pdv {
+
+class AppDatabaseSource;
+class OrderPrintDispatcher;
+class OrderPrintFacade;
+
+/// A facade with a new calculator and generator, the given dispatcher and the sale repository of the
+/// location (the database service's StateError while no database is open).
+[[nodiscard]] std::shared_ptr<OrderPrintFacade> makeOrderPrintFacade(PersistenceLocation location,
+                                                                     const AppDatabaseSource &databases,
+                                                                     const MakeRemoteVendaRepository &makeRemote,
+                                                                     std::shared_ptr<OrderPrintDispatcher> dispatcher);
+
+} // namespace pdv

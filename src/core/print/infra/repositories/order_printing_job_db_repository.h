@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/print/domain/ports/printing_jobs_repository.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pdv {
+
+class AppDatabase;
+struct OrderPrintingJobRow;
+
+namespace sql {
+class Connection;
+}
+
+/// The order-print events in this terminal's database: the event, line, complement and note tables.
+/// Every write of several tables is one transaction, so an event is stored, replaced or deleted whole.
+class OrderPrintingJobDbRepository final : public PrintingJobsRepository {
+public:
+    /// Makes the ids of complement and note rows; a new version-4 UUID each by default.
+    using IdSource = std::function<QString()>;
+
+    explicit OrderPrintingJobDbRepository(std::shared_ptr<AppDatabase> database, IdSource newId = {});
+
+    /// Writes the event with its lines, complements and notes. An event stored before under the same
+    /// id is replaced whole, rows of lines it no longer has included.
+    [[nodiscard]] QCoro::Task<OrderPrintingJobEntity> createPrintEvent(OrderPrintingJobEntity event) override;
+    /// The events of the sale and of the kind ("mesa", "balcao") given, both filters combined, oldest
+    /// print first; every event without either.
+    [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>>
+    findMany(std::optional<QString> vendaId = std::nullopt, std::optional<QString> tipoVenda = std::nullopt);
+    [[nodiscard]] QCoro::Task<std::optional<OrderPrintingJobEntity>> getPrintingJobById(QString id);
+    /// Replaces the event's lines by the successes and then the failures; with neither nothing changes.
+    [[nodiscard]] QCoro::Task<> updatePrintEventResult(std::vector<ProdutoPrintingEntity> successes, QString eventId,
+                                                       std::vector<ProdutoPrintingEntity> failures);
+    /// Deletes the events of finalized or cancelled sales with all their rows; gives how many events.
+    [[nodiscard]] QCoro::Task<int> deleteForClosedVendas();
+
+    /// The stored id of a line: the event id, "_", the launched line's id, "_" and the printer's id, or
+    /// "_pending" for a line not yet dispatched.
+    [[nodiscard]] static QString produtoPrintingRowId(const QString &eventId, const ProdutoPrintingEntity &linha);
+
+private:
+    void insertLines(sql::Connection &c, const QString &eventId, const std::vector<ProdutoPrintingEntity> &linhas);
+    /// The events chosen by `where` (over order_printing_job) with their lines, oldest print first.
+    [[nodiscard]] std::vector<OrderPrintingJobRow> readEvents(sql::Connection &c, const QString &where,
+                                                              const std::vector<QString> &params);
+    /// Deletes the notes, complements and lines of the events that `jobIdsSql` selects.
+    void deleteChildrenByJobIds(sql::Connection &c, const QString &jobIdsSql, const std::vector<QString> &params);
+
+    std::shared_ptr<AppDatabase> m_db;
+    IdSource m_newId;
+};
+
+} // namespace pdv
