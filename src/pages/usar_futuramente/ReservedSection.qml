@@ -29,7 +29,7 @@ Item {
         StyledText {
             Layout.fillWidth: true
             visible: root.title !== ""
-            textStyle: Theme.titleMedium
+            textStyle: TextStyleHelper.override(Theme.titleMedium, {color: Theme.primaryText})
             text: root.title
         }
         ColumnLayout {

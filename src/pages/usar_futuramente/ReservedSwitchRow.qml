@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
 
@@ -44,6 +45,7 @@ Item {
         id: control
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        Material.accent: Theme.secondary
         checked: root.checked
         onToggled: root.toggled(control.checked)
     }

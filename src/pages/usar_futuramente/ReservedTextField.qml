@@ -38,8 +38,9 @@ Item {
         anchors.fill: parent
         leftPadding: 16
         rightPadding: 16
-        topPadding: 24
-        bottomPadding: 8
+        // Room above the text for the floating label, when there is one.
+        topPadding: root.label !== "" ? 24 : 16
+        bottomPadding: root.label !== "" ? 8 : 16
         background: null
         font: Theme.bodyMedium.font
         color: Theme.primaryText

@@ -89,6 +89,8 @@ Page {
                 options: root.pageModel.modeloOptions
                 controller: root.pageModel.dropDownValueController
                 borderRadius: 8
+                borderWidth: 1
+                borderColor: Theme.customColor2
             }
 
             ReservedSection {
@@ -156,7 +158,7 @@ Page {
                                 spacing: 8
 
                                 StyledText {
-                                    textStyle: Theme.titleSmall
+                                    textStyle: TextStyleHelper.override(Theme.titleSmall, {color: Theme.primaryText})
                                     text: card.modelData.titulo
                                 }
                                 AppCheckboxGroup {

@@ -19,7 +19,6 @@ VendasSheetCard {
         ReservedTextField {
             objectName: "percentualField"
             Layout.fillWidth: true
-            label: root.percentualLabel
             controller: root.model.textController
         }
     }

@@ -136,6 +136,8 @@ Page {
                     optionLabels: root.pageModel.impressoraOptionLabels
                     controller: root.pageModel.dropDownValueController1
                     borderRadius: 8
+                    borderWidth: 1
+                    borderColor: Theme.customColor2
                 }
                 AppDropDown {
                     objectName: "conferenciaVendaDropDown"
@@ -145,6 +147,8 @@ Page {
                     optionLabels: root.pageModel.impressoraOptionLabels
                     controller: root.pageModel.dropDownValueController2
                     borderRadius: 8
+                    borderWidth: 1
+                    borderColor: Theme.customColor2
                 }
                 AppDropDown {
                     objectName: "relatoriosDropDown"
@@ -154,6 +158,8 @@ Page {
                     optionLabels: root.pageModel.impressoraOptionLabels
                     controller: root.pageModel.dropDownValueController3
                     borderRadius: 8
+                    borderWidth: 1
+                    borderColor: Theme.customColor2
                 }
             }
 

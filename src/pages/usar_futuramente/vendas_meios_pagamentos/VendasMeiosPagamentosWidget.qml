@@ -21,6 +21,8 @@ VendasSheetCard {
         optionLabels: root.model.empresaOptionLabels
         controller: root.model.dropDownValueController
         borderRadius: 8
+        borderWidth: 1
+        borderColor: Theme.customColor2
     }
     ReservedSection {
         Layout.fillWidth: true
