@@ -8,7 +8,7 @@ target_link_libraries(pdv_test_support INTERFACE Qt6::Gui QCoro6::Core GTest::gt
 # The one main, compiled once for every test executable; it also hosts the test executables' shared
 # precompiled header (see PdvWarnings.cmake for why it is shared).
 add_library(pdv_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp)
-target_link_libraries(pdv_test_main PUBLIC pdv_test_support)
+target_link_libraries(pdv_test_main PUBLIC pdv_test_support pdv_shared)
 target_precompile_headers(pdv_test_main PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
 pdv_set_warnings(pdv_test_main)
 pdv_set_unity(pdv_test_main)

@@ -1,4 +1,6 @@
 // One main for every test executable: a Qt application object, Brazil's time zone, offscreen platform.
+#include "shared/log/logger_install.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "America/Sao_Paulo");
     QGuiApplication app(argc, argv);
+    // Tests read what was logged through Qt's message handler; a release build's own logger writes nothing.
+    pdv::installLogger(pdv::Logger(true, pdv::LogLevel::Warning, pdv::qtLogSink()));
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Objects handed to deleteLater (network replies) go before the application and its threads do.

@@ -1,6 +1,7 @@
 #include "shared/log/log_service.h"
 
 #include "shared/errors/errors.h"
+#include "shared/log/logger_install.h"
 
 #include <QMessageLogger>
 
@@ -56,10 +57,20 @@ QString Logger::formatLine(LogLevel level, const QString &message, const QString
     return line;
 }
 
-const Logger &LogService::logger() {
-    static const Logger instance(enabledInThisBuild(), LogLevel::Warning, writeToQt);
+namespace {
+
+Logger &currentLogger() {
+    static Logger instance(LogService::enabledInThisBuild(), LogLevel::Warning, writeToQt);
     return instance;
 }
+
+} // namespace
+
+const Logger &LogService::logger() { return currentLogger(); }
+
+void installLogger(Logger logger) { currentLogger() = std::move(logger); }
+
+Logger::Sink qtLogSink() { return writeToQt; }
 
 void LogService::d(const QString &message) noexcept { logger().log(LogLevel::Debug, message); }
 void LogService::i(const QString &message) noexcept { logger().log(LogLevel::Info, message); }

@@ -1,0 +1,290 @@
+// The loopback back office itself: how it refuses to start, how it answers bad input, what its control
+// API keeps and what its faults, printer sinks and print-event routes do.
+#include "support/back_office_peer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using test::BackOfficePeer;
+using test::HttpAnswer;
+
+#define SKIP_WITHOUT_NODE()                                                                                     \
+    if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString()
+
+QJsonObject readSeed() {
+    QFile file(QStringLiteral(PDV_PEERS_DIR "/backoffice/seed.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST(BackOffice, aTakenPortStopsTheStartAtOnceNamingIt) {
+    SKIP_WITHOUT_NODE();
+    const BackOfficePeer first;
+    ASSERT_TRUE(first.started());
+    BackOfficePeer second({QStringLiteral("--port-base"), QString::number(first.port())});
+    EXPECT_FALSE(second.started());
+    EXPECT_FALSE(second.running());
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.output().contains(QStringLiteral("127.0.0.1:%1 já está em uso").arg(first.port())))
+        << second.output().toStdString();
+}
+
+struct SeedCase {
+    const char *name;
+    void (*spoil)(QJsonObject &tables);
+    const char *named;
+};
+
+TEST(BackOffice, refusesASeedThatDoesNotFitTheTerminalsSchemaNamingWhatIsWrong) {
+    SKIP_WITHOUT_NODE();
+    const SeedCase cases[] = {
+        {"unknown table", [](QJsonObject &tables) { tables.insert(QStringLiteral("mesa"), QJsonArray{}); },
+         "tabela desconhecida: mesa"},
+        {"unknown column",
+         [](QJsonObject &tables) {
+             QJsonArray products = tables.value(QStringLiteral("produto")).toArray();
+             QJsonObject product = products.first().toObject();
+             product.insert(QStringLiteral("sabor"), QStringLiteral("doce"));
+             products.replace(0, product);
+             tables.insert(QStringLiteral("produto"), products);
+         },
+         "coluna desconhecida: produto.sabor"},
+        {"missing column",
+         [](QJsonObject &tables) {
+             QJsonArray fees = tables.value(QStringLiteral("taxa")).toArray();
+             QJsonObject fee = fees.first().toObject();
+             fee.remove(QStringLiteral("valor"));
+             fees.replace(0, fee);
+             tables.insert(QStringLiteral("taxa"), fees);
+         },
+         "coluna ausente: taxa.valor"},
+    };
+    const QJsonObject seed = readSeed();
+    ASSERT_FALSE(seed.isEmpty());
+    for (const SeedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject spoilt = seed;
+        QJsonObject tables = spoilt.value(QStringLiteral("tabelas")).toObject();
+        c.spoil(tables);
+        spoilt.insert(QStringLiteral("tabelas"), tables);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("seed.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(spoilt).toJson());
+        file.close();
+
+        BackOfficePeer backOffice({QStringLiteral("--seed"), file.fileName()});
+        EXPECT_FALSE(backOffice.started());
+        EXPECT_NE(backOffice.exitCode(), 0);
+        EXPECT_TRUE(backOffice.output().contains(QString::fromUtf8(c.named))) << backOffice.output().toStdString();
+    }
+}
+
+class BackOfficeRunning : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_NODE();
+        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+        session = backOffice.login();
+        ASSERT_FALSE(session.token.isEmpty());
+        const HttpAnswer token = backOffice.call("POST", QStringLiteral("/api/v1/powersync/token"),
+                                                 QJsonObject{{QStringLiteral("username"), test::demoUser},
+                                                             {QStringLiteral("password"), test::demoPassword}});
+        ASSERT_EQ(token.status, 200);
+        syncToken = token.json().toObject().value(QStringLiteral("accessToken")).toString();
+    }
+
+    [[nodiscard]] QList<QPair<QByteArray, QByteArray>> syncAuthorization() const {
+        return {{QByteArrayLiteral("Authorization"), "Bearer " + syncToken.toUtf8()}};
+    }
+
+    BackOfficePeer backOffice;
+    test::BackOfficeSession session;
+    QString syncToken;
+};
+
+struct BadBody {
+    const char *route;
+    const char *body;
+    bool syncToken; // else the session's
+    const char *reason;
+};
+
+TEST_F(BackOfficeRunning, aMalformedBodyIsAnswered400WithAReasonTheLogKeeps) {
+    const BadBody cases[] = {
+        {"/api/v1/auth/login/pdv", "{\"username\": ", false, "Corpo JSON inválido"},
+        {"/api/v1/auth/login/pdv", "[1, 2]", false, "objeto JSON"},
+        {"/api/v1/powersync/sync-updates", "{\"op\": \"put\"}", true, "lista de alterações"},
+        {"/api/v1/powersync/sync-updates", R"([{"op":"put","table":"mesa","data":{"id":"1"}}])", true,
+         "tabela desconhecida: mesa"},
+        {"/api/v1/powersync/sync-updates", R"([{"op":"put","table":"cliente","data":{"id":"1","sabor":"doce"}}])", true,
+         "coluna desconhecida: cliente.sabor"},
+        {"/compartilhador/api/v2/impressoes", R"({"id": "e1"})", false, "vendaId"},
+        {"/compartilhador/api/v1/mesas", R"({"resumoMesa": {}})", false, "\"id\""},
+    };
+    for (const BadBody &c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.body);
+        const auto headers = c.syncToken ? syncAuthorization() : session.authorization();
+        const HttpAnswer answer = backOffice.call("POST", QString::fromUtf8(c.route), QByteArray(c.body), headers);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_TRUE(answer.json().toObject().value(QStringLiteral("mensagem")).toString().contains(QString::fromUtf8(c.reason)))
+            << answer.body.toStdString();
+        const QList<QJsonObject> logged = backOffice.logOf(QStringLiteral("POST ") + QString::fromUtf8(c.route));
+        ASSERT_FALSE(logged.isEmpty());
+        EXPECT_EQ(logged.last().value(QStringLiteral("status")).toInt(), 400);
+        EXPECT_TRUE(logged.last().value(QStringLiteral("reason")).toString().contains(QString::fromUtf8(c.reason)));
+    }
+    // A refused upload changed nothing.
+    EXPECT_TRUE(backOffice.row(QStringLiteral("cliente"), QStringLiteral("1")).isEmpty());
+}
+
+TEST_F(BackOfficeRunning, secretsReachNeitherTheLogNorTheOutput) {
+    backOffice.call("GET", QStringLiteral("/api/v1/auth/me"), QByteArray(), session.authorization());
+    backOffice.call("POST", QStringLiteral("/api/v1/pessoas/usuarios-pdv"),
+                    QJsonObject{{QStringLiteral("nome"), QStringLiteral("Nova")}, {QStringLiteral("password"), QStringLiteral("senha-secreta-9")}},
+                    session.authorization());
+    backOffice.call("POST", QStringLiteral("/api/v1/auth/login/pdv"), QByteArray("username=demo&password=demo123"));
+
+    const QByteArray log = QJsonDocument(backOffice.log()).toJson();
+    for (const QString &secret : {test::demoPassword, session.token, syncToken, QStringLiteral("senha-secreta-9")}) {
+        EXPECT_FALSE(log.contains(secret.toUtf8())) << secret.toStdString();
+        EXPECT_FALSE(backOffice.output().contains(secret)) << secret.toStdString();
+    }
+    // Masked, not dropped: a test still sees that a secret was sent.
+    const QJsonObject me = backOffice.logOf(QStringLiteral("GET /api/v1/auth/me")).first();
+    EXPECT_EQ(me.value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(), QStringLiteral("Bearer ***"));
+}
+
+struct FaultCase {
+    const char *kind;
+    int faultedStatus; // 0: the connection is dropped
+    int times;         // Qt's client sends a request again once when the connection closes unanswered
+};
+
+TEST_F(BackOfficeRunning, aFaultHitsItsRouteAsManyTimesAsAskedThenTheRouteAnswersAgain) {
+    const FaultCase cases[] = {{"status", 500, 1}, {"unauthorized", 401, 1}, {"drop", 0, 2}, {"delay", 200, 1}};
+    const QString route = QStringLiteral("/api/v1/preferencias/icones");
+    for (const FaultCase &c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("GET ") + route},
+                                         {QStringLiteral("kind"), QString::fromUtf8(c.kind)},
+                                         {QStringLiteral("ms"), 50},
+                                         {QStringLiteral("times"), c.times}}));
+        EXPECT_EQ(backOffice.call("GET", route, QByteArray(), session.authorization()).status, c.faultedStatus);
+        EXPECT_EQ(backOffice.call("GET", route, QByteArray(), session.authorization()).status, 200);
+        const QList<QJsonObject> logged = backOffice.logOf(QStringLiteral("GET ") + route);
+        EXPECT_EQ(logged[logged.size() - 2].value(QStringLiteral("fault")).toString(), QString::fromUtf8(c.kind));
+        EXPECT_TRUE(logged.last().value(QStringLiteral("fault")).isNull());
+    }
+    // Another route is never hit.
+    ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("GET ") + route}, {QStringLiteral("kind"), QStringLiteral("status")}}));
+    EXPECT_EQ(backOffice.call("GET", QStringLiteral("/api/v1/preferencias/cores-disponiveis"), QByteArray(), session.authorization()).status, 200);
+}
+
+TEST_F(BackOfficeRunning, resetBringsBackTheSeedAndForgetsLogSessionsAndFaults) {
+    backOffice.call("POST", QStringLiteral("/api/v1/powersync/sync-updates"),
+                    QByteArray(R"([{"op":"delete","table":"produto","data":{"id":")") +
+                        backOffice.rows(QStringLiteral("produto")).first().toObject().value(QStringLiteral("id")).toString().toUtf8() + "\"}}]",
+                    syncAuthorization());
+    const qsizetype products = readSeed().value(QStringLiteral("tabelas")).toObject().value(QStringLiteral("produto")).toArray().size();
+    ASSERT_EQ(backOffice.rows(QStringLiteral("produto")).size(), products - 1);
+    ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("GET /api/v1/auth/me")}, {QStringLiteral("kind"), QStringLiteral("status")}}));
+
+    ASSERT_TRUE(backOffice.reset());
+    EXPECT_EQ(backOffice.rows(QStringLiteral("produto")).size(), products);
+    EXPECT_TRUE(backOffice.log().isEmpty());
+    EXPECT_EQ(backOffice.call("GET", QStringLiteral("/api/v1/auth/me"), QByteArray(), session.authorization()).status, 401);
+    EXPECT_EQ(backOffice.call("GET", QStringLiteral("/api/v1/auth/me"), QByteArray(), backOffice.login().authorization()).status, 200);
+}
+
+// Sends one job to a printer sink as the terminal's TCP driver does: connect, write, close.
+bool sendJob(int port, const QByteArray &bytes) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(5000)) return false;
+    socket.write(bytes);
+    socket.waitForBytesWritten(5000);
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(5000);
+    return true;
+}
+
+TEST_F(BackOfficeRunning, aPrinterSinkKeepsEachJobAsAFileUnlessAFaultStopsIt) {
+    const int kitchen = backOffice.printerPort(QStringLiteral("Cozinha"));
+    const QByteArray ticket = QByteArray("\x1b@PEDIDO 12\n2x Feijoada\n\x1dV\x00", 27);
+    ASSERT_TRUE(sendJob(kitchen, ticket));
+    ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(QStringLiteral("Cozinha")).size() == 1; }, 10'000));
+    QFile kept(backOffice.printerJobs(QStringLiteral("Cozinha")).first().toObject().value(QStringLiteral("file")).toString());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), ticket);
+    EXPECT_TRUE(kept.fileName().startsWith(backOffice.dataDir()));
+    EXPECT_TRUE(backOffice.printerJobs(QStringLiteral("Bar")).isEmpty());
+
+    ASSERT_TRUE(backOffice.setPrinterMode(QStringLiteral("Cozinha"), QStringLiteral("refuse")));
+    EXPECT_FALSE(sendJob(kitchen, ticket));
+    ASSERT_TRUE(backOffice.setPrinterMode(QStringLiteral("Cozinha"), QStringLiteral("close_mid_job")));
+    sendJob(kitchen, ticket);
+    ASSERT_TRUE(backOffice.setPrinterMode(QStringLiteral("Cozinha"), QStringLiteral("none")));
+    ASSERT_TRUE(sendJob(kitchen, "segundo"));
+    ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(QStringLiteral("Cozinha")).size() == 2; }, 10'000));
+    EXPECT_EQ(backOffice.printerJobs(QStringLiteral("Cozinha"))[1].toObject().value(QStringLiteral("bytes")).toInt(), 7);
+}
+
+TEST_F(BackOfficeRunning, printEventsAreKeptPerSaleOnePerIdInPrintTimeOrder) {
+    const QString base = QStringLiteral("/compartilhador/api/v2/impressoes");
+    const QString sale = QStringLiteral("venda/1 ç"); // travels percent-encoded as one segment
+    const auto event = [&](const char *id, const char *when, const char *text) {
+        return QJsonObject{{QStringLiteral("id"), QString::fromUtf8(id)}, {QStringLiteral("vendaId"), sale},
+                           {QStringLiteral("dataImpressao"), QString::fromUtf8(when)}, {QStringLiteral("texto"), QString::fromUtf8(text)}};
+    };
+    const auto post = [&](const QJsonObject &body) { return backOffice.call("POST", base, body, session.authorization()); };
+    EXPECT_EQ(post(event("b", "2026-03-01T12:05:00-03:00", "segundo")).status, 201);
+    EXPECT_EQ(post(event("a", "2026-03-01T14:00:00Z", "primeiro")).status, 201); // 11:00 in Brasília
+    const HttpAnswer replaced = post(event("b", "2026-03-01T12:06:00-03:00", "segundo, de novo"));
+    EXPECT_EQ(replaced.status, 201);
+    EXPECT_EQ(replaced.json().toObject().value(QStringLiteral("texto")).toString(), QStringLiteral("segundo, de novo"));
+
+    const QString path = base + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(sale));
+    const HttpAnswer read = backOffice.call("GET", path, QByteArray(), session.authorization());
+    ASSERT_EQ(read.status, 200);
+    const QJsonArray events = read.json().toArray();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].toObject().value(QStringLiteral("id")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(events[1].toObject().value(QStringLiteral("texto")).toString(), QStringLiteral("segundo, de novo"));
+
+    EXPECT_EQ(backOffice.call("GET", path, QByteArray()).status, 401);
+    EXPECT_EQ(backOffice.call("GET", base + QStringLiteral("/outra"), QByteArray(), session.authorization()).status, 404);
+    const int deleted = backOffice.call("DELETE", path, QByteArray(), session.authorization()).status;
+    EXPECT_TRUE(deleted == 200 || deleted == 204) << deleted;
+    EXPECT_EQ(backOffice.call("GET", path, QByteArray(), session.authorization()).status, 404);
+}
+
+TEST_F(BackOfficeRunning, aTableLockIsTakenOnceUntilReleased) {
+    const QString base = QStringLiteral("/compartilhador/api/v1/mesas");
+    ASSERT_EQ(backOffice.call("POST", base, QJsonObject{{QStringLiteral("id"), QStringLiteral("m1")},
+                                                        {QStringLiteral("resumoMesa"), QJsonObject{{QStringLiteral("numeroMesa"), QStringLiteral("7")},
+                                                                                                   {QStringLiteral("status"), QStringLiteral("aberta")}}}},
+                              session.authorization()).status,
+              201);
+    const QJsonObject lock{{QStringLiteral("usuarioNome"), QStringLiteral("Ana")}};
+    const auto take = [&] { return backOffice.call("POST", base + QStringLiteral("/m1/lock"), lock, session.authorization()); };
+    EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
+    EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("already_exists"));
+    const QJsonArray open = backOffice.call("GET", base + QStringLiteral("/resumo"), QByteArray(), session.authorization()).json().toArray();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open[0].toObject().value(QStringLiteral("bloqueada")).toBool());
+    EXPECT_EQ(backOffice.call("DELETE", base + QStringLiteral("/m1/lock"), QByteArray(), session.authorization()).status, 204);
+    EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
+    EXPECT_EQ(backOffice.call("POST", base + QStringLiteral("/nenhuma/lock"), lock, session.authorization()).status, 404);
+}
+
+} // namespace
+} // namespace pdv

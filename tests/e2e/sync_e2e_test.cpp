@@ -1,0 +1,177 @@
+// The terminal's sync against the loopback back office: the seeded restaurant arrives, local writes
+// reach the back office once each, a refused upload is sent again, and one terminal's write reaches another.
+#include "e2e/sync_terminal.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using test::BackOfficePeer;
+using test::SyncTerminal;
+
+constexpr int syncLimitMs = 60'000;
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// The ids of the rows an upload carried.
+QStringList uploadedIds(const QJsonObject &entry) {
+    QStringList ids;
+    for (const QJsonValue &change : entry.value(QStringLiteral("body")).toArray()) {
+        ids << change.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+    }
+    return ids;
+}
+
+class SyncEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+        session = backOffice.login();
+        ASSERT_FALSE(session.token.isEmpty());
+    }
+
+    // Connects the terminal and waits until the seeded products are in its app.db.
+    void connectAndWaitForTheSeed(SyncTerminal &terminal) {
+        const qint64 products = backOffice.rows(QStringLiteral("produto")).size();
+        ASSERT_GT(products, 0);
+        terminal.connect();
+        ASSERT_TRUE(test::waitUntil([&] { return terminal.count(QStringLiteral("produto")) == products; }, syncLimitMs))
+            << "the seeded products did not arrive; sync status: " << terminal.status().downloadError.toStdString();
+    }
+
+    // Until nothing waits for upload and the back office holds the row.
+    bool waitUntilUploaded(SyncTerminal &terminal, const QString &table, const QString &id) {
+        return test::waitUntil(
+            [&] { return !terminal.hasPendingUploads() && !backOffice.row(table, id).isEmpty(); }, syncLimitMs);
+    }
+
+    QList<QJsonObject> uploadsOf(const QString &id) const {
+        QList<QJsonObject> found;
+        for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("POST /api/v1/powersync/sync-updates"))) {
+            if (uploadedIds(entry).contains(id)) found << entry;
+        }
+        return found;
+    }
+
+    BackOfficePeer backOffice;
+    test::BackOfficeSession session;
+};
+
+TEST_F(SyncEndToEnd, aFreshTerminalGetsItsSyncTokenAndTheSeededRowsLandInAppDb) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+
+    // Every seeded row of every table, not only the products.
+    for (const QString &table : {QStringLiteral("empresa"), QStringLiteral("terminal"), QStringLiteral("usuario_pdv"),
+                                 QStringLiteral("perfil_pdv"), QStringLiteral("grupo_produtos"), QStringLiteral("taxa"),
+                                 QStringLiteral("meio_pagamento"), QStringLiteral("impressora_terminal_map"),
+                                 QStringLiteral("produto_grupo_complemento_map")}) {
+        EXPECT_EQ(terminal.count(table), backOffice.rows(table).size()) << table.toStdString();
+    }
+    const QJsonObject company = backOffice.rows(QStringLiteral("empresa")).first().toObject();
+    EXPECT_EQ(terminal.count(QStringLiteral("empresa"), QStringLiteral("id = ? AND nome_fantasia = ?"),
+                             {company.value(QStringLiteral("id")).toString(),
+                              company.value(QStringLiteral("nome_fantasia")).toString()}),
+              1);
+    // A printer's port is the sink's, put in place of the seed's marker.
+    EXPECT_EQ(terminal.count(QStringLiteral("impressora_terminal_map"), QStringLiteral("porta = ?"),
+                             {QString::number(backOffice.printerPort(QStringLiteral("Cozinha")))}),
+              1);
+    EXPECT_TRUE(terminal.status().connected);
+
+    const QList<QJsonObject> tokens = backOffice.logOf(QStringLiteral("POST /api/v1/powersync/token"));
+    ASSERT_FALSE(tokens.isEmpty());
+    const QJsonObject body = tokens.first().value(QStringLiteral("body")).toObject();
+    EXPECT_EQ(tokens.first().value(QStringLiteral("status")).toInt(), 200);
+    EXPECT_EQ(body.value(QStringLiteral("username")).toString(), test::demoUser);
+    EXPECT_EQ(body.value(QStringLiteral("password")).toString(), QStringLiteral("***"));
+    EXPECT_EQ(body.value(QStringLiteral("terminalId")).toString(), session.terminalId);
+    const QList<QJsonObject> streams = backOffice.logOf(QStringLiteral("POST /sync/stream"));
+    ASSERT_FALSE(streams.isEmpty());
+    EXPECT_EQ(streams.first().value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(),
+              QStringLiteral("Token ***"));
+}
+
+TEST_F(SyncEndToEnd, aWriteToASyncedTableReachesTheBackOfficeExactlyOnce) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+    const QString id = newId();
+    terminal.connection()->execute(
+        QStringLiteral("INSERT INTO cliente (id, nome, ativo, cpf) VALUES (?, ?, 1, ?)"),
+        {id, QStringLiteral("João da Silva"), QStringLiteral("52998224725")});
+    ASSERT_TRUE(waitUntilUploaded(terminal, QStringLiteral("cliente"), id));
+    // The round trip ends with the back office's copy applied back over the local row.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const SyncStatus status = terminal.status();
+        return !status.uploading && !status.downloading;
+    }, syncLimitMs));
+
+    const QJsonObject row = backOffice.row(QStringLiteral("cliente"), id);
+    EXPECT_EQ(row.value(QStringLiteral("nome")).toString(), QStringLiteral("João da Silva"));
+    EXPECT_EQ(row.value(QStringLiteral("ativo")).toInt(), 1); // sent as true, kept as the column's 0/1
+    EXPECT_EQ(row.value(QStringLiteral("cpf")).toString(), QStringLiteral("52998224725"));
+    const QList<QJsonObject> uploads = uploadsOf(id);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().value(QStringLiteral("status")).toInt(), 204);
+    EXPECT_EQ(terminal.count(QStringLiteral("cliente"), QStringLiteral("id = ?"), {id}), 1);
+}
+
+TEST_F(SyncEndToEnd, anUploadAnswered500IsRetriedAndNothingIsLost) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+    ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/sync-updates")},
+                                     {QStringLiteral("kind"), QStringLiteral("status")},
+                                     {QStringLiteral("status"), 500},
+                                     {QStringLiteral("times"), 1}}));
+    const QString first = newId();
+    const QString second = newId();
+    const auto connection = terminal.connection();
+    connection->transaction([&] {
+        connection->execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo) VALUES (?, ?, 1)"), {first, QStringLiteral("Primeiro")});
+        connection->execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo) VALUES (?, ?, 0)"), {second, QStringLiteral("Segundo")});
+    });
+    ASSERT_TRUE(waitUntilUploaded(terminal, QStringLiteral("cliente"), second));
+
+    EXPECT_EQ(backOffice.row(QStringLiteral("cliente"), first).value(QStringLiteral("nome")).toString(), QStringLiteral("Primeiro"));
+    EXPECT_EQ(backOffice.row(QStringLiteral("cliente"), second).value(QStringLiteral("ativo")).toInt(), 0);
+    const QList<QJsonObject> uploads = uploadsOf(first);
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(uploads[0].value(QStringLiteral("status")).toInt(), 500);
+    EXPECT_EQ(uploads[1].value(QStringLiteral("status")).toInt(), 204);
+    EXPECT_EQ(uploadedIds(uploads[1]), (QStringList{first, second}));
+    EXPECT_TRUE(test::waitUntil([&] { return terminal.status().uploadError.isEmpty(); }, syncLimitMs));
+    EXPECT_EQ(terminal.count(QStringLiteral("cliente"), QStringLiteral("id IN (?, ?)"), {first, second}), 2);
+}
+
+TEST_F(SyncEndToEnd, theSecondTerminalSeesTheFirstOnesWrites) {
+    SyncTerminal first(backOffice, session);
+    SyncTerminal second(backOffice, backOffice.login());
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(first));
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(second));
+    const QString product = backOffice.rows(QStringLiteral("produto")).first().toObject().value(QStringLiteral("id")).toString();
+    const QString client = newId();
+    const QString seededClient = backOffice.rows(QStringLiteral("cliente")).first().toObject().value(QStringLiteral("id")).toString();
+
+    // A new row, a changed column and a removed row: each kind of change travels.
+    first.connection()->execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo) VALUES (?, 'Carla Dias', 1)"), {client});
+    first.connection()->execute(QStringLiteral("UPDATE produto SET valor = 99.5 WHERE id = ?"), {product});
+    first.connection()->execute(QStringLiteral("DELETE FROM cliente WHERE id = ?"), {seededClient});
+
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            return second.count(QStringLiteral("cliente"), QStringLiteral("id = ? AND nome = 'Carla Dias'"), {client}) == 1 &&
+                   second.count(QStringLiteral("produto"), QStringLiteral("id = ? AND valor = 99.5"), {product}) == 1 &&
+                   second.count(QStringLiteral("cliente"), QStringLiteral("id = ?"), {seededClient}) == 0;
+        },
+        syncLimitMs));
+    // The patch kept the product's other columns.
+    EXPECT_EQ(second.count(QStringLiteral("produto"), QStringLiteral("id = ? AND nome IS NOT NULL AND ativo = 1"), {product}), 1);
+}
+
+} // namespace
+} // namespace pdv

@@ -1,0 +1,85 @@
+// The built terminal, offscreen, against the loopback back office: its configuration is the one the back
+// office prints, and the back office sees the terminal's table-sharing socket.
+#include "infrastructure/platform/secure_storage.h"
+#include "support/back_office_peer.h"
+#include "support/run_task.h"
+#include "support/terminal_process.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using test::BackOfficePeer;
+using test::TerminalFolders;
+using test::TerminalProcess;
+
+/// Stores a session in the terminal's credential store as its login would.
+void seedSessionCredentials(SecureStorage &store, const test::BackOfficeSession &session) {
+    test::runTask(store.write(QStringLiteral("ff_authToken"), session.token));
+    test::runTask(store.write(QStringLiteral("ff_username"), test::demoUser));
+    test::runTask(store.write(QStringLiteral("ff_password"), test::demoPassword));
+}
+
+void forgetSessionCredentials(SecureStorage &store) {
+    for (const QString &key : {QStringLiteral("ff_authToken"), QStringLiteral("ff_username"), QStringLiteral("ff_password")}) {
+        test::runTask(store.remove(key));
+    }
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+        folders = std::make_unique<TerminalFolders>(backOffice.environment());
+    }
+
+    // Until the back office has seen the terminal's socket handshake and the job engine has settled.
+    QJsonObject bootAndWaitForTheSocket(TerminalProcess &terminal) {
+        QList<QJsonObject> sockets;
+        const bool up = test::waitUntil(
+            [&] {
+                sockets = backOffice.logOf(QStringLiteral("SOCKET /ws"));
+                return !terminal.running() || (!sockets.isEmpty() && test::jobEngineSettled(*folders));
+            },
+            test::terminalBootLimitMs);
+        EXPECT_TRUE(terminal.running()) << "the terminal stopped during start-up:\n" << terminal.errors().toStdString();
+        EXPECT_TRUE(up) << "the terminal did not reach the back office:\n" << terminal.errors().toStdString();
+        return sockets.isEmpty() ? QJsonObject() : sockets.first();
+    }
+
+    BackOfficePeer backOffice;
+    test::ClosedInternetProxy internet;
+    std::unique_ptr<TerminalFolders> folders;
+};
+
+TEST_F(TerminalEndToEnd, aFreshTerminalBootsOnTheBackOfficesConfigurationAndItsEmptyTokenIsRefused) {
+    TerminalProcess terminal(*folders, internet.url(), false);
+    const QJsonObject socket = bootAndWaitForTheSocket(terminal);
+    ASSERT_FALSE(socket.isEmpty());
+    EXPECT_EQ(socket.value(QStringLiteral("status")).toInt(), 401);
+    EXPECT_EQ(socket.value(QStringLiteral("body")).toObject().value(QStringLiteral("token")).toString(), QStringLiteral("Bearer "));
+    EXPECT_FALSE(terminal.errors().contains(QStringLiteral("[F]"))) << terminal.errors().toStdString();
+    EXPECT_TRUE(terminal.stop());
+}
+
+// Runs only in the private keyring session that its CTest entry starts: elsewhere the terminal keeps
+// secrets in memory and a seeded session can't reach it.
+TEST_F(TerminalEndToEnd, aSeededSessionOpensTheTableSharingSocket) {
+    if (!test::insidePrivateKeyringSession()) GTEST_SKIP() << "roda só dentro de with_keyring.sh";
+    KeychainSecureStorage store;
+    seedSessionCredentials(store, backOffice.login());
+    ASSERT_FALSE(store.memoryOnly()) << "o cofre de credenciais da sessão não respondeu";
+
+    TerminalProcess terminal(*folders, internet.url(), true);
+    const QJsonObject socket = bootAndWaitForTheSocket(terminal);
+    EXPECT_EQ(socket.value(QStringLiteral("status")).toInt(), 101) << socket.value(QStringLiteral("reason")).toString().toStdString();
+    EXPECT_EQ(socket.value(QStringLiteral("body")).toObject().value(QStringLiteral("token")).toString(), QStringLiteral("Bearer ***"));
+    EXPECT_TRUE(terminal.stop());
+    forgetSessionCredentials(store);
+}
+
+} // namespace
+} // namespace pdv

@@ -1,0 +1,94 @@
+// The loopback back office: everything the terminal talks to, on 127.0.0.1, in one process.
+//
+//   node tests/peers/backoffice [--port-base N] [--data DIR] [--seed FILE] [--print-env]
+//
+// Ports: N is HTTP (back office "/api/v1", sync service, table sharing "/compartilhador/api/v1" and
+// "/compartilhador/api/v2", socket.io "/ws", control API "/_control"); N+1 and N+2 are the printer sinks
+// "Cozinha" and "Bar". --port-base 0 takes free ports. Once listening it writes the terminal's
+// configuration lines to DIR/terminal.env and prints one line: {"ready": {...ports and folders}}.
+// --print-env prints those configuration lines for port N and exits.
+//
+// Routes: every file in routes/ is loaded at start and exports register(app); it adds its handlers with
+// app.router.get/post/patch/put/delete("/path/:param", (ctx) => ({ status, body })). ctx has params,
+// query, headers and the parsed JSON body; throw new HttpError(status, reason) to refuse (the reason is
+// answered as {"mensagem": reason} and kept in the control log). app.requireToken(ctx, "sessao") checks
+// the back office's bearer token, app.store holds the synced tables (put/patch/remove, then changed()
+// streams the change to every terminal), app.onReset(callback) clears a module's own state.
+//
+// Control API (never logged, never faulted): GET /_control/log, GET /_control/routes, POST /_control/reset,
+// POST|GET|DELETE /_control/faults ({route: "METHOD /path" or a prefix ending in "*", kind: "status" |
+// "delay" | "drop" | "unauthorized", status, ms, times}), GET /_control/printers, POST
+// /_control/printers/<name> ({mode: "none" | "refuse" | "stall" | "close_mid_job"}), GET /_control/store/<table>.
+"use strict";
+
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+const { App, envLines } = require("./lib/app");
+
+const DEFAULT_PORT_BASE = 18600; // below Linux's ephemeral range (32768 on)
+
+function parseArgs(argv) {
+  const options = { portBase: DEFAULT_PORT_BASE, data: null, seed: path.join(__dirname, "seed.json"), printEnv: false };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${arg} precisa de um valor`);
+      return argv[++i];
+    };
+    if (arg === "--port-base") {
+      const text = value();
+      options.portBase = Number(text);
+      if (!/^\d+$/.test(text) || options.portBase > 65533) throw new Error(`--port-base inválido: ${text}`);
+    } else if (arg === "--data") options.data = path.resolve(value());
+    else if (arg === "--seed") options.seed = path.resolve(value());
+    else if (arg === "--print-env") options.printEnv = true;
+    else throw new Error(`argumento desconhecido: ${arg}`);
+  }
+  return options;
+}
+
+async function main() {
+  let options;
+  try {
+    options = parseArgs(process.argv.slice(2));
+  } catch (error) {
+    process.stderr.write(`backoffice: ${error.message}\n`);
+    process.exit(2);
+  }
+  if (options.printEnv) {
+    if (options.portBase === 0) {
+      process.stderr.write("backoffice: --print-env precisa de uma --port-base fixa\n");
+      process.exit(2);
+    }
+    process.stdout.write(envLines(options.portBase).join("\n") + "\n");
+    return;
+  }
+  const data = options.data || fs.mkdtempSync(path.join(os.tmpdir(), "backoffice-"));
+  let app;
+  try {
+    app = new App({ seedFile: options.seed, dataDir: data });
+    await app.listen(options.portBase);
+  } catch (error) {
+    process.stderr.write(`backoffice: ${error.message}\n`);
+    if (app) app.close();
+    process.exit(1);
+  }
+  const stop = () => {
+    app.close();
+    process.exit(0);
+  };
+  process.on("SIGTERM", stop);
+  process.on("SIGINT", stop);
+  process.stdout.write(`${JSON.stringify({
+    ready: {
+      http: app.port,
+      printers: Object.fromEntries(app.printers.map((p) => [p.name, p.port])),
+      data,
+      env: path.join(data, "terminal.env"),
+    },
+  })}\n`);
+}
+
+main();

@@ -1,0 +1,115 @@
+// What the tests see of the back office: the log of every request (secrets masked) and the faults they
+// switch on per route.
+"use strict";
+
+const SECRET_KEY = /pass(word)?|token|secret|authorization|credencia/i;
+const MASK = "***";
+
+/// A copy of a JSON value with every secret-looking key's value masked.
+function maskValue(value) {
+  if (Array.isArray(value)) return value.map(maskValue);
+  if (value && typeof value === "object") {
+    const out = {};
+    for (const [key, inner] of Object.entries(value)) {
+      out[key] = SECRET_KEY.test(key) && inner !== null && inner !== "" ? MASK : maskValue(inner);
+    }
+    return out;
+  }
+  return value;
+}
+
+/// "Bearer abc" keeps its scheme: the tests tell a missing token from a present one.
+function maskAuthorization(value) {
+  if (typeof value !== "string") return value;
+  const space = value.indexOf(" ");
+  const scheme = space < 0 ? "" : value.slice(0, space + 1);
+  const secret = space < 0 ? value : value.slice(space + 1);
+  return secret.trim() === "" ? value : scheme + MASK;
+}
+
+function maskHeaders(headers) {
+  const out = {};
+  for (const [name, value] of Object.entries(headers)) {
+    if (/^(authorization|cookie|proxy-authorization)$/i.test(name)) out[name] = maskAuthorization(value);
+    else out[name] = value;
+  }
+  return out;
+}
+
+/// A body as the log keeps it: parsed JSON masked; other text kept, with anything that looks like a
+/// secret assignment masked.
+function maskBody(text) {
+  if (text === "") return null;
+  try {
+    return maskValue(JSON.parse(text));
+  } catch {
+    return text.replace(/((?:pass(?:word)?|token|secret)\w*["']?\s*[:=]\s*["']?)[^"'&\s,}]+/gi, `$1${MASK}`);
+  }
+}
+
+class Control {
+  constructor() {
+    this.reset();
+  }
+
+  reset() {
+    this.entries = [];
+    this.faults = [];
+  }
+
+  /// Keeps one request; returns the entry so the answer can be added once known.
+  record(request, bodyText) {
+    const url = new URL(request.url, "http://127.0.0.1");
+    const query = {};
+    for (const [key, value] of url.searchParams) query[key] = SECRET_KEY.test(key) ? MASK : value;
+    const entry = {
+      seq: this.entries.length + 1,
+      time: new Date().toISOString(),
+      method: request.method,
+      path: url.pathname,
+      query,
+      headers: maskHeaders(request.headers),
+      body: maskBody(bodyText),
+      status: null,
+      reason: null,
+      fault: null,
+    };
+    this.entries.push(entry);
+    return entry;
+  }
+
+  /// fault: { route: "METHOD /path" (exact path, or a prefix ending in "*"), kind: "status" | "delay" |
+  /// "drop" | "unauthorized", status (for "status", 500 by default), ms (for "delay"), times (how many
+  /// requests it hits; unlimited when absent, once for "unauthorized") }.
+  addFault(fault) {
+    const kinds = ["status", "delay", "drop", "unauthorized"];
+    if (typeof fault !== "object" || fault === null) throw new Error("falha deve ser um objeto");
+    if (typeof fault.route !== "string" || !/^[A-Z]+ \//.test(fault.route)) {
+      throw new Error('route deve ser "MÉTODO /caminho"');
+    }
+    if (!kinds.includes(fault.kind)) throw new Error(`kind deve ser um de ${kinds.join(", ")}`);
+    const times = fault.times === undefined ? (fault.kind === "unauthorized" ? 1 : Infinity) : Number(fault.times);
+    if (!(times > 0)) throw new Error("times deve ser positivo");
+    this.faults.push({
+      route: fault.route,
+      kind: fault.kind,
+      status: Number(fault.status || 500),
+      ms: Number(fault.ms || 0),
+      times,
+    });
+  }
+
+  /// The fault that hits this request, used up by one.
+  takeFault(method, path) {
+    const key = `${method} ${path}`;
+    const index = this.faults.findIndex((f) =>
+      f.route.endsWith("*") ? key.startsWith(f.route.slice(0, -1)) : key === f.route);
+    if (index < 0) return null;
+    const fault = this.faults[index];
+    fault.times -= 1;
+    if (fault.times <= 0) this.faults.splice(index, 1);
+    return fault;
+  }
+}
+
+module.exports = { Control, maskValue, maskAuthorization, MASK };

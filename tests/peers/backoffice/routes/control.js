@@ -1,0 +1,55 @@
+// The control API of the tests (never logged, never faulted): the request log, reset, faults per route,
+// the printer sinks and a look at the store.
+"use strict";
+
+const { HttpError } = require("../lib/router");
+
+function register(app) {
+  const { router } = app;
+
+  router.get("/_control/log", () => ({ status: 200, body: app.control.entries }));
+  router.get("/_control/routes", () => ({ status: 200, body: app.router.list() }));
+
+  router.post("/_control/reset", async () => {
+    await app.reset();
+    return { status: 204 };
+  });
+
+  router.post("/_control/faults", (ctx) => {
+    const faults = Array.isArray(ctx.body) ? ctx.body : [ctx.body];
+    try {
+      for (const fault of faults) app.control.addFault(fault);
+    } catch (error) {
+      throw new HttpError(400, error.message);
+    }
+    return { status: 204 };
+  });
+  router.get("/_control/faults", () => ({ status: 200, body: app.control.faults }));
+  router.delete("/_control/faults", () => {
+    app.control.faults = [];
+    return { status: 204 };
+  });
+
+  router.get("/_control/printers", () => ({
+    status: 200,
+    body: app.printers.map((p) => ({ name: p.name, port: p.port, mode: p.mode, folder: p.folder, jobs: p.jobs })),
+  }));
+  router.post("/_control/printers/:name", async (ctx) => {
+    const sink = app.printers.find((p) => p.name === ctx.params.name);
+    if (!sink) throw new HttpError(404, `Impressora desconhecida: ${ctx.params.name}`);
+    const mode = ctx.body && ctx.body.mode;
+    try {
+      await sink.setMode(mode);
+    } catch (error) {
+      throw new HttpError(400, error.message);
+    }
+    return { status: 204 };
+  });
+
+  router.get("/_control/store/:table", (ctx) => {
+    if (!app.store.schema.has(ctx.params.table)) throw new HttpError(404, `Tabela desconhecida: ${ctx.params.table}`);
+    return { status: 200, body: app.store.rows(ctx.params.table) };
+  });
+}
+
+module.exports = { register };

@@ -1,0 +1,196 @@
+#pragma once
+
+// The loopback back office (tests/peers/backoffice) as a process of a test, on free ports of its own, with
+// the calls the tests make to it: its REST routes, its control API and its printer sinks. The test
+// defines PDV_PEERS_DIR.
+
+#include "support/socket_io_peer.h"
+#include "support/wait_until.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace pdv::test {
+
+/// The seed's demo login.
+inline const QString demoUser = QStringLiteral("demo");
+inline const QString demoPassword = QStringLiteral("demo123");
+
+struct HttpAnswer {
+    int status = 0; // 0: no answer (connection dropped or refused)
+    QByteArray body;
+    [[nodiscard]] QJsonValue json() const {
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    }
+};
+
+/// One blocking HTTP exchange on 127.0.0.1, turning the event loop meanwhile.
+inline HttpAnswer httpExchange(const QByteArray &method, const QString &url, const QByteArray &body = {},
+                               const QList<QPair<QByteArray, QByteArray>> &headers = {}) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (const auto &[name, value] : headers) request.setRawHeader(name, value);
+    std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method, body));
+    waitUntil([&] { return reply->isFinished(); }, 60'000);
+    HttpAnswer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    return answer;
+}
+
+/// A back office session: the bearer token and the terminal the login named.
+struct BackOfficeSession {
+    QString token;
+    QString terminalId;
+    [[nodiscard]] QList<QPair<QByteArray, QByteArray>> authorization() const {
+        return {{QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()}};
+    }
+};
+
+class BackOfficePeer {
+public:
+    /// Why it can't run here (no node, no packages), or empty when it can.
+    [[nodiscard]] static QString unavailableReason() { return SocketIoPeer::unavailableReason(); }
+
+    /// Starts it with extra arguments (--seed, --port-base) and waits for its "ready" line; started()
+    /// says whether it came up, output() why not.
+    explicit BackOfficePeer(const QStringList &arguments = {}) {
+        m_process.setProgram(QStandardPaths::findExecutable(QStringLiteral("node")));
+        QStringList all{QStringLiteral(PDV_PEERS_DIR "/backoffice"), QStringLiteral("--data"), m_data.path()};
+        if (!arguments.contains(QStringLiteral("--port-base"))) all << QStringLiteral("--port-base") << QStringLiteral("0");
+        m_process.setArguments(all + arguments);
+        m_process.setWorkingDirectory(QStringLiteral(PDV_PEERS_DIR));
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
+        m_process.start();
+        waitUntil([this] { return m_port != 0 || m_process.state() == QProcess::NotRunning; }, 30'000);
+    }
+    ~BackOfficePeer() { stop(); }
+    BackOfficePeer(const BackOfficePeer &) = delete;
+    BackOfficePeer &operator=(const BackOfficePeer &) = delete;
+
+    [[nodiscard]] bool started() const { return m_port != 0; }
+    [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
+    [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] int exitCode() const { return m_process.exitCode(); }
+    [[nodiscard]] QString url(const QString &path = {}) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
+    [[nodiscard]] QString dataDir() const { return m_data.path(); }
+    [[nodiscard]] int printerPort(const QString &name) const { return m_ready.value(QStringLiteral("printers")).toObject().value(name).toInt(); }
+
+    /// Everything it wrote to stdout and stderr so far.
+    [[nodiscard]] QString output() {
+        readLines();
+        m_output += QString::fromUtf8(m_process.readAllStandardError());
+        return m_output;
+    }
+
+    /// The terminal's configuration lines for this back office.
+    [[nodiscard]] QString environment() const {
+        QFile file(m_data.path() + QStringLiteral("/terminal.env"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // ---- HTTP ----
+
+    HttpAnswer call(const QByteArray &method, const QString &path, const QByteArray &body = {},
+                    const QList<QPair<QByteArray, QByteArray>> &headers = {}) const {
+        return httpExchange(method, url(path), body, headers);
+    }
+    HttpAnswer call(const QByteArray &method, const QString &path, const QJsonObject &body,
+                    const QList<QPair<QByteArray, QByteArray>> &headers = {}) const {
+        return call(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
+    }
+
+    /// A back office login; an empty token when it was refused.
+    [[nodiscard]] BackOfficeSession login(const QString &user = demoUser, const QString &password = demoPassword) const {
+        const HttpAnswer answer = call("POST", QStringLiteral("/api/v1/auth/login/pdv"),
+                                       QJsonObject{{QStringLiteral("username"), user}, {QStringLiteral("password"), password}});
+        const QJsonObject object = answer.json().toObject();
+        if (answer.status != 200) return {};
+        return {object.value(QStringLiteral("accessToken")).toString(), object.value(QStringLiteral("terminalId")).toString()};
+    }
+
+    // ---- control ----
+
+    /// Every request so far, oldest first (secrets masked).
+    [[nodiscard]] QJsonArray log() const { return call("GET", QStringLiteral("/_control/log")).json().toArray(); }
+    /// The log entries of one route ("POST /api/v1/powersync/sync-updates").
+    [[nodiscard]] QList<QJsonObject> logOf(const QString &route) const {
+        QList<QJsonObject> found;
+        for (const QJsonValue &value : log()) {
+            const QJsonObject entry = value.toObject();
+            if (entry.value(QStringLiteral("method")).toString() + u' ' + entry.value(QStringLiteral("path")).toString() == route) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+    bool reset() const { return call("POST", QStringLiteral("/_control/reset")).status == 204; }
+    /// See tests/peers/backoffice/lib/control.js for the fault's keys.
+    bool addFault(const QJsonObject &fault) const { return call("POST", QStringLiteral("/_control/faults"), fault).status == 204; }
+    bool setPrinterMode(const QString &name, const QString &mode) const {
+        return call("POST", QStringLiteral("/_control/printers/") + name, QJsonObject{{QStringLiteral("mode"), mode}}).status == 204;
+    }
+    /// The jobs a printer sink kept: { file, bytes, time } each.
+    [[nodiscard]] QJsonArray printerJobs(const QString &name) const {
+        for (const QJsonValue &printer : call("GET", QStringLiteral("/_control/printers")).json().toArray()) {
+            if (printer.toObject().value(QStringLiteral("name")).toString() == name) {
+                return printer.toObject().value(QStringLiteral("jobs")).toArray();
+            }
+        }
+        return {};
+    }
+    /// The back office's rows of a synced table.
+    [[nodiscard]] QJsonArray rows(const QString &table) const {
+        return call("GET", QStringLiteral("/_control/store/") + table).json().toArray();
+    }
+    [[nodiscard]] QJsonObject row(const QString &table, const QString &id) const {
+        for (const QJsonValue &value : rows(table)) {
+            if (value.toObject().value(QStringLiteral("id")).toString() == id) return value.toObject();
+        }
+        return {};
+    }
+
+private:
+    void readLines() {
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine();
+            m_output += QString::fromUtf8(line);
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            if (object.contains(QStringLiteral("ready"))) {
+                m_ready = object.value(QStringLiteral("ready")).toObject();
+                m_port = m_ready.value(QStringLiteral("http")).toInt();
+            }
+        }
+    }
+
+    QTemporaryDir m_data;
+    QProcess m_process;
+    QJsonObject m_ready;
+    QString m_output;
+    int m_port = 0;
+};
+
+} // namespace pdv::test

@@ -1,0 +1,192 @@
+#pragma once
+
+// The built terminal as a process of a test: its throw-away folders, a stand-in for the internet and the
+// process itself, offscreen. The test defines PDV_EXECUTABLE.
+
+#include "shared/sql/connection.h"
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace pdv::test {
+
+/// Generous: the terminal and the test both run under the sanitizers, often beside other builds.
+constexpr int terminalBootLimitMs = 120'000;
+
+/// Stands in for the internet: the terminal's proxy, refusing every tunnel. The connectivity probes of the
+/// boot go to public addresses; through this proxy they stay on loopback and find the terminal offline.
+class ClosedInternetProxy {
+public:
+    ClosedInternetProxy() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+    }
+    [[nodiscard]] QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+struct JobRow {
+    QString id;
+    QString status;
+};
+
+/// The terminal's throw-away folders: its configuration, pointing every address at a loopback peer, and
+/// its home with the private data (app.db), settings and runtime folders. They outlive one process, so a
+/// second start finds what the first left.
+class TerminalFolders {
+public:
+    /// environment: the configuration lines ("KEY=value"), written as both the shared file and the
+    /// production environment's file.
+    explicit TerminalFolders(const QString &environment) {
+        writeAsset(QStringLiteral(".env"), environment);
+        writeAsset(QStringLiteral(".env.prod"), environment);
+        const QString backOffice = valueOf(environment, QStringLiteral("BACKEND_BASE_URL"));
+        QDir(assets()).mkpath(QStringLiteral("environment_values"));
+        writeAsset(QStringLiteral("environment_values/environment.json"),
+                   QStringLiteral("{\"baseUrl\": \"%1\"}\n").arg(backOffice));
+        QDir(home()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(home() + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    /// The configuration of a terminal whose socket server and back office are two separate peers.
+    static QString environmentFor(const QString &socketUrl, const QString &backOfficeUrl) {
+        return QStringLiteral("COMPARTILHADOR_SOCKET_IO_URL=%1\n"
+                              "LOCALIDADES_BASE_URL=%2/localidades\n"
+                              "POWERSYNC_SERVICE=%2\n"
+                              "POWERSYNC_AUTH_URL=%2/auth\n"
+                              "BACKEND_BASE_URL=%2/api/v1\n"
+                              "COMPARTILHADOR_BASE_URL=%2/compartilhador/api/v1\n"
+                              "GESTOR_BASE_URL=%2/gestor\n")
+            .arg(socketUrl, backOfficeUrl);
+    }
+
+    [[nodiscard]] QString assets() const { return m_assets.path(); }
+    [[nodiscard]] QString home() const { return m_home.path(); }
+    [[nodiscard]] QString databasePath() const { return home() + QStringLiteral("/data/Tovra/PDV/app.db"); }
+
+    /// The job rows, read through a connection of the test's own; nothing while the file or its table is
+    /// still missing (the terminal creates both).
+    [[nodiscard]] std::vector<JobRow> jobs() const {
+        std::vector<JobRow> rows;
+        if (!QFile::exists(databasePath())) return rows;
+        try {
+            const auto db = sql::Connection::open(databasePath());
+            for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, status FROM jobs ORDER BY id"))) {
+                rows.push_back({row.at(0).toText(), row.at(1).toText()});
+            }
+        } catch (const std::exception &) {
+            rows.clear();
+        }
+        return rows;
+    }
+
+private:
+    static QString valueOf(const QString &environment, const QString &key) {
+        for (const QString &line : environment.split(QLatin1Char('\n'))) {
+            if (line.startsWith(key + QLatin1Char('='))) return line.mid(key.size() + 1).trimmed();
+        }
+        return {};
+    }
+    void writeAsset(const QString &name, const QString &text) const {
+        QFile file(assets() + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_assets;
+    QTemporaryDir m_home;
+};
+
+/// Whether the test runs inside tests/integration/keyring/with_keyring.sh: a private D-Bus session with a
+/// keyring of its own. Elsewhere a stored secret would land in the developer's own keyring.
+inline bool insidePrivateKeyringSession() { return qEnvironmentVariable("PDV_KEYRING_SESSION") == QLatin1String("1"); }
+
+/// One terminal process over the folders, offscreen.
+class TerminalProcess {
+public:
+    /// keyringBus: whether the terminal may reach the session's credential store; otherwise it gets a bus
+    /// address that leads nowhere, so it never reads the developer's keyring and keeps secrets in memory.
+    TerminalProcess(const TerminalFolders &folders, const QString &proxyUrl, bool keyringBus) {
+        const QString home = folders.home();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        for (const QString &name : {QStringLiteral("http_proxy"), QStringLiteral("https_proxy"),
+                                    QStringLiteral("HTTP_PROXY"), QStringLiteral("HTTPS_PROXY")}) {
+            env.insert(name, proxyUrl);
+        }
+        env.remove(QStringLiteral("all_proxy"));
+        env.remove(QStringLiteral("ALL_PROXY"));
+        env.insert(QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,localhost"));
+        env.insert(QStringLiteral("NO_PROXY"), QStringLiteral("127.0.0.1,localhost"));
+        if (!keyringBus) {
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + home + QStringLiteral("/nenhum-barramento"));
+        }
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(PDV_EXECUTABLE), {QStringLiteral("--assets"), folders.assets()});
+    }
+    ~TerminalProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10'000);
+        }
+    }
+    TerminalProcess(const TerminalProcess &) = delete;
+    TerminalProcess &operator=(const TerminalProcess &) = delete;
+
+    [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
+    /// What the terminal has written to stderr so far.
+    [[nodiscard]] QString errors() {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors;
+    }
+
+    /// Asks the process to end (SIGTERM) and waits for it.
+    bool stop() {
+        m_process.terminate();
+        return waitUntil([this] { return !running(); }, terminalBootLimitMs);
+    }
+
+private:
+    QProcess m_process;
+    QString m_errors;
+};
+
+inline QString statusOf(const std::vector<JobRow> &rows, const QString &id) {
+    for (const JobRow &row : rows) {
+        if (row.id == id) return row.status;
+    }
+    return {};
+}
+
+/// Whether the job engine has ensured its recurring jobs and run them once: offline, the two that need the
+/// internet are parked.
+inline bool jobEngineSettled(const TerminalFolders &folders) {
+    const std::vector<JobRow> jobs = folders.jobs();
+    return statusOf(jobs, QStringLiteral("terminal_checkin")) == QLatin1String("waiting_network") &&
+           statusOf(jobs, QStringLiteral("terminal_login")) == QLatin1String("waiting_network");
+}
+
+} // namespace pdv::test
