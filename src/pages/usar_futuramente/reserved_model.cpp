@@ -13,11 +13,15 @@ const QString kReservedTag = QStringLiteral("RESERVADA");
 } // namespace
 
 QCoro::QmlTask ReservedModel::salvar() {
-    return qmlAction(salvarAsync(), kReservedTag, nullptr);
+    return controlAction(salvarAsync());
 }
 
 QCoro::QmlTask ReservedModel::fechar() {
-    return qmlAction(fecharAsync(), kReservedTag, nullptr);
+    return controlAction(fecharAsync());
+}
+
+QCoro::QmlTask ReservedModel::controlAction(QCoro::Task<> task) {
+    return qmlAction(std::move(task), kReservedTag, nullptr);
 }
 
 QCoro::Task<> ReservedModel::salvarAsync() {

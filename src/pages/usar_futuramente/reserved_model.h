@@ -28,6 +28,8 @@ public:
 
 protected:
     virtual void close() = 0;
+    /// Hands a handler to its control, failures logged under the reserved screens' tag.
+    [[nodiscard]] static QCoro::QmlTask controlAction(QCoro::Task<> task);
 };
 
 /// A reserved screen: "Fechar" and the back arrow pop it, or lead to "/" when nothing is below it.

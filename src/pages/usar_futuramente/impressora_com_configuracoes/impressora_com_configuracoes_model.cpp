@@ -1,7 +1,6 @@
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 
 #include "app_kit/app_util.h"
-#include "app_kit/qml_action.h"
 #include "app_kit/stdout_writer.h"
 #include "app_kit/text_field_controller.h"
 
@@ -41,7 +40,7 @@ QStringList ImpressoraComConfiguracoesModel::checkboxGroupValues2() const {
 }
 
 QCoro::QmlTask ImpressoraComConfiguracoesModel::excluir() {
-    return qmlAction(excluirAsync(), QStringLiteral("RESERVADA"), nullptr);
+    return controlAction(excluirAsync());
 }
 
 QCoro::Task<> ImpressoraComConfiguracoesModel::excluirAsync() {

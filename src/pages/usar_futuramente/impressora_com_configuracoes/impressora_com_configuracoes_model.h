@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/schema/structs/terminal_config_structs.h"
 #include "app_kit/text_field_controller.h"
+#include "backend/schema/structs/terminal_config_structs.h"
 #include "pages/usar_futuramente/reserved_model.h"
 
 #include <QString>
