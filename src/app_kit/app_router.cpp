@@ -20,6 +20,12 @@ Router::QueryParameters withoutNulls(std::initializer_list<std::pair<QString, st
     return out;
 }
 
+void navigateLater(Router &router, std::function<void(Router &)> navigation) {
+    // The router is the call's context: a router gone before the queue turns drops the call.
+    QMetaObject::invokeMethod(
+        &router, [&router, navigation = std::move(navigation)] { navigation(router); }, Qt::QueuedConnection);
+}
+
 void AppRouter::init(Router *router) {
     if (m_router || !router) return;
     m_router = router;

@@ -8,6 +8,7 @@
 
 #include <any>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -78,6 +79,10 @@ signals:
 /// The query of a navigation from optional texts: the absent ones are left out.
 [[nodiscard]] Router::QueryParameters withoutNulls(
     std::initializer_list<std::pair<QString, std::optional<QString>>> parameters);
+
+/// Runs the navigation once control is back in the event loop, and only while the router exists. A page's own
+/// control starts it from its handler, and the page must not be released while that handler still runs.
+void navigateLater(Router &router, std::function<void(Router &)> navigation);
 
 /// The app's one router, for what lives outside any page (overlays, dialogs, the route guard). The first
 /// router given stays for the rest of the process.

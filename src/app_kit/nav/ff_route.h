@@ -16,12 +16,17 @@ struct BuiltPage {
     std::unique_ptr<QObject> model;
 };
 
+/// What a route's builder may hand the page's model besides its parameters.
+struct PageServices {
+    Router &router;   // the router that shows the page; it outlives the page's model
+};
+
 /// One named route. The builder reads the parameters and makes the page's model; it throws when the page
 /// can't be built (RouteBuildError).
 struct FFRoute {
     QString name;
     QString path;   // begins with "/"
-    std::function<BuiltPage(const FFParameters &)> builder;
+    std::function<BuiltPage(const FFParameters &, const PageServices &)> builder;
 };
 
 /// The app's routes, in the order in which the first matching path wins.

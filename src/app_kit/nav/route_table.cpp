@@ -1,6 +1,10 @@
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
+#include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
+#include "pages/usar_futuramente/manutencao/manutencao_model.h"
+#include "pages/usar_futuramente/vendas/vendas_model.h"
+#include "pages/usar_futuramente/vendas_impressoes/vendas_impressoes_model.h"
 #include "ui/gate/pin_pass_model.h"
 
 namespace pdv {
@@ -12,10 +16,25 @@ namespace route_table_impl {
 // A route whose page is the placeholder, holding the parameters that `read` takes from the location.
 template <class Read>
 FFRoute route(const QString &name, const QString &path, const QString &page, Read read) {
-    return {name, path, [name, page, read](const FFParameters &parameters) {
+    return {name, path, [name, page, read](const FFParameters &parameters, const PageServices &) {
                 return BuiltPage{kPlaceholderPage.toString(),
                                  std::make_unique<RoutePageModel>(name, page, std::any(read(parameters)))};
             }};
+}
+
+// A route whose screen is there: `make` builds the page's model from the parameters and the services.
+template <class Make>
+FFRoute screen(const QString &name, const QString &path, const QString &qmlFile, Make make) {
+    return {name, path, [qmlFile, make](const FFParameters &parameters, const PageServices &services) {
+                return BuiltPage{qmlFile, make(parameters, services)};
+            }};
+}
+
+// A screen that takes no parameters and needs only the router.
+template <class Model>
+FFRoute routedScreen(const QString &name, const QString &path, const QString &qmlFile) {
+    return screen(name, path, qmlFile,
+                  [](const FFParameters &, const PageServices &s) { return std::make_unique<Model>(s.router); });
 }
 
 FFRoute plain(const QString &name, const QString &path, const QString &page) {
@@ -72,7 +91,9 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(route(u"_initialize"_s, u"/"_s, u"HomePageWidget"_s, [](P) { return HomePageParams{false}; }));
     r.push_back(plain(u"Conexao"_s, u"/conexao"_s, u"ConexaoWidget"_s));
     r.push_back(route(u"CadastroClientes"_s, u"/cadastroClientes"_s, u"CadastroClientesWidget"_s, cadastroList));
-    r.push_back(plain(u"Vendas-Impressoes"_s, u"/vendas-impressoes"_s, u"VendasImpressoesWidget"_s));
+    r.push_back(routedScreen<VendasImpressoesModel>(
+        u"Vendas-Impressoes"_s, u"/vendas-impressoes"_s,
+        u"pages/usar_futuramente/vendas_impressoes/VendasImpressoesWidget.qml"_s));
     r.push_back(route(u"MeuCaixa"_s, u"/meuCaixa"_s, u"MeuCaixaWidget"_s, usuarioPdv));
     r.push_back(route(u"EncerramentoPage"_s, u"/encerramentoPage"_s, u"EncerramentoPageWidget"_s,
                       [](P p) { return ResponsavelParams{usuario(p, u"responsavel"_s)}; }));
@@ -80,13 +101,15 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(plain(u"Onboarding"_s, u"/onboarding"_s, u"OnboardingWidget"_s));
     r.push_back(route(u"VisaoGeral"_s, u"/visaoGeral"_s, u"VisaoGeralWidget"_s, usuarioPdv));
     r.push_back(plain(u"TesteCadastrarProduto2"_s, u"/testeCadastrarProduto2"_s, u"TesteCadastrarProduto2Widget"_s));
-    r.push_back(plain(u"Manutencao"_s, u"/manutencao"_s, u"ManutencaoWidget"_s));
+    r.push_back(routedScreen<ManutencaoModel>(u"Manutencao"_s, u"/manutencao"_s,
+                                              u"pages/usar_futuramente/manutencao/ManutencaoWidget.qml"_s));
     r.push_back(route(u"CadastrarProduto"_s, u"/cadastrarProduto"_s, u"CadastrarProdutoWidget"_s, [](P p) {
         return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s),
                                       p.getParam<bool>(u"isEditing"_s), usuario(p, u"usuarioPdv"_s),
                                       usuario(p, u"usuarioPdvAcesso"_s)};
     }));
-    r.push_back(plain(u"Vendas"_s, u"/vendas"_s, u"VendasWidget"_s));
+    r.push_back(
+        routedScreen<VendasModel>(u"Vendas"_s, u"/vendas"_s, u"pages/usar_futuramente/vendas/VendasWidget.qml"_s));
     r.push_back(route(u"CadastroProdutos"_s, u"/cadastroProdutos"_s, u"CadastroProdutosWidget"_s, [](P p) {
         return CadastroProdutosParams{p.getParam<QString>(u"pesquisa"_s), flag(p, u"hasNewItem"_s),
                                       usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
@@ -112,11 +135,14 @@ std::vector<FFRoute> createRoutes() {
     }));
     r.push_back(plain(u"Impressoras"_s, u"/impressoras"_s, u"ImpressorasWidget"_s));
     r.push_back(plain(u"encerraCaixa"_s, u"/encerraCaixa"_s, u"EncerraCaixaWidget"_s));
-    r.push_back(route(u"impressora_com_configuracoes"_s, u"/paginas-futuras/impressora-config"_s,
-                      u"ImpressoraComConfiguracoesWidget"_s, [](P p) {
-                          return ImpressoraComConfiguracoesParams{
-                              p.getParam<ImpressoraEntityStruct>(u"editImpressora"_s)};
-                      }));
+    // `isEditing` is accepted in the location and has no effect on the screen.
+    r.push_back(screen(u"impressora_com_configuracoes"_s, u"/paginas-futuras/impressora-config"_s,
+                       u"pages/usar_futuramente/impressora_com_configuracoes/ImpressoraComConfiguracoesWidget.qml"_s,
+                       [](P p, const PageServices &s) {
+                           const ImpressoraComConfiguracoesParams params{
+                               p.getParam<ImpressoraEntityStruct>(u"editImpressora"_s)};
+                           return std::make_unique<ImpressoraComConfiguracoesModel>(s.router, params.editImpressora);
+                       }));
     r.push_back(route(u"CadastrarNovoUsuario"_s, u"/cadastrarNovoUsuario"_s, u"CadastrarNovoUsuarioWidget"_s, [](P p) {
         return CadastrarNovoUsuarioParams{p.getParam<bool>(u"isEditing"_s), usuario(p, u"fromEdition"_s),
                                           usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
@@ -160,7 +186,7 @@ std::vector<FFRoute> createRoutes() {
                                        p.getParam<bool>(u"isEditing"_s)};
     }));
     // The password page's callbacks come in the extra; its page is the real one.
-    r.push_back({u"PinPass"_s, u"/pinPass"_s, [](P p) {
+    r.push_back({u"PinPass"_s, u"/pinPass"_s, [](P p, const PageServices &) {
                      PinPassParams params;
                      params.onSuccess = requiredCallback<PinPassOnSuccess>(p, u"onSuccess"_s);
                      params.authorizeByPassword = requiredCallback<AuthorizeByPassword>(p, u"authorizeByPassword"_s);

@@ -48,6 +48,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"checkbox-marked-outline", 0xF0135},
     {"cheese", 0xF12B9},
     {"chef-hat", 0xF0B7C},
+    {"chevron-right", 0xF0142},
     {"chili-hot", 0xF07B2},
     {"chili-mild", 0xF07B4},
     {"clipboard-clock-outline", 0xF16E3},

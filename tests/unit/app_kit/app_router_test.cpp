@@ -1,6 +1,7 @@
 #include "app_kit/app_router.h"
 #include "fakes/fake_router.h"
 #include "shared/errors/errors.h"
+#include "support/run_task.h"
 
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -54,6 +55,22 @@ TEST(AppRouter, keepsTheFirstRouterAndReadsThePathWithoutTheQuery) {
     EXPECT_EQ(router.getCurrentBaseRoute(), QStringLiteral("/vendaMesa"));
     first.location = QStringLiteral("/");
     EXPECT_EQ(router.getCurrentBaseRoute(), QStringLiteral("/"));
+}
+
+TEST(NavigateLater, waitsForTheEventLoopAndIsDroppedWithTheRouter) {
+    test::FakeRouter router;
+    navigateLater(router, [](Router &r) { r.safePop(); });
+    EXPECT_EQ(router.pops, 0);   // never inside the handler that asked
+    test::drainEvents();
+    EXPECT_EQ(router.pops, 1);
+
+    bool ran = false;
+    {
+        test::FakeRouter gone;
+        navigateLater(gone, [&ran](Router &) { ran = true; });
+    }
+    test::drainEvents();
+    EXPECT_FALSE(ran);
 }
 
 } // namespace
