@@ -14,24 +14,34 @@ namespace {
 
 std::optional<TipoIntegracaoPagamento> tipoIntegracaoFromCodigo(const std::optional<QString> &codigoTexto) {
     if (!codigoTexto || codigoTexto->isEmpty()) return std::nullopt;
-    for (const auto tipo : {TipoIntegracaoPagamento::Integrado, TipoIntegracaoPagamento::NaoIntegrado}) {
-        if (codigo(tipo) == *codigoTexto) return tipo;
-    }
-    throw ValueNotSupported(QStringLiteral("Tipo de integração de pagamento não suportado: ") + *codigoTexto);
+    return getTipoIntegracaoFromCodigo(*codigoTexto);
 }
 
 std::optional<Adquirente> adquirenteFromCodigo(const std::optional<QString> &codigoTexto) {
     if (!codigoTexto || codigoTexto->isEmpty()) return std::nullopt;
-    for (const auto adquirente : {Adquirente::Stone, Adquirente::PagSeguro, Adquirente::Cielo}) {
-        if (codigo(adquirente) == *codigoTexto) return adquirente;
-    }
-    throw ValueNotSupported(QStringLiteral("Adquirente não suportada: ") + *codigoTexto);
+    return getAdquirenteFromString(*codigoTexto);
 }
 
-// The brand table is the payment domain's; until it is here, a stored code is kept as it is.
 std::optional<BandeiraCartao> bandeiraFromCodigo(const std::optional<QString> &codigoTexto) {
-    if (!codigoTexto || codigoTexto->trimmed().isEmpty()) return std::nullopt;
-    return BandeiraCartao(codigoTexto->trimmed());
+    if (!codigoTexto || codigoTexto->isEmpty()) return std::nullopt;
+    return BandeiraCartao::fromCodigo(*codigoTexto);
+}
+
+// A payment outlives its means in the registry: with the means row or its fiscal form gone (the form's
+// name is the key that the LEFT join fills), the payment keeps a placeholder means under the stored id.
+MeioPagamentoEntity meioDoPagamento(const PagamentoRow &row) {
+    if (row.meioPagamento.formaPagamentoFiscal.nome.isEmpty()) {
+        return MeioPagamentoEntity::ausente(row.pagamento.meioPagamentoId);
+    }
+    return PagamentoMapper::meioPagamentoFromRow(row.meioPagamento);
+}
+
+// The screens' record of such a payment carries the placeholder's empty form name.
+MeioPagamentoEntity meioDoPagamento(const PagamentoEntityStruct &s) {
+    if (s.meioPagamento().formaPagamentoFiscal().nome().isEmpty()) {
+        return MeioPagamentoEntity::ausente(s.meioPagamento().id());
+    }
+    return MeioPagamentoEntity::fromStruct(s.meioPagamento());
 }
 
 template <class T>
@@ -50,9 +60,12 @@ MeioPagamentoEntity PagamentoMapper::meioPagamentoFromRow(const MeioPagamentoRow
         .tefAtivo = meio.tefAtivo,
         .isParcelavel = meio.isParcelavel,
         .tipoParcelamento = tipoParcelamentoFromText(meio.tipoParcelamento),
-        .formaPagamentoFiscal = FormaPagamentoFiscal{pagamento::getFormaPagamentoFromString(forma.nome),
-                                                     forma.codigoFiscal.value_or(QString())},
+        .formaPagamentoFiscal = formaPagamentoFiscalFromRow(forma),
     };
+}
+
+FormaPagamentoFiscal PagamentoMapper::formaPagamentoFiscalFromRow(const FormaPagamentoFiscalData &row) {
+    return FormaPagamentoFiscal{pagamento::getFormaPagamentoFromString(row.nome), row.codigoFiscal.value_or(QString())};
 }
 
 PagamentoEntity PagamentoMapper::pagamentoFromStruct(const PagamentoEntityStruct &s) {
@@ -61,9 +74,9 @@ PagamentoEntity PagamentoMapper::pagamentoFromStruct(const PagamentoEntityStruct
     d.id = s.id();
     d.valor = SaleValue::fromDouble(s.valor());
     d.realizadoPor = UsuarioPdvEntity::fromStruct(s.realizadoPor());
-    d.meioPagamento = MeioPagamentoEntity::fromStruct(s.meioPagamento());
+    d.meioPagamento = meioDoPagamento(s);
     d.cancelado = s.cancelado();
-    d.canceladoPor = UsuarioPdvEntity::fromStruct(s.canceladoPor());
+    if (s.hasCanceladoPor()) d.canceladoPor = UsuarioPdvEntity::fromStruct(s.canceladoPor());
     d.codigoAutorizacao = present(s.hasCodigoAutorizacao(), s.codigoAutorizacao());
     d.cnpjAdquirente = present(s.hasCnpjAdquirente(), s.cnpjAdquirente());
     d.tipoIntegracao = tipoIntegracaoFromCodigo(present(s.hasTipoIntegracao(), s.tipoIntegracao()));
@@ -83,7 +96,7 @@ PagamentoEntity PagamentoMapper::pagamentoFromRowToEntity(const PagamentoRow &ro
     d.id = p.id;
     d.valor = SaleValue::fromDouble(p.valor);
     d.realizadoPor = PessoaMapper::usuarioPdvFromRowToEntity(row.realizadoPor);
-    d.meioPagamento = meioPagamentoFromRow(row.meioPagamento);
+    d.meioPagamento = meioDoPagamento(row);
     d.cancelado = p.cancelado;
     if (row.canceladoPor) d.canceladoPor = PessoaMapper::usuarioPdvFromRowToEntity(*row.canceladoPor);
     d.codigoAutorizacao = p.codigoAutorizacao;

@@ -1,5 +1,7 @@
 #include "core/pagamento/domain/adquirente.h"
 
+#include "shared/errors/errors.h"
+
 namespace pdv {
 
 QString codigo(Adquirente adquirente) {
@@ -9,6 +11,22 @@ QString codigo(Adquirente adquirente) {
     case Adquirente::Cielo: return QStringLiteral("cielo");
     }
     return {};
+}
+
+QString cnpj(Adquirente adquirente) {
+    switch (adquirente) {
+    case Adquirente::Stone: return QStringLiteral("16501555000157");
+    case Adquirente::PagSeguro: return QStringLiteral("08561701000101");
+    case Adquirente::Cielo: return QStringLiteral("01027058000191");
+    }
+    return {};
+}
+
+Adquirente getAdquirenteFromString(const QString &texto) {
+    for (const auto adquirente : {Adquirente::Stone, Adquirente::PagSeguro, Adquirente::Cielo}) {
+        if (codigo(adquirente) == texto) return adquirente;
+    }
+    throw ValueNotSupported(QStringLiteral("Adquirente inválida"));
 }
 
 } // namespace pdv

@@ -6,7 +6,7 @@ namespace pdv {
 
 FormaPagamentoFiscalStruct FormaPagamentoFiscal::toStruct() const {
     return FormaPagamentoFiscalStruct(
-        {.nome = pagamento::storedName(forma), .nomeFormatado = format(), .codigoFiscal = codigoFiscal});
+        {.nome = nome(), .nomeFormatado = format(), .codigoFiscal = codigoFiscal});
 }
 
 FormaPagamentoFiscal FormaPagamentoFiscal::fromStruct(const FormaPagamentoFiscalStruct &data) {

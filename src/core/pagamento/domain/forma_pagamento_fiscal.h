@@ -4,17 +4,26 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pdv {
 
 class FormaPagamentoFiscalStruct;
 
 /// The fiscal form of a payment means with its code in the fiscal table.
 struct FormaPagamentoFiscal {
-    pagamento::FormasPagamentoAceitas forma = pagamento::FormasPagamentoAceitas::MONEY;
+    /// Nothing for the unknown form of a means that is gone from the registry: none of the eight, so
+    /// never money nor a voucher.
+    std::optional<pagamento::FormasPagamentoAceitas> forma = pagamento::FormasPagamentoAceitas::MONEY;
     QString codigoFiscal{};
 
-    /// The form's display text.
-    [[nodiscard]] QString format() const { return pagamento::displayText(forma); }
+    /// The form of a payment whose means (or its fiscal form) the registry no longer holds.
+    [[nodiscard]] static FormaPagamentoFiscal desconhecida() { return FormaPagamentoFiscal{std::nullopt, {}}; }
+    [[nodiscard]] bool isDesconhecida() const noexcept { return !forma.has_value(); }
+    /// The stored name; "" for the unknown form.
+    [[nodiscard]] QString nome() const { return forma ? pagamento::storedName(*forma) : QString(); }
+    /// The form's display text; "" for the unknown form.
+    [[nodiscard]] QString format() const { return forma ? pagamento::displayText(*forma) : QString(); }
     /// nome as the stored name, nomeFormatado from format(), codigoFiscal.
     [[nodiscard]] FormaPagamentoFiscalStruct toStruct() const;
     /// nome through getFormaPagamentoFromString (so an unknown or empty one fails), codigoFiscal empty

@@ -9,5 +9,7 @@ enum class TipoIntegracaoPagamento { Integrado, NaoIntegrado };
 
 /// "1" for Integrado, "2" for NaoIntegrado.
 [[nodiscard]] QString codigo(TipoIntegracaoPagamento tipo);
+/// The type of a code, exactly; any other code fails with ValueNotSupported.
+[[nodiscard]] TipoIntegracaoPagamento getTipoIntegracaoFromCodigo(const QString &codigoTexto);
 
 } // namespace pdv

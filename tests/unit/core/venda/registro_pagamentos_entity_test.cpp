@@ -186,7 +186,7 @@ TEST_F(RegistroPagamentos, paymentToStructWritesCodesAndLocalTimes) {
                             .codigoAutorizacao = QStringLiteral("A1"),
                             .cnpjAdquirente = QStringLiteral("16501555000157"),
                             .tipoIntegracao = TipoIntegracaoPagamento::Integrado,
-                            .bandeiraCartao = BandeiraCartao(QStringLiteral("02")),
+                            .bandeiraCartao = BandeiraCartao(BandeirasDisponiveis::mastercard),
                             .isTefUsed = true,
                             .isTefConfirmed = true,
                             .tefIdentifier = QStringLiteral("tef-1"),

@@ -210,19 +210,19 @@ TEST_F(VendaDbRepositoryStore, confirmingATefPaymentSetsItsConfirmationAndNothin
     const sql::SqlRow antes = *c().selectFirst("SELECT * FROM pagamento");
 
     const ConfirmTefPayment confirmacao{"tef-1", "AUT-9", "08561701000101", TipoIntegracaoPagamento::NaoIntegrado,
-                                        BandeiraCartao(QStringLiteral("visa"))};
+                                        BandeiraCartao(BandeirasDisponiveis::visa)};
     runTask(repo->confirmTefPayment(confirmacao));
     const sql::SqlRow depois = *c().selectFirst("SELECT * FROM pagamento");
     EXPECT_EQ(depois.at("is_tef_confirmed").toInt(), 1);
     EXPECT_EQ(depois.at("tipo_integracao").toText(), QStringLiteral("1"));
     EXPECT_EQ(depois.at("codigo_autorizacao").toText(), QStringLiteral("AUT-9"));
     EXPECT_EQ(depois.at("cnpj_adquirente").toText(), QStringLiteral("08561701000101"));
-    EXPECT_EQ(depois.at("bandeira_cartao").toText(), QStringLiteral("visa"));
+    EXPECT_EQ(depois.at("bandeira_cartao").toText(), QStringLiteral("01"));
     for (const char *igual : {"id", "valor", "tef_identifier", "tef_adquirente", "venda_id", "data_criacao"}) {
         EXPECT_EQ(depois.at(QString::fromLatin1(igual)).toText(), antes.at(QString::fromLatin1(igual)).toText()) << igual;
     }
 
-    EXPECT_EQ(vendaErrorMessage([&] { runTask(repo->confirmTefPayment({"tef-x", "A", "C", {}, BandeiraCartao("elo")})); }),
+    EXPECT_EQ(vendaErrorMessage([&] { runTask(repo->confirmTefPayment({"tef-x", "A", "C", {}, BandeiraCartao(BandeirasDisponiveis::elo)})); }),
               QStringLiteral("Pagamento tef com identificador tef-x não encontrado"));
     // Two payments carrying one identifier: refused, neither changes.
     c().execute("UPDATE pagamento SET is_tef_confirmed = 0, codigo_autorizacao = NULL");

@@ -59,16 +59,46 @@ QCoro::Task<std::vector<PagamentoRow>> PagamentoDbRepository::fetchPagamentosCom
         const QHash<QString, UsuarioPdvRow> usuarios = m_pessoas->usuariosPdvMap(c, ids);
         for (PagamentoRow &p : pagamentos) {
             const auto realizadoPor = usuarios.constFind(p.pagamento.realizadoPorId);
-            if (realizadoPor == usuarios.constEnd()) {
-                throw NotFoundDomainError(QStringLiteral("UsuarioPdv realizadoPor não encontrado"));
-            }
-            p.realizadoPor = *realizadoPor;
-            if (p.pagamento.canceladoPorId) {
+            p.realizadoPor =
+                realizadoPor == usuarios.constEnd() ? usuarioPdvAusente(p.pagamento.realizadoPorId) : *realizadoPor;
+            // A canceller gone from the registry keeps its stored id too: left out, the payment would be
+            // written back without it.
+            if (p.pagamento.canceladoPorId && !p.pagamento.canceladoPorId->isEmpty()) {
                 const auto canceladoPor = usuarios.constFind(*p.pagamento.canceladoPorId);
-                if (canceladoPor != usuarios.constEnd()) p.canceladoPor = *canceladoPor;
+                p.canceladoPor = canceladoPor == usuarios.constEnd() ? usuarioPdvAusente(*p.pagamento.canceladoPorId)
+                                                                     : *canceladoPor;
             }
         }
         return pagamentos;
+    });
+}
+
+QCoro::Task<QHash<QString, MeioPagamentoRow>> PagamentoDbRepository::fetchMeiosPagamentoMap(QStringList ids) {
+    if (ids.isEmpty()) return sql::detail::readyTask(QHash<QString, MeioPagamentoRow>());
+    return m_db->run([this, &ids](sql::Connection &c) {
+        sql::SqlParams params;
+        params.reserve(size_t(ids.size()));
+        for (const QString &id : ids) params.emplace_back(id);
+        sql::SelectQuery query;
+        query.table = &m_db->meioPagamento().info();
+        query.alias = kMeioAlias;
+        query.distinct = false;
+        query.joins.push_back(sql::Join{&m_db->formaPagamentoFiscal().info(), kFormaAlias,
+                                        sql::ColumnRef(kMeioAlias, QStringLiteral("forma_pagamento_fiscal_ref")),
+                                        QStringLiteral("nome"), true});
+        query.where = sql::ColumnRef(kMeioAlias, QStringLiteral("id")).isIn(params);
+
+        QHash<QString, MeioPagamentoRow> out;
+        for (const sql::SqlRow &row : query.run(c)) {
+            MeioPagamentoRow meio;
+            meio.meioPagamento = m_db->meioPagamento().map(row, kMeioAlias);
+            if (out.contains(meio.meioPagamento.id)) continue;
+            if (!row.at(kFormaAlias + QStringLiteral(".nome")).isNull()) {
+                meio.formaPagamentoFiscal = m_db->formaPagamentoFiscal().map(row, kFormaAlias);
+            }
+            out.insert(meio.meioPagamento.id, std::move(meio));
+        }
+        return out;
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pagamento/infra/models/pagamento_row.h"
+#include "core/pagamento/domain/ports/pagamento_repository_contract.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -18,13 +18,15 @@ class Connection;
 }
 
 /// The stored payments of a sale with their payment means, over the local database.
-class PagamentoDbRepository {
+class PagamentoDbRepository final : public PagamentoRepositoryContract {
 public:
     PagamentoDbRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<PessoasDbRepository> pessoas);
 
-    /// The sale's payments by data_criacao, each with its means and users; a payment whose taker can't be
-    /// read fails the whole read with "UsuarioPdv realizadoPor não encontrado".
-    [[nodiscard]] QCoro::Task<std::vector<PagamentoRow>> fetchPagamentosCompletosByVendaId(QString vendaId);
+    /// The sale's payments by data_criacao, each with its means and users; a taker or canceller that the
+    /// registry no longer holds comes as usuarioPdvAusente.
+    [[nodiscard]] QCoro::Task<std::vector<PagamentoRow>> fetchPagamentosCompletosByVendaId(QString vendaId) override;
+    /// No query at all for no ids.
+    [[nodiscard]] QCoro::Task<QHash<QString, MeioPagamentoRow>> fetchMeiosPagamentoMap(QStringList ids) override;
 
     /// The sale's payments by data_criacao with their means, users left empty for the caller to fill. A
     /// payment whose means (or its fiscal form) is gone from the registry still comes, with a means that

@@ -91,13 +91,6 @@ VendaCompanion vendaUpdateOf(const VendaData &d) {
     return u;
 }
 
-/// A user that the registry no longer holds: the stored id and nothing else, so that the sale still reads.
-UsuarioPdvRow vendaUsuarioAusente(const QString &id) {
-    UsuarioPdvRow row;
-    row.usuarioPdv.id = id;
-    return row;
-}
-
 } // namespace
 
 /// Writes the child rows of one sale; the terminal id is asked for at the first child row only, so a sale
@@ -344,7 +337,7 @@ VendaRow VendaDbRepository::readBack(sql::Connection &c, VendaData venda) const 
     const QHash<QString, UsuarioPdvRow> usuarios = m_pessoas->usuariosPdvMap(c, usuarioIds);
     const auto usuario = [&usuarios](const QString &id) {
         const auto found = usuarios.constFind(id);
-        return found == usuarios.constEnd() ? vendaUsuarioAusente(id) : *found;
+        return found == usuarios.constEnd() ? usuarioPdvAusente(id) : *found;
     };
     const auto usuarioOrNull = [&usuario](const std::optional<QString> &id) -> std::optional<UsuarioPdvRow> {
         if (!id || id->isEmpty()) return std::nullopt;

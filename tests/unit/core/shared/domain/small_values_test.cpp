@@ -82,7 +82,7 @@ TEST(Pagination, metadataFromTotalLimitAndOffset) {
 
 TEST(ConfirmTefPayment, jsonHasTheFiveKeysInOrderWithIntegrationOne) {
     const ConfirmTefPayment record{QStringLiteral("TEF-42"), QStringLiteral("A1B2C3"), QStringLiteral("16501555000157"),
-                                   TipoIntegracaoPagamento::NaoIntegrado, BandeiraCartao(QStringLiteral("02"))};
+                                   TipoIntegracaoPagamento::NaoIntegrado, BandeiraCartao(BandeirasDisponiveis::mastercard)};
     EXPECT_EQ(record.toJson().dump(), R"({"tefIdentifier":"TEF-42","codigoAutorizacao":"A1B2C3",)"
                                       R"("cnpjAdquirente":"16501555000157","tipoIntegracao":"1","bandeiraCartao":"02"})");
     EXPECT_EQ(codigo(TipoIntegracaoPagamento::NaoIntegrado), QStringLiteral("2"));

@@ -1,0 +1,216 @@
+#include "core/mesa/domain/entities/venda_from_api_entity.h"
+#include "shared/helpers/json.h"
+#include "shared/sql/sql_error.h"
+#include "support/golden.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pdv {
+namespace {
+
+const char *const kDocumento = "mesa/venda_compartilhada.json";
+
+Json documentoGolden() {
+    QFile file(QStringLiteral(PDV_TEST_DATA_DIR "/") + QString::fromLatin1(kDocumento));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << kDocumento;
+    return Json::parse(file.readAll().toStdString());
+}
+
+QStringList chavesDoDocumento(const Json &object) {
+    QStringList keys;
+    for (const auto &item : object.items()) keys << QString::fromStdString(item.key());
+    return keys;
+}
+
+/// The message of the format error that reading `json` raises, or a marker when it reads.
+QString falhaDeLeitura(const Json &json) {
+    try {
+        (void)VendaFromApiEntity::fromJson(json);
+    } catch (const sql::RowMappingError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<lido>");
+}
+
+TEST(VendaFromApiEntity, theGoldenDocumentReadsAndWritesBackByteForByte) {
+    const Json golden = documentoGolden();
+    const VendaFromApiEntity venda = VendaFromApiEntity::fromJson(golden);
+    ASSERT_EQ(venda.produtosLancados.size(), 2u);
+    EXPECT_EQ(venda.produtosLancados[0].complementos.size(), 2u);
+    EXPECT_EQ(venda.pagamentos.size(), 2u);
+    EXPECT_EQ(venda.taxasLancadas.size(), 2u);
+    EXPECT_EQ(venda.venda.dataUltimaModificacao, QStringLiteral("2026-03-10T19:30:00.123456Z"));
+    test::expectMatchesGolden(QString::fromStdString(venda.toJson().dump(2)) + u'\n', QString::fromLatin1(kDocumento));
+}
+
+TEST(VendaFromApiEntity, writesEveryKeyInColumnOrderWithNullsThenTheThreeLists) {
+    const Json json = VendaFromApiEntity::fromJson(documentoGolden()).toJson();
+    EXPECT_EQ(chavesDoDocumento(json),
+              (QStringList{"id", "numeroVenda", "codigoVenda", "senha", "tipoVenda", "identificacao",
+                           "operacaoCaixaTerminalId", "vendaCompartilhada", "numeroMesa", "statusMesa", "empresaId",
+                           "terminalId", "valorFinal", "totalDesconto", "totalAcrescimo", "tipoDesconto",
+                           "valorDesconto", "tipoAcrescimo", "valorAcrescimo", "dataCriacao", "dataUltimaModificacao",
+                           "dataUltimoProdutoLancado", "dataFinalizacao", "dataCancelamento", "motivoCancelamento",
+                           "firstSyncedAt", "finalizacaoSyncedAt", "feedbackEmissaoFiscal", "documentoCpfCnpj",
+                           "clientId", "ultimoResponsavelId", "abertoPorId", "canceladoPorId", "produtosLancados",
+                           "pagamentos", "taxasLancadas"}));
+    EXPECT_TRUE(json["senha"].is_null());
+    const Json &linha = json["produtosLancados"][1];
+    EXPECT_EQ(chavesDoDocumento(linha),
+              (QStringList{"id", "quantidade", "valorUnitario", "valorUnitarioOriginal", "valorFinal", "empresaId",
+                           "terminalId", "removido", "incidiuTaxa", "tipoDesconto", "valorDesconto", "tipoAcrescimo",
+                           "valorAcrescimo", "dataLancamento", "dataRemocao", "motivoRemocao", "produtoId",
+                           "nomeProduto", "vendaId", "lancadoPorId", "removidoPorId", "complementos",
+                           "observacoesLancadas"}));
+    EXPECT_EQ(linha["complementos"], Json::array());
+    EXPECT_EQ(chavesDoDocumento(json["produtosLancados"][0]["complementos"][0]),
+              (QStringList{"id", "grupoComplementoId", "quantidade", "empresaId", "terminalId", "valorUnitario",
+                           "dataLancamento", "complementoId", "nomeComplemento", "produtoLancadoId"}));
+    EXPECT_EQ(chavesDoDocumento(json["pagamentos"][0]),
+              (QStringList{"id", "valor", "cancelado", "empresaId", "terminalId", "isTefUsed", "isTefConfirmed",
+                           "tefIdentifier", "tefAdquirente", "cnpjAdquirente", "codigoAutorizacao", "tipoIntegracao",
+                           "bandeiraCartao", "dataCriacao", "dataCancelamento", "vendaId", "realizadoPorId",
+                           "canceladoPorId", "meioPagamentoId"}));
+    EXPECT_EQ(chavesDoDocumento(json["taxasLancadas"][0]),
+              (QStringList{"id", "vendaId", "taxaId", "empresaId", "terminalId", "nome", "tipo", "valor", "quantidade",
+                           "valorCalculado", "lancadoAutomatico", "lancadoPorId", "removidoPorId", "dataLancamento",
+                           "dataRemocao"}));
+
+    // An empty sale still writes its three lists.
+    const Json vazia = VendaFromApiEntity{VendaFromApiEntity::fromJson(documentoGolden()).venda, {}, {}, {}}.toJson();
+    for (const char *lista : {"produtosLancados", "pagamentos", "taxasLancadas"}) {
+        EXPECT_EQ(vazia[lista], Json::array()) << lista;
+    }
+}
+
+TEST(VendaFromApiEntity, theComplementIdComesFromTheWrapperOnceInTheRowsPlace) {
+    VendaFromApiEntity venda = VendaFromApiEntity::fromJson(documentoGolden());
+    ComplementoLancadoFromApi &complemento = venda.produtosLancados[0].complementos[0];
+    complemento.complementoLancado.complementoId = QStringLiteral("da-linha");
+    complemento.complementoId = QStringLiteral("do-cardapio");
+    const Json json = complemento.toJson();
+    EXPECT_EQ(json["complementoId"], "do-cardapio");
+    EXPECT_EQ(chavesDoDocumento(json).indexOf(QStringLiteral("complementoId")), 7);
+    EXPECT_EQ(chavesDoDocumento(json).count(QStringLiteral("complementoId")), 1);
+    EXPECT_EQ(ComplementoLancadoFromApi::fromJson(json).complementoId, QStringLiteral("do-cardapio"));
+}
+
+TEST(VendaFromApiEntity, writeThenReadGivesTheSameDocumentButTheFilledOriginalPrice) {
+    VendaFromApiEntity venda = VendaFromApiEntity::fromJson(documentoGolden());
+    EXPECT_EQ(VendaFromApiEntity::fromJson(venda.toJson()), venda);
+
+    venda.produtosLancados[1].produtoLancado.valorUnitarioOriginal = std::nullopt;
+    const VendaFromApiEntity lida = VendaFromApiEntity::fromJson(venda.toJson());
+    EXPECT_EQ(lida.produtosLancados[1].produtoLancado.valorUnitarioOriginal, 7.0);
+    VendaFromApiEntity semOriginal = lida;
+    semOriginal.produtosLancados[1].produtoLancado.valorUnitarioOriginal = std::nullopt;
+    EXPECT_EQ(semOriginal, venda);
+}
+
+TEST(VendaFromApiEntity, fillsTheGapsTheServerMayLeave) {
+    struct Caso {
+        const char *nome;
+        std::function<void(Json &)> muda;
+        std::function<void(const VendaFromApiEntity &)> confere;
+    };
+    const std::vector<Caso> casos{
+        {"sem taxasLancadas", [](Json &j) { j.erase("taxasLancadas"); },
+         [](const VendaFromApiEntity &v) { EXPECT_TRUE(v.taxasLancadas.empty()); }},
+        {"taxasLancadas nula", [](Json &j) { j["taxasLancadas"] = nullptr; },
+         [](const VendaFromApiEntity &v) { EXPECT_TRUE(v.taxasLancadas.empty()); }},
+        {"sem observacoesLancadas", [](Json &j) { j["produtosLancados"][0].erase("observacoesLancadas"); },
+         [](const VendaFromApiEntity &v) { EXPECT_TRUE(v.produtosLancados[0].observacoesLancadas.empty()); }},
+        {"observacoesLancadas nula", [](Json &j) { j["produtosLancados"][0]["observacoesLancadas"] = nullptr; },
+         [](const VendaFromApiEntity &v) { EXPECT_TRUE(v.produtosLancados[0].observacoesLancadas.empty()); }},
+        {"sem valorUnitarioOriginal", [](Json &j) { j["produtosLancados"][0].erase("valorUnitarioOriginal"); },
+         [](const VendaFromApiEntity &v) { EXPECT_EQ(v.produtosLancados[0].produtoLancado.valorUnitarioOriginal, 18.5); }},
+        {"valorUnitarioOriginal nulo", [](Json &j) { j["produtosLancados"][0]["valorUnitarioOriginal"] = nullptr; },
+         [](const VendaFromApiEntity &v) { EXPECT_EQ(v.produtosLancados[0].produtoLancado.valorUnitarioOriginal, 18.5); }},
+        {"sem incidiuTaxa", [](Json &j) { j["produtosLancados"][1].erase("incidiuTaxa"); },
+         [](const VendaFromApiEntity &v) { EXPECT_TRUE(v.produtosLancados[1].produtoLancado.incidiuTaxa); }},
+        {"incidiuTaxa nulo", [](Json &j) { j["produtosLancados"][1]["incidiuTaxa"] = nullptr; },
+         [](const VendaFromApiEntity &v) { EXPECT_TRUE(v.produtosLancados[1].produtoLancado.incidiuTaxa); }},
+        {"inteiro num campo de número", [](Json &j) { j["valorFinal"] = 61; },
+         [](const VendaFromApiEntity &v) { EXPECT_EQ(v.venda.valorFinal, 61.0); }},
+        {"chaves desconhecidas", [](Json &j) {
+             j["resumoMesa"] = Json::object();
+             j["pagamentos"][0]["extra"] = 1;
+         },
+         [](const VendaFromApiEntity &v) { EXPECT_EQ(v.pagamentos.size(), 2u); }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Json json = documentoGolden();
+        caso.muda(json);
+        caso.confere(VendaFromApiEntity::fromJson(json));
+    }
+}
+
+TEST(VendaFromApiEntity, readsStrictlyAndNamesTheKeyThatFails) {
+    struct Caso {
+        const char *ponteiro;   // empty: the document itself
+        std::optional<Json> valor;   // nothing: the key is removed
+        const char *chave;
+    };
+    const std::vector<Caso> casos{
+        {"/codigoVenda", std::nullopt, "codigoVenda"},
+        {"/abertoPorId", Json(nullptr), "abertoPorId"},
+        {"/numeroVenda", Json(1.5), "numeroVenda"},
+        {"/numeroVenda", Json("0"), "numeroVenda"},
+        {"/vendaCompartilhada", Json("true"), "vendaCompartilhada"},
+        {"/valorFinal", Json("61.45"), "valorFinal"},
+        {"/produtosLancados", std::nullopt, "produtosLancados"},
+        {"/produtosLancados", Json::object(), "produtosLancados"},
+        {"/pagamentos", Json(nullptr), "pagamentos"},
+        {"/taxasLancadas", Json("nenhuma"), "taxasLancadas"},
+        {"/produtosLancados/0/complementos", Json(nullptr), "complementos"},
+        {"/produtosLancados/0/complementos", std::nullopt, "complementos"},
+        {"/produtosLancados/0/observacoesLancadas", Json::object(), "observacoesLancadas"},
+        {"/produtosLancados/0/complementos/0/complementoId", Json(5), "complementoId"},
+        {"/produtosLancados/0/complementos/0/complementoId", std::nullopt, "complementoId"},
+        {"/produtosLancados/0/complementos/1/quantidade", Json("2"), "quantidade"},
+        {"/produtosLancados/0/observacoesLancadas/0/observacao", Json(nullptr), "observacao"},
+        {"/produtosLancados/1/removido", std::nullopt, "removido"},
+        {"/produtosLancados/1/quantidade", Json("1"), "quantidade"},
+        {"/pagamentos/0/valor", std::nullopt, "valor"},
+        {"/pagamentos/1/isTefConfirmed", Json("sim"), "isTefConfirmed"},
+        {"/pagamentos/1/meioPagamentoId", Json(7), "meioPagamentoId"},
+        {"/taxasLancadas/1/quantidade", Json(2.5), "quantidade"},
+        {"/taxasLancadas/0/lancadoAutomatico", Json(1), "lancadoAutomatico"},
+    };
+    for (const Caso &caso : casos) {
+        Json json = documentoGolden();
+        const Json::json_pointer ponteiro(caso.ponteiro);
+        if (caso.valor) {
+            json[ponteiro] = *caso.valor;
+        } else {
+            json[ponteiro.parent_pointer()].erase(ponteiro.back());
+        }
+        const QString falha = falhaDeLeitura(json);
+        EXPECT_TRUE(falha.contains(u'.' + QString::fromLatin1(caso.chave) + u':')) << caso.ponteiro << " → " << falha.toStdString();
+    }
+    EXPECT_NE(falhaDeLeitura(Json::array()), QStringLiteral("<lido>"));
+    Json linhaNaoObjeto = documentoGolden();
+    linhaNaoObjeto["produtosLancados"][0] = "pl-1";
+    EXPECT_NE(falhaDeLeitura(linhaNaoObjeto), QStringLiteral("<lido>"));
+}
+
+TEST(VendaFromApiEntity, listsTheIdsItNamesInOrderDroppingTheMissing) {
+    VendaFromApiEntity venda = VendaFromApiEntity::fromJson(documentoGolden());
+    EXPECT_EQ(venda.getProdutosIds(), (QStringList{"prod-burguer", "prod-refri"}));
+    EXPECT_EQ(venda.getComplementosIds(), (QStringList{"comp-bacon", "comp-sem-sal"}));
+    EXPECT_EQ(venda.getMeiosPagamentoIds(), (QStringList{"meio-dinheiro", "meio-credito"}));
+    EXPECT_EQ(venda.getAllUsuariosPdvsIds(),
+              (QStringList{"u-ana", "u-bia",                             // sale: opener, (no canceller), last
+                           "u-ana", "u-bia", "u-gerente",                // lines: launcher and remover
+                           "u-bia", "u-gerente", "u-ana",                // payments: taker and canceller
+                           "u-ana", "u-bia", "u-gerente"}));             // fees: launcher and remover
+    venda.venda.canceladoPorId = QStringLiteral("u-cancelou");
+    EXPECT_EQ(venda.getAllUsuariosPdvsIds().mid(0, 3), (QStringList{"u-ana", "u-cancelou", "u-bia"}));
+}
+
+} // namespace
+} // namespace pdv
