@@ -2,14 +2,13 @@
 // sends it as the shared-sale document; B, whose registry has lost one payment means, reads the document,
 // resolves the payments against its own registry and writes the same document back.
 
-#include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
-#include "core/empresa/ports/empresa_repository.h"
 #include "core/mesa/application/mappers/venda_mesa_mapper.h"
 #include "core/mesa/domain/entities/venda_from_api_entity.h"
 #include "core/pagamento/application/pagamento_mapper.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "shared/helpers/json.h"
+#include "unit/core/shared/terminal_context_fakes.h"
 #include "unit/core/venda/venda_db_file.h"
 
 #include <gtest/gtest.h>
@@ -22,38 +21,12 @@ using test::runTask;
 using test::usuario;
 using test::utc;
 
-class EmpresaDoTerminal final : public EmpresaRepository {
-public:
-    QCoro::Task<EmpresaEntity> getEmpresa() override {
-        EmpresaEntity empresa;
-        empresa.id = QStringLiteral("e1");
-        co_return empresa;
-    }
-    QCoro::Task<std::optional<ParametroEmpresaEntity>> getParametroEmpresa() override { co_return std::nullopt; }
-};
-
-class TerminalA final : public ConfiguracoesRepositoryContract {
-public:
-    QCoro::Task<TerminalEntity> getTerminal() override {
-        TerminalEntity terminal;
-        terminal.id = QStringLiteral("term-a");
-        co_return terminal;
-    }
-    Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override {
-        return Stream<PreferenciasTerminalEntity>([](Stream<PreferenciasTerminalEntity>::Listener listener) {
-            listener(PreferenciasTerminalEntity{});
-            return Subscription();
-        });
-    }
-};
-
-QCoro::Task<PlataformOptions> naoIntegrado() { co_return PlataformOptions::Windows; }
-
 class DoisTerminais : public test::VendaDbFixture {
 protected:
     DoisTerminais() {
         TovraAppState::markNotLoaded();
-        runTask(TovraAppState::init(std::make_shared<TerminalA>(), std::make_shared<EmpresaDoTerminal>(), naoIntegrado));
+        runTask(TovraAppState::init(std::make_shared<test::TerminalFixo>(QStringLiteral("term-a")),
+                                    std::make_shared<test::EmpresaFixa>(), test::windows));
         // B is a copy of A's registry, without the sale, that has lost the credit means.
         const QString arquivoB = dir.filePath(QStringLiteral("terminal-b.db"));
         c().execute(QStringLiteral("VACUUM INTO ?"), {arquivoB});

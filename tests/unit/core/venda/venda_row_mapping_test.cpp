@@ -1,5 +1,3 @@
-#include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
-#include "core/empresa/ports/empresa_repository.h"
 #include "core/mesa/application/mappers/venda_mesa_mapper.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
@@ -10,6 +8,7 @@
 #include "shared/errors/errors.h"
 #include "shared/helpers/persisted_app_state.h"
 #include "support/run_task.h"
+#include "unit/core/shared/terminal_context_fakes.h"
 #include "unit/core/venda/venda_sale_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +18,12 @@
 namespace pdv {
 namespace {
 
+using test::EmpresaFixa;
 using test::falhaDe;
+using test::TerminalFixo;
 using test::utc;
 using test::vendaRow;
+using test::windows;
 
 const VendaMesaEntity &comoMesa(const VendaPtr &venda) {
     const auto *mesa = dynamic_cast<const VendaMesaEntity *>(venda.get());
@@ -261,32 +263,6 @@ TEST(VendaRowMapping, feeRowsAreMarkedStoredAndWrittenInUtc) {
 
 // The shared form reads the session's company and terminal.
 
-class EmpresaFixa final : public EmpresaRepository {
-public:
-    QCoro::Task<EmpresaEntity> getEmpresa() override {
-        EmpresaEntity empresa;
-        empresa.id = QStringLiteral("e1");
-        co_return empresa;
-    }
-    QCoro::Task<std::optional<ParametroEmpresaEntity>> getParametroEmpresa() override { co_return std::nullopt; }
-};
-
-class TerminalFixo final : public ConfiguracoesRepositoryContract {
-public:
-    QCoro::Task<TerminalEntity> getTerminal() override {
-        TerminalEntity terminal;
-        terminal.id = QStringLiteral("t1");
-        co_return terminal;
-    }
-    /// The defaults, as soon as the caller listens.
-    Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override {
-        return Stream<PreferenciasTerminalEntity>([](Stream<PreferenciasTerminalEntity>::Listener listener) {
-            listener(PreferenciasTerminalEntity{});
-            return Subscription();
-        });
-    }
-};
-
 class SessaoFixa final : public PersistedAppState {
 public:
     QString authToken() const override { return {}; }
@@ -294,8 +270,6 @@ public:
     QString physicalIdentifier() const override { return {}; }
     void setPhysicalIdentifier(const QString &) override {}
 };
-
-QCoro::Task<PlataformOptions> windows() { co_return PlataformOptions::Windows; }
 
 class VendaSharedForm : public ::testing::Test {
 protected:
