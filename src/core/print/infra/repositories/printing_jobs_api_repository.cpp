@@ -73,13 +73,7 @@ Json PrintingJobsApiRepository::buildRemotePayload(const OrderPrintingJobEntity 
     return json;
 }
 
-QCoro::Task<OrderPrintingJobEntity> PrintingJobsApiRepository::createPrintEvent(OrderPrintingJobEntity event) {
-    HttpRequest request;
-    request.method = QByteArrayLiteral("POST");
-    request.url = QUrl(m_baseUrl);
-    request.headers = {{QByteArrayLiteral("Authorization"), m_authorization},
-                       {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
-    request.body = QByteArray::fromStdString(buildRemotePayload(event).dump());
+QCoro::Task<HttpResponse> PrintingJobsApiRepository::answerOf(HttpRequest request, const char *method) {
     HttpResponse response;
     std::exception_ptr failure;
     try {
@@ -87,7 +81,18 @@ QCoro::Task<OrderPrintingJobEntity> PrintingJobsApiRepository::createPrintEvent(
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) rethrowTransportFailure("POST", failure);
+    if (failure) rethrowTransportFailure(method, failure);
+    co_return response;
+}
+
+QCoro::Task<OrderPrintingJobEntity> PrintingJobsApiRepository::createPrintEvent(OrderPrintingJobEntity event) {
+    HttpRequest request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = QUrl(m_baseUrl);
+    request.headers = {{QByteArrayLiteral("Authorization"), m_authorization},
+                       {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    request.body = QByteArray::fromStdString(buildRemotePayload(event).dump());
+    const HttpResponse response = co_await answerOf(std::move(request), "POST");
     if (response.statusCode != 200 && response.statusCode != 201) throwStatus(QStringLiteral("(POST Error) "), response);
     LogService::i(logTag + QStringLiteral("impressão %1 da venda %2 registrada").arg(event.id, event.vendaId));
     co_return event;
@@ -97,14 +102,7 @@ QCoro::Task<std::vector<OrderPrintingJobEntity>> PrintingJobsApiRepository::find
     HttpRequest request;
     request.url = vendaUrl(vendaId);
     request.headers = {{QByteArrayLiteral("Authorization"), m_authorization}};
-    HttpResponse response;
-    std::exception_ptr failure;
-    try {
-        response = co_await m_client->send(std::move(request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) rethrowTransportFailure("GET", failure);
+    const HttpResponse response = co_await answerOf(std::move(request), "GET");
     if (response.statusCode == 404) co_return std::vector<OrderPrintingJobEntity>{};
     if (response.statusCode != 200) {
         throwStatus(QStringLiteral("(GET Error) ao recuperar impressão do pedido "), response);
@@ -123,14 +121,7 @@ QCoro::Task<> PrintingJobsApiRepository::deleteOrderPrintingByVendaId(QString ve
     request.method = QByteArrayLiteral("DELETE");
     request.url = vendaUrl(vendaId);
     request.headers = {{QByteArrayLiteral("Authorization"), m_authorization}};
-    HttpResponse response;
-    std::exception_ptr failure;
-    try {
-        response = co_await m_client->send(std::move(request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) rethrowTransportFailure("DELETE", failure);
+    const HttpResponse response = co_await answerOf(std::move(request), "DELETE");
     if (response.statusCode != 200 && response.statusCode != 204) {
         throwStatus(QStringLiteral("(DELETE Error) "), response);
     }

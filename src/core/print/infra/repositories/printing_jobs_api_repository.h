@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/print/domain/ports/printing_jobs_repository.h"
+#include "shared/http/http_client.h"
 
 #include <QString>
 #include <QUrl>
@@ -10,7 +11,6 @@
 
 namespace pdv {
 
-class HttpClient;
 
 /// The order-print events of shared tables on the table-sharing server, under its "/api/v2" base plus
 /// "/impressoes", so that every terminal serving a table sees the same printed quantities.
@@ -33,6 +33,9 @@ public:
     [[nodiscard]] static Json buildRemotePayload(const OrderPrintingJobEntity &event);
 
 private:
+    /// The server's answer, whatever its status; no answer at all fails as the method's lost connection
+    /// or failure.
+    [[nodiscard]] QCoro::Task<HttpResponse> answerOf(HttpRequest request, const char *method);
     /// The base followed by the sale id as one percent-encoded path segment.
     [[nodiscard]] QUrl vendaUrl(const QString &vendaId) const;
 
