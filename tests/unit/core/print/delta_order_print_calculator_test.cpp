@@ -92,7 +92,7 @@ TEST(DeltaOrderPrintCalculator, printsOnlyWhatWasAddedSinceTheStoredEvents) {
     const DeltaOrderPrintCalculator calculator;
     for (const auto &c : cases) {
         std::vector<ProdutoLancadoEntity> linhas;
-        for (const auto &spec : c.sale) linhas.push_back(lancado(spec));
+        for (const auto &linha : c.sale) linhas.push_back(lancado(linha));
         const auto venda = test::vendaMesa(std::move(linhas));
         EXPECT_EQ(printed(calculator.computeNewOrdersOnlyFromHistory(venda, c.history)), c.expected) << c.name;
     }
