@@ -15,6 +15,7 @@ packages=(
   qml6-module-qtcore
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libboost-dev
   libzxing-dev libcups2-dev libsqlite3-dev sqlite3
+  cups-daemon cups-client   # a private cupsd with a raw queue, for the spooler test only
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libxkbcommon-dev
   xvfb xauth libgl1-mesa-dri

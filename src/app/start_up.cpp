@@ -2,12 +2,14 @@
 
 #include "app_kit/app_state.h"
 #include "app_kit/app_state_view.h"
+#include "core/print/infra/drivers/thermal_printer_provider.h"
 #include "database/powersync/backend_connector.h"
 #include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/start_up_sequence.h"
 #include "infrastructure/platform/device_info.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
+#include "infrastructure/platform/spooler/platform_spooler.h"
 #include "infrastructure/services/db_services.h"
 #include "infrastructure/services/terminal_id_service.h"
 #include "shared/async/clock.h"
@@ -75,6 +77,7 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
                       SecureStorage &secureStorage, QString assetsDirectory, std::function<bool()> showRootView) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
+    ThermalPrinterProvider::configure({.spooler = makePlatformSpooler()});
     // Its own object on the preferences file: objects of one process on one file share their changes.
     auto preferences = std::make_shared<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath());
     auto dbServices = std::make_shared<DbServices>(clock, preferences, secureStorage, &DatabasePathPolicy::getFilePath,

@@ -1,4 +1,5 @@
 #include "core/print/domain/enums/printer_enums.h"
+#include "core/print/domain/ports/thermal_printer.h"
 
 #include "shared/errors/errors.h"
 
@@ -48,6 +49,19 @@ PrinterConnectionType getPrinterConnectionTypeByString(const QString &text) {
     if (name == u"ethernet") return PrinterConnectionType::ethernet;
     if (name == u"usb") return PrinterConnectionType::usb;
     throw ValidationDomainError(QStringLiteral("Tipo de conexão a impressora não suportada"));
+}
+
+} // namespace pdv
+
+namespace pdv {
+
+QString toString(StatusThermalPrinter status) {
+    switch (status) {
+    case StatusThermalPrinter::on: return QStringLiteral("StatusThermalPrinter.on");
+    case StatusThermalPrinter::off: return QStringLiteral("StatusThermalPrinter.off");
+    case StatusThermalPrinter::unkown: break;
+    }
+    return QStringLiteral("StatusThermalPrinter.unkown");
 }
 
 } // namespace pdv
