@@ -88,7 +88,7 @@ QString failureOf(Fn &&fn) {
     try {
         fn();
     } catch (const E &error) {
-        return error.message();
+        return error.text();
     } catch (const std::exception &error) {
         return QStringLiteral("outro erro: ") + QString::fromUtf8(error.what());
     }

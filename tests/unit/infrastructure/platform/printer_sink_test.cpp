@@ -140,7 +140,7 @@ TEST_F(PrinterSinks, aRefusingPrinterIsOff) {
     try {
         std::rethrow_exception(failure);
     } catch (const PrinterOff &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Não foi possível conectar com a impressora Cozinha"));
+        EXPECT_EQ(error.text(), QStringLiteral("Não foi possível conectar com a impressora Cozinha"));
     } catch (const std::exception &error) {
         ADD_FAILURE() << error.what();
     }
@@ -276,7 +276,7 @@ TEST_F(PrinterSinks, aRawCupsQueueCarriesTheTicketUntouchedToThePrinter) {
         runTask(unknown.connect());
         ADD_FAILURE() << "an unknown queue connected";
     } catch (const PrinterOff &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Não foi possível conectar com a impressora NAO_EXISTE"));
+        EXPECT_EQ(error.text(), QStringLiteral("Não foi possível conectar com a impressora NAO_EXISTE"));
     }
 }
 #endif

@@ -5,6 +5,7 @@
 #include "core/print/infra/drivers/printer_link.h"
 #include "core/print/infra/escpos/escpos_builder.h"
 
+#include <chrono>
 #include <memory>
 
 namespace pdv {
