@@ -82,6 +82,12 @@ std::unique_ptr<Watched<T>> start(QCoro::Task<T> task) {
     return watched;
 }
 
+/// A task without a value, watched as one that gives true.
+QCoro::Task<bool> valued(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+}
+
 /// The error's text when the call throws E, else a note saying what happened instead.
 template <class E, class Fn>
 QString failureOf(Fn &&fn) {
@@ -209,7 +215,7 @@ TEST_F(ThermalPrinterDrivers, sendFailuresOfTheNetworkDriver) {
     // Not handed over within 3 s.
     const Driver stalled = getNow(networkPrinter(QStringLiteral("CCCCCC")));
     network.writeOutcome = FakePrinterNetwork::Outcome::hang;
-    auto sending = start(stalled->sendPrint(QByteArrayLiteral("ticket")));
+    auto sending = start(valued(stalled->sendPrint(QByteArrayLiteral("ticket"))));
     time.advance(2999ms);
     test::drainEvents();
     EXPECT_FALSE(sending->done);

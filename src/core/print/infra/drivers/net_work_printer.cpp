@@ -55,7 +55,9 @@ QCoro::Task<> NetWorkPrinter::connect() {
 QByteArray NetWorkPrinter::createNewPrinting() { return m_builder.reset(); }
 
 QByteArray NetWorkPrinter::addText(const PrintStyle &style, const QString &text) {
-    return m_builder.reset() + m_builder.text(text, clampToNetworkSizes(style));
+    // Two statements: the reset must change the builder's style before the line is built.
+    QByteArray out = m_builder.reset();
+    return out + m_builder.text(text, clampToNetworkSizes(style));
 }
 
 QByteArray NetWorkPrinter::addRow(const std::vector<FlexCol> &columns) {

@@ -34,7 +34,9 @@ QCoro::Task<> WindowsRawPrinter::connect() {
 QByteArray WindowsRawPrinter::createNewPrinting() { return m_builder.reset(); }
 
 QByteArray WindowsRawPrinter::addText(const PrintStyle &style, const QString &text) {
-    return m_builder.reset() + m_builder.text(text, style);
+    // Two statements: the reset must change the builder's style before the line is built.
+    QByteArray out = m_builder.reset();
+    return out + m_builder.text(text, style);
 }
 
 QByteArray WindowsRawPrinter::addRow(const std::vector<FlexCol> &columns) {
