@@ -194,8 +194,15 @@ public:
         // cupsd starts its backends as user lp, who must reach the folder.
         QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                         QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        for (const char *folder : {"conf", "spool", "tmp", "cache", "state", "log", "bin/backend"})
+        for (const char *folder : {"conf", "spool", "tmp", "cache", "state", "log", "bin/backend", "bin/daemon"})
             QDir(base).mkpath(QString::fromLatin1(folder));
+        // cupsd starts every backend through its own exec helper, looked up under the server's binaries.
+        const QString exec = QStringLiteral("/usr/lib/cups/daemon/cups-exec");
+        if (!QFileInfo::exists(exec)) {
+            m_unavailable = QStringLiteral("cups-exec não está instalado (pacote cups-daemon)");
+            return;
+        }
+        QFile::link(exec, base + QStringLiteral("/bin/daemon/cups-exec"));
         m_socket = base + QStringLiteral("/cups.sock");
         write(QStringLiteral("conf/cupsd.conf"),
               QStringLiteral("Listen %1\nLogLevel warn\nBrowsing Off\nDefaultAuthType None\n"
@@ -253,8 +260,6 @@ private:
 };
 
 TEST_F(PrinterSinks, aRawCupsQueueCarriesTheTicketUntouchedToThePrinter) {
-    // The private cupsd starts and takes the job here, but the job hasn't reached the sink yet: left open.
-    GTEST_SKIP() << "a fila CUPS privada ainda não entrega o trabalho ao coletor nesta máquina";
     PrivateCupsd cupsd(peer->printerPort(QStringLiteral("Bar")));
     if (!cupsd.unavailableReason().isEmpty()) GTEST_SKIP() << cupsd.unavailableReason().toStdString();
     const auto spooler = std::make_shared<CupsBackend>(cupsd.socket());
