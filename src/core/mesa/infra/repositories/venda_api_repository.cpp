@@ -101,7 +101,7 @@ MesaResumidaRequest VendaApiRepository::resumoMesaOf(const VendaMesaEntity &vend
     MesaResumidaRequest resumo;
     resumo.id = venda.id();
     resumo.numeroMesa = venda.numeroMesa();
-    resumo.status = toString(venda.status());
+    resumo.status = enumName(venda.status());
     resumo.abertoPorNome = venda.abertoPor().nome;
     resumo.ultimoUsuarioNome = venda.ultimoResponsavel().nome;
     resumo.identificacao = venda.identificacao();
