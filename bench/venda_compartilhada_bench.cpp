@@ -4,6 +4,7 @@
 #include "core/cardapio/repositories/cardapio_db_repository.h"
 #include "core/mesa/infra/repositories/venda_api_repository.h"
 #include "core/pagamento/infra/repositories/pagamento_db_repository.h"
+#include "core/shared/domain/confirm_tef_payment.h"
 #include "core/pessoa/infra/repositories/clientes_db_repository.h"
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "database/local_db/app_database.h"
