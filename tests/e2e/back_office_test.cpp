@@ -280,13 +280,39 @@ TEST_F(BackOfficeRunning, aTableLockIsTakenOnceUntilReleased) {
     const QJsonObject lock{{QStringLiteral("usuarioNome"), QStringLiteral("Ana")}};
     const auto take = [&] { return backOffice.call("POST", base + QStringLiteral("/m1/lock"), lock, session.authorization()); };
     EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
-    EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("already_exists"));
+    const HttpAnswer again = take();
+    EXPECT_EQ(again.status, 201);
+    EXPECT_EQ(again.json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("already_exists"));
     const QJsonArray open = backOffice.call("GET", base + QStringLiteral("/resumo"), QByteArray(), session.authorization()).json().toArray();
     ASSERT_EQ(open.size(), 1);
     EXPECT_TRUE(open[0].toObject().value(QStringLiteral("bloqueada")).toBool());
     EXPECT_EQ(backOffice.call("DELETE", base + QStringLiteral("/m1/lock"), QByteArray(), session.authorization()).status, 204);
     EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
     EXPECT_EQ(backOffice.call("POST", base + QStringLiteral("/nenhuma/lock"), lock, session.authorization()).status, 404);
+    EXPECT_EQ(backOffice.call("DELETE", base + QStringLiteral("/nenhuma/lock"), QByteArray(), session.authorization()).status, 404);
+}
+
+TEST_F(BackOfficeRunning, aTerminalPaymentConfirmationUpdatesThePaymentOfItsSale) {
+    const QString mesas = QStringLiteral("/compartilhador/api/v1/mesas");
+    const QJsonObject pagamento{{QStringLiteral("id"), QStringLiteral("pg-1")}, {QStringLiteral("tefIdentifier"), QStringLiteral("tef-9")}};
+    ASSERT_EQ(backOffice.call("POST", mesas, QJsonObject{{QStringLiteral("id"), QStringLiteral("m3")},
+                                                         {QStringLiteral("pagamentos"), QJsonArray{pagamento}}},
+                              session.authorization()).status,
+              201);
+    const QString confirm = QStringLiteral("/compartilhador/api/v1/pagamentos/confirm-tef-payment");
+    const QJsonObject confirmacao{{QStringLiteral("tefIdentifier"), QStringLiteral("tef-9")},
+                                  {QStringLiteral("codigoAutorizacao"), QStringLiteral("A1B2")},
+                                  {QStringLiteral("cnpjAdquirente"), QStringLiteral("01425787000104")},
+                                  {QStringLiteral("tipoIntegracao"), QStringLiteral("1")},
+                                  {QStringLiteral("bandeiraCartao"), QStringLiteral("01")}};
+    EXPECT_EQ(backOffice.call("POST", confirm, confirmacao, session.authorization()).status, 200);
+    const QJsonObject lida = backOffice.call("GET", mesas + QStringLiteral("/by-tefid/tef-9"), QByteArray(), session.authorization())
+                                 .json().toObject().value(QStringLiteral("pagamentos")).toArray().first().toObject();
+    EXPECT_EQ(lida.value(QStringLiteral("codigoAutorizacao")).toString(), QStringLiteral("A1B2"));
+    EXPECT_EQ(lida.value(QStringLiteral("bandeiraCartao")).toString(), QStringLiteral("01"));
+    QJsonObject outra = confirmacao;
+    outra[QStringLiteral("tefIdentifier")] = QStringLiteral("tef-nenhum");
+    EXPECT_EQ(backOffice.call("POST", confirm, outra, session.authorization()).status, 404);
 }
 
 // The table-sharing socket takes only a live session's token, and tells its clients of a table's lock.

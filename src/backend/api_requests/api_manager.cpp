@@ -4,11 +4,11 @@
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
+#include "shared/http/response_text.h"
 #include "shared/log/log_service.h"
 
 #include <QMimeDatabase>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace pdv {
@@ -239,27 +239,11 @@ HttpRequest makeApiHttpRequest(const ApiCallOptions &options) {
 
 namespace {
 
-QByteArray declaredCharset(const QByteArray &contentType) {
-    for (const QByteArray &part : contentType.split(';')) {
-        const QByteArray parameter = part.trimmed();
-        if (parameter.toLower().startsWith("charset=")) {
-            QByteArray value = parameter.mid(8).trimmed();
-            if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
-            return value;
-        }
-    }
-    return {};
-}
-
 // The body decoded as JSON, read as text by the charset the answer declares (UTF-8 when it declares none).
 ApiCallResponse decodeResponse(const HttpResponse &response) {
-    const QByteArray charset = declaredCharset(response.headers.value("content-type"));
-    QStringDecoder decoder = charset.isEmpty() ? QStringDecoder(QStringDecoder::Utf8)
-                                               : QStringDecoder(charset.constData());
-    if (!decoder.isValid()) return ApiCallResponse(response.statusCode);
-    const QString text = decoder.decode(response.body);
-    if (decoder.hasError()) return ApiCallResponse(response.statusCode);
-    Json body = parseOutsideJson(text.toStdString());
+    const std::optional<QString> text = responseText(response);
+    if (!text) return ApiCallResponse(response.statusCode);
+    Json body = parseOutsideJson(text->toStdString());
     if (body.is_discarded()) return ApiCallResponse(response.statusCode);
     return ApiCallResponse(response.statusCode, std::move(body));
 }

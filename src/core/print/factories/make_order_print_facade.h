@@ -12,7 +12,8 @@ class OrderPrintDispatcher;
 class OrderPrintFacade;
 
 /// A facade with a new calculator and generator, the given dispatcher and the sale repository of the
-/// location (the database service's StateError while no database is open).
+/// location (the table-sharing server's client for remote unless `makeRemote` gives another; the database
+/// service's StateError while no database is open).
 [[nodiscard]] std::shared_ptr<OrderPrintFacade> makeOrderPrintFacade(PersistenceLocation location,
                                                                      const AppDatabaseSource &databases,
                                                                      const MakeRemoteVendaRepository &makeRemote,

@@ -120,7 +120,8 @@ function register(app) {
     const lock = ctx.body;
     if (!lock || typeof lock !== "object" || Array.isArray(lock)) throw new HttpError(400, "O bloqueio deve ser um objeto JSON");
     if (!vendas.has(ctx.params.id)) throw new HttpError(404, `Mesa não encontrada: ${ctx.params.id}`);
-    if (locks.has(ctx.params.id)) return { status: 200, body: { status: "already_exists", bloqueioInfo: locks.get(ctx.params.id) } };
+    // A second lock is refused whoever asks, the holder too: it must release first.
+    if (locks.has(ctx.params.id)) return { status: 201, body: { status: "already_exists", bloqueioInfo: locks.get(ctx.params.id) } };
     locks.set(ctx.params.id, lock);
     emit("MESA_LOCK", { mesaId: ctx.params.id, bloqueioInfo: lock });
     return { status: 201, body: { status: "created", bloqueioInfo: lock } };
@@ -128,6 +129,7 @@ function register(app) {
 
   router.delete(`${BASE}/mesas/:id/lock`, (ctx) => {
     app.requireToken(ctx, "sessao");
+    if (!vendas.has(ctx.params.id)) throw new HttpError(404, `Mesa não encontrada: ${ctx.params.id}`);
     locks.delete(ctx.params.id);
     emit("MESA_UNLOCK", { mesaId: ctx.params.id });
     return { status: 204 };
@@ -139,8 +141,17 @@ function register(app) {
     if (!body || typeof body !== "object" || typeof body.tefIdentifier !== "string" || body.tefIdentifier === "") {
       throw new HttpError(400, 'A confirmação precisa de "tefIdentifier"');
     }
-    confirmacoes.push(body);
-    return { status: 200, body: { confirmado: true } };
+    for (const { documento } of vendas.values()) {
+      const pagamento = (documento.pagamentos || []).find((p) => p && p.tefIdentifier === body.tefIdentifier);
+      if (!pagamento) continue;
+      confirmacoes.push(body);
+      pagamento.codigoAutorizacao = body.codigoAutorizacao ?? null;
+      pagamento.cnpjAdquirente = body.cnpjAdquirente ?? null;
+      pagamento.tipoIntegracao = body.tipoIntegracao ?? null;
+      pagamento.bandeiraCartao = body.bandeiraCartao ?? null;
+      return { status: 200, body: { confirmado: true } };
+    }
+    throw new HttpError(404, `Nenhum pagamento com o TEF ${body.tefIdentifier}`);
   });
 }
 

@@ -1,10 +1,12 @@
 #include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 
+#include "core/mesa/factories/make_remote_venda_repository.h"
+#include "core/mesa/infra/repositories/venda_api_repository.h"
 #include "core/shared/application/app_database_source.h"
 #include "core/venda/domain/ports/venda_remote_repository.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
 #include "core/venda/infra/repositories/venda_db_repository.h"
-#include "shared/errors/errors.h"
+#include "shared/http/http_client.h"
 
 namespace pdv {
 
@@ -13,7 +15,7 @@ makeLocalOrRemoteVendaRepository(PersistenceLocation location, const AppDatabase
                                  const MakeRemoteVendaRepository &makeRemote) {
     if (location == PersistenceLocation::local) return makeLocalVendaRepository(databases);
     (void)databases.appDb();
-    if (!makeRemote) throw StateError(QStringLiteral("Repositório remoto de vendas indisponível"));
+    if (!makeRemote) return makeRemoteVendaRepository(databases);
     return makeRemote();
 }
 

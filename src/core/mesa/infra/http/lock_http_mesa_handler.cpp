@@ -1,0 +1,67 @@
+#include "core/mesa/infra/http/lock_http_mesa_handler.h"
+
+#include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
+#include "shared/log/log_service.h"
+
+namespace pdv {
+
+namespace {
+
+const QString lockLogTag = QStringLiteral("(LockHttpMesaHandler): ");
+
+const CompartilhadorFailureTexts createLockTexts{QStringLiteral("Falha ao bloquear mesa: No Internet connection"),
+                                                 QStringLiteral("Falha ao bloquear mesa: ")};
+const CompartilhadorFailureTexts deleteLockTexts{QStringLiteral("Erro ao bloquear mesa: No Internet connection"),
+                                                 QStringLiteral("Erro ao bloquear mesa: ")};
+
+bool isTakenLock(const Json &answer) {
+    const auto status = answer.find("status");
+    return status != answer.end() && status->is_string() && status->get_ref<const std::string &>() == "already_exists";
+}
+
+} // namespace
+
+LockHttpMesaHandler::LockHttpMesaHandler(QString compartilhadorBaseUrl, const QString &token,
+                                         std::unique_ptr<HttpClient> client)
+    : m_http(std::move(compartilhadorBaseUrl), token, std::move(client)) {}
+
+QCoro::Task<> LockHttpMesaHandler::createLockRegister(QString mesaId, LockRegister lock) {
+    std::exception_ptr failure;
+    try {
+        HttpRequest request = m_http.post(m_http.mesasUrl("/", mesaId, "/lock"), lock.toJson());
+        const HttpResponse response = co_await m_http.send(std::move(request));
+        const Json answer = CompartilhadorHttp::bodyJson(response);
+        if (!answer.is_object()) throw ValueNotSupported(QStringLiteral("Resposta do bloqueio não é um objeto JSON"));
+        if (isTakenLock(answer)) throw MesaAlreadyLockedError();
+        if (response.statusCode == 404) {
+            throw NotFoundApiError(QStringLiteral("Mesa não encontrada: ") + CompartilhadorHttp::bodyText(response));
+        }
+        if (response.statusCode != 200 && response.statusCode != 201) {
+            throw ApiError(QStringLiteral("Falha ao bloquear mesa: ") + QString::number(response.statusCode) +
+                           QStringLiteral(": ") + CompartilhadorHttp::bodyText(response));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) CompartilhadorHttp::rethrowAs(failure, createLockTexts);
+    LogService::i(lockLogTag + QStringLiteral("Mesa %1 bloqueada por %2").arg(mesaId, lock.usuarioNome));
+}
+
+QCoro::Task<> LockHttpMesaHandler::deleteLockRegister(QString mesaId) {
+    std::exception_ptr failure;
+    try {
+        HttpRequest request = m_http.deleteOf(m_http.mesasUrl("/", mesaId, "/lock"));
+        const HttpResponse response = co_await m_http.send(std::move(request));
+        if (response.statusCode != 200 && response.statusCode != 204) {
+            throw ApiError(QStringLiteral("Erro ao bloquear mesa: ") + QString::number(response.statusCode) +
+                           QStringLiteral(": ") + CompartilhadorHttp::bodyText(response));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) CompartilhadorHttp::rethrowAs(failure, deleteLockTexts);
+    LogService::i(lockLogTag + QStringLiteral("Mesa %1 desbloqueada").arg(mesaId));
+}
+
+} // namespace pdv
