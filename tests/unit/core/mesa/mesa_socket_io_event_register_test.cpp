@@ -38,7 +38,7 @@ private:
     Subscription m_subscription;
 };
 
-QJsonValue jsonDe(const char *text) {
+QJsonValue payloadDoEvento(const char *text) {
     const QByteArray wrapped = QByteArray("[") + text + "]";
     return QJsonDocument::fromJson(wrapped).array().at(0);
 }
@@ -87,12 +87,12 @@ protected:
 TEST_F(MesaSocketIoEventRegisterTest, eachTableEventOfTheSocketBecomesItsBusEvent) {
     register_.registerOn(*socket);
     const QStringList linhas = depoisDe({
-        {QStringLiteral("MESA_LOCK"), QJsonArray{jsonDe(R"({"mesaId":"v-1","bloqueioInfo":{"usuarioId":"u-b",
+        {QStringLiteral("MESA_LOCK"), QJsonArray{payloadDoEvento(R"({"mesaId":"v-1","bloqueioInfo":{"usuarioId":"u-b",
             "usuarioNome":"Bruno","terminalId":"term-b","codigoTerminal":"T02","nomeTerminal":"Caixa 2",
             "dataBloqueio":"2026-03-10T18:05:00.000Z"}})")}},
-        {QStringLiteral("MESA_UNLOCK"), QJsonArray{jsonDe(R"({"mesaId":"v-1"})")}},
-        {QStringLiteral("MESA_CREATED"), QJsonArray{jsonDe(kResumo)}},
-        {QStringLiteral("MESA_CLOSED"), QJsonArray{jsonDe(R"({"mesaId":"v-2"})")}},
+        {QStringLiteral("MESA_UNLOCK"), QJsonArray{payloadDoEvento(R"({"mesaId":"v-1"})")}},
+        {QStringLiteral("MESA_CREATED"), QJsonArray{payloadDoEvento(kResumo)}},
+        {QStringLiteral("MESA_CLOSED"), QJsonArray{payloadDoEvento(R"({"mesaId":"v-2"})")}},
     });
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("MesaLocked v-1 Bruno 2026-03-10T18:05:00Z"),
                                    QStringLiteral("MesaUnlocked v-1"), QStringLiteral("MesaCreated v-7 7"),
@@ -123,7 +123,7 @@ TEST_F(MesaSocketIoEventRegisterTest, aPayloadThatCannotBeReadIsDroppedAndTheCon
     std::vector<std::pair<QString, QJsonArray>> enviados;
     for (const auto &c : cases) {
         QJsonArray args;
-        if (c.payload) args.append(jsonDe(c.payload));
+        if (c.payload) args.append(payloadDoEvento(c.payload));
         enviados.emplace_back(QString::fromLatin1(c.event), args);
     }
     EXPECT_EQ(depoisDe(enviados), QStringList());
@@ -133,16 +133,16 @@ TEST_F(MesaSocketIoEventRegisterTest, aPayloadThatCannotBeReadIsDroppedAndTheCon
 TEST_F(MesaSocketIoEventRegisterTest, registeringTwiceLeavesOneHandlerPerEventAndDisposeRemovesThem) {
     register_.registerOn(*socket);
     register_.registerOn(*socket);
-    EXPECT_EQ(depoisDe({{QStringLiteral("MESA_CLOSED"), QJsonArray{jsonDe(R"({"mesaId":"v-3"})")}}}),
+    EXPECT_EQ(depoisDe({{QStringLiteral("MESA_CLOSED"), QJsonArray{payloadDoEvento(R"({"mesaId":"v-3"})")}}}),
               QStringList{QStringLiteral("MesaClosed v-3")});
 
     register_.dispose(*socket);
     EventosDeMesa eventos;
-    envia(QStringLiteral("MESA_CLOSED"), QJsonArray{jsonDe(R"({"mesaId":"v-4"})")});
+    envia(QStringLiteral("MESA_CLOSED"), QJsonArray{payloadDoEvento(R"({"mesaId":"v-4"})")});
     // A handler of the test's own, attached after the dispose, shows when the event has arrived.
     bool chegou = false;
     socket->on(QStringLiteral("MESA_UNLOCK"), [&chegou](const Json &) { chegou = true; });
-    envia(QStringLiteral("MESA_UNLOCK"), QJsonArray{jsonDe(R"({"mesaId":"v-4"})")});
+    envia(QStringLiteral("MESA_UNLOCK"), QJsonArray{payloadDoEvento(R"({"mesaId":"v-4"})")});
     ASSERT_TRUE(test::waitUntil([&] { return chegou; }, 20'000));
     test::drainEvents();
     EXPECT_TRUE(eventos.linhas.isEmpty());

@@ -9,14 +9,14 @@
 namespace pdv {
 namespace {
 
-QDateTime utcAs(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs); }
+QDateTime instanteDaMesaUtc(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs); }
 
 MesaResumidaResponse mesaListada(const char *id, const char *numero) {
     MesaResumidaResponse mesa;
     mesa.id = QString::fromLatin1(id);
     mesa.numeroMesa = QString::fromLatin1(numero);
     mesa.status = QStringLiteral("em_uso");
-    mesa.dataCriacao = utcAs("2026-03-10T18:00:00.000Z");
+    mesa.dataCriacao = instanteDaMesaUtc("2026-03-10T18:00:00.000Z");
     mesa.dataUltimaModificacao = mesa.dataCriacao;
     mesa.dataUltimoProdutoLancado = mesa.dataCriacao;
     return mesa;
@@ -25,7 +25,7 @@ MesaResumidaResponse mesaListada(const char *id, const char *numero) {
 LockRegister bloqueioDe(const char *usuario) {
     return LockRegister{QStringLiteral("u-") + QString::fromLatin1(usuario), QString::fromLatin1(usuario),
                         QStringLiteral("term-b"), QStringLiteral("T02"), QStringLiteral("Caixa 2"),
-                        utcAs("2026-03-10T18:05:00.000Z")};
+                        instanteDaMesaUtc("2026-03-10T18:05:00.000Z")};
 }
 
 // What one screen shows and every list its setter received.
