@@ -126,8 +126,10 @@ protected:
     std::unique_ptr<SocketIoClient> conecta() {
         SocketIoOptions options;
         options.path = QStringLiteral("/ws");
-        // A fixed, long first delay: what A does right after the drop is surely missed by B.
-        options.reconnectionDelay = 3000ms;
+        // A fixed, long first delay: what A does right after the drop is surely missed by B, even on a
+        // loaded machine.
+        options.reconnectionDelay = 6000ms;
+        options.reconnectionDelayMax = 6000ms;
         options.randomizationFactor = 0;
         auto socket = std::make_unique<SocketIoClient>(QUrl(backOffice.url()), options, scheduler);
         socket->setAuth(Json{{"token", (QStringLiteral("Bearer ") + session.token).toStdString()}});
