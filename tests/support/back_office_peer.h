@@ -162,6 +162,11 @@ public:
         }
         return {};
     }
+    /// Closes one table-sharing socket's connection (by the id the server gave it) as a failing network would.
+    bool dropSocket(const QString &id) const {
+        return call("POST", QStringLiteral("/_control/sockets/") + QString::fromUtf8(QUrl::toPercentEncoding(id)) +
+                                QStringLiteral("/drop")).status == 204;
+    }
     /// The back office's rows of a synced table.
     [[nodiscard]] QJsonArray rows(const QString &table) const {
         return call("GET", QStringLiteral("/_control/store/") + table).json().toArray();

@@ -1,7 +1,10 @@
 #include "infrastructure/boot/boot_lists.h"
 
 #include "core/job/engine_initializer.h"
+#include "core/mesa/application/listeners/cleanup_closed_mesa_cache_listener.h"
+#include "core/mesa/application/listeners/cleanup_pending_remote_mesa_deletion_listener.h"
 #include "core/mesa/application/socket/mesa_socket_io_event_register.h"
+#include "core/mesa/factories/mesa_cache_factories.h"
 #include "infrastructure/services/db_services.h"
 
 #include "infrastructure/boot/initializers/init_adquirente_service.h"
@@ -42,7 +45,19 @@ BootInitializerList makeBootInitializers(const BootDependencies &deps) {
         std::make_shared<InfraServicesOnDbReady>(deps.dbServices, deps.clock)));
     list.push_back(std::make_unique<InitConnectivityService>());
     list.push_back(std::make_unique<InitPowersyncService>(deps.dbServices));
-    list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), ApplicationListeners{}));
+    // The two MesaClosed listeners live as long as the process, each with the one object it makes on its
+    // first event; both follow the database across logouts.
+    ApplicationListeners listeners;
+    listeners.cleanupClosedMesaCache = [databases = deps.dbServices, &clock = deps.clock] {
+        static CleanupClosedMesaCacheListener listener([databases, &clock] { return makeCachedMesasResumidas(databases, clock); });
+        listener.listen();
+    };
+    listeners.cleanupPendingRemoteMesaDeletion = [databases = deps.dbServices, &clock = deps.clock] {
+        static CleanupPendingRemoteMesaDeletionListener listener(
+            [databases, &clock] { return makePendingRemoteMesaDeletionStore(databases, clock); });
+        listener.listen();
+    };
+    list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), std::move(listeners)));
     list.push_back(std::make_unique<InitAdquirenteService>(defaultPlatformChannels(), AcquirerBridges{}));
     return list;
 }
@@ -53,7 +68,7 @@ BootServiceList makeBootServices(const BootDependencies &deps) {
                                                                 deps.clock));
     static QtScheduler socketScheduler;
     list.push_back(std::make_unique<InitCompartilhadorSocketIo>(
-        SocketRegistry::I(), std::make_shared<UnwiredMesaSocketIoEventRegister>(), socketScheduler));
+        SocketRegistry::I(), std::make_shared<MesaSocketIoEventRegister>(), socketScheduler));
     return list;
 }
 

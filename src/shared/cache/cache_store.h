@@ -59,6 +59,7 @@ public:
     [[nodiscard]] QCoro::Task<qint64> purgeExpired(qint64 nowMs) override;
 
     [[nodiscard]] qsizetype size() const { return m_entries.size(); }
+    void clear() { m_entries.clear(); }
 
 private:
     QHash<QString, CacheReadResult> m_entries;

@@ -46,6 +46,15 @@ function register(app) {
     return { status: 204 };
   });
 
+  // Drops one table-sharing socket as a failing network would, without socket.io's goodbye, so that the
+  // client reconnects by itself.
+  router.post("/_control/sockets/:id/drop", (ctx) => {
+    const socket = app.io && app.io.of("/").sockets.get(ctx.params.id);
+    if (!socket) throw new HttpError(404, `Socket desconhecido: ${ctx.params.id}`);
+    socket.conn.close();
+    return { status: 204 };
+  });
+
   router.get("/_control/store/:table", (ctx) => {
     if (!app.store.schema.has(ctx.params.table)) throw new HttpError(404, `Tabela desconhecida: ${ctx.params.table}`);
     return { status: 200, body: app.store.rows(ctx.params.table) };

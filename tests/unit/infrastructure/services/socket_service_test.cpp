@@ -174,7 +174,7 @@ TEST(InitCompartilhadorSocketIo, failsWithoutTheServerAddress) {
     SocketRegistry registry;
     QtScheduler scheduler;
     Environment::load({{QStringLiteral("BACKEND_BASE_URL"), QStringLiteral("http://127.0.0.1:1")}});
-    InitCompartilhadorSocketIo step(registry, std::make_shared<UnwiredMesaSocketIoEventRegister>(), scheduler,
+    InitCompartilhadorSocketIo step(registry, std::make_shared<MesaSocketIoEventRegister>(), scheduler,
                                     [] { return QString(); });
     EXPECT_THROW(test::runTask(step.execute()), StateError);
     EXPECT_TRUE(registry.getAll().empty());
