@@ -183,8 +183,9 @@ TEST_F(FiscalJobsTest, fiveRefusalsFailTheJobAndTheSaleKeepsTheReasonButStaysFin
     venda("venda-1", true);
     start();
     const QString job = emitir("venda-1");
+    ASSERT_TRUE(test::waitUntil([&] { return emissoesDe("venda-1") == 1; }));
+    int feitas = 1;
     for (const auto espera : {2000ms, 4000ms, 8000ms, 16000ms}) {
-        const int feitas = emissoesDe("venda-1");
         ASSERT_TRUE(test::waitUntil([&] {
             test::drainEvents();
             return status(job) == QLatin1String("pending") && attempts(job) == feitas;
@@ -193,6 +194,7 @@ TEST_F(FiscalJobsTest, fiveRefusalsFailTheJobAndTheSaleKeepsTheReasonButStaysFin
         EXPECT_EQ(emissoesDe("venda-1"), feitas);
         avancar(1ms);
         ASSERT_TRUE(test::waitUntil([&] { return emissoesDe("venda-1") == feitas + 1; })) << feitas;
+        ++feitas;
     }
     ASSERT_TRUE(chega(job, "failed"));
     EXPECT_EQ(emissoesDe("venda-1"), 5);
@@ -305,6 +307,8 @@ protected:
     QString falhaDe(const char *json) {
         try {
             runTask(handler.call(comPayload(json)));
+        } catch (const PdvError &e) {
+            return e.message();
         } catch (const std::exception &e) {
             return QString::fromUtf8(e.what());
         }

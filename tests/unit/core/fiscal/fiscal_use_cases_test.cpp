@@ -59,7 +59,7 @@ protected:
     }
 
     void cliente(const char *id, const char *nome) {
-        c().execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo) VALUES (?, ?, 1)"),
+        c().execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo, empresa_id) VALUES (?, ?, 1, 'e1')"),
                     {QString::fromLatin1(id), QString::fromUtf8(nome)});
     }
     void resumo(std::optional<QString> documentoFiscalId) {
@@ -81,6 +81,8 @@ protected:
     QString falhaDe(const std::function<void()> &work) {
         try {
             work();
+        } catch (const PdvError &e) {
+            return e.message();
         } catch (const std::exception &e) {
             return QString::fromUtf8(e.what());
         }
