@@ -97,9 +97,10 @@ TEST_F(FiscalEndToEnd, aFinishedSaleIsIssuedOnceItsFinalizationIsSyncedAndTheNot
     terminal.connection()->execute(
         QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, venda_compartilhada, empresa_id, "
                        "terminal_id, valor_final, total_desconto, total_acrescimo, data_criacao, "
-                       "data_ultima_modificacao, data_finalizacao, ultimo_responsavel_id, aberto_por_id) "
-                       "VALUES (?, 1, 'CODIGOAB', 'balcao', 0, ?, ?, 10, 0, 0, '2026-03-10T15:00:00.000Z', "
-                       "'2026-03-10T15:20:00.000Z', '2026-03-10T15:20:00.000Z', ?, ?)"),
+                       "data_ultima_modificacao, data_ultimo_produto_lancado, data_finalizacao, ultimo_responsavel_id, "
+                       "aberto_por_id) VALUES (?, 1, 'CODIGOAB', 'balcao', 0, ?, ?, 10, 0, 0, "
+                       "'2026-03-10T15:00:00.000Z', '2026-03-10T15:20:00.000Z', '2026-03-10T15:10:00.000Z', "
+                       "'2026-03-10T15:20:00.000Z', ?, ?)"),
         {id, state.empresa, session.terminalId, usuario, usuario});
     const JobEntity job = EmitirNotaFromVendaJob::createNow(id, clock);
     test::runTask(TovraAppServices::jobEngine().enqueue(job));

@@ -89,7 +89,7 @@ function register(app) {
       tipo_doc: body.modelo === 65 ? "NFCE" : "NFE",
       modelo: body.modelo,
       documento_fiscal_id: `doc-${venda.id}`,
-      chave_fiscal: `3526031234567800019${body.modelo}001${String(numero).padStart(9, "0")}1${String(numero).padStart(8, "0")}`.slice(0, 44),
+      chave_fiscal: `3526031234567800019${body.modelo}001${String(numero).padStart(9, "0")}1${String(numero).padStart(8, "0")}`.padEnd(44, "0").slice(0, 44),
       retorno_sefaz: "Autorizado o uso da NF-e",
       codigo_retorno: "100",
       empresa_id: venda.empresa_id,

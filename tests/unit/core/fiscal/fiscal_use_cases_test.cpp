@@ -59,7 +59,9 @@ protected:
     }
 
     void cliente(const char *id, const char *nome) {
-        c().execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo, empresa_id) VALUES (?, ?, 1, 'e1')"),
+        c().execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo, cpf, empresa_id, endereco_id, data_criacao, "
+                                   "data_atualizacao) VALUES (?, ?, 1, '52998224725', 'e1', 'sem-endereco', "
+                                   "'2026-01-01T10:00:00Z', '2026-01-01T10:00:00Z')"),
                     {QString::fromLatin1(id), QString::fromUtf8(nome)});
     }
     void resumo(std::optional<QString> documentoFiscalId) {
