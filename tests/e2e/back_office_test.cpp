@@ -355,5 +355,61 @@ TEST_F(BackOfficeRunning, theTableSharingSocketRefusesAnEmptyOrWrongTokenAndCarr
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(BackOfficeRunning, theFiscalRoutesIssueAnUploadedFinishedSaleAndAnswerAsScripted) {
+    const QString vendas = QStringLiteral("/api/v1/operacao-pdv/vendas/");
+    const auto emitir = [&](const QString &id) {
+        return backOffice.call("POST", vendas + id + QStringLiteral("/emitir-nota"), QByteArray(R"({"modelo":65})"),
+                               session.authorization());
+    };
+    EXPECT_EQ(emitir(QStringLiteral("v-fiscal")).status, 404);
+    const HttpAnswer upload = backOffice.call(
+        "POST", QStringLiteral("/api/v1/powersync/sync-updates"),
+        QByteArray(R"([{"op":"put","table":"venda","data":{"id":"v-fiscal","tipo_venda":"balcao",)"
+                   R"("data_finalizacao":"2026-03-10T15:20:00.000Z"}}])"),
+        syncAuthorization());
+    ASSERT_EQ(upload.status, 204);
+    EXPECT_FALSE(backOffice.row(QStringLiteral("venda"), QStringLiteral("v-fiscal"))
+                     .value(QStringLiteral("finalizacao_synced_at")).toString().isEmpty());
+
+    // A scripted answer is used up, then the route issues the note itself.
+    ASSERT_EQ(backOffice.call("POST", QStringLiteral("/_control/fiscal"),
+                              QJsonObject{{QStringLiteral("route"), QStringLiteral("emitir-nota")},
+                                          {QStringLiteral("status"), 500},
+                                          {QStringLiteral("body"), QStringLiteral("quebrou")},
+                                          {QStringLiteral("times"), 1}})
+                  .status,
+              204);
+    const HttpAnswer recusada = emitir(QStringLiteral("v-fiscal"));
+    EXPECT_EQ(recusada.status, 500);
+    EXPECT_EQ(recusada.body, "quebrou");
+    EXPECT_EQ(emitir(QStringLiteral("v-fiscal")).status, 201);
+    const QJsonObject resumo = backOffice.row(QStringLiteral("resumo_fiscal"), QStringLiteral("resumo-v-fiscal"));
+    EXPECT_EQ(resumo.value(QStringLiteral("status")).toString(), QStringLiteral("EMITIDA"));
+    EXPECT_EQ(resumo.value(QStringLiteral("venda_pos_id")).toString(), QStringLiteral("v-fiscal"));
+    EXPECT_EQ(resumo.value(QStringLiteral("chave_fiscal")).toString().size(), 44);
+    const QList<QJsonObject> logged = backOffice.logOf(QStringLiteral("POST ") + vendas + QStringLiteral("v-fiscal/emitir-nota"));
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[1].value(QStringLiteral("fault")).toString(), QStringLiteral("script"));
+
+    const HttpAnswer danfe = backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=58"), QByteArray(),
+                                             session.authorization());
+    EXPECT_EQ(danfe.status, 200);
+    EXPECT_TRUE(danfe.body.startsWith("\x89PNG"));
+    EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), session.authorization()).status, 400);
+    EXPECT_EQ(backOffice.call("PATCH", vendas + QStringLiteral("v-fiscal"), QByteArray(R"({"solicitarEmissaoFiscal":true})"),
+                              session.authorization()).status,
+              200);
+    EXPECT_EQ(backOffice.call("POST", vendas + QStringLiteral("v-fiscal/reemitir-nota"), QByteArray(R"({"numero":1042})"),
+                              session.authorization()).status,
+              200);
+    const HttpAnswer semJustificativa = backOffice.call("POST", vendas + QStringLiteral("v-fiscal/cancelar-nota"),
+                                                        QByteArray(R"({"justificativa":"  "})"), session.authorization());
+    EXPECT_EQ(semJustificativa.status, 400);
+    EXPECT_EQ(semJustificativa.json().toObject().value(QStringLiteral("mensagemAmigavel")).toString(),
+              QStringLiteral("Justificativa é obrigatória"));
+    // Without the session's token nothing fiscal is answered.
+    EXPECT_EQ(backOffice.call("POST", vendas + QStringLiteral("v-fiscal/emitir-nota"), QByteArray(R"({"modelo":65})")).status, 401);
+}
+
 } // namespace
 } // namespace pdv

@@ -4,6 +4,7 @@
 #include "core/auth/application/jobs/handlers/terminal_login_job_handler.h"
 #include "core/fiscal/application/jobs/handlers/emitir_nota_from_venda_handler.h"
 #include "core/fiscal/application/jobs/handlers/solicita_emissao_fiscal_venda_handler.h"
+#include "core/fiscal/factories/make_fiscal_use_cases.h"
 #include "core/job/application/job_engine.h"
 #include "core/job/handlers/cleanup_jobs_handler.h"
 #include "core/job/repositories/job_db_repository.h"
@@ -15,6 +16,8 @@
 #include "core/shared/application/app_database_source.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "core/venda/infra/factories/make_local_venda_repository.h"
+#include "shared/errors/errors.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/log/log_service.h"
@@ -30,6 +33,23 @@ const QString tag = QStringLiteral("(JOBS): ");
 RetryPolicy noRetry() { return RetryPolicy{0, {}}; }
 RetryPolicy standardRetries(int maxRetries) { return RetryPolicy{maxRetries, &RetryPolicy::standardBackoff}; }
 
+// The database service behind the fiscal handlers' factories; without one each run fails as the service
+// does while closed.
+const AppDatabaseSource &openDatabases(const std::shared_ptr<AppDatabaseSource> &databases) {
+    if (!databases) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
+    return *databases;
+}
+
+// Whether the device is known to be stably online; false when no connectivity service is published.
+bool stablyOnline() {
+    try {
+        const Connectivity &connectivity = TovraAppServices::connectivityService();
+        return connectivity.stableOnline().value();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 EngineInitializer::EngineInitializer(const Clock &clock, Scheduler &scheduler,
@@ -41,7 +61,13 @@ EngineInitializer::EngineInitializer(const Clock &clock, Scheduler &scheduler,
 EngineInitializer::~EngineInitializer() { shutdown(); }
 
 std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<JobRepository> repository,
-                                                              const Clock &clock) {
+                                                              const Clock &clock,
+                                                              std::shared_ptr<AppDatabaseSource> databases) {
+    auto emitirNota = std::make_shared<EmitirNotaFromVendaHandler>(
+        [databases] { return makeEmiteFiscalFromVenda(openDatabases(databases)); },
+        [databases] { return makeLocalVendaRepository(openDatabases(databases)); }, clock);
+    auto solicitaEmissao = std::make_shared<SolicitaEmissaoFiscalVendaHandler>(
+        [databases] { return makeSolicitaEmissaoFiscalVenda(openDatabases(databases)); });
     return {
         {JobKey::clean_up_jobs, std::make_shared<CleanupJobsHandler>(std::move(repository), clock), noRetry(), 24h,
          false},
@@ -54,10 +80,9 @@ std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<Jo
         {JobKey::cleanup_printing_jobs, std::make_shared<CleanupPrintingJobsHandler>(), noRetry(), 1h, false},
         {JobKey::terminal_checkin, std::make_shared<TerminalCheckinJobHandler>(), noRetry(), 1h, true},
         {JobKey::terminal_login, std::make_shared<TerminalLoginJobHandler>(), noRetry(), 3h, true},
-        {JobKey::emitir_nota_from_venda, std::make_shared<EmitirNotaFromVendaHandler>(), standardRetries(4),
+        {JobKey::emitir_nota_from_venda, std::move(emitirNota), standardRetries(4),
          std::nullopt, true},
-        {JobKey::solicita_emissao_fiscal_venda, std::make_shared<SolicitaEmissaoFiscalVendaHandler>(),
-         standardRetries(4), std::nullopt, true},
+        {JobKey::solicita_emissao_fiscal_venda, std::move(solicitaEmissao), standardRetries(4), std::nullopt, true},
     };
 }
 
@@ -125,7 +150,15 @@ void EngineInitializer::armFallbackTimer(const std::weak_ptr<JobEngine> &engine)
     m_fallbackTimer = m_scheduler.schedule(60s, [this, engine] {
         m_fallbackTimer.reset();
         armFallbackTimer(engine);
-        if (const auto running = engine.lock()) detach(running->tick(), QStringLiteral("JOBS"));
+        const auto running = engine.lock();
+        if (!running) return;
+        // A job parked by a failed request while the device stayed online would otherwise wait for a
+        // network return that never comes.
+        if (stablyOnline()) {
+            detach(running->onNetworkRestored(), QStringLiteral("JOBS"));
+        } else {
+            detach(running->tick(), QStringLiteral("JOBS"));
+        }
     });
 }
 

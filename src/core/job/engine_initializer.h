@@ -37,9 +37,11 @@ public:
     EngineInitializer(const EngineInitializer &) = delete;
     EngineInitializer &operator=(const EngineInitializer &) = delete;
 
-    /// The table of the terminal's jobs: which handler runs each key, with its retries and interval.
+    /// The table of the terminal's jobs: which handler runs each key, with its retries and interval. The
+    /// handlers that work on the local sales reach them through `databases` when they run.
     [[nodiscard]] static std::vector<ToRegisterJob> defaultHandlers(std::shared_ptr<JobRepository> repository,
-                                                                    const Clock &clock);
+                                                                    const Clock &clock,
+                                                                    std::shared_ptr<AppDatabaseSource> databases = {});
 
     /// Starts a new engine over database; a warning and nothing else while started or while the
     /// database service is not set up.

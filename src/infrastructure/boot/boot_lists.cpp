@@ -1,5 +1,7 @@
 #include "infrastructure/boot/boot_lists.h"
 
+#include "core/fiscal/application/jobs/emitir_nota_dependency_reactor.h"
+#include "core/fiscal/factories/make_emitir_nota_dependency_reactor.h"
 #include "core/job/engine_initializer.h"
 #include "core/mesa/application/listeners/cleanup_closed_mesa_cache_listener.h"
 #include "core/mesa/application/listeners/cleanup_pending_remote_mesa_deletion_listener.h"
@@ -28,9 +30,14 @@ namespace {
 std::shared_ptr<EngineInitializer> makeEngineInitializer(const Clock &clock, std::shared_ptr<DbServices> dbServices) {
     static QtScheduler scheduler;
     return std::make_shared<EngineInitializer>(
-        clock, scheduler, std::move(dbServices),
-        [&clock](std::shared_ptr<JobRepository> repository) {
-            return EngineInitializer::defaultHandlers(std::move(repository), clock);
+        clock, scheduler, dbServices,
+        [&clock, dbServices](std::shared_ptr<JobRepository> repository) {
+            return EngineInitializer::defaultHandlers(std::move(repository), clock, dbServices);
+        },
+        [&clock, dbServices](std::shared_ptr<JobEngine> engine, std::shared_ptr<JobRepository> repository)
+            -> std::shared_ptr<JobDependencyReactor> {
+            return makeEmitirNotaDependencyReactor(std::move(engine), std::move(repository), *dbServices, clock,
+                                                   scheduler);
         });
 }
 

@@ -44,10 +44,12 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     }
 };
 
-// A reply whose error comes from the HTTP status itself, not from the transport below it.
+// A reply whose error comes from the HTTP status itself, not from the transport below it. Qt reports a
+// 400 answer as ProtocolInvalidOperationError, among the protocol failures.
 bool isHttpStatusError(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
-    return error == QNetworkReply::NoError || (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return error == QNetworkReply::NoError || error == QNetworkReply::ProtocolInvalidOperationError ||
+           (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
 QString where(const QUrl &url) {

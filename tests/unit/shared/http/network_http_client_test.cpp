@@ -19,7 +19,7 @@ struct Fixture {
 };
 
 TEST(NetworkHttpClient, everyStatusIsAResponseWithItsHeadersAndBody) {
-    for (const int status : {200, 201, 401, 404, 500}) {
+    for (const int status : {200, 201, 400, 401, 404, 422, 500}) {
         FakeHttpServer server;
         server.handler = [status](const FakeHttpServer::Request &) {
             return FakeHttpServer::Reply{status, QByteArrayLiteral("{\"ok\":1}"), {{"X-Trace", "abc"}}};

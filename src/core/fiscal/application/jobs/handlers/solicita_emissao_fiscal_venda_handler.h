@@ -1,13 +1,30 @@
 #pragma once
 
-#include "core/job/handlers/unwired_job_handler.h"
+#include "core/job/domain/ports/job_handler.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace pdv {
 
-/// Flags a sale on the back office for a fiscal note (solicita_emissao_fiscal_venda).
-class SolicitaEmissaoFiscalVendaHandler final : public UnwiredJobHandler {
+class SolicitaEmissaoFiscalVenda;
+
+/// Flags a sale on the back office for a later NF-e (solicita_emissao_fiscal_venda). Every failure, a lost
+/// connection too, spends an attempt.
+class SolicitaEmissaoFiscalVendaHandler final : public JobHandler {
 public:
-    SolicitaEmissaoFiscalVendaHandler() : UnwiredJobHandler(QStringLiteral("(SolicitaEmissaoFiscalVendaHandler)")) {}
+    using SolicitaFactory = std::function<std::shared_ptr<SolicitaEmissaoFiscalVenda>()>;
+
+    static const QString tag;
+
+    explicit SolicitaEmissaoFiscalVendaHandler(SolicitaFactory makeSolicita);
+
+    [[nodiscard]] QCoro::Task<> call(JobEntity job) override;
+
+private:
+    SolicitaFactory m_makeSolicita;
 };
 
 } // namespace pdv
