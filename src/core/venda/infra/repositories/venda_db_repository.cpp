@@ -367,18 +367,25 @@ std::vector<VendaRow> VendaDbRepository::readBackAll(sql::Connection &c, std::ve
         const auto rows = c.select(statements.linhas.forCount(int(slice.size())), slice);
         const int produtoId = vendaColumnAt(rows, kVendaProduto + QStringLiteral(".id"));
         const int grupoId = vendaColumnAt(rows, kVendaGrupo + QStringLiteral(".id"));
+        const int vendaId = vendaColumnAt(rows, kVendaLinha + QStringLiteral(".venda_id"));
+        // A line is a large record that vectors copy when they grow: each sale's lines get their room first.
+        std::vector<size_t> porVenda(out.size());
+        for (const sql::SqlRow &row : rows) ++porVenda[vendaAt.value(row.at(vendaId).toText())];
+        for (size_t i = 0; i < out.size(); ++i) {
+            out[i].produtosLancados.reserve(out[i].produtosLancados.size() + porVenda[i]);
+        }
         for (const sql::SqlRow &row : rows) {
-            ProdutoLancadoRow linha;
-            linha.produtoLancado = m_db->produtoLancado().map(row, kVendaLinha);
+            ProdutoLancadoData data = m_db->produtoLancado().map(row, kVendaLinha);
+            const size_t at = vendaAt.value(data.vendaId);
+            auto &linhas = out[at].produtosLancados;
+            linhaIds << data.id;
+            linhaAt.insert(data.id, LinhaAt{at, linhas.size()});
+            ProdutoLancadoRow &linha = linhas.emplace_back();
+            linha.produtoLancado = std::move(data);
             if (produtoId >= 0 && !row.at(produtoId).isNull()) linha.produto = m_db->produto().map(row, kVendaProduto);
             if (grupoId >= 0 && !row.at(grupoId).isNull()) {
                 linha.grupoProduto = m_db->grupoProdutos().map(row, kVendaGrupo);
             }
-            const size_t at = vendaAt.value(linha.produtoLancado.vendaId);
-            auto &linhas = out[at].produtosLancados;
-            linhaIds << linha.produtoLancado.id;
-            linhaAt.insert(linha.produtoLancado.id, LinhaAt{at, linhas.size()});
-            linhas.push_back(std::move(linha));
         }
     }
     const auto linhaDe = [&out, &linhaAt](const QString &linhaId) -> ProdutoLancadoRow & {
