@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <qcorotask.h>
 
+#include "bare_sqlite.h"
+
 namespace {
 
 const QString kBenchDate = QStringLiteral("2026-01-05T10:00:00.000Z");
@@ -117,5 +119,34 @@ void BM_FindManyGruposComplementos(benchmark::State &state) {
     state.counters["grupos"] = double(found);
 }
 BENCHMARK(BM_FindManyGruposComplementos)->Unit(benchmark::kMillisecond);
+
+// The same reads through the bare C API on the same file: the products that pass the filter (and the
+// search), then every product group, every column read.
+void BM_Bare_FindManyProdutos(benchmark::State &state) {
+    const bool semBusca = state.range(0) == 1;
+    pdv::SystemClock clock;
+    QTemporaryDir dir;
+    auto db = openMenuIn(dir, clock);
+    putProdutos(*db);
+    bare::Db bareDb(dir.filePath(QStringLiteral("app.db")).toStdString());
+    const std::string busca = semBusca ? std::string()
+                                       : std::string("((lower(\"produto\".\"nome\") LIKE ? ESCAPE '\\') OR "
+                                                     "(\"produto\".\"codigo_ean\" LIKE ? ESCAPE '\\')) AND ");
+    bare::Stmt produtos(bareDb.handle(), "SELECT \"produto\".* FROM \"produto\" WHERE " + busca +
+                                             "(\"produto\".\"ativo\" = ?) AND (\"produto\".\"ativo_local\" = ?)");
+    bare::Stmt grupos(bareDb.handle(), "SELECT * FROM \"grupo_produtos\"");
+    std::int64_t sink = 0;
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        int at = 1;
+        if (!semBusca) produtos.bind(at++, std::string("%pizza%")).bind(at++, std::string("%pizza%"));
+        produtos.bind(at++, std::int64_t(1)).bind(at, std::int64_t(1));
+        found = produtos.readAll(sink);
+        sink += grupos.readAll(sink);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["produtos"] = double(found);
+}
+BENCHMARK(BM_Bare_FindManyProdutos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

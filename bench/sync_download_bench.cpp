@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <qcorotask.h>
 
+#include "bare_sqlite.h"
+
 namespace {
 
 std::vector<pdv::DownloadedChange> products(int count) {
@@ -65,5 +67,87 @@ void BM_ApplyProductDownload(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_ApplyProductDownload)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The same download through the bare C API: one INSERT OR REPLACE prepared once, the values already in
+// UTF-8, on a file laid out with the same tables and upload triggers (their functions answer "not
+// capturing", as during an apply).
+void bareCapturing(sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_int(context, 0); }
+void bareTxId(sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_int(context, 1); }
+
+void BM_Bare_ApplyProductDownload(benchmark::State &state) {
+    const int rows = static_cast<int>(state.range(0));
+    pdv::SystemClock clock;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("app.db"));
+    {
+        pdv::SyncDatabase sync(path, pdv::syncSchema(), clock);
+        QCoro::waitFor(sync.waitForReady());
+    }
+    const auto download = products(rows);
+    struct Value {
+        int type = SQLITE_NULL;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string text;
+    };
+    std::vector<std::vector<Value>> values;
+    for (const auto &change : download) {
+        std::vector<Value> row{{SQLITE_TEXT, 0, 0, change.id.toStdString()}};
+        for (const auto &[column, value] : change.data) {
+            Value v;
+            if (value.isInteger()) {
+                v = {SQLITE_INTEGER, value.toInt(), 0, {}};
+            } else if (value.isReal()) {
+                v = {SQLITE_FLOAT, 0, value.toReal(), {}};
+            } else if (value.isText()) {
+                v = {SQLITE_TEXT, 0, 0, value.toText().toStdString()};
+            }
+            row.push_back(std::move(v));
+        }
+        values.push_back(std::move(row));
+    }
+    std::string columns = "id";
+    for (const auto &entry : download.front().data) columns += ", " + entry.first.toStdString();
+    bare::Db db(path.toStdString());
+    sqlite3 *h = db.handle();
+    sqlite3_create_function_v2(h, "sync_capturing", 0, SQLITE_UTF8, nullptr, &bareCapturing, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "sync_tx_id", 0, SQLITE_UTF8, nullptr, &bareTxId, nullptr, nullptr, nullptr);
+    bare::Stmt begin(h, "BEGIN IMMEDIATE");
+    bare::Stmt commit(h, "COMMIT");
+    bare::Stmt put(h, "INSERT OR REPLACE INTO produto (" + columns + ") VALUES (" +
+                          bare::marks(int(values.front().size())) + ")");
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.exec("DELETE FROM produto");
+        db.exec("DELETE FROM sync_crud");
+        state.ResumeTiming();
+        begin.run();
+        for (const auto &row : values) {
+            sqlite3_stmt *s = put.handle();
+            for (size_t i = 0; i < row.size(); ++i) {
+                const Value &v = row[i];
+                const int at = int(i) + 1;
+                switch (v.type) {
+                case SQLITE_INTEGER:
+                    sqlite3_bind_int64(s, at, v.integer);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_bind_double(s, at, v.real);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_bind_text(s, at, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+                    break;
+                default:
+                    sqlite3_bind_null(s, at);
+                    break;
+                }
+            }
+            put.run();
+        }
+        commit.run();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_Bare_ApplyProductDownload)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+
 namespace pdv {
 
 namespace {
@@ -156,8 +158,8 @@ struct SyncDatabase::State {
     struct TableSlot {
         const SyncTable *table = nullptr;
         QHash<QString, int> columnIndex;
-        QString putSql;
-        QString removeSql;
+        std::optional<sql::Statement> put;
+        std::optional<sql::Statement> remove;
     };
 
     std::shared_ptr<sql::Connection> connection;
@@ -250,9 +252,10 @@ void SyncDatabase::openNow() {
                 names << sql::quoteIdentifier(table.columns[size_t(i)].name);
                 marks << QStringLiteral("?");
             }
-            slot.putSql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-                              .arg(sql::quoteIdentifier(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            slot.removeSql = QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(sql::quoteIdentifier(table.name));
+            slot.put.emplace(QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                                 .arg(sql::quoteIdentifier(table.name), names.join(QStringLiteral(", ")),
+                                      marks.join(QStringLiteral(", "))));
+            slot.remove.emplace(QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(sql::quoteIdentifier(table.name)));
             tables.insert(table.name, std::move(slot));
         }
     });
@@ -304,30 +307,66 @@ QCoro::Task<> SyncDatabase::applyDownload(std::vector<DownloadedChange> changes)
             explicit Capture(State &s) : state(s) { state.capturing = false; }
             ~Capture() { state.capturing = true; }
         };
+        // Where a download's columns go, worked out when a table's rows change their column order: the
+        // rows of one table nearly always come with the same columns in the same order.
+        struct ColumnPlan {
+            const State::TableSlot *slot = nullptr;
+            std::vector<QString> columns;
+            std::vector<int> positions;
+        };
+        std::vector<ColumnPlan> plans;
+        const auto planFor = [&](const State::TableSlot &slot, const DownloadedChange &change) -> const ColumnPlan & {
+            const auto sameColumns = [&change](const ColumnPlan &plan) {
+                if (plan.columns.size() != change.data.size()) return false;
+                for (size_t i = 0; i < plan.columns.size(); ++i) {
+                    const QString &a = plan.columns[i];
+                    const QString &b = change.data[i].first;
+                    if (a.constData() != b.constData() && a != b) return false;
+                }
+                return true;
+            };
+            for (const ColumnPlan &plan : plans) {
+                if (plan.slot == &slot && sameColumns(plan)) return plan;
+            }
+            ColumnPlan plan{&slot, {}, {}};
+            for (const auto &[column, value] : change.data) {
+                const int index = slot.columnIndex.value(column, -1);
+                if (index < 0 && column != QLatin1String("id")) skipped.insert(change.table + u'.' + column);
+                plan.columns.push_back(column);
+                plan.positions.push_back(index);
+            }
+            // The newest first: it is the one the next row most likely has.
+            plans.insert(plans.begin(), std::move(plan));
+            return plans.front();
+        };
         c->transaction([&] {
             const Capture off(state);
             sql::SqlParams params;
-            for (const auto &change : changes) {
-                const auto slot = state.tables.constFind(change.table);
-                if (slot == state.tables.cend()) {
+            const State::TableSlot *slot = nullptr;
+            const QString *slotName = nullptr;
+            for (auto &change : changes) {
+                // The rows of one table come together: its slot is looked up once per run of them.
+                if (!slotName || change.table != *slotName) {
+                    const auto found = state.tables.constFind(change.table);
+                    slot = found == state.tables.cend() ? nullptr : &*found;
+                    slotName = &change.table;
+                }
+                if (!slot) {
                     skipped.insert(change.table);
                     continue;
                 }
                 if (change.kind == DownloadedChange::Kind::Remove) {
-                    c->execute(slot->removeSql, {change.id});
+                    c->execute(*slot->remove, {change.id});
                     continue;
                 }
+                const ColumnPlan &plan = planFor(*slot, change);
                 params.assign(slot->table->columns.size() + 1, sql::SqlValue());
-                params[0] = change.id;
-                for (const auto &[column, value] : change.data) {
-                    const int index = slot->columnIndex.value(column, -1);
-                    if (index < 0) {
-                        if (column != QLatin1String("id")) skipped.insert(change.table + u'.' + column);
-                        continue;
-                    }
-                    params[size_t(index) + 1] = value;
+                params[0] = std::move(change.id);
+                for (size_t i = 0; i < change.data.size(); ++i) {
+                    const int index = plan.positions[i];
+                    if (index >= 0) params[size_t(index) + 1] = std::move(change.data[i].second);
                 }
-                c->execute(slot->putSql, params);
+                c->execute(*slot->put, params);
             }
         });
         if (!skipped.isEmpty()) {

@@ -5,7 +5,36 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstring>
+
 namespace pdv::sql {
+
+namespace {
+
+std::atomic<quint64> nextStatementKey{1};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void zeroUpperVectorHalves() { __builtin_ia32_vzeroupper(); }
+
+const bool hasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+#endif
+
+/// Qt's string hash leaves the upper halves of the vector registers dirty on AVX-512 machines, and every
+/// SSE instruction SQLite runs afterwards pays for it until something clears them: a step can take three
+/// times as long. Called before each step; it costs about a cycle.
+inline void clearUpperVectorState() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx) zeroUpperVectorHalves();
+#endif
+}
+
+} // namespace
+
+Statement::Statement(QString sql) : m_sql(std::move(sql)), m_key(nextStatementKey.fetch_add(1)) {}
 
 struct Connection::Notifier {
     StreamController<QSet<QString>> controller{Delivery::Sync, QStringLiteral("DB CHANGES")};
@@ -55,9 +84,11 @@ void Connection::close() noexcept {
     if (!m_db) return;
     for (auto &cached : m_cache) sqlite3_finalize(cached.statement);
     m_cache.clear();
+    for (auto &[key, cached] : m_keyed) sqlite3_finalize(cached.statement);
+    m_keyed.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
-    m_pending.clear();
+    clearPending();
 }
 
 void Connection::fail(int code, const QString &context) const {
@@ -65,11 +96,31 @@ void Connection::fail(int code, const QString &context) const {
     throw SqlError(extended ? extended : code, sqliteText(m_db, code), context);
 }
 
-Connection::Cached Connection::acquire(const QString &sql) {
+namespace {
+
+std::shared_ptr<const QStringList> columnNames(sqlite3_stmt *statement) {
+    auto names = std::make_shared<QStringList>();
+    const int count = sqlite3_column_count(statement);
+    names->reserve(count);
+    for (int i = 0; i < count; ++i) names->append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    return names;
+}
+
+int reprepareCount(sqlite3_stmt *statement) { return sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0); }
+
+} // namespace
+
+Connection::Cached Connection::acquire(const QString &sql, quint64 key) {
     if (!m_db) throw StateError(QStringLiteral("A conexão com o banco de dados está fechada"));
     // Taken out of the cache while in use, so that a statement run from inside another (a user
     // function, a listener) gets its own copy.
-    if (auto it = m_cache.find(sql); it != m_cache.end()) {
+    if (key != 0) {
+        if (auto it = m_keyed.find(key); it != m_keyed.end()) {
+            Cached cached = std::move(it->second);
+            m_keyed.erase(it);
+            return cached;
+        }
+    } else if (auto it = m_cache.find(sql); it != m_cache.end()) {
         Cached cached = it.value();
         m_cache.erase(it);
         return cached;
@@ -85,16 +136,22 @@ Connection::Cached Connection::acquire(const QString &sql) {
         sqlite3_finalize(statement);
         throw SqlError(SQLITE_MISUSE, QStringLiteral("mais de um comando no texto"), sql);
     }
-    auto names = std::make_shared<QStringList>();
-    const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i) names->append(QString::fromUtf8(sqlite3_column_name(statement, i)));
-    return {statement, std::move(names)};
+    return {statement, columnNames(statement), reprepareCount(statement)};
 }
 
-void Connection::release(const QString &sql, Cached cached) {
+void Connection::release(const QString &sql, quint64 key, Cached cached) {
+    // Reset and cleared also after an error, so that the next run never sees this one's values.
     sqlite3_reset(cached.statement);
     sqlite3_clear_bindings(cached.statement);
-    if (!m_db || m_cache.contains(sql)) {
+    if (!m_db) {
+        sqlite3_finalize(cached.statement);
+        return;
+    }
+    if (key != 0) {
+        if (!m_keyed.try_emplace(key, cached).second) sqlite3_finalize(cached.statement);
+        return;
+    }
+    if (m_cache.contains(sql)) {
         sqlite3_finalize(cached.statement);
         return;
     }
@@ -156,14 +213,26 @@ SqlValue readColumn(sqlite3_stmt *statement, int column) {
 
 } // namespace
 
-std::vector<SqlRow> Connection::select(const QString &sql, const SqlParams &params) {
-    Cached cached = acquire(sql);
+std::vector<SqlRow> Connection::selectWith(const QString &sql, quint64 key, const SqlParams &params) {
+    Cached cached = acquire(sql, key);
     std::vector<SqlRow> rows;
     try {
         bind(cached.statement, sql, params);
-        const int columns = int(cached.names->size());
+        bool first = true;
+        int columns = int(cached.names->size());
         for (;;) {
+            clearUpperVectorState();
             const int code = sqlite3_step(cached.statement);
+            if (first) {
+                first = false;
+                // A schema change since the names were read made SQLite prepare the text again: its
+                // columns may be others now.
+                if (const int now = reprepareCount(cached.statement); now != cached.reprepares) {
+                    cached.names = columnNames(cached.statement);
+                    cached.reprepares = now;
+                    columns = int(cached.names->size());
+                }
+            }
             if (code == SQLITE_DONE) break;
             if (code != SQLITE_ROW) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
             std::vector<SqlValue> values;
@@ -172,13 +241,21 @@ std::vector<SqlRow> Connection::select(const QString &sql, const SqlParams &para
             rows.emplace_back(cached.names, std::move(values));
         }
     } catch (...) {
-        release(sql, std::move(cached));
+        release(sql, key, std::move(cached));
         afterStatement();
         throw;
     }
-    release(sql, std::move(cached));
+    release(sql, key, std::move(cached));
     afterStatement();
     return rows;
+}
+
+std::vector<SqlRow> Connection::select(const QString &sql, const SqlParams &params) {
+    return selectWith(sql, 0, params);
+}
+
+std::vector<SqlRow> Connection::select(const Statement &statement, const SqlParams &params) {
+    return selectWith(statement.sql(), statement.key(), params);
 }
 
 std::optional<SqlRow> Connection::selectFirst(const QString &sql, const SqlParams &params) {
@@ -187,22 +264,37 @@ std::optional<SqlRow> Connection::selectFirst(const QString &sql, const SqlParam
     return std::move(rows.front());
 }
 
-qint64 Connection::execute(const QString &sql, const SqlParams &params) {
-    Cached cached = acquire(sql);
+std::optional<SqlRow> Connection::selectFirst(const Statement &statement, const SqlParams &params) {
+    auto rows = select(statement, params);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+qint64 Connection::executeWith(const QString &sql, quint64 key, const SqlParams &params) {
+    Cached cached = acquire(sql, key);
     try {
         bind(cached.statement, sql, params);
         int code = SQLITE_ROW;
-        while (code == SQLITE_ROW) code = sqlite3_step(cached.statement);
+        while (code == SQLITE_ROW) {
+            clearUpperVectorState();
+            code = sqlite3_step(cached.statement);
+        }
         if (code != SQLITE_DONE) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
     } catch (...) {
-        release(sql, std::move(cached));
+        release(sql, key, std::move(cached));
         afterStatement();
         throw;
     }
-    release(sql, std::move(cached));
+    release(sql, key, std::move(cached));
     const qint64 changed = sqlite3_changes64(m_db);
     afterStatement();
     return changed;
+}
+
+qint64 Connection::execute(const QString &sql, const SqlParams &params) { return executeWith(sql, 0, params); }
+
+qint64 Connection::execute(const Statement &statement, const SqlParams &params) {
+    return executeWith(statement.sql(), statement.key(), params);
 }
 
 void Connection::executeBatch(const QString &sql, const std::vector<SqlParams> &paramSets) {
@@ -272,7 +364,8 @@ Connection::TransactionScope::~TransactionScope() {
         } else {
             m_connection.execute(QStringLiteral("ROLLBACK TO ") + m_savepoint);
             m_connection.execute(QStringLiteral("RELEASE ") + m_savepoint);
-            m_connection.m_pending = m_pendingBefore;
+            m_connection.clearPending();
+            for (const int index : m_pendingBefore) m_connection.markPending(m_connection.m_tableNames[size_t(index)].utf8.constData());
         }
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(DB) Falha ao desfazer a transação"), e);
@@ -280,11 +373,11 @@ Connection::TransactionScope::~TransactionScope() {
 }
 
 void Connection::afterStatement() {
-    if (m_pending.isEmpty() || !m_db || sqlite3_get_autocommit(m_db) == 0) return;
+    if (m_pending.empty() || !m_db || sqlite3_get_autocommit(m_db) == 0) return;
     // Back in autocommit mode with changes recorded: their transaction has committed.
     Notifier &notifier = *m_notifier;
-    notifier.outgoing.unite(m_pending);
-    m_pending.clear();
+    notifier.outgoing.unite(pendingTables());
+    clearPending();
     if (notifier.posted) return;
     notifier.posted = true;
     std::weak_ptr<Notifier> weak = m_notifier;
@@ -316,13 +409,49 @@ int Connection::authorize(void *self, int action, const char *table, const char 
     return SQLITE_IGNORE;
 }
 
+void Connection::markPending(const char *table) {
+    // Called for every row changed: the name is compared as SQLite gives it, and converted and hashed
+    // only when the commit is announced.
+    int index = m_lastTable;
+    if (index < 0 || std::strcmp(m_tableNames[size_t(index)].utf8.constData(), table) != 0) {
+        index = -1;
+        for (size_t i = 0; i < m_tableNames.size(); ++i) {
+            if (std::strcmp(m_tableNames[i].utf8.constData(), table) == 0) {
+                index = int(i);
+                break;
+            }
+        }
+        if (index < 0) {
+            index = int(m_tableNames.size());
+            m_tableNames.push_back({QByteArray(table), QString::fromUtf8(table), false});
+        }
+        m_lastTable = index;
+    }
+    TableName &name = m_tableNames[size_t(index)];
+    if (name.pending) return;
+    name.pending = true;
+    m_pending.push_back(index);
+}
+
+void Connection::clearPending() {
+    for (const int index : m_pending) m_tableNames[size_t(index)].pending = false;
+    m_pending.clear();
+}
+
+QSet<QString> Connection::pendingTables() const {
+    QSet<QString> tables;
+    tables.reserve(qsizetype(m_pending.size()));
+    for (const int index : m_pending) tables.insert(m_tableNames[size_t(index)].name);
+    return tables;
+}
+
 void Connection::onUpdate(void *self, int, const char *, const char *table, long long) {
-    static_cast<Connection *>(self)->m_pending.insert(QString::fromUtf8(table));
+    static_cast<Connection *>(self)->markPending(table);
 }
 
 void Connection::onRollback(void *self) {
     auto &connection = *static_cast<Connection *>(self);
-    connection.m_pending.clear();
+    connection.clearPending();
     ++connection.m_transactionSerial;
 }
 

@@ -11,12 +11,28 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pdv::sql {
+
+/// SQL text of the program that runs again and again. The connection keeps its prepared statement under
+/// a number given when the text is made, so running it neither hashes nor converts the text. Make one
+/// per call site (a static, or a member of what runs it), never one per run.
+class Statement {
+public:
+    explicit Statement(QString sql);
+
+    [[nodiscard]] const QString &sql() const { return m_sql; }
+    [[nodiscard]] quint64 key() const { return m_key; }
+
+private:
+    QString m_sql;
+    quint64 m_key;
+};
 
 /// A user scalar function: SQL arguments in, one value out. A throw becomes the statement's error.
 using ScalarFunction = std::function<SqlValue(const std::vector<SqlValue> &arguments)>;
@@ -53,6 +69,9 @@ public:
     [[nodiscard]] std::vector<SqlRow> select(const QString &sql, const SqlParams &params = {});
     /// The first row, or nothing.
     [[nodiscard]] std::optional<SqlRow> selectFirst(const QString &sql, const SqlParams &params = {});
+    qint64 execute(const Statement &statement, const SqlParams &params = {});
+    [[nodiscard]] std::vector<SqlRow> select(const Statement &statement, const SqlParams &params = {});
+    [[nodiscard]] std::optional<SqlRow> selectFirst(const Statement &statement, const SqlParams &params = {});
     /// Runs SQL text of several statements without parameters (schema scripts).
     void executeScript(const QString &sql);
 
@@ -98,20 +117,34 @@ private:
     private:
         Connection &m_connection;
         QString m_savepoint;
-        QSet<QString> m_pendingBefore;
+        std::vector<int> m_pendingBefore;
         bool m_done = false;
     };
 
     struct Cached {
         sqlite3_stmt *statement = nullptr;
         std::shared_ptr<const QStringList> names;
+        /// SQLite's count of automatic re-preparations (after a schema change) when names was read.
+        int reprepares = 0;
+    };
+    /// A table name as the update hook gives it, converted once.
+    struct TableName {
+        QByteArray utf8;
+        QString name;
+        bool pending = false;
     };
     struct Notifier;
 
     explicit Connection(sqlite3 *db, QString path);
-    Cached acquire(const QString &sql);
-    void release(const QString &sql, Cached cached);
+    /// key 0 caches by text; any other key caches by that key.
+    Cached acquire(const QString &sql, quint64 key);
+    void release(const QString &sql, quint64 key, Cached cached);
     void bind(sqlite3_stmt *statement, const QString &sql, const SqlParams &params);
+    std::vector<SqlRow> selectWith(const QString &sql, quint64 key, const SqlParams &params);
+    qint64 executeWith(const QString &sql, quint64 key, const SqlParams &params);
+    void markPending(const char *table);
+    void clearPending();
+    [[nodiscard]] QSet<QString> pendingTables() const;
     [[noreturn]] void fail(int code, const QString &context) const;
     void afterStatement();
 
@@ -123,10 +156,14 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QHash<QString, Cached> m_cache;
+    std::unordered_map<quint64, Cached> m_keyed;
     int m_depth = 0;
     int m_savepointCounter = 0;
     quint64 m_transactionSerial = 0;
-    QSet<QString> m_pending;
+    std::vector<TableName> m_tableNames;
+    /// Indexes into m_tableNames of the tables changed since the last commit or rollback.
+    std::vector<int> m_pending;
+    int m_lastTable = -1;
     QString m_droppingTable;
     std::shared_ptr<Notifier> m_notifier;
 };

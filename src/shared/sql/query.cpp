@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <mutex>
+
 namespace pdv::sql {
 
 namespace {
@@ -66,6 +69,30 @@ void addJoin(std::vector<Join> &joins, Join join) {
         }
     }
     joins.push_back(std::move(join));
+}
+
+struct StatementsByCount::Made {
+    std::mutex mutex;
+    std::vector<std::optional<Statement>> byCount;
+};
+
+StatementsByCount::StatementsByCount(QString head, QString tail)
+    : m_head(std::move(head)), m_tail(std::move(tail)), m_made(std::make_unique<Made>()) {}
+
+StatementsByCount::~StatementsByCount() = default;
+
+Statement StatementsByCount::forCount(int count) const {
+    const size_t at = size_t(std::max(count, 1));
+    const std::lock_guard lock(m_made->mutex);
+    auto &made = m_made->byCount;
+    if (made.size() <= at) made.resize(at + 1);
+    if (!made[at]) {
+        QString text = m_head;
+        text.reserve(m_head.size() + qsizetype(at) * 3 + m_tail.size());
+        for (size_t i = 0; i < at; ++i) text += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        made[at].emplace(text + m_tail);
+    }
+    return *made[at];
 }
 
 QString SelectQuery::nameInQuery() const { return alias.isEmpty() ? table->name() : alias; }

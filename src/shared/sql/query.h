@@ -4,12 +4,14 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace pdv::sql {
 
 class Connection;
+class Statement;
 class TableInfo;
 
 /// A boolean SQL expression: the program's own text with a ? for each bound value, never a spliced one.
@@ -75,6 +77,25 @@ struct Join {
 
 /// Adds a join, replacing one already present between the same two columns.
 void addJoin(std::vector<Join> &joins, Join join);
+
+/// The statements of one query whose text differs only by the number of values in one IN list: text is
+/// head + "?, ?, …" + tail, each made once and kept, so a query over a few ids rebuilds nothing.
+class StatementsByCount {
+public:
+    StatementsByCount(QString head, QString tail);
+    ~StatementsByCount();
+    StatementsByCount(const StatementsByCount &) = delete;
+    StatementsByCount &operator=(const StatementsByCount &) = delete;
+
+    /// The statement for count values (at least 1).
+    [[nodiscard]] Statement forCount(int count) const;
+
+private:
+    struct Made;
+    QString m_head;
+    QString m_tail;
+    std::unique_ptr<Made> m_made;
+};
 
 /// A SELECT over one table with left joins, a condition and an order. The table's columns, and those of
 /// each join that reads them, come keyed "<name in the query>.<column>", as TableInfo::read expects with

@@ -70,6 +70,8 @@ public:
     [[nodiscard]] bool has(const QString &name) const { return indexOf(name) >= 0; }
     [[nodiscard]] int indexOf(const QString &name) const;
     [[nodiscard]] const QStringList &names() const;
+    /// The names list shared by every row of one statement run: the same list means the same columns.
+    [[nodiscard]] const std::shared_ptr<const QStringList> &sharedNames() const { return m_names; }
 
 private:
     std::shared_ptr<const QStringList> m_names;

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace pdv::sql {
 
@@ -141,10 +144,27 @@ QString ColumnDef::definitionSql() const {
     return sql;
 }
 
+struct TableInfo::Caches {
+    /// Where each column sits in the rows of one statement run read under one prefix.
+    struct ReadPlan {
+        std::shared_ptr<const QStringList> names;
+        QString prefix;
+        std::shared_ptr<const std::vector<int>> positions;
+    };
+
+    std::mutex mutex;
+    /// The last few plans: a table is read from a handful of statements at a time.
+    std::vector<ReadPlan> plans;
+    size_t nextPlan = 0;
+    std::vector<std::pair<QString, QString>> prefixedColumns;
+    /// Insert statements by verb and the columns written.
+    std::unordered_map<std::string, Statement> inserts;
+};
+
 TableInfo::TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
                      QStringList primaryKey)
     : m_name(std::move(name)), m_rowClass(std::move(rowClass)), m_companionClass(std::move(companionClass)),
-      m_columns(std::move(columns)), m_primaryKey(std::move(primaryKey)) {
+      m_columns(std::move(columns)), m_primaryKey(std::move(primaryKey)), m_caches(std::make_unique<Caches>()) {
     for (int i = 0; i < int(m_columns.size()); ++i) {
         ColumnDef &column = m_columns[size_t(i)];
         m_byName.insert(column.sqlName, i);
@@ -157,6 +177,8 @@ TableInfo::TableInfo(QString name, QString rowClass, QString companionClass, std
         }
     }
 }
+
+TableInfo::~TableInfo() = default;
 
 const ColumnDef *TableInfo::column(const QString &sqlName) const {
     const int index = indexOf(sqlName);
@@ -184,12 +206,18 @@ QString TableInfo::addColumnSql(const QString &sqlName) const {
 }
 
 QString TableInfo::prefixedColumnsSql(const QString &tableName) const {
+    const std::lock_guard lock(m_caches->mutex);
+    for (const auto &[name, sql] : m_caches->prefixedColumns) {
+        if (name == tableName) return sql;
+    }
     QStringList parts;
     for (const auto &column : m_columns) {
         parts << quoteIdentifier(tableName) + u'.' + quoteIdentifier(column.sqlName) + QStringLiteral(" AS ") +
                      quoteIdentifier(tableName + u'.' + column.sqlName);
     }
-    return parts.join(QStringLiteral(", "));
+    QString sql = parts.join(QStringLiteral(", "));
+    m_caches->prefixedColumns.emplace_back(tableName, sql);
+    return sql;
 }
 
 ColumnMap TableInfo::columnMap(const Insertable &insertable) const {
@@ -241,13 +269,43 @@ void TableInfo::checkIntegrity(const Insertable &insertable, bool inserting) con
     throw InvalidDataException(message);
 }
 
+std::shared_ptr<const std::vector<int>> TableInfo::positionsIn(const SqlRow &row, const QString &prefix) const {
+    const auto locate = [&] {
+        auto positions = std::make_shared<std::vector<int>>();
+        positions->reserve(m_columns.size());
+        for (const auto &column : m_columns) {
+            positions->push_back(row.indexOf(prefix.isEmpty() ? column.sqlName : prefix + u'.' + column.sqlName));
+        }
+        return positions;
+    };
+    const auto &names = row.sharedNames();
+    if (!names) return locate();
+    // Every row of one run shares its names list: the columns are looked up by name once per run.
+    const std::lock_guard lock(m_caches->mutex);
+    for (const auto &plan : m_caches->plans) {
+        if (plan.names == names && plan.prefix == prefix) return plan.positions;
+    }
+    Caches::ReadPlan plan{names, prefix, locate()};
+    auto positions = plan.positions;
+    constexpr size_t kept = 8;
+    if (m_caches->plans.size() < kept) {
+        m_caches->plans.push_back(std::move(plan));
+    } else {
+        m_caches->plans[m_caches->nextPlan] = std::move(plan);
+        m_caches->nextPlan = (m_caches->nextPlan + 1) % kept;
+    }
+    return positions;
+}
+
 std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix) const {
+    const auto positions = positionsIn(row, prefix);
+    static const SqlValue none;
     std::vector<FieldValue> fields;
     fields.reserve(m_columns.size());
-    for (const auto &column : m_columns) {
-        const QString key = prefix.isEmpty() ? column.sqlName : prefix + u'.' + column.sqlName;
-        const int index = row.indexOf(key);
-        const SqlValue value = index < 0 ? SqlValue() : row.at(index);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const ColumnDef &column = m_columns[i];
+        const int index = (*positions)[i];
+        const SqlValue &value = index < 0 ? none : row.at(index);
         if (value.isNull()) {
             if (!column.nullable) {
                 throw RowMappingError(
@@ -418,21 +476,34 @@ std::size_t TableInfo::hash(const std::vector<FieldValue> &fields) {
 
 namespace {
 
-/// The columns an insert writes: the present values, client defaults for the absent ones, then rowid.
-ColumnMap insertColumns(const TableInfo &info, const Insertable &insertable, const Clock &clock) {
-    ColumnMap map;
+/// The values an insert writes (the present values, client defaults for the absent ones, then rowid) and
+/// which columns they go to: one '1' or '0' per column, then one for rowid.
+struct InsertValues {
+    std::string written;
+    SqlParams params;
+};
+
+InsertValues insertValues(const TableInfo &info, const Insertable &insertable, const Clock &clock) {
+    InsertValues out;
     const auto &columns = info.columns();
+    out.written.reserve(columns.size() + 2);
+    out.params.reserve(columns.size() + 1);
     for (size_t i = 0; i < columns.size(); ++i) {
         if (insertable.values[i]) {
-            map.emplace_back(columns[i].sqlName, storage(*insertable.values[i]));
+            out.params.push_back(storage(*insertable.values[i]));
         } else if (columns[i].clientDefaultNow) {
-            map.emplace_back(columns[i].sqlName, storage(FieldValue(clock.now())));
+            out.params.push_back(storage(FieldValue(clock.now())));
         } else if (columns[i].clientDefault) {
-            map.emplace_back(columns[i].sqlName, storage(*columns[i].clientDefault));
+            out.params.push_back(storage(*columns[i].clientDefault));
+        } else {
+            out.written += '0';
+            continue;
         }
+        out.written += '1';
     }
-    if (insertable.rowid) map.emplace_back(QStringLiteral("rowid"), SqlValue(*insertable.rowid));
-    return map;
+    if (insertable.rowid) out.params.emplace_back(*insertable.rowid);
+    out.written += insertable.rowid ? '1' : '0';
+    return out;
 }
 
 QString insertSql(const QString &verb, const QString &table, const ColumnMap &map, SqlParams &params) {
@@ -450,19 +521,25 @@ QString insertSql(const QString &verb, const QString &table, const ColumnMap &ma
 
 } // namespace
 
-qint64 TableInfo::insert(Connection &c, const Insertable &values, const Clock &clock, const QString &verb) const {
-    checkIntegrity(values, true);
-    SqlParams params;
-    const QString sql = insertSql(verb, m_name, insertColumns(*this, values, clock), params);
-    c.execute(sql, params);
-    return c.lastInsertRowId();
+Statement TableInfo::insertStatement(const QString &verb, bool upsert, const std::string &written) const {
+    // The text of an insert depends only on the verb and the columns written: made once for each.
+    std::string key = verb.toStdString();
+    key += upsert ? 'U' : '-';
+    key += written;
+    const std::lock_guard lock(m_caches->mutex);
+    if (const auto it = m_caches->inserts.find(key); it != m_caches->inserts.end()) return it->second;
+    ColumnMap map;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (written[i] == '1') map.emplace_back(m_columns[i].sqlName, SqlValue());
+    }
+    if (written.back() == '1') map.emplace_back(QStringLiteral("rowid"), SqlValue());
+    SqlParams unused;
+    QString sql = insertSql(verb, m_name, map, unused);
+    if (upsert) sql += upsertTail(map);
+    return m_caches->inserts.emplace(std::move(key), Statement(std::move(sql))).first->second;
 }
 
-qint64 TableInfo::upsert(Connection &c, const Insertable &values, const Clock &clock) const {
-    checkIntegrity(values, true);
-    const ColumnMap map = insertColumns(*this, values, clock);
-    SqlParams params;
-    QString sql = insertSql(QStringLiteral("INSERT"), m_name, map, params);
+QString TableInfo::upsertTail(const ColumnMap &map) const {
     QStringList keys;
     for (const auto &key : m_primaryKey) keys << quoteIdentifier(key);
     QStringList sets;
@@ -470,10 +547,23 @@ qint64 TableInfo::upsert(Connection &c, const Insertable &values, const Clock &c
         if (m_primaryKey.contains(name) || name == QLatin1String("rowid")) continue;
         sets << quoteIdentifier(name) + QStringLiteral(" = excluded.") + quoteIdentifier(name);
     }
-    sql += QStringLiteral(" ON CONFLICT(") + keys.join(QStringLiteral(", ")) + u')';
+    QString sql = QStringLiteral(" ON CONFLICT(") + keys.join(QStringLiteral(", ")) + u')';
     sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING")
                           : QStringLiteral(" DO UPDATE SET ") + sets.join(QStringLiteral(", "));
-    c.execute(sql, params);
+    return sql;
+}
+
+qint64 TableInfo::insert(Connection &c, const Insertable &values, const Clock &clock, const QString &verb) const {
+    checkIntegrity(values, true);
+    const InsertValues insert = insertValues(*this, values, clock);
+    c.execute(insertStatement(verb, false, insert.written), insert.params);
+    return c.lastInsertRowId();
+}
+
+qint64 TableInfo::upsert(Connection &c, const Insertable &values, const Clock &clock) const {
+    checkIntegrity(values, true);
+    const InsertValues insert = insertValues(*this, values, clock);
+    c.execute(insertStatement(QStringLiteral("INSERT"), true, insert.written), insert.params);
     return c.lastInsertRowId();
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace pdv::sql {
 
 class Connection;
 class Database;
+class Statement;
 
 /// A table or column name as SQL text: in double quotes, inner quotes doubled.
 [[nodiscard]] QString quoteIdentifier(const QString &name);
@@ -89,6 +91,9 @@ class TableInfo {
 public:
     TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
               QStringList primaryKey);
+    ~TableInfo();
+    TableInfo(const TableInfo &) = delete;
+    TableInfo &operator=(const TableInfo &) = delete;
 
     [[nodiscard]] const QString &name() const { return m_name; }
     [[nodiscard]] const QString &rowClass() const { return m_rowClass; }
@@ -127,6 +132,10 @@ public:
     qint64 deleteWhere(Connection &c, const QString &where, const SqlParams &params) const;
 
 private:
+    [[nodiscard]] std::shared_ptr<const std::vector<int>> positionsIn(const SqlRow &row, const QString &prefix) const;
+    [[nodiscard]] Statement insertStatement(const QString &verb, bool upsert, const std::string &written) const;
+    [[nodiscard]] QString upsertTail(const ColumnMap &map) const;
+
     QString m_name;
     QString m_rowClass;
     QString m_companionClass;
@@ -134,6 +143,9 @@ private:
     QStringList m_primaryKey;
     QHash<QString, int> m_byName;
     bool m_hasRowid = true;
+    /// What is worked out once and reused: column positions per result, SQL texts per column set.
+    struct Caches;
+    std::unique_ptr<Caches> m_caches;
 };
 
 [[nodiscard]] QString fieldText(const FieldValue &value);

@@ -202,6 +202,80 @@ TEST_F(VendaDbRepositoryStore, deleteRemovesTheSaleAndItsChildrenButKeepsFiscalS
     EXPECT_EQ(count("resumo_fiscal"), 1);
 }
 
+/// What a read-back holds, by ids and names in their order, to compare two reads of one sale.
+QString vendaReadText(const VendaRow &row) {
+    QStringList parts{row.venda.id, row.abertoPor.usuarioPdv.nome, row.ultimoResponsavel.usuarioPdv.nome,
+                      row.cliente ? row.cliente->cliente.nome : QStringLiteral("sem cliente"),
+                      row.resumoFiscal ? row.resumoFiscal->id : QStringLiteral("sem resumo")};
+    for (const ProdutoLancadoRow &linha : row.produtosLancados) {
+        parts << linha.produtoLancado.id + u'@' + linha.produtoLancado.vendaId + u'/' +
+                     (linha.produto ? linha.produto->id : QString()) + u'/' + linha.lancadoPor.usuarioPdv.nome;
+        for (const ComplementoLancadoRow &complemento : linha.complementos) parts << complemento.complementoLancado.id;
+        for (const ObservacaoProdutoLancadaRow &nota : linha.observacoes) parts << nota.observacao.id;
+    }
+    for (const PagamentoRow &pagamento : row.pagamentos) {
+        parts << pagamento.pagamento.id + u'@' + pagamento.pagamento.vendaId + u'/' +
+                     pagamento.meioPagamento.meioPagamento.nome + u'/' + pagamento.realizadoPor.usuarioPdv.nome;
+    }
+    for (const TaxaLancadaData &taxa : row.taxasLancadas) parts << taxa.id + u'@' + taxa.vendaId;
+    return parts.join(u'|');
+}
+
+TEST_F(VendaDbRepositoryStore, aHistoryPageReadsEachSaleAsItsOwnReadDoes) {
+    // Three closed sales whose children interleave in launch time, so that a child given to the wrong sale
+    // or out of its sale's order shows.
+    VendaPtr primeira = ptr(balcao({linhaCompleta("a2", "2026-03-10T15:40:00.000Z"),
+                                    linhaCompleta("a1", "2026-03-10T15:10:00.000Z", "prod-2")},
+                                   1, "venda-a", "2026-03-10T15:00:00.000Z"));
+    primeira = primeira->addTaxa(relogio, test::taxaLancada({})).venda;
+    primeira =
+        primeira->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::MONEY), usuario(), 5).venda;
+    VendaPtr segunda = ptr(balcao({linhaCompleta("b1", "2026-03-10T15:20:00.000Z")}, 2, "venda-b",
+                                  "2026-03-10T15:05:00.000Z"));
+    segunda =
+        segunda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::CREDIT), usuario(), 7).venda;
+    const VendaPtr terceira = ptr(balcao({}, 3, "venda-c", "2026-03-10T15:06:00.000Z"));
+    for (const VendaPtr &venda : {primeira, segunda, terceira}) {
+        (void)runTask(repo->saveVenda("e1", *venda->numeroVenda(), "t1", venda));
+    }
+    c().execute("UPDATE venda SET data_finalizacao = '2026-03-10T17:00:00.000Z'");
+    c().execute("INSERT INTO cliente (id, nome, ativo, empresa_id, endereco_id, data_criacao, data_atualizacao) "
+                "VALUES ('cli-1', 'Cliente Um', 1, 'e1', 'sem-endereco', 'x', 'x')");
+    c().execute("UPDATE venda SET client_id = 'cli-1' WHERE id IN ('venda-a', 'venda-c')");
+    c().execute("UPDATE venda SET client_id = 'cli-fora' WHERE id = 'venda-b'");
+    for (const auto &[id, venda, quando] : {std::tuple{"r-velho", "venda-b", "2026-03-10T16:00:00Z"},
+                                            std::tuple{"r-novo", "venda-b", "2026-03-10T16:30:00Z"},
+                                            std::tuple{"r-a", "venda-a", "2026-03-10T16:10:00Z"}}) {
+        c().execute("INSERT INTO resumo_fiscal (id, status, tipo_doc, modelo, empresa_id, venda_pos_id, data_criacao, "
+                    "data_ultima_modificacao, ocorrido_em) VALUES (?, 'EMITIDA', 'NFCE', 65, 'e1', ?, ?, ?, ?)",
+                    {QString::fromLatin1(id), QString::fromLatin1(venda), QString::fromLatin1(quando),
+                     QString::fromLatin1(quando), QString::fromLatin1(quando)});
+    }
+
+    const FindManyVendasResult page = runTask(repo->findManyVendas({}, PaginationParams{}));
+    ASSERT_EQ(page.result.items.size(), 3u);
+    QStringList ids;
+    for (const VendaRow &row : page.result.items) {
+        ids << row.venda.id;
+        const std::optional<VendaRow> own = runTask(repo->getVendaById(row.venda.id));
+        ASSERT_TRUE(own.has_value());
+        EXPECT_EQ(vendaReadText(row), vendaReadText(*own));
+    }
+    EXPECT_EQ(ids, (QStringList{"venda-c", "venda-b", "venda-a"}));
+    const VendaRow &b = page.result.items[1];
+    EXPECT_EQ(b.resumoFiscal->id, QStringLiteral("r-novo"));
+    EXPECT_FALSE(b.cliente.has_value());
+    EXPECT_EQ(page.result.items[0].cliente->cliente.nome, QStringLiteral("Cliente Um"));
+    const VendaRow &a = page.result.items[2];
+    ASSERT_EQ(a.produtosLancados.size(), 2u);
+    EXPECT_EQ(a.produtosLancados[0].produtoLancado.id, QStringLiteral("a1"));
+    EXPECT_EQ(a.produtosLancados[0].complementos.size(), 2u);
+    EXPECT_EQ(a.taxasLancadas.size(), 1u);
+    EXPECT_EQ(b.produtosLancados.size(), 1u);
+    EXPECT_EQ(b.pagamentos.size(), 1u);
+    EXPECT_TRUE(page.result.items[0].produtosLancados.empty());
+}
+
 TEST_F(VendaDbRepositoryStore, confirmingATefPaymentSetsItsConfirmationAndNothingElse) {
     VendaPtr venda = ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
     const auto pago = venda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::CREDIT), usuario(), 5);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace pdv {
 namespace {
 
@@ -234,6 +236,32 @@ TEST_F(SyncFile, aDownloadedPutReplacesTheWholeRow) {
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->at(0).toText(), QStringLiteral("Caixa 2"));
     EXPECT_TRUE(row->at(1).isNull());
+}
+
+TEST_F(SyncFile, rowsOfOneDownloadEachLandInTheirColumnsWhateverTheirColumnOrder) {
+    std::vector<DownloadedChange> download{
+        {DownloadedChange::Kind::Put, "taxa", "t1", {{"nome", "Um"}, {"valor", 1.5}}},
+        {DownloadedChange::Kind::Put, "taxa", "t2", {{"valor", 2.5}, {"nome", "Dois"}}},
+        {DownloadedChange::Kind::Put, "terminal", "x1", {{"nome", "Caixa"}}},
+        {DownloadedChange::Kind::Put, "taxa", "t3", {{"nome", "Tres"}, {"valor", 3.5}}},
+        {DownloadedChange::Kind::Put, "taxa", "t4", {{"nome", "Quatro"}}},
+        {DownloadedChange::Kind::Put, "taxa", "t5", {{"ativo", 1}, {"nome", "Cinco"}, {"valor", 5.5}}},
+    };
+    test::runTask(sync.applyDownload(std::move(download)));
+    const auto rows = c().select(QStringLiteral("SELECT id, nome, valor, ativo FROM taxa ORDER BY id"));
+    ASSERT_EQ(rows.size(), 5U);
+    const std::vector<std::tuple<QString, QString, sql::SqlValue, sql::SqlValue>> expected{
+        {"t1", "Um", 1.5, {}}, {"t2", "Dois", 2.5, {}}, {"t3", "Tres", 3.5, {}},
+        {"t4", "Quatro", {}, {}}, {"t5", "Cinco", 5.5, 1}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto &[id, nome, valor, ativo] = expected[i];
+        EXPECT_EQ(rows[i].at(0).toText(), id);
+        EXPECT_EQ(rows[i].at(1).toText(), nome) << id.toStdString();
+        EXPECT_EQ(rows[i].at(2), valor) << id.toStdString();
+        EXPECT_EQ(rows[i].at(3), ativo) << id.toStdString();
+    }
+    EXPECT_EQ(c().selectFirst(QStringLiteral("SELECT nome FROM terminal WHERE id = 'x1'"))->at(0).toText(),
+              QStringLiteral("Caixa"));
 }
 
 TEST(SyncReopen, aReopenedFileKeepsItsQueueAndNumbersNewTransactionsAfterIt) {

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 namespace pdv::sql {
@@ -183,6 +185,70 @@ TEST(Connection, userFunctionsAnswerAndTheirFailuresBecomeStatementErrors) {
     } catch (const SqlError &e) {
         EXPECT_EQ(e.sqliteText(), QStringLiteral("sem valor"));
     }
+}
+
+TEST(Connection, aCachedStatementReadsTheColumnsATableHasNow) {
+    const Statement keyed(QStringLiteral("SELECT * FROM t"));
+    const std::function<std::vector<SqlRow>(Connection &)> runs[] = {
+        [](Connection &c) { return c.select(QStringLiteral("SELECT * FROM t")); },
+        [&keyed](Connection &c) { return c.select(keyed); },
+    };
+    for (const auto &run : runs) {
+        auto c = memory();
+        c->execute(QStringLiteral("CREATE TABLE t (a)"));
+        c->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        ASSERT_EQ(run(*c).at(0).names(), QStringList{QStringLiteral("a")});
+        c->execute(QStringLiteral("ALTER TABLE t ADD COLUMN b"));
+        c->execute(QStringLiteral("UPDATE t SET b = 2"));
+        const auto rows = run(*c);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        EXPECT_EQ(rows[0].at(QStringLiteral("b")).toInt(), 2);
+    }
+}
+
+TEST(Connection, aStatementThatFailedRunsNextWithTheNextValuesOnly) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY, v INTEGER NOT NULL)"));
+    const Statement insert(QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)"));
+    const Statement find(QStringLiteral("SELECT v FROM t WHERE id = ?"));
+    c->execute(insert, {QStringLiteral("a"), 1});
+    // The failure inside a transaction undoes the whole of it.
+    EXPECT_THROW(c->transaction([&] {
+        c->execute(insert, {QStringLiteral("b"), 2});
+        c->execute(insert, {QStringLiteral("a"), 3});
+    }),
+                 SqlError);
+    EXPECT_THROW(c->execute(insert, {QStringLiteral("c")}), SqlError);
+    EXPECT_THROW(c->execute(insert, {QStringLiteral("c"), SqlValue()}), SqlError);
+    c->execute(insert, {QStringLiteral("d"), 4});
+    const auto rows = c->select(QStringLiteral("SELECT id, v FROM t ORDER BY id"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].at(0).toText(), QStringLiteral("d"));
+    EXPECT_EQ(rows[1].at(1).toInt(), 4);
+    EXPECT_EQ(c->selectFirst(find, {QStringLiteral("a")})->at(0).toInt(), 1);
+    EXPECT_FALSE(c->selectFirst(find, {QStringLiteral("b")}).has_value());
+}
+
+TEST(Connection, anInnerRollbackKeepsTheOuterChangesAnnounced) {
+    auto c = memory();
+    c->executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v); CREATE TABLE d (v);"));
+    Changes changes(c->tableUpdates());
+    c->transaction([&] {
+        c->execute(QStringLiteral("INSERT INTO a VALUES (1)"));
+        try {
+            c->transaction([&] {
+                c->execute(QStringLiteral("INSERT INTO a VALUES (2)"));
+                c->execute(QStringLiteral("INSERT INTO b VALUES (2)"));
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error &) {
+        }
+        c->execute(QStringLiteral("INSERT INTO d VALUES (1)"));
+    });
+    test::drainEvents();
+    ASSERT_EQ(changes.seen.size(), 1u);
+    EXPECT_EQ(changes.seen[0], (QSet<QString>{QStringLiteral("a"), QStringLiteral("d")}));
 }
 
 TEST(EscapeLike, operatorTextMatchesItselfOnly) {

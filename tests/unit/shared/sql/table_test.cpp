@@ -250,6 +250,60 @@ TEST_F(TableTest, mapReadsPrefixedColumnsOfAJoin) {
     EXPECT_EQ(table.map(joined.at(0), QStringLiteral("x")).id, QStringLiteral("a"));
 }
 
+TEST_F(TableTest, eachResultIsReadByItsOwnColumnPositions) {
+    AmostraCompanion row;
+    row.id = QStringLiteral("a");
+    row.apelido = QStringLiteral("ana");
+    row.quantidade = 7;
+    row.criadoEm = local(8, 0, 0, 0);
+    table.insert(*c, row);
+    const QString reversed = QStringLiteral("SELECT visto_em, criado_em, ativo, preco, quantidade, apelido, id FROM "
+                                            "amostra");
+    const QString prefixed = QStringLiteral("SELECT id AS \"x.id\", apelido AS \"x.apelido\", quantidade AS "
+                                            "\"x.quantidade\", preco AS \"x.preco\", ativo AS \"x.ativo\", criado_em "
+                                            "AS \"x.criado_em\", visto_em AS \"x.visto_em\", 'outro' AS id FROM amostra");
+    // Alternating results of different layouts, as a read-back of joined tables does.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[sql, prefix] : {std::pair{QStringLiteral("SELECT * FROM amostra"), QString()},
+                                          std::pair{reversed, QString()}, std::pair{prefixed, QStringLiteral("x")}}) {
+            const Amostra read = table.map(c->select(sql).at(0), prefix);
+            EXPECT_EQ(read.id, QStringLiteral("a")) << sql.toStdString();
+            EXPECT_EQ(read.apelido, QStringLiteral("ana")) << sql.toStdString();
+            EXPECT_EQ(read.quantidade, 7) << sql.toStdString();
+        }
+    }
+}
+
+TEST_F(TableTest, insertsOfDifferentColumnsAndVerbsEachWriteTheirOwn) {
+    AmostraCompanion full;
+    full.id = QStringLiteral("a");
+    full.apelido = QStringLiteral("ana");
+    full.quantidade = 9;
+    full.criadoEm = local(8, 0, 0, 0);
+    table.insert(*c, full);
+    AmostraCompanion bare;
+    bare.id = QStringLiteral("b");
+    bare.criadoEm = local(9, 0, 0, 0);
+    table.insert(*c, bare);
+    AmostraCompanion withRowid = bare;
+    withRowid.id = QStringLiteral("c");
+    withRowid.rowid = 40;
+    table.insert(*c, withRowid);
+    // The same columns under another verb: a replace, not a second insert.
+    AmostraCompanion replaced = full;
+    replaced.apelido = QStringLiteral("bia");
+    table.insertOrReplace(*c, replaced);
+    EXPECT_THROW(table.insert(*c, replaced), SqlError);
+
+    const auto rows = table.select(*c, QStringLiteral("ORDER BY id"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].apelido, QStringLiteral("bia"));
+    EXPECT_EQ(rows[0].quantidade, 9);
+    EXPECT_FALSE(rows[1].apelido.has_value());
+    EXPECT_EQ(rows[1].quantidade, 3);
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT rowid FROM amostra WHERE id = 'c'"))->at(0).toInt(), 40);
+}
+
 TEST_F(TableTest, updateWritesOnlyPresentValuesAndNothingWhenNoneIs) {
     AmostraCompanion row;
     row.id = QStringLiteral("a");

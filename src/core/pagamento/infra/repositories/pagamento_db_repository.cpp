@@ -19,31 +19,45 @@ PagamentoDbRepository::PagamentoDbRepository(std::shared_ptr<AppDatabase> databa
     : m_db(std::move(database)), m_pessoas(std::move(pessoas)) {}
 
 std::vector<PagamentoRow> PagamentoDbRepository::pagamentosComMeio(sql::Connection &c, const QString &vendaId) const {
-    sql::SelectQuery query;
-    query.table = &m_db->pagamento().info();
-    query.distinct = false;
-    query.joins.push_back(sql::Join{&m_db->meioPagamento().info(), kMeioAlias,
-                                    sql::ColumnRef(kPagamento, QStringLiteral("meio_pagamento_id")),
-                                    QStringLiteral("id"), true});
-    query.joins.push_back(sql::Join{&m_db->formaPagamentoFiscal().info(), kFormaAlias,
-                                    sql::ColumnRef(kMeioAlias, QStringLiteral("forma_pagamento_fiscal_ref")),
-                                    QStringLiteral("nome"), true});
-    query.where = sql::ColumnRef(kPagamento, QStringLiteral("venda_id")).sqlEquals(vendaId);
-    query.orderBy = {sql::ColumnRef(kPagamento, QStringLiteral("data_criacao")).asc()};
+    return pagamentosComMeioDasVendas(c, QStringList{vendaId});
+}
 
+std::vector<PagamentoRow> PagamentoDbRepository::pagamentosComMeioDasVendas(sql::Connection &c,
+                                                                           const QStringList &vendaIds) const {
+    // Made once: the read-back of every sale runs it.
+    static const sql::StatementsByCount statements = [this] {
+        sql::SelectQuery query;
+        query.table = &m_db->pagamento().info();
+        query.distinct = false;
+        query.joins.push_back(sql::Join{&m_db->meioPagamento().info(), kMeioAlias,
+                                        sql::ColumnRef(kPagamento, QStringLiteral("meio_pagamento_id")),
+                                        QStringLiteral("id"), true});
+        query.joins.push_back(sql::Join{&m_db->formaPagamentoFiscal().info(), kFormaAlias,
+                                        sql::ColumnRef(kMeioAlias, QStringLiteral("forma_pagamento_fiscal_ref")),
+                                        QStringLiteral("nome"), true});
+        return sql::StatementsByCount(
+            query.sql() + QStringLiteral(" WHERE ") + sql::ColumnRef(kPagamento, QStringLiteral("venda_id")).sql() +
+                QStringLiteral(" IN ("),
+            QStringLiteral(") ORDER BY ") + sql::ColumnRef(kPagamento, QStringLiteral("data_criacao")).asc().sql);
+    }();
+    constexpr qsizetype slice = 500;
     std::vector<PagamentoRow> out;
-    for (const sql::SqlRow &row : query.run(c)) {
-        PagamentoRow pagamento;
-        pagamento.pagamento = m_db->pagamento().map(row, kPagamento);
-        if (!row.at(kMeioAlias + QStringLiteral(".id")).isNull()) {
-            pagamento.meioPagamento.meioPagamento = m_db->meioPagamento().map(row, kMeioAlias);
-        } else {
-            pagamento.meioPagamento.meioPagamento.id = pagamento.pagamento.meioPagamentoId;
+    for (qsizetype start = 0; start < vendaIds.size(); start += slice) {
+        sql::SqlParams ids;
+        for (qsizetype i = start; i < std::min(vendaIds.size(), start + slice); ++i) ids.emplace_back(vendaIds.at(i));
+        for (const sql::SqlRow &row : c.select(statements.forCount(int(ids.size())), ids)) {
+            PagamentoRow pagamento;
+            pagamento.pagamento = m_db->pagamento().map(row, kPagamento);
+            if (!row.at(kMeioAlias + QStringLiteral(".id")).isNull()) {
+                pagamento.meioPagamento.meioPagamento = m_db->meioPagamento().map(row, kMeioAlias);
+            } else {
+                pagamento.meioPagamento.meioPagamento.id = pagamento.pagamento.meioPagamentoId;
+            }
+            if (!row.at(kFormaAlias + QStringLiteral(".nome")).isNull()) {
+                pagamento.meioPagamento.formaPagamentoFiscal = m_db->formaPagamentoFiscal().map(row, kFormaAlias);
+            }
+            out.push_back(std::move(pagamento));
         }
-        if (!row.at(kFormaAlias + QStringLiteral(".nome")).isNull()) {
-            pagamento.meioPagamento.formaPagamentoFiscal = m_db->formaPagamentoFiscal().map(row, kFormaAlias);
-        }
-        out.push_back(std::move(pagamento));
     }
     return out;
 }

@@ -32,6 +32,9 @@ public:
     /// payment whose means (or its fiscal form) is gone from the registry still comes, with a means that
     /// carries only the stored id.
     [[nodiscard]] std::vector<PagamentoRow> pagamentosComMeio(sql::Connection &c, const QString &vendaId) const;
+    /// The payments of all the sales, as pagamentosComMeio gives each sale's, in one statement per 500 sales.
+    [[nodiscard]] std::vector<PagamentoRow> pagamentosComMeioDasVendas(sql::Connection &c,
+                                                                      const QStringList &vendaIds) const;
 
 private:
     std::shared_ptr<AppDatabase> m_db;

@@ -95,6 +95,26 @@ std::optional<ClienteRow> ClientesDbRepository::clienteRowOrNull(sql::Connection
     return clientesRowById(*m_db, c, id);
 }
 
+QHash<QString, ClienteRow> ClientesDbRepository::clienteRowsByIds(sql::Connection &c, const QStringList &ids) const {
+    // Made once: the read-back of a page of sales runs it.
+    static const sql::StatementsByCount statements(
+        clientesSelect(*m_db).sql() + QStringLiteral(" WHERE ") +
+            ColumnRef(clientesClienteTable(), QStringLiteral("id")).sql() + QStringLiteral(" IN ("),
+        QStringLiteral(")"));
+    constexpr qsizetype slice = 500;
+    QHash<QString, ClienteRow> out;
+    for (qsizetype start = 0; start < ids.size(); start += slice) {
+        sql::SqlParams params;
+        for (qsizetype i = start; i < std::min(ids.size(), start + slice); ++i) params.emplace_back(ids.at(i));
+        for (const sql::SqlRow &row : c.select(statements.forCount(int(params.size())), params)) {
+            ClienteRow cliente = clientesRowOf(*m_db, row);
+            const QString id = cliente.cliente.id;
+            if (!out.contains(id)) out.insert(id, std::move(cliente));
+        }
+    }
+    return out;
+}
+
 QCoro::Task<ClienteEntity> ClientesDbRepository::getClienteById(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
         const auto row = clientesRowById(*m_db, c, id);

@@ -2,6 +2,9 @@
 
 #include "core/pessoa/domain/ports/clientes_repository_contract.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <memory>
 
 namespace pdv {
@@ -22,6 +25,8 @@ public:
     [[nodiscard]] QCoro::Task<ClienteEntity> getClienteById(QString id) override;
     /// getClienteRowOrNull on a connection already in use, for reads that must run inside a transaction.
     [[nodiscard]] std::optional<ClienteRow> clienteRowOrNull(sql::Connection &c, const QString &id) const;
+    /// The stored clients among ids, by id, in one statement per 500 ids; an id not stored is left out.
+    [[nodiscard]] QHash<QString, ClienteRow> clienteRowsByIds(sql::Connection &c, const QStringList &ids) const;
 
 private:
     std::shared_ptr<AppDatabase> m_db;

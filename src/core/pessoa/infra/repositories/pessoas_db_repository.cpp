@@ -109,21 +109,27 @@ std::vector<PerfilPdvRow> PessoasDbRepository::loadPerfis(sql::Connection &c,
 
 std::vector<UsuarioPdvRow> PessoasDbRepository::usuariosComPerfil(sql::Connection &c, const QStringList &ids) const {
     const QString usuario = QStringLiteral("usuario_pdv");
-    sql::SelectQuery query;
-    query.table = &m_db->usuarioPdv().info();
-    query.distinct = false;
-    query.joins.push_back(sql::Join{&m_db->perfilPdv().info(), kPessoaPerfilTable,
-                                    sql::ColumnRef(usuario, QStringLiteral("perfil_pdv_id")), QStringLiteral("id"),
-                                    true});
-    joinPerfilMeios(*m_db, query.joins);
+    // Made once: every sale read back asks for its users.
+    static const sql::StatementsByCount statements = [this, &usuario] {
+        sql::SelectQuery query;
+        query.table = &m_db->usuarioPdv().info();
+        query.distinct = false;
+        query.joins.push_back(sql::Join{&m_db->perfilPdv().info(), kPessoaPerfilTable,
+                                        sql::ColumnRef(usuario, QStringLiteral("perfil_pdv_id")), QStringLiteral("id"),
+                                        true});
+        joinPerfilMeios(*m_db, query.joins);
+        // A user without its profile row is not found: there is no profile to check its permissions by.
+        return sql::StatementsByCount(query.sql() + QStringLiteral(" WHERE (") +
+                                          sql::ColumnRef(usuario, QStringLiteral("id")).sql() + QStringLiteral(" IN ("),
+                                      QStringLiteral(")) AND (") +
+                                          (!sql::ColumnRef(kPessoaPerfilTable, QStringLiteral("id")).isNull()).sql() +
+                                          u')');
+    }();
 
     std::vector<UsuarioPdvRow> usuarios;
     QHash<QString, size_t> position;
     for (const QStringList &part : pessoaIdChunks(ids)) {
-        // A user without its profile row is not found: there is no profile to check its permissions by.
-        query.where = sql::ColumnRef(usuario, QStringLiteral("id")).isIn(pessoaIdParams(part)) &&
-                      !sql::ColumnRef(kPessoaPerfilTable, QStringLiteral("id")).isNull();
-        for (const sql::SqlRow &row : query.run(c)) {
+        for (const sql::SqlRow &row : c.select(statements.forCount(int(part.size())), pessoaIdParams(part))) {
             const QString id = row.at(usuario + QStringLiteral(".id")).toText();
             auto at = position.constFind(id);
             if (at == position.constEnd()) {

@@ -241,10 +241,94 @@ QCoro::Task<> VendaDbRepository::confirmTefPayment(ConfirmTefPayment confirmacao
     });
 }
 
+namespace {
+
+constexpr qsizetype kVendaIdsPorConsulta = 500;
+
+/// The ids in slices small enough for one IN list each.
+std::vector<sql::SqlParams> vendaIdSlices(const QStringList &ids) {
+    std::vector<sql::SqlParams> out;
+    for (qsizetype start = 0; start < ids.size(); start += kVendaIdsPorConsulta) {
+        sql::SqlParams params;
+        params.reserve(size_t(std::min(kVendaIdsPorConsulta, ids.size() - start)));
+        for (qsizetype i = start; i < std::min(ids.size(), start + kVendaIdsPorConsulta); ++i) params.emplace_back(ids.at(i));
+        out.push_back(std::move(params));
+    }
+    return out;
+}
+
+/// The statements of a read-back, each over the ids of many sales (or of their lines) at once.
+struct VendaReadBackSql {
+    sql::Statement vendaPorId;
+    sql::StatementsByCount linhas;
+    sql::StatementsByCount complementos;
+    sql::StatementsByCount notas;
+    sql::StatementsByCount resumos;
+    sql::StatementsByCount taxas;
+};
+
+/// head " WHERE <column> IN (" and tail ") ORDER BY …" of a query over an IN list.
+QString vendaInHead(const sql::SelectQuery &query, const sql::ColumnRef &column) {
+    return query.sql() + QStringLiteral(" WHERE ") + column.sql() + QStringLiteral(" IN (");
+}
+
+/// Made once: the texts depend on the tables' columns only.
+const VendaReadBackSql &vendaReadBackSql(AppDatabase &db) {
+    static const VendaReadBackSql made = [&db] {
+        // The lines with their product and group when the registry still has them.
+        sql::SelectQuery linhas;
+        linhas.table = &db.produtoLancado().info();
+        linhas.distinct = false;
+        linhas.joins.push_back(sql::Join{&db.produto().info(), kVendaProduto,
+                                         sql::ColumnRef(kVendaLinha, QStringLiteral("produto_id")), QStringLiteral("id"),
+                                         true});
+        linhas.joins.push_back(sql::Join{&db.grupoProdutos().info(), kVendaGrupo,
+                                         sql::ColumnRef(kVendaProduto, QStringLiteral("grupo_produtos_id")),
+                                         QStringLiteral("id"), true});
+        sql::SelectQuery complementos;
+        complementos.table = &db.complementoLancado().info();
+        complementos.distinct = false;
+        complementos.joins.push_back(sql::Join{&db.complementoProduto().info(), kVendaComplemento,
+                                               sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("complemento_id")),
+                                               QStringLiteral("id"), true});
+        sql::SelectQuery notas;
+        notas.table = &db.observacaoLancada().info();
+        notas.distinct = false;
+        const auto asc = [](const QString &table, const char *column) {
+            return QStringLiteral(") ORDER BY ") + sql::ColumnRef(table, QString::fromLatin1(column)).asc().sql;
+        };
+        return VendaReadBackSql{
+            sql::Statement(QStringLiteral("SELECT * FROM \"venda\" WHERE \"id\" = ?")),
+            sql::StatementsByCount(vendaInHead(linhas, sql::ColumnRef(kVendaLinha, QStringLiteral("venda_id"))),
+                                   asc(kVendaLinha, "data_lancamento")),
+            sql::StatementsByCount(
+                vendaInHead(complementos, sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("produto_lancado_id"))),
+                asc(kVendaComplementoLancado, "data_lancamento")),
+            sql::StatementsByCount(
+                vendaInHead(notas, sql::ColumnRef(kVendaObservacao, QStringLiteral("produto_lancado_id"))),
+                asc(kVendaObservacao, "data_lancamento")),
+            // Each sale's newest summary comes first among its own.
+            sql::StatementsByCount(QStringLiteral("SELECT * FROM \"resumo_fiscal\" WHERE \"venda_pos_id\" IN ("),
+                                   QStringLiteral(") ORDER BY \"venda_pos_id\", \"ocorrido_em\" IS NULL, "
+                                                  "\"ocorrido_em\" DESC")),
+            sql::StatementsByCount(QStringLiteral("SELECT * FROM \"taxa_lancada\" WHERE \"venda_id\" IN ("),
+                                   QStringLiteral(") ORDER BY \"data_lancamento\" ASC")),
+        };
+    }();
+    return made;
+}
+
+/// Where a column sits in the rows of one run (-1 when none came).
+int vendaColumnAt(const std::vector<sql::SqlRow> &rows, const QString &name) {
+    return rows.empty() ? -1 : rows.front().indexOf(name);
+}
+
+} // namespace
+
 VendaRow VendaDbRepository::readBackById(sql::Connection &c, const QString &vendaId) const {
-    std::vector<VendaData> rows = m_db->venda().select(c, QStringLiteral("WHERE \"id\" = ?"), {vendaId});
+    const auto rows = c.select(vendaReadBackSql(*m_db).vendaPorId, {vendaId});
     if (rows.size() != 1) throw NotFoundDomainError(QStringLiteral("Venda %1 não encontrada").arg(vendaId));
-    return readBack(c, std::move(rows.front()));
+    return readBack(c, m_db->venda().map(rows.front()));
 }
 
 std::optional<VendaRow> VendaDbRepository::readVendaWhere(sql::Connection &c, const QString &tail,
@@ -255,85 +339,102 @@ std::optional<VendaRow> VendaDbRepository::readVendaWhere(sql::Connection &c, co
 }
 
 VendaRow VendaDbRepository::readBack(sql::Connection &c, VendaData venda) const {
-    VendaRow out;
+    std::vector<VendaData> one;
+    one.push_back(std::move(venda));
+    return std::move(readBackAll(c, std::move(one)).front());
+}
 
-    // The lines with their product and group when the registry still has them.
-    sql::SelectQuery linhas;
-    linhas.table = &m_db->produtoLancado().info();
-    linhas.distinct = false;
-    linhas.joins.push_back(sql::Join{&m_db->produto().info(), kVendaProduto,
-                                     sql::ColumnRef(kVendaLinha, QStringLiteral("produto_id")), QStringLiteral("id"),
-                                     true});
-    linhas.joins.push_back(sql::Join{&m_db->grupoProdutos().info(), kVendaGrupo,
-                                     sql::ColumnRef(kVendaProduto, QStringLiteral("grupo_produtos_id")),
-                                     QStringLiteral("id"), true});
-    linhas.where = sql::ColumnRef(kVendaLinha, QStringLiteral("venda_id")).sqlEquals(venda.id);
-    linhas.orderBy = {sql::ColumnRef(kVendaLinha, QStringLiteral("data_lancamento")).asc()};
-    QStringList linhaIds;
-    QHash<QString, size_t> linhaAt;
-    for (const sql::SqlRow &row : linhas.run(c)) {
-        ProdutoLancadoRow linha;
-        linha.produtoLancado = m_db->produtoLancado().map(row, kVendaLinha);
-        if (!row.at(kVendaProduto + QStringLiteral(".id")).isNull()) {
-            linha.produto = m_db->produto().map(row, kVendaProduto);
-        }
-        if (!row.at(kVendaGrupo + QStringLiteral(".id")).isNull()) {
-            linha.grupoProduto = m_db->grupoProdutos().map(row, kVendaGrupo);
-        }
-        linhaIds << linha.produtoLancado.id;
-        linhaAt.insert(linha.produtoLancado.id, out.produtosLancados.size());
-        out.produtosLancados.push_back(std::move(linha));
+std::vector<VendaRow> VendaDbRepository::readBackAll(sql::Connection &c, std::vector<VendaData> vendas) const {
+    std::vector<VendaRow> out(vendas.size());
+    if (vendas.empty()) return out;
+    const VendaReadBackSql &statements = vendaReadBackSql(*m_db);
+    QStringList vendaIds;
+    QHash<QString, size_t> vendaAt;
+    for (size_t i = 0; i < vendas.size(); ++i) {
+        vendaIds << vendas[i].id;
+        vendaAt.insert(vendas[i].id, i);
     }
+    const auto vendaSlices = vendaIdSlices(vendaIds);
 
-    if (!linhaIds.isEmpty()) {
-        sql::SelectQuery complementos;
-        complementos.table = &m_db->complementoLancado().info();
-        complementos.distinct = false;
-        complementos.joins.push_back(sql::Join{&m_db->complementoProduto().info(), kVendaComplemento,
-                                               sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("complemento_id")),
-                                               QStringLiteral("id"), true});
-        complementos.where = sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("produto_lancado_id"))
-                                 .isIn(vendaIdParams(linhaIds));
-        complementos.orderBy = {sql::ColumnRef(kVendaComplementoLancado, QStringLiteral("data_lancamento")).asc()};
-        for (const sql::SqlRow &row : complementos.run(c)) {
+    // The lines with their product and group when the registry still has them, each sale's in order.
+    struct LinhaAt {
+        size_t venda = 0;
+        size_t linha = 0;
+    };
+    QStringList linhaIds;
+    QHash<QString, LinhaAt> linhaAt;
+    for (const sql::SqlParams &slice : vendaSlices) {
+        const auto rows = c.select(statements.linhas.forCount(int(slice.size())), slice);
+        const int produtoId = vendaColumnAt(rows, kVendaProduto + QStringLiteral(".id"));
+        const int grupoId = vendaColumnAt(rows, kVendaGrupo + QStringLiteral(".id"));
+        const int vendaId = vendaColumnAt(rows, kVendaLinha + QStringLiteral(".venda_id"));
+        // A line is a large record that vectors copy when they grow: each sale's lines get their room first.
+        std::vector<size_t> porVenda(out.size());
+        for (const sql::SqlRow &row : rows) ++porVenda[vendaAt.value(row.at(vendaId).toText())];
+        for (size_t i = 0; i < out.size(); ++i) {
+            out[i].produtosLancados.reserve(out[i].produtosLancados.size() + porVenda[i]);
+        }
+        for (const sql::SqlRow &row : rows) {
+            ProdutoLancadoData data = m_db->produtoLancado().map(row, kVendaLinha);
+            const size_t at = vendaAt.value(data.vendaId);
+            auto &linhas = out[at].produtosLancados;
+            linhaIds << data.id;
+            linhaAt.insert(data.id, LinhaAt{at, linhas.size()});
+            ProdutoLancadoRow &linha = linhas.emplace_back();
+            linha.produtoLancado = std::move(data);
+            if (produtoId >= 0 && !row.at(produtoId).isNull()) linha.produto = m_db->produto().map(row, kVendaProduto);
+            if (grupoId >= 0 && !row.at(grupoId).isNull()) {
+                linha.grupoProduto = m_db->grupoProdutos().map(row, kVendaGrupo);
+            }
+        }
+    }
+    const auto linhaDe = [&out, &linhaAt](const QString &linhaId) -> ProdutoLancadoRow & {
+        const LinhaAt at = linhaAt.value(linhaId);
+        return out[at.venda].produtosLancados[at.linha];
+    };
+    for (const sql::SqlParams &slice : vendaIdSlices(linhaIds)) {
+        const auto rows = c.select(statements.complementos.forCount(int(slice.size())), slice);
+        const int complementoId = vendaColumnAt(rows, kVendaComplemento + QStringLiteral(".id"));
+        for (const sql::SqlRow &row : rows) {
             ComplementoLancadoRow complemento;
             complemento.complementoLancado = m_db->complementoLancado().map(row, kVendaComplementoLancado);
-            if (!row.at(kVendaComplemento + QStringLiteral(".id")).isNull()) {
+            if (complementoId >= 0 && !row.at(complementoId).isNull()) {
                 complemento.complemento = m_db->complementoProduto().map(row, kVendaComplemento);
             }
-            const size_t at = linhaAt.value(complemento.complementoLancado.produtoLancadoId);
-            out.produtosLancados[at].complementos.push_back(std::move(complemento));
+            linhaDe(complemento.complementoLancado.produtoLancadoId).complementos.push_back(std::move(complemento));
         }
-
-        sql::SelectQuery notas;
-        notas.table = &m_db->observacaoLancada().info();
-        notas.distinct = false;
-        notas.where = sql::ColumnRef(kVendaObservacao, QStringLiteral("produto_lancado_id")).isIn(vendaIdParams(linhaIds));
-        notas.orderBy = {sql::ColumnRef(kVendaObservacao, QStringLiteral("data_lancamento")).asc()};
-        for (const sql::SqlRow &row : notas.run(c)) {
+        for (const sql::SqlRow &row : c.select(statements.notas.forCount(int(slice.size())), slice)) {
             ObservacaoProdutoLancadaRow nota{m_db->observacaoLancada().map(row, kVendaObservacao)};
-            const size_t at = linhaAt.value(nota.observacao.produtoLancadoId);
-            out.produtosLancados[at].observacoes.push_back(std::move(nota));
+            linhaDe(nota.observacao.produtoLancadoId).observacoes.push_back(std::move(nota));
         }
     }
 
-    out.pagamentos = m_pagamentos->pagamentosComMeio(c, venda.id);
+    for (PagamentoRow &pagamento : m_pagamentos->pagamentosComMeioDasVendas(c, vendaIds)) {
+        out[vendaAt.value(pagamento.pagamento.vendaId)].pagamentos.push_back(std::move(pagamento));
+    }
 
-    // Every user the sale names, in one read.
-    QStringList usuarioIds{venda.ultimoResponsavelId, venda.abertoPorId};
+    // Every user the sales name, in one read.
+    QStringList usuarioIds;
+    QStringList clienteIds;
     const auto addId = [&usuarioIds](const std::optional<QString> &id) {
         if (id && !id->isEmpty()) usuarioIds << *id;
     };
-    addId(venda.canceladoPorId);
-    for (const ProdutoLancadoRow &linha : out.produtosLancados) {
-        usuarioIds << linha.produtoLancado.lancadoPorId;
-        addId(linha.produtoLancado.removidoPorId);
-    }
-    for (const PagamentoRow &pagamento : out.pagamentos) {
-        usuarioIds << pagamento.pagamento.realizadoPorId;
-        addId(pagamento.pagamento.canceladoPorId);
+    for (size_t i = 0; i < vendas.size(); ++i) {
+        const VendaData &venda = vendas[i];
+        usuarioIds << venda.ultimoResponsavelId << venda.abertoPorId;
+        addId(venda.canceladoPorId);
+        for (const ProdutoLancadoRow &linha : out[i].produtosLancados) {
+            usuarioIds << linha.produtoLancado.lancadoPorId;
+            addId(linha.produtoLancado.removidoPorId);
+        }
+        for (const PagamentoRow &pagamento : out[i].pagamentos) {
+            usuarioIds << pagamento.pagamento.realizadoPorId;
+            addId(pagamento.pagamento.canceladoPorId);
+        }
+        if (venda.clientId && !venda.clientId->isEmpty()) clienteIds << *venda.clientId;
     }
     usuarioIds.removeDuplicates();
+    clienteIds.removeDuplicates();
     const QHash<QString, UsuarioPdvRow> usuarios = m_pessoas->usuariosPdvMap(c, usuarioIds);
     const auto usuario = [&usuarios](const QString &id) {
         const auto found = usuarios.constFind(id);
@@ -343,28 +444,42 @@ VendaRow VendaDbRepository::readBack(sql::Connection &c, VendaData venda) const 
         if (!id || id->isEmpty()) return std::nullopt;
         return usuario(*id);
     };
-    out.ultimoResponsavel = usuario(venda.ultimoResponsavelId);
-    out.abertoPor = usuario(venda.abertoPorId);
-    out.canceladoPor = usuarioOrNull(venda.canceladoPorId);
-    for (ProdutoLancadoRow &linha : out.produtosLancados) {
-        linha.lancadoPor = usuario(linha.produtoLancado.lancadoPorId);
-        linha.removidoPor = usuarioOrNull(linha.produtoLancado.removidoPorId);
+    const QHash<QString, ClienteRow> clientes =
+        clienteIds.isEmpty() ? QHash<QString, ClienteRow>() : m_clientes->clienteRowsByIds(c, clienteIds);
+
+    for (const sql::SqlParams &slice : vendaSlices) {
+        for (const sql::SqlRow &row : c.select(statements.resumos.forCount(int(slice.size())), slice)) {
+            const ResumoFiscalData resumo = m_db->resumoFiscal().map(row);
+            VendaRow &venda = out[vendaAt.value(resumo.vendaPosId.value_or(QString()))];
+            if (!venda.resumoFiscal) venda.resumoFiscal = resumoFiscalFromRow(resumo);
+        }
+        for (const sql::SqlRow &row : c.select(statements.taxas.forCount(int(slice.size())), slice)) {
+            TaxaLancadaData taxa = m_db->taxaLancada().map(row);
+            const size_t at = vendaAt.value(taxa.vendaId);
+            out[at].taxasLancadas.push_back(std::move(taxa));
+        }
     }
-    for (PagamentoRow &pagamento : out.pagamentos) {
-        pagamento.realizadoPor = usuario(pagamento.pagamento.realizadoPorId);
-        pagamento.canceladoPor = usuarioOrNull(pagamento.pagamento.canceladoPorId);
+
+    for (size_t i = 0; i < vendas.size(); ++i) {
+        VendaRow &row = out[i];
+        VendaData &venda = vendas[i];
+        row.ultimoResponsavel = usuario(venda.ultimoResponsavelId);
+        row.abertoPor = usuario(venda.abertoPorId);
+        row.canceladoPor = usuarioOrNull(venda.canceladoPorId);
+        for (ProdutoLancadoRow &linha : row.produtosLancados) {
+            linha.lancadoPor = usuario(linha.produtoLancado.lancadoPorId);
+            linha.removidoPor = usuarioOrNull(linha.produtoLancado.removidoPorId);
+        }
+        for (PagamentoRow &pagamento : row.pagamentos) {
+            pagamento.realizadoPor = usuario(pagamento.pagamento.realizadoPorId);
+            pagamento.canceladoPor = usuarioOrNull(pagamento.pagamento.canceladoPorId);
+        }
+        if (venda.clientId && !venda.clientId->isEmpty()) {
+            const auto cliente = clientes.constFind(*venda.clientId);
+            if (cliente != clientes.constEnd()) row.cliente = *cliente;
+        }
+        row.venda = std::move(venda);
     }
-
-    if (venda.clientId && !venda.clientId->isEmpty()) out.cliente = m_clientes->clienteRowOrNull(c, *venda.clientId);
-
-    const std::vector<ResumoFiscalData> resumos = m_db->resumoFiscal().select(
-        c, QStringLiteral("WHERE \"venda_pos_id\" = ? ORDER BY \"ocorrido_em\" IS NULL, \"ocorrido_em\" DESC LIMIT 1"),
-        {venda.id});
-    if (!resumos.empty()) out.resumoFiscal = resumoFiscalFromRow(resumos.front());
-
-    out.taxasLancadas = m_db->taxaLancada().select(
-        c, QStringLiteral("WHERE \"venda_id\" = ? ORDER BY \"data_lancamento\" ASC"), {venda.id});
-    out.venda = std::move(venda);
     return out;
 }
 
@@ -562,7 +677,7 @@ QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters
         sql::SqlParams pageValues = values;
         pageValues.emplace_back(limit);
         pageValues.emplace_back(offset);
-        const std::vector<VendaData> page = m_db->venda().select(
+        std::vector<VendaData> page = m_db->venda().select(
             c, QStringLiteral("WHERE %1 ORDER BY data_criacao DESC LIMIT ? OFFSET ?").arg(condicao), pageValues);
 
         const auto counts = c.selectFirst(QStringLiteral("SELECT COUNT(*), SUM(data_cancelamento IS NOT NULL), "
@@ -572,9 +687,7 @@ QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters
         const auto countAt = [&counts](int i) {
             return counts && !counts->at(i).isNull() ? int(counts->at(i).toInt()) : 0;
         };
-        std::vector<VendaRow> rows;
-        rows.reserve(page.size());
-        for (const VendaData &v : page) rows.push_back(readBack(c, v));
+        std::vector<VendaRow> rows = readBackAll(c, std::move(page));
         FindManyVendasResult out;
         out.cancelledCount = countAt(1);
         out.finalizedCount = countAt(2);

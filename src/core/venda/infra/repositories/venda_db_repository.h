@@ -70,6 +70,8 @@ private:
     void setFinalizacao(sql::Connection &c, const VendaDomain &venda) const;
     void deleteChildren(sql::Connection &c, const QString &vendaId) const;
     [[nodiscard]] VendaRow readBackById(sql::Connection &c, const QString &vendaId) const;
+    /// The stored sales as complete rows, in their order, in one statement per child table.
+    [[nodiscard]] std::vector<VendaRow> readBackAll(sql::Connection &c, std::vector<VendaData> vendas) const;
     [[nodiscard]] std::optional<VendaRow> readVendaWhere(sql::Connection &c, const QString &tail,
                                                          const sql::SqlParams &params) const;
 
