@@ -57,7 +57,8 @@ int main(int argc, char *argv[]) {
     // The top-level view, set up once the boot lists have run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
-    const auto showRootView = [&rootView] {
+    const auto showRootView = [&rootView, &scheduler](std::shared_ptr<const pdv::AppDatabaseSource> databases) {
+        rootView.provideScreens(scheduler, std::move(databases));
         rootView.setUp();
         return rootView.show();
     };

@@ -75,7 +75,8 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
-                      SecureStorage &secureStorage, QString assetsDirectory, std::function<bool()> showRootView) {
+                      SecureStorage &secureStorage, QString assetsDirectory,
+                      std::function<bool(std::shared_ptr<const AppDatabaseSource>)> showRootView) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     ThermalPrinterProvider::configure({.spooler = makePlatformSpooler()});
     // Its own object on the preferences file: objects of one process on one file share their changes.
@@ -103,7 +104,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
 
     bool shown = false;
     try {
-        shown = showRootView();
+        shown = showRootView(deps.dbServices);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,6 +2,12 @@
 
 #include "app_kit/app_router.h"
 #include "app_kit/nav/back_press_policy.h"
+#include "app_kit/nav/screen_services.h"
+#include "backend/api_requests/api_calls.h"
+#include "core/pdv_application/actions/check_internet.h"
+#include "shared/helpers/persisted_app_state.h"
+#include "ui/gate/db_usuario_pdv_reader.h"
+#include "ui/gate/protected_gate.h"
 #include "ui/guards/route_block_guard.h"
 #include "ui/overlays/notifier.h"
 
@@ -23,8 +29,19 @@ void RootView::setUp() {
     // The app speaks Portuguese whatever the machine is set to.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_router = createRouter();
+    m_router->setScreenServices(m_screens.get());
     m_services.appRouter.init(m_router.get());
     RouteBlockGuard::init(m_services.appRouter, m_services.connectivity);
+}
+
+void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases) {
+    m_databases = std::move(databases);
+    m_usuarios = std::make_unique<DbUsuarioPdvReader>(*m_databases);
+    m_prompter = std::make_unique<QmlPasswordPrompter>(m_services.engine, m_services.appRouter);
+    m_screens = std::make_unique<ScreenServices>(ScreenServices{
+        scheduler, m_services.notifier, *m_prompter, *m_usuarios, *m_databases, &checkInternet, &getAuthToken,
+        std::nullopt, &GrupoDeComplementosGroup::instance});
+    if (m_router) m_router->setScreenServices(m_screens.get());
 }
 
 bool RootView::show() {

@@ -12,10 +12,15 @@ class QQmlApplicationEngine;
 
 namespace pdv {
 
+class AppDatabaseSource;
 class AppRouter;
 class Clock;
 class Connectivity;
 class Notifier;
+class PasswordPrompter;
+class Scheduler;
+struct ScreenServices;
+class UsuarioPdvReader;
 
 /// The app's top-level view: it owns the socket lifecycle and the router for the life of the process,
 /// and shows the main window with the router's pages.
@@ -38,6 +43,9 @@ public:
     /// Starts the socket lifecycle, builds the router (initial location "/"), stores it as the app's router
     /// (a router stored earlier stays) and starts the route guard, whose failure is thrown.
     void setUp();
+    /// The services of the screens that need more than navigation, over the process's database service;
+    /// until this runs those routes show their placeholder.
+    void provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases);
     /// Loads the main window and shows the router's pages in it; false when the window didn't load.
     [[nodiscard]] bool show();
 
@@ -47,6 +55,10 @@ private:
     Services m_services;
     SocketLifecycleManager m_sockets;
     std::unique_ptr<StackRouter> m_router;
+    std::shared_ptr<const AppDatabaseSource> m_databases;
+    std::unique_ptr<UsuarioPdvReader> m_usuarios;
+    std::unique_ptr<PasswordPrompter> m_prompter;
+    std::unique_ptr<ScreenServices> m_screens;
 };
 
 } // namespace pdv

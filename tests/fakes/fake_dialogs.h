@@ -92,7 +92,7 @@ public:
         while (!passwords.empty()) {
             const std::optional<QString> typed = passwords.front();
             passwords.pop_front();
-            if (!typed) co_return std::nullopt;
+            if (!typed) break;
             QString refusal;
             try {
                 QCoro::Task<UsuarioPdvEntity> checking = renderer.authorizeByPassword(*typed);
@@ -102,6 +102,11 @@ public:
                 refusal = e.message();
             }
             refusals << refusal;
+        }
+        // Giving up runs the prompt's cancel action, as the modal's close does.
+        if (renderer.onCancel) {
+            QCoro::Task<> cancelling = renderer.onCancel(nullptr);
+            co_await std::move(cancelling);
         }
         co_return std::nullopt;
     }

@@ -292,5 +292,19 @@ TEST_F(DesignSystemTest, infiniteScrollPullsPagesUntilTheListCanScroll) {
     expectNoWarnings();
 }
 
+TEST_F(DesignSystemTest, emptyListPlaceholderFallsBackToItsOwnText) {
+    QQuickItem *empty = make("Column { id: control; width: 400\n"
+                             "    ListaVaziaWidget { width: 400 }\n"
+                             "    ListaVaziaWidget { width: 400; text: \"Nenhum complemento cadastrado ainda.\" } }");
+    ASSERT_NE(empty, nullptr);
+    const QList<QQuickItem *> both = empty->childItems();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(findIn(both[0], QStringLiteral("listaVaziaText"))->property("text").toString(),
+              QStringLiteral("Lista Vazia"));
+    EXPECT_EQ(findIn(both[1], QStringLiteral("listaVaziaText"))->property("text").toString(),
+              QStringLiteral("Nenhum complemento cadastrado ainda."));
+    expectNoWarnings();
+}
+
 } // namespace
 } // namespace pdv

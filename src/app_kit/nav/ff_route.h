@@ -10,6 +10,8 @@
 
 namespace pdv {
 
+struct ScreenServices;
+
 /// A built page: its QML file (under qrc:/Pdv/) and its model, given to the page as `pageModel`.
 struct BuiltPage {
     QString qmlFile;
@@ -19,6 +21,9 @@ struct BuiltPage {
 /// What a route's builder may hand the page's model besides its parameters.
 struct PageServices {
     Router &router;   // the router that shows the page; it outlives the page's model
+    /// The app's services for screens that need more than navigation; null where only the router is
+    /// wired (such a route then shows its placeholder page).
+    const ScreenServices *screens = nullptr;
 };
 
 /// One named route. The builder reads the parameters and makes the page's model; it throws when the page

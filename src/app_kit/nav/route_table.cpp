@@ -1,6 +1,9 @@
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
+#include "app_kit/nav/screen_services.h"
+#include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
+#include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
 #include "pages/usar_futuramente/vendas/vendas_model.h"
@@ -27,6 +30,20 @@ template <class Make>
 FFRoute screen(const QString &name, const QString &path, const QString &qmlFile, Make make) {
     return {name, path, [qmlFile, make](const FFParameters &parameters, const PageServices &services) {
                 return BuiltPage{qmlFile, make(parameters, services)};
+            }};
+}
+
+// A screen that needs the app's services: `make` builds its model from the router, the services and the
+// parameters that `read` takes. Where only the router is wired the route shows its placeholder.
+template <class Read, class Make>
+FFRoute serviced(const QString &name, const QString &path, const QString &page, const QString &qmlFile, Read read,
+                 Make make) {
+    return {name, path, [name, page, qmlFile, read, make](const FFParameters &parameters, const PageServices &s) {
+                if (!s.screens) {
+                    return BuiltPage{kPlaceholderPage.toString(),
+                                     std::make_unique<RoutePageModel>(name, page, std::any(read(parameters)))};
+                }
+                return BuiltPage{qmlFile, make(s.router, *s.screens, read(parameters))};
             }};
 }
 
@@ -147,15 +164,24 @@ std::vector<FFRoute> createRoutes() {
         return CadastrarNovoUsuarioParams{p.getParam<bool>(u"isEditing"_s), usuario(p, u"fromEdition"_s),
                                           usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
     }));
-    r.push_back(route(u"CadastroGrupoComplementos"_s, u"/cadastroGrupoComplementos"_s,
-                      u"CadastroGrupoComplementosWidget"_s, cadastroList));
-    r.push_back(route(u"CadastrarNovoGrupoComplementos"_s, u"/cadastrarNovoGrupoComplementos"_s,
-                      u"CadastrarNovoGrupoComplementosWidget"_s, [](P p) {
-                          return CadastrarNovoGrupoComplementosParams{
-                              p.getParam<bool>(u"isEditing"_s),
-                              p.getParam<GrupoComplementosEntityStruct>(u"fromEditing"_s),
-                              usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
-                      }));
+    r.push_back(serviced(u"CadastroGrupoComplementos"_s, u"/cadastroGrupoComplementos"_s,
+                         u"CadastroGrupoComplementosWidget"_s,
+                         u"pages/cadastros/cadastrar/grupo_complementos/CadastroGrupoComplementosWidget.qml"_s,
+                         cadastroList, [](Router &router, const ScreenServices &s, CadastroListParams params) {
+                             return std::make_unique<CadastroGrupoComplementosModel>(router, s, std::move(params));
+                         }));
+    r.push_back(serviced(
+        u"CadastrarNovoGrupoComplementos"_s, u"/cadastrarNovoGrupoComplementos"_s,
+        u"CadastrarNovoGrupoComplementosWidget"_s,
+        u"pages/cadastros/cadastrar/grupo_complementos/CadastrarNovoGrupoComplementosWidget.qml"_s,
+        [](P p) {
+            return CadastrarNovoGrupoComplementosParams{p.getParam<bool>(u"isEditing"_s),
+                                                        p.getParam<GrupoComplementosEntityStruct>(u"fromEditing"_s),
+                                                        usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+        },
+        [](Router &router, const ScreenServices &s, CadastrarNovoGrupoComplementosParams params) {
+            return std::make_unique<CadastrarNovoGrupoComplementosModel>(router, s, std::move(params));
+        }));
     r.push_back(route(u"CadastroComplementos"_s, u"/cadastroComplementos"_s, u"CadastroComplementosWidget"_s,
                       cadastroList));
     r.push_back(route(u"CadastroNovoComplemento"_s, u"/cadastroNovoComplemento"_s, u"CadastroNovoComplementoWidget"_s,

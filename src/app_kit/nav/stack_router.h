@@ -54,6 +54,8 @@ public:
     /// From now on every page is also shown in the stack view (a RootStack). The pages already on the
     /// stack are shown at once.
     void attachView(QQmlEngine &engine, QQuickItem *stackView, BackPressFactory makeBackPress);
+    /// The services handed to every page built from now on; they must outlive the router's pages.
+    void setScreenServices(const ScreenServices *services) { m_screens = services; }
 
 private slots:
     void releaseRetiredWhenIdle();
@@ -78,6 +80,7 @@ private:
     QQmlEngine *m_engine = nullptr;
     QPointer<QQuickItem> m_stackView;
     BackPressFactory m_makeBackPress;
+    const ScreenServices *m_screens = nullptr;
 };
 
 /// The router of the app, on the route table; its initial location is "/".

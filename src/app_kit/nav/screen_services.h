@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pdv {
+
+class AppDatabaseSource;
+class GrupoDeComplementosGroup;
+class Notifier;
+class PasswordPrompter;
+class Scheduler;
+class UsuarioPdvReader;
+
+/// The app's long-lived services that screens reach beyond the router. Whoever builds it keeps every
+/// service alive for as long as a page may use it.
+struct ScreenServices {
+    Scheduler &scheduler;
+    Notifier &notifier;
+    PasswordPrompter &prompter;
+    UsuarioPdvReader &usuarios;
+    const AppDatabaseSource &databases;
+    /// The connectivity service's raw online flag now (checkInternet).
+    std::function<bool()> checkInternet;
+    /// The session's bearer token, read at each call.
+    std::function<QString()> authToken;
+    /// The back office's base address; none: the environment's.
+    std::optional<QString> backOfficeUrl;
+    std::function<GrupoDeComplementosGroup &()> gruposComplementos;
+};
+
+} // namespace pdv

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pdv
+
+// A form row with a title, a subtitle and a switch at its end; a tap on the texts flips it as well.
+Item {
+    id: root
+
+    property string title
+    property string subtitle
+    property bool checked
+
+    signal toggled(bool checked)
+
+    implicitWidth: 300
+    implicitHeight: Math.max(texts.implicitHeight, control.implicitHeight) + 16
+
+    ColumnLayout {
+        id: texts
+        anchors.left: parent.left
+        anchors.right: control.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+
+        // The texts flip the switch too; the switch handles its own taps.
+        TapHandler {
+            onTapped: root.toggled(!root.checked)
+        }
+        StyledText {
+            Layout.fillWidth: true
+            textStyle: Theme.bodyLarge
+            text: root.title
+            wrapMode: Text.Wrap
+        }
+        StyledText {
+            Layout.fillWidth: true
+            textStyle: Theme.labelMedium
+            fallbackColor: Theme.secondaryText
+            text: root.subtitle
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Switch {
+        id: control
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        Material.accent: Theme.secondary
+        checked: root.checked
+        onToggled: root.toggled(control.checked)
+    }
+}

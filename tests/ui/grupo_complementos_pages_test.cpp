@@ -1,0 +1,123 @@
+// The complement-group list and form in a window, reached through their routes: the rows, the search, the
+// empty list, the form's fields and the save that leads back to the list.
+#include "app_kit/nav/stack_router.h"
+#include "components/cadastro_list_frame/cadastro_list_frame.h"
+#include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
+#include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
+#include "ui/ui_window.h"
+#include "unit/pages/cadastros/grupo_complementos_fixture.h"
+
+#include <QQmlComponent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class GrupoComplementosPages : public test::GrupoComplementosScreens {
+public:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        // Tall enough for the whole form.
+        ui.window->resize(900, 1400);
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        // The router can't show a page whose file doesn't load; say why here instead.
+        for (const char *file : {"CadastroGrupoComplementosWidget.qml", "CadastrarNovoGrupoComplementosWidget.qml"}) {
+            QQmlComponent page(&ui.host.engine(),
+                               QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/grupo_complementos/") +
+                                    QLatin1String(file)));
+            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
+        }
+        router->setScreenServices(&services);
+        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+    }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+
+    void settle() const {
+        test::drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        test::drainEvents();
+    }
+    void openList(bool hasNewItem = false) {
+        Router::QueryParameters query{
+            {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}};
+        if (hasNewItem) query.insert(QStringLiteral("hasNewItem"), QStringLiteral("true"));
+        router->goNamed(QStringLiteral("CadastroGrupoComplementos"), query);
+        settle();
+    }
+    QString text(const char *name) const { return ui.textOf(name); }
+
+    test::UiWindow ui;
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+    std::unique_ptr<StackRouter> router = createRouter();
+};
+
+TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSavesBackToIt) {
+    openList();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroGrupoComplementos"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoRow0")) != nullptr; }, 3000));
+    EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Grupos de Complementos"));
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("3"));
+    EXPECT_EQ(ui.find(QStringLiteral("grupoRow0"))->findChild<QQuickItem *>(QStringLiteral("grupoNome"))
+                  ->property("text").toString(),
+              QStringLiteral("Adicionais da casa…"));
+
+    ui.typeInto("pesquisarField", QStringLiteral("bor"));
+    time.advance(500ms);
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("1"));
+    ui.tapNamed("limparPesquisa");
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("1"));
+    EXPECT_EQ(ui.find(QStringLiteral("pesquisarField"))->property("text").toString(), QString());
+
+    ui.tapNamed("novoButton");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoGrupoComplementos"));
+    EXPECT_EQ(text("formTitulo"), QStringLiteral("Cadastrar  Grupo de Complemento"));
+    EXPECT_EQ(text("formSelecaoQuantidade"), QStringLiteral("0"));
+    EXPECT_EQ(ui.find(QStringLiteral("qtdMinField")), nullptr);   // hidden until Quantidade is checked
+    ui.typeInto("nomeField", QStringLiteral("Molhos"));
+    EXPECT_EQ(text("formNomeCabecalho"), QStringLiteral("Molhos"));
+    ui.tapNamed("quantidadeCheck");
+    ASSERT_NE(ui.waitFor("qtdMinField"), nullptr);
+    ui.typeInto("qtdMinField", QStringLiteral("0a7"));
+    EXPECT_EQ(ui.find(QStringLiteral("qtdMinField"))->property("input").value<QObject *>()->property("text").toString(),
+              QStringLiteral("07"));
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroGrupoComplementos"); },
+                                5000));
+    settle();
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(test::bodyOf(server.requests[0]),
+              (Json{{"nome", "Molhos"}, {"obrigatorio", false}, {"qtdMinima", 7}, {"ativo", false}}));
+}
+
+TEST_F(GrupoComplementosPages, anEmptyListSaysSoAndTheFormShowsTheNamesRule) {
+    c().execute(QStringLiteral("DELETE FROM complemento_grupo_complementos_map"));
+    c().execute(QStringLiteral("DELETE FROM grupo_complementos"));
+    openList();
+    ASSERT_NE(ui.waitFor("cadastroVazia"), nullptr);
+    EXPECT_EQ(text("listaVaziaText"), QStringLiteral("Nenhum complemento cadastrado ainda."));
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("0"));
+
+    ui.tapNamed("novoButton");
+    settle();
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text("nomeFieldErro").isEmpty(); }, 3000));
+    EXPECT_EQ(text("nomeFieldErro"), QStringLiteral("O grupo deve ter um nome"));
+    EXPECT_TRUE(server.requests.empty());
+    ui.tapNamed("voltarButton");
+    settle();
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroGrupoComplementos"));
+}
+
+} // namespace
+} // namespace pdv
