@@ -94,6 +94,8 @@ Item {
                         text: MdiFont.glyph("check")
                     }
                     TapHandler {
+                        // This control's tap alone: a passive one also reaches what lies under a modal popup.
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: root.toggle(row.modelData)
                     }
                 }

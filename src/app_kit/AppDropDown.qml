@@ -116,6 +116,8 @@ Item {
             text: root.iconName !== "" ? MdiFont.glyph(root.iconName) : ""
         }
         TapHandler {
+            // This control's tap alone: a passive one also reaches what lies under a modal popup.
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: menu.opened ? menu.close() : menu.open()
         }
     }
@@ -128,6 +130,9 @@ Item {
         height: Math.min((searchBox.visible ? searchBox.height : 0) + list.contentHeight,
                          isNaN(root.maxHeight) ? Infinity : root.maxHeight)
         padding: 0
+        // Kept inside the window: a menu opened near its bottom edge moves up instead of running past it,
+        // where its last options could not be tapped.
+        margins: 0
         Material.elevation: root.elevation
         onClosed: search.text = ""
 

@@ -72,6 +72,8 @@ Item {
                     text: row.modelData
                 }
                 TapHandler {
+                    // This control's tap alone: a passive one also reaches what lies under a modal popup.
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: {
                         if (root.controller !== null)
                             root.controller.value = row.modelData

@@ -84,6 +84,8 @@ Item {
             }
             TapHandler {
                 enabled: root.iconOnly && root.action !== null
+                // This control's tap alone: a passive one also reaches what lies under a modal popup.
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: root.run()
             }
         }

@@ -249,6 +249,66 @@ TEST_F(ControlsTest, multipleChoiceStartsAListOnTheFirstTap) {
     expectNoWarnings();
 }
 
+TEST_F(ControlsTest, aMenuOpenedNearTheWindowsBottomStaysInsideIt) {
+    FormFieldController holder(QVariant(), nullptr);
+    QQuickItem *dropDown = make(R"(AppDropDown { id: control; y: 240; width: 300; height: 48;
+        options: ["a", "b", "c", "d"]; controller: holder })",
+                                {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+    ASSERT_NE(dropDown, nullptr);
+    auto *window = qobject_cast<QQuickWindow *>(m_window.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    call(dropDown, "open");
+    QObject *menu = nullptr;
+    for (QObject *child : dropDown->children()) {
+        if (child->inherits("QQuickPopup")) menu = child;
+    }
+    ASSERT_NE(menu, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), 2000);
+    const auto *list = menu->property("contentItem").value<QQuickItem *>();
+    const QPointF top = list->mapToScene(QPointF(0, 0));
+    EXPECT_GE(top.y(), 0);
+    EXPECT_LE(top.y() + list->height(), window->height());
+    EXPECT_EQ(list->height(), 4 * 48);   // every option, none cut off
+    expectNoWarnings();
+}
+
+// A tap on a control in a modal popup is that control's alone: a passive tap also reached the entry under
+// the popup, which then opened another sheet or another screen.
+TEST_F(ControlsTest, aTapOnAControlInAModalPopupStaysThere) {
+    const QByteArray controls[] = {
+        R"(AppCheckboxGroup { id: control; width: 200; options: ["Balcão"]; controller: holder })",
+        R"(AppRadioButton { id: control; options: ["USB"]; controller: holder })",
+        R"(AppDropDown { id: control; width: 200; height: 48; options: ["a"]; controller: holder })",
+        R"(FFButtonWidget { id: control; iconName: "check"; action: function () { holder.value = "x" }
+               options: FFButtonOptions { textStyle: TextStyleHelper.override(Theme.bodyMedium, {fontSize: 0}) } })",
+    };
+    for (const QByteArray &control : controls) {
+        SCOPED_TRACE(control.toStdString());
+        FormFieldController holder(QVariant(), nullptr);
+        m_window = m_host.create(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Pdv\n"
+                                                   "Window { id: win; width: 400; height: 300; visible: true\n"
+                                                   "    property var holder: null\n"
+                                                   "    property int beneath: 0\n"
+                                                   "    property alias control: control\n"
+                                                   "    Rectangle { anchors.fill: parent; TapHandler { onTapped: win.beneath++ } }\n"
+                                                   "    Popup { parent: Overlay.overlay; modal: true; visible: true; padding: 0\n"
+                                                   "            width: 400; height: 300; contentItem: Item {\n")
+                                     + control + QByteArrayLiteral(" } }\n}\n"),
+                                 {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+        auto *window = qobject_cast<QQuickWindow *>(m_window.get());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300);   // past the popup's opening
+        auto *target = m_window->property("control").value<QQuickItem *>();
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(QPointF(10, target->height() / 2)).toPoint());
+        QTest::qWait(100);
+        EXPECT_EQ(m_window->property("beneath").toInt(), 0);
+        expectNoWarnings();
+    }
+}
+
 TEST_F(ControlsTest, radioGroupWithoutOptionsShowsAPlaceholder) {
     FormFieldController holder(QVariant(), nullptr);
     QQuickItem *radio = make(R"(AppRadioButton { id: control; options: []; controller: holder })",

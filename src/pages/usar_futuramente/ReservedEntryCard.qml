@@ -58,6 +58,8 @@ Rectangle {
 
     TapHandler {
         enabled: root.leadsSomewhere
+        // This entry's tap alone: a passive one also reaches what lies under a modal popup.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.tapped()
     }
 }
