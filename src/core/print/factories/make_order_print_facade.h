@@ -18,5 +18,9 @@ class OrderPrintFacade;
                                                                      const AppDatabaseSource &databases,
                                                                      const MakeRemoteVendaRepository &makeRemote,
                                                                      std::shared_ptr<OrderPrintDispatcher> dispatcher);
+/// The same over the routing dispatcher of the open database (makeOrderPrintDispatcher).
+[[nodiscard]] std::shared_ptr<OrderPrintFacade> makeOrderPrintFacade(PersistenceLocation location,
+                                                                     const AppDatabaseSource &databases,
+                                                                     const MakeRemoteVendaRepository &makeRemote);
 
 } // namespace pdv

@@ -130,4 +130,52 @@ QCoro::Task<> ConfiguracoesDbRepository::updateImpressora(ImpressoraEntity impre
     });
 }
 
+QCoro::Task<std::vector<ImpressoraProdutos>>
+ConfiguracoesDbRepository::fetchProdutosByImpressoraEntity(QSet<QString> produtoIds) {
+    return m_db->run([this, &produtoIds](sql::Connection &c) {
+        std::vector<ImpressoraProdutos> out;
+        if (produtoIds.isEmpty()) return out;
+        const QString impressora = m_db->impressora().actualTableName();
+        const QString terminal = m_db->impressoraTerminalMap().actualTableName();
+        const QString produtos = m_db->produtoImpressoraMap().actualTableName();
+        const auto column = [](const QString &table, const char *name) {
+            return sql::ColumnRef(table, QString::fromLatin1(name)).sql();
+        };
+        QStringList ids = produtoIds.values();
+        ids.sort();   // a stable statement text and binding order
+        QStringList marks;
+        sql::SqlParams params;
+        for (const QString &id : ids) {
+            marks << QStringLiteral("?");
+            params.push_back(id);
+        }
+        const QString text =
+            QStringLiteral("SELECT ") + m_db->impressora().joinColumnsSql() + QStringLiteral(", ") +
+            m_db->impressoraTerminalMap().joinColumnsSql() + QStringLiteral(", ") + column(produtos, "produto_id") +
+            QStringLiteral(" AS \"produto_roteado\" FROM ") + sql::quoteIdentifier(impressora) +
+            QStringLiteral(" INNER JOIN ") + sql::quoteIdentifier(terminal) + QStringLiteral(" ON ") +
+            column(terminal, "impressora_id") + QStringLiteral(" = ") + column(impressora, "id") +
+            QStringLiteral(" INNER JOIN ") + sql::quoteIdentifier(produtos) + QStringLiteral(" ON ") +
+            column(produtos, "impressora_id") + QStringLiteral(" = ") + column(impressora, "id") +
+            QStringLiteral(" WHERE ") + column(terminal, "ativo") + QStringLiteral(" = 1 AND ") +
+            column(produtos, "produto_id") + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) +
+            QStringLiteral(") ORDER BY ") + column(impressora, "data_criacao") + QStringLiteral(", ") +
+            column(impressora, "rowid") + QStringLiteral(", ") + column(produtos, "rowid");
+        for (const auto &row : c.select(text, params)) {
+            ImpressoraEntity entity = ConfigInfraMapper::impressoraFromRowToEntity(
+                m_db->impressora().map(row, impressora), m_db->impressoraTerminalMap().map(row, terminal));
+            const QString produtoId = row.at(QStringLiteral("produto_roteado")).toText();
+            auto found = std::find_if(out.begin(), out.end(),
+                                      [&entity](const ImpressoraProdutos &entry) { return entry.impressora == entity; });
+            if (found == out.end()) {
+                out.push_back({std::move(entity), {}});
+                found = std::prev(out.end());
+            }
+            // A product mapped twice to one printer is still one product of it.
+            if (!found->produtoIds.contains(produtoId)) found->produtoIds.append(produtoId);
+        }
+        return out;
+    });
+}
+
 } // namespace pdv

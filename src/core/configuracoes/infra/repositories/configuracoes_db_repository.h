@@ -2,6 +2,9 @@
 
 #include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
 #include "core/configuracoes/domain/ports/impressoras_repository_contract.h"
+#include "core/print/domain/entities/impressora_produtos.h"
+
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -28,6 +31,9 @@ public:
     findManyImpressoras(std::optional<QString> produtoId = std::nullopt) override;
     [[nodiscard]] QCoro::Task<ImpressoraEntity> getImpressoraByIdentifier(QString id) override;
     [[nodiscard]] QCoro::Task<> updateImpressora(ImpressoraEntity impressora) override;
+    /// The printers active for this terminal that print at least one of the products, each with those of
+    /// the products it prints, oldest printer first. Printers with one internal code are one entry.
+    [[nodiscard]] QCoro::Task<std::vector<ImpressoraProdutos>> fetchProdutosByImpressoraEntity(QSet<QString> produtoIds);
 
     // One-shot read of the stored preferences.
 

@@ -1,5 +1,7 @@
 #include "core/print/domain/entities/order_printing_job_entity.h"
 
+#include "core/print/domain/entities/impressora_entity.h"
+
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 
@@ -218,6 +220,27 @@ std::optional<QDateTime> parseDataImpressao(const QString &text) {
         if (zone.front() == QLatin1Char('-')) offsetSeconds = -offsetSeconds;
     }
     return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+}
+
+namespace {
+
+ProdutoPrintingEntity onPrinter(const ImpressoraEntity &impressora, ProdutoPrintingEntity linha, bool success) {
+    linha.success = success;
+    linha.isFicha = impressora.modoFicha;
+    linha.impressoraNome = impressora.nome;
+    linha.impressoraId = impressora.id;
+    return linha;
+}
+
+} // namespace
+
+ProdutoPrintingEntity ProdutoPrintingEntity::succeeded(const ImpressoraEntity &impressora,
+                                                       const ProdutoPrintingEntity &linha) {
+    return onPrinter(impressora, linha, true);
+}
+
+ProdutoPrintingEntity ProdutoPrintingEntity::failed(const ImpressoraEntity &impressora, const ProdutoPrintingEntity &linha) {
+    return onPrinter(impressora, linha, false);
 }
 
 } // namespace pdv

@@ -12,6 +12,7 @@
 
 namespace pdv {
 
+struct ImpressoraEntity;
 struct OrderPrintingJobRow;
 struct ProdutoPrintingRow;
 struct ComplementoPrintingData;
@@ -65,6 +66,13 @@ struct ProdutoPrintingEntity {
     /// Missing or null lists are empty; a value of the wrong JSON type fails the read.
     [[nodiscard]] static ProdutoPrintingEntity fromJson(const Json &json);
     [[nodiscard]] static ProdutoPrintingEntity fromDb(const ProdutoPrintingRow &row);
+    /// The line as the printer took it: a copy with success, isFicha (the printer's token mode) and the
+    /// printer's name and id set.
+    [[nodiscard]] static ProdutoPrintingEntity succeeded(const ImpressoraEntity &impressora,
+                                                         const ProdutoPrintingEntity &linha);
+    /// The same copy, for a printer that didn't take it.
+    [[nodiscard]] static ProdutoPrintingEntity failed(const ImpressoraEntity &impressora,
+                                                      const ProdutoPrintingEntity &linha);
 
     friend bool operator==(const ProdutoPrintingEntity &, const ProdutoPrintingEntity &) = default;
 };

@@ -1,0 +1,92 @@
+#include "core/print/application/tickets/order_print_service.h"
+
+#include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
+#include "core/print/application/tickets/ticket_texts.h"
+#include "core/print/domain/ports/thermal_printer.h"
+#include "shared/async/clock.h"
+#include "shared/helpers/remove_diacritics.h"
+
+namespace pdv {
+
+namespace {
+
+/// The sign of a complement by what it does to the price; one without a price impact prints no quantity.
+QString complementoText(const ComplementoPrintingEntity &complemento) {
+    QString sinal = QStringLiteral("*");
+    if (complemento.tipoImpactoPreco == QLatin1String("aumenta")) sinal = QStringLiteral("+");
+    if (complemento.tipoImpactoPreco == QLatin1String("diminui")) sinal = QStringLiteral("-");
+    const QString quantidade = complemento.tipoImpactoPreco == QLatin1String("nenhum")
+                                   ? QString()
+                                   : ticket::quantityText(complemento.quantidade);
+    return sinal + QLatin1Char(' ') + quantidade + QLatin1Char(' ') + removeDiacritics(complemento.nome);
+}
+
+QByteArray lineBlock(ThermalPrinter &driver, const ProdutoPrintingEntity &linha) {
+    // A quantity of 0 means only new complements of a line the kitchen already has.
+    QString nome = linha.nome.toUpper();
+    if (linha.quantidade == 0.0) nome += QStringLiteral(" (item já lançado)");
+    QByteArray out = driver.addRow({{removeDiacritics(nome), 10, ticket::kBoldLeft, 3},
+                                    {ticket::quantityText(linha.quantidade), 2, ticket::kBoldCentre, 2}});
+    for (const ObservacaoProdutoPrintingEntity &observacao : linha.observacoesProdutoPrinting) {
+        out += driver.addRow({{QStringLiteral("*   ") + removeDiacritics(observacao.observacao), 10, ticket::kBoldLeft, 2},
+                              {QString(), 2, PrintStyle{}, 1}});
+    }
+    for (const ComplementoPrintingEntity &complemento : linha.complementosPrinting)
+        out += driver.addRow({{complementoText(complemento), 10, ticket::kBoldLeft, 2}, {QString(), 2, PrintStyle{}, 1}});
+    return out;
+}
+
+} // namespace
+
+OrderPrintService::OrderPrintService(TipoVenda tipoVenda, std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes,
+                                     const Clock &clock)
+    : m_tipoVenda(tipoVenda), m_configuracoes(std::move(configuracoes)), m_clock(clock) {}
+
+QByteArray OrderPrintService::build(ThermalPrinter &driver, const OrderPrintingJobEntity &event, TipoVenda tipoVenda,
+                                    const QString &codigoTerminal, const QDateTime &now, bool isReprint) {
+    // Each block in its own statement: the driver's builder carries the style from one block to the next.
+    QByteArray out = driver.createNewPrinting();
+    out += ticket::senhaBlock(driver, event.senha);
+    if (isReprint) out += ticket::reprintBlock(driver);
+
+    QString titulo = tipoVenda == TipoVenda::mesa ? QStringLiteral("MESA: ") + event.numeroMesa.value_or(QString())
+                                                  : QStringLiteral("BALCAO");
+    titulo += QStringLiteral(" #") + event.codigoVenda;
+    out += driver.addText({.bold = true, .reverse = true, .align = PrintAlign::center, .height = 2, .width = 2}, titulo);
+    if (event.identificacao && !event.identificacao->isEmpty()) {
+        out += driver.addText({.bold = true, .reverse = true, .align = PrintAlign::center, .height = 2, .width = 1},
+                              QStringLiteral("IDENT.: ") + removeDiacritics(*event.identificacao));
+    }
+    out += driver.addSkipLines(1);
+    out += driver.addText(ticket::kBoldLeft, QStringLiteral("CODIGO TER.: #") + codigoTerminal);
+    out += driver.addText(ticket::kBoldLeft, QStringLiteral("H. PED: ") + ticket::ticketTime(now));
+    out += driver.addText(ticket::kBoldLeft, QStringLiteral("ATEND.: ") + removeDiacritics(event.nomeUsuarioPdvResponsavel));
+    out += driver.addDivider();
+    out += driver.addRow({{QStringLiteral("PRODUTO"), 9, ticket::kBoldLeft, 1},
+                          {QString(), 1, ticket::kBoldLeft, 1},
+                          {QStringLiteral("QTD"), 2, ticket::kBoldCentre, 1}});
+    out += driver.addDivider();
+    out += driver.addSkipLines(1);
+    const auto &linhas = event.produtosPrinting;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        out += lineBlock(driver, linhas[i]);
+        if (i + 1 < linhas.size()) out += driver.addDivider();
+    }
+    out += driver.addCutPaper();
+    return out;
+}
+
+QCoro::Task<> OrderPrintService::send(OrderPrintingJobEntity event, std::shared_ptr<ThermalPrinter> driver,
+                                      bool isReprint) {
+    std::exception_ptr failure;
+    try {
+        const TerminalEntity terminal = co_await m_configuracoes->getTerminal();
+        QByteArray bytes = build(*driver, event, m_tipoVenda, terminal.codigoInterno, m_clock.now(), isReprint);
+        co_await driver->sendPrint(std::move(bytes));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) ticket::throwTicketFailure(failure);
+}
+
+} // namespace pdv
