@@ -246,6 +246,7 @@ protected:
             const QString name = nameOf(control.item);
             SCOPED_TRACE(name.toStdString());
             const QQuickItem *pageBefore = router->currentPageItem();
+            const QString routeBefore = router->currentRouteName();
             const QList<QQuickItem *> popupsBefore = openPopupItems();
             const bool checkedBefore = control.item->property("checked").toBool();
             std::vector<std::pair<QPointer<QQuickItem>, QString>> shownBefore;
@@ -255,7 +256,7 @@ protected:
             settle();
             ++m_pressed[context.label];
 
-            if (router->currentPageItem() != pageBefore) {
+            if (router->currentPageItem() != pageBefore || router->currentRouteName() != routeBefore) {
                 // Only a screen's own ways out lead away; what it opened closes over it.
                 EXPECT_FALSE(context.isPopup) << "levou a " << router->currentRouteName().toStdString();
                 m_landings << router->currentRouteName();
