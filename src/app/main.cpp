@@ -9,6 +9,9 @@
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
 #include "shared/helpers/exit_app_safely.h"
+#include "core/shared/application/app_database_source.h"
+#include "ui/gate/db_usuario_pdv_reader.h"
+#include "ui/gate/protected_gate.h"
 #include "ui/overlays/notifier.h"
 #include "ui/root_view.h"
 #include "ui/theme/app_fonts.h"
@@ -54,11 +57,20 @@ int main(int argc, char *argv[]) {
     pdv::QtScheduler scheduler;
     pdv::Notifier notifier(engine, appRouter, scheduler);
     pdv::setDefaultActionFailureReporter(&notifier);
-    // The top-level view, set up once the boot lists have run.
+    // What the screens that read the local database are built with, once the boot has opened it.
+    std::shared_ptr<pdv::AppDatabaseSource> databases;
+    std::unique_ptr<pdv::DbUsuarioPdvReader> usuarios;
+    pdv::QmlPasswordPrompter prompter(engine, appRouter);
+    std::unique_ptr<pdv::ScreenServices> screens;
+    // The top-level view, set up once the boot lists have run; it goes before the services of its pages.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
-    const auto showRootView = [&rootView] {
-        rootView.setUp();
+    const auto showRootView = [&](std::shared_ptr<pdv::AppDatabaseSource> booted) {
+        databases = std::move(booted);
+        usuarios = std::make_unique<pdv::DbUsuarioPdvReader>(*databases);
+        screens = std::make_unique<pdv::ScreenServices>(
+            pdv::ScreenServices{clock, scheduler, *databases, notifier, prompter, *usuarios});
+        rootView.setUp(screens.get());
         return rootView.show();
     };
     QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView] {

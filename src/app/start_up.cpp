@@ -73,7 +73,8 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 }
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
-                      SecureStorage &secureStorage, QString assetsDirectory, std::function<bool()> showRootView) {
+                      SecureStorage &secureStorage, QString assetsDirectory,
+                      std::function<bool(std::shared_ptr<AppDatabaseSource>)> showRootView) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     // Its own object on the preferences file: objects of one process on one file share their changes.
     auto preferences = std::make_shared<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath());
@@ -100,7 +101,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
 
     bool shown = false;
     try {
-        shown = showRootView();
+        shown = showRootView(deps.dbServices);
     } catch (...) {
         failure = std::current_exception();
     }

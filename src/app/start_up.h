@@ -2,22 +2,25 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <qcorotask.h>
 
 class QQmlApplicationEngine;
 
 namespace pdv {
 
+class AppDatabaseSource;
 class Clock;
 class FFAppState;
 class SecureStorage;
 
-/// Loads the configuration and runs the boot lists, then sets up and shows the root view (showRootView:
-/// false when the main window didn't load; what it throws fails the start-up). When a step fails, the
+/// Loads the configuration and runs the boot lists, then sets up and shows the root view over the booted
+/// database service (showRootView: false when the main window didn't load; what it throws fails the
+/// start-up). When a step fails, the
 /// error is logged at fatal level and shown (in a window, or on stderr without a display) and the program
 /// exits non-zero.
 [[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
                                     SecureStorage &secureStorage, QString assetsDirectory,
-                                    std::function<bool()> showRootView);
+                                    std::function<bool(std::shared_ptr<AppDatabaseSource>)> showRootView);
 
 } // namespace pdv

@@ -17,12 +17,13 @@ RootView::RootView(Services services) : m_services(std::move(services)) {}
 
 RootView::~RootView() = default;
 
-void RootView::setUp() {
+void RootView::setUp(const ScreenServices *screens) {
     if (m_router) return;
     m_sockets.start();
     // The app speaks Portuguese whatever the machine is set to.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_router = createRouter();
+    m_router->setScreenServices(screens);
     m_services.appRouter.init(m_router.get());
     RouteBlockGuard::init(m_services.appRouter, m_services.connectivity);
 }

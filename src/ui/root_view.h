@@ -36,8 +36,9 @@ public:
     RootView &operator=(const RootView &) = delete;
 
     /// Starts the socket lifecycle, builds the router (initial location "/"), stores it as the app's router
-    /// (a router stored earlier stays) and starts the route guard, whose failure is thrown.
-    void setUp();
+    /// (a router stored earlier stays) and starts the route guard, whose failure is thrown. The screens'
+    /// services, when given, must outlive the root view.
+    void setUp(const ScreenServices *screens = nullptr);
     /// Loads the main window and shows the router's pages in it; false when the window didn't load.
     [[nodiscard]] bool show();
 

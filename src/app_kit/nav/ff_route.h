@@ -16,9 +16,28 @@ struct BuiltPage {
     std::unique_ptr<QObject> model;
 };
 
+class AppDatabaseSource;
+class Clock;
+class Notifier;
+class PasswordPrompter;
+class Scheduler;
+class UsuarioPdvReader;
+
+/// The app's long-lived services that screens reading the local database or asking for a password are
+/// built with; each outlives every page.
+struct ScreenServices {
+    const Clock &clock;
+    Scheduler &scheduler;
+    const AppDatabaseSource &databases;
+    Notifier &notifier;
+    PasswordPrompter &prompter;
+    UsuarioPdvReader &usuarios;
+};
+
 /// What a route's builder may hand the page's model besides its parameters.
 struct PageServices {
     Router &router;   // the router that shows the page; it outlives the page's model
+    const ScreenServices *screens = nullptr;   // none in a router made without them: those screens can't be built
 };
 
 /// One named route. The builder reads the parameters and makes the page's model; it throws when the page

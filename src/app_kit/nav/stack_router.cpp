@@ -125,7 +125,7 @@ std::unique_ptr<StackRouter::Page> StackRouter::build(const QString &path, Query
     try {
         const FFParameters parameters({}, std::move(query), std::move(extra));
         page->transition = parameters.transitionInfo();
-        BuiltPage built = route->builder(parameters, PageServices{*this});
+        BuiltPage built = route->builder(parameters, PageServices{*this, m_screens});
         page->qmlFile = std::move(built.qmlFile);
         page->model = std::move(built.model);
     } catch (const std::exception &e) {

@@ -51,6 +51,9 @@ public:
     /// The top page's view inside its frame; null without a stack view.
     [[nodiscard]] QQuickItem *currentPageItem() const;
 
+    /// The services of the screens built from now on; they must outlive the router.
+    void setScreenServices(const ScreenServices *services) { m_screens = services; }
+
     /// From now on every page is also shown in the stack view (a RootStack). The pages already on the
     /// stack are shown at once.
     void attachView(QQmlEngine &engine, QQuickItem *stackView, BackPressFactory makeBackPress);
@@ -78,6 +81,7 @@ private:
     QQmlEngine *m_engine = nullptr;
     QPointer<QQuickItem> m_stackView;
     BackPressFactory m_makeBackPress;
+    const ScreenServices *m_screens = nullptr;
 };
 
 /// The router of the app, on the route table; its initial location is "/".
