@@ -46,26 +46,6 @@ std::optional<QString> usuarioParam(OptionalUsuario usuario) {
     return serializeParam(*usuario);
 }
 
-HistoricoVendaRow rowOf(const VendaEntityStruct &venda, const Clock &clock) {
-    HistoricoVendaRow row;
-    row.vendaId = venda.id();
-    row.codigoTexto = QStringLiteral("#") + venda.codigoVenda();
-    row.tipoVenda = venda.tipoVenda();
-    row.numeroMesa = venda.mesaInfo().numeroMesa();
-    std::optional<QDateTime> quando = venda.dataFinalizacao();
-    if (!quando) quando = venda.dataCancelamento();
-    if (quando) {
-        const QDateTime local = quando->toLocalTime();
-        row.dataTexto = dateTimeFormat(QStringLiteral("MMMEd"), local, QStringLiteral("pt"), clock);
-        row.horaTexto = dateTimeFormat(QStringLiteral("Hm"), local, QStringLiteral("pt"), clock);
-    }
-    row.valorTexto = formatNumber(venda.valorFinal(), FormatType::custom, std::nullopt, std::nullopt,
-                                  QStringLiteral("#,##0.00"), QStringLiteral("pt_BR"));
-    row.cancelada = venda.hasDataCancelamento();
-    row.status = NotaFiscalVisualIdentity::resolveStatus(venda);
-    return row;
-}
-
 /// Leaves the history: back to the sale screen it was opened from with that sale, else to the home page.
 void navigateBackFrom(Router &router, const HistoricoVendasParams &params) {
     const std::optional<VendaEntityStruct> ctx = params.vendaContext;
@@ -93,6 +73,26 @@ void navigateBackFrom(Router &router, const HistoricoVendasParams &params) {
 ResumoFiscalEntityStruct resumoStructOf(const ResumoFiscalEntity &resumo) { return resumo.toStruct(); }
 
 } // namespace
+
+HistoricoVendaRow historicoVendaRow(const VendaEntityStruct &venda, const Clock &clock) {
+    HistoricoVendaRow row;
+    row.vendaId = venda.id();
+    row.codigoTexto = QStringLiteral("#") + venda.codigoVenda();
+    row.tipoVenda = venda.tipoVenda();
+    row.numeroMesa = venda.mesaInfo().numeroMesa();
+    std::optional<QDateTime> quando = venda.dataFinalizacao();
+    if (!quando) quando = venda.dataCancelamento();
+    if (quando) {
+        const QDateTime local = quando->toLocalTime();
+        row.dataTexto = dateTimeFormat(QStringLiteral("MMMEd"), local, QStringLiteral("pt"), clock);
+        row.horaTexto = dateTimeFormat(QStringLiteral("Hm"), local, QStringLiteral("pt"), clock);
+    }
+    row.valorTexto = formatNumber(venda.valorFinal(), FormatType::custom, std::nullopt, std::nullopt,
+                                  QStringLiteral("#,##0.00"), QStringLiteral("pt_BR"));
+    row.cancelada = venda.hasDataCancelamento();
+    row.status = NotaFiscalVisualIdentity::resolveStatus(venda);
+    return row;
+}
 
 HistoricoStatusNota historicoStatusNota(StatusNotaFiscal status) {
     if (status == StatusNotaFiscal::UNKOWN) {
@@ -280,7 +280,7 @@ QCoro::Task<> HistoricoVendasModel::listVendas(bool reset, std::optional<QString
 
     std::vector<HistoricoVendaRow> rows;
     rows.reserve(page->vendas().size());
-    for (const VendaEntityStruct &v : page->vendas()) rows.push_back(rowOf(v, m_services.clock));
+    for (const VendaEntityStruct &v : page->vendas()) rows.push_back(historicoVendaRow(v, m_services.clock));
     const int chegaram = int(page->vendas().size());
     if (reset) {
         m_vendas = page->vendas();

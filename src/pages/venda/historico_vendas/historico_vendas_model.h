@@ -72,6 +72,9 @@ struct HistoricoVendaRow {
     StatusNotaFiscal status = StatusNotaFiscal::UNKOWN;
 };
 
+/// The row of one sale.
+[[nodiscard]] HistoricoVendaRow historicoVendaRow(const VendaEntityStruct &venda, const Clock &clock);
+
 /// The rows of the history list. The sale records stay with the page model; this holds what is drawn.
 class HistoricoVendaListModel : public QAbstractListModel {
     Q_OBJECT

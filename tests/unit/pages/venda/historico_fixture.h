@@ -101,13 +101,15 @@ protected:
         const QString criacao = stored(v.criacao);
         c().execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, venda_compartilhada, "
                                    "empresa_id, terminal_id, valor_final, total_desconto, total_acrescimo, "
-                                   "data_criacao, data_ultima_modificacao, data_ultimo_produto_lancado, data_finalizacao, data_cancelamento, "
-                                   "numero_mesa, ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, ?, 0, 'e1', "
-                                   "'t1', ?, 0, 0, ?, ?, ?, ?, ?, ?, 'u-caixa', 'u-caixa')"),
+                                   "data_criacao, data_ultima_modificacao, data_ultimo_produto_lancado, data_finalizacao, "
+                                   "data_cancelamento, "
+                                   "numero_mesa, status_mesa, ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, ?, 0, "
+                                   "'e1', 't1', ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, 'u-caixa', 'u-caixa')"),
                     {v.id, v.numero, v.codigo, v.tipo, v.valorFinal, criacao, criacao, criacao,
                      v.finalizacao ? sql::SqlValue(stored(*v.finalizacao)) : sql::SqlValue(),
                      v.cancelamento ? sql::SqlValue(stored(*v.cancelamento)) : sql::SqlValue(),
-                     v.mesa ? sql::SqlValue(*v.mesa) : sql::SqlValue()});
+                     v.mesa ? sql::SqlValue(*v.mesa) : sql::SqlValue(),
+                     v.mesa ? sql::SqlValue(QStringLiteral("encerrada")) : sql::SqlValue()});
     }
 
     /// `count` finalized counter sales, one a minute from `from`, ids "v0".., codes "C0"...

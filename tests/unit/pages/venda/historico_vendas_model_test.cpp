@@ -40,7 +40,8 @@ TEST_F(HistoricoVendasModelTest, twentyFiveSalesArriveTenTenAndFive) {
     // Newest first, pages joined without a gap or a repeat.
     EXPECT_EQ(m->vendas().front().codigoVenda(), QStringLiteral("C24"));
     EXPECT_EQ(m->vendas().back().codigoVenda(), QStringLiteral("C0"));
-    EXPECT_EQ(QSet<QString>(codigos(*m).begin(), codigos(*m).end()).size(), 25);
+    const QStringList todos = codigos(*m);
+    EXPECT_EQ(QSet<QString>(todos.begin(), todos.end()).size(), 25);
     runTask(m->loadMoreAsync());   // no further page
     EXPECT_EQ(m->loadedCount(), 25);
     EXPECT_EQ(m->finalizedCount(), 25);
@@ -449,8 +450,13 @@ TEST_F(HistoricoVendasModelTest, rowsShowTheirTexts) {
     EXPECT_EQ(mesa.numeroMesa, QStringLiteral("12"));
     EXPECT_EQ(mesa.horaTexto, QStringLiteral("15:05"));   // finalized, later cancelled: the finalization
     EXPECT_TRUE(mesa.cancelada);
-    EXPECT_EQ(mesa.valorTexto, QStringLiteral("1.234,50"));
+    EXPECT_EQ(mesa.valorTexto, QStringLiteral("0,00"));   // no line launched: nothing to pay
     EXPECT_FALSE(mesa.dataTexto.isEmpty());
+    VendaEntityStruct valor;
+    valor.setValorFinal(1234.5);
+    EXPECT_EQ(historicoVendaRow(valor, clock).valorTexto, QStringLiteral("1.234,50"));
+    EXPECT_EQ(historicoVendaRow(valor, clock).codigoTexto, QStringLiteral("#"));
+    EXPECT_EQ(historicoVendaRow(valor, clock).dataTexto, QString());
     EXPECT_EQ(historicoStatusNota(StatusNotaFiscal::UNKOWN).texto, QStringLiteral("Venda sem nota fiscal emitida"));
     EXPECT_TRUE(historicoStatusNota(StatusNotaFiscal::UNKOWN).riscado);
     EXPECT_EQ(historicoStatusNota(StatusNotaFiscal::EM_FILA).texto, QStringLiteral("Nota em fila"));
