@@ -4,6 +4,7 @@
 // arrives through sync and turns its row green without a reload; a row opens the statement.
 #include "app_kit/app_router.h"
 #include "app_kit/nav/stack_router.h"
+#include "database/local_db/app_database.h"
 #include "e2e/sync_terminal.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "shared/helpers/persisted_app_state.h"
@@ -14,11 +15,10 @@
 #include "ui/ui_window.h"
 
 #include <QJsonObject>
-#include <QQmlExtensionPlugin>
 #include <QTest>
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(PdvPlugin)
+// The Pdv module's plugin is imported once for this executable, in launched_item_dialog_e2e_test.cpp.
 
 namespace pdv {
 namespace {

@@ -286,6 +286,8 @@ QCoro::Task<> HistoricoVendasModel::listVendas(bool reset, std::optional<QString
         m_vendas = page->vendas();
         m_loadedCount = chegaram;
         m_rows->reset(std::move(rows));
+        // A further page asked for while this reset ran counted from the old list: it is not let in.
+        ++m_generation;
     } else {
         m_vendas.insert(m_vendas.end(), page->vendas().begin(), page->vendas().end());
         m_loadedCount += chegaram;
