@@ -54,8 +54,14 @@ struct HistoricoBenchDb {
             c.execute(QStringLiteral("INSERT INTO meio_pagamento (id, nome, tef_ativo, is_parcelavel, empresa_id, "
                                      "tipo_parcelamento, forma_pagamento_fiscal_ref, data_criacao) VALUES ('m1', "
                                      "'Dinheiro', 0, 0, 'e1', 'jurosCliente', 'dinheiro', 'x')"));
-            c.execute(QStringLiteral("INSERT INTO perfil_pdv (id, role, acesso_historico, empresa_id, data_criacao, "
-                                     "data_atualizacao) VALUES ('p1', 'Caixa', 1, 'e1', 'x', 'x')"));
+            c.execute(QStringLiteral("INSERT INTO perfil_pdv (id, role, cancelar_venda, cancelar_produto, "
+                                     "aplicar_desconto_produto, aplicar_desconto_venda, aplicar_acrescimo_produto, "
+                                     "aplicar_acrescimo_venda, remover_produto_lancado, remover_pagamento, "
+                                     "reimprimir, acesso_visao_geral, acesso_historico, acesso_mesa, acesso_balcao, "
+                                     "acesso_configuracoes, crud_cardapio, crud_usuario, crud_cliente, "
+                                     "encerrar_caixa, lancar_taxa, remover_taxa, empresa_id, data_criacao, "
+                                     "data_atualizacao) VALUES ('p1', 'Caixa', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+                                     "1, 1, 1, 1, 1, 1, 1, 'e1', 'x', 'x')"));
             c.execute(QStringLiteral("INSERT INTO usuario_pdv (id, nome, ativo, password, perfil_pdv_id, empresa_id, "
                                      "data_criacao, data_atualizacao) VALUES ('u1', 'Operador', 1, 's', 'p1', 'e1', "
                                      "'x', 'x')"));
@@ -121,13 +127,19 @@ const PaginaPedida kUmDia{0, QDateTime(QDate(2025, 9, 1), QTime(0, 0)), QDateTim
 const PaginaPedida kBusca{0, std::nullopt, std::nullopt, QStringLiteral("1234")};
 
 /// The page as the history screen takes it: records and rows.
+QCoro::Task<std::vector<pdv::HistoricoVendaRow>> carregarPagina(HistoricoBenchDb &b, PaginaPedida p) {
+    QCoro::Task<pdv::ListVendasOutputStruct> loading =
+        pdv::vendaListVendasLocal(*b.listar, p.inicio, p.fim, p.busca, std::nullopt, false, false, p.offset);
+    const pdv::ListVendasOutputStruct page = co_await std::move(loading);
+    std::vector<pdv::HistoricoVendaRow> rows;
+    for (const pdv::VendaEntityStruct &v : page.vendas()) rows.push_back(pdv::historicoVendaRow(v, b.clock));
+    co_return rows;
+}
+
 void paginaDoHistorico(benchmark::State &state, const PaginaPedida &p) {
     auto &b = historicoDb();
     for (auto _ : state) {
-        const pdv::ListVendasOutputStruct page = QCoro::waitFor(
-            pdv::vendaListVendasLocal(*b.listar, p.inicio, p.fim, p.busca, std::nullopt, false, false, p.offset));
-        std::vector<pdv::HistoricoVendaRow> rows;
-        for (const pdv::VendaEntityStruct &v : page.vendas()) rows.push_back(pdv::historicoVendaRow(v, b.clock));
+        const std::vector<pdv::HistoricoVendaRow> rows = QCoro::waitFor(carregarPagina(b, p));
         benchmark::DoNotOptimize(rows.size());
     }
 }
