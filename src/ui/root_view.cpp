@@ -39,8 +39,16 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
     m_usuarios = std::make_unique<DbUsuarioPdvReader>(*m_databases);
     m_prompter = std::make_unique<QmlPasswordPrompter>(m_services.engine, m_services.appRouter);
     m_screens = std::make_unique<ScreenServices>(ScreenServices{
-        scheduler, m_services.notifier, *m_prompter, *m_usuarios, *m_databases, &checkInternet, &getAuthToken,
-        std::nullopt, &GrupoDeComplementosGroup::instance});
+        .clock = m_services.clock,
+        .scheduler = scheduler,
+        .notifier = m_services.notifier,
+        .prompter = *m_prompter,
+        .usuarios = *m_usuarios,
+        .databases = *m_databases,
+        .checkInternet = &checkInternet,
+        .authToken = &getAuthToken,
+        .backOfficeUrl = std::nullopt,
+        .gruposComplementos = &GrupoDeComplementosGroup::instance});
     if (m_router) m_router->setScreenServices(m_screens.get());
 }
 

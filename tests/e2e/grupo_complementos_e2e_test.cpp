@@ -10,6 +10,7 @@
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "e2e/sync_terminal.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
+#include "shared/async/clock.h"
 #include "shared/async/scheduler.h"
 #include "shared/http/network_http_client.h"
 #include "support/wait_until.h"
@@ -70,6 +71,7 @@ protected:
     QQuickItem *stack = nullptr;
     std::unique_ptr<StackRouter> router = createRouter();
     AppRouter appRouter;
+    SystemClock clock;
     QtScheduler scheduler;
 };
 
@@ -95,15 +97,16 @@ TEST_F(GrupoComplementosEndToEnd, aManagersPasswordThenNovoAndSalvarPostTheGroup
         manager, ApiInterceptors{std::make_shared<RemoveNullishBodyFields>()}));
     Notifier notifier(ui.host.engine(), appRouter, scheduler);
     QmlPasswordPrompter prompter(ui.host.engine(), appRouter);
-    const ScreenServices services{scheduler,
-                                  notifier,
-                                  prompter,
-                                  usuarios,
-                                  databases,
-                                  [] { return true; },
-                                  [token = session.token] { return token; },
-                                  backOffice.url(QStringLiteral("/api/v1")),
-                                  [&grupos]() -> GrupoDeComplementosGroup & { return grupos; }};
+    const ScreenServices services{.clock = clock,
+                                  .scheduler = scheduler,
+                                  .notifier = notifier,
+                                  .prompter = prompter,
+                                  .usuarios = usuarios,
+                                  .databases = databases,
+                                  .checkInternet = [] { return true; },
+                                  .authToken = [token = session.token] { return token; },
+                                  .backOfficeUrl = backOffice.url(QStringLiteral("/api/v1")),
+                                  .gruposComplementos = [&grupos]() -> GrupoDeComplementosGroup & { return grupos; }};
     router->setScreenServices(&services);
 
     // The waiter opens the list from the menu: the manager's password lets it open.

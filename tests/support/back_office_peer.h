@@ -171,6 +171,10 @@ public:
     [[nodiscard]] QJsonArray rows(const QString &table) const {
         return call("GET", QStringLiteral("/_control/store/") + table).json().toArray();
     }
+    /// Writes a row into the back office's store as its own services would; it syncs down.
+    bool putRow(const QString &table, const QString &id, const QJsonObject &columns) const {
+        return call("PUT", QStringLiteral("/_control/store/") + table + u'/' + id, columns).status == 200;
+    }
     [[nodiscard]] QJsonObject row(const QString &table, const QString &id) const {
         for (const QJsonValue &value : rows(table)) {
             if (value.toObject().value(QStringLiteral("id")).toString() == id) return value.toObject();

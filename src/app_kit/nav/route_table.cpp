@@ -5,6 +5,7 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
+#include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
 #include "pages/usar_futuramente/vendas/vendas_model.h"
 #include "pages/usar_futuramente/vendas_impressoes/vendas_impressoes_model.h"
@@ -136,11 +137,23 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(route(u"CadastroUsuarios"_s, u"/cadastroUsuarios"_s, u"CadastroUsuariosWidget"_s, cadastroList));
     r.push_back(plain(u"resumoCaixa"_s, u"/resumo-caixa"_s, u"ResumoCaixaWidget"_s));
     r.push_back(plain(u"CadastrarProdutoSimples"_s, u"/cadastrarProdutoSimples"_s, u"CadastrarProdutoSimplesWidget"_s));
-    r.push_back(route(u"HistoricoVendas"_s, u"/historicoVendas"_s, u"HistoricoVendasWidget"_s, [](P p) {
-        return HistoricoVendasParams{p.getParam<TipoVenda>(u"tipoVenda"_s), venda(p, u"vendaContext"_s),
-                                     usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s),
-                                     passwordInputStrategy(p)};
-    }));
+    r.push_back({u"HistoricoVendas"_s, u"/historicoVendas"_s, [](P p, const PageServices &s) {
+                     HistoricoVendasParams params{p.getParam<TipoVenda>(u"tipoVenda"_s), venda(p, u"vendaContext"_s),
+                                                  usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s),
+                                                  passwordInputStrategy(p)};
+                     // A router made without the screens' services (navigation alone) keeps the placeholder.
+                     if (!s.screens) {
+                         return BuiltPage{kPlaceholderPage.toString(),
+                                          std::make_unique<RoutePageModel>(u"HistoricoVendas"_s,
+                                                                           u"HistoricoVendasWidget"_s,
+                                                                           std::any(std::move(params)))};
+                     }
+                     const ScreenServices &x = *s.screens;
+                     const HistoricoVendasServices services{x.clock,    x.scheduler, s.router, x.notifier,
+                                                            x.prompter, x.usuarios,  x.databases};
+                     return BuiltPage{u"pages/venda/historico_vendas/HistoricoVendasWidget.qml"_s,
+                                      std::make_unique<HistoricoVendasModel>(services, std::move(params))};
+                 }});
     r.push_back(route(u"CadastrarNovoGrupo"_s, u"/cadastrarNovoGrupo"_s, u"CadastrarNovoGrupoWidget"_s, [](P p) {
         return CadastrarNovoGrupoParams{flag(p, u"isEditing"_s), p.getParam<GrupoProdutoEntityStruct>(u"fromEditing"_s),
                                         usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};

@@ -8,6 +8,7 @@
 namespace pdv {
 
 class AppDatabaseSource;
+class Clock;
 class GrupoDeComplementosGroup;
 class Notifier;
 class PasswordPrompter;
@@ -17,6 +18,7 @@ class UsuarioPdvReader;
 /// The app's long-lived services that screens reach beyond the router. Whoever builds it keeps every
 /// service alive for as long as a page may use it.
 struct ScreenServices {
+    const Clock &clock;
     Scheduler &scheduler;
     Notifier &notifier;
     PasswordPrompter &prompter;

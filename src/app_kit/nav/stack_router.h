@@ -51,11 +51,12 @@ public:
     /// The top page's view inside its frame; null without a stack view.
     [[nodiscard]] QQuickItem *currentPageItem() const;
 
+    /// The services of the screens built from now on; they must outlive the router.
+    void setScreenServices(const ScreenServices *services) { m_screens = services; }
+
     /// From now on every page is also shown in the stack view (a RootStack). The pages already on the
     /// stack are shown at once.
     void attachView(QQmlEngine &engine, QQuickItem *stackView, BackPressFactory makeBackPress);
-    /// The services handed to every page built from now on; they must outlive the router's pages.
-    void setScreenServices(const ScreenServices *services) { m_screens = services; }
 
 private slots:
     void releaseRetiredWhenIdle();

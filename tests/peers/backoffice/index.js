@@ -20,6 +20,7 @@
 // "delay" | "drop" | "unauthorized", status, ms, times}), GET /_control/printers, POST
 // /_control/printers/<name> ({mode: "none" | "refuse" | "stall" | "close_mid_job"}), GET /_control/store/<table>,
 // POST /_control/sockets/<socket id>/drop (closes that socket's connection; the client reconnects).
+// PUT /_control/store/<table>/<id> (the row's columns; it syncs down like any other change).
 "use strict";
 
 const fs = require("fs");

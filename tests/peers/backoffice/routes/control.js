@@ -1,5 +1,5 @@
 // The control API of the tests (never logged, never faulted): the request log, reset, faults per route,
-// the printer sinks and a look at the store.
+// the printer sinks, a look at the store and a row written into it.
 "use strict";
 
 const { HttpError } = require("../lib/router");
@@ -58,6 +58,15 @@ function register(app) {
   router.get("/_control/store/:table", (ctx) => {
     if (!app.store.schema.has(ctx.params.table)) throw new HttpError(404, `Tabela desconhecida: ${ctx.params.table}`);
     return { status: 200, body: app.store.rows(ctx.params.table) };
+  });
+
+  // A row as the back office's own services write it (a note the fiscal service issued): it syncs down.
+  router.put("/_control/store/:table/:id", (ctx) => {
+    if (!app.store.schema.has(ctx.params.table)) throw new HttpError(404, `Tabela desconhecida: ${ctx.params.table}`);
+    const body = ctx.body && typeof ctx.body === "object" && !Array.isArray(ctx.body) ? ctx.body : {};
+    const row = app.store.put(ctx.params.table, ctx.params.id, body);
+    app.store.changed();
+    return { status: 200, body: row };
   });
 }
 

@@ -82,15 +82,16 @@ protected:
                         std::make_shared<RemoveNullishBodyFields>()});
     GrupoDeComplementosGroup grupos{chain};
 
-    ScreenServices services{time,
-                            notifier,
-                            prompter,
-                            usuarios,
-                            source,
-                            [this] { return online; },
-                            [this] { return token; },
-                            server.url(QStringLiteral("/api/v1")).toString(),
-                            [this]() -> GrupoDeComplementosGroup & { return grupos; }};
+    ScreenServices services{.clock = time,
+                            .scheduler = time,
+                            .notifier = notifier,
+                            .prompter = prompter,
+                            .usuarios = usuarios,
+                            .databases = source,
+                            .checkInternet = [this] { return online; },
+                            .authToken = [this] { return token; },
+                            .backOfficeUrl = server.url(QStringLiteral("/api/v1")).toString(),
+                            .gruposComplementos = [this]() -> GrupoDeComplementosGroup & { return grupos; }};
 };
 
 } // namespace pdv::test

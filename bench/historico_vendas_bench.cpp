@@ -1,0 +1,248 @@
+// The sales history over 100,000 stored sales: a page as the screen loads it (through the repository, each
+// sale presented as the screens' record and formatted as its row) beside the bare platform reading the same
+// rows through plain statements; and a fiscal watch emission that changes nothing.
+#include "app_kit/app_router.h"
+#include "core/pdv_application/actions/venda_list_actions.h"
+#include "core/shared/application/app_database_source.h"
+#include "core/venda/application/use_cases/list_venda_local_use_case.h"
+#include "core/venda/factories/make_list_venda_local.h"
+#include "database/local_db/app_database.h"
+#include "pages/venda/historico_vendas/historico_vendas_model.h"
+#include "shared/async/clock.h"
+#include "shared/async/scheduler.h"
+#include "shared/helpers/persisted_app_state.h"
+#include "ui/gate/usuario_pdv_reader.h"
+#include "ui/overlays/notifier.h"
+
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <qcorotask.h>
+
+namespace {
+
+constexpr int kHistoricoVendas = 100'000;
+
+class HistoricoBenchSession final : public pdv::PersistedAppState {
+public:
+    [[nodiscard]] QString authToken() const override { return {}; }
+    [[nodiscard]] QString empresaId() const override { return QStringLiteral("e1"); }
+    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
+    void setPhysicalIdentifier(const QString &) override {}
+};
+
+class HistoricoBenchSource final : public pdv::AppDatabaseSource {
+public:
+    explicit HistoricoBenchSource(std::shared_ptr<pdv::AppDatabase> db) : m_db(std::move(db)) {}
+    [[nodiscard]] bool isInitialized() const override { return true; }
+    [[nodiscard]] std::shared_ptr<pdv::AppDatabase> appDb() const override { return m_db; }
+
+private:
+    std::shared_ptr<pdv::AppDatabase> m_db;
+};
+
+/// 100,000 closed counter sales, one every five minutes from March 2025, two lines and a payment each; one
+/// in ten cancelled; every tenth with a fiscal summary.
+struct HistoricoBenchDb {
+    HistoricoBenchDb() {
+        pdv::installPersistedAppState(&session);
+        db = std::make_shared<pdv::AppDatabase>(pdv::sql::Database::fileFactory(dir.filePath(QStringLiteral("app.db"))),
+                                                clock);
+        auto &c = db->connection();
+        c.transaction([&] {
+            c.execute(QStringLiteral("INSERT INTO forma_pagamento_fiscal (nome, data_criacao) VALUES ('dinheiro', 'x')"));
+            c.execute(QStringLiteral("INSERT INTO meio_pagamento (id, nome, tef_ativo, is_parcelavel, empresa_id, "
+                                     "tipo_parcelamento, forma_pagamento_fiscal_ref, data_criacao) VALUES ('m1', "
+                                     "'Dinheiro', 0, 0, 'e1', 'jurosCliente', 'dinheiro', 'x')"));
+            c.execute(QStringLiteral("INSERT INTO perfil_pdv (id, role, cancelar_venda, cancelar_produto, "
+                                     "aplicar_desconto_produto, aplicar_desconto_venda, aplicar_acrescimo_produto, "
+                                     "aplicar_acrescimo_venda, remover_produto_lancado, remover_pagamento, "
+                                     "reimprimir, acesso_visao_geral, acesso_historico, acesso_mesa, acesso_balcao, "
+                                     "acesso_configuracoes, crud_cardapio, crud_usuario, crud_cliente, "
+                                     "encerrar_caixa, lancar_taxa, remover_taxa, empresa_id, data_criacao, "
+                                     "data_atualizacao) VALUES ('p1', 'Caixa', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+                                     "1, 1, 1, 1, 1, 1, 1, 'e1', 'x', 'x')"));
+            c.execute(QStringLiteral("INSERT INTO usuario_pdv (id, nome, ativo, password, perfil_pdv_id, empresa_id, "
+                                     "data_criacao, data_atualizacao) VALUES ('u1', 'Operador', 1, 's', 'p1', 'e1', "
+                                     "'x', 'x')"));
+            const QDateTime inicio(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
+            for (int i = 0; i < kHistoricoVendas; ++i) {
+                const QString id = QStringLiteral("v%1").arg(i);
+                const QString quando = inicio.addSecs(qint64(i) * 300).toString(Qt::ISODateWithMs);
+                c.execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, "
+                                         "venda_compartilhada, empresa_id, terminal_id, valor_final, total_desconto, "
+                                         "total_acrescimo, data_criacao, data_ultima_modificacao, "
+                                         "data_ultimo_produto_lancado, data_finalizacao, data_cancelamento, "
+                                         "ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, 'balcao', 0, 'e1', "
+                                         "'t1', 20, 0, 0, ?, ?, ?, ?, ?, 'u1', 'u1')"),
+                          {id, i + 1, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), quando, quando, quando,
+                           i % 10 == 0 ? pdv::sql::SqlValue() : pdv::sql::SqlValue(quando),
+                           i % 10 == 0 ? pdv::sql::SqlValue(quando) : pdv::sql::SqlValue()});
+                for (int l = 0; l < 2; ++l) {
+                    c.execute(QStringLiteral("INSERT INTO produto_lancado (id, quantidade, valor_unitario, valor_final, "
+                                             "empresa_id, terminal_id, removido, incidiu_taxa, data_lancamento, "
+                                             "produto_id, nome_produto, venda_id, lancado_por_id) VALUES (?, 1, 10, "
+                                             "10, 'e1', 't1', 0, 1, ?, 'prod-1', 'Produto', ?, 'u1')"),
+                              {id + QStringLiteral("-l%1").arg(l), quando, id});
+                }
+                c.execute(QStringLiteral("INSERT INTO pagamento (id, valor, cancelado, empresa_id, terminal_id, "
+                                         "is_tef_used, data_criacao, venda_id, realizado_por_id, meio_pagamento_id) "
+                                         "VALUES (?, 20, 0, 'e1', 't1', 0, ?, ?, 'u1', 'm1')"),
+                          {id + QStringLiteral("-p"), quando, id});
+                if (i % 10 == 5) {
+                    c.execute(QStringLiteral("INSERT INTO resumo_fiscal (id, status, numero, tipo_doc, modelo, "
+                                             "empresa_id, venda_pos_id, data_criacao, data_ultima_modificacao) VALUES "
+                                             "(?, 'EMITIDA', ?, 'NFCE', 65, 'e1', ?, ?, ?)"),
+                              {id + QStringLiteral("-rf"), i, id, quando, quando});
+                }
+            }
+        });
+        source = std::make_unique<HistoricoBenchSource>(db);
+        listar = pdv::makeListVendasUseCase(*source);
+    }
+
+    HistoricoBenchSession session;
+    pdv::SystemClock clock;
+    QTemporaryDir dir;
+    std::shared_ptr<pdv::AppDatabase> db;
+    std::unique_ptr<HistoricoBenchSource> source;
+    std::shared_ptr<pdv::ListVendasLocalUseCase> listar;
+};
+
+HistoricoBenchDb &historicoDb() {
+    static HistoricoBenchDb instance;
+    return instance;
+}
+
+struct PaginaPedida {
+    int offset = 0;
+    std::optional<QDateTime> inicio{};
+    std::optional<QDateTime> fim{};
+    std::optional<QString> busca{};
+};
+
+const PaginaPedida kPrimeira{};
+const PaginaPedida kOffset5000{5000};
+const PaginaPedida kUmDia{0, QDateTime(QDate(2025, 9, 1), QTime(0, 0)), QDateTime(QDate(2025, 9, 1), QTime(23, 59, 59, 999))};
+const PaginaPedida kBusca{0, std::nullopt, std::nullopt, QStringLiteral("1234")};
+
+/// The page as the history screen takes it: records and rows.
+QCoro::Task<std::vector<pdv::HistoricoVendaRow>> carregarPagina(HistoricoBenchDb &b, PaginaPedida p) {
+    QCoro::Task<pdv::ListVendasOutputStruct> loading =
+        pdv::vendaListVendasLocal(*b.listar, p.inicio, p.fim, p.busca, std::nullopt, false, false, p.offset);
+    const pdv::ListVendasOutputStruct page = co_await std::move(loading);
+    std::vector<pdv::HistoricoVendaRow> rows;
+    for (const pdv::VendaEntityStruct &v : page.vendas()) rows.push_back(pdv::historicoVendaRow(v, b.clock));
+    co_return rows;
+}
+
+void paginaDoHistorico(benchmark::State &state, const PaginaPedida &p) {
+    auto &b = historicoDb();
+    for (auto _ : state) {
+        const std::vector<pdv::HistoricoVendaRow> rows = QCoro::waitFor(carregarPagina(b, p));
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+/// The bare platform: the same page, its lines and payments and the counts, through plain statements.
+void paginaCrua(benchmark::State &state, const PaginaPedida &p) {
+    auto &b = historicoDb();
+    auto &c = b.db->connection();
+    QString where = QStringLiteral("(data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL)");
+    pdv::sql::SqlParams values;
+    if (p.inicio) {
+        where += QStringLiteral(" AND data_criacao >= ? AND data_criacao <= ?");
+        values.emplace_back(p.inicio->toUTC().toString(Qt::ISODateWithMs));
+        values.emplace_back(p.fim->toUTC().toString(Qt::ISODateWithMs));
+    }
+    if (p.busca) {
+        where += QStringLiteral(" AND (numero_venda = ? OR codigo_venda LIKE ? ESCAPE '\\' OR senha LIKE ? ESCAPE '\\' "
+                                "OR numero_mesa LIKE ? ESCAPE '\\' OR id IN (SELECT venda_pos_id FROM resumo_fiscal "
+                                "WHERE numero = ?))");
+        const QString pattern = u'%' + *p.busca + u'%';
+        values.insert(values.end(), {p.busca->toLongLong(), pattern, pattern, pattern, p.busca->toLongLong()});
+    }
+    for (auto _ : state) {
+        pdv::sql::SqlParams page = values;
+        page.emplace_back(10);
+        page.emplace_back(p.offset);
+        const auto ids = c.select(QStringLiteral("SELECT * FROM venda WHERE %1 ORDER BY data_criacao DESC LIMIT ? "
+                                                 "OFFSET ?").arg(where),
+                                  page);
+        for (const auto &row : ids) {
+            const pdv::sql::SqlParams id{row.at(0)};
+            benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM produto_lancado WHERE venda_id = ?"), id).size());
+            benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM pagamento WHERE venda_id = ?"), id).size());
+            benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM resumo_fiscal WHERE venda_pos_id = ?"), id).size());
+        }
+        benchmark::DoNotOptimize(c.selectFirst(QStringLiteral("SELECT COUNT(*), SUM(data_cancelamento IS NOT NULL), "
+                                                              "SUM(data_finalizacao IS NOT NULL) FROM venda WHERE %1")
+                                                   .arg(where),
+                                               values));
+    }
+}
+
+void BM_HistoricoPrimeiraPagina(benchmark::State &s) { paginaDoHistorico(s, kPrimeira); }
+void BM_HistoricoPrimeiraPaginaCrua(benchmark::State &s) { paginaCrua(s, kPrimeira); }
+void BM_HistoricoOffset5000(benchmark::State &s) { paginaDoHistorico(s, kOffset5000); }
+void BM_HistoricoOffset5000Crua(benchmark::State &s) { paginaCrua(s, kOffset5000); }
+void BM_HistoricoUmDia(benchmark::State &s) { paginaDoHistorico(s, kUmDia); }
+void BM_HistoricoUmDiaCrua(benchmark::State &s) { paginaCrua(s, kUmDia); }
+void BM_HistoricoBusca(benchmark::State &s) { paginaDoHistorico(s, kBusca); }
+void BM_HistoricoBuscaCrua(benchmark::State &s) { paginaCrua(s, kBusca); }
+BENCHMARK(BM_HistoricoPrimeiraPagina)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoPrimeiraPaginaCrua)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoOffset5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoOffset5000Crua)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoUmDia)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoUmDiaCrua)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoBusca)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoBuscaCrua)->Unit(benchmark::kMillisecond);
+
+// ---- a watch emission that changes nothing
+
+class SemRotas final : public pdv::Router {
+public:
+    void goNamed(const QString &, const QueryParameters &, pdv::NavigationExtra, pdv::NavigationMode,
+                 std::optional<pdv::TransitionInfo>) override {}
+    void safePop() override {}
+    [[nodiscard]] QString currentLocation() const override { return {}; }
+    [[nodiscard]] QQuickWindow *rootWindow() const override { return nullptr; }
+};
+class SemSenha final : public pdv::PasswordPrompter {
+public:
+    QCoro::Task<std::optional<pdv::UsuarioPdvEntity>> renderModal(pdv::PasswordInputRenderer) override {
+        co_return std::nullopt;
+    }
+    void renderPage(pdv::PasswordInputRenderer, pdv::PinPassOnSuccess) override {}
+};
+class SemUsuarios final : public pdv::UsuarioPdvReader {
+public:
+    QCoro::Task<std::optional<pdv::UsuarioPdvEntity>> findById(QString) override { co_return std::nullopt; }
+};
+
+void BM_HistoricoEmissaoSemMudanca(benchmark::State &state) {
+    auto &b = historicoDb();
+    QQmlEngine engine;
+    pdv::AppRouter appRouter;
+    pdv::QtScheduler scheduler;
+    pdv::Notifier notifier(engine, appRouter, scheduler);
+    SemRotas router;
+    SemSenha prompter;
+    SemUsuarios usuarios;
+    pdv::HistoricoVendasParams params;
+    params.usuarioPdv = pdv::UsuarioPdvEntityStruct({.id = QStringLiteral("u1")});
+    pdv::HistoricoVendasModel model({b.clock, scheduler, router, notifier, prompter, usuarios, *b.source},
+                                    std::move(params));
+    (void)QCoro::waitFor(model.listVendas(true, QString()));
+    // What the watch hands over: the newest summary of each listed sale that has one.
+    QHash<QString, pdv::ResumoFiscalEntity> resumos;
+    for (const pdv::VendaEntityStruct &v : model.vendas()) {
+        if (v.hasResumoFiscal()) resumos.insert(v.id(), pdv::ResumoFiscalEntity::fromStruct(v.resumoFiscal()));
+    }
+    (void)model.applyResumosFiscais(resumos);
+    for (auto _ : state) benchmark::DoNotOptimize(model.applyResumosFiscais(resumos));
+}
+BENCHMARK(BM_HistoricoEmissaoSemMudanca)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "core/pdv_application/actions/venda_list_actions.h"
+
+#include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "core/venda/application/use_cases/list_venda_local_use_case.h"
+#include "shared/log/log_service.h"
+
+#include <exception>
+
+namespace pdv {
+
+QCoro::Task<ListVendasOutputStruct> vendaListVendasLocal(ListVendasLocalUseCase &useCase,
+                                                         std::optional<QDateTime> dataInicio,
+                                                         std::optional<QDateTime> dataFim,
+                                                         std::optional<QString> search,
+                                                         std::optional<TipoVenda> tipoVenda, bool finalizadas,
+                                                         bool canceladas, int offset) {
+    std::optional<QString> tipoNome;
+    if (tipoVenda) tipoNome = enumName(*tipoVenda);
+    std::exception_ptr failure;
+    std::optional<ListVendasOutput> found;
+    try {
+        QCoro::Task<ListVendasOutput> listing = useCase.execute(offset, std::move(dataInicio), std::move(dataFim),
+                                                                std::move(search), canceladas, finalizadas,
+                                                                std::move(tipoNome));
+        found = co_await std::move(listing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LogService::e(QStringLiteral("(VENDAS): falha ao listar as vendas locais"), failure);
+        std::rethrow_exception(failure);
+    }
+    std::vector<VendaEntityStruct> vendas;
+    vendas.reserve(found->result.items.size());
+    for (const VendaRow &row : found->result.items) vendas.push_back(VendaDomainPresenter::fromRowToStruct(row));
+    const PaginationResult<VendaRow> &page = found->result;
+    ListVendasOutputStruct out(found->finalizedCount, found->cancelledCount, std::move(vendas), page.total,
+                               page.currentPage, page.limit, page.totalPages, page.hasNext, page.hasPrevious);
+    co_return out;
+}
+
+} // namespace pdv

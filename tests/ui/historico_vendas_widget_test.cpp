@@ -1,0 +1,115 @@
+// The sales history in a window, reached through its route on the app's router: the gate's password, the
+// chips, the period sheet, the search and the endless list, driven by taps; fails on any QML warning.
+#include "app_kit/nav/route_page_model.h"
+#include "app_kit/nav/stack_router.h"
+#include "support/run_task.h"
+#include "ui/overlays/notifier.h"
+#include "ui/ui_window.h"
+#include "unit/pages/venda/historico_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+class HistoricoVendasWidgetTest : public HistoricoFixture {
+protected:
+    void SetUp() override {
+        HistoricoFixture::SetUp();
+        ASSERT_NE(ui.window, nullptr);
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        appRouter.init(stackRouter.get());
+        stackRouter->setScreenServices(&screens);
+        stackRouter->attachView(ui.host.engine(), stack, [] { return nullptr; });
+    }
+    void TearDown() override {
+        stackRouter.reset();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+        HistoricoFixture::TearDown();
+    }
+    void settle() const {
+        drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        drainEvents();
+    }
+    int rowsShown() const {
+        QQuickItem *list = ui.find(QStringLiteral("vendasList"));
+        return list ? list->property("count").toInt() : 0;
+    }
+    QString textOf(const char *name) const { return ui.textOf(name); }
+
+    test::UiWindow ui;
+    AppRouter appRouter;
+    std::unique_ptr<StackRouter> stackRouter = std::make_unique<StackRouter>(createRoutes());
+    Notifier sheets{ui.host.engine(), appRouter, clock};
+    ScreenServices screens{.clock = clock, .scheduler = clock, .notifier = sheets, .prompter = prompter, .usuarios = reader, .databases = source};
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+};
+
+TEST_F(HistoricoVendasWidgetTest, passwordChipsPeriodSearchScrollAndARow) {
+    putVendas(25, QDateTime(QDate(2026, 1, 14), QTime(9, 0)));
+    putVenda({.id = "can", .numero = 99, .codigo = "CANC", .criacao = QDateTime(QDate(2026, 1, 13), QTime(9, 0)),
+              .cancelamento = QDateTime(QDate(2026, 1, 13), QTime(9, 5))});
+    clock.setNow(QDateTime(QDate(2026, 1, 14), QTime(12, 0)));
+    prompter.passwords = {QStringLiteral("1111"), QStringLiteral("1234")};
+    stackRouter->go(QStringLiteral("/historicoVendas"));
+    settle();
+    EXPECT_EQ(prompter.refusals, QStringList{QStringLiteral("Usuário não possui permissão")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 3000)) << rowsShown();
+    EXPECT_EQ(textOf("chipConcluidaNumero"), QStringLiteral("25"));
+    EXPECT_EQ(textOf("chipCanceladaNumero"), QStringLiteral("1"));
+    EXPECT_EQ(textOf("chipFalhaNumero"), QStringLiteral("0"));
+
+    // Scrolled to the end, the next page comes.
+    auto *list = ui.find(QStringLiteral("vendasList"));
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 20; }, 3000)) << rowsShown();
+
+    // "Cancelada" lists the cancelled sale alone; a second tap lists everything again.
+    ui.tapNamed("chipCanceladaBox");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 3000)) << rowsShown();
+    EXPECT_EQ(textOf("chipConcluidaNumero"), QStringLiteral("0"));
+    ui.tapNamed("chipCanceladaBox");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 3000)) << rowsShown();
+
+    // "Falha" empties the list; the counts stay.
+    ui.tapNamed("chipFalhaBox");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("vendasScroll")) == nullptr; }, 3000));
+    EXPECT_EQ(textOf("chipConcluidaNumero"), QStringLiteral("25"));
+    ui.tapNamed("chipFalhaBox");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 3000));
+
+    // The period sheet: "Hoje" loads, then closes the sheet; the bin clears the period.
+    ui.tapNamed("filtroButton");
+    ui.tapNamed("filtroHoje");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("vendasFilter")) == nullptr; }, 3000));
+    EXPECT_NE(ui.find(QStringLiteral("limparPeriodoButton")), nullptr);
+    EXPECT_EQ(textOf("chipCanceladaNumero"), QStringLiteral("0"));   // yesterday's cancelled sale is out
+    ui.tapNamed("limparPeriodoButton");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return textOf("chipCanceladaNumero") == QStringLiteral("1"); }, 3000));
+    EXPECT_EQ(ui.find(QStringLiteral("limparPeriodoButton")), nullptr);
+
+    // The search rests 200 ms before it loads.
+    ui.typeInto("searchField", QStringLiteral("C24"));
+    drainEvents();
+    EXPECT_EQ(rowsShown(), 10);
+    clock.advance(HistoricoVendasModel::searchDebounce);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 3000)) << rowsShown();
+    EXPECT_EQ(textOf("codigo"), QStringLiteral("#C24"));
+
+    // A row opens its statement in the history's place.
+    ui.tapNamed("vendaRow0");
+    settle();
+    EXPECT_EQ(stackRouter->currentRouteName(), QStringLiteral("ExtratoVenda"));
+    EXPECT_EQ(stackRouter->depth(), 1);
+}
+
+} // namespace
+} // namespace pdv::test
