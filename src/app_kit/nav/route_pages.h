@@ -22,6 +22,9 @@ namespace pdv {
 using schema::TipoVenda;
 using OptionalUsuario = std::optional<UsuarioPdvEntityStruct>;
 
+/// A user as a route parameter; the password never travels in a location.
+[[nodiscard]] std::optional<QString> usuarioParam(const OptionalUsuario &user);
+
 /// The password prompt's callbacks. The context is the view that asked (the password page).
 using PinPassOnSuccess = std::function<QCoro::Task<>(UsuarioPdvEntity user, QObject *context)>;
 /// Fails with the text the prompt shows ("Senha incorreta").

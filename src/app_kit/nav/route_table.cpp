@@ -249,4 +249,11 @@ std::vector<FFRoute> createRoutes() {
     return r;
 }
 
+std::optional<QString> usuarioParam(const OptionalUsuario &user) {
+    if (!user) return std::nullopt;
+    UsuarioPdvEntityStruct withoutPassword = *user;
+    withoutPassword.setPassword(std::nullopt);
+    return serializeParam(withoutPassword);
+}
+
 } // namespace pdv

@@ -41,13 +41,6 @@ bool registrationOnline(const ScreenServices &services) {
     }
 }
 
-std::optional<QString> usuarioParam(const OptionalUsuario &user) {
-    if (!user) return std::nullopt;
-    UsuarioPdvEntityStruct withoutPassword = *user;
-    withoutPassword.setPassword(std::nullopt);
-    return serializeParam(withoutPassword);
-}
-
 QString cutWithEllipsis(const QString &text, int max) {
     // By characters, not UTF-16 units: a cut never splits an emoji or an accented letter's surrogate pair.
     const QList<uint> codePoints = text.toUcs4();

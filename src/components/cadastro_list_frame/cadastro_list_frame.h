@@ -29,8 +29,6 @@ class UserPolicyAuthorizer;
 /// counts as offline (and is logged).
 [[nodiscard]] bool registrationOnline(const ScreenServices &services);
 
-/// A user as a route parameter; the password never travels in a location.
-[[nodiscard]] std::optional<QString> usuarioParam(const OptionalUsuario &user);
 
 /// The text cut to its first `max` characters, followed by "…" when it was longer.
 [[nodiscard]] QString cutWithEllipsis(const QString &text, int max);

@@ -39,13 +39,6 @@ QString tipoVendaInicial(const std::optional<TipoVenda> &tipo) {
 /// The answer of a callback that has nothing left to wait for.
 QCoro::Task<> nothingLeft() { co_return; }
 
-/// A user as it travels in a route: never with a password.
-std::optional<QString> usuarioParam(OptionalUsuario usuario) {
-    if (!usuario) return std::nullopt;
-    usuario->setPassword(std::nullopt);
-    return serializeParam(*usuario);
-}
-
 /// Leaves the history: back to the sale screen it was opened from with that sale, else to the home page.
 void navigateBackFrom(Router &router, const HistoricoVendasParams &params) {
     const std::optional<VendaEntityStruct> ctx = params.vendaContext;
