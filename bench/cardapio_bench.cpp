@@ -139,8 +139,13 @@ void BM_Bare_FindManyProdutos(benchmark::State &state) {
     std::int64_t found = 0;
     for (auto _ : state) {
         int at = 1;
-        if (!semBusca) produtos.bind(at++, std::string("%pizza%")).bind(at++, std::string("%pizza%"));
-        produtos.bind(at++, std::int64_t(1)).bind(at, std::int64_t(1));
+        if (!semBusca) {
+            produtos.bind(1, std::string("%pizza%"));
+            produtos.bind(2, std::string("%pizza%"));
+            at = 3;
+        }
+        produtos.bind(at, std::int64_t(1));
+        produtos.bind(at + 1, std::int64_t(1));
         found = produtos.readAll(sink);
         sink += grupos.readAll(sink);
     }

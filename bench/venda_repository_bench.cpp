@@ -276,10 +276,14 @@ void bareHistorico(benchmark::State &state, bool doDia) {
     for (auto _ : state) {
         int at = 1;
         if (doDia) {
-            page.bind(at++, inicio).bind(at++, fim);
-            count.bind(1, inicio).bind(2, fim);
+            page.bind(1, inicio);
+            page.bind(2, fim);
+            count.bind(1, inicio);
+            count.bind(2, fim);
+            at = 3;
         }
-        page.bind(at++, std::int64_t(10)).bind(at, std::int64_t(0));
+        page.bind(at, std::int64_t(10));
+        page.bind(at + 1, std::int64_t(0));
         std::vector<std::string> ids;
         sink += page.readAll(sink, &ids);
         sink += count.readAll(sink);
