@@ -3,6 +3,7 @@
 // typed on the password page, the list scrolled, filtered and searched; a note the back office issues
 // arrives through sync and turns its row green without a reload; a row opens the statement.
 #include "app_kit/app_router.h"
+#include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
 #include "database/local_db/app_database.h"
 #include "e2e/sync_terminal.h"

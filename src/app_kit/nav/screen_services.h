@@ -25,12 +25,12 @@ struct ScreenServices {
     UsuarioPdvReader &usuarios;
     const AppDatabaseSource &databases;
     /// The connectivity service's raw online flag now (checkInternet).
-    std::function<bool()> checkInternet;
+    std::function<bool()> checkInternet = {};
     /// The session's bearer token, read at each call.
-    std::function<QString()> authToken;
+    std::function<QString()> authToken = {};
     /// The back office's base address; none: the environment's.
-    std::optional<QString> backOfficeUrl;
-    std::function<GrupoDeComplementosGroup &()> gruposComplementos;
+    std::optional<QString> backOfficeUrl = std::nullopt;
+    std::function<GrupoDeComplementosGroup &()> gruposComplementos = {};
 };
 
 } // namespace pdv
