@@ -7,6 +7,7 @@
 #include "core/job/engine_initializer.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
 #include "shared/helpers/environment.h"
 #include "unit/core/print/print_http_stack.h"
@@ -34,17 +35,6 @@ public:
     [[nodiscard]] QCoro::Task<bool> forceRefresh() override { co_return true; }
 };
 
-// The session the terminal keeps after its login: the back office's token and company.
-class FiscalSession final : public PersistedAppState {
-public:
-    QString token;
-    QString empresa;
-    [[nodiscard]] QString authToken() const override { return token; }
-    [[nodiscard]] QString empresaId() const override { return empresa; }
-    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
-    void setPhysicalIdentifier(const QString &) override {}
-};
-
 class FiscalEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,7 +57,7 @@ protected:
 
     BackOfficePeer backOffice;
     test::BackOfficeSession session;
-    FiscalSession state;
+    test::SeedSession state;
     test::SharedHttpStack stack{nullptr};
 };
 

@@ -6,6 +6,7 @@
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
 #include "database/local_db/app_database.h"
+#include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "shared/helpers/persisted_app_state.h"
@@ -26,14 +27,6 @@ namespace {
 
 const QString kEmpresaSeed = QStringLiteral("01615272-8762-52e3-9468-0882fb55941d");
 const QString kGerenteSeed = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
-
-class HistoricoSeedSession final : public PersistedAppState {
-public:
-    [[nodiscard]] QString authToken() const override { return {}; }
-    [[nodiscard]] QString empresaId() const override { return kEmpresaSeed; }
-    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
-    void setPhysicalIdentifier(const QString &) override {}
-};
 
 class HistoricoVendasEndToEnd : public ::testing::Test {
 protected:
@@ -72,7 +65,7 @@ protected:
     }
 
     test::BackOfficePeer backOffice;
-    HistoricoSeedSession sessao;
+    test::SeedSession sessao;
     test::UiWindow ui;
     AppRouter appRouter;
     std::unique_ptr<StackRouter> router = std::make_unique<StackRouter>(createRoutes());

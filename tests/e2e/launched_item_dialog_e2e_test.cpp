@@ -12,6 +12,7 @@
 #include "core/pessoa/infra/repositories/clientes_db_repository.h"
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "core/venda/infra/repositories/venda_db_repository.h"
+#include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
 #include "fakes/fake_router.h"
 #include "shared/helpers/persisted_app_state.h"
@@ -38,15 +39,6 @@ const QString kEmpresa = QStringLiteral("01615272-8762-52e3-9468-0882fb55941d");
 const QString kGarcom = QStringLiteral("7eb012c6-a528-5d0f-be8f-ecd0fcd5bf20");
 const QString kGerente = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
 const QString kSenhaGerente = QStringLiteral("1234");
-
-// The session of the seed's company, as the terminal's app state holds it after its login.
-class SeedSession final : public PersistedAppState {
-public:
-    [[nodiscard]] QString authToken() const override { return {}; }
-    [[nodiscard]] QString empresaId() const override { return kEmpresa; }
-    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
-    void setPhysicalIdentifier(const QString &) override {}
-};
 
 class ReportingNowhere final : public ActionFailureReporter {
 public:
@@ -85,7 +77,7 @@ protected:
     }
 
     test::BackOfficePeer backOffice;
-    SeedSession sessao;
+    test::SeedSession sessao;
     test::UiWindow ui;
     test::FakeRouter fakeRouter;
     AppRouter router;

@@ -15,6 +15,7 @@
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/venda/application/use_cases/add_produto_lancado_use_case.h"
+#include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
@@ -42,14 +43,6 @@ const QString kBruno = QStringLiteral("7eb012c6-a528-5d0f-be8f-ecd0fcd5bf20");
 const QString kTerminalB = QStringLiteral("4b2f1c1e-5d7a-4e43-9a7e-2c0d3b9e8f10");
 // Short, so that a stalled back office ends the call within the test's patience.
 constexpr std::chrono::milliseconds kTransferLimit{1500};
-
-class SessaoDaEmpresa final : public PersistedAppState {
-public:
-    [[nodiscard]] QString authToken() const override { return {}; }
-    [[nodiscard]] QString empresaId() const override { return kEmpresaSeed; }
-    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
-    void setPhysicalIdentifier(const QString &) override {}
-};
 
 /// The seed with a second terminal, "PDV02".
 QString seedComDoisTerminais(const QTemporaryDir &pasta) {
@@ -159,7 +152,7 @@ protected:
     QTemporaryDir pasta;
     std::unique_ptr<test::BackOfficePeer> backOffice = std::make_unique<test::BackOfficePeer>(
         QStringList{QStringLiteral("--seed"), seedComDoisTerminais(pasta)});
-    SessaoDaEmpresa sessaoEmpresa;
+    test::SeedSession sessaoEmpresa;
     SystemClock clock;
 };
 

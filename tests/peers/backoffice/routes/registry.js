@@ -32,6 +32,8 @@ const RESOURCES = [
   { path: "/api/v1/cardapio/complementos-produto", table: "complemento_produto", required: "nome" },
   {
     path: "/api/v1/cardapio/grupos-complementos", table: "grupo_complementos", required: "nome",
+    // A group created without quantities is stored with none asked (0 minimum, 0 = no maximum) and first in order.
+    defaults: { qtd_minima: 0, qtd_maxima: 0, ordem: 0 },
     links: [{ key: "complementosIds", table: "complemento_grupo_complementos_map", own: "grupo_complementos_id", other: "complemento_id" }],
   },
   { path: "/api/v1/cardapio/grupos-produtos", table: "grupo_produtos", required: "nome" },
@@ -117,7 +119,11 @@ function register(app) {
       const values = valuesOf(resource, body);
       values.empresa_id = session.account.empresaId;
       if ("data_criacao" in columns) values.data_criacao = now();
+      if ("data_atualizacao" in columns) values.data_atualizacao = values.data_criacao || now();
       if ("ativo" in columns && values.ativo === undefined) values.ativo = 1;
+      for (const [column, value] of Object.entries(resource.defaults || {})) {
+        if (values[column] === undefined || values[column] === null) values[column] = value;
+      }
       if (resource.address) writeAddress(values, body, session, null);
       writeLinks(resource, id, body, session);
       const row = store.put(resource.table, id, values);
