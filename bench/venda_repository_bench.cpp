@@ -10,6 +10,7 @@
 #include "shared/helpers/persisted_app_state.h"
 
 #include "bare_sqlite.h"
+#include "closed_sales_seed.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int kVendasGeradas = 100'000;
 
-class BenchSession final : public pdv::PersistedAppState {
-public:
-    [[nodiscard]] QString authToken() const override { return {}; }
-    [[nodiscard]] QString empresaId() const override { return QStringLiteral("e1"); }
-    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
-    void setPhysicalIdentifier(const QString &) override {}
-};
-
 /// One database for every benchmark here: 100,000 closed sales over about a year, two lines and a payment
 /// each, and the registry rows they name.
 struct VendaBenchDb {
@@ -38,21 +31,6 @@ struct VendaBenchDb {
                                                 clock);
         auto &c = db->connection();
         c.transaction([&] {
-            c.execute(QStringLiteral("INSERT INTO forma_pagamento_fiscal (nome, data_criacao) VALUES ('dinheiro', 'x')"));
-            c.execute(QStringLiteral("INSERT INTO meio_pagamento (id, nome, tef_ativo, is_parcelavel, empresa_id, "
-                                     "tipo_parcelamento, forma_pagamento_fiscal_ref, data_criacao) VALUES ('m1', "
-                                     "'Dinheiro', 0, 0, 'e1', 'jurosCliente', 'dinheiro', 'x')"));
-            c.execute(QStringLiteral("INSERT INTO perfil_pdv (id, role, cancelar_venda, cancelar_produto, "
-                                     "aplicar_desconto_produto, aplicar_desconto_venda, aplicar_acrescimo_produto, "
-                                     "aplicar_acrescimo_venda, remover_produto_lancado, remover_pagamento, "
-                                     "reimprimir, acesso_visao_geral, acesso_historico, acesso_mesa, acesso_balcao, "
-                                     "acesso_configuracoes, crud_cardapio, crud_usuario, crud_cliente, "
-                                     "encerrar_caixa, lancar_taxa, remover_taxa, empresa_id, data_criacao, "
-                                     "data_atualizacao) VALUES ('p1', 'Caixa', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
-                                     "1, 1, 1, 1, 1, 1, 1, 'e1', 'x', 'x')"));
-            c.execute(QStringLiteral("INSERT INTO usuario_pdv (id, nome, ativo, password, perfil_pdv_id, empresa_id, "
-                                     "data_criacao, data_atualizacao) VALUES ('u1', 'Operador', 1, 's', 'p1', 'e1', "
-                                     "'x', 'x')"));
             c.execute(QStringLiteral("INSERT INTO grupo_produtos (id, nome, ativo, ordem, cor_hex, icon_name, "
                                      "ativo_local, empresa_id, data_criacao, data_atualizacao) VALUES ('g1', 'G', 1, "
                                      "0, '#000000', 'x', 1, 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
@@ -61,31 +39,7 @@ struct VendaBenchDb {
                                      "favorito, abre_complementos, empresa_id, grupo_produtos_id, data_criacao, "
                                      "data_atualizacao) VALUES ('prod-1', 'Produto', 1, 1, 10, 0, 'UN', 1, 1, 1, 1, 0, "
                                      "0, 'e1', 'g1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
-            const QDateTime inicio(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
-            for (int i = 0; i < kVendasGeradas; ++i) {
-                const QString id = QStringLiteral("v%1").arg(i);
-                const QString quando = inicio.addSecs(qint64(i) * 300).toString(Qt::ISODateWithMs);
-                c.execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, "
-                                         "venda_compartilhada, empresa_id, terminal_id, valor_final, total_desconto, "
-                                         "total_acrescimo, data_criacao, data_ultima_modificacao, "
-                                         "data_ultimo_produto_lancado, data_finalizacao, data_cancelamento, "
-                                         "ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, 'balcao', 0, 'e1', "
-                                         "'t1', 20, 0, 0, ?, ?, ?, ?, ?, 'u1', 'u1')"),
-                          {id, i + 1, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), quando, quando, quando,
-                           i % 10 == 0 ? pdv::sql::SqlValue() : pdv::sql::SqlValue(quando),
-                           i % 10 == 0 ? pdv::sql::SqlValue(quando) : pdv::sql::SqlValue()});
-                for (int l = 0; l < 2; ++l) {
-                    c.execute(QStringLiteral("INSERT INTO produto_lancado (id, quantidade, valor_unitario, valor_final, "
-                                             "empresa_id, terminal_id, removido, incidiu_taxa, data_lancamento, "
-                                             "produto_id, nome_produto, venda_id, lancado_por_id) VALUES (?, 1, 10, "
-                                             "10, 'e1', 't1', 0, 1, ?, 'prod-1', 'Produto', ?, 'u1')"),
-                              {id + QStringLiteral("-l%1").arg(l), quando, id});
-                }
-                c.execute(QStringLiteral("INSERT INTO pagamento (id, valor, cancelado, empresa_id, terminal_id, "
-                                         "is_tef_used, data_criacao, venda_id, realizado_por_id, meio_pagamento_id) "
-                                         "VALUES (?, 20, 0, 'e1', 't1', 0, ?, ?, 'u1', 'm1')"),
-                          {id + QStringLiteral("-p"), quando, id});
-            }
+            bench::seedClosedSales(c, kVendasGeradas, false);
         });
         auto pessoas = std::make_shared<pdv::PessoasDbRepository>(db);
         repo = std::make_shared<pdv::VendaDbRepository>(
@@ -93,7 +47,7 @@ struct VendaBenchDb {
             std::make_shared<pdv::PagamentoDbRepository>(db, pessoas), [] { return QStringLiteral("t1"); });
     }
 
-    BenchSession session;
+    bench::BenchSession session;
     pdv::SystemClock clock;
     QTemporaryDir dir;
     std::shared_ptr<pdv::AppDatabase> db;
