@@ -197,29 +197,29 @@ TEST_F(SaleUseCasesTest, aCancelledTableTakesTheNextNumberOnceEvenWhenRetried) {
     storeNumbers({0, 3, 5});
     const auto cancela = makeCancelaMesaUseCase(fonte, relogio);
 
-    // Local: its row is updated under the number.
-    const VendaMesaEntity local = mesaCom({umaLinha()}, false, "local");
-    runTask(makeUpsertVendaMesaUseCase(PersistenceLocation::local, fonte)->execute(local));
-    runTask(cancela->execute(local, cancelador(true, true), QStringLiteral("  cliente desistiu ")));
-    EXPECT_EQ(vendaRow("local").at("numero_venda").toInt(), 6);
-    EXPECT_EQ(vendaRow("local").at("motivo_cancelamento").toText(), QStringLiteral("cliente desistiu"));
-    EXPECT_EQ(count("venda", "id = 'local'"), 1);
-
     // Shared: a new local row for the history, the mark and the deletion job.
     const VendaMesaEntity compartilhada = mesaCom({umaLinha("lc")}, true, "compartilhada");
     runTask(cancela->execute(compartilhada, cancelador()));
     const sql::SqlRow guardada = vendaRow("compartilhada");
-    EXPECT_EQ(guardada.at("numero_venda").toInt(), 7);
+    EXPECT_EQ(guardada.at("numero_venda").toInt(), 6);
     EXPECT_FALSE(guardada.at("data_cancelamento").isNull());
     EXPECT_EQ(guardada.at("cancelado_por_id").toText(), QStringLiteral("cancelou"));
     EXPECT_EQ(pendentes(), QStringList{"compartilhada cancela_mesa"});
     EXPECT_EQ(jobs(), QStringList{"delete_remote_mesa compartilhada"});
 
+    // Local: its row is updated under the number.
+    const VendaMesaEntity local = mesaCom({umaLinha()}, false, "local");
+    runTask(makeUpsertVendaMesaUseCase(PersistenceLocation::local, fonte)->execute(local));
+    runTask(cancela->execute(local, cancelador(true, true), QStringLiteral("  cliente desistiu ")));
+    EXPECT_EQ(vendaRow("local").at("numero_venda").toInt(), 7);
+    EXPECT_EQ(vendaRow("local").at("motivo_cancelamento").toText(), QStringLiteral("cliente desistiu"));
+    EXPECT_EQ(count("venda", "id = 'local'"), 1);
+
     // The operator tries again after a failure further on: no number, no second row; marked and enqueued again.
     runTask(cancela->execute(compartilhada, cancelador()));
     runTask(cancela->execute(local, cancelador()));
-    EXPECT_EQ(vendaRow("compartilhada").at("numero_venda").toInt(), 7);
-    EXPECT_EQ(vendaRow("local").at("numero_venda").toInt(), 6);
+    EXPECT_EQ(vendaRow("compartilhada").at("numero_venda").toInt(), 6);
+    EXPECT_EQ(vendaRow("local").at("numero_venda").toInt(), 7);
     EXPECT_EQ(count("venda"), 5);
     EXPECT_EQ(pendentes(), QStringList{"compartilhada cancela_mesa"});
     EXPECT_EQ(jobs(), (QStringList{"delete_remote_mesa compartilhada", "delete_remote_mesa compartilhada"}));
