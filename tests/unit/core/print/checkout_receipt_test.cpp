@@ -1,9 +1,12 @@
 #include "core/print/application/services/print_mock_generator.h"
+#include "core/fiscal/domain/ports/fiscal_gateway.h"
 #include "core/print/application/tickets/checkout_print_service.h"
+#include "core/print/application/tickets/nfce_print_service.h"
 #include "core/print/infra/drivers/net_work_printer.h"
 #include "fakes/fake_printer_link.h"
 #include "shared/async/virtual_time.h"
 #include "shared/helpers/environment.h"
+#include "shared/helpers/json.h"
 #include "support/escpos_decoder.h"
 #include "support/golden.h"
 #include "support/run_task.h"
@@ -196,6 +199,54 @@ TEST_F(ReceiptTest, aFailingPrinterFailsTheSendUnwrapped) {
     } catch (const std::exception &error) {
         EXPECT_FALSE(errorText(error).startsWith(QStringLiteral("Erro ao imprimir"))) << errorText(error).toStdString();
     }
+}
+
+// The NFC-e print.
+
+/// Answers the DANFE request with the PNG fixture, or fails as the back office would.
+class DanfeGateway final : public FiscalGateway {
+public:
+    bool falhar = false;
+    QStringList pedidos;
+
+    QCoro::Task<> emitirNotaFromVendaPos(QString, ModeloNotaFiscal) override { co_return; }
+    QCoro::Task<Json> reemitirNotaFromVendaPos(QString, std::optional<int>) override { co_return Json(); }
+    QCoro::Task<Json> cancelarNotaFromVendaPos(QString, QString) override { co_return Json(); }
+    QCoro::Task<> solicitarEmissaoVenda(QString) override { co_return; }
+    QCoro::Task<QByteArray> buscarDanfePng(QString vendaId, LarguraDanfeNfce largura) override {
+        pedidos.push_back(vendaId + QLatin1Char('/') + QString::number(larguraDanfe(largura)));
+        if (falhar) throw ApiError(QStringLiteral("Nota não encontrada"), 404);
+        QFile file(QStringLiteral(PDV_TEST_DATA_DIR "/print/danfe_nfce.png"));
+        const QByteArray png = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        co_return png;
+    }
+};
+
+class NfceTest : public ReceiptTest {
+protected:
+    std::shared_ptr<DanfeGateway> fiscal = std::make_shared<DanfeGateway>();
+    NfcePrintService nfce{fiscal, time};
+};
+
+TEST_F(NfceTest, printsTheCompanyProductsAndPaymentsAboveTheDanfeOfTheSale) {
+    EmpresaEntity e = empresa();
+    e.razaoSocial = QStringLiteral("Companhia Brasileira de Distribuição de Alimentos, Bebidas e Conveniências do "
+                                   "Nordeste e Centro-Oeste Sociedade Anônima de Capital Fechado Número Um Dois Três "
+                                   "Quatro Cinco Seis Sete Oito Nove Dez Onze Doze Treze Quatorze Quinze Dezesseis");
+    e.cnpj = QStringLiteral("1234567800019");   // 13 digits: printed as stored
+    CheckoutPrintingEntity data = mesaDetalhada();
+    data.isDetalhada = false;
+    data.produtoFlex = 7;
+    runTask(nfce.send(data, e, driver));
+    EXPECT_EQ(fiscal->pedidos, QStringList{QStringLiteral("v-42/80")});
+    expectMatchesGolden(decodeEscPos(network.links.back()->written), QStringLiteral("print/nfce_danfe.txt"));
+}
+
+TEST_F(NfceTest, aFailedDanfeRequestSendsNothingAndPassesTheErrorOn) {
+    fiscal->falhar = true;
+    const QByteArray before = network.links.back()->written;
+    EXPECT_THROW(runTask(nfce.send(mesaDetalhada(), empresa(), driver)), ApiError);
+    EXPECT_EQ(network.links.back()->written, before);
 }
 
 TEST(ReceiptTexts, ratesStaysAndTheCustomersDocument) {
