@@ -13,6 +13,7 @@
 #include "unit/core/print/print_sales.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace pdv::checkout_receipt_test {
@@ -286,6 +287,22 @@ TEST(ReceiptTexts, ratesStaysAndTheCustomersDocument) {
         data.clienteCpf = d.cpf;
         EXPECT_EQ(receipt::documentoConsumidor(data), QString::fromLatin1(d.esperado));
     }
+}
+
+TEST(PrintMockGenerator, theSampleTokenEventIsANewCounterOrderOfOneLine) {
+    VirtualTime time{kAgora};
+    const PrintMockGenerator generator(time);
+    const OrderPrintingJobEntity event = generator.generateFichaMock(QStringLiteral("123"));
+    EXPECT_EQ(QUuid::fromString(event.id).version(), QUuid::Random);
+    EXPECT_NE(generator.generateFichaMock(std::nullopt).id, event.id);
+    EXPECT_EQ(event.tipoVenda, TipoVenda::balcao);
+    EXPECT_EQ(event.codigoVenda, QStringLiteral("FICHA123"));
+    EXPECT_EQ(event.senha, QStringLiteral("123"));
+    EXPECT_EQ(event.dataImpressao, kAgora);
+    EXPECT_EQ(event.numeroMesa, std::nullopt);
+    ASSERT_EQ(event.produtosPrinting.size(), 1u);
+    EXPECT_EQ(event.produtosPrinting[0].produtoLancadoId, QStringLiteral("PRODFI111111"));
+    EXPECT_EQ(event.produtosPrinting[0].valorUnitario, 12.5);
 }
 
 TEST(ContingenciaFiscalPrintService, takesTheManagerSiteFromTheConfigurationWhenMade) {
