@@ -1,0 +1,12 @@
+#pragma once
+
+namespace pdv {
+
+/// The cash drawer of a cash operation: what went in and out besides the sales, and what should be in it.
+struct ResumoCaixa {
+    double totalSuprimento = 0.0;
+    double totalSangria = 0.0;
+    double valorLiquidoDinheiroCaixa = 0.0;   // the cash expected in the drawer
+};
+
+} // namespace pdv
