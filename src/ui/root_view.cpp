@@ -48,7 +48,8 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .checkInternet = &checkInternet,
         .authToken = &getAuthToken,
         .backOfficeUrl = std::nullopt,
-        .gruposComplementos = &GrupoDeComplementosGroup::instance});
+        .gruposComplementos = &GrupoDeComplementosGroup::instance,
+        .preferencias = &PreferenciaisGroup::instance});
     if (m_router) m_router->setScreenServices(m_screens.get());
 }
 

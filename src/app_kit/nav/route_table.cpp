@@ -4,6 +4,8 @@
 #include "app_kit/nav/screen_services.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
+#include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
+#include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
@@ -122,9 +124,11 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(routedScreen<ManutencaoModel>(u"Manutencao"_s, u"/manutencao"_s,
                                               u"pages/usar_futuramente/manutencao/ManutencaoWidget.qml"_s));
     r.push_back(route(u"CadastrarProduto"_s, u"/cadastrarProduto"_s, u"CadastrarProdutoWidget"_s, [](P p) {
-        return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s),
-                                      p.getParam<bool>(u"isEditing"_s), usuario(p, u"usuarioPdv"_s),
-                                      usuario(p, u"usuarioPdvAcesso"_s)};
+        // Whether it edits or creates can't be guessed: the form doesn't open without it.
+        const std::optional<bool> isEditing = p.getParam<bool>(u"isEditing"_s);
+        if (!isEditing) missing(u"isEditing"_s);
+        return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s), isEditing,
+                                      usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
     }));
     r.push_back(
         routedScreen<VendasModel>(u"Vendas"_s, u"/vendas"_s, u"pages/usar_futuramente/vendas/VendasWidget.qml"_s));
@@ -154,10 +158,17 @@ std::vector<FFRoute> createRoutes() {
                      return BuiltPage{u"pages/venda/historico_vendas/HistoricoVendasWidget.qml"_s,
                                       std::make_unique<HistoricoVendasModel>(services, std::move(params))};
                  }});
-    r.push_back(route(u"CadastrarNovoGrupo"_s, u"/cadastrarNovoGrupo"_s, u"CadastrarNovoGrupoWidget"_s, [](P p) {
-        return CadastrarNovoGrupoParams{flag(p, u"isEditing"_s), p.getParam<GrupoProdutoEntityStruct>(u"fromEditing"_s),
-                                        usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
-    }));
+    r.push_back(serviced(
+        u"CadastrarNovoGrupo"_s, u"/cadastrarNovoGrupo"_s, u"CadastrarNovoGrupoWidget"_s,
+        u"pages/cadastros/cadastrar/grupos/CadastrarNovoGrupoWidget.qml"_s,
+        [](P p) {
+            return CadastrarNovoGrupoParams{flag(p, u"isEditing"_s),
+                                            p.getParam<GrupoProdutoEntityStruct>(u"fromEditing"_s),
+                                            usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+        },
+        [](Router &router, const ScreenServices &s, CadastrarNovoGrupoParams params) {
+            return std::make_unique<CadastrarNovoGrupoModel>(router, s, std::move(params));
+        }));
     r.push_back(route(u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s, [](P p) {
         return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
                                           p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),
@@ -214,7 +225,11 @@ std::vector<FFRoute> createRoutes() {
         if (!tipoVenda) missing(u"tipoVenda"_s);
         return PagamentoInicioParams{std::move(vendaContext), *tipoVenda, std::move(notification)};
     }));
-    r.push_back(route(u"CadastroGrupos"_s, u"/cadastroGrupos"_s, u"CadastroGruposWidget"_s, cadastroList));
+    r.push_back(serviced(u"CadastroGrupos"_s, u"/cadastroGrupos"_s, u"CadastroGruposWidget"_s,
+                         u"pages/cadastros/cadastrar/grupos/CadastroGruposWidget.qml"_s, cadastroList,
+                         [](Router &router, const ScreenServices &s, CadastroListParams params) {
+                             return std::make_unique<CadastroGruposModel>(router, s, std::move(params));
+                         }));
     r.push_back(route(u"ExtratoVenda"_s, u"/extratoVenda"_s, u"ExtratoVendaWidget"_s, [](P p) {
         return ExtratoVendaParams{venda(p, u"venda"_s), p.getParam<TipoVenda>(u"tipoVenda"_s),
                                   venda(p, u"vendaContext"_s), usuario(p, u"usuarioPdv"_s),

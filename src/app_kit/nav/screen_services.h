@@ -12,6 +12,7 @@ class Clock;
 class GrupoDeComplementosGroup;
 class Notifier;
 class PasswordPrompter;
+class PreferenciaisGroup;
 class Scheduler;
 class UsuarioPdvReader;
 
@@ -31,6 +32,8 @@ struct ScreenServices {
     /// The back office's base address; none: the environment's.
     std::optional<QString> backOfficeUrl = std::nullopt;
     std::function<GrupoDeComplementosGroup &()> gruposComplementos = {};
+    /// The colours and icons offered to product groups.
+    std::function<PreferenciaisGroup &()> preferencias = {};
 };
 
 } // namespace pdv

@@ -11,6 +11,7 @@ Item {
     property string title
     property string subtitle
     property bool checked
+    property color accent: Theme.secondary
 
     signal toggled(bool checked)
 
@@ -48,7 +49,7 @@ Item {
         id: control
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        Material.accent: Theme.secondary
+        Material.accent: root.accent
         checked: root.checked
         onToggled: root.toggled(control.checked)
     }

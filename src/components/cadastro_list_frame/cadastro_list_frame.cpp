@@ -103,10 +103,14 @@ QCoro::Task<> CadastroListFrame::showLoadFailure(QString text) {
 }
 
 QCoro::Task<> CadastroListFrame::openForm(QString route, Router::QueryParameters query) {
+    return openForm(std::move(route), std::move(query), OpenForm{});
+}
+
+QCoro::Task<> CadastroListFrame::openForm(QString route, Router::QueryParameters query, OpenForm how) {
     if (m_abrindo) co_return;
     QPointer<CadastroListFrame> self(this);
     setAbrindo(true);
-    if (!registrationOnline(m_services)) {
+    if (how.checkInternet && !registrationOnline(m_services)) {
         QCoro::Task<> sheet = showSemConexao(m_services.notifier);
         co_await std::move(sheet);
         if (self) setAbrindo(false);
@@ -119,7 +123,8 @@ QCoro::Task<> CadastroListFrame::openForm(QString route, Router::QueryParameters
         query.insert(QStringLiteral("usuarioPdvAcesso"), *acesso);
     }
     // The page goes away with the navigation; "Novo" stays busy until then.
-    navigateLater(m_router, [route, query](Router &r) { r.replaceNamed(route, query); });
+    const std::optional<TransitionInfo> transition = how.transition;
+    navigateLater(m_router, [route, query, transition](Router &r) { r.replaceNamed(route, query, {}, transition); });
 }
 
 void CadastroListFrame::voltar() { replaceWithCadastros(pageUser()); }

@@ -72,9 +72,17 @@ public:
     /// A failed load: the sheet "Erro ao carregar a lista" with its text; the rows shown stay.
     [[nodiscard]] QCoro::Task<> showLoadFailure(QString text);
 
+    /// How a list opens its form.
+    struct OpenForm {
+        /// Offline shows the connection sheet and keeps the page; a list whose form checks on its own save
+        /// opens it at once.
+        bool checkInternet = true;
+        std::optional<TransitionInfo> transition = std::nullopt;
+    };
     /// Online: replaces the page with the form's route, with usuarioPdv and the page's user added to the
     /// query. Offline: the connection sheet, and the page stays. One at a time.
     [[nodiscard]] QCoro::Task<> openForm(QString route, Router::QueryParameters query);
+    [[nodiscard]] QCoro::Task<> openForm(QString route, Router::QueryParameters query, OpenForm how);
     /// The back arrow: "Cadastros".
     Q_INVOKABLE void voltar();
 

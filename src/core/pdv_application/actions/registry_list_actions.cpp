@@ -4,6 +4,12 @@
 #include "core/cardapio/application/grupo_complementos_data_provider.h"
 #include "core/cardapio/factories/make_complemento_produto_data_provider.h"
 #include "core/cardapio/factories/make_grupo_complementos_data_provider.h"
+#include "core/cardapio/application/grupo_produto_data_provider.h"
+#include "core/cardapio/application/produto_data_provider.h"
+#include "core/cardapio/factories/make_grupo_produto_data_provider.h"
+#include "core/cardapio/factories/make_produto_data_provider.h"
+#include "core/print/application/impressora_data_provider.h"
+#include "core/print/factories/make_impressora_data_provider.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -58,6 +64,58 @@ complementosListAction(const AppDatabaseSource &databases, std::optional<QString
         failure = std::current_exception();
     }
     if (failure) rethrowAsListFailure("complementosListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<std::vector<ProdutoEntityStruct>>
+produtosListAction(const AppDatabaseSource &databases, QString search, std::optional<QString> grupoProdutoId,
+                   std::optional<bool> ativo, std::optional<bool> ativoLocal) {
+    std::vector<ProdutoEntityStruct> out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ProdutoDataProvider> provider = makeProdutoDataProvider(databases);
+        ProdutoFilterOptions filter;
+        filter.ativo = ativo;
+        filter.ativoLocal = ativoLocal;
+        if (grupoProdutoId && !grupoProdutoId->isEmpty()) filter.grupoProdutosId = std::move(grupoProdutoId);
+        QCoro::Task<std::vector<ProdutoEntity>> reading = provider->getAll(std::move(search), filter);
+        const std::vector<ProdutoEntity> produtos = co_await std::move(reading);
+        out.reserve(produtos.size());
+        for (const ProdutoEntity &produto : produtos) out.push_back(produto.toStruct());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("produtosListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<std::vector<GrupoProdutoEntityStruct>>
+grupoProdutosListAction(const AppDatabaseSource &databases, QString search, bool comProdutos,
+                        std::optional<bool> ativo) {
+    std::vector<GrupoProdutoEntityStruct> out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<GrupoProdutoDataProvider> provider = makeGrupoProdutoDataProvider(databases);
+        QCoro::Task<std::vector<GrupoProdutoEntity>> reading = provider->getAll(ativo, comProdutos, std::move(search));
+        const std::vector<GrupoProdutoEntity> grupos = co_await std::move(reading);
+        out.reserve(grupos.size());
+        for (const GrupoProdutoEntity &grupo : grupos) out.push_back(grupo.toStruct());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("grupoProdutosListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<std::vector<ImpressoraEntityStruct>> impressorasListAction(const AppDatabaseSource &databases,
+                                                                        std::optional<QString> produtoId) {
+    const std::shared_ptr<ImpressoraDataProvider> provider = makeImpressoraDataProvider(databases);
+    if (produtoId && produtoId->isEmpty()) produtoId.reset();
+    QCoro::Task<std::vector<ImpressoraEntity>> reading = provider->getAll(std::move(produtoId));
+    const std::vector<ImpressoraEntity> impressoras = co_await std::move(reading);
+    std::vector<ImpressoraEntityStruct> out;
+    out.reserve(impressoras.size());
+    for (const ImpressoraEntity &impressora : impressoras) out.push_back(impressora.toStruct());
     co_return out;
 }
 

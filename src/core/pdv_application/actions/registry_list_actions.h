@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/schema/structs/menu_structs.h"
+#include "backend/schema/structs/terminal_config_structs.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -26,5 +27,22 @@ grupoComplementosListAction(const AppDatabaseSource &databases, QString search, 
 /// The complements of every group, by name; a search that is not blank keeps the names that contain it.
 [[nodiscard]] QCoro::Task<std::vector<ComplementoEntityStruct>>
 complementosListAction(const AppDatabaseSource &databases, std::optional<QString> search, std::optional<bool> ativo);
+
+/// Products by ordem, with their group's name. A search that is not blank keeps the names (or EAN codes)
+/// that contain it; an empty or absent group id filters nothing; ativo and ativoLocal filter when given.
+[[nodiscard]] QCoro::Task<std::vector<ProdutoEntityStruct>>
+produtosListAction(const AppDatabaseSource &databases, QString search, std::optional<QString> grupoProdutoId,
+                   std::optional<bool> ativo, std::optional<bool> ativoLocal);
+
+/// Product groups by ordem. With comProdutos, the groups that hold products matching the search; without,
+/// the groups whose name contains it. ativo filters when given.
+[[nodiscard]] QCoro::Task<std::vector<GrupoProdutoEntityStruct>>
+grupoProdutosListAction(const AppDatabaseSource &databases, QString search, bool comProdutos,
+                        std::optional<bool> ativo = std::nullopt);
+
+/// The terminal's printers, oldest first; with a product id that is not empty, the active ones routed to
+/// that product. Its failures pass unchanged and unlogged: the printer screens tell them apart.
+[[nodiscard]] QCoro::Task<std::vector<ImpressoraEntityStruct>>
+impressorasListAction(const AppDatabaseSource &databases, std::optional<QString> produtoId = std::nullopt);
 
 } // namespace pdv

@@ -14,8 +14,11 @@ const ESTADOS = [
   { id: 41, sigla: "PR", nome: "Paraná", municipios: [[4106902, "Curitiba"], [4113700, "Londrina"]] },
 ];
 
-const CORES = ["#E53935", "#FB8C00", "#FDD835", "#43A047", "#1E88E5", "#8E24AA", "#6D4C41", "#546E7A"];
-const ICONES = ["food", "coffee", "glass-cocktail", "beer", "pizza", "hamburger", "ice-cream", "silverware-fork-knife"];
+// One colour text that is no CSS colour, as an operator's typo in the back office would leave it.
+const CORES = ["#E53935", "#FB8C00", "#FDD835", "#43A047", "#1E88E5", "#8E24AA", "#6D4C41", "#546E7A", "azul-da-casa"];
+// Icon objects named as the terminal's icon map names them.
+const ICONES = ["food", "coffee", "glassCocktail", "beer", "pizza", "hamburger", "iceCream", "silverwareForkKnife"]
+  .map((name) => ({ name }));
 
 /// A row as the back office answers it: camelCase keys, as the terminal sends them.
 function camelRow(row) {

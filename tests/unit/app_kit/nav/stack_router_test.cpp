@@ -73,6 +73,7 @@ TEST_F(StackRouterTest, everyRouteHasItsNameAndPathAndNavigates) {
         NavigationExtra extra;
         Router::QueryParameters query;
         if (name == QLatin1String("PagamentoInicio")) query.insert(QStringLiteral("tipoVenda"), QStringLiteral("mesa"));
+        if (name == QLatin1String("CadastrarProduto")) query.insert(QStringLiteral("isEditing"), QStringLiteral("false"));
         if (name == QLatin1String("PinPass")) {
             extra.emplace(QStringLiteral("onSuccess"),
                           PinPassOnSuccess([](UsuarioPdvEntity, QObject *) -> QCoro::Task<> { co_return; }));

@@ -18,13 +18,14 @@ struct GrupoProdutosFixture {
     bool ativo = true;
     QString corHex = QStringLiteral("#1E88E5");
     QString dataCriacao = kMenuCriacao;
+    QString iconName = QStringLiteral("pizza");
 };
 
 inline void putGrupoProdutos(sql::Connection &c, const GrupoProdutosFixture &g) {
     c.execute(QStringLiteral("INSERT INTO grupo_produtos (id, nome, ativo, ordem, cor_hex, icon_name, ativo_local, "
                              "empresa_id, data_criacao, data_atualizacao) "
-                             "VALUES (?, ?, ?, ?, ?, 'pizza', 1, 'e1', ?, ?)"),
-              {g.id, g.nome, g.ativo, g.ordem, g.corHex, g.dataCriacao, kMenuAtualizacao});
+                             "VALUES (?, ?, ?, ?, ?, ?, 1, 'e1', ?, ?)"),
+              {g.id, g.nome, g.ativo, g.ordem, g.corHex, g.iconName, g.dataCriacao, kMenuAtualizacao});
 }
 
 struct ProdutoFixture {

@@ -1,0 +1,131 @@
+// The product-group list and form in a window, reached through their routes: the rows in their colours,
+// the search, a row opening its group, the colours and icons offered and the preview that follows them.
+#include "app_kit/nav/stack_router.h"
+#include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
+#include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
+#include "app_kit/custom_functions.h"
+#include "ui/theme/mdi_font.h"
+#include "ui/ui_window.h"
+#include "unit/pages/cadastros/grupos_produtos_fixture.h"
+
+#include <QQmlComponent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+class GruposProdutosPages : public test::GruposProdutosScreens {
+public:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(900, 1400);
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        for (const char *file : {"CadastroGruposWidget.qml", "CadastrarNovoGrupoWidget.qml"}) {
+            QQmlComponent page(&ui.host.engine(),
+                               QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/grupos/") + QLatin1String(file)));
+            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
+        }
+        server.handler = [](const test::FakeHttpServer::Request &request) -> test::FakeHttpServer::Reply {
+            if (request.path.endsWith(QStringLiteral("/cores-disponiveis"))) return {200, R"(["#43A047", "nada"])"};
+            return {200, R"([{"name": "beer"}, {"name": "coffee"}])"};
+        };
+        router->setScreenServices(&services);
+        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+    }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+
+    void settle() const {
+        test::drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        test::drainEvents();
+    }
+    QString text(const char *name) const { return ui.textOf(name); }
+    QQuickItem *inRow(const char *row, const char *name) const {
+        QQuickItem *item = ui.find(QLatin1String(row));
+        return item ? item->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+    }
+
+    test::UiWindow ui;
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+    std::unique_ptr<StackRouter> router = createRouter();
+};
+
+TEST_F(GruposProdutosPages, theListShowsGroupsInTheirColoursAndARowOpensItsGroup) {
+    router->goNamed(QStringLiteral("CadastroGrupos"),
+                    {{QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoRow3")) != nullptr; }, 3000));
+    EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Grupos"));
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("4"));
+    EXPECT_EQ(inRow("grupoRow0", "grupoNome")->property("text").toString(), QStringLiteral("Pizzas tradicion"));
+    EXPECT_EQ(inRow("grupoRow3", "grupoOrdem")->property("text").toString(), QStringLiteral("123456"));
+    EXPECT_EQ(inRow("grupoRow0", "grupoIcone")->property("color").value<QColor>(), QColor(0xE5, 0x39, 0x35));
+    EXPECT_EQ(inRow("grupoRow0", "grupoIcone")->property("text").toString(), MdiFont::glyph(QStringLiteral("pizza")));
+    // No icon name and an unknown one both draw the help-circle.
+    const QString ajuda = MdiFont::glyph(QStringLiteral("help-circle"));
+    EXPECT_EQ(inRow("grupoRow1", "grupoIcone")->property("text").toString(), ajuda);
+    EXPECT_EQ(inRow("grupoRow3", "grupoIcone")->property("text").toString(), ajuda);
+
+    ui.typeInto("pesquisarField", QStringLiteral("beb"));
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("1"));
+    ui.tapNamed("limparPesquisa");
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("4"));
+
+    // Offline the form still opens; it offers nothing to choose.
+    online = false;
+    ui.tapNamed("grupoRow0");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoGrupo"));
+    EXPECT_EQ(text("formTitulo"), QStringLiteral("Editar Grupo"));
+    EXPECT_EQ(text("formNomeCabecalho"), QStringLiteral("Pizzas tradicionais da casa"));
+    EXPECT_EQ(ui.find(QStringLiteral("cabecalhoDisco"))->property("color").value<QColor>(),
+              applyWhiteMask(QColor(0xE5, 0x39, 0x35)));
+    test::drainEvents();
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_EQ(ui.find(QStringLiteral("corBotao0")), nullptr);
+}
+
+TEST_F(GruposProdutosPages, aNewGroupPreviewsTheChosenColourAndIcon) {
+    router->goNamed(QStringLiteral("CadastrarNovoGrupo"),
+                    {{QStringLiteral("isEditing"), QStringLiteral("false")},
+                     {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});
+    settle();
+    EXPECT_EQ(text("formTitulo"), QStringLiteral("Cadastrar Novo Grupo"));
+    EXPECT_EQ(ui.find(QStringLiteral("cabecalhoDisco"))->property("color").value<QColor>().alpha(), 0);
+    EXPECT_EQ(ui.find(QStringLiteral("previewIcone"))->property("color").value<QColor>(), QColor(0xA3, 0x79, 0x0C));
+    EXPECT_EQ(ui.find(QStringLiteral("previewIcone"))->property("text").toString(),
+              MdiFont::glyph(QStringLiteral("store")));
+    ASSERT_NE(ui.waitFor("corBotao1"), nullptr);
+    ASSERT_NE(ui.waitFor("iconeBotao1"), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("corBotao1"))->property("color").value<QColor>(), QColor(0xC3, 0x48, 0x48));
+
+    ui.tapNamed("corBotao0");
+    ui.tapNamed("iconeBotao0");
+    test::drainEvents();
+    EXPECT_EQ(ui.find(QStringLiteral("previewIcone"))->property("color").value<QColor>(), QColor(0x43, 0xA0, 0x47));
+    EXPECT_EQ(ui.find(QStringLiteral("previewQuadrado"))->property("color").value<QColor>(),
+              applyWhiteMask(QColor(0x43, 0xA0, 0x47)));
+    EXPECT_EQ(ui.find(QStringLiteral("cabecalhoIcone"))->property("text").toString(),
+              MdiFont::glyph(QStringLiteral("beer")));
+
+    ui.typeInto("nomeField", QStringLiteral("B"));
+    EXPECT_EQ(text("formNomeCabecalho"), QStringLiteral("B"));
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text("nomeFieldErro").isEmpty(); }, 3000));
+    EXPECT_EQ(text("nomeFieldErro"), QStringLiteral("Requires at least 2 characters."));
+    ui.tapNamed("voltarButton");
+    settle();
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroGrupos"));
+}
+
+} // namespace
+} // namespace pdv
