@@ -104,6 +104,20 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) inline void zeroUpperVectorHalves() { __builtin_ia32_vzeroupper(); }
+#endif
+
+/// Called right before a baseline's loop. A C program that never runs Qt's string hash steps SQLite with
+/// clean vector state; in this binary the setup before the loop may have left it dirty (see Connection),
+/// which would slow the baseline several times over and flatter the ratio.
+inline void startClean() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx")) zeroUpperVectorHalves();
+#endif
+}
+
 /// "?, ?, …" with count marks.
 inline std::string marks(int count) {
     std::string out;

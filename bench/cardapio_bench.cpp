@@ -137,6 +137,7 @@ void BM_Bare_FindManyProdutos(benchmark::State &state) {
     bare::Stmt grupos(bareDb.handle(), "SELECT * FROM \"grupo_produtos\"");
     std::int64_t sink = 0;
     std::int64_t found = 0;
+    bare::startClean();
     for (auto _ : state) {
         int at = 1;
         if (!semBusca) {

@@ -116,6 +116,7 @@ void BM_Bare_ApplyProductDownload(benchmark::State &state) {
     bare::Stmt commit(h, "COMMIT");
     bare::Stmt put(h, "INSERT OR REPLACE INTO produto (" + columns + ") VALUES (" +
                           bare::marks(int(values.front().size())) + ")");
+    bare::startClean();
     for (auto _ : state) {
         state.PauseTiming();
         db.exec("DELETE FROM produto");

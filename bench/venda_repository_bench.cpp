@@ -227,6 +227,7 @@ void bareHistorico(benchmark::State &state, bool doDia) {
                                 .toStdString();
     BareReadBack readBack(db.handle());
     std::int64_t sink = 0;
+    bare::startClean();
     for (auto _ : state) {
         int at = 1;
         if (doDia) {
@@ -312,6 +313,7 @@ void BM_Bare_VendaGuardarMesa60Linhas(benchmark::State &state) {
     bare::Stmt releVenda(h, "SELECT * FROM venda WHERE id = ?");
     BareReadBack readBack(h);
     std::int64_t sink = 0;
+    bare::startClean();
     for (auto _ : state) {
         begin.run();
         for (int i = 0; i < setCount; ++i) update.bindValue(i + 1, venda.front().values[size_t(i)]);

@@ -213,9 +213,8 @@ SqlValue readColumn(sqlite3_stmt *statement, int column) {
 
 } // namespace
 
-std::vector<SqlRow> Connection::selectWith(const QString &sql, quint64 key, const SqlParams &params) {
+void Connection::eachWith(const QString &sql, quint64 key, const SqlParams &params, const RowSink &onRow) {
     Cached cached = acquire(sql, key);
-    std::vector<SqlRow> rows;
     try {
         bind(cached.statement, sql, params);
         bool first = true;
@@ -238,7 +237,7 @@ std::vector<SqlRow> Connection::selectWith(const QString &sql, quint64 key, cons
             std::vector<SqlValue> values;
             values.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i) values.push_back(readColumn(cached.statement, i));
-            rows.emplace_back(cached.names, std::move(values));
+            onRow(SqlRow(cached.names, std::move(values)));
         }
     } catch (...) {
         release(sql, key, std::move(cached));
@@ -247,7 +246,16 @@ std::vector<SqlRow> Connection::selectWith(const QString &sql, quint64 key, cons
     }
     release(sql, key, std::move(cached));
     afterStatement();
+}
+
+std::vector<SqlRow> Connection::selectWith(const QString &sql, quint64 key, const SqlParams &params) {
+    std::vector<SqlRow> rows;
+    eachWith(sql, key, params, [&rows](SqlRow &&row) { rows.push_back(std::move(row)); });
     return rows;
+}
+
+void Connection::selectEach(const Statement &statement, const SqlParams &params, const RowSink &onRow) {
+    eachWith(statement.sql(), statement.key(), params, onRow);
 }
 
 std::vector<SqlRow> Connection::select(const QString &sql, const SqlParams &params) {

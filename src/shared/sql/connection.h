@@ -72,6 +72,10 @@ public:
     qint64 execute(const Statement &statement, const SqlParams &params = {});
     [[nodiscard]] std::vector<SqlRow> select(const Statement &statement, const SqlParams &params = {});
     [[nodiscard]] std::optional<SqlRow> selectFirst(const Statement &statement, const SqlParams &params = {});
+    using RowSink = std::function<void(SqlRow &&row)>;
+    /// Hands each row to onRow as it is stepped, none kept: a large read never holds all its rows at once.
+    /// A throw from onRow ends the statement and is rethrown.
+    void selectEach(const Statement &statement, const SqlParams &params, const RowSink &onRow);
     /// Runs SQL text of several statements without parameters (schema scripts).
     void executeScript(const QString &sql);
 
@@ -141,6 +145,7 @@ private:
     void release(const QString &sql, quint64 key, Cached cached);
     void bind(sqlite3_stmt *statement, const QString &sql, const SqlParams &params);
     std::vector<SqlRow> selectWith(const QString &sql, quint64 key, const SqlParams &params);
+    void eachWith(const QString &sql, quint64 key, const SqlParams &params, const RowSink &onRow);
     qint64 executeWith(const QString &sql, quint64 key, const SqlParams &params);
     void markPending(const char *table);
     void clearPending();

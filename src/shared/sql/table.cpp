@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -159,7 +160,19 @@ struct TableInfo::Caches {
     std::vector<std::pair<QString, QString>> prefixedColumns;
     /// Insert statements by verb and the columns written.
     std::unordered_map<std::string, Statement> inserts;
+    /// Update statements by the columns set and the condition; delete statements by the condition. Keyed
+    /// by text compared in order, not hashed: a condition is a short text of the program.
+    std::map<std::pair<std::string, QString>, Statement> updates;
+    std::map<QString, Statement> deletes;
 };
+
+namespace {
+
+/// Past this many texts a table's conditions are not kept: a caller that splices changing text (an IN list
+/// of every length) would otherwise grow the cache without end.
+constexpr size_t kKeptConditions = 64;
+
+} // namespace
 
 TableInfo::TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
                      QStringList primaryKey)
@@ -569,19 +582,39 @@ qint64 TableInfo::upsert(Connection &c, const Insertable &values, const Clock &c
 
 qint64 TableInfo::update(Connection &c, const Insertable &values, const QString &where, const SqlParams &params) const {
     checkIntegrity(values, false);
-    const ColumnMap map = columnMap(values);
-    if (map.empty()) return 0;
-    QStringList sets;
+    // The text depends only on the columns set and the condition: made once for each.
+    std::string written;
+    written.reserve(m_columns.size() + 1);
     SqlParams all;
-    for (const auto &[name, value] : map) {
-        sets << quoteIdentifier(name) + QStringLiteral(" = ?");
-        all.push_back(value);
+    all.reserve(m_columns.size() + 1 + params.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        written += values.values[i] ? '1' : '0';
+        if (values.values[i]) all.push_back(storage(*values.values[i]));
     }
+    written += values.rowid ? '1' : '0';
+    if (values.rowid) all.emplace_back(*values.rowid);
+    if (all.empty()) return 0;
     all.insert(all.end(), params.begin(), params.end());
-    QString sql =
-        QStringLiteral("UPDATE ") + quoteIdentifier(m_name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    return c.execute(sql, all);
+    const auto updateSql = [&] {
+        QStringList sets;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (values.values[i]) sets << quoteIdentifier(m_columns[i].sqlName) + QStringLiteral(" = ?");
+        }
+        if (values.rowid) sets << quoteIdentifier(QStringLiteral("rowid")) + QStringLiteral(" = ?");
+        QString sql = QStringLiteral("UPDATE ") + quoteIdentifier(m_name) + QStringLiteral(" SET ") +
+                      sets.join(QStringLiteral(", "));
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+        return sql;
+    };
+    const auto statement = [&]() -> std::optional<Statement> {
+        const std::lock_guard lock(m_caches->mutex);
+        auto key = std::make_pair(std::move(written), where);
+        if (const auto it = m_caches->updates.find(key); it != m_caches->updates.end()) return it->second;
+        if (m_caches->updates.size() >= kKeptConditions) return std::nullopt;
+        return m_caches->updates.emplace(std::move(key), Statement(updateSql())).first->second;
+    }();
+    if (statement) return c.execute(*statement, all);
+    return c.execute(updateSql(), all);
 }
 
 std::vector<SqlRow> TableInfo::select(Connection &c, const QString &tail, const SqlParams &params) const {
@@ -591,6 +624,15 @@ std::vector<SqlRow> TableInfo::select(Connection &c, const QString &tail, const 
 }
 
 qint64 TableInfo::deleteWhere(Connection &c, const QString &where, const SqlParams &params) const {
+    const auto statement = [&]() -> std::optional<Statement> {
+        const std::lock_guard lock(m_caches->mutex);
+        if (const auto it = m_caches->deletes.find(where); it != m_caches->deletes.end()) return it->second;
+        if (m_caches->deletes.size() >= kKeptConditions) return std::nullopt;
+        QString sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(m_name);
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+        return m_caches->deletes.emplace(where, Statement(std::move(sql))).first->second;
+    }();
+    if (statement) return c.execute(*statement, params);
     QString sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(m_name);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return c.execute(sql, params);

@@ -200,15 +200,15 @@ FieldValue toField(const std::optional<T> &value) {
     return value ? toField(*value) : FieldValue();
 }
 template <class T>
-void fromField(const FieldValue &field, T &out) {
-    out = std::get<T>(field);
+void fromField(FieldValue &&field, T &out) {
+    out = std::get<T>(std::move(field));
 }
 template <class T>
-void fromField(const FieldValue &field, std::optional<T> &out) {
+void fromField(FieldValue &&field, std::optional<T> &out) {
     if (std::holds_alternative<std::monostate>(field)) {
         out.reset();
     } else {
-        out = std::get<T>(field);
+        out = std::get<T>(std::move(field));
     }
 }
 } // namespace detail
@@ -219,7 +219,8 @@ class TableDescription {
 public:
     struct Binding {
         std::function<FieldValue(const Row &)> get;
-        std::function<void(Row &, const FieldValue &)> set;
+        /// Takes the value over: a row read is assembled without copying its texts again.
+        std::function<void(Row &, FieldValue &&)> set;
         std::function<std::optional<FieldValue>(const Companion &)> getValue;
     };
 
@@ -267,7 +268,7 @@ private:
         m_columns.push_back(std::move(def));
         m_bindings.push_back(
             Binding{[rowMember](const Row &row) { return detail::toField(row.*rowMember); },
-                    [rowMember](Row &row, const FieldValue &field) { detail::fromField(field, row.*rowMember); },
+                    [rowMember](Row &row, FieldValue &&field) { detail::fromField(std::move(field), row.*rowMember); },
                     std::move(getValue)});
         return m_columns.back();
     }
@@ -387,10 +388,10 @@ public:
     [[nodiscard]] Database *database() const { return m_database; }
 
 private:
-    Row assemble(const std::vector<FieldValue> &values) const {
+    Row assemble(std::vector<FieldValue> &&values) const {
         Row row{};
         const auto &bindings = m_description->bindings();
-        for (size_t i = 0; i < bindings.size(); ++i) bindings[i].set(row, values[i]);
+        for (size_t i = 0; i < bindings.size(); ++i) bindings[i].set(row, std::move(values[i]));
         return row;
     }
     [[nodiscard]] const Clock &clock() const;

@@ -30,6 +30,33 @@ ProdutoEntity CardapioMapper::produtoFromRowToEntity(const ProdutoData &produto,
     };
 }
 
+ProdutoEntity CardapioMapper::produtoFromRowToEntity(ProdutoData &&produto, const GrupoProduto &grupo) {
+    QDateTime dataCriacao = parseStoredDate(produto.dataCriacao, u"produto.data_criacao");
+    QDateTime dataAtualizacao = parseStoredDate(produto.dataAtualizacao, u"produto.data_atualizacao");
+    return ProdutoEntity{
+        .id = std::move(produto.id),
+        .nome = std::move(produto.nome),
+        .codigoProduto = int(produto.codigoProduto),
+        .codigoEan = std::move(produto.codigoEan),
+        .ativo = produto.ativo,
+        .descricao = std::move(produto.descricao),
+        .valor = produto.valor,
+        .ordem = int(produto.ordem),
+        .unidadeMedida = std::move(produto.unidadeMedida),
+        .ativoLocal = produto.ativoLocal,
+        .incideTaxa = produto.incideTaxa,
+        .favorito = produto.favorito,
+        .abreComplementos = produto.abreComplementos,
+        .permiteDesconto = produto.permiteDesconto,
+        .permiteAcrescimo = produto.permiteAcrescimo,
+        .permiteAlterarPreco = produto.permiteAlterarPreco.value_or(false),
+        .nomeGrupo = grupo.nome,
+        .grupoProdutoId = std::move(produto.grupoProdutosId),
+        .dataCriacao = std::move(dataCriacao),
+        .dataAtualizacao = std::move(dataAtualizacao),
+    };
+}
+
 ComplementoProdutoEntity CardapioMapper::complementoFromRowToEntity(const ComplementoProdutoData &complemento) {
     return ComplementoProdutoEntity{
         .id = complemento.id,

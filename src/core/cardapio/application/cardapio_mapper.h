@@ -20,6 +20,8 @@ class CardapioMapper {
 public:
     /// The product with its group's name; a null permite_alterar_preco reads as false.
     [[nodiscard]] static ProdutoEntity produtoFromRowToEntity(const ProdutoData &produto, const GrupoProduto &grupo);
+    /// The same, taking the row's texts over instead of copying them (a whole menu maps thousands).
+    [[nodiscard]] static ProdutoEntity produtoFromRowToEntity(ProdutoData &&produto, const GrupoProduto &grupo);
     [[nodiscard]] static ComplementoProdutoEntity complementoFromRowToEntity(const ComplementoProdutoData &complemento);
     [[nodiscard]] static GrupoProdutoEntity grupoProdutoFromRowToEntity(const GrupoProduto &grupo);
     [[nodiscard]] static GrupoComplementosEntity

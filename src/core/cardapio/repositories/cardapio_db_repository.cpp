@@ -6,6 +6,10 @@
 #include "shared/sql/query.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace pdv {
 
@@ -80,12 +84,13 @@ QString cardapioProdutoSelect(bool porGrupoComplementos) {
 
 /// Every product group by id. A product is read with its group as an inner join would give it, but the
 /// join is made here: the groups are few, and a joined read of the whole menu costs SQLite several
-/// times as much.
-QHash<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c) {
-    QHash<QString, GrupoProduto> grupos;
+/// times as much. Kept in order rather than hashed: it is looked up once per product, and Qt's string
+/// hash leaves the vector state that slows the code after it (see Connection).
+std::map<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c) {
+    std::map<QString, GrupoProduto> grupos;
     for (auto &grupo : db.grupoProdutos().select(c)) {
         const QString id = grupo.id;
-        if (!grupos.contains(id)) grupos.insert(id, std::move(grupo));
+        grupos.try_emplace(id, std::move(grupo));
     }
     return grupos;
 }
@@ -154,6 +159,32 @@ cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QString
     return porGrupo;
 }
 
+/// The statement of one form of product query, made from makeText the first time that form is asked for.
+template <class MakeText>
+sql::Statement cardapioProdutoStatement(unsigned forma, const MakeText &makeText) {
+    static std::mutex mutex;
+    static std::unordered_map<unsigned, sql::Statement> feitos;
+    const std::lock_guard lock(mutex);
+    if (const auto it = feitos.find(forma); it != feitos.end()) return it->second;
+    return feitos.emplace(forma, sql::Statement(makeText())).first->second;
+}
+
+/// Stable by ordem. A product is a large record: the order is worked out on (ordem, position) pairs and
+/// each product moved once, and a menu already in order is left as it is.
+void cardapioOrdenarPorOrdem(std::vector<ProdutoEntity> &produtos) {
+    const auto porOrdem = [](const ProdutoEntity &a, const ProdutoEntity &b) { return a.ordem < b.ordem; };
+    if (std::is_sorted(produtos.begin(), produtos.end(), porOrdem)) return;
+    std::vector<std::pair<int, size_t>> ordem;
+    ordem.reserve(produtos.size());
+    for (size_t i = 0; i < produtos.size(); ++i) ordem.emplace_back(produtos[i].ordem, i);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<ProdutoEntity> ordenados;
+    ordenados.reserve(produtos.size());
+    for (const auto &[valor, at] : ordem) ordenados.push_back(std::move(produtos[at]));
+    produtos = std::move(ordenados);
+}
+
 } // namespace
 
 CardapioDbRepository::CardapioDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
@@ -180,24 +211,28 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
                           .sqlEquals(*filter.grupoComplementosId));
         }
-        QString text = cardapioProdutoSelect(porGrupoComplementos) + where.sql();
-        // By ordem the whole menu may come back: SQLite would sort the wide rows in a temporary file, so
-        // the entities are sorted here instead.
-        if (porGrupoComplementos) text += QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
-        const auto rows = c.select(text, where.params());
+        // The text follows from which filters are given: each form's statement is made once.
+        const unsigned forma = (cardapioSearchText(search) ? 1u : 0u) | (cardapioNonEmpty(filter.codigoEan) ? 2u : 0u) |
+                               (filter.ativo ? 4u : 0u) | (filter.ativoLocal ? 8u : 0u) |
+                               (cardapioNonEmpty(filter.grupoProdutosId) ? 16u : 0u) |
+                               (porGrupoComplementos ? 32u : 0u);
+        const sql::Statement statement = cardapioProdutoStatement(forma, [&] {
+            QString text = cardapioProdutoSelect(porGrupoComplementos) + where.sql();
+            // By ordem the whole menu may come back: SQLite would sort the wide rows in a temporary file, so
+            // the entities are sorted here instead.
+            if (porGrupoComplementos) text += QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
+            return text;
+        });
         const auto grupos = cardapioGruposPorId(*m_db, c);
         std::vector<ProdutoEntity> produtos;
-        produtos.reserve(rows.size());
-        for (const auto &row : rows) {
-            const ProdutoData produto = m_db->produto().map(row);
-            const auto grupo = grupos.constFind(produto.grupoProdutosId);
-            if (grupo == grupos.cend()) continue;
-            produtos.push_back(CardapioMapper::produtoFromRowToEntity(produto, *grupo));
-        }
-        if (!porGrupoComplementos) {
-            std::stable_sort(produtos.begin(), produtos.end(),
-                             [](const ProdutoEntity &a, const ProdutoEntity &b) { return a.ordem < b.ordem; });
-        }
+        // Each row is mapped as it comes: the whole menu's rows are never held at once.
+        c.selectEach(statement, where.params(), [&](sql::SqlRow &&row) {
+            ProdutoData produto = m_db->produto().map(row);
+            const auto grupo = grupos.find(produto.grupoProdutosId);
+            if (grupo == grupos.end()) return;
+            produtos.push_back(CardapioMapper::produtoFromRowToEntity(std::move(produto), grupo->second));
+        });
+        if (!porGrupoComplementos) cardapioOrdenarPorOrdem(produtos);
         return produtos;
     });
 }
@@ -311,10 +346,10 @@ QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsM
             for (const auto &row :
                  c.select(cardapioProdutoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
                 ProdutoData produto = m_db->produto().map(row);
-                const auto grupo = grupos.constFind(produto.grupoProdutosId);
-                if (grupo == grupos.cend() || map.contains(produto.id)) continue;
+                const auto grupo = grupos.find(produto.grupoProdutosId);
+                if (grupo == grupos.end() || map.contains(produto.id)) continue;
                 const QString produtoId = produto.id;
-                map.insert(produtoId, ProdutoRow{std::move(produto), *grupo});
+                map.insert(produtoId, ProdutoRow{std::move(produto), grupo->second});
             }
         }
         return map;

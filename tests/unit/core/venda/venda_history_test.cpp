@@ -105,6 +105,24 @@ TEST_F(VendaHistory, searchMatchesNumberCodeSenhaTableAndFiscalNoteWithWildcards
               QStringLiteral("Tipo de venda inválido"));
 }
 
+TEST_F(VendaHistory, everyFilterAtOnceBindsEachValueToItsOwnCondition) {
+    put({.id = "alvo", .numero = 12, .criacao = "2026-03-10T15:00:00.000Z", .tipo = "mesa", .numeroMesa = "7"});
+    put({.id = "outro-tipo", .numero = 12, .criacao = "2026-03-10T15:00:00.000Z"});
+    put({.id = "outro-dia", .numero = 12, .criacao = "2026-03-12T15:00:00.000Z", .tipo = "mesa"});
+    put({.id = "cancelada", .numero = 12, .criacao = "2026-03-10T15:00:00.000Z", .cancelada = true, .tipo = "mesa"});
+    put({.id = "outro-numero", .numero = 13, .codigo = "XXXXXXXX", .criacao = "2026-03-10T15:00:00.000Z",
+         .tipo = "mesa"});
+    const QDateTime inicio(QDate(2026, 3, 10), QTime(0, 0), Qt::LocalTime);
+    const QDateTime fim(QDate(2026, 3, 10), QTime(23, 59, 59, 999), Qt::LocalTime);
+    // Run twice: the second run takes the statement the first one made.
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(ids(0, QStringLiteral("12"), false, true, QStringLiteral("mesa"), inicio, fim), QStringList{"alvo"});
+        EXPECT_EQ(ids(0, QStringLiteral("7"), false, true, QStringLiteral("mesa"), inicio, fim), QStringList{"alvo"});
+        EXPECT_EQ(ids(0, QStringLiteral("12"), true, false, QStringLiteral("mesa"), inicio, fim),
+                  QStringList{"cancelada"});
+    }
+}
+
 TEST_F(VendaHistory, pagesOfTenWithWhereThePageSits) {
     const ListVendasOutput vazio = runTask(useCase.execute(0, {}, {}, {}, false, false, {}));
     EXPECT_EQ(vazio.result.total, 0);

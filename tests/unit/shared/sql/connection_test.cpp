@@ -230,6 +230,26 @@ TEST(Connection, aStatementThatFailedRunsNextWithTheNextValuesOnly) {
     EXPECT_FALSE(c->selectFirst(find, {QStringLiteral("b")}).has_value());
 }
 
+TEST(Connection, rowsHandedOneByOneStopAtAThrowAndTheStatementRunsWholeAfterwards) {
+    auto c = memory();
+    c->executeScript(QStringLiteral("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2), (3), (4);"));
+    const Statement above(QStringLiteral("SELECT v FROM t WHERE v > ? ORDER BY v"));
+    std::vector<qint64> seen;
+    EXPECT_THROW(c->selectEach(above, {0},
+                               [&seen](SqlRow &&row) {
+                                   seen.push_back(row.at(0).toInt());
+                                   if (seen.size() == 2) throw std::runtime_error("parou");
+                               }),
+                 std::runtime_error);
+    EXPECT_EQ(seen, (std::vector<qint64>{1, 2}));
+    // Neither the half-read rows nor the last value carry over into the next run.
+    seen.clear();
+    c->selectEach(above, {2}, [&seen](SqlRow &&row) { seen.push_back(row.at(QStringLiteral("v")).toInt()); });
+    EXPECT_EQ(seen, (std::vector<qint64>{3, 4}));
+    EXPECT_THROW(c->selectEach(above, {}, [](SqlRow &&) {}), SqlError);
+    EXPECT_EQ(c->select(above, {3}).size(), 1u);
+}
+
 TEST(Connection, anInnerRollbackKeepsTheOuterChangesAnnounced) {
     auto c = memory();
     c->executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v); CREATE TABLE d (v);"));

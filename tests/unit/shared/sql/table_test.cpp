@@ -324,6 +324,46 @@ TEST_F(TableTest, updateWritesOnlyPresentValuesAndNothingWhenNoneIs) {
     EXPECT_THROW(table.update(*c, nullId, QStringLiteral("1")), InvalidDataException);
 }
 
+TEST_F(TableTest, updatesAndDeletesOfDifferentColumnsAndConditionsEachDoTheirOwn) {
+    for (const char *id : {"a", "b"}) {
+        AmostraCompanion row;
+        row.id = QString::fromLatin1(id);
+        row.preco = 2.5;
+        row.criadoEm = local(8, 0, 0, 0);
+        table.insert(*c, row);
+    }
+    AmostraCompanion preco;
+    preco.preco = 7.0;
+    AmostraCompanion quantidade;
+    quantidade.quantidade = 5;
+    table.update(*c, preco, QStringLiteral("id = ?"), {QStringLiteral("a")});
+    table.update(*c, quantidade, QStringLiteral("id = ?"), {QStringLiteral("a")});
+    table.update(*c, quantidade, QStringLiteral("id <> ?"), {QStringLiteral("a")});
+    table.update(*c, preco, QStringLiteral("id = ?"), {QStringLiteral("b")});
+    const auto rows = table.select(*c, QStringLiteral("ORDER BY id"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].preco, 7.0);
+    EXPECT_EQ(rows[0].quantidade, 5);
+    EXPECT_EQ(rows[1].preco, 7.0);
+    EXPECT_EQ(rows[1].quantidade, 5);
+
+    // Far more conditions than a table keeps statements for: each still runs its own text.
+    for (int i = 0; i < 100; ++i) {
+        AmostraCompanion row;
+        row.id = QStringLiteral("n%1").arg(i);
+        row.criadoEm = local(8, 0, 0, 0);
+        table.insert(*c, row);
+        AmostraCompanion change;
+        change.quantidade = i;
+        EXPECT_EQ(table.update(*c, change, QStringLiteral("id = ? AND %1 = %1").arg(i), {row.id.value()}), 1);
+        EXPECT_EQ(table.select(*c, QStringLiteral("WHERE id = ?"), {row.id.value()}).at(0).quantidade, i);
+    }
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(table.deleteWhere(*c, QStringLiteral("quantidade = ? AND id LIKE 'n%' AND %1 = %1").arg(i), {i}), 1);
+    }
+    EXPECT_EQ(table.select(*c).size(), 2u);
+}
+
 TEST_F(TableTest, upsertReplacesThePresentValuesOfAnExistingKey) {
     AmostraCompanion first;
     first.id = QStringLiteral("a");

@@ -20,6 +20,10 @@
 
 #include <QSet>
 
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
 namespace pdv {
 
 namespace {
@@ -166,19 +170,40 @@ VendaRow VendaDbRepository::insertVenda(sql::Connection &c, const QString &empre
     return readBackById(c, venda.id());
 }
 
+namespace {
+
+/// The statements that clear a sale's children before they are written again.
+struct VendaApagaSql {
+    sql::Statement linhaIds;
+    sql::StatementsByCount complementos;
+    sql::StatementsByCount notas;
+};
+
+const VendaApagaSql &vendaApagaSql(AppDatabase &db) {
+    static const VendaApagaSql made = [&db] {
+        const auto porLinha = [](const QString &table) {
+            return QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(table) + QStringLiteral(" WHERE ") +
+                   sql::ColumnRef(table, QStringLiteral("produto_lancado_id")).sql() + QStringLiteral(" IN (");
+        };
+        return VendaApagaSql{
+            sql::Statement(QStringLiteral("SELECT id FROM produto_lancado WHERE venda_id = ?")),
+            sql::StatementsByCount(porLinha(db.complementoLancado().info().name()), QStringLiteral(")")),
+            sql::StatementsByCount(porLinha(db.observacaoLancada().info().name()), QStringLiteral(")")),
+        };
+    }();
+    return made;
+}
+
+} // namespace
+
 void VendaDbRepository::deleteChildren(sql::Connection &c, const QString &vendaId) const {
+    const VendaApagaSql &statements = vendaApagaSql(*m_db);
     const sql::SqlParams porVenda{vendaId};
-    QStringList linhas;
-    for (const sql::SqlRow &row : c.select(QStringLiteral("SELECT id FROM produto_lancado WHERE venda_id = ?"), porVenda)) {
-        linhas << row.at(0).toText();
-    }
-    if (!linhas.isEmpty()) {
-        const auto porLinha = sql::ColumnRef(QStringLiteral("complemento_lancado"), QStringLiteral("produto_lancado_id"))
-                                  .isIn(vendaIdParams(linhas));
-        m_db->complementoLancado().deleteWhere(c, porLinha.sql(), porLinha.params());
-        const auto notas = sql::ColumnRef(QStringLiteral("observacao_lancada"), QStringLiteral("produto_lancado_id"))
-                               .isIn(vendaIdParams(linhas));
-        m_db->observacaoLancada().deleteWhere(c, notas.sql(), notas.params());
+    sql::SqlParams linhas;
+    for (const sql::SqlRow &row : c.select(statements.linhaIds, porVenda)) linhas.emplace_back(row.at(0).toText());
+    if (!linhas.empty()) {
+        c.execute(statements.complementos.forCount(int(linhas.size())), linhas);
+        c.execute(statements.notas.forCount(int(linhas.size())), linhas);
     }
     m_db->produtoLancado().deleteWhere(c, QStringLiteral("\"venda_id\" = ?"), porVenda);
     m_db->pagamento().deleteWhere(c, QStringLiteral("\"venda_id\" = ?"), porVenda);
@@ -630,60 +655,117 @@ QCoro::Task<std::optional<VendaSyncInfo>> VendaDbRepository::getVendaSyncInfo(QS
     });
 }
 
+namespace {
+
+/// Which conditions a history query has: its text depends on these and nothing else.
+enum VendaHistoricoForma : unsigned {
+    kHistoricoFinalizadas = 1u << 0,
+    kHistoricoCanceladas = 1u << 1,
+    kHistoricoTipo = 1u << 2,
+    kHistoricoBusca = 1u << 3,
+    kHistoricoBuscaNumero = 1u << 4,
+    kHistoricoInicio = 1u << 5,
+    kHistoricoFim = 1u << 6,
+};
+
+/// The page and the counts of one form of history query.
+struct VendaHistoricoSql {
+    sql::Statement pagina;
+    sql::Statement contagem;
+};
+
+VendaHistoricoSql vendaHistoricoSqlOf(unsigned forma) {
+    QStringList where{QStringLiteral("(data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL)")};
+    const bool finalizadas = (forma & kHistoricoFinalizadas) != 0;
+    const bool canceladas = (forma & kHistoricoCanceladas) != 0;
+    if (finalizadas && canceladas) {
+        where << QStringLiteral("(data_finalizacao IS NOT NULL OR data_cancelamento IS NOT NULL)");
+    } else if (finalizadas) {
+        where << QStringLiteral("data_finalizacao IS NOT NULL AND data_cancelamento IS NULL");
+    } else if (canceladas) {
+        where << QStringLiteral("data_cancelamento IS NOT NULL");
+    }
+    if (forma & kHistoricoTipo) where << QStringLiteral("tipo_venda = ?");
+    if (forma & kHistoricoBusca) {
+        QStringList any{QStringLiteral("codigo_venda LIKE ? ESCAPE '\\'"), QStringLiteral("senha LIKE ? ESCAPE '\\'"),
+                        QStringLiteral("numero_mesa LIKE ? ESCAPE '\\'")};
+        if (forma & kHistoricoBuscaNumero) {
+            any.prepend(QStringLiteral("numero_venda = ?"));
+            any << QStringLiteral("id IN (SELECT venda_pos_id FROM resumo_fiscal WHERE numero = ?)");
+        }
+        where << u'(' + any.join(QStringLiteral(" OR ")) + u')';
+    }
+    // Bounds in the stored form ("T" and "Z"), so that text order is time order against data_criacao.
+    if (forma & kHistoricoInicio) where << QStringLiteral("data_criacao >= ?");
+    if (forma & kHistoricoFim) where << QStringLiteral("data_criacao <= ?");
+    const QString condicao = where.join(QStringLiteral(" AND "));
+    return VendaHistoricoSql{
+        sql::Statement(QStringLiteral("SELECT * FROM \"venda\" WHERE %1 ORDER BY data_criacao DESC LIMIT ? OFFSET ?")
+                           .arg(condicao)),
+        sql::Statement(QStringLiteral("SELECT COUNT(*), SUM(data_cancelamento IS NOT NULL), "
+                                      "SUM(data_finalizacao IS NOT NULL) FROM venda WHERE %1")
+                           .arg(condicao)),
+    };
+}
+
+/// Each form's texts are made the first time it is asked for and kept: paging and filtering the history
+/// rebuilds no SQL.
+const VendaHistoricoSql &vendaHistoricoSql(unsigned forma) {
+    static std::mutex mutex;
+    static std::unordered_map<unsigned, std::unique_ptr<const VendaHistoricoSql>> feitos;
+    const std::lock_guard lock(mutex);
+    auto &slot = feitos[forma];
+    if (!slot) slot = std::make_unique<const VendaHistoricoSql>(vendaHistoricoSqlOf(forma));
+    return *slot;
+}
+
+} // namespace
+
 QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters filters, PaginationParams params) {
     return m_db->run([&](sql::Connection &c) {
-        QStringList where{QStringLiteral("(data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL)")};
+        // The values in the order of the marks of vendaHistoricoSqlOf.
+        unsigned forma = 0;
         sql::SqlParams values;
-        if (filters.finalizadas && filters.canceladas) {
-            where << QStringLiteral("(data_finalizacao IS NOT NULL OR data_cancelamento IS NOT NULL)");
-        } else if (filters.finalizadas) {
-            where << QStringLiteral("data_finalizacao IS NOT NULL AND data_cancelamento IS NULL");
-        } else if (filters.canceladas) {
-            where << QStringLiteral("data_cancelamento IS NOT NULL");
-        }
+        if (filters.finalizadas) forma |= kHistoricoFinalizadas;
+        if (filters.canceladas) forma |= kHistoricoCanceladas;
         if (filters.tipoVenda) {
-            where << QStringLiteral("tipo_venda = ?");
+            forma |= kHistoricoTipo;
             values.emplace_back(enumName(*filters.tipoVenda));
         }
         if (!params.search.isEmpty()) {
+            forma |= kHistoricoBusca;
             const QString pattern = u'%' + sql::escapeLike(params.search) + u'%';
-            QStringList any{QStringLiteral("codigo_venda LIKE ? ESCAPE '\\'"), QStringLiteral("senha LIKE ? ESCAPE '\\'"),
-                            QStringLiteral("numero_mesa LIKE ? ESCAPE '\\'")};
-            sql::SqlParams anyValues{pattern, pattern, pattern};
             bool inteiro = false;
             const qint64 numero = params.search.trimmed().toLongLong(&inteiro);
             if (inteiro) {
-                any.prepend(QStringLiteral("numero_venda = ?"));
-                anyValues.insert(anyValues.begin(), numero);
-                any << QStringLiteral("id IN (SELECT venda_pos_id FROM resumo_fiscal WHERE numero = ?)");
-                anyValues.emplace_back(numero);
+                forma |= kHistoricoBuscaNumero;
+                values.emplace_back(numero);
             }
-            where << u'(' + any.join(QStringLiteral(" OR ")) + u')';
-            values.insert(values.end(), anyValues.begin(), anyValues.end());
+            values.insert(values.end(), {pattern, pattern, pattern});
+            if (inteiro) values.emplace_back(numero);
         }
-        // Bounds in the stored form ("T" and "Z"), so that text order is time order against data_criacao.
         if (filters.dataInicio) {
-            where << QStringLiteral("data_criacao >= ?");
+            forma |= kHistoricoInicio;
             values.emplace_back(vendaPersistText(*filters.dataInicio));
         }
         if (filters.dataFim) {
-            where << QStringLiteral("data_criacao <= ?");
+            forma |= kHistoricoFim;
             values.emplace_back(vendaPersistText(*filters.dataFim));
         }
-        const QString condicao = where.join(QStringLiteral(" AND "));
+        const VendaHistoricoSql &statements = vendaHistoricoSql(forma);
         const int limit = 10;
         const int offset = std::max(0, params.offset);
 
         sql::SqlParams pageValues = values;
         pageValues.emplace_back(limit);
         pageValues.emplace_back(offset);
-        std::vector<VendaData> page = m_db->venda().select(
-            c, QStringLiteral("WHERE %1 ORDER BY data_criacao DESC LIMIT ? OFFSET ?").arg(condicao), pageValues);
-
-        const auto counts = c.selectFirst(QStringLiteral("SELECT COUNT(*), SUM(data_cancelamento IS NOT NULL), "
-                                                         "SUM(data_finalizacao IS NOT NULL) FROM venda WHERE %1")
-                                              .arg(condicao),
-                                          values);
+        std::vector<VendaData> page;
+        {
+            const auto rows = c.select(statements.pagina, pageValues);
+            page.reserve(rows.size());
+            for (const sql::SqlRow &row : rows) page.push_back(m_db->venda().map(row));
+        }
+        const auto counts = c.selectFirst(statements.contagem, values);
         const auto countAt = [&counts](int i) {
             return counts && !counts->at(i).isNull() ? int(counts->at(i).toInt()) : 0;
         };
