@@ -6,9 +6,14 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cmath>
+
 namespace pdv::ticket {
 
 QString quantityText(double quantity) {
+    // Whole quantities are nearly all of them and print the same as an integer, far more cheaply.
+    constexpr double kExactIntegers = 9007199254740992.0;   // 2^53
+    if (std::abs(quantity) < kExactIntegers && std::trunc(quantity) == quantity) return QString::number(qint64(quantity));
     return QString::number(quantity, 'f', QLocale::FloatingPointShortest);
 }
 
