@@ -105,6 +105,18 @@ TEST(TicketTexts, quantitiesPrintWholeWithoutDecimalsElseAsTheShortestDecimal) {
     for (const auto &[quantity, text] : cases) EXPECT_EQ(ticket::quantityText(quantity), text) << quantity;
 }
 
+TEST(TicketTexts, capitalsAreQtsOwnEvenWhereTheyLeaveLatin1) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Filé à parmegiana 2"), QStringLiteral("FILÉ À PARMEGIANA 2")},
+        {QStringLiteral("çãõñøþ÷ªº"), QStringLiteral("ÇÃÕÑØÞ÷ªº")},
+        {QStringLiteral("Crème brûlée ÿ"), QStringLiteral("CRÈME BRÛLÉE Ÿ")},
+        {QStringLiteral("maß µ"), QStringLiteral("MASS \u039C")},
+        {QStringLiteral("ação ǆ"), QStringLiteral("AÇÃO Ǆ")},
+        {QString(), QString()},
+    };
+    for (const auto &[text, upper] : cases) EXPECT_EQ(ticket::upperText(text), upper) << text.toStdString();
+}
+
 TEST_F(TicketTest, aTableTicketListsEachLineWithItsNotesThenComplementsAndNoDividerAfterTheLast) {
     runTask(orderService(TipoVenda::mesa).send(mesaCompleta(), driver));
     EXPECT_EQ(network.links.size(), 1);

@@ -1,14 +1,13 @@
 #include "core/print/domain/flex_table/base_flex_table.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace pdv {
 
-namespace {
 
-/// A text that fits and whose spaces are single spaces between words wraps to itself, as most ticket
-/// texts do; the split below would only rebuild it.
-bool fitsAsItIs(const QString &text, int width) {
+bool BaseFlexTable::fitsAsItIs(const QString &text, int width) {
     if (text.size() > width || text.startsWith(QLatin1Char(' '))) return false;
     QChar previous;
     for (const QChar c : text) {
@@ -17,8 +16,6 @@ bool fitsAsItIs(const QString &text, int width) {
     }
     return true;
 }
-
-}   // namespace
 
 int BaseFlexTable::columnWidth(int flex) const {
     // In whole numbers: floor(characters / 12 × flex) without the rounding of a fraction.
@@ -81,15 +78,13 @@ QStringList BaseFlexTable::enforceMaxLines(const QStringList &lines, int maxLine
 }
 
 std::vector<PhysicalLine> BaseFlexTable::buildPhysicalTable(const std::vector<FlexCol> &columns) const {
-    std::vector<int> widths;
-    std::vector<QStringList> texts;
-    widths.reserve(columns.size());
-    texts.reserve(columns.size());
+    QVarLengthArray<int, 4> widths;
+    QVarLengthArray<QStringList, 4> texts;
     qsizetype rows = 0;
     for (const FlexCol &col : columns) {
         const int width = columnWidth(col.flex);
-        widths.push_back(width);
-        texts.push_back(enforceMaxLines(wrapByWords(col.text, width), col.maxLines, width));
+        widths.append(width);
+        texts.append(enforceMaxLines(wrapByWords(col.text, width), col.maxLines, width));
         rows = std::max(rows, texts.back().size());
     }
     std::vector<PhysicalLine> lines(static_cast<std::size_t>(rows));
@@ -97,8 +92,8 @@ std::vector<PhysicalLine> BaseFlexTable::buildPhysicalTable(const std::vector<Fl
         PhysicalLine &line = lines[static_cast<std::size_t>(i)];
         line.columns.reserve(columns.size());
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const QStringList &column = texts[c];
-            line.columns.push_back(PhysicalColumn{i < column.size() ? column.at(i) : QString(), widths[c],
+            const QStringList &column = texts[qsizetype(c)];
+            line.columns.push_back(PhysicalColumn{i < column.size() ? column.at(i) : QString(), widths[qsizetype(c)],
                                                   columns[c].styles});
         }
     }

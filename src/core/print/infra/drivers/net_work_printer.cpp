@@ -48,7 +48,7 @@ QByteArray NetWorkPrinter::createNewPrinting() { return m_builder.reset(); }
 QByteArray NetWorkPrinter::addText(const PrintStyle &style, const QString &text) {
     // Two statements: the reset must change the builder's style before the line is built.
     QByteArray out = m_builder.reset();
-    out += m_builder.text(text, clampToNetworkSizes(style));
+    m_builder.appendText(out, text, clampToNetworkSizes(style));
     return out;
 }
 
@@ -58,7 +58,7 @@ QByteArray NetWorkPrinter::addRow(const std::vector<FlexCol> &columns) {
         col.styles = clampToNetworkSizes(col.styles);
     QByteArray out = m_builder.reset();
     EscPosFlexTable table(m_builder);
-    out += table.addRow(std::move(clamped));
+    table.appendRow(out, std::move(clamped));
     return out;
 }
 

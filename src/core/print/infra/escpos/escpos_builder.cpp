@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 namespace pdv {
 
 namespace {
@@ -60,7 +62,9 @@ int greyOverWhite(QRgb pixel) {
 
 QByteArray EscPosBuilder::reset() {
     m_current = PrintStyle{};
-    return QByteArray().append(kEscByte).append('@').append(kEscByte).append('t').append(char(2));
+    // Shared, not rebuilt: every text and row of a ticket starts with it.
+    static const QByteArray kReset = QByteArray().append(kEscByte).append('@').append(kEscByte).append('t').append(char(2));
+    return kReset;
 }
 
 void EscPosBuilder::appendStyleCommands(QByteArray &out, const PrintStyle &style) {
@@ -83,7 +87,8 @@ QByteArray EscPosBuilder::text(const QString &text, const PrintStyle &style) {
 
 void EscPosBuilder::appendText(QByteArray &out, const QString &text, const PrintStyle &style) {
     // Room for the whole line at once: position, at most four style commands and FS ., the text, LF.
-    out.reserve(out.size() + 4 + 14 + text.size() + 1);
+    const qsizetype needed = out.size() + 4 + 14 + text.size() + 1;
+    if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
     out.append(kEscByte).append('$').append(char(0)).append(char(0));
     appendStyleCommands(out, style);
     appendCp850(out, text);
@@ -93,7 +98,9 @@ void EscPosBuilder::appendText(QByteArray &out, const QString &text, const Print
 QByteArray EscPosBuilder::feed(int count) const { return QByteArray(std::max(count, 0), kLfByte); }
 
 QByteArray EscPosBuilder::divider() {
-    return text(QString(charactersPerLine(m_paper), QLatin1Char('-')), PrintStyle{});
+    static const QString kNarrow(charactersPerLine(PaperWidth::mm58), QLatin1Char('-'));
+    static const QString kWide(charactersPerLine(PaperWidth::mm80), QLatin1Char('-'));
+    return text(m_paper == PaperWidth::mm58 ? kNarrow : kWide, PrintStyle{});
 }
 
 QByteArray EscPosBuilder::cut() const { return feed(5).append(kGsByte).append('V').append('0'); }
