@@ -30,6 +30,8 @@ TEST(EncodeCp850, writesPortugueseInCodePage850AndEverythingElseAsAQuestionMark)
         {QStringLiteral("ÁÉÍÓÚÂÊÔÃÕÇÀÜ"), "B5 90 D6 E0 E9 B6 D2 E2 C7 E5 80 B7 9A"},
         {QStringLiteral("áéíóúâêôãõçàü"), "A0 82 A1 A2 A3 83 88 93 C6 E4 87 85 81"},
         {QStringLiteral("«ºª°"), "AE A7 A6 F8"},
+        {QStringLiteral("×÷¤¦¬ßø"), "9E F6 CF DD AA E1 9B"},
+        {QStringLiteral("ção ‗ ı"), "87 C6 6F 20 F2 20 D5"},   // beyond Latin-1, still in the page
         {QStringLiteral("R$ 1.234,50"), "52 24 20 31 2E 32 33 34 2C 35 30"},
         {QStringLiteral("’´»\u00A0•"), "27 27 22 20 2E"},
         {QStringLiteral("€"), "3F"},

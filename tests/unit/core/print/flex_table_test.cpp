@@ -28,6 +28,8 @@ TEST(BaseFlexTable, wrapByWordsBreaksAtWhiteSpaceAndCutsLongWords) {
          {QStringLiteral("AB"), QStringLiteral("CDEFGHIJKL"), QStringLiteral("MNOPQRSTUV"), QStringLiteral("WXYZ01234"),
           QStringLiteral("CD")}},   // the word after the last piece starts its own line
         {QStringLiteral("A  B\t\nC"), 10, {QStringLiteral("A B C")}},
+        {QStringLiteral("A  B"), 10, {QStringLiteral("A B")}},   // short enough, but still one space
+        {QStringLiteral("A\u00A0B"), 10, {QStringLiteral("A B")}},   // a no-break space is white space too
         {QStringLiteral("  A"), 10, {QStringLiteral("A")}},   // the leading empty word writes nothing
         {QStringLiteral("A "), 10, {QStringLiteral("A ")}},   // the trailing one leaves a space
         {QStringLiteral("ABCDEFGHIJ "), 10, {QStringLiteral("ABCDEFGHIJ")}},   // no room for that space

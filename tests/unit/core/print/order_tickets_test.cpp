@@ -1,5 +1,6 @@
 #include "core/print/application/tickets/ficha_print_service.h"
 #include "core/print/application/tickets/order_print_service.h"
+#include "core/print/application/tickets/ticket_texts.h"
 #include "core/print/infra/drivers/net_work_printer.h"
 #include "core/print/infra/drivers/windows_raw_printer.h"
 #include "fakes/fake_printer_link.h"
@@ -87,6 +88,33 @@ OrderPrintingJobEntity mesaCompleta() {
     event.codigoVenda = QStringLiteral("ABCD1234");
     event.identificacao = QStringLiteral("Varanda do João");
     return event;
+}
+
+TEST(TicketTexts, quantitiesPrintWholeWithoutDecimalsElseAsTheShortestDecimal) {
+    const std::vector<std::pair<double, QString>> cases = {
+        {2.0, QStringLiteral("2")},
+        {0.0, QStringLiteral("0")},
+        {-0.0, QStringLiteral("0")},
+        {-3.0, QStringLiteral("-3")},
+        {1.5, QStringLiteral("1.5")},
+        {0.1 + 0.2, QStringLiteral("0.30000000000000004")},
+        {-0.25, QStringLiteral("-0.25")},
+        {9007199254740992.0, QStringLiteral("9007199254740992")},
+        {1e20, QStringLiteral("100000000000000000000")},   // beyond a 64-bit integer
+    };
+    for (const auto &[quantity, text] : cases) EXPECT_EQ(ticket::quantityText(quantity), text) << quantity;
+}
+
+TEST(TicketTexts, capitalsAreQtsOwnEvenWhereTheyLeaveLatin1) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Filé à parmegiana 2"), QStringLiteral("FILÉ À PARMEGIANA 2")},
+        {QStringLiteral("çãõñøþ÷ªº"), QStringLiteral("ÇÃÕÑØÞ÷ªº")},
+        {QStringLiteral("Crème brûlée ÿ"), QStringLiteral("CRÈME BRÛLÉE Ÿ")},
+        {QStringLiteral("maß µ"), QStringLiteral("MASS \u039C")},
+        {QStringLiteral("ação ǆ"), QStringLiteral("AÇÃO Ǆ")},
+        {QString(), QString()},
+    };
+    for (const auto &[text, upper] : cases) EXPECT_EQ(ticket::upperText(text), upper) << text.toStdString();
 }
 
 TEST_F(TicketTest, aTableTicketListsEachLineWithItsNotesThenComplementsAndNoDividerAfterTheLast) {

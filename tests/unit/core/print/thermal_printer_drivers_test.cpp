@@ -231,6 +231,22 @@ TEST_F(ThermalPrinterDrivers, sendFailuresOfTheNetworkDriver) {
               QStringLiteral("Connection reset by peer"));
 }
 
+TEST_F(ThermalPrinterDrivers, aConnectionClosedWhileItOpensLeavesTheDriverClosedAndWritesNothing) {
+    // The link fails the pending open from inside its close(); the connect ends off and sends no reset.
+    network.openOutcome = FakePrinterNetwork::Outcome::hang;
+    NetWorkPrinter driver(EthernetConnection{QStringLiteral("10.0.0.9"), 9100}, time, network.factory());
+    auto opening = start(valued(driver.connect()));
+    ASSERT_FALSE(opening->done);
+    runTask(driver.dispose());
+    runTask(std::move(opening->runner));
+    EXPECT_EQ(failureOf<PrinterOff>([&] { std::rethrow_exception(opening->failure); }),
+              QStringLiteral("Não foi possível conectar com a impressora Unkown"));
+    ASSERT_EQ(network.links.size(), 1);
+    EXPECT_TRUE(network.links.front()->written.isEmpty());
+    EXPECT_EQ(failureOf<StateError>([&] { runTask(driver.sendPrint(QByteArrayLiteral("x"))); }),
+              QStringLiteral("Printer not initialized. Call init() first."));
+}
+
 TEST_F(ThermalPrinterDrivers, twoGetsMakeTwoConnectionsAndOneCodeSharesOneList) {
     ImpressoraEntity cozinha = networkPrinter(QStringLiteral("EEEEEE"));
     ImpressoraEntity renamed = cozinha;

@@ -129,6 +129,12 @@ TEST(RemoveDiacritics, dropsTheAccentsOfComposedAndDecomposedText) {
         {QStringLiteral("AÇAÍ, PÊSSEGO, MAÇÃ"), QStringLiteral("ACAI, PESSEGO, MACA")},
         {QStringLiteral("ac\u0327a\u0303o"), QStringLiteral("acao")},   // already decomposed
         {QStringLiteral("ß ø 1º 2ª"), QStringLiteral("ß ø 1º 2ª")},       // no decomposition: kept
+        {QStringLiteral("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝàáâãäåçèéêëìíîïñòóôõöùúûüýÿ"),
+         QStringLiteral("AAAAAACEEEEIIIINOOOOOUUUUYaaaaaaceeeeiiiinooooouuuuyy")},
+        {QStringLiteral("ÆÐ×ØÞæð÷øþ¡¿«»°·´¨"), QStringLiteral("ÆÐ×ØÞæð÷øþ¡¿«»°·´¨")},
+        // Beyond Latin-1 the whole text takes the long way, its Latin-1 part included.
+        {QStringLiteral("Crème brûlée ✓ Ŝ"), QStringLiteral("Creme brulee ✓ S")},
+        {QStringLiteral("Pão e\u0301"), QStringLiteral("Pao e")},
         {QString(), QString()},
     };
     for (const auto &[text, expected] : cases) EXPECT_EQ(removeDiacritics(text), expected) << text.toStdString();

@@ -12,18 +12,22 @@ namespace {
 
 /// The sign of a complement by what it does to the price; one without a price impact prints no quantity.
 QString complementoText(const ComplementoPrintingEntity &complemento) {
-    QString sinal = QStringLiteral("*");
-    if (complemento.tipoImpactoPreco == QLatin1String("aumenta")) sinal = QStringLiteral("+");
-    if (complemento.tipoImpactoPreco == QLatin1String("diminui")) sinal = QStringLiteral("-");
+    QChar sinal = QLatin1Char('*');
+    if (complemento.tipoImpactoPreco == QLatin1String("aumenta")) sinal = QLatin1Char('+');
+    if (complemento.tipoImpactoPreco == QLatin1String("diminui")) sinal = QLatin1Char('-');
     const QString quantidade = complemento.tipoImpactoPreco == QLatin1String("nenhum")
                                    ? QString()
                                    : ticket::quantityText(complemento.quantidade);
-    return sinal + QLatin1Char(' ') + quantidade + QLatin1Char(' ') + removeDiacritics(complemento.nome);
+    const QString nome = removeDiacritics(complemento.nome);
+    QString out;
+    out.reserve(3 + quantidade.size() + nome.size());
+    out.append(sinal).append(QLatin1Char(' ')).append(quantidade).append(QLatin1Char(' ')).append(nome);
+    return out;
 }
 
 QByteArray lineBlock(ThermalPrinter &driver, const ProdutoPrintingEntity &linha) {
     // A quantity of 0 means only new complements of a line the kitchen already has.
-    QString nome = linha.nome.toUpper();
+    QString nome = ticket::upperText(linha.nome);
     if (linha.quantidade == 0.0) nome += QStringLiteral(" (item já lançado)");
     QByteArray out = driver.addRow({{removeDiacritics(nome), 10, ticket::kBoldLeft, 3},
                                     {ticket::quantityText(linha.quantidade), 2, ticket::kBoldCentre, 2}});

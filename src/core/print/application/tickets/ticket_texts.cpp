@@ -6,10 +6,39 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <array>
+#include <cmath>
+
 namespace pdv::ticket {
 
 QString quantityText(double quantity) {
+    // Whole quantities are nearly all of them and print the same as an integer, far more cheaply.
+    constexpr double kExactIntegers = 9007199254740992.0;   // 2^53
+    if (std::abs(quantity) < kExactIntegers && std::trunc(quantity) == quantity) return QString::number(qint64(quantity));
     return QString::number(quantity, 'f', QLocale::FloatingPointShortest);
+}
+
+QString upperText(const QString &text) {
+    // Latin-1 letters each have one Latin-1 capital, worked out once by Qt's own mapping; "ß", "µ" and "ÿ",
+    // whose capitals lie elsewhere, and any text beyond Latin-1 take the long way.
+    static const std::array<char16_t, 256> kUpper = [] {
+        std::array<char16_t, 256> out{};
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const QString upper = QString(QChar(char16_t(i))).toUpper();
+            out[i] = upper.size() == 1 && upper.at(0).unicode() <= 0xFF ? upper.at(0).unicode() : char16_t(0xFFFF);
+        }
+        return out;
+    }();
+    QString out = text;   // shared until the first character that changes
+    QChar *changed = nullptr;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u > 0xFF || kUpper[u] == 0xFFFF) return text.toUpper();
+        if (kUpper[u] == u) continue;
+        if (!changed) changed = out.data();
+        changed[i] = QChar(kUpper[u]);
+    }
+    return out;
 }
 
 bool hasSenha(const std::optional<QString> &senha) { return senha && !senha->trimmed().isEmpty(); }

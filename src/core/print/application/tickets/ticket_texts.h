@@ -14,6 +14,8 @@ namespace ticket {
 
 /// "2" for a whole quantity, else the shortest decimal with a full stop: "1.5", "0.25".
 [[nodiscard]] QString quantityText(double quantity);
+/// The text in capitals, as QString::toUpper() gives it.
+[[nodiscard]] QString upperText(const QString &text);
 /// Present and not blank once trimmed.
 [[nodiscard]] bool hasSenha(const std::optional<QString> &senha);
 /// "SENHA: " and the senha in white on black at 3x3, then an empty line; nothing without a senha.

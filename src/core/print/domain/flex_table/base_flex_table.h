@@ -49,6 +49,9 @@ public:
     /// The text broken at white space into lines of at most `width` characters; a word longer than the
     /// width is cut into pieces of its own. Always at least one line (empty for an empty text).
     [[nodiscard]] static QStringList wrapByWords(const QString &text, int width);
+    /// True when wrapByWords gives the text back whole as its one line: it fits, doesn't start with a space
+    /// and has only single spaces as white space. Most ticket texts do, and need no wrapping at all.
+    [[nodiscard]] static bool fitsAsItIs(const QString &text, int width);
     /// At most `maxLines` lines (below 1 counts as 1); when lines are dropped the last kept one ends in
     /// "..." and keeps its length ("..." alone when it is shorter than 3).
     [[nodiscard]] static QStringList enforceMaxLines(const QStringList &lines, int maxLines, int width);

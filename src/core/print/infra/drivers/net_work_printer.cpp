@@ -2,22 +2,13 @@
 
 #include "core/print/infra/drivers/thermal_footer_branding_builder.h"
 #include "core/print/infra/escpos/escpos_flex_table.h"
-#include "shared/async/time_limit.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/is_local_ip.h"
 #include "shared/log/log_service.h"
 
 #include <QImage>
-#include <qcorofuture.h>
 
 namespace pdv {
-
-namespace {
-
-/// Awaits a link operation without holding the driver, so that it may end after the driver gave up on it.
-QCoro::Task<> awaitLinkStep(QFuture<void> step) { co_await step; }
-
-}   // namespace
 
 PrintStyle clampToNetworkSizes(PrintStyle style) {
     style.height = std::min(style.height, 2);
@@ -38,10 +29,10 @@ QCoro::Task<> NetWorkPrinter::connect() {
     const QString host = m_address.ip;
     const auto port = quint16(m_address.porta);
     const auto openLink = [link, host, port](PrinterLink::Done done) { link->open(host, port, std::move(done)); };
-    const QFuture<void> opened = linkOperation(openLink);
     bool reached = true;
     try {
-        co_await awaitLinkStep(opened);
+        LinkStep opened(openLink);
+        co_await opened;
     } catch (const PdvError &) {
         reached = false;
     }
@@ -57,7 +48,8 @@ QByteArray NetWorkPrinter::createNewPrinting() { return m_builder.reset(); }
 QByteArray NetWorkPrinter::addText(const PrintStyle &style, const QString &text) {
     // Two statements: the reset must change the builder's style before the line is built.
     QByteArray out = m_builder.reset();
-    return out + m_builder.text(text, clampToNetworkSizes(style));
+    m_builder.appendText(out, text, clampToNetworkSizes(style));
+    return out;
 }
 
 QByteArray NetWorkPrinter::addRow(const std::vector<FlexCol> &columns) {
@@ -66,7 +58,8 @@ QByteArray NetWorkPrinter::addRow(const std::vector<FlexCol> &columns) {
         col.styles = clampToNetworkSizes(col.styles);
     QByteArray out = m_builder.reset();
     EscPosFlexTable table(m_builder);
-    return out + table.addRow(clamped);
+    table.appendRow(out, std::move(clamped));
+    return out;
 }
 
 QByteArray NetWorkPrinter::addDivider() { return m_builder.divider(); }
@@ -101,11 +94,12 @@ QCoro::Task<> NetWorkPrinter::sendPrint(QByteArray bytes) {
     const QByteArray payload = QByteArrayLiteral("\x1C.") + bytes;
     PrinterLink *link = m_link.get();
     const auto writePayload = [link, payload](PrinterLink::Done done) { link->write(payload, std::move(done)); };
-    const QFuture<void> written = linkOperation(writePayload);
     std::exception_ptr failure;
     bool inTime = true;
     try {
-        inTime = co_await endsWithin(awaitLinkStep(written), m_scheduler, kSendLimit);
+        // The step holds nothing of the driver, so a write still pending at the limit may end after it.
+        LinkStep written(writePayload, &m_scheduler, kSendLimit);
+        inTime = co_await written;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,9 +2,10 @@
 
 #include "shared/errors/errors.h"
 
-#include <QPromise>
+#include <QCoreApplication>
 #include <QTcpSocket>
 
+#include <optional>
 #include <vector>
 
 namespace pdv {
@@ -42,9 +43,13 @@ public:
         m_writes.push_back(std::move(done));
         if (m_socket.write(bytes) != bytes.size()) {
             failAll(m_socket.errorString());
-        } else if (m_socket.bytesToWrite() == 0) {
-            finishWrites({});
+            return;
         }
+        // Handed to the system now rather than on the next turn of the event loop, which would send each
+        // earlier write as a segment of its own and cost a turn per write; what the system can't take yet
+        // stays buffered and goes when the socket is writable again.
+        m_socket.flush();
+        if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) finishWrites({});
     }
 
     void close() override {
@@ -80,15 +85,62 @@ private:
 
 }   // namespace
 
-QFuture<void> linkOperation(const std::function<void(PrinterLink::Done)> &start) {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    start([promise](const QString &error) {
-        if (!error.isEmpty()) promise->setException(std::make_exception_ptr(SocketError(error)));
-        promise->finish();
+struct LinkStep::State {
+    bool ended = false;
+    bool inTime = true;
+    QString error;
+    std::coroutine_handle<> awaiting;
+    Scheduler *scheduler = nullptr;
+    std::chrono::milliseconds limit{};
+    std::optional<Scheduler::TimerId> timer;
+
+    /// One posted call, not a future: a future's watcher costs several event-loop turns per operation.
+    static void resumeLater(const std::shared_ptr<State> &state) {
+        if (!state->awaiting) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state] {
+                if (std::coroutine_handle<> awaiting = std::exchange(state->awaiting, {})) awaiting.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void cancelTimer() {
+        if (timer) scheduler->cancel(*timer);
+        timer.reset();
+    }
+};
+
+LinkStep::LinkStep(const std::function<void(PrinterLink::Done)> &start, Scheduler *scheduler,
+                   std::chrono::milliseconds limit)
+    : m_state(std::make_shared<State>()) {
+    m_state->scheduler = scheduler;
+    m_state->limit = limit;
+    start([state = m_state](const QString &error) {
+        if (state->ended) return;
+        state->ended = true;
+        state->error = error;
+        state->cancelTimer();
+        State::resumeLater(state);
     });
-    return future;
+}
+
+bool LinkStep::await_ready() const noexcept { return m_state->ended; }
+
+void LinkStep::await_suspend(std::coroutine_handle<> awaiting) {
+    m_state->awaiting = awaiting;
+    if (!m_state->scheduler) return;
+    m_state->timer = m_state->scheduler->schedule(m_state->limit, [state = m_state] {
+        state->timer.reset();
+        if (state->ended) return;
+        state->ended = true;
+        state->inTime = false;
+        State::resumeLater(state);
+    });
+}
+
+bool LinkStep::await_resume() {
+    if (!m_state->error.isEmpty()) throw SocketError(m_state->error);
+    return m_state->inTime;
 }
 
 std::unique_ptr<PrinterLink> makeTcpPrinterLink() { return std::make_unique<TcpPrinterLink>(); }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shared/async/scheduler.h"
+
 #include <QByteArray>
-#include <QFuture>
 #include <QString>
 
+#include <chrono>
+#include <coroutine>
 #include <functional>
 #include <memory>
 
@@ -25,9 +28,26 @@ public:
 
 using PrinterLinkFactory = std::function<std::unique_ptr<PrinterLink>()>;
 
-/// One operation of a link as a future: finished when `done` reports success, with SocketError carrying the
-/// failure's text otherwise.
-[[nodiscard]] QFuture<void> linkOperation(const std::function<void(PrinterLink::Done)> &start);
+/// One operation of a link, started when this is made, for a coroutine to await in a named local (copies
+/// share the one operation, since the coroutine machinery copies what it awaits). The await
+/// gives true when `done` reported success and throws SocketError with the failure's text; with a scheduler,
+/// it gives false once `limit` passed first, and a later `done` is dropped. An operation that already ended
+/// doesn't suspend; one that ends later resumes its coroutine from the event loop, never from inside the
+/// link's call (a close() that fails what is pending must not run the waiting code under its feet).
+class LinkStep {
+public:
+    /// The scheduler, when given, must outlive the operation.
+    explicit LinkStep(const std::function<void(PrinterLink::Done)> &start, Scheduler *scheduler = nullptr,
+                      std::chrono::milliseconds limit = {});
+
+    [[nodiscard]] bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<> awaiting);
+    bool await_resume();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
 
 /// A link over a TCP socket.
 [[nodiscard]] std::unique_ptr<PrinterLink> makeTcpPrinterLink();

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 namespace pdv {
 
 namespace {
@@ -60,11 +62,12 @@ int greyOverWhite(QRgb pixel) {
 
 QByteArray EscPosBuilder::reset() {
     m_current = PrintStyle{};
-    return QByteArray().append(kEscByte).append('@').append(kEscByte).append('t').append(char(2));
+    // Shared, not rebuilt: every text and row of a ticket starts with it.
+    static const QByteArray kReset = QByteArray().append(kEscByte).append('@').append(kEscByte).append('t').append(char(2));
+    return kReset;
 }
 
-QByteArray EscPosBuilder::styleCommands(const PrintStyle &style) {
-    QByteArray out;
+void EscPosBuilder::appendStyleCommands(QByteArray &out, const PrintStyle &style) {
     if (style.align != m_current.align) out.append(kEscByte).append('a').append(alignDigit(style.align));
     if (style.bold != m_current.bold) out.append(kEscByte).append('E').append(char(style.bold ? 1 : 0));
     if (style.reverse != m_current.reverse) out.append(kGsByte).append('B').append(char(style.reverse ? 1 : 0));
@@ -74,22 +77,30 @@ QByteArray EscPosBuilder::styleCommands(const PrintStyle &style) {
     m_current = style;
     // Leave the double-byte character mode, whatever state the printer was left in.
     out.append(kFsByte).append('.');
-    return out;
 }
 
 QByteArray EscPosBuilder::text(const QString &text, const PrintStyle &style) {
     QByteArray out;
-    out.append(kEscByte).append('$').append(char(0)).append(char(0));
-    out.append(styleCommands(style));
-    out.append(encodeCp850(text));
-    out.append(kLfByte);
+    appendText(out, text, style);
     return out;
+}
+
+void EscPosBuilder::appendText(QByteArray &out, const QString &text, const PrintStyle &style) {
+    // Room for the whole line at once: position, at most four style commands and FS ., the text, LF.
+    const qsizetype needed = out.size() + 4 + 14 + text.size() + 1;
+    if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
+    out.append(kEscByte).append('$').append(char(0)).append(char(0));
+    appendStyleCommands(out, style);
+    appendCp850(out, text);
+    out.append(kLfByte);
 }
 
 QByteArray EscPosBuilder::feed(int count) const { return QByteArray(std::max(count, 0), kLfByte); }
 
 QByteArray EscPosBuilder::divider() {
-    return text(QString(charactersPerLine(m_paper), QLatin1Char('-')), PrintStyle{});
+    static const QString kNarrow(charactersPerLine(PaperWidth::mm58), QLatin1Char('-'));
+    static const QString kWide(charactersPerLine(PaperWidth::mm80), QLatin1Char('-'));
+    return text(m_paper == PaperWidth::mm58 ? kNarrow : kWide, PrintStyle{});
 }
 
 QByteArray EscPosBuilder::cut() const { return feed(5).append(kGsByte).append('V').append('0'); }
@@ -98,7 +109,8 @@ QByteArray EscPosBuilder::qrCode(const QString &data) {
     const QByteArray bytes = qrDataBytes(data);
     if (bytes.size() > 0xFFFF - 3)
         throw ValidationDomainError(QStringLiteral("Dados do QR Code longos demais para a impressora"));
-    QByteArray out = styleCommands(PrintStyle{.align = PrintAlign::center});
+    QByteArray out;
+    appendStyleCommands(out, PrintStyle{.align = PrintAlign::center});
     appendQrFunction(out, 'C', QByteArray(1, char(8)));   // module size 8
     appendQrFunction(out, 'E', QByteArray("0"));   // error correction L
     appendQrFunction(out, 'P', QByteArray("0") + bytes);   // store the data
@@ -125,7 +137,8 @@ QByteArray EscPosBuilder::rasterImage(const QImage &image) {
             if (255 - greyOverWhite(row[x]) > 127) out[x / 8] = char(out[x / 8] | (0x80 >> (x % 8)));
         }
     }
-    QByteArray out = styleCommands(PrintStyle{.align = PrintAlign::center});
+    QByteArray out;
+    appendStyleCommands(out, PrintStyle{.align = PrintAlign::center});
     return out.append(header).append(bitmap);
 }
 

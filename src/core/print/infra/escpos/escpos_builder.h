@@ -23,6 +23,8 @@ public:
     [[nodiscard]] QByteArray reset();
     /// One line at print position 0 in the style: the changed attributes, the text in code page 850, LF.
     [[nodiscard]] QByteArray text(const QString &text, const PrintStyle &style);
+    /// text()'s bytes added to the end of `out`.
+    void appendText(QByteArray &out, const QString &text, const PrintStyle &style);
     /// `count` line feeds.
     [[nodiscard]] QByteArray feed(int count) const;
     /// A full line of "-" in the default style.
@@ -37,8 +39,8 @@ public:
     [[nodiscard]] QByteArray rasterImage(const QImage &image);
 
 private:
-    /// The commands that take the printer from the current style to `style`, then FS . always.
-    [[nodiscard]] QByteArray styleCommands(const PrintStyle &style);
+    /// Adds the commands that take the printer from the current style to `style`, then FS . always.
+    void appendStyleCommands(QByteArray &out, const PrintStyle &style);
 
     PaperWidth m_paper;
     PrintStyle m_current{};

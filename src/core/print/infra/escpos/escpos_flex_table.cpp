@@ -3,40 +3,68 @@
 #include "core/print/infra/escpos/escpos_builder.h"
 #include "core/print/infra/escpos/escpos_text.h"
 
+#include <algorithm>
+
 namespace pdv {
 
 EscPosFlexTable::EscPosFlexTable(EscPosBuilder &builder) : m_builder(builder), m_table(builder.paper()) {}
 
-QString EscPosFlexTable::pad(const QString &text, int width, PrintAlign align) {
+namespace {
+
+void appendPadded(QString &out, const QString &text, int width, PrintAlign align) {
     const qsizetype missing = width - text.size();
-    if (missing <= 0) return text;
-    switch (align) {
-    case PrintAlign::right: return QString(missing, QLatin1Char(' ')) + text;
-    case PrintAlign::center:
-        return QString(missing / 2, QLatin1Char(' ')) + text + QString(missing - missing / 2, QLatin1Char(' '));
-    case PrintAlign::left: break;
+    if (missing <= 0) {
+        out += text;
+        return;
     }
-    return text + QString(missing, QLatin1Char(' '));
+    qsizetype before = 0;
+    if (align == PrintAlign::right) before = missing;
+    if (align == PrintAlign::center) before = missing / 2;
+    out.resize(out.size() + before, QLatin1Char(' '));
+    out += text;
+    out.resize(out.size() + missing - before, QLatin1Char(' '));
 }
 
-QByteArray EscPosFlexTable::addRow(const std::vector<FlexCol> &columns) {
+}   // namespace
+
+QString EscPosFlexTable::pad(const QString &text, int width, PrintAlign align) {
+    QString out;
+    appendPadded(out, text, width, align);
+    return out;
+}
+
+QByteArray EscPosFlexTable::addRow(std::vector<FlexCol> columns) {
+    QByteArray out;
+    appendRow(out, std::move(columns));
+    return out;
+}
+
+void EscPosFlexTable::appendRow(QByteArray &out, std::vector<FlexCol> columns) {
     // Laid out in the form the printer shows, one character per printed byte, so that a character the
     // encoder replaces (an emoji, a decomposed accent) can't shift the columns.
-    std::vector<FlexCol> printable = columns;
-    for (FlexCol &col : printable)
+    for (FlexCol &col : columns)
         col.text = toPrintableText(col.text);
 
-    QByteArray out;
-    for (const PhysicalLine &line : m_table.buildPhysicalTable(printable)) {
-        if (line.columns.empty()) continue;
-        QString text;
-        for (const PhysicalColumn &col : line.columns)
-            text += pad(col.text, col.width, col.styles.align);
-        const PrintStyle &first = line.columns.front().styles;
-        out.append(
-            m_builder.text(text, PrintStyle{first.bold, first.reverse, PrintAlign::left, first.height, first.width}));
+    QString text;
+    const auto fits = [this](const FlexCol &col) { return BaseFlexTable::fitsAsItIs(col.text, m_table.columnWidth(col.flex)); };
+    if (!columns.empty() && std::all_of(columns.cbegin(), columns.cend(), fits)) {
+        // One line with every column as it is, as most rows are: the same line the table would lay out.
+        for (const FlexCol &col : columns)
+            appendPadded(text, col.text, m_table.columnWidth(col.flex), col.styles.align);
+        const PrintStyle &first = columns.front().styles;
+        m_builder.appendText(out, text,
+                             PrintStyle{first.bold, first.reverse, PrintAlign::left, first.height, first.width});
+        return;
     }
-    return out;
+    for (const PhysicalLine &line : m_table.buildPhysicalTable(columns)) {
+        if (line.columns.empty()) continue;
+        text.resize(0);   // keeps the room of the line before
+        for (const PhysicalColumn &col : line.columns)
+            appendPadded(text, col.text, col.width, col.styles.align);
+        const PrintStyle &first = line.columns.front().styles;
+        m_builder.appendText(out, text,
+                             PrintStyle{first.bold, first.reverse, PrintAlign::left, first.height, first.width});
+    }
 }
 
 }   // namespace pdv

@@ -17,7 +17,9 @@ public:
     /// The builder must outlive the table.
     explicit EscPosFlexTable(EscPosBuilder &builder);
 
-    [[nodiscard]] QByteArray addRow(const std::vector<FlexCol> &columns);
+    [[nodiscard]] QByteArray addRow(std::vector<FlexCol> columns);
+    /// addRow()'s bytes added to the end of `out`.
+    void appendRow(QByteArray &out, std::vector<FlexCol> columns);
 
     /// The text filled with spaces to `width` by the alignment; a text as wide or wider is left alone.
     [[nodiscard]] static QString pad(const QString &text, int width, PrintAlign align);

@@ -1,7 +1,6 @@
 #include "core/print/infra/escpos/escpos_text.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <array>
 
 namespace pdv {
@@ -28,14 +27,20 @@ constexpr std::array<char16_t, 128> kCp850High = {
     u'\u00B0', u'\u00A8', u'\u00B7', u'\u00B9', u'\u00B3', u'\u00B2', u'\u25A0', u'\u00A0',   // F8
 };
 
-const QHash<char16_t, unsigned char> &cp850Bytes() {
-    static const QHash<char16_t, unsigned char> bytes = [] {
-        QHash<char16_t, unsigned char> out;
-        for (std::size_t i = 0; i < kCp850High.size(); ++i)
-            out.insert(kCp850High[i], static_cast<unsigned char>(0x80 + i));
+/// The code page 850 byte of a character, -1 where the page lacks it. Latin-1 answers from a table, since
+/// that is nearly every character a ticket prints; the rest of the page is a short search.
+int cp850Byte(char16_t u) {
+    static constexpr std::array<qint16, 256> kLatin1 = [] {
+        std::array<qint16, 256> out{};
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = i < 0x80 ? qint16(i) : qint16(-1);
+        for (std::size_t i = 0; i < kCp850High.size(); ++i) {
+            if (kCp850High[i] < out.size()) out[kCp850High[i]] = qint16(0x80 + i);
+        }
         return out;
     }();
-    return bytes;
+    if (u < kLatin1.size()) return kLatin1[u];
+    const auto *found = std::find(kCp850High.begin(), kCp850High.end(), u);
+    return found == kCp850High.end() ? -1 : int(0x80 + (found - kCp850High.begin()));
 }
 
 bool isControlCodePoint(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
@@ -57,13 +62,49 @@ QChar printableChar(char32_t cp) {
     if (cp == kIndentMarker.unicode()) return kIndentMarker;
     if (isControlCodePoint(cp)) return QLatin1Char('?');
     if (cp < 0x80) return QChar(char16_t(cp));
-    if (cp <= 0xFFFF && cp850Bytes().contains(char16_t(cp))) return QChar(char16_t(cp));
+    if (cp <= 0xFFFF && cp850Byte(char16_t(cp)) >= 0) return QChar(char16_t(cp));
     return QLatin1Char('?');
+}
+
+/// What each Latin-1 character prints as, and its byte. Latin-1 text is already composed (none of its
+/// characters combine), so it needs neither the normalization nor the surrogate handling of the general path.
+struct Latin1Printing {
+    std::array<char16_t, 256> chars{};
+    std::array<char, 256> bytes{};
+};
+
+const Latin1Printing &latin1Printing() {
+    static const Latin1Printing table = [] {
+        Latin1Printing out;
+        for (std::size_t i = 0; i < out.chars.size(); ++i) {
+            const char16_t printed = printableChar(char32_t(i)).unicode();
+            out.chars[i] = printed;
+            out.bytes[i] = char(printed < 0x80 ? printed : cp850Byte(printed));
+        }
+        return out;
+    }();
+    return table;
+}
+
+bool isLatin1(const QString &text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
 }   // namespace
 
 QString toPrintableText(const QString &text) {
+    if (isLatin1(text)) {
+        const std::array<char16_t, 256> &chars = latin1Printing().chars;
+        QString out = text;   // shared until the first character that prints otherwise
+        QChar *changed = nullptr;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (chars[u] == u) continue;
+            if (!changed) changed = out.data();
+            changed[i] = QChar(chars[u]);
+        }
+        return out;
+    }
     const QString composed = text.normalized(QString::NormalizationForm_C);
     QString out;
     out.reserve(composed.size());
@@ -80,10 +121,17 @@ QString toPrintableText(const QString &text) {
     return out;
 }
 
-QByteArray encodeCp850(const QString &text) {
+void appendCp850(QByteArray &out, const QString &text) {
+    if (isLatin1(text)) {
+        const std::array<char, 256> &bytes = latin1Printing().bytes;
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char *to = out.data() + at;
+        for (const QChar c : text) *to++ = bytes[c.unicode()];
+        return;
+    }
     const QString printable = toPrintableText(text);
-    QByteArray out;
-    out.reserve(printable.size());
+    out.reserve(out.size() + printable.size());
     for (const QChar c : printable) {
         const char16_t u = c.unicode();
         if (c == kIndentMarker) {
@@ -91,9 +139,14 @@ QByteArray encodeCp850(const QString &text) {
         } else if (u < 0x80) {
             out.append(char(u));
         } else {
-            out.append(char(cp850Bytes().value(u)));
+            out.append(char(cp850Byte(u)));
         }
     }
+}
+
+QByteArray encodeCp850(const QString &text) {
+    QByteArray out;
+    appendCp850(out, text);
     return out;
 }
 

@@ -18,6 +18,8 @@ inline constexpr QChar kIndentMarker{char16_t(0xE0FF)};
 
 /// The text's printable form in code page 850, one byte per character (the printer is set to it at reset).
 [[nodiscard]] QByteArray encodeCp850(const QString &text);
+/// encodeCp850's bytes added to the end of `out`.
+void appendCp850(QByteArray &out, const QString &text);
 
 /// The character that a code page 850 byte prints; bytes below 80 are ASCII.
 [[nodiscard]] QChar cp850Char(unsigned char byte);
