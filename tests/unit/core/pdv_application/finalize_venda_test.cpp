@@ -164,8 +164,10 @@ TEST_F(FinalizeVendaTest, aSecondFinalizeIsRefusedAndAddsNothing) {
         runTask(repo->deleteVendaById(QStringLiteral("venda-m1")));
         const auto venda = mesaPaga(compartilhada);
         const auto location = compartilhada ? PersistenceLocation::remote : PersistenceLocation::local;
-        auto primeira = mesaUseCase(location).execute(venda, {FiscalOption::imprimir, {}});
-        auto segunda = mesaUseCase(location).execute(venda, {FiscalOption::imprimir, {}});
+        FinalizeVendaMesaUseCase umToque = mesaUseCase(location);
+        FinalizeVendaMesaUseCase outroToque = mesaUseCase(location);
+        auto primeira = umToque.execute(venda, {FiscalOption::imprimir, {}});
+        auto segunda = outroToque.execute(venda, {FiscalOption::imprimir, {}});
         (void)runTask(std::move(primeira));
         const QStringList depoisDaPrimeira = jobs();
         EXPECT_EQ(vendaErrorMessage([&] { (void)runTask(std::move(segunda)); }),

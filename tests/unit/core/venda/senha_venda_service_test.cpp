@@ -61,9 +61,11 @@ TEST_F(SenhaVendaServiceTest, aSaleGetsASenhaWhenOneValidProductReachesAnActiveS
                               linhaCompleta("l2", "2026-03-10T15:11:00.000Z", "prod-2")}));
 
     // A removed line does not call for a number.
-    const VendaPtr removida = ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z", "prod-1"),
-                                          linhaCompleta("l2", "2026-03-10T15:11:00.000Z", "prod-2")}))
-                                  ->removeProduto(clock, QStringLiteral("l2"), test::usuario());
+    const VendaPtr removida =
+        ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z", "prod-1"),
+                    test::linha({.id = "l2", .lancadoPreviamente = true, .produtoId = "prod-2"})}))
+            ->removeProduto(clock, QStringLiteral("l2"), test::usuario());
+    ASSERT_EQ(removida->produtosLancados().size(), 2U);
     EXPECT_FALSE(runTask(service.shouldAssignSenhaToVenda(removida)));
     EXPECT_FALSE(runTask(configuracoes->hasActiveSenhaPrinterForProdutos({})));
 }
