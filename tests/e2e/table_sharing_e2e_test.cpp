@@ -16,6 +16,7 @@
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/venda/application/use_cases/add_produto_lancado_use_case.h"
 #include "e2e/seed_session.h"
+#include "e2e/shared_table_terminals.h"
 #include "e2e/sync_terminal.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
@@ -38,79 +39,12 @@ namespace {
 using test::runTask;
 
 const QString kEmpresaSeed = QStringLiteral("01615272-8762-52e3-9468-0882fb55941d");
-const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
-const QString kBruno = QStringLiteral("7eb012c6-a528-5d0f-be8f-ecd0fcd5bf20");
-const QString kTerminalB = QStringLiteral("4b2f1c1e-5d7a-4e43-9a7e-2c0d3b9e8f10");
-// Short, so that a stalled back office ends the call within the test's patience.
-constexpr std::chrono::milliseconds kTransferLimit{1500};
-
-/// The seed with a second terminal, "PDV02".
-QString seedComDoisTerminais(const QTemporaryDir &pasta) {
-    QFile original(QStringLiteral(PDV_PEERS_DIR "/backoffice/seed.json"));
-    if (!original.open(QIODevice::ReadOnly)) return {};
-    QJsonObject seed = QJsonDocument::fromJson(original.readAll()).object();
-    QJsonObject tabelas = seed.value(QStringLiteral("tabelas")).toObject();
-    QJsonArray terminais = tabelas.value(QStringLiteral("terminal")).toArray();
-    QJsonObject segundo = terminais.first().toObject();
-    segundo[QStringLiteral("id")] = kTerminalB;
-    segundo[QStringLiteral("nome")] = QStringLiteral("Caixa 2");
-    segundo[QStringLiteral("codigo_interno")] = QStringLiteral("PDV02");
-    terminais.append(segundo);
-    tabelas[QStringLiteral("terminal")] = terminais;
-    seed[QStringLiteral("tabelas")] = tabelas;
-    QFile copia(pasta.filePath(QStringLiteral("seed.json")));
-    if (!copia.open(QIODevice::WriteOnly)) return {};
-    copia.write(QJsonDocument(seed).toJson());
-    return copia.fileName();
-}
-
-/// One terminal's table-sharing side over its own app.db and token.
-struct TerminalCompartilhado {
-    TerminalCompartilhado(const test::BackOfficePeer &backOffice, const test::BackOfficeSession &sessao_)
-        : sessao(sessao_), sync(backOffice, sessao_), base(backOffice.url(QStringLiteral("/compartilhador/api/v1"))) {
-        sync.connect();
-    }
-    [[nodiscard]] std::unique_ptr<HttpClient> cliente() const {
-        return std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>(), kTransferLimit);
-    }
-    [[nodiscard]] std::shared_ptr<VendaApiRepository> vendas() const {
-        const auto db = sync.databases().appDb();
-        const auto pessoas = std::make_shared<PessoasDbRepository>(db);
-        return std::make_shared<VendaApiRepository>(pessoas, std::make_shared<ClientesDbRepository>(db),
-                                                    std::make_shared<CardapioDbRepository>(db),
-                                                    std::make_shared<PagamentoDbRepository>(db, pessoas),
-                                                    std::make_shared<RemoteHttpVendaHandler>(base, sessao.token, cliente()));
-    }
-    [[nodiscard]] std::shared_ptr<LockHttpMesaHandler> locks() const {
-        return std::make_shared<LockHttpMesaHandler>(base, sessao.token, cliente());
-    }
-    [[nodiscard]] bool sincronizado() const {
-        return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("produto")) > 0 &&
-               sync.count(QStringLiteral("meio_pagamento")) > 0;
-    }
-    [[nodiscard]] UsuarioPdvEntity usuario(const QString &id) const {
-        DbUsuarioPdvReader leitor(sync.databases());
-        return runTask(leitor.findById(id)).value_or(UsuarioPdvEntity{});
-    }
-    [[nodiscard]] ProdutoEntity produto(const QString &nome) const {
-        for (const ProdutoEntity &p : runTask(makeProdutoDataProvider(sync.databases())->getAll(std::nullopt, {}))) {
-            if (p.nome == nome) return p;
-        }
-        ADD_FAILURE() << "sem o produto " << nome.toStdString();
-        return {};
-    }
-
-    test::BackOfficeSession sessao;
-    test::SyncTerminal sync;
-    QString base;
-};
-
-// The terminal context that the shared document is written for.
-void comoTerminal(const QString &terminalId) {
-    TovraAppState::markNotLoaded();
-    runTask(TovraAppState::init(std::make_shared<test::TerminalFixo>(terminalId), std::make_shared<test::EmpresaFixa>(),
-                                test::windows));
-}
+using test::comoTerminal;
+using test::kAna;
+using test::kBruno;
+using test::kTerminalB;
+using test::seedComDoisTerminais;
+using test::TerminalCompartilhado;
 
 QString falhaDe(const std::function<void()> &work) {
     try {
@@ -140,14 +74,7 @@ protected:
         test::drainEvents();
     }
 
-    [[nodiscard]] test::BackOfficeSession loginNoTerminalB() const {
-        const test::HttpAnswer answer = backOffice->call(
-            "POST", QStringLiteral("/api/v1/auth/login/pdv"),
-            QJsonObject{{QStringLiteral("username"), test::demoUser}, {QStringLiteral("password"), test::demoPassword},
-                        {QStringLiteral("codigoTerminal"), QStringLiteral("PDV02")}});
-        const QJsonObject body = answer.json().toObject();
-        return {body.value(QStringLiteral("accessToken")).toString(), body.value(QStringLiteral("terminalId")).toString()};
-    }
+    [[nodiscard]] test::BackOfficeSession loginNoTerminalB() const { return test::loginNoTerminalB(*backOffice); }
 
     QTemporaryDir pasta;
     std::unique_ptr<test::BackOfficePeer> backOffice = std::make_unique<test::BackOfficePeer>(

@@ -10,6 +10,9 @@
 #include "core/job/repositories/job_db_repository.h"
 #include "core/mesa/application/jobs/handlers/delete_remote_lock_register_handler.h"
 #include "core/mesa/application/jobs/handlers/delete_remote_mesa_handler.h"
+#include "core/mesa/factories/make_remote_venda_repository.h"
+#include "core/mesa/infra/http/lock_http_mesa_handler.h"
+#include "core/mesa/infra/repositories/venda_api_repository.h"
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
 #include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
 #include "core/print/application/jobs/handlers/print_order_job_handler.h"
@@ -68,15 +71,16 @@ std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<Jo
         [databases] { return makeLocalVendaRepository(openDatabases(databases)); }, clock);
     auto solicitaEmissao = std::make_shared<SolicitaEmissaoFiscalVendaHandler>(
         [databases] { return makeSolicitaEmissaoFiscalVenda(openDatabases(databases)); });
+    auto deleteLock = std::make_shared<DeleteRemoteLockRegisterHandler>([] { return makeLockHttpMesaHandler(); });
+    auto deleteMesa = std::make_shared<DeleteRemoteMesaHandler>(
+        [databases] { return makeRemoteVendaRepository(openDatabases(databases)); });
     return {
         {JobKey::clean_up_jobs, std::make_shared<CleanupJobsHandler>(std::move(repository), clock), noRetry(), 24h,
          false},
         {JobKey::print_order, std::make_shared<PrintOrderJobHandler>(), noRetry(), std::nullopt, false},
         {JobKey::print_checkout, std::make_shared<PrintCheckoutJobHandler>(), noRetry(), std::nullopt, false},
-        {JobKey::delete_remote_lock_register, std::make_shared<DeleteRemoteLockRegisterHandler>(),
-         standardRetries(3), std::nullopt, true},
-        {JobKey::delete_remote_mesa, std::make_shared<DeleteRemoteMesaHandler>(), standardRetries(8), std::nullopt,
-         true},
+        {JobKey::delete_remote_lock_register, std::move(deleteLock), standardRetries(3), std::nullopt, true},
+        {JobKey::delete_remote_mesa, std::move(deleteMesa), standardRetries(8), std::nullopt, true},
         {JobKey::cleanup_printing_jobs, std::make_shared<CleanupPrintingJobsHandler>(), noRetry(), 1h, false},
         {JobKey::terminal_checkin, std::make_shared<TerminalCheckinJobHandler>(), noRetry(), 1h, true},
         {JobKey::terminal_login, std::make_shared<TerminalLoginJobHandler>(), noRetry(), 3h, true},

@@ -1,0 +1,297 @@
+// The table use cases end to end: two terminals of the seed's company, each over its own synced app.db and
+// token, on the loopback back office's table-sharing server and socket. A's job engine runs on virtual
+// time; the server and the sockets run on real time.
+
+#include "core/job/engine_initializer.h"
+#include "core/mesa/application/cache/pending_remote_mesa_deletion_store.h"
+#include "core/mesa/application/jobs/handlers/delete_remote_lock_register_handler.h"
+#include "core/mesa/application/jobs/handlers/delete_remote_mesa_handler.h"
+#include "core/mesa/application/listeners/cleanup_pending_remote_mesa_deletion_listener.h"
+#include "core/mesa/application/socket/mesa_socket_io_event_register.h"
+#include "core/mesa/application/use_cases/add_new_mesa_use_case.h"
+#include "core/mesa/application/use_cases/cancela_mesa_use_case.h"
+#include "core/mesa/application/use_cases/mesa_queries.h"
+#include "core/mesa/application/use_cases/on_back_to_mesas_without_save.h"
+#include "core/mesa/factories/make_mesa_use_cases.h"
+#include "core/mesa/factories/mesa_cache_factories.h"
+#include "core/shared/cache/tovra_app_services.h"
+#include "core/venda/application/use_cases/add_produto_lancado_use_case.h"
+#include "e2e/seed_session.h"
+#include "e2e/shared_table_terminals.h"
+#include "fakes/fixed_database_source.h"
+#include "shared/async/virtual_time.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
+#include "shared/http/socket_io/socket_io_client.h"
+#include "unit/core/job/job_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+
+const QString kRotaMesas = QStringLiteral("/compartilhador/api/v1/mesas");
+
+// What one run throws, or "ok".
+QString resultadoDe(const std::function<void()> &work) {
+    try {
+        work();
+    } catch (const PdvError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("ok");
+}
+
+// The seed's company, as the persisted session names it too: the pending deletions are kept per company.
+class EmpresaDaSeed final : public EmpresaRepository {
+public:
+    QCoro::Task<EmpresaEntity> getEmpresa() override {
+        EmpresaEntity empresa;
+        empresa.id = test::kSeedEmpresa;
+        co_return empresa;
+    }
+    QCoro::Task<std::optional<ParametroEmpresaEntity>> getParametroEmpresa() override { co_return std::nullopt; }
+};
+
+void comoTerminalDaSeed(const QString &terminalId) {
+    TovraAppState::markNotLoaded();
+    runTask(TovraAppState::init(std::make_shared<test::TerminalFixo>(terminalId), std::make_shared<EmpresaDaSeed>(),
+                                test::windows));
+}
+
+// The jobs of the other modules do nothing here.
+class JobInerte final : public JobHandler {
+public:
+    [[nodiscard]] QCoro::Task<> call(JobEntity) override { co_return; }
+};
+
+class MesaUseCasesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
+            GTEST_SKIP() << reason.toStdString();
+        }
+        ASSERT_TRUE(backOffice->started()) << backOffice->output().toStdString();
+        installPersistedAppState(&sessaoEmpresa);
+        TovraAppServices::setConnectivityService(conectividade);
+        sessaoA = backOffice->login();
+        sessaoB = test::loginNoTerminalB(*backOffice);
+        ASSERT_FALSE(sessaoA.token.isEmpty());
+        ASSERT_EQ(sessaoB.terminalId, test::kTerminalB);
+        a = std::make_unique<test::TerminalCompartilhado>(*backOffice, sessaoA);
+        b = std::make_unique<test::TerminalCompartilhado>(*backOffice, sessaoB);
+        ASSERT_TRUE(test::waitUntil([&] { return a->sincronizado() && b->sincronizado(); }, 60'000)) << "o seed não chegou";
+        dbsA = std::make_shared<test::FixedDatabaseSource>(a->sync.databases().appDb());
+        dbsB = std::make_shared<test::FixedDatabaseSource>(b->sync.databases().appDb());
+
+        // A's side of the app: its table events on the bus, its pending deletions unmarked by them, its engine.
+        pendentesA = makePendingRemoteMesaDeletionStore(dbsA, tempo);
+        limpezaA = std::make_unique<CleanupPendingRemoteMesaDeletionListener>([this] { return pendentesA; });
+        limpezaA->listen();
+        socketA = conecta(sessaoA);
+        registro.registerOn(*socketA);
+        socketB = conecta(sessaoB);
+        for (const QString &evento : {QStringLiteral("MESA_LOCK"), QStringLiteral("MESA_UNLOCK"), QStringLiteral("MESA_CLOSED")}) {
+            socketB->on(evento, [this, evento](const Json &) { vistosPorB << evento; });
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return socketA->connected() && socketB->connected(); }, 30'000));
+        comoA();
+        motorA = std::make_unique<EngineInitializer>(
+            tempo, tempo, dbsA, [this](std::shared_ptr<JobRepository> r) { return tabelaA(std::move(r)); },
+            EngineInitializer::ReactorFactory{});
+        runTask(motorA->init(dbsA->appDb()));
+    }
+    void TearDown() override {
+        if (motorA) motorA->shutdown();
+        if (socketA) registro.dispose(*socketA);
+        socketA.reset();
+        socketB.reset();
+        TovraAppServices::setJobEngine(nullptr);
+        TovraAppServices::setConnectivityService(nullptr);
+        installPersistedAppState(nullptr);
+        TovraAppState::markNotLoaded();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::drainEvents();
+    }
+
+    std::unique_ptr<SocketIoClient> conecta(const test::BackOfficeSession &sessao) {
+        SocketIoOptions options;
+        options.path = QStringLiteral("/ws");
+        options.reconnection = false;
+        auto socket = std::make_unique<SocketIoClient>(QUrl(backOffice->url()), options, qtScheduler);
+        socket->setAuth(Json{{"token", (QStringLiteral("Bearer ") + sessao.token).toStdString()}});
+        socket->connect();
+        return socket;
+    }
+    // The session and terminal context the use cases read while one terminal acts.
+    void comoA() {
+        sessaoEmpresa.token = sessaoA.token;
+        comoTerminalDaSeed(sessaoA.terminalId);
+    }
+    void comoB() {
+        sessaoEmpresa.token = sessaoB.token;
+        comoTerminalDaSeed(sessaoB.terminalId);
+    }
+    static MesaRemoteFactories remotoDe(const test::TerminalCompartilhado &t) {
+        return {[&t] { return t.vendas(); }, [&t] { return t.locks(); }};
+    }
+    std::vector<ToRegisterJob> tabelaA(std::shared_ptr<JobRepository> repository) {
+        std::vector<ToRegisterJob> rows = EngineInitializer::defaultHandlers(repository, tempo, dbsA);
+        for (ToRegisterJob &row : rows) {
+            if (row.key == JobKey::delete_remote_lock_register) {
+                row.handler = std::make_shared<DeleteRemoteLockRegisterHandler>([this] { return a->locks(); });
+            } else if (row.key == JobKey::delete_remote_mesa) {
+                row.handler = std::make_shared<DeleteRemoteMesaHandler>([this] { return a->vendas(); });
+            } else {
+                row.handler = std::make_shared<JobInerte>();
+            }
+        }
+        return rows;
+    }
+    [[nodiscard]] int chamadas(const QString &rota) const { return int(backOffice->logOf(rota).size()); }
+    [[nodiscard]] QStringList abertasEm(const test::TerminalCompartilhado &t, const std::shared_ptr<test::FixedDatabaseSource> &dbs) {
+        QStringList ids;
+        for (const MesaResumidaResponse &m : runTask(makeListMesasAbertasResumidas(PersistenceLocation::remote, dbs, remotoDe(t))->execute())) {
+            ids << m.id + (m.bloqueada ? QStringLiteral("*") : QString());
+        }
+        return ids;
+    }
+    [[nodiscard]] QStringList visiveisEmA() {
+        const std::function<QString(const QString &)> id = [](const QString &m) { return m.section(u'*', 0, 0); };
+        const QStringList abertas = abertasEm(*a, dbsA);
+        const std::vector<QString> visiveis = runTask(pendentesA->filterVisible(std::vector<QString>(abertas.begin(), abertas.end()), id));
+        return QStringList(visiveis.begin(), visiveis.end());
+    }
+    [[nodiscard]] QList<QPair<QString, qint64>> jobsDeExclusaoEmA() {
+        QList<QPair<QString, qint64>> jobs;
+        for (const auto &row : a->sync.connection()->select(
+                 QStringLiteral("SELECT status, attempts FROM jobs WHERE key = 'delete_remote_mesa' ORDER BY created_at, rowid"))) {
+            jobs.append({row.at(0).toText(), row.at(1).toInt()});
+        }
+        return jobs;
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<test::BackOfficePeer> backOffice = std::make_unique<test::BackOfficePeer>(
+        QStringList{QStringLiteral("--seed"), test::seedComDoisTerminais(pasta)});
+    test::SeedSession sessaoEmpresa;
+    std::shared_ptr<test::FakeConnectivity> conectividade = std::make_shared<test::FakeConnectivity>();
+    test::BackOfficeSession sessaoA;
+    test::BackOfficeSession sessaoB;
+    std::unique_ptr<test::TerminalCompartilhado> a;
+    std::unique_ptr<test::TerminalCompartilhado> b;
+    std::shared_ptr<test::FixedDatabaseSource> dbsA;
+    std::shared_ptr<test::FixedDatabaseSource> dbsB;
+    VirtualTime tempo{QDateTime::currentDateTimeUtc()};
+    SystemClock relogioB;
+    QtScheduler qtScheduler;
+    std::shared_ptr<PendingRemoteMesaDeletionStore> pendentesA;
+    std::unique_ptr<CleanupPendingRemoteMesaDeletionListener> limpezaA;
+    MesaSocketIoEventRegister registro;
+    std::unique_ptr<SocketIoClient> socketA;
+    std::unique_ptr<SocketIoClient> socketB;
+    QStringList vistosPorB;
+    std::unique_ptr<EngineInitializer> motorA;
+};
+
+TEST_F(MesaUseCasesEndToEnd, aTableIsLockedReleasedAndCancelledAcrossTwoTerminalsThroughADroppedDeletion) {
+    const UsuarioPdvEntity ana = a->usuario(test::kAna);
+    const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
+    ASSERT_FALSE(ana.id.isEmpty());
+    ASSERT_FALSE(bruno.id.isEmpty());
+
+    // A adds table 7 with a bottle of water: stored, then locked.
+    const AddProdutoLancadoUseCase lancar(tempo);
+    const VendaMesaEntity vazia =
+        VendaMesaEntity::create(tempo, true, QStringLiteral("7"), {}, RegistroPagamentosEntity::create({}), ana);
+    const VendaPtr comAgua = lancar.execute(a->produto(QStringLiteral("Água mineral")), ana, vazia).venda;
+    const auto &mesaA = dynamic_cast<const VendaMesaEntity &>(*comAgua);
+    const QString id = mesaA.id();
+    const VendaMesaEntity aberta = runTask(
+        makeAddNewMesaUseCase(PersistenceLocation::remote, dbsA, tempo, remotoDe(*a))->execute(mesaA, ana, {QStringLiteral("3")}));
+    EXPECT_EQ(aberta.produtosLancados().size(), 1U);
+    const QJsonArray log = backOffice->log();
+    int salvou = -1;
+    int bloqueou = -1;
+    for (int i = 0; i < log.size(); ++i) {
+        const QJsonObject e = log.at(i).toObject();
+        const QString rota = e.value(QStringLiteral("method")).toString() + u' ' + e.value(QStringLiteral("path")).toString();
+        if (rota == QStringLiteral("POST ") + kRotaMesas) salvou = i;
+        if (rota == QStringLiteral("POST ") + kRotaMesas + u'/' + id + QStringLiteral("/lock")) bloqueou = i;
+    }
+    EXPECT_GE(salvou, 0);
+    EXPECT_GT(bloqueou, salvou);
+
+    // B sees it locked and can't open it.
+    comoB();
+    EXPECT_EQ(abertasEm(*b, dbsB), QStringList{id + u'*'});
+    const auto abrirEmB = makeOnOpenExistentMesaUseCase(PersistenceLocation::remote, dbsB, relogioB, remotoDe(*b));
+    EXPECT_EQ(resultadoDe([&] { runTask(abrirEmB->execute(id, bruno)); }),
+              QStringLiteral("A mesa está sendo utilizada por outro usuário no momento"));
+
+    // A goes back to the tables with its water stored: the lock release runs and B hears of it.
+    comoA();
+    runTask(makeOnBackToMesasWithoutSave(PersistenceLocation::remote, dbsA, tempo, remotoDe(*a))->execute(aberta));
+    ASSERT_TRUE(test::waitUntil([&] { return vistosPorB.contains(QStringLiteral("MESA_UNLOCK")); }, 20'000));
+    EXPECT_EQ(chamadas(QStringLiteral("DELETE ") + kRotaMesas + u'/' + id + QStringLiteral("/lock")), 1);
+    comoB();
+    EXPECT_EQ(resultadoDe([&] { runTask(abrirEmB->execute(id, bruno)); }), QStringLiteral("ok"));
+
+    // A cancels while the back office drops the deletion twice.
+    comoA();
+    const qint64 maiorAntes = a->sync.connection()->selectFirst(QStringLiteral("SELECT COALESCE(MAX(numero_venda), 0) FROM venda"))->at(0).toInt();
+    const QString rotaExclusao = QStringLiteral("DELETE ") + kRotaMesas + u'/' + id;
+    ASSERT_TRUE(backOffice->addFault({{QStringLiteral("route"), rotaExclusao}, {QStringLiteral("kind"), QStringLiteral("drop")}}));
+    const auto cancelar = makeCancelaMesaUseCase(dbsA, tempo);
+    runTask(cancelar->execute(aberta, ana, QStringLiteral(" cliente desistiu ")));
+    const auto guardada = a->sync.connection()->selectFirst(
+        QStringLiteral("SELECT numero_venda, motivo_cancelamento FROM venda WHERE id = ?"), {id});
+    ASSERT_TRUE(guardada.has_value());
+    EXPECT_EQ(guardada->at(0).toInt(), maiorAntes + 1);
+    EXPECT_EQ(guardada->at(1).toText(), QStringLiteral("cliente desistiu"));
+    EXPECT_TRUE(runTask(pendentesA->contains(id)));
+    // The dropped deletion spends its first run and waits for its retry; the table stays hidden from A.
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::drainEvents();
+        return jobsDeExclusaoEmA() == QList<QPair<QString, qint64>>{{QStringLiteral("pending"), 1}};
+    }, 20'000)) << chamadas(rotaExclusao);
+    EXPECT_EQ(visiveisEmA(), QStringList{});
+    EXPECT_EQ(abertasEm(*b, dbsB), QStringList{id + u'*'});
+
+    // The operator cancels again meanwhile: nothing is added, the deletion is only asked again.
+    const qint64 vendasAntes = a->sync.connection()->selectFirst(QStringLiteral("SELECT COUNT(*) FROM venda"))->at(0).toInt();
+    runTask(cancelar->execute(aberta, ana, QStringLiteral("cliente desistiu")));
+    EXPECT_EQ(a->sync.connection()->selectFirst(QStringLiteral("SELECT COUNT(*) FROM venda"))->at(0).toInt(), vendasAntes);
+    EXPECT_EQ(a->sync.connection()->selectFirst(QStringLiteral("SELECT numero_venda FROM venda WHERE id = ?"), {id})->at(0).toInt(),
+              maiorAntes + 1);
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::drainEvents();
+        return jobsDeExclusaoEmA() == QList<QPair<QString, qint64>>{{QStringLiteral("pending"), 1}, {QStringLiteral("pending"), 1}};
+    }, 20'000));
+    EXPECT_TRUE(runTask(pendentesA->contains(id)));
+
+    // The back office answers the retries: deleted, and the socket's MESA_CLOSED drops it everywhere.
+    ASSERT_EQ(backOffice->call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+    tempo.advance(2s);
+    ASSERT_TRUE(test::waitUntil([&] { return vistosPorB.contains(QStringLiteral("MESA_CLOSED")); }, 20'000));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::drainEvents();
+        return !runTask(pendentesA->contains(id));
+    }, 20'000));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::drainEvents();
+        const auto jobs = jobsDeExclusaoEmA();
+        return jobs.size() == 2 && jobs[0].first == QStringLiteral("completed") && jobs[1].first == QStringLiteral("completed");
+    }, 20'000));
+    EXPECT_TRUE(abertasEm(*a, dbsA).isEmpty());
+    comoB();
+    EXPECT_TRUE(abertasEm(*b, dbsB).isEmpty());
+}
+
+} // namespace
+} // namespace pdv
