@@ -1,14 +1,21 @@
 #include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
 
 #include "core/configuracoes/infra/mappers/config_infra_mapper.h"
+#include "core/shared/cache/tovra_app_state.h"
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/query.h"
 
+#include <QUuid>
+
 namespace pdv {
 
 ConfiguracoesDbRepository::ConfiguracoesDbRepository(std::shared_ptr<AppDatabase> database, QString empresaId)
-    : m_db(std::move(database)), m_empresaId(std::move(empresaId)) {}
+    : ConfiguracoesDbRepository(std::move(database), std::move(empresaId), &TovraAppState::terminalId) {}
+
+ConfiguracoesDbRepository::ConfiguracoesDbRepository(std::shared_ptr<AppDatabase> database, QString empresaId,
+                                                     TerminalIdSource terminalId)
+    : m_db(std::move(database)), m_empresaId(std::move(empresaId)), m_terminalId(std::move(terminalId)) {}
 
 PreferenciasTerminalEntity ConfiguracoesDbRepository::toEntity(const PreferenciasTerminalData &row) {
     PreferenciasTerminalEntity entity;
@@ -175,6 +182,57 @@ ConfiguracoesDbRepository::fetchProdutosByImpressoraEntity(QSet<QString> produto
             if (!found->produtoIds.contains(produtoId)) found->produtoIds.append(produtoId);
         }
         return out;
+    });
+}
+
+} // namespace pdv
+
+// The counter sale's order number.
+
+namespace pdv {
+
+QCoro::Task<bool> ConfiguracoesDbRepository::hasActiveSenhaPrinterForProdutos(QStringList produtoIds) {
+    return m_db->run([this, &produtoIds](sql::Connection &c) {
+        if (produtoIds.isEmpty()) return false;
+        const QString terminal = m_db->impressoraTerminalMap().actualTableName();
+        const QString produtos = m_db->produtoImpressoraMap().actualTableName();
+        const auto column = [](const QString &table, const char *name) {
+            return sql::ColumnRef(table, QString::fromLatin1(name)).sql();
+        };
+        QStringList marks;
+        sql::SqlParams params;
+        for (const QString &id : produtoIds) {
+            marks << QStringLiteral("?");
+            params.push_back(id);
+        }
+        const QString text = QStringLiteral("SELECT COUNT(*) FROM ") + sql::quoteIdentifier(produtos) +
+                             QStringLiteral(" INNER JOIN ") + sql::quoteIdentifier(terminal) + QStringLiteral(" ON ") +
+                             column(terminal, "impressora_id") + QStringLiteral(" = ") +
+                             column(produtos, "impressora_id") + QStringLiteral(" WHERE ") +
+                             column(produtos, "produto_id") + QStringLiteral(" IN (") +
+                             marks.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + column(terminal, "ativo") +
+                             QStringLiteral(" = 1 AND ") + column(terminal, "imprimir_senha") + QStringLiteral(" = 1");
+        const auto row = c.selectFirst(text, params);
+        return row && !row->at(0).isNull() && row->at(0).toInt() > 0;
+    });
+}
+
+QCoro::Task<qint64> ConfiguracoesDbRepository::reserveNextSenha(SenhaResolver resolve) {
+    return m_db->transaction([this, &resolve](sql::Connection &c) {
+        auto rows = m_db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
+        if (rows.empty()) {
+            m_db->preferenciasTerminal().insert(
+                c, defaultPreferenciasTerminal(QUuid::createUuid().toString(QUuid::WithoutBraces), m_terminalId(),
+                                               m_empresaId));
+            rows = m_db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
+        }
+        if (rows.empty()) throw StateError(QStringLiteral("Não foi possível reservar próxima senha"));
+        const PreferenciasTerminalData &row = rows.front();
+        const qint64 reservada = row.senhaProximoNumero;
+        PreferenciasTerminalCompanion proxima;
+        proxima.senhaProximoNumero = resolve({reservada, row.senhaNumeroMax, row.senhaNumeroMin});
+        m_db->preferenciasTerminal().update(c, proxima, QStringLiteral("\"id\" = ?"), {row.id});
+        return reservada;
     });
 }
 

@@ -5,7 +5,9 @@
 #include "core/print/domain/entities/impressora_produtos.h"
 
 #include <QSet>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,7 +19,19 @@ struct PreferenciasTerminalData;
 /// The terminal's configuration over the local database; holds the database and the session's company.
 class ConfiguracoesDbRepository final : public ConfiguracoesRepositoryContract, public ImpressorasRepositoryContract {
 public:
+    using TerminalIdSource = std::function<QString()>;
+    /// The order-number counter as stored, handed to the rule that picks the number after it.
+    struct SenhaAtual {
+        qint64 current = 0;
+        qint64 max = 0;
+        qint64 min = 0;
+    };
+    using SenhaResolver = std::function<qint64(const SenhaAtual &)>;
+
+    /// A preferences row created here names the loaded terminal context's terminal.
     ConfiguracoesDbRepository(std::shared_ptr<AppDatabase> database, QString empresaId);
+    /// `terminalId` is asked only when a preferences row has to be created.
+    ConfiguracoesDbRepository(std::shared_ptr<AppDatabase> database, QString empresaId, TerminalIdSource terminalId);
 
     [[nodiscard]] QCoro::Task<TerminalEntity> getTerminal() override;
     [[nodiscard]] Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override;
@@ -41,9 +55,20 @@ public:
     /// Database errors pass through.
     [[nodiscard]] QCoro::Task<std::optional<PreferenciasTerminalEntity>> getPreferenciasTerminal();
 
+    // The counter sale's order number.
+
+    /// Whether a product of the list is routed to a printer that some terminal has active with order
+    /// numbers on; the terminal rows are not limited to this terminal. False for an empty list.
+    [[nodiscard]] QCoro::Task<bool> hasActiveSenhaPrinterForProdutos(QStringList produtoIds);
+    /// In one transaction: reads the stored counter (creating the default preferences first when there
+    /// are none), stores `resolve`'s answer as the next number and returns the number read. A failure
+    /// anywhere leaves the counter where it was.
+    [[nodiscard]] QCoro::Task<qint64> reserveNextSenha(SenhaResolver resolve);
+
 private:
     std::shared_ptr<AppDatabase> m_db;
     QString m_empresaId;
+    TerminalIdSource m_terminalId;
 };
 
 } // namespace pdv

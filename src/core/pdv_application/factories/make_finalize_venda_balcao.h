@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+namespace pdv {
+
+class AppDatabaseSource;
+class Clock;
+class FinalizeVendaBalcaoUseCase;
+
+/// Over the open database, the session's company and the loaded terminal context; the database
+/// service's StateError while none is open. The clock must outlive the use case.
+[[nodiscard]] std::shared_ptr<FinalizeVendaBalcaoUseCase>
+makeFinalizeVendaBalcaoUseCase(std::shared_ptr<const AppDatabaseSource> databases, const Clock &clock);
+
+} // namespace pdv
