@@ -12,6 +12,7 @@
 
 namespace pdv {
 
+class ComplementoLancadoEntity;
 struct ImpressoraEntity;
 struct OrderPrintingJobRow;
 struct ProdutoPrintingRow;
@@ -30,6 +31,8 @@ struct ComplementoPrintingEntity {
     /// All four keys required; "quantidade" any number.
     [[nodiscard]] static ComplementoPrintingEntity fromJson(const Json &json);
     [[nodiscard]] static ComplementoPrintingEntity fromDatabase(const ComplementoPrintingData &row);
+    /// The whole launched complement as a receipt shows it: the complement's id, name and price impact.
+    [[nodiscard]] static ComplementoPrintingEntity fromComplementoLancado(const ComplementoLancadoEntity &complemento);
 
     friend bool operator==(const ComplementoPrintingEntity &, const ComplementoPrintingEntity &) = default;
 };
