@@ -13,8 +13,10 @@
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
 #include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
 #include "core/print/application/jobs/handlers/print_order_job_handler.h"
+#include "core/print/application/services/checkout_print_facade.h"
 #include "core/print/application/services/order_print_facade.h"
 #include "core/print/application/services/order_print_sync_facade.h"
+#include "core/print/factories/make_checkout_print_facade.h"
 #include "core/print/factories/make_order_print_dispatcher.h"
 #include "core/print/factories/make_order_print_facade.h"
 #include "core/print/factories/make_order_print_sync_facade.h"
@@ -24,6 +26,8 @@
 #include "core/shared/application/app_database_source.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "core/venda/domain/ports/venda_local_remote_repository.h"
+#include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
 #include "shared/errors/errors.h"
 #include "shared/async/clock.h"
@@ -85,6 +89,11 @@ std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<Jo
         },
         [databases](PersistenceLocation location) { return makeOrderPrintSyncFacade(location, openDatabases(databases)); },
         [databases] { return makeLocalOrderPrintingRepository(openDatabases(databases)); });
+    auto printCheckout = std::make_shared<PrintCheckoutJobHandler>(
+        [databases, printClock] { return makeCheckoutPrintFacade(openDatabases(databases), printClock); },
+        [databases](PersistenceLocation location) {
+            return makeLocalOrRemoteVendaRepository(location, openDatabases(databases));
+        });
     auto cleanupPrinting = std::make_shared<CleanupPrintingJobsHandler>(
         [databases] { return makeLocalOrderPrintingRepository(openDatabases(databases)); },
         [databases] { return makeLocalReprintLogRepository(openDatabases(databases)); });
@@ -92,7 +101,7 @@ std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<Jo
         {JobKey::clean_up_jobs, std::make_shared<CleanupJobsHandler>(std::move(repository), clock), noRetry(), 24h,
          false},
         {JobKey::print_order, std::move(printOrder), noRetry(), std::nullopt, false},
-        {JobKey::print_checkout, std::make_shared<PrintCheckoutJobHandler>(), noRetry(), std::nullopt, false},
+        {JobKey::print_checkout, std::move(printCheckout), noRetry(), std::nullopt, false},
         {JobKey::delete_remote_lock_register, std::make_shared<DeleteRemoteLockRegisterHandler>(),
          standardRetries(3), std::nullopt, true},
         {JobKey::delete_remote_mesa, std::make_shared<DeleteRemoteMesaHandler>(), standardRetries(8), std::nullopt,
