@@ -5,6 +5,7 @@
 #include "shared/events/app_event_bus.h"
 #include "shared/helpers/json.h"
 #include "shared/http/socket_io/socket_io_client.h"
+#include "support/run_task.h"
 #include "support/socket_io_peer.h"
 
 #include <QJsonArray>

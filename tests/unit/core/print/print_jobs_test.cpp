@@ -1,6 +1,15 @@
+#include "core/configuracoes/application/get_preferencias_terminal_use_case.h"
+#include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
 #include "core/job/domain/entities/job_entity.h"
+#include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
+#include "core/print/application/jobs/print_checkout_job_factory.h"
+#include "core/print/application/services/checkout_print_facade.h"
+#include "core/print/application/tickets/checkout_print_service.h"
+#include "core/venda/domain/ports/venda_local_remote_repository.h"
+#include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
 #include "core/print/application/jobs/handlers/print_order_job_handler.h"
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/print/application/jobs/print_job_payload.h"
 #include "core/print/application/jobs/print_order_job_factory.h"
 #include "core/print/application/services/order_print_facade.h"
@@ -186,6 +195,86 @@ TEST_F(PrintOrderJobTest, aFailingCleanupIsLoggedAndFailsTheJob) {
     EXPECT_THROW(runTask(cleanup.call(JobEntity::defaults(JobKey::cleanup_printing_jobs, {}, clock))), std::exception);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("reprint_log"))) << lines[0].toStdString();
+}
+
+class PrintCheckoutJobTest : public test::PrintDbFixture {
+protected:
+    PrintCheckoutJobTest() {
+        (void)runTask(repo->saveVenda(QStringLiteral("e1"), 0, QStringLiteral("t1"),
+                                      ptr(balcao({linhaCompleta("pl-1", "2026-03-10T15:00:00.000Z")}))));
+        c().execute(QStringLiteral("UPDATE venda SET senha = '77' WHERE id = 'venda-b1'"));
+    }
+    void finalizacao(const test::PrinterRow &printer) {
+        putPrinter(printer);
+        c().execute(QStringLiteral("INSERT INTO preferencias_terminal (id, terminal_id, empresa_id, "
+                                   "impressora_finalizacao_id, compartilhar_mesas, fiscal_ativo, senha_numero_min, "
+                                   "senha_numero_max, senha_proximo_numero) VALUES ('pref', 't1', 'e1', ?, 0, 0, 1, "
+                                   "1000, 1)"),
+                    {QString::fromLatin1(printer.id)});
+    }
+    void run(const char *vendaId = "venda-b1", bool contingencia = false) {
+        runTask(handler.call(PrintCheckoutJobFactory::createNow(QString::fromLatin1(vendaId), QStringLiteral("local"),
+                                                                contingencia, clock)));
+    }
+
+    std::shared_ptr<ConfiguracoesDbRepository> configuracoes =
+        std::make_shared<ConfiguracoesDbRepository>(db, QStringLiteral("e1"));
+    std::shared_ptr<CheckoutPrintFacade> facade = std::make_shared<CheckoutPrintFacade>(
+        std::make_shared<CheckoutPrintService>(
+            std::make_shared<const ContingenciaFiscalPrintService>(QStringLiteral("http://127.0.0.1:3002/gestor")), clock),
+        configuracoes, std::make_shared<test::EmpresaComLogo>(),
+        std::make_shared<GetPreferenciasTerminalUseCase>(configuracoes));
+    PrintCheckoutJobHandler handler{[this] { return facade; },
+                                    [this](PersistenceLocation location) {
+                                        return makeLocalOrRemoteVendaRepository(location, databases);
+                                    }};
+};
+
+TEST_F(PrintCheckoutJobTest, withoutAFinalizationPrinterOrWithAnInactiveOneNothingIsSent) {
+    EXPECT_NO_THROW(run());
+    finalizacao({"p-caixa", "Caixa", 9101, false});
+    EXPECT_NO_THROW(run());
+    EXPECT_TRUE(network.links.isEmpty());
+}
+
+TEST_F(PrintCheckoutJobTest, theReceiptGoesToTheFinalizationPrinterWithTheSenhaOnlyWhereItIsPrinted) {
+    finalizacao({"p-caixa", "Caixa", 9101});
+    run();
+    auto tickets = received();
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_EQ(tickets[0].first, 9101);
+    EXPECT_TRUE(tickets[0].second.contains(QStringLiteral("X-BURGUER"))) << tickets[0].second.toStdString();
+    EXPECT_FALSE(tickets[0].second.contains(QStringLiteral("77")));
+    EXPECT_TRUE(everyLinkClosed());
+
+    c().execute(QStringLiteral("UPDATE impressora_terminal_map SET imprimir_senha = 1"));
+    network.links.clear();
+    run();
+    tickets = received();
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_TRUE(tickets[0].second.contains(QStringLiteral("77")));
+}
+
+TEST_F(PrintCheckoutJobTest, anOffPrinterOrAMissingSaleFailsTheJobAndLeavesNoPrinterConnected) {
+    finalizacao({"p-caixa", "Caixa", portaDesligada});
+    EXPECT_EQ(test::vendaErrorMessage([&] { run(); }), QStringLiteral("Caixa"));
+    EXPECT_TRUE(everyLinkClosed());
+    EXPECT_EQ(test::vendaErrorMessage([&] { run("sumida"); }), QStringLiteral("Venda with ID sumida not found"));
+}
+
+TEST_F(PrintCheckoutJobTest, aPickedPrinterSwitchedOffHereIsRefusedUnlessItIsTheTestPrint) {
+    putPrinter({"p-balcao", "Balcão", 9101, false});
+    const ImpressoraEntity impressora = runTask(configuracoes->getImpressoraByIdentifier(QStringLiteral("p-balcao")));
+    const auto venda = runTask(repo->getVendaById(QStringLiteral("venda-b1")));
+    ASSERT_TRUE(venda);
+    const CheckoutPrintingEntity data = CheckoutPrintingEntity::fromVenda(*VendaDomainMapper::fromRow(*venda));
+
+    EXPECT_EQ(test::vendaErrorMessage([&] { runTask(facade->handle(data, impressora)); }),
+              QStringLiteral("A impressora Balcão está desativada neste terminal."));
+    EXPECT_TRUE(network.links.isEmpty());
+    runTask(facade->handle(data, impressora, {}, CheckoutPrintFacade::Inactive::print));
+    EXPECT_EQ(received().size(), 1);
+    EXPECT_TRUE(everyLinkClosed());
 }
 
 } // namespace
