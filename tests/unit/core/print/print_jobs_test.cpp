@@ -4,7 +4,10 @@
 #include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
 #include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "core/print/application/services/checkout_print_facade.h"
+#include "core/print/application/use_cases/print_use_cases.h"
+#include "core/venda/infra/repositories/venda_db_repository.h"
 #include "core/print/application/tickets/checkout_print_service.h"
+#include "core/shared/cache/tovra_app_state.h"
 #include "core/venda/domain/ports/venda_local_remote_repository.h"
 #include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
@@ -20,6 +23,7 @@
 #include "shared/helpers/json.h"
 #include "unit/core/print/print_db_fixture.h"
 #include "unit/core/print/print_events.h"
+#include "unit/core/shared/terminal_context_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +278,40 @@ TEST_F(PrintCheckoutJobTest, aPickedPrinterSwitchedOffHereIsRefusedUnlessItIsThe
     EXPECT_TRUE(network.links.isEmpty());
     runTask(facade->handle(data, impressora, {}, CheckoutPrintFacade::Inactive::print));
     EXPECT_EQ(received().size(), 1);
+    EXPECT_TRUE(everyLinkClosed());
+}
+
+TEST_F(PrintCheckoutJobTest, theStatementIsAReprintAndNamesAMissingSale) {
+    putPrinter({"p-balcao", "Balcao", 9101});
+    const ImpressoraEntity impressora = runTask(configuracoes->getImpressoraByIdentifier(QStringLiteral("p-balcao")));
+    PrintExtratoUseCase extrato(repo, facade);
+    runTask(extrato.execute(false, impressora, QStringLiteral("venda-b1")));
+    const auto tickets = received();
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_FALSE(tickets[0].second.contains(QStringLiteral("CONTINGENCIA"))) << "no note, nothing queued";
+    EXPECT_EQ(test::vendaErrorMessage([&] { runTask(extrato.execute(false, impressora, QStringLiteral("sumida"))); }),
+              QStringLiteral("Venda não encontrada com id sumida"));
+    EXPECT_TRUE(everyLinkClosed());
+}
+
+TEST_F(PrintCheckoutJobTest, theTestPrintSendsTokensWithTheSampleSenhaOrTheSampleReceiptEvenWhenInactive) {
+    TovraAppState::markNotLoaded();
+    runTask(TovraAppState::init(configuracoes, std::make_shared<test::EmpresaComLogo>(), test::windows));
+    putPrinter({"p-fichas", "Fichas", 9101, true, true, true});
+    putPrinter({"p-inativa", "Inativa", 9102, false});
+    PrintPrinterTestUseCase teste(PrintMockGenerator(clock), facade,
+                                  std::make_shared<FichaPrintService>(TipoVenda::balcao,
+                                                                      std::make_shared<test::EmpresaComLogo>(), clock));
+    runTask(teste.execute(runTask(configuracoes->getImpressoraByIdentifier(QStringLiteral("p-fichas")))));
+    runTask(teste.execute(runTask(configuracoes->getImpressoraByIdentifier(QStringLiteral("p-inativa")))));
+    TovraAppState::markNotLoaded();
+    const auto tickets = received();
+    ASSERT_EQ(tickets.size(), 2);
+    EXPECT_EQ(tickets[0].first, 9101);
+    EXPECT_TRUE(tickets[0].second.contains(QStringLiteral("Ficha 1 de"))) << tickets[0].second.toStdString();
+    EXPECT_TRUE(tickets[0].second.contains(QStringLiteral("123")));
+    EXPECT_EQ(tickets[1].first, 9102);
+    EXPECT_FALSE(tickets[1].second.contains(QStringLiteral("SENHA"))) << tickets[1].second.toStdString();
     EXPECT_TRUE(everyLinkClosed());
 }
 
