@@ -16,13 +16,26 @@
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
 #include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
 #include "core/print/application/jobs/handlers/print_order_job_handler.h"
+#include "core/print/application/services/checkout_print_facade.h"
+#include "core/print/application/services/order_print_facade.h"
+#include "core/print/application/services/order_print_sync_facade.h"
+#include "core/print/factories/make_checkout_print_facade.h"
+#include "core/print/factories/make_order_print_dispatcher.h"
+#include "core/print/factories/make_order_print_facade.h"
+#include "core/print/factories/make_order_print_sync_facade.h"
+#include "core/print/factories/make_reprint_use_cases.h"
+#include "core/print/infra/repositories/order_printing_job_db_repository.h"
+#include "core/print/infra/repositories/reprint_log_db_repository.h"
 #include "core/shared/application/app_database_source.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "core/venda/domain/ports/venda_local_remote_repository.h"
+#include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
 #include "shared/errors/errors.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
+#include "shared/http/http_client.h"
 #include "shared/log/log_service.h"
 
 namespace pdv {
@@ -71,17 +84,33 @@ std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<Jo
         [databases] { return makeLocalVendaRepository(openDatabases(databases)); }, clock);
     auto solicitaEmissao = std::make_shared<SolicitaEmissaoFiscalVendaHandler>(
         [databases] { return makeSolicitaEmissaoFiscalVenda(openDatabases(databases)); });
+    const Clock *printClock = &clock;
+    auto printOrder = std::make_shared<PrintOrderJobHandler>(
+        [databases, printClock](PersistenceLocation location) {
+            const AppDatabaseSource &open = openDatabases(databases);
+            return makeOrderPrintFacade(location, open, {}, makeOrderPrintDispatcher(open, printClock));
+        },
+        [databases](PersistenceLocation location) { return makeOrderPrintSyncFacade(location, openDatabases(databases)); },
+        [databases] { return makeLocalOrderPrintingRepository(openDatabases(databases)); });
+    auto printCheckout = std::make_shared<PrintCheckoutJobHandler>(
+        [databases, printClock] { return makeCheckoutPrintFacade(openDatabases(databases), printClock); },
+        [databases](PersistenceLocation location) {
+            return makeLocalOrRemoteVendaRepository(location, openDatabases(databases));
+        });
+    auto cleanupPrinting = std::make_shared<CleanupPrintingJobsHandler>(
+        [databases] { return makeLocalOrderPrintingRepository(openDatabases(databases)); },
+        [databases] { return makeLocalReprintLogRepository(openDatabases(databases)); });
     auto deleteLock = std::make_shared<DeleteRemoteLockRegisterHandler>([] { return makeLockHttpMesaHandler(); });
     auto deleteMesa = std::make_shared<DeleteRemoteMesaHandler>(
         [databases] { return makeRemoteVendaRepository(openDatabases(databases)); });
     return {
         {JobKey::clean_up_jobs, std::make_shared<CleanupJobsHandler>(std::move(repository), clock), noRetry(), 24h,
          false},
-        {JobKey::print_order, std::make_shared<PrintOrderJobHandler>(), noRetry(), std::nullopt, false},
-        {JobKey::print_checkout, std::make_shared<PrintCheckoutJobHandler>(), noRetry(), std::nullopt, false},
+        {JobKey::print_order, std::move(printOrder), noRetry(), std::nullopt, false},
+        {JobKey::print_checkout, std::move(printCheckout), noRetry(), std::nullopt, false},
         {JobKey::delete_remote_lock_register, std::move(deleteLock), standardRetries(3), std::nullopt, true},
         {JobKey::delete_remote_mesa, std::move(deleteMesa), standardRetries(8), std::nullopt, true},
-        {JobKey::cleanup_printing_jobs, std::make_shared<CleanupPrintingJobsHandler>(), noRetry(), 1h, false},
+        {JobKey::cleanup_printing_jobs, std::move(cleanupPrinting), noRetry(), 1h, false},
         {JobKey::terminal_checkin, std::make_shared<TerminalCheckinJobHandler>(), noRetry(), 1h, true},
         {JobKey::terminal_login, std::make_shared<TerminalLoginJobHandler>(), noRetry(), 3h, true},
         {JobKey::emitir_nota_from_venda, std::move(emitirNota), standardRetries(4),

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/print/domain/entities/impressora_entity.h"
+
 #include <QtGlobal>
+
+#include <optional>
 
 namespace pdv {
 
@@ -13,6 +17,9 @@ struct PreferenciasTerminalEntity {
     qint64 senhaNumeroMin = 1;
     qint64 senhaNumeroMax = 1000;
     qint64 senhaProximoNumero = 1;
+    std::optional<QString> impressoraFinalizacaoId{};
+    /// The printer of that id; filled by the one-shot read alone, and left empty when the printer is gone.
+    std::optional<ImpressoraEntity> impressoraFinalizacao{};
 
     bool operator==(const PreferenciasTerminalEntity &) const = default;
 };

@@ -25,6 +25,7 @@ PreferenciasTerminalEntity ConfiguracoesDbRepository::toEntity(const Preferencia
     entity.senhaNumeroMin = row.senhaNumeroMin;
     entity.senhaNumeroMax = row.senhaNumeroMax;
     entity.senhaProximoNumero = row.senhaProximoNumero;
+    entity.impressoraFinalizacaoId = row.impressoraFinalizacaoId;
     return entity;
 }
 
@@ -58,13 +59,6 @@ Stream<PreferenciasTerminalEntity> ConfiguracoesDbRepository::watchPreferenciasT
 
 // One-shot read of the stored preferences.
 
-QCoro::Task<std::optional<PreferenciasTerminalEntity>> ConfiguracoesDbRepository::getPreferenciasTerminal() {
-    return m_db->run([this](sql::Connection &c) -> std::optional<PreferenciasTerminalEntity> {
-        const auto rows = m_db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
-        if (rows.empty()) return std::nullopt;
-        return toEntity(rows.front());
-    });
-}
 
 } // namespace pdv
 
@@ -182,6 +176,20 @@ ConfiguracoesDbRepository::fetchProdutosByImpressoraEntity(QSet<QString> produto
             if (!found->produtoIds.contains(produtoId)) found->produtoIds.append(produtoId);
         }
         return out;
+    });
+}
+
+QCoro::Task<std::optional<PreferenciasTerminalEntity>> ConfiguracoesDbRepository::getPreferenciasTerminal() {
+    return m_db->run([this](sql::Connection &c) -> std::optional<PreferenciasTerminalEntity> {
+        const auto rows = m_db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
+        if (rows.empty()) return std::nullopt;
+        PreferenciasTerminalEntity entity = toEntity(rows.front());
+        if (entity.impressoraFinalizacaoId) {
+            const auto found = selectImpressoras(*m_db, c, QStringLiteral(" WHERE \"impressora\".\"id\" = ?"),
+                                                 {*entity.impressoraFinalizacaoId});
+            if (!found.empty()) entity.impressoraFinalizacao = found.front();
+        }
+        return entity;
     });
 }
 

@@ -1,13 +1,31 @@
 #pragma once
 
-#include "core/job/handlers/unwired_job_handler.h"
+#include "core/job/domain/ports/job_handler.h"
+#include "shared/log/log_service.h"
+
+#include <functional>
+#include <memory>
 
 namespace pdv {
 
+class OrderPrintingJobDbRepository;
+class ReprintLogDbRepository;
+
 /// Deletes the print events and reprint logs of closed sales (cleanup_printing_jobs).
-class CleanupPrintingJobsHandler final : public UnwiredJobHandler {
+class CleanupPrintingJobsHandler final : public JobHandler {
 public:
-    CleanupPrintingJobsHandler() : UnwiredJobHandler(QStringLiteral("(CleanupPrintingJobsHandler)")) {}
+    using EventsFactory = std::function<std::shared_ptr<OrderPrintingJobDbRepository>()>;
+    using LogsFactory = std::function<std::shared_ptr<ReprintLogDbRepository>()>;
+
+    /// Logs through `logger`, the program's sink at info level when none is given.
+    CleanupPrintingJobsHandler(EventsFactory makeEvents, LogsFactory makeLogs, std::optional<Logger> logger = {});
+
+    [[nodiscard]] QCoro::Task<> call(JobEntity job) override;
+
+private:
+    EventsFactory m_makeEvents;
+    LogsFactory m_makeLogs;
+    Logger m_logger;
 };
 
 } // namespace pdv

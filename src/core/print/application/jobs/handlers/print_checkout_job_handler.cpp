@@ -1,0 +1,36 @@
+#include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
+
+#include "core/job/domain/entities/job_entity.h"
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "core/print/application/jobs/print_job_payload.h"
+#include "core/print/application/services/checkout_print_facade.h"
+#include "core/venda/domain/ports/venda_local_remote_repository.h"
+#include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
+
+namespace pdv {
+
+const QString PrintCheckoutJobHandler::tag = QStringLiteral("(PrintCheckoutJobHandler)");
+
+PrintCheckoutJobHandler::PrintCheckoutJobHandler(FacadeFactory makeFacade, VendasFactory makeVendas)
+    : m_makeFacade(std::move(makeFacade)), m_makeVendas(std::move(makeVendas)) {}
+
+QCoro::Task<> PrintCheckoutJobHandler::call(JobEntity job) {
+    const Json payload = job.payload.json();
+    const QString vendaId = requiredPayloadText(payload, "vendaId", tag);
+    const QString locationName = requiredPayloadText(payload, "persistenceLocation", tag);
+    const bool imprimirContingencia = optionalPayloadBool(payload, "imprimirContingencia").value_or(false);
+    const PersistenceLocation location = payloadPersistenceLocation(locationName, tag);
+
+    const std::shared_ptr<CheckoutPrintFacade> facade = m_makeFacade();
+    const std::shared_ptr<VendaLocalOrRemoteRepository> vendas = m_makeVendas(location);
+    const std::optional<VendaRow> row = co_await vendas->getVendaById(vendaId);
+    if (!row) throw PdvError(QStringLiteral("Venda with ID ") + vendaId + QStringLiteral(" not found"));
+    const VendaPtr venda = VendaDomainMapper::fromRow(*row);
+    CheckoutPrintingEntity data = CheckoutPrintingEntity::fromVenda(*venda);
+    CheckoutPrintFlags flags;
+    flags.printContingencia = imprimirContingencia;
+    co_await facade->handle(std::move(data), std::nullopt, flags);
+}
+
+} // namespace pdv

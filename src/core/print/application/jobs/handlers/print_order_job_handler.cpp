@@ -1,0 +1,70 @@
+#include "core/print/application/jobs/handlers/print_order_job_handler.h"
+
+#include "core/job/domain/entities/job_entity.h"
+#include "core/print/application/jobs/print_job_payload.h"
+#include "core/print/application/services/order_print_facade.h"
+#include "core/print/application/services/order_print_sync_facade.h"
+#include "core/print/infra/repositories/order_printing_job_db_repository.h"
+#include "shared/helpers/json.h"
+#include "shared/log/log_service.h"
+
+#include <algorithm>
+
+namespace pdv {
+
+namespace {
+
+// Every line carries a printer once finishEvent has stored the dispatch's answer.
+bool isFinished(const OrderPrintingJobEntity &event) {
+    return !event.produtosPrinting.empty() &&
+           std::all_of(event.produtosPrinting.begin(), event.produtosPrinting.end(),
+                       [](const ProdutoPrintingEntity &linha) { return linha.impressoraId.has_value(); });
+}
+
+} // namespace
+
+const QString PrintOrderJobHandler::tag = QStringLiteral("(PrintOrderJobHandler)");
+
+PrintOrderJobHandler::PrintOrderJobHandler(FacadeFactory makeFacade, SyncFactory makeSync,
+                                           EventsFactory makeLocalEvents)
+    : m_makeFacade(std::move(makeFacade)), m_makeSync(std::move(makeSync)),
+      m_makeLocalEvents(std::move(makeLocalEvents)) {}
+
+QCoro::Task<> PrintOrderJobHandler::call(JobEntity job) {
+    const Json payload = job.payload.json();
+    const QString locationName = requiredPayloadText(payload, "persistenceLocation", tag);
+    const bool removeRemoteRegistry = optionalPayloadBool(payload, "removeRemoteRegistry").value_or(false);
+    const PersistenceLocation location = payloadPersistenceLocation(locationName, tag);
+    const std::shared_ptr<OrderPrintFacade> facade = m_makeFacade(location);
+    const std::shared_ptr<OrderPrintSyncFacade> sync = m_makeSync(location);
+    const std::optional<Json> orderData = payloadOrderData(payload);
+    const std::optional<QString> printingJobId = payloadPrintingJobId(payload);
+
+    QString eventId;
+    PrintingResults results;
+    if (orderData && printingJobId) {
+        // A job recovered after a restart may have dispatched its event already; sending it again would
+        // print every ticket twice.
+        const std::shared_ptr<OrderPrintingJobDbRepository> events = m_makeLocalEvents();
+        const std::optional<OrderPrintingJobEntity> stored = co_await events->getPrintingJobById(*printingJobId);
+        if (stored && isFinished(*stored)) {
+            LogService::i(tag + QStringLiteral(" Evento ") + *printingJobId +
+                          QStringLiteral(" já impresso; nada a reenviar"));
+            co_return;
+        }
+        const OrderPrintingJobEntity event = OrderPrintingJobEntity::fromJson(*orderData);
+        results = co_await facade->printOrderData(event);
+        eventId = *printingJobId;
+    } else {
+        const QString vendaId = requiredPayloadText(payload, "vendaId", tag);
+        std::vector<OrderPrintingJobEntity> history = co_await sync->getHistory(vendaId);
+        const OrderPrintingJobEntity event = co_await facade->generateOrderDataByVendaId(vendaId, std::move(history));
+        if (event.produtosPrinting.empty()) co_return;
+        const OrderPrintingJobEntity stored = co_await sync->createPendingEvent(event, removeRemoteRegistry);
+        results = co_await facade->printOrderData(event);
+        eventId = stored.id;
+    }
+    co_await sync->finishEvent(eventId, std::move(results));
+}
+
+} // namespace pdv

@@ -1,0 +1,64 @@
+#include "core/print/application/services/checkout_print_facade.h"
+
+#include "core/configuracoes/application/get_preferencias_terminal_use_case.h"
+#include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
+#include "core/empresa/ports/empresa_repository.h"
+#include "core/print/infra/drivers/thermal_printer_provider.h"
+#include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
+
+namespace pdv {
+
+QString impressoraDesativadaMessage(const ImpressoraEntity &impressora) {
+    return QStringLiteral("A impressora ") + impressora.nome + QStringLiteral(" está desativada neste terminal.");
+}
+
+CheckoutPrintFacade::CheckoutPrintFacade(std::shared_ptr<ICheckoutPrintService> service,
+                                         std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes,
+                                         std::shared_ptr<EmpresaRepository> empresas,
+                                         std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias)
+    : m_service(std::move(service)), m_configuracoes(std::move(configuracoes)), m_empresas(std::move(empresas)),
+      m_preferencias(std::move(preferencias)) {}
+
+QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::optional<ImpressoraEntity> impressora,
+                                          CheckoutPrintFlags flags, Inactive inactive) {
+    const std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias = m_preferencias;
+    const PreferenciasTerminalEntity preferenciasTerminal = co_await preferencias->execute();
+    const bool escolhida = impressora.has_value();
+    if (!escolhida) impressora = preferenciasTerminal.impressoraFinalizacao;
+    if (!impressora) co_return;
+    if (!impressora->ativo) {
+        if (!escolhida) {
+            LogService::i(QStringLiteral("Impressora de finalização '") + impressora->nome +
+                          QStringLiteral("' está desativada. Impressão cancelada."));
+            co_return;
+        }
+        if (inactive == Inactive::refuse) throw ValidationDomainError(impressoraDesativadaMessage(*impressora));
+    }
+
+    const std::shared_ptr<EmpresaRepository> empresas = m_empresas;
+    const std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes = m_configuracoes;
+    QCoro::Task<EmpresaEntity> lendoEmpresa = empresas->getEmpresa();
+    QCoro::Task<TerminalEntity> lendoTerminal = configuracoes->getTerminal();
+    const EmpresaEntity empresa = co_await std::move(lendoEmpresa);
+    const TerminalEntity terminal = co_await std::move(lendoTerminal);
+
+    std::exception_ptr failure;
+    try {
+        const ThermalPrinterProvider::Driver driver = co_await ThermalPrinterProvider::getReadyOrThrow(*impressora);
+        CheckoutPrintingEntity recibo = std::move(data);
+        if (!impressora->imprimirSenha) recibo.senha.reset();
+        const std::shared_ptr<ICheckoutPrintService> service = m_service;
+        co_await service->send(std::move(recibo), driver, empresa, terminal, flags);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LogService::e(QStringLiteral("Erro ao imprimir impressão final ") + errorText(failure));
+        co_await ThermalPrinterProvider::clearAll();
+        std::rethrow_exception(failure);
+    }
+    co_await ThermalPrinterProvider::clearAll();
+}
+
+} // namespace pdv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/print/domain/entities/impressora_entity.h"
+#include "core/print/domain/ports/i_checkout_print_service.h"
+
+#include <memory>
+#include <optional>
+
+namespace pdv {
+
+class ConfiguracoesRepositoryContract;
+class EmpresaRepository;
+class GetPreferenciasTerminalUseCase;
+
+/// Prints a customer receipt on a printer: the one the operator picked, or the terminal's finalization
+/// printer. Every call ends with all printers disconnected.
+class CheckoutPrintFacade {
+public:
+    /// What to do with a printer switched off for this terminal.
+    enum class Inactive {
+        refuse,   // the operator asked for this print: say why nothing came out
+        print,    // the printer form's test: it checks the connection, whatever the flag
+    };
+
+    CheckoutPrintFacade(std::shared_ptr<ICheckoutPrintService> service,
+                        std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes,
+                        std::shared_ptr<EmpresaRepository> empresas,
+                        std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias);
+
+    /// Without a printer, the finalization printer: none prints nothing, an inactive one is only logged.
+    /// A given inactive printer: ValidationDomainError "A impressora <nome> está desativada neste
+    /// terminal." (or the print, as `inactive` says). The senha goes out only where the printer prints it.
+    /// A failure is logged ("Erro ao imprimir impressão final ") and rethrown.
+    [[nodiscard]] QCoro::Task<> handle(CheckoutPrintingEntity data, std::optional<ImpressoraEntity> impressora = {},
+                                       CheckoutPrintFlags flags = {}, Inactive inactive = Inactive::refuse);
+
+private:
+    std::shared_ptr<ICheckoutPrintService> m_service;
+    std::shared_ptr<ConfiguracoesRepositoryContract> m_configuracoes;
+    std::shared_ptr<EmpresaRepository> m_empresas;
+    std::shared_ptr<GetPreferenciasTerminalUseCase> m_preferencias;
+};
+
+/// The refusal of a print the operator asked for on a printer switched off here.
+[[nodiscard]] QString impressoraDesativadaMessage(const ImpressoraEntity &impressora);
+
+} // namespace pdv

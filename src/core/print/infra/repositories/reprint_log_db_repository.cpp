@@ -1,0 +1,51 @@
+#include "core/print/infra/repositories/reprint_log_db_repository.h"
+
+#include "database/local_db/app_database.h"
+
+namespace pdv {
+
+ReprintLogDbRepository::ReprintLogDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
+
+QCoro::Task<> ReprintLogDbRepository::create(ReprintLogEntity log) {
+    return m_db->run([&](sql::Connection &c) {
+        m_db->reprintLog().insert(c, ReprintLogCompanion::insert(log.id, log.orderPrintingJobId, log.nomeResponsavel,
+                                                                 log.impressoraNome, log.dataReimpressao, log.vendaId,
+                                                                 log.usuarioResponsavelId, log.impressoraId));
+    });
+}
+
+QCoro::Task<std::vector<ReprintLogEntity>> ReprintLogDbRepository::findMany(std::vector<QString> eventIds) {
+    if (eventIds.empty()) {
+        return sql::detail::readyTask(std::vector<ReprintLogEntity>{});
+    }
+    return m_db->run([&](sql::Connection &c) {
+        QStringList marks;
+        sql::SqlParams params;
+        for (const QString &id : eventIds) {
+            marks << QStringLiteral("?");
+            params.emplace_back(id);
+        }
+        std::vector<ReprintLogEntity> logs;
+        const auto rows = m_db->reprintLog().select(
+            c,
+            QStringLiteral("WHERE order_printing_job_id IN (%1) ORDER BY data_reimpressao DESC, rowid DESC")
+                .arg(marks.join(QLatin1Char(','))),
+            params);
+        for (const ReprintLogData &row : rows) {
+            logs.push_back({row.id, row.orderPrintingJobId, row.vendaId, row.nomeResponsavel, row.usuarioResponsavelId,
+                            row.impressoraNome, row.impressoraId, row.dataReimpressao});
+        }
+        return logs;
+    });
+}
+
+QCoro::Task<int> ReprintLogDbRepository::deleteForClosedVendas() {
+    return m_db->run([&](sql::Connection &c) {
+        return int(m_db->reprintLog().deleteWhere(
+            c, QStringLiteral("order_printing_job_id IN (SELECT id FROM order_printing_job WHERE venda_id IN "
+                              "(SELECT id FROM venda WHERE data_cancelamento IS NOT NULL OR data_finalizacao IS NOT "
+                              "NULL))")));
+    });
+}
+
+} // namespace pdv
