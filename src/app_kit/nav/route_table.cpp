@@ -124,11 +124,9 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(routedScreen<ManutencaoModel>(u"Manutencao"_s, u"/manutencao"_s,
                                               u"pages/usar_futuramente/manutencao/ManutencaoWidget.qml"_s));
     r.push_back(route(u"CadastrarProduto"_s, u"/cadastrarProduto"_s, u"CadastrarProdutoWidget"_s, [](P p) {
-        // Whether it edits or creates can't be guessed: the form doesn't open without it.
-        const std::optional<bool> isEditing = p.getParam<bool>(u"isEditing"_s);
-        if (!isEditing) missing(u"isEditing"_s);
-        return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s), isEditing,
-                                      usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+        return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s),
+                                      p.getParam<bool>(u"isEditing"_s), usuario(p, u"usuarioPdv"_s),
+                                      usuario(p, u"usuarioPdvAcesso"_s)};
     }));
     r.push_back(
         routedScreen<VendasModel>(u"Vendas"_s, u"/vendas"_s, u"pages/usar_futuramente/vendas/VendasWidget.qml"_s));
