@@ -234,7 +234,7 @@ TEST_F(ThermalPrinterDrivers, sendFailuresOfTheNetworkDriver) {
 TEST_F(ThermalPrinterDrivers, aConnectionClosedWhileItOpensLeavesTheDriverClosedAndWritesNothing) {
     // The link fails the pending open from inside its close(); the connect ends off and sends no reset.
     network.openOutcome = FakePrinterNetwork::Outcome::hang;
-    NetWorkPrinter driver(EthernetConnection{QStringLiteral("10.0.0.9"), 9100}, time, network.factory());
+    NetWorkPrinter driver(EthernetConnection{QStringLiteral("127.0.0.1"), 9100}, time, network.factory());
     auto opening = start(valued(driver.connect()));
     ASSERT_FALSE(opening->done);
     runTask(driver.dispose());
