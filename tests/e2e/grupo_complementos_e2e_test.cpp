@@ -8,6 +8,7 @@
 #include "backend/api_requests/api_interceptor.h"
 #include "backend/api_requests/remove_nullish_body_fields.h"
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
+#include "e2e/screen_end_to_end.h"
 #include "e2e/sync_terminal.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "shared/async/clock.h"
@@ -33,30 +34,8 @@ namespace {
 const QString kGarcomSeed = QStringLiteral("7eb012c6-a528-5d0f-be8f-ecd0fcd5bf20");
 const QString kSenhaGerente = QStringLiteral("1234");
 
-class GrupoComplementosEndToEnd : public ::testing::Test {
+class GrupoComplementosEndToEnd : public test::ScreenEndToEnd {
 protected:
-    void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_NE(ui.window, nullptr);
-        ui.window->resize(1366, 768);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
-        appRouter.init(router.get());
-    }
-    void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
-    }
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
     // The names on the list's rows, as shown.
     QStringList shownNames() const {
         auto *model = qobject_cast<CadastroGrupoComplementosModel *>(router->currentPageModel());
@@ -65,15 +44,6 @@ protected:
         for (const GrupoComplementosEntityStruct &g : model->grupos()) out << g.nome();
         return out;
     }
-
-    test::BackOfficePeer backOffice;
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
-    AppRouter appRouter;
-    SystemClock clock;
-    QtScheduler scheduler;
 };
 
 TEST_F(GrupoComplementosEndToEnd, aManagersPasswordThenNovoAndSalvarPostTheGroupAndItsSyncListsIt) {

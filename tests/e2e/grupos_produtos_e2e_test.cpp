@@ -7,6 +7,7 @@
 #include "app_kit/nav/stack_router.h"
 #include "backend/api_requests/api_calls.h"
 #include "backend/api_requests/api_interceptor.h"
+#include "e2e/screen_end_to_end.h"
 #include "e2e/sync_terminal.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
@@ -32,30 +33,8 @@ namespace {
 const QString kGarcomDoSeed = QStringLiteral("7eb012c6-a528-5d0f-be8f-ecd0fcd5bf20");
 const QString kSenhaDoGerente = QStringLiteral("1234");
 
-class GruposProdutosEndToEnd : public ::testing::Test {
+class GruposProdutosEndToEnd : public test::ScreenEndToEnd {
 protected:
-    void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_NE(ui.window, nullptr);
-        ui.window->resize(1366, 768);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
-        appRouter.init(router.get());
-    }
-    void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
-    }
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
     QStringList shownNames() const {
         auto *model = qobject_cast<CadastroGruposModel *>(router->currentPageModel());
         QStringList out;
@@ -67,15 +46,6 @@ protected:
         QQuickItem *item = ui.find(QLatin1String(name));
         return item ? item->property("color").value<QColor>() : QColor();
     }
-
-    test::BackOfficePeer backOffice;
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
-    AppRouter appRouter;
-    SystemClock clock;
-    QtScheduler scheduler;
 };
 
 TEST_F(GruposProdutosEndToEnd, theGroupsComeByOrdemAndTheFormOffersTheBackOfficesColoursAndIcons) {
