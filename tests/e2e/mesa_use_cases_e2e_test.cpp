@@ -13,19 +13,33 @@
 #include "core/mesa/application/use_cases/mesa_queries.h"
 #include "core/mesa/application/use_cases/on_back_to_mesas_without_save.h"
 #include "core/mesa/factories/make_mesa_use_cases.h"
+#include "core/mesa/application/cache/get_cached_mesas_resumidas.h"
+#include "core/mesa/application/cache/mesa_cache_keys.h"
 #include "core/mesa/factories/mesa_cache_factories.h"
+#include "core/pdv_application/factories/make_finalize_venda_mesa.h"
+#include "core/pdv_application/factories/make_on_save_mesa.h"
+#include "core/pdv_application/use_cases/finalize_venda_mesa_use_case.h"
+#include "core/pdv_application/use_cases/on_save_mesa_use_case.h"
+#include "core/shared/cache/make_cache_store.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "core/venda/application/use_cases/add_produto_lancado_use_case.h"
 #include "e2e/seed_session.h"
 #include "e2e/shared_table_terminals.h"
 #include "fakes/fixed_database_source.h"
 #include "shared/async/virtual_time.h"
+#include "shared/helpers/environment.h"
+#include "shared/cache/cache_store.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/http/socket_io/socket_io_client.h"
 #include "unit/core/job/job_test_support.h"
 
+#include <QFuture>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPromise>
 #include <gtest/gtest.h>
+#include <qcorofuture.h>
 
 namespace pdv {
 namespace {
@@ -70,6 +84,28 @@ public:
     [[nodiscard]] QCoro::Task<> call(JobEntity) override { co_return; }
 };
 
+// The kitchen's jobs, held while the test keeps them waiting in the engine.
+class PedidosRetidos final : public JobHandler {
+public:
+    void reter() {
+        m_porta = std::make_shared<QPromise<void>>();
+        m_porta->start();
+    }
+    void soltar() {
+        if (!m_porta) return;
+        m_porta->finish();
+        m_porta.reset();
+    }
+    [[nodiscard]] QCoro::Task<> call(JobEntity) override {
+        if (!m_porta) co_return;
+        const QFuture<void> aberta = m_porta->future();
+        co_await aberta;
+    }
+
+private:
+    std::shared_ptr<QPromise<void>> m_porta;
+};
+
 class MesaUseCasesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,6 +114,7 @@ protected:
         }
         ASSERT_TRUE(backOffice->started()) << backOffice->output().toStdString();
         installPersistedAppState(&sessaoEmpresa);
+        Environment::load(parseDotEnv(backOffice->environment()));
         TovraAppServices::setConnectivityService(conectividade);
         sessaoA = backOffice->login();
         sessaoB = test::loginNoTerminalB(*backOffice);
@@ -107,6 +144,7 @@ protected:
         runTask(motorA->init(dbsA->appDb()));
     }
     void TearDown() override {
+        pedidosA->soltar();
         if (motorA) motorA->shutdown();
         if (socketA) registro.dispose(*socketA);
         socketA.reset();
@@ -147,6 +185,8 @@ protected:
                 row.handler = std::make_shared<DeleteRemoteLockRegisterHandler>([this] { return a->locks(); });
             } else if (row.key == JobKey::delete_remote_mesa) {
                 row.handler = std::make_shared<DeleteRemoteMesaHandler>([this] { return a->vendas(); });
+            } else if (row.key == JobKey::print_order) {
+                row.handler = pedidosA;
             } else {
                 row.handler = std::make_shared<JobInerte>();
             }
@@ -167,6 +207,27 @@ protected:
         const std::vector<QString> visiveis = runTask(pendentesA->filterVisible(std::vector<QString>(abertas.begin(), abertas.end()), id));
         return QStringList(visiveis.begin(), visiveis.end());
     }
+    /// Status and payload of A's jobs of one key, oldest first.
+    [[nodiscard]] QList<QPair<QString, QJsonObject>> jobsEmA(const QString &key) {
+        QList<QPair<QString, QJsonObject>> jobs;
+        for (const auto &row : a->sync.connection()->select(
+                 QStringLiteral("SELECT status, payload FROM jobs WHERE key = ? ORDER BY created_at, rowid"), {key})) {
+            jobs.append({row.at(0).toText(), QJsonDocument::fromJson(row.at(1).toText().toUtf8()).object()});
+        }
+        return jobs;
+    }
+    /// The ids of A's stored print events of a sale, oldest first.
+    [[nodiscard]] QStringList eventosEmA(const QString &vendaId) {
+        QStringList ids;
+        for (const auto &row : a->sync.connection()->select(
+                 QStringLiteral("SELECT id FROM order_printing_job WHERE venda_id = ? ORDER BY rowid"), {vendaId})) {
+            ids << row.at(0).toText();
+        }
+        return ids;
+    }
+    [[nodiscard]] qint64 contaEmA(const QString &sql, const sql::SqlParams &params = {}) {
+        return a->sync.connection()->selectFirst(sql, params)->at(0).toInt();
+    }
     [[nodiscard]] QList<QPair<QString, qint64>> jobsDeExclusaoEmA() {
         QList<QPair<QString, qint64>> jobs;
         for (const auto &row : a->sync.connection()->select(
@@ -180,6 +241,7 @@ protected:
     std::unique_ptr<test::BackOfficePeer> backOffice = std::make_unique<test::BackOfficePeer>(
         QStringList{QStringLiteral("--seed"), test::seedComDoisTerminais(pasta)});
     test::SeedSession sessaoEmpresa;
+    test::ServicosAutenticados servicos;
     std::shared_ptr<test::FakeConnectivity> conectividade = std::make_shared<test::FakeConnectivity>();
     test::BackOfficeSession sessaoA;
     test::BackOfficeSession sessaoB;
@@ -196,6 +258,7 @@ protected:
     std::unique_ptr<SocketIoClient> socketA;
     std::unique_ptr<SocketIoClient> socketB;
     QStringList vistosPorB;
+    std::shared_ptr<PedidosRetidos> pedidosA = std::make_shared<PedidosRetidos>();
     std::unique_ptr<EngineInitializer> motorA;
 };
 
@@ -291,6 +354,125 @@ TEST_F(MesaUseCasesEndToEnd, aTableIsLockedReleasedAndCancelledAcrossTwoTerminal
     EXPECT_TRUE(abertasEm(*a, dbsA).isEmpty());
     comoB();
     EXPECT_TRUE(abertasEm(*b, dbsB).isEmpty());
+}
+
+// The product names a print_order job was given to print.
+QStringList nomesDoPedido(const QJsonObject &payload) {
+    QStringList nomes;
+    for (const QJsonValue &linha : payload.value(QStringLiteral("orderData")).toObject().value(QStringLiteral("produtosPrinting")).toArray()) {
+        nomes << linha.toObject().value(QStringLiteral("nome")).toString();
+    }
+    return nomes;
+}
+
+TEST_F(MesaUseCasesEndToEnd, aSharedTableIsSavedPrintedAndFinalizedOnceAcrossTwoTerminals) {
+    const UsuarioPdvEntity ana = a->usuario(test::kAna);
+    ASSERT_FALSE(ana.id.isEmpty());
+    const MeioPagamentoEntity dinheiro = a->meioPagamento(test::kDinheiro);
+    ASSERT_FALSE(dinheiro.nome.isEmpty());
+    const AddProdutoLancadoUseCase lancar(tempo);
+    const auto salvar = makeOnSaveMesaUseCase(PersistenceLocation::remote, dbsA, tempo, remotoDe(*a));
+
+    // A opens table 9 (stored and locked), then saves it with two new lines while the kitchen's jobs wait.
+    const VendaMesaEntity aberta = runTask(makeAddNewMesaUseCase(PersistenceLocation::remote, dbsA, tempo, remotoDe(*a))
+                                               ->execute(VendaMesaEntity::create(tempo, true, QStringLiteral("9"), {},
+                                                                                 RegistroPagamentosEntity::create({}), ana),
+                                                         ana, {}));
+    const QString id = aberta.id();
+    ASSERT_TRUE(test::waitUntil([&] { return vistosPorB.contains(QStringLiteral("MESA_LOCK")); }, 20'000));
+    pedidosA->reter();
+    VendaPtr venda = lancar.execute(a->produto(QStringLiteral("Água mineral")), ana, aberta).venda;
+    venda = lancar.execute(a->produto(QStringLiteral("Filé à parmegiana")), ana, *venda).venda;
+    runTask(salvar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(venda)));
+
+    const QStringList primeiro = eventosEmA(id);
+    ASSERT_EQ(primeiro.size(), 1);
+    auto pedidos = jobsEmA(QStringLiteral("print_order"));
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].second.value(QStringLiteral("printingJobId")).toString(), primeiro[0]);
+    EXPECT_EQ(pedidos[0].second.value(QStringLiteral("removeRemoteRegistry")), QJsonValue(false));
+    EXPECT_EQ(nomesDoPedido(pedidos[0].second), (QStringList{QStringLiteral("Água mineral"), QStringLiteral("Filé à parmegiana")}));
+
+    // A third line saved while that job still waits gets its own event and job, with that line alone.
+    venda = lancar.execute(a->produto(QStringLiteral("Café expresso")), ana, *venda).venda;
+    runTask(salvar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(venda)));
+    const QStringList eventos = eventosEmA(id);
+    ASSERT_EQ(eventos.size(), 2);
+    pedidos = jobsEmA(QStringLiteral("print_order"));
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_NE(pedidos[0].first, QStringLiteral("completed"));
+    EXPECT_EQ(pedidos[1].second.value(QStringLiteral("printingJobId")).toString(), eventos[1]);
+    EXPECT_EQ(nomesDoPedido(pedidos[1].second), QStringList{QStringLiteral("Café expresso")});
+
+    // The kitchen takes them; the lock releases run after them and B hears of it.
+    pedidosA->soltar();
+    ASSERT_TRUE(test::waitUntil([&] { return vistosPorB.contains(QStringLiteral("MESA_UNLOCK")); }, 20'000));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::drainEvents();
+        const auto liberacoes = jobsEmA(QStringLiteral("delete_remote_lock_register"));
+        return liberacoes.size() == 2 && liberacoes[0].first == QStringLiteral("completed") &&
+               liberacoes[1].first == QStringLiteral("completed");
+    }, 20'000));
+    for (const auto &pedido : jobsEmA(QStringLiteral("print_order"))) EXPECT_EQ(pedido.first, QStringLiteral("completed"));
+
+    // The back office stalls mid-save: a lost connection, and no event or job is stored for it.
+    const VendaPtr comPudim = lancar.execute(a->produto(QStringLiteral("Pudim de leite")), ana, *venda).venda;
+    const qint64 jobsAntes = contaEmA(QStringLiteral("SELECT COUNT(*) FROM jobs"));
+    ASSERT_TRUE(backOffice->addFault({{QStringLiteral("route"), QStringLiteral("POST ") + kRotaMesas},
+                                      {QStringLiteral("kind"), QStringLiteral("delay")},
+                                      {QStringLiteral("ms"), 4000},
+                                      {QStringLiteral("times"), 1}}));
+    const auto salvarComPudim = [&] { runTask(salvar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(comPudim))); };
+    EXPECT_THROW(salvarComPudim(), ConnectionError);
+    EXPECT_EQ(eventosEmA(id), eventos);
+    EXPECT_EQ(contaEmA(QStringLiteral("SELECT COUNT(*) FROM jobs")), jobsAntes);
+    // Let the stalled request land before the table goes on.
+    (void)test::waitUntil([] { return false; }, 3000);
+
+    // Paid and finalized: a numbered local row, its prints, the mark, the cached list gone, the deletion.
+    const auto lista = makeCachedMesasResumidas(dbsA, tempo);
+    runTask(lista->writeThrough({}));
+    const auto cache = makeMultilevelCacheStore(*dbsA);
+    const QString chave = mesa_cache::mesasResumidasKey(test::kSeedEmpresa);
+    ASSERT_TRUE(runTask(cache->read(chave)).has_value());
+    const qint64 maiorAntes = contaEmA(QStringLiteral("SELECT COALESCE(MAX(numero_venda), 0) FROM venda"));
+    const VendaPtr paga = venda->addNewPagamento(tempo, dinheiro, ana, venda->totalAPagar().toDouble()).venda;
+    const auto finalizar = makeFinalizeVendaMesaUseCase(PersistenceLocation::remote, dbsA, tempo);
+    const auto fechar = [&] {
+        const FinalizeVendaResult r = runTask(finalizar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(paga),
+                                                                 FiscalPayload{FiscalOption::imprimir, {}}));
+        EXPECT_FALSE(r.fiscalFalhou()) << r.falhaFiscal.value_or(QString()).toStdString();
+    };
+    ASSERT_EQ(resultadoDe(fechar), QStringLiteral("ok"));
+    const auto linha = a->sync.connection()->selectFirst(
+        QStringLiteral("SELECT numero_venda, status_mesa, terminal_id FROM venda WHERE id = ?"), {id});
+    ASSERT_TRUE(linha.has_value());
+    EXPECT_EQ(linha->at(0).toInt(), maiorAntes + 1);
+    EXPECT_EQ(linha->at(1).toText(), QStringLiteral("encerrada"));
+    EXPECT_EQ(linha->at(2).toText(), sessaoA.terminalId);
+    pedidos = jobsEmA(QStringLiteral("print_order"));
+    ASSERT_EQ(pedidos.size(), 3);
+    EXPECT_EQ(pedidos[2].second.value(QStringLiteral("removeRemoteRegistry")), QJsonValue(true));
+    EXPECT_FALSE(pedidos[2].second.contains(QStringLiteral("orderData")));
+    const auto recibos = jobsEmA(QStringLiteral("print_checkout"));
+    ASSERT_EQ(recibos.size(), 1);
+    EXPECT_EQ(recibos[0].second.value(QStringLiteral("imprimirContingencia")), QJsonValue(QStringLiteral("false")));
+    EXPECT_TRUE(runTask(pendentesA->contains(id)));
+    EXPECT_FALSE(runTask(cache->read(chave)).has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return vistosPorB.contains(QStringLiteral("MESA_CLOSED")); }, 20'000));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::drainEvents();
+        const auto exclusoes = jobsDeExclusaoEmA();
+        return exclusoes.size() == 1 && exclusoes[0].first == QStringLiteral("completed");
+    }, 20'000));
+
+    // The operator presses finalize again: refused, and no second number, row or job.
+    const qint64 vendas = contaEmA(QStringLiteral("SELECT COUNT(*) FROM venda"));
+    const qint64 jobs = contaEmA(QStringLiteral("SELECT COUNT(*) FROM jobs"));
+    EXPECT_EQ(resultadoDe(fechar), QStringLiteral("Venda já finalizada ou cancelada"));
+    EXPECT_EQ(contaEmA(QStringLiteral("SELECT COUNT(*) FROM venda")), vendas);
+    EXPECT_EQ(contaEmA(QStringLiteral("SELECT COUNT(*) FROM jobs")), jobs);
+    EXPECT_EQ(contaEmA(QStringLiteral("SELECT numero_venda FROM venda WHERE id = ?"), {id}), maiorAntes + 1);
 }
 
 } // namespace
