@@ -6,7 +6,7 @@
 #   scripts/run.sh --assets DIR    against the servers that DIR's configuration files name, without it
 #
 # BACKOFFICE_PORT_BASE (default 18600) moves the loopback back office's ports: HTTP on it, the printer
-# sinks "Cozinha" and "Bar" on the next two.
+# sinks "Cozinha", "Bar" and "Caixa" on the next three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

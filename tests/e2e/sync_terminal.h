@@ -38,6 +38,11 @@ public:
 
     /// Opens app.db and starts syncing, as the terminal does after its login.
     void connect() { runTask(m_services.connectPowerSync()); }
+    /// Closes app.db and opens the same file again without syncing, as a restarted terminal finds it.
+    void reopen() {
+        runTask(m_services.dispose());
+        runTask(m_services.initialize());
+    }
 
     [[nodiscard]] QString databasePath() const { return m_folder.path() + QStringLiteral("/app.db"); }
     /// The open app.db as the terminal's repositories and providers take it.

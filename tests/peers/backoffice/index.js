@@ -3,8 +3,8 @@
 //   node tests/peers/backoffice [--port-base N] [--data DIR] [--seed FILE] [--print-env]
 //
 // Ports: N is HTTP (back office "/api/v1", sync service, table sharing "/compartilhador/api/v1" and
-// "/compartilhador/api/v2", socket.io "/ws", control API "/_control"); N+1 and N+2 are the printer sinks
-// "Cozinha" and "Bar". --port-base 0 takes free ports. Once listening it writes the terminal's
+// "/compartilhador/api/v2", socket.io "/ws", control API "/_control"); N+1, N+2 and N+3 are the printer
+// sinks "Cozinha", "Bar" and "Caixa". --port-base 0 takes free ports. Once listening it writes the terminal's
 // configuration lines to DIR/terminal.env and prints one line: {"ready": {...ports and folders}}.
 // --print-env prints those configuration lines for port N and exits.
 //
@@ -42,7 +42,7 @@ function parseArgs(argv) {
     if (arg === "--port-base") {
       const text = value();
       options.portBase = Number(text);
-      if (!/^\d+$/.test(text) || options.portBase > 65533) throw new Error(`--port-base inválido: ${text}`);
+      if (!/^\d+$/.test(text) || options.portBase > 65532) throw new Error(`--port-base inválido: ${text}`);
     } else if (arg === "--data") options.data = path.resolve(value());
     else if (arg === "--seed") options.seed = path.resolve(value());
     else if (arg === "--print-env") options.printEnv = true;

@@ -13,7 +13,8 @@ const { Router, HttpError } = require("./router");
 const { Store, loadSchema, seedProblems } = require("./store");
 
 const MAX_BODY = 16 * 1024 * 1024;
-const PRINTERS = ["Cozinha", "Bar"];
+// "Caixa" takes the receipts of a terminal whose seed makes it the finalization printer.
+const PRINTERS = ["Cozinha", "Bar", "Caixa"];
 
 /// The terminal's configuration lines for a back office at this HTTP port.
 function envLines(port) {
@@ -43,7 +44,7 @@ function readSeed(file, schema) {
   return seed;
 }
 
-/// The seed with the printer sinks' ports in place of their markers ("$PORTA_COZINHA", "$PORTA_BAR").
+/// The seed with the printer sinks' ports in place of their markers ("$PORTA_COZINHA", "$PORTA_BAR", "$PORTA_CAIXA").
 function withPorts(tables, sinks) {
   const text = JSON.stringify(tables).replace(/"\$PORTA_([A-Z]+)"/g, (marker, name) => {
     const sink = sinks.find((s) => s.name.toUpperCase() === name);
