@@ -26,6 +26,11 @@ std::shared_ptr<PrintExtratoUseCase> makePrintExtratoUseCase(const AppDatabaseSo
                                                  makeCheckoutPrintFacade(databases, clock));
 }
 
+std::shared_ptr<PrintExistentVendaUseCase> makePrintExistentVendaUseCase(const AppDatabaseSource &databases,
+                                                                         const Clock *clock) {
+    return std::make_shared<PrintExistentVendaUseCase>(makeCheckoutPrintFacade(databases, clock));
+}
+
 std::shared_ptr<PrintPrinterTestUseCase> makePrintPrinterTestUseCase(const AppDatabaseSource &databases,
                                                                      const Clock *clock) {
     return std::make_shared<PrintPrinterTestUseCase>(

@@ -1,11 +1,15 @@
 #pragma once
 
+// The closing report's factory takes the cash register's query instead of the database.
+#include "core/print/factories/make_print_encerramento_by_operacao_id.h"
+
 #include <memory>
 
 namespace pdv {
 
 class AppDatabaseSource;
 class Clock;
+class PrintExistentVendaUseCase;
 class PrintExtratoUseCase;
 class PrintPrinterTestUseCase;
 
@@ -14,6 +18,8 @@ class PrintPrinterTestUseCase;
 
 [[nodiscard]] std::shared_ptr<PrintExtratoUseCase> makePrintExtratoUseCase(const AppDatabaseSource &databases,
                                                                            const Clock *clock = nullptr);
+[[nodiscard]] std::shared_ptr<PrintExistentVendaUseCase>
+makePrintExistentVendaUseCase(const AppDatabaseSource &databases, const Clock *clock = nullptr);
 [[nodiscard]] std::shared_ptr<PrintPrinterTestUseCase> makePrintPrinterTestUseCase(const AppDatabaseSource &databases,
                                                                                    const Clock *clock = nullptr);
 
