@@ -8,6 +8,9 @@
 // configuration lines to DIR/terminal.env and prints one line: {"ready": {...ports and folders}}.
 // --print-env prints those configuration lines for port N and exits.
 //
+// "caixa" in the seed: the open cash operation of the seeded terminal and the sales its totals are summed
+// from (routes/caixa.js); it is not a synced table.
+//
 // Routes: every file in routes/ is loaded at start and exports register(app); it adds its handlers with
 // app.router.get/post/patch/put/delete("/path/:param", (ctx) => ({ status, body })). ctx has params,
 // query, headers and the parsed JSON body; throw new HttpError(status, reason) to refuse (the reason is

@@ -29,16 +29,21 @@ OperacaoCaixa operacaoFechada() {
     o.codigoTerminal = QStringLiteral("TERM01");
     o.nomeEmpresa = QStringLiteral("Padaria São José");
     o.dataAbertura = QDateTime(kAgora.date(), QTime(20, 10, 0));
-    o.resumoFechamento = ResumoFechamento{QStringLiteral("Joana Conceição"), QDateTime(kAgora.date(), QTime(22, 15, 0)),
-                                          2 * 3600 + 5 * 60 + 12, 150, 10};
-    o.resumoOperacao = {1234.5, 1190.1, 50.4, 6, 12, 2};
+    o.resumoFechamento = ResumoFechamento{.valorFornecido = 150,
+                                          .diferencaValorFornecidoEValorCaixa = 10,
+                                          .tempoOperacaoInSeconds = 2 * 3600 + 5 * 60 + 12,
+                                          .responsavelFechamento = QStringLiteral("Joana Conceição"),
+                                          .dataFechamento = QDateTime(kAgora.date(), QTime(22, 15, 0))};
+    o.resumoOperacao = {1234.5, 1190.1, 50.4, 6, 12, 2, 0, 0, 0};
     o.resumoPagamentos = {300, 1200.1, 10, 1190.1,
-                          {{QStringLiteral("Dinheiro"), 300},
-                           {QStringLiteral("Cartão de crédito"), 600.1},
-                           {QStringLiteral("Vale-refeição Alimentação e Benefícios Corporativos"), 300}}};
+                          {{.nomeMeioPagamento = QStringLiteral("Dinheiro"), .valorContabilizado = 300},
+                           {.nomeMeioPagamento = QStringLiteral("Cartão de crédito"), .valorContabilizado = 600.1},
+                           {.nomeMeioPagamento = QStringLiteral("Vale-refeição Alimentação e Benefícios Corporativos"),
+                            .valorContabilizado = 300}}};
     o.resumoCaixa = {100, 250, 140};
-    o.totalProdutosVendidos = std::vector<TotalProdutoVendido>{{QStringLiteral("PÃO DE QUEIJO"), 12, 60},
-                                                               {QStringLiteral("Café coado"), 1.5, 7.5}};
+    o.totalProdutosVendidos = std::vector<TotalProdutoVendido>{
+        {.nome = QStringLiteral("PÃO DE QUEIJO"), .valorLiquidoFinal = 60, .quantidade = 12},
+        {.nome = QStringLiteral("Café coado"), .valorLiquidoFinal = 7.5, .quantidade = 1.5}};
     o.totalAdicionaisVendidos = std::vector<TotalComplementoVendido>{{QStringLiteral("Requeijão"), 4}};
     return o;
 }
@@ -128,18 +133,22 @@ TEST(FechamentoTexts, durationsAndDifferences) {
     }
 }
 
-/// Answers with the operation given, or with the back office's "not found".
-class OperacaoPorId final : public GetOperacaoByIdUseCase {
+/// The back office's cash register holding one operation, or none ("not found").
+class OperacaoPorId final : public OperacaoCaixaGateway {
 public:
     std::optional<OperacaoCaixa> operacao;
-    QCoro::Task<OperacaoCaixa> execute(QString) override {
-        if (!operacao) {
-            throw NotFoundDomainError(QStringLiteral(
-                "Nenhuma operação em andamento no momento, faça uma venda para iniciar uma nova operação"));
-        }
-        const OperacaoCaixa found = *operacao;
+    QStringList pedidos;
+    QCoro::Task<std::optional<OperacaoCaixa>> getOperacaoById(QString id, TipoRetornoOperacaoCaixa) override {
+        pedidos << id;
+        const std::optional<OperacaoCaixa> found = operacao;
         co_return found;
     }
+    QCoro::Task<std::optional<OperacaoCaixa>> getCurrentOperacao(TipoRetornoOperacaoCaixa) override { co_return std::nullopt; }
+    QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() override { co_return {}; }
+    QCoro::Task<std::vector<Movimentacao>> listCurrentMovimentacoes() override { co_return {}; }
+    QCoro::Task<> registrySangria(QString, QString, double) override { co_return; }
+    QCoro::Task<> registrySuprimento(QString, QString, double) override { co_return; }
+    QCoro::Task<EncerraOperacaoRes> encerraCurrentOperacao(QString, double) override { co_return {}; }
 };
 
 class EncerramentoUseCase : public ::testing::Test {
@@ -160,22 +169,24 @@ protected:
     VirtualTime time{kAgora};
     FakePrinterNetwork network;
     std::shared_ptr<OperacaoPorId> operacoes = std::make_shared<OperacaoPorId>();
+    std::shared_ptr<GetOperacaoByIdUseCase> porId = std::make_shared<GetOperacaoByIdUseCase>(operacoes);
 };
 
 TEST_F(EncerramentoUseCase, printsTheOperationAndLetsThePrinterGo) {
     operacoes->operacao = operacaoFechada();
-    runTask(makePrintEncerramentoByOpereacaoId(operacoes)->execute(QStringLiteral("op-1"), impressora()));
+    runTask(makePrintEncerramentoByOpereacaoId(porId)->execute(QStringLiteral("op-1"), impressora()));
     ASSERT_EQ(network.links.size(), 1u);
     EXPECT_TRUE(decodeEscPos(network.links.back()->written).contains(QStringLiteral("FECHAMENTO TERMINAL #TERM01")));
     EXPECT_TRUE(ThermalPrinterProvider::activePrinters().isEmpty());
+    EXPECT_EQ(operacoes->pedidos, QStringList{QStringLiteral("op-1")});
 }
 
 TEST_F(EncerramentoUseCase, aFailureReachesTheCallerWithNoPrinterLeftConnected) {
-    EXPECT_THROW(runTask(makePrintEncerramentoByOpereacaoId(operacoes)->execute(QStringLiteral("op-1"), impressora())),
+    EXPECT_THROW(runTask(makePrintEncerramentoByOpereacaoId(porId)->execute(QStringLiteral("op-1"), impressora())),
                  NotFoundDomainError);
     operacoes->operacao = operacaoFechada();
     operacoes->operacao->resumoFechamento.reset();
-    EXPECT_THROW(runTask(makePrintEncerramentoByOpereacaoId(operacoes)->execute(QStringLiteral("op-1"), impressora())),
+    EXPECT_THROW(runTask(makePrintEncerramentoByOpereacaoId(porId)->execute(QStringLiteral("op-1"), impressora())),
                  PdvError);
     EXPECT_TRUE(ThermalPrinterProvider::activePrinters().isEmpty());
 }

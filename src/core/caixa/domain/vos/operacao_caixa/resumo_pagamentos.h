@@ -13,6 +13,11 @@ struct ResumoPagamentos {
     double totalTroco = 0.0;
     double totalLiquido = 0.0;
     std::vector<SomaVendaMeioPagamento> meiosPagamento{};
+
+    [[nodiscard]] static ResumoPagamentos fromJson(const Json &json);
+    /// Keys in the back office's order, which is not the fields' order.
+    [[nodiscard]] Json toJson() const;
+    friend bool operator==(const ResumoPagamentos &, const ResumoPagamentos &) = default;
 };
 
 } // namespace pdv

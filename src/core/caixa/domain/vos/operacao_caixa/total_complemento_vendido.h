@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/helpers/json_fwd.h"
+
 #include <QString>
 
 namespace pdv {
@@ -8,6 +10,10 @@ namespace pdv {
 struct TotalComplementoVendido {
     QString nome{};
     double quantidade = 0.0;
+
+    [[nodiscard]] static TotalComplementoVendido fromJson(const Json &json);
+    [[nodiscard]] Json toJson() const;
+    friend bool operator==(const TotalComplementoVendido &, const TotalComplementoVendido &) = default;
 };
 
 } // namespace pdv
