@@ -23,6 +23,10 @@ public:
         ui.window->resize(900, 1400);
     }
     void TearDown() override {
+        // The page goes before the model it shows.
+        m_page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::drainEvents();
         for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
     }
 
@@ -46,6 +50,8 @@ public:
     }
 
     test::UiWindow ui;
+    std::unique_ptr<ImpressorasModel> lista;
+    std::unique_ptr<ImpressorasConfigModel> form;
     std::unique_ptr<QObject> m_page;
 };
 
@@ -95,8 +101,9 @@ TEST_F(ImpressorasPages, bothRoutesShowTheirPagesAndAnEmptyListSaysSo) {
 TEST_F(ImpressorasPages, aRefusedSwitchGoesBackOnScreenAndARowOpensItsForm) {
     fake.lista = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("10.0.0.5"), true),
                   impressoraStruct(QStringLiteral("p2"), QString(), QString(), false)};
-    ImpressorasModel model(router, services, fake.actions());
-    ASSERT_NE(show("ImpressorasWidget", &model), nullptr);
+    lista = std::make_unique<ImpressorasModel>(router, services, fake.actions());
+    ImpressorasModel &model = *lista;
+    ASSERT_NE(show("ImpressorasWidget", lista.get()), nullptr);
     ASSERT_NE(ui.waitFor("impressoraRow1"), nullptr);
     EXPECT_EQ(ui.textOf("impressorasQuantidade"), QStringLiteral("2"));
     EXPECT_EQ(ui.find(QStringLiteral("impressorasVazia")), nullptr);
@@ -131,11 +138,12 @@ TEST_F(ImpressorasPages, aRefusedSwitchGoesBackOnScreenAndARowOpensItsForm) {
 }
 
 TEST_F(ImpressorasPages, theFormShowsWhatTheChoicesAskForAndSavesWhatWasTyped) {
-    ImpressorasConfigModel model(router, services, fake.actions(),
-                                 ImpressorasConfigParams{impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"),
-                                                                          QStringLiteral("10.0.0.5"), true),
-                                                         true});
-    ASSERT_NE(show("ImpressorasConfigWidget", &model), nullptr);
+    form = std::make_unique<ImpressorasConfigModel>(
+        router, services, fake.actions(),
+        ImpressorasConfigParams{
+            impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("10.0.0.5"), true), true});
+    ImpressorasConfigModel &model = *form;
+    ASSERT_NE(show("ImpressorasConfigWidget", form.get()), nullptr);
     ASSERT_NE(ui.waitFor("portaField"), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("avisoBalcao")), nullptr);
 

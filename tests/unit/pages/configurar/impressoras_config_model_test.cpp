@@ -8,8 +8,8 @@ namespace {
 
 using test::impressoraStruct;
 
-const QString kFicha = ImpressorasConfigModel::modoFichaOpcao;
-const QString kSenha = ImpressorasConfigModel::imprimirSenhaOpcao;
+const QString kFicha = QStringLiteral("Modo Ficha");
+const QString kSenha = QStringLiteral("Imprimir senha");
 
 ImpressoraEntityStruct cozinha() {
     return impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("10.0.0.5"), true);
