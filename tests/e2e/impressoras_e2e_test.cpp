@@ -10,6 +10,7 @@
 #include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
 #include "pages/configurar/impressoras/impressoras_model.h"
+#include "shared/helpers/environment.h"
 #include "shared/http/network_http_client.h"
 #include "support/loopback_printer_links.h"
 #include "support/wait_until.h"
@@ -37,6 +38,8 @@ protected:
         test::ScreenEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         installPersistedAppState(&sessao);
+        // The receipt's contingency link points at this back office's manager site.
+        Environment::load(parseDotEnv(backOffice.environment()));
         ThermalPrinterProvider::configure({nullptr, test::loopbackOnlyLinks(), nullptr});
     }
     void TearDown() override {
@@ -44,6 +47,7 @@ protected:
         ThermalPrinterProvider::configure({});
         router->setScreenServices(nullptr);
         installPersistedAppState(nullptr);
+        Environment::load({});
         TovraAppState::markNotLoaded();
         test::ScreenEndToEnd::TearDown();
     }
@@ -157,6 +161,11 @@ TEST_F(ImpressorasEndToEnd, theSeedsPrintersAreSwitchedTestPrintedAndSaved) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Impressoras-config"); }, 5000));
     settle();
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Cozinha"));
+    // The test button is below the fold at this height: scrolled to, as the operator does.
+    QQuickItem *scroll = ui.waitFor("formScroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    test::drainEvents();
     ui.tapNamed("testarButton");
     EXPECT_EQ(sheetShown(), QStringLiteral("Sucesso | Teste imprimido com sucesso"));
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(QStringLiteral("Cozinha")).size() == 1; }));

@@ -56,6 +56,7 @@ Page {
 
     Flickable {
         id: scroll
+        objectName: "formScroll"
         anchors.fill: parent
         anchors.bottomMargin: footer.height
         contentHeight: form.implicitHeight + 32
