@@ -49,7 +49,8 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .authToken = &getAuthToken,
         .backOfficeUrl = std::nullopt,
         .gruposComplementos = &GrupoDeComplementosGroup::instance,
-        .preferencias = &PreferenciaisGroup::instance});
+        .preferencias = &PreferenciaisGroup::instance,
+        .impressoras = &ImpressorasGroup::instance});
     if (m_router) m_router->setScreenServices(m_screens.get());
 }
 

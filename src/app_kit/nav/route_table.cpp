@@ -6,6 +6,8 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
+#include "pages/configurar/impressoras/impressoras_model.h"
+#include "pages/configurar/impressoras_config/impressoras_config_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
@@ -172,7 +174,11 @@ std::vector<FFRoute> createRoutes() {
                                           p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),
                                           usuario(p, u"usuarioPdvAcesso"_s)};
     }));
-    r.push_back(plain(u"Impressoras"_s, u"/impressoras"_s, u"ImpressorasWidget"_s));
+    r.push_back(serviced(u"Impressoras"_s, u"/impressoras"_s, u"ImpressorasWidget"_s,
+                         u"pages/configurar/impressoras/ImpressorasWidget.qml"_s, [](P) { return NoPageParams{}; },
+                         [](Router &router, const ScreenServices &s, NoPageParams) {
+                             return std::make_unique<ImpressorasModel>(router, s, printerActions(s));
+                         }));
     r.push_back(plain(u"encerraCaixa"_s, u"/encerraCaixa"_s, u"EncerraCaixaWidget"_s));
     // `isEditing` is accepted in the location and has no effect on the screen.
     r.push_back(screen(u"impressora_com_configuracoes"_s, u"/paginas-futuras/impressora-config"_s,
@@ -233,10 +239,16 @@ std::vector<FFRoute> createRoutes() {
                                   venda(p, u"vendaContext"_s), usuario(p, u"usuarioPdv"_s),
                                   usuario(p, u"usuarioPdvAcesso"_s), passwordInputStrategy(p)};
     }));
-    r.push_back(route(u"Impressoras-config"_s, u"/impressoras-configura"_s, u"ImpressorasConfigWidget"_s, [](P p) {
-        return ImpressorasConfigParams{p.getParam<ImpressoraEntityStruct>(u"fromEdition"_s),
-                                       p.getParam<bool>(u"isEditing"_s)};
-    }));
+    r.push_back(serviced(
+        u"Impressoras-config"_s, u"/impressoras-configura"_s, u"ImpressorasConfigWidget"_s,
+        u"pages/configurar/impressoras_config/ImpressorasConfigWidget.qml"_s,
+        [](P p) {
+            return ImpressorasConfigParams{p.getParam<ImpressoraEntityStruct>(u"fromEdition"_s),
+                                           p.getParam<bool>(u"isEditing"_s)};
+        },
+        [](Router &router, const ScreenServices &s, ImpressorasConfigParams params) {
+            return std::make_unique<ImpressorasConfigModel>(router, s, printerActions(s), std::move(params));
+        }));
     // The password page's callbacks come in the extra; its page is the real one.
     r.push_back({u"PinPass"_s, u"/pinPass"_s, [](P p, const PageServices &) {
                      PinPassParams params;

@@ -10,6 +10,7 @@ namespace pdv {
 class AppDatabaseSource;
 class Clock;
 class GrupoDeComplementosGroup;
+class ImpressorasGroup;
 class Notifier;
 class PasswordPrompter;
 class PreferenciaisGroup;
@@ -34,6 +35,8 @@ struct ScreenServices {
     std::function<GrupoDeComplementosGroup &()> gruposComplementos = {};
     /// The colours and icons offered to product groups.
     std::function<PreferenciaisGroup &()> preferencias = {};
+    /// The printers' switch for this terminal.
+    std::function<ImpressorasGroup &()> impressoras = {};
 };
 
 } // namespace pdv

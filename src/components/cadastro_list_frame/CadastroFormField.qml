@@ -12,6 +12,7 @@ Column {
     property string hint
     property string errorText
     property bool digitsOnly: false
+    property bool readOnly: false
     readonly property alias input: input
 
     spacing: 4
@@ -25,6 +26,7 @@ Column {
         id: input
         width: root.width
         placeholderText: root.hint
+        readOnly: root.readOnly
         font: Theme.bodyMedium.font
         inputMethodHints: root.digitsOnly ? Qt.ImhDigitsOnly : Qt.ImhNoPredictiveText
         // Typed and pasted characters other than digits are dropped.

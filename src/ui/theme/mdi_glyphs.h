@@ -131,6 +131,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"plus", 0xF0415},
     {"pot-mix", 0xF065B},
     {"pretzel", 0xF1562},
+    {"printer", 0xF042A},
     {"pumpkin", 0xF0BBF},
     {"receipt-text-outline", 0xF19DC},
     {"rice", 0xF07EA},

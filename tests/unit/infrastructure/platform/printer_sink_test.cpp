@@ -4,6 +4,7 @@
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"
 #include "support/back_office_peer.h"
+#include "support/loopback_printer_links.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -23,26 +24,7 @@ using Driver = ThermalPrinterProvider::Driver;
 
 const QByteArray kReset = QByteArray::fromHex("1B401B7402");
 
-/// Real TCP links that refuse to dial anything but loopback, so no test can reach a real printer.
-PrinterLinkFactory loopbackOnlyLinks() {
-    class Guarded final : public PrinterLink {
-    public:
-        void open(const QString &host, quint16 port, Done done) override {
-            if (host != QStringLiteral("127.0.0.1")) {
-                ADD_FAILURE() << "a test dialled " << host.toStdString();
-                done(QStringLiteral("endereço fora do loopback"));
-                return;
-            }
-            m_inner->open(host, port, std::move(done));
-        }
-        void write(const QByteArray &bytes, Done done) override { m_inner->write(bytes, std::move(done)); }
-        void close() override { m_inner->close(); }
-
-    private:
-        std::unique_ptr<PrinterLink> m_inner = makeTcpPrinterLink();
-    };
-    return [] { return std::make_unique<Guarded>(); };
-}
+using test::loopbackOnlyLinks;
 
 ImpressoraEntity sinkPrinter(const QString &nome, int port, const QString &codigo) {
     ImpressoraEntity impressora;
