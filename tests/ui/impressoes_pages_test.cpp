@@ -56,7 +56,8 @@ TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCard
     settle();
     ASSERT_EQ(stackRouter->currentRouteName(), QStringLiteral("HistoricoImpressoes"));
     EXPECT_EQ(stackRouter->depth(), 2);
-    ASSERT_TRUE(shows("contagemEventos", QStringLiteral("1 evento de impressão"))) << ui.textOf("contagemEventos").toStdString();
+    ASSERT_TRUE(shows("contagemEventos", QStringLiteral("1 evento de impressão")))
+        << ui.textOf("contagemEventos").toStdString();
     EXPECT_EQ(ui.textOf("cardStatusTexto"), QStringLiteral("Sucesso"));
     EXPECT_EQ(ui.textOf("cardProdutos"), QStringLiteral("1 produto • Produto a"));
     EXPECT_EQ(ui.textOf("cardMesaNumero"), QStringLiteral("12"));
@@ -135,7 +136,8 @@ TEST_F(ImpressoesPagesTest, thePickerChoosesAPrinterAndItsLayout) {
     ui.tapNamed("impressoraRow1");
     ui.tapNamed("detalhadaButton");
     ui.tapNamed("imprimirButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{"Bar detalhada"}; }, 3000)) << escolhas.join(u',').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{"Bar detalhada"}; }, 3000))
+        << escolhas.join(u',').toStdString();
     ui.tapNamed("cancelarButton");
     EXPECT_EQ(closes, 1);
 }

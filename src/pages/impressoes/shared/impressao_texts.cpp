@@ -6,8 +6,8 @@
 namespace pdv {
 
 ImpressaoStatus impressaoStatus(const PrinterJobGroup &group) {
-    const bool algumaResposta =
-        std::any_of(group.items.begin(), group.items.end(), [](const ProdutoPrintingEntity &i) { return i.success.has_value(); });
+    const bool algumaResposta = std::any_of(group.items.begin(), group.items.end(),
+                                            [](const ProdutoPrintingEntity &i) { return i.success.has_value(); });
     if (!algumaResposta) return {QStringLiteral("Pendente"), QColor(0x57, 0x63, 0x6C)};
     if (group.hasFailure()) return {QStringLiteral("Com Falhas"), QColor(0xC3, 0x48, 0x48)};
     return {QStringLiteral("Sucesso"), QColor(0x14, 0xAE, 0x5C)};

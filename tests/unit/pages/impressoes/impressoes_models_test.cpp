@@ -166,7 +166,8 @@ TEST_F(HistoricoImpressoesTest, aFailedLoadKeepsTheCardsAndTellsWhy) {
     ASSERT_EQ(model->groupCount(), 3);
     c().execute(QStringLiteral("ALTER TABLE order_printing_job RENAME TO guardado"));
     runTask(model->loadPrintingJobs());
-    EXPECT_TRUE(model->errorText().startsWith(QStringLiteral("Erro ao carregar histórico: "))) << model->errorText().toStdString();
+    EXPECT_TRUE(model->errorText().startsWith(QStringLiteral("Erro ao carregar histórico: ")))
+        << model->errorText().toStdString();
     EXPECT_EQ(model->groupCount(), 3);
     EXPECT_FALSE(model->isLoading());
 
