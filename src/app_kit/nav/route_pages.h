@@ -9,6 +9,7 @@
 #include "backend/schema/structs/terminal_config_structs.h"
 #include "backend/schema/structs/venda_structs.h"
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
+#include "core/print/domain/entities/printer_job_group.h"
 
 #include <QObject>
 #include <QString>
@@ -162,6 +163,20 @@ struct VendaMesaParams {
     std::optional<QString> mesaIdFromList;
     bool existentMesa = false;
     std::optional<VendaEntityStruct> fromContext;
+};
+
+/// The print history. Only pushed, with these in the navigation extra: records have no text form there.
+struct HistoricoImpressoesParams {
+    std::optional<TipoVenda> tipoVenda;
+    OptionalUsuario usuarioPdv;   // who reprints unless somebody types a password
+    std::optional<QString> vendaId;   // one sale's events; the kind then filters nothing
+};
+
+/// One card of the print history, pushed over it.
+struct DetalheImpressaoParams {
+    std::optional<PrinterJobGroup> group;
+    OptionalUsuario usuarioPdv;
+    std::function<void()> onClosed;   // runs once the page is released; empty without one
 };
 
 } // namespace pdv

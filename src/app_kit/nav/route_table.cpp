@@ -8,6 +8,8 @@
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
 #include "pages/configurar/impressoras/impressoras_model.h"
 #include "pages/configurar/impressoras_config/impressoras_config_model.h"
+#include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
+#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
@@ -109,7 +111,7 @@ std::vector<FFRoute> createRoutes() {
     using namespace route_table_impl;
     using P = const FFParameters &;
     std::vector<FFRoute> r;
-    r.reserve(43);
+    r.reserve(45);
     r.push_back(route(u"_initialize"_s, u"/"_s, u"HomePageWidget"_s, [](P) { return HomePageParams{false}; }));
     r.push_back(plain(u"Conexao"_s, u"/conexao"_s, u"ConexaoWidget"_s));
     r.push_back(route(u"CadastroClientes"_s, u"/cadastroClientes"_s, u"CadastroClientesWidget"_s, cadastroList));
@@ -271,6 +273,27 @@ std::vector<FFRoute> createRoutes() {
     }));
     r.push_back(plain(u"PaymentPage"_s, u"/paymentPage"_s, u"PaymentPageWidget"_s));
     r.push_back(plain(u"Preferencias"_s, u"/preferencias"_s, u"PreferenciasWidget"_s));
+    // Only pushed, never linked to: their records travel in the navigation extra.
+    r.push_back(serviced(
+        HistoricoImpressoesModel::routeName, u"/historicoImpressoes"_s, u"HistoricoImpressoesWidget"_s,
+        u"pages/impressoes/historico_impressoes/HistoricoImpressoesWidget.qml"_s,
+        [](P p) {
+            return HistoricoImpressoesParams{p.getParam<TipoVenda>(u"tipoVenda"_s), usuario(p, u"usuarioPdv"_s),
+                                             p.getParam<QString>(u"vendaId"_s)};
+        },
+        [](Router &router, const ScreenServices &s, HistoricoImpressoesParams params) {
+            return std::make_unique<HistoricoImpressoesModel>(router, s, std::move(params));
+        }));
+    r.push_back(serviced(
+        DetalheImpressaoModel::routeName, u"/detalheImpressao"_s, u"DetalheImpressaoWidget"_s,
+        u"pages/impressoes/detalhe_impressao/DetalheImpressaoWidget.qml"_s,
+        [](P p) {
+            return DetalheImpressaoParams{p.getExtra<PrinterJobGroup>(u"group"_s), usuario(p, u"usuarioPdv"_s),
+                                          p.getExtra<std::function<void()>>(u"onClosed"_s).value_or(nullptr)};
+        },
+        [](Router &router, const ScreenServices &s, DetalheImpressaoParams params) {
+            return std::make_unique<DetalheImpressaoModel>(router, s, std::move(params));
+        }));
     return r;
 }
 

@@ -12,7 +12,9 @@ struct Glyph {
 
 // Sorted by name.
 inline constexpr Glyph kGlyphs[] = {
+    {"account", 0xF0004},
     {"alert", 0xF0026},
+    {"alert-circle", 0xF0028},
     {"alert-circle-outline", 0xF05D6},
     {"apple", 0xF0035},
     {"arrow-left", 0xF004D},
@@ -44,6 +46,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"cart-remove", 0xF0D69},
     {"check", 0xF012C},
     {"check-bold", 0xF0E1E},
+    {"check-circle", 0xF05E0},
     {"checkbox-blank-outline", 0xF0131},
     {"checkbox-marked-outline", 0xF0135},
     {"cheese", 0xF12B9},
@@ -54,6 +57,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"clipboard-clock-outline", 0xF16E3},
     {"clock-outline", 0xF0150},
     {"close", 0xF0156},
+    {"close-circle", 0xF0159},
     {"cloud-check", 0xF1BEB},
     {"coffee", 0xF0176},
     {"coffee-maker", 0xF109F},
@@ -132,8 +136,10 @@ inline constexpr Glyph kGlyphs[] = {
     {"pot-mix", 0xF065B},
     {"pretzel", 0xF1562},
     {"printer", 0xF042A},
+    {"printer-off", 0xF0E5D},
     {"pumpkin", 0xF0BBF},
     {"receipt-text-outline", 0xF19DC},
+    {"replay", 0xF0459},
     {"rice", 0xF07EA},
     {"sausage", 0xF08BA},
     {"sausage-off", 0xF1789},

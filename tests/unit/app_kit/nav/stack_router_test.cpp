@@ -61,6 +61,7 @@ TEST_F(StackRouterTest, everyRouteHasItsNameAndPathAndNavigates) {
         {"ExtratoVenda", "/extratoVenda"}, {"Impressoras-config", "/impressoras-configura"}, {"PinPass", "/pinPass"},
         {"HomePage", "/homePage"}, {"AbrirMesas", "/abrirMesas"}, {"VendaBalcao", "/vendaBalcao"},
         {"VendaMesa", "/vendaMesa"}, {"PaymentPage", "/paymentPage"}, {"Preferencias", "/preferencias"},
+        {"HistoricoImpressoes", "/historicoImpressoes"}, {"DetalheImpressao", "/detalheImpressao"},
     };
     const std::vector<FFRoute> table = createRoutes();
     ASSERT_EQ(table.size(), std::size(routes));

@@ -1,0 +1,146 @@
+// The print history, a print's detail and the printer picker in a window: the history pushed on the app's
+// router, a card reprinted, its detail opened and reprinted again, and the picker choosing a printer;
+// fails on any QML warning.
+#include "app_kit/nav/stack_router.h"
+#include "components/select_printer_from_list/select_printer_from_list_model.h"
+#include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
+#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
+#include "ui/ui_window.h"
+#include "unit/pages/impressoes/impressoes_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+class ImpressoesPagesTest : public ImpressoesFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        appRouter.init(stackRouter.get());
+        stackRouter->setScreenServices(&services);
+        stackRouter->attachView(ui.host.engine(), stack, [] { return nullptr; });
+        stackRouter->go(QStringLiteral("/"));
+    }
+    void TearDown() override {
+        stackRouter.reset();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    void settle() const {
+        drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        drainEvents();
+    }
+    bool shows(const char *name, const QString &text) {
+        return QTest::qWaitFor([&] { return ui.textOf(name) == text; }, 5000);
+    }
+
+    UiWindow ui;
+    AppRouter appRouter;
+    std::unique_ptr<StackRouter> stackRouter = std::make_unique<StackRouter>(createRoutes());
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+};
+
+TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCardFollows) {
+    store(eventoMesa("ev-1", "v-1",
+                     {naImpressora(linhaPendente("a", 2, {complementoImpresso("OVO", 2)}), "p-cozinha", true)},
+                     horaLocal("2026-03-10T12:00:00.000")));
+    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::mesa, operador("u-gerente"), QStringLiteral("v-1"));
+    settle();
+    ASSERT_EQ(stackRouter->currentRouteName(), QStringLiteral("HistoricoImpressoes"));
+    EXPECT_EQ(stackRouter->depth(), 2);
+    ASSERT_TRUE(shows("contagemEventos", QStringLiteral("1 evento de impressão")))
+        << ui.textOf("contagemEventos").toStdString();
+    EXPECT_EQ(ui.textOf("cardStatusTexto"), QStringLiteral("Sucesso"));
+    EXPECT_EQ(ui.textOf("cardProdutos"), QStringLiteral("1 produto • Produto a"));
+    EXPECT_EQ(ui.textOf("cardMesaNumero"), QStringLiteral("12"));
+
+    ui.tapNamed("cardImprimir");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 5000));
+    EXPECT_EQ(notifier.sheets.at(0), QStringLiteral("Sucesso | Pedido reimpresso com sucesso"));
+    EXPECT_TRUE(shows("cardReimpressoesTitulo", QStringLiteral("Reimpressões (1)")));
+    EXPECT_EQ(stackRouter->currentRouteName(), QStringLiteral("HistoricoImpressoes")) << "the button opens nothing";
+
+    ui.tapNamed("impressaoCardArea");
+    settle();
+    ASSERT_EQ(stackRouter->currentRouteName(), QStringLiteral("DetalheImpressao"));
+    EXPECT_TRUE(shows("infoCodigoValor", QStringLiteral("#MESAABCD")));
+    EXPECT_EQ(ui.textOf("linhaComplementos"), QStringLiteral("+ 2x OVO"));
+    EXPECT_TRUE(shows("reimpressaoNome", QStringLiteral("Rita Gerente")));
+
+    clock.advance(std::chrono::minutes(1));
+    ui.tapNamed("reimprimirButton");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 2; }, 5000));
+    auto *detail = qobject_cast<DetalheImpressaoModel *>(stackRouter->currentPageModel());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->vezesTexto() == QStringLiteral("2 vezes"); }, 3000));
+    EXPECT_EQ(received().size(), 2);
+
+    ui.tapNamed("voltarButton");
+    settle();
+    EXPECT_EQ(stackRouter->currentRouteName(), QStringLiteral("HistoricoImpressoes"));
+    EXPECT_TRUE(shows("cardReimpressoesTitulo", QStringLiteral("Reimpressões (2)")))
+        << ui.textOf("cardReimpressoesTitulo").toStdString();
+}
+
+TEST_F(ImpressoesPagesTest, anEmptyHistoryAndAFailedOneLoadWithoutWarnings) {
+    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
+    settle();
+    EXPECT_NE(ui.waitFor("historicoVazio"), nullptr);
+    EXPECT_EQ(ui.textOf("listaVaziaText"), QStringLiteral("Nenhuma impressão encontrada no histórico recente"));
+
+    ui.tapNamed("voltarButton");
+    settle();
+    EXPECT_EQ(stackRouter->depth(), 1);
+
+    // Opened again, it fails on the reprints of the event it finds.
+    store(eventoBalcao("ev-b", "v-b", {naImpressora(linhaPendente("a", 1), "p-cozinha", true)}));
+    c().execute(QStringLiteral("ALTER TABLE reprint_log RENAME TO guardado"));
+    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
+    settle();
+    EXPECT_NE(ui.waitFor("historicoErro"), nullptr);
+    EXPECT_TRUE(ui.textOf("historicoErroTexto").startsWith(QStringLiteral("Erro ao carregar histórico: ")));
+    c().execute(QStringLiteral("ALTER TABLE guardado RENAME TO reprint_log"));
+    ui.tapNamed("tentarNovamenteButton");
+    EXPECT_TRUE(shows("cardVenda", QStringLiteral("Venda #BALCAO01")));
+}
+
+TEST_F(ImpressoesPagesTest, thePickerChoosesAPrinterAndItsLayout) {
+    QStringList escolhas;
+    SelectPrinterFromListModel::Options options;
+    options.showPrintMode = true;
+    options.onPrintWithMode = [&escolhas](ImpressoraEntityStruct impressora, bool isDetalhada) -> QCoro::Task<> {
+        escolhas << impressora.nome() + (isDetalhada ? QStringLiteral(" detalhada") : QStringLiteral(" resumida"));
+        co_return;
+    };
+    SelectPrinterFromListModel model(databases, notifier, std::move(options));
+    int closes = 0;
+    QObject::connect(&model, &SelectPrinterFromListModel::closeRequested, [&closes] { ++closes; });
+    auto picker = ui.host.create(
+        QByteArrayLiteral("import QtQuick\nimport Pdv\nSelectPrinterFromListWidget { anchors.centerIn: parent }\n"),
+        {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+         {QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}});
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(ui.waitFor("impressoraRow2"), nullptr);
+    EXPECT_NE(ui.find(QStringLiteral("modoImpressao")), nullptr);
+
+    ui.tapNamed("imprimirButton");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 3000));
+    ui.tapNamed("impressoraRow1");
+    ui.tapNamed("detalhadaButton");
+    ui.tapNamed("imprimirButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{"Bar detalhada"}; }, 3000))
+        << escolhas.join(u',').toStdString();
+    ui.tapNamed("cancelarButton");
+    EXPECT_EQ(closes, 1);
+}
+
+} // namespace
+} // namespace pdv::test
