@@ -80,7 +80,10 @@ public:
         const auto it = m_handlers.find(channel);
         if (it == m_handlers.end()) throw MissingPluginError(QStringLiteral("sem tratador em ") + channel);
         const MethodCallHandler handler = it->second;
-        const QVariant answered = co_await handler(MethodCall{std::move(method), std::move(arguments)});
+        // The call is built before the co_await: GCC 12 frees a temporary of the awaited expression twice.
+        MethodCall call{std::move(method), std::move(arguments)};
+        QCoro::Task<QVariant> answering = handler(std::move(call));
+        const QVariant answered = co_await std::move(answering);
         co_return answered;
     }
 

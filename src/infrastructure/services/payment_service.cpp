@@ -39,7 +39,8 @@ Adquirente PaymentService::adquirente() const { return handler().adquirente(); }
 
 QCoro::Task<> PaymentService::processPayment(PagamentoEntity pagamento) {
     AdquirenteHandler &current = handler();
-    co_await current.processPayment(std::move(pagamento));
+    QCoro::Task<> processing = current.processPayment(std::move(pagamento));
+    co_await std::move(processing);
 }
 
 std::unique_ptr<AdquirenteHandler> makeCurrentAdquirenteHandler(PlatformChannels &channels) {

@@ -26,7 +26,8 @@ QCoro::Task<> SendAndForgetAdquirenteHandler::processPayment(PagamentoEntity pag
     const std::int64_t cents = pagamento.valor().toCents();
     std::optional<QString> tefIdentifier = pagamento.tefIdentifier();
     const CreditCardOptions options = creditCardOptions(meio);
-    co_await processor.process(cents, std::move(tefIdentifier), options);
+    QCoro::Task<QVariant> processing = processor.process(cents, std::move(tefIdentifier), options);
+    co_await std::move(processing);
 }
 
 QString StoneAdquirenteHandler::generateTefIdentifier() const { return generateStoneTefIdentifier(); }
@@ -41,7 +42,8 @@ QCoro::Task<> PagbankAdquirenteHandler::processPayment(PagamentoEntity pagamento
     const std::int64_t cents = pagamento.valor().toCents();
     std::optional<QString> tefIdentifier = pagamento.tefIdentifier();
     const CreditCardOptions options = creditCardOptions(meio);
-    co_await processor.process(cents, std::move(tefIdentifier), options);
+    QCoro::Task<QVariant> processing = processor.process(cents, std::move(tefIdentifier), options);
+    co_await std::move(processing);
 }
 
 std::unique_ptr<AdquirenteHandler> makeStoneAdquirenteHandler(PlatformChannels &channels) {

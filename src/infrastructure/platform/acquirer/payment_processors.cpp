@@ -94,7 +94,8 @@ QCoro::Task<QVariant> StoneBasePaymentProcessor::send(std::int64_t amountCents, 
     Json request = mountRequest(amountCents, type, installmentType, installmentCount, tefIdentifier);
     LogService::d(QStringLiteral("request to send deeplink, ") + jsonText(request));
     try {
-        co_await m_bridge.sendPayDeeplink(std::move(request));
+        QCoro::Task<> sending = m_bridge.sendPayDeeplink(std::move(request));
+        co_await std::move(sending);
     } catch (const PlatformError &e) {
         LogService::w(QStringLiteral("Erro ao enviar deeplink: ") + e.message() + QStringLiteral("."));
     } catch (...) {
@@ -177,7 +178,8 @@ QCoro::Task<QVariant> CieloBasePaymentProcessor::send(std::int64_t amountCents, 
                                                       std::optional<QString> tefIdentifier) {
     Json request = mountRequest(amountCents, transaction, tefIdentifier);
     try {
-        co_await m_bridge.sendPayDeeplink(std::move(request));
+        QCoro::Task<> sending = m_bridge.sendPayDeeplink(std::move(request));
+        co_await std::move(sending);
     } catch (const PlatformError &e) {
         LogService::w(QStringLiteral("Erro ao enviar deeplink Cielo ") + m_kind + QStringLiteral(": ") + e.message());
     } catch (...) {
@@ -260,7 +262,8 @@ QCoro::Task<QVariant> PagbankBasePaymentProcessor::process(std::int64_t amountCe
     Json request = mountRequest(amountCents, m_type, tefIdentifier);
     QVariant answer;
     try {
-        answer = co_await m_bridge.pay(std::move(request));
+        QCoro::Task<QVariant> paying = m_bridge.pay(std::move(request));
+        answer = co_await std::move(paying);
     } catch (const PlatformError &e) {
         LogService::w(QStringLiteral("Erro ao comunicar com android nativo: ") + e.message() + QStringLiteral("."));
         answer = QVariant();

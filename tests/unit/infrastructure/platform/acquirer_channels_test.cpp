@@ -37,7 +37,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-MeioPagamentoEntity meio(std::optional<FormasPagamentoAceitas> forma, bool parcelavel = false,
+MeioPagamentoEntity meioDe(std::optional<FormasPagamentoAceitas> forma, bool parcelavel = false,
                          TipoParcelamento tipo = TipoParcelamento::JurosCliente) {
     MeioPagamentoEntity m;
     m.id = QStringLiteral("m1");
@@ -49,7 +49,7 @@ MeioPagamentoEntity meio(std::optional<FormasPagamentoAceitas> forma, bool parce
     return m;
 }
 
-PagamentoEntity pagamento(MeioPagamentoEntity m, std::optional<QString> tefIdentifier, double valor = 12.34) {
+PagamentoEntity pagamentoDe(MeioPagamentoEntity m, std::optional<QString> tefIdentifier, double valor = 12.34) {
     PagamentoEntity::Data data;
     data.id = QStringLiteral("p1");
     data.valor = SaleValue::fromDouble(valor);
@@ -130,25 +130,25 @@ struct RequestCase {
 
 TEST(StoneAdquirenteHandler, sendsTheRequestOfEachFormWithItsKeysInOrder) {
     const std::vector<RequestCase> cases{
-        {"credito a vista", meio(FormasPagamentoAceitas::CREDIT),
+        {"credito a vista", meioDe(FormasPagamentoAceitas::CREDIT),
          R"({"amount":1234,"transactionType":"CREDIT","editableAmount":false,"installmentType":null,"installmentCount":1,"orderId":42})"},
-        {"credito parcelado pelo cliente", meio(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosCliente),
+        {"credito parcelado pelo cliente", meioDe(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosCliente),
          R"({"amount":1234,"transactionType":"CREDIT","editableAmount":false,"installmentType":"ISSUER","installmentCount":null,"orderId":42})"},
-        {"credito parcelado pelo lojista", meio(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosVendedor),
+        {"credito parcelado pelo lojista", meioDe(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosVendedor),
          R"({"amount":1234,"transactionType":"CREDIT","editableAmount":false,"installmentType":"MERCHANT","installmentCount":null,"orderId":42})"},
-        {"credito sem parcelas ignora o tipo", meio(FormasPagamentoAceitas::CREDIT, false, TipoParcelamento::JurosVendedor),
+        {"credito sem parcelas ignora o tipo", meioDe(FormasPagamentoAceitas::CREDIT, false, TipoParcelamento::JurosVendedor),
          R"({"amount":1234,"transactionType":"CREDIT","editableAmount":false,"installmentType":null,"installmentCount":1,"orderId":42})"},
-        {"debito", meio(FormasPagamentoAceitas::DEBIT, true),
+        {"debito", meioDe(FormasPagamentoAceitas::DEBIT, true),
          R"({"amount":1234,"transactionType":"DEBIT","editableAmount":false,"installmentType":null,"installmentCount":null,"orderId":42})"},
-        {"pix", meio(FormasPagamentoAceitas::PIX),
+        {"pix", meioDe(FormasPagamentoAceitas::PIX),
          R"({"amount":1234,"transactionType":"PIX","editableAmount":false,"installmentType":null,"installmentCount":null,"orderId":42})"},
-        {"vale combustivel", meio(FormasPagamentoAceitas::VALE_COMBUSTIVEL, true),
+        {"vale combustivel", meioDe(FormasPagamentoAceitas::VALE_COMBUSTIVEL, true),
          R"({"amount":1234,"transactionType":"VOUCHER","editableAmount":false,"installmentType":null,"installmentCount":null,"orderId":42})"},
     };
     for (const RequestCase &c : cases) {
         test::FakeAcquirerChannels channels(PlataformOptions::Stone);
         const auto handler = makeStoneAdquirenteHandler(channels);
-        test::runTask(handler->processPayment(pagamento(c.meio, QStringLiteral("42"))));
+        test::runTask(handler->processPayment(pagamentoDe(c.meio, QStringLiteral("42"))));
         EXPECT_EQ(sentText(channels, QStringLiteral("stoneChannel"), QStringLiteral("sendPayDeepLink")),
                   QString::fromUtf8(c.expected))
             << c.name;
@@ -160,7 +160,7 @@ TEST(StoneAdquirenteHandler, anOrderIdThatIsNoIntegerFailsAndSendsNothing) {
         test::FakeAcquirerChannels channels(PlataformOptions::Stone);
         const auto handler = makeStoneAdquirenteHandler(channels);
         try {
-            test::runTask(handler->processPayment(pagamento(meio(FormasPagamentoAceitas::DEBIT), QString::fromUtf8(identifier))));
+            test::runTask(handler->processPayment(pagamentoDe(meioDe(FormasPagamentoAceitas::DEBIT), QString::fromUtf8(identifier))));
             ADD_FAILURE() << identifier << " foi aceito";
         } catch (const ValidationDomainError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("não foi possível transformar código em inteiro")) << identifier;
@@ -169,7 +169,7 @@ TEST(StoneAdquirenteHandler, anOrderIdThatIsNoIntegerFailsAndSendsNothing) {
     }
     // A payment that was never given an identifier goes without an order id.
     test::FakeAcquirerChannels channels(PlataformOptions::Stone);
-    test::runTask(makeStoneAdquirenteHandler(channels)->processPayment(pagamento(meio(FormasPagamentoAceitas::PIX), std::nullopt)));
+    test::runTask(makeStoneAdquirenteHandler(channels)->processPayment(pagamentoDe(meioDe(FormasPagamentoAceitas::PIX), std::nullopt)));
     EXPECT_TRUE(channels.callsOf(QStringLiteral("stoneChannel"), QStringLiteral("sendPayDeepLink")).front().arguments.at("orderId").is_null());
 }
 
@@ -179,20 +179,20 @@ TEST(CieloAdquirenteHandler, sendsTheTransactionOfEachFormAndTheAmountInCents) {
         const char *paymentCode;
     };
     const std::vector<Case> cases{
-        {meio(FormasPagamentoAceitas::CREDIT), "CREDITO_AVISTA"},
-        {meio(FormasPagamentoAceitas::CREDIT, false, TipoParcelamento::JurosVendedor), "CREDITO_AVISTA"},
-        {meio(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosVendedor), "CREDITO_PARCELADO_LOJA"},
-        {meio(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosCliente), "CREDITO_PARCELADO_ADM"},
-        {meio(FormasPagamentoAceitas::DEBIT, true), "DEBITO_AVISTA"},
-        {meio(FormasPagamentoAceitas::PIX), "PIX"},
-        {meio(FormasPagamentoAceitas::VALE_ALIMENTACAO), "VOUCHER_ALIMENTACAO"},
-        {meio(FormasPagamentoAceitas::VALE_REFEICAO), "VOUCHER_REFEICAO"},
-        {meio(FormasPagamentoAceitas::VALE_PRESENTE), "VOUCHER_BENEFICIOS"},
-        {meio(FormasPagamentoAceitas::VALE_COMBUSTIVEL), "VOUCHER_AUTO"},
+        {meioDe(FormasPagamentoAceitas::CREDIT), "CREDITO_AVISTA"},
+        {meioDe(FormasPagamentoAceitas::CREDIT, false, TipoParcelamento::JurosVendedor), "CREDITO_AVISTA"},
+        {meioDe(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosVendedor), "CREDITO_PARCELADO_LOJA"},
+        {meioDe(FormasPagamentoAceitas::CREDIT, true, TipoParcelamento::JurosCliente), "CREDITO_PARCELADO_ADM"},
+        {meioDe(FormasPagamentoAceitas::DEBIT, true), "DEBITO_AVISTA"},
+        {meioDe(FormasPagamentoAceitas::PIX), "PIX"},
+        {meioDe(FormasPagamentoAceitas::VALE_ALIMENTACAO), "VOUCHER_ALIMENTACAO"},
+        {meioDe(FormasPagamentoAceitas::VALE_REFEICAO), "VOUCHER_REFEICAO"},
+        {meioDe(FormasPagamentoAceitas::VALE_PRESENTE), "VOUCHER_BENEFICIOS"},
+        {meioDe(FormasPagamentoAceitas::VALE_COMBUSTIVEL), "VOUCHER_AUTO"},
     };
     for (const Case &c : cases) {
         test::FakeAcquirerChannels channels(PlataformOptions::Cielo);
-        test::runTask(makeCieloAdquirenteHandler(channels)->processPayment(pagamento(c.meio, QStringLiteral("AbC123xYz0"))));
+        test::runTask(makeCieloAdquirenteHandler(channels)->processPayment(pagamentoDe(c.meio, QStringLiteral("AbC123xYz0"))));
         const QString expected =
             QStringLiteral(R"({"accessToken":"","clientID":"","reference":"AbC123xYz0","installments":0,)"
                            R"("items":[{"name":"Venda","quantity":1,"sku":"venda","unitOfMeasure":"unidade","unitPrice":1234}],)"
@@ -212,7 +212,7 @@ TEST(PagbankAdquirenteHandler, startsThePaymentWithTheTypeOfItsForm) {
                           Case{FormasPagamentoAceitas::VALE_REFEICAO, 3}, Case{FormasPagamentoAceitas::PIX, 5}}) {
         test::FakeAcquirerChannels channels(PlataformOptions::PagSeguro);
         test::runTask(makePagbankAcquirerHandler(channels)->processPayment(
-            pagamento(meio(c.forma, true), QStringLiteral("Ref0123456"), 0.5)));
+            pagamentoDe(meioDe(c.forma, true), QStringLiteral("Ref0123456"), 0.5)));
         EXPECT_EQ(sentText(channels, QStringLiteral("pagseguroChannel"), QStringLiteral("pagSeguroPayment")),
                   QStringLiteral(R"({"amount":50,"type":%1,"installmentType":1,"installments":1,"userReference":"Ref0123456","printReceipt":true})")
                       .arg(c.type));
@@ -246,7 +246,7 @@ TEST(AcquirerProcessors, aFailedSendIsOnlyLoggedAndTheCallEnds) {
         if (c.terminal == PlataformOptions::Cielo) handler = makeCieloAdquirenteHandler(channels);
         if (c.terminal == PlataformOptions::PagSeguro) handler = makePagbankAcquirerHandler(channels);
         const AcquirerLog log;
-        EXPECT_NO_THROW(test::runTask(handler->processPayment(pagamento(meio(FormasPagamentoAceitas::CREDIT), QStringLiteral("7")))))
+        EXPECT_NO_THROW(test::runTask(handler->processPayment(pagamentoDe(meioDe(FormasPagamentoAceitas::CREDIT), QStringLiteral("7")))))
             << c.name;
         EXPECT_EQ(channels.callsOf(c.channel, c.method).size(), 1u) << c.name;
         EXPECT_TRUE(std::ranges::any_of(AcquirerLog::lines(), [&](const QString &l) { return l.contains(c.line); }))
@@ -268,7 +268,7 @@ TEST(AcquirerHandlers, refuseCashAndTheMeansGoneFromTheRegistryWithoutSending) {
         for (const std::optional<FormasPagamentoAceitas> forma : {std::optional(FormasPagamentoAceitas::MONEY),
                                                                   std::optional<FormasPagamentoAceitas>()}) {
             try {
-                test::runTask(handler->processPayment(pagamento(meio(forma), QStringLiteral("1"))));
+                test::runTask(handler->processPayment(pagamentoDe(meioDe(forma), QStringLiteral("1"))));
                 ADD_FAILURE() << toString(terminal).toStdString() << " aceitou";
             } catch (const ValueNotSupported &e) {
                 EXPECT_EQ(e.message(), QStringLiteral("Payment method not supported"));
