@@ -10,6 +10,7 @@
 #include "shared/async/scheduler.h"
 #include "shared/helpers/exit_app_safely.h"
 #include "ui/overlays/notifier.h"
+#include "ui/overlays/payment_screen_navigation.h"
 #include "ui/root_view.h"
 #include "ui/theme/app_fonts.h"
 
@@ -62,8 +63,10 @@ int main(int argc, char *argv[]) {
         rootView.setUp();
         return rootView.show();
     };
-    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView] {
-        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView), QStringLiteral("BOOT"));
+    auto paymentScreens = std::make_shared<pdv::AppPaymentScreenNavigator>(appRouter, notifier);
+    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView, paymentScreens] {
+        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView, paymentScreens),
+                    QStringLiteral("BOOT"));
     });
     return QGuiApplication::exec();
 }

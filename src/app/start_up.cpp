@@ -76,7 +76,8 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
                       SecureStorage &secureStorage, QString assetsDirectory,
-                      std::function<bool(std::shared_ptr<const AppDatabaseSource>)> showRootView) {
+                      std::function<bool(std::shared_ptr<const AppDatabaseSource>)> showRootView,
+                      std::shared_ptr<PaymentScreenNavigator> paymentScreens) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     ThermalPrinterProvider::configure({.spooler = makePlatformSpooler()});
     // Its own object on the preferences file: objects of one process on one file share their changes.
@@ -84,7 +85,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
     auto dbServices = std::make_shared<DbServices>(clock, preferences, secureStorage, &DatabasePathPolicy::getFilePath,
                                                    DbServices::FileRemover{},
                                                    syncConnection(appState, std::shared_ptr<KeyValueStore>(preferences)));
-    const BootDependencies deps{clock, applicationSupportDirectory(), std::move(dbServices)};
+    const BootDependencies deps{clock, applicationSupportDirectory(), std::move(dbServices), std::move(paymentScreens)};
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);
 

@@ -7,6 +7,11 @@
 #include "core/mesa/application/listeners/cleanup_pending_remote_mesa_deletion_listener.h"
 #include "core/mesa/application/socket/mesa_socket_io_event_register.h"
 #include "core/mesa/factories/mesa_cache_factories.h"
+#include "core/pdv_application/events/listeners/login_succeeded_listenner.h"
+#include "core/pdv_application/events/listeners/payment_listeners.h"
+#include "core/pdv_application/events/listeners/ui_event_listener.h"
+#include "core/venda/domain/ports/venda_local_remote_repository.h"
+#include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "infrastructure/services/db_services.h"
 
 #include "infrastructure/boot/initializers/init_adquirente_service.h"
@@ -42,6 +47,48 @@ std::shared_ptr<EngineInitializer> makeEngineInitializer(const Clock &clock, std
         });
 }
 
+// The table-sharing socket's services keep their scheduler for the whole process.
+Scheduler &socketScheduler() {
+    static QtScheduler scheduler;
+    return scheduler;
+}
+
+QCoro::Task<> openCompartilhadorSocket() {
+    InitCompartilhadorSocketIo init(SocketRegistry::I(), std::make_shared<MesaSocketIoEventRegister>(), socketScheduler());
+    co_await init.execute();
+}
+
+// Each listener of the payment loop lives as long as the process, subscribed once; each event builds its
+// repositories over the database as it is then, so the loop follows the database across logouts.
+void listenToPayments(ApplicationListeners &listeners, const BootDependencies &deps) {
+    const VendaRepositoryFactory vendas = [databases = deps.dbServices](PersistenceLocation location) {
+        return makeLocalOrRemoteVendaRepository(location, *databases);
+    };
+    listeners.stonePaymentProcessed = [vendas] {
+        static StonePaymentProcessedListener listener(vendas);
+        listener.listen();
+    };
+    listeners.cieloPaymentProcessed = [vendas] {
+        static CieloPaymentProcessedListener listener(vendas);
+        listener.listen();
+    };
+    listeners.paymentSuccessful = [vendas] {
+        static PaymentSuccesfulListenner listener(vendas);
+        listener.listen();
+    };
+    if (deps.paymentScreens) {
+        listeners.uiEvent = [navigator = deps.paymentScreens] {
+            static QtScheduler scheduler;
+            static UIEventListener listener(navigator, scheduler);
+            listener.listen();
+        };
+    }
+    listeners.loginSucceeded = [] {
+        static LoginSucceededListenner listener(&openCompartilhadorSocket);
+        listener.listen();
+    };
+}
+
 } // namespace
 
 BootInitializerList makeBootInitializers(const BootDependencies &deps) {
@@ -65,6 +112,7 @@ BootInitializerList makeBootInitializers(const BootDependencies &deps) {
             [databases, &clock] { return makePendingRemoteMesaDeletionStore(databases, clock); });
         listener.listen();
     };
+    listenToPayments(listeners, deps);
     list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), std::move(listeners)));
     AcquirerBridges bridges;
     bridges.stone = [] { StoneEventBridge(defaultPlatformChannels()).init(); };
@@ -77,9 +125,8 @@ BootServiceList makeBootServices(const BootDependencies &deps) {
     BootServiceList list;
     list.push_back(std::make_unique<CleanPrintFilesBootService>(FilePrintStoragePolicy(deps.supportDirectory),
                                                                 deps.clock));
-    static QtScheduler socketScheduler;
     list.push_back(std::make_unique<InitCompartilhadorSocketIo>(
-        SocketRegistry::I(), std::make_shared<MesaSocketIoEventRegister>(), socketScheduler));
+        SocketRegistry::I(), std::make_shared<MesaSocketIoEventRegister>(), socketScheduler()));
     return list;
 }
 

@@ -8,6 +8,7 @@ namespace pdv {
 
 class Clock;
 class DbServices;
+class PaymentScreenNavigator;
 
 /// What the boot steps are built with.
 struct BootDependencies {
@@ -15,6 +16,8 @@ struct BootDependencies {
     QString supportDirectory;
     /// The process's database service: opened by the boot, read by the job engine.
     std::shared_ptr<DbServices> dbServices;
+    /// Where the card-payment loop leads the screen; none leaves the payment screen's navigation unsubscribed.
+    std::shared_ptr<PaymentScreenNavigator> paymentScreens;
 };
 
 /// The initializers in their fixed order: jobs-engine listeners, on-ready listeners, connectivity,

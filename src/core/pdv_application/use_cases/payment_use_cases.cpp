@@ -41,8 +41,9 @@ QCoro::Task<VendaPtr> ProcessPaymentUseCase::execute(MeioPagamentoEntity meioPag
     try {
         adicionado.emplace(venda->addNewPagamento(m_clock, meioPagamento, usuario, valor));
     } catch (const VendaAlreadyPaid &) {
-        co_return venda;
+        // Nothing left to pay: not a failure, and nothing to store.
     }
+    if (!adicionado) co_return venda;
     if (!m_payments->canProceedWithTef(meioPagamento)) {
         VendaPtr armazenada = co_await storeAndRead(m_dispatcher, m_vendas, adicionado->venda);
         co_return armazenada;

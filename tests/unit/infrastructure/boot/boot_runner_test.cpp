@@ -80,7 +80,8 @@ TEST(BootLists, holdTheStepsInTheirFixedOrder) {
     const QTemporaryDir support;
     test::FakeSecureStorage secrets;
     const BootDependencies deps{time, support.path(),
-                                std::make_shared<DbServices>(time, std::make_shared<test::FakeKeyValueStore>(), secrets)};
+                                std::make_shared<DbServices>(time, std::make_shared<test::FakeKeyValueStore>(), secrets),
+                                nullptr};
     Log names;
     for (const auto &step : makeBootInitializers(deps)) names.push_back(step->name());
     for (const auto &step : makeBootServices(deps)) names.push_back(step->name());
