@@ -23,6 +23,7 @@
 #include "infrastructure/boot/services/clean_print_files_boot_service.h"
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
 #include "infrastructure/events/listenners/infra_services_on_db_ready.h"
+#include "infrastructure/platform/acquirer/acquirer_event_bridges.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/services/websocket/socket_registry.h"
 
@@ -113,7 +114,10 @@ BootInitializerList makeBootInitializers(const BootDependencies &deps) {
     };
     listenToPayments(listeners, deps);
     list.push_back(std::make_unique<InitApplicationListeners>(defaultPlatformChannels(), std::move(listeners)));
-    list.push_back(std::make_unique<InitAdquirenteService>(defaultPlatformChannels(), AcquirerBridges{}));
+    AcquirerBridges bridges;
+    bridges.stone = [] { StoneEventBridge(defaultPlatformChannels()).init(); };
+    bridges.cielo = [] { CieloEventBridge(defaultPlatformChannels()).init(); };
+    list.push_back(std::make_unique<InitAdquirenteService>(defaultPlatformChannels(), std::move(bridges)));
     return list;
 }
 

@@ -1,12 +1,35 @@
 #include "infrastructure/platform/platform_channels.h"
 
 #include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
 
 namespace pdv {
 
-QCoro::Task<QVariant> DesktopPlatformChannels::invokeMethod(QString channel, QString method) {
+QCoro::Task<QVariant> PlatformChannels::invokeMethod(QString channel, QString method) {
+    return invoke(std::move(channel), std::move(method), Json());
+}
+
+QCoro::Task<QVariant> PlatformChannels::invokeMethod(QString channel, QString method, Json arguments) {
+    return invoke(std::move(channel), std::move(method), std::move(arguments));
+}
+
+QCoro::Task<QVariant> DesktopPlatformChannels::invoke(QString channel, QString method, Json) {
     throw MissingPluginError(QStringLiteral("Nenhum tratador para ") + method + QStringLiteral(" no canal ") + channel);
     co_return QVariant();
+}
+
+void DesktopPlatformChannels::setMethodCallHandler(QString channel, MethodCallHandler handler) {
+    // Kept as a platform would keep it; nothing on a desktop ever calls it.
+    if (handler) {
+        m_handlers[channel] = std::move(handler);
+    } else {
+        m_handlers.erase(channel);
+    }
+}
+
+Stream<QVariantMap> DesktopPlatformChannels::receiveBroadcastStream(QString) {
+    // A stream without a source: listening gives an inert subscription, and nothing ever arrives.
+    return Stream<QVariantMap>();
 }
 
 PlatformChannels &defaultPlatformChannels() {

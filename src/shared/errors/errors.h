@@ -152,6 +152,12 @@ public:
     using PdvError::PdvError;
 };
 
+/// The platform's handler of a channel call answered with an error of its own.
+class PlatformError : public PdvError {
+public:
+    using PdvError::PdvError;
+};
+
 /// The text form of any thrown object: what() for a std::exception, a fixed text otherwise.
 [[nodiscard]] QString errorText(const std::exception &error);
 [[nodiscard]] QString errorText(const std::exception_ptr &error);

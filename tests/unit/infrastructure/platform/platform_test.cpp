@@ -22,7 +22,11 @@ public:
     std::map<QString, bool> failing;       // method -> the handler throws
     QStringList asked;
 
-    QCoro::Task<QVariant> invokeMethod(QString channel, QString method) override {
+    void setMethodCallHandler(QString, MethodCallHandler) override {}
+    Stream<QVariantMap> receiveBroadcastStream(QString) override { return {}; }
+
+protected:
+    QCoro::Task<QVariant> invoke(QString channel, QString method, Json) override {
         asked << channel + QLatin1Char('.') + method;
         if (failing.count(method)) throw std::runtime_error("falha no canal");
         const auto it = answers.find(method);
