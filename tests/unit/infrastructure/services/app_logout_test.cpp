@@ -79,7 +79,7 @@ protected:
                                 makeAppLogoutSteps(db, sockets, [this] { ++forgotten; }));
     }
 
-    sql::Connection &c() { return *db->appDb()->connection(); }
+    sql::Connection &c() { return db->appDb()->connection(); }
     [[nodiscard]] qint64 vendas() { return c().selectFirst(QStringLiteral("SELECT COUNT(*) FROM venda"))->at(0).toInt(); }
 
     /// Nothing of the session was touched.
