@@ -324,6 +324,15 @@ TEST_F(SelectPrinterTest, inactivePrintersAreListedAndChosenLikeActiveOnes) {
     EXPECT_TRUE(notifier.sheets.isEmpty());
 }
 
+TEST_F(SelectPrinterTest, aPrinterWithoutANameIsListedAsSuch) {
+    c().execute(QStringLiteral("UPDATE impressora SET nome = '' WHERE id = 'p-desligada'"));
+    auto model = open({});
+    const QModelIndex semNome = model->impressorasModel()->index(2);
+    EXPECT_EQ(semNome.data(PrinterPickListModel::NomeRole).toString(), QStringLiteral("Impressora sem nome"));
+    EXPECT_EQ(semNome.data(PrinterPickListModel::ModeloRole).toString(), QStringLiteral("generico"));
+    EXPECT_FALSE(semNome.data(PrinterPickListModel::SelecionadaRole).toBool()) << "nothing is chosen at first";
+}
+
 TEST_F(SelectPrinterTest, withoutPrintersPrintOnlyWarns) {
     c().execute(QStringLiteral("DELETE FROM impressora_terminal_map"));
     SelectPrinterFromListModel::Options options;
