@@ -36,6 +36,7 @@ PrinterLinkFactory loopbackOnlyLinks() {
             m_inner->open(host, port, std::move(done));
         }
         void write(const QByteArray &bytes, Done done) override { m_inner->write(bytes, std::move(done)); }
+        void queue(const QByteArray &bytes) override { m_inner->queue(bytes); }
         void close() override { m_inner->close(); }
 
     private:
@@ -131,6 +132,15 @@ TEST_F(PrinterSinks, eachGetIsAConnectionThatCarriesTheResetItsTicketsAndTheClos
     EXPECT_EQ(jobs[0], kReset + QByteArrayLiteral("\x1C.") + ticket);
     EXPECT_EQ(jobs[1], kReset + QByteArrayLiteral("\x1C.") + ticket + QByteArrayLiteral("\x1C.2"));
     EXPECT_TRUE(ticket.contains(QByteArray::fromHex("1D2111"))) << "size 4 is sent as 2";
+}
+
+TEST_F(PrinterSinks, aConnectionReleasedWithoutATicketStillDeliversItsReset) {
+    // The reset waits in the socket for the ticket that usually follows; a close must send it, not drop it.
+    (void)runTask(ThermalPrinterProvider::getReadyOrThrow(cozinha()));
+    runTask(ThermalPrinterProvider::release(cozinha()));
+    ASSERT_TRUE(waitUntil([] { return peer->printerJobs(QStringLiteral("Cozinha")).size() == 1; }));
+    const QJsonObject job = peer->printerJobs(QStringLiteral("Cozinha")).first().toObject();
+    EXPECT_EQ(fileBytes(job.value(QStringLiteral("file")).toString()), kReset);
 }
 
 TEST_F(PrinterSinks, aRefusingPrinterIsOff) {

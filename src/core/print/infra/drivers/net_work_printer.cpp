@@ -40,7 +40,7 @@ QCoro::Task<> NetWorkPrinter::connect() {
     if (!reached || m_link.get() != link) throw PrinterOff(QStringLiteral("Unkown"));
     m_open = true;
     // Whatever the last job left set on the printer is undone before the first ticket.
-    m_link->write(m_builder.reset(), [](const QString &) {});
+    m_link->queue(m_builder.reset());
 }
 
 QByteArray NetWorkPrinter::createNewPrinting() { return m_builder.reset(); }
