@@ -23,6 +23,7 @@ inline PrinterLinkFactory loopbackOnlyLinks() {
             m_inner->open(host, port, std::move(done));
         }
         void write(const QByteArray &bytes, Done done) override { m_inner->write(bytes, std::move(done)); }
+        void queue(const QByteArray &bytes) override { m_inner->queue(bytes); }
         void close() override { m_inner->close(); }
 
     private:

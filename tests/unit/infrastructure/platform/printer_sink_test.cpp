@@ -115,6 +115,15 @@ TEST_F(PrinterSinks, eachGetIsAConnectionThatCarriesTheResetItsTicketsAndTheClos
     EXPECT_TRUE(ticket.contains(QByteArray::fromHex("1D2111"))) << "size 4 is sent as 2";
 }
 
+TEST_F(PrinterSinks, aConnectionReleasedWithoutATicketStillDeliversItsReset) {
+    // The reset waits in the socket for the ticket that usually follows; a close must send it, not drop it.
+    (void)runTask(ThermalPrinterProvider::getReadyOrThrow(cozinha()));
+    runTask(ThermalPrinterProvider::release(cozinha()));
+    ASSERT_TRUE(waitUntil([] { return peer->printerJobs(QStringLiteral("Cozinha")).size() == 1; }));
+    const QJsonObject job = peer->printerJobs(QStringLiteral("Cozinha")).first().toObject();
+    EXPECT_EQ(fileBytes(job.value(QStringLiteral("file")).toString()), kReset);
+}
+
 TEST_F(PrinterSinks, aRefusingPrinterIsOff) {
     ASSERT_TRUE(peer->setPrinterMode(QStringLiteral("Cozinha"), QStringLiteral("refuse")));
     const std::exception_ptr failure = failureOf([&] { (void)runTask(ThermalPrinterProvider::getReadyOrThrow(cozinha())); });

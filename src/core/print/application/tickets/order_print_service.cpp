@@ -25,19 +25,18 @@ QString complementoText(const ComplementoPrintingEntity &complemento) {
     return out;
 }
 
-QByteArray lineBlock(ThermalPrinter &driver, const ProdutoPrintingEntity &linha) {
+void appendLineBlock(QByteArray &out, ThermalPrinter &driver, const ProdutoPrintingEntity &linha) {
     // A quantity of 0 means only new complements of a line the kitchen already has.
     QString nome = ticket::upperText(linha.nome);
     if (linha.quantidade == 0.0) nome += QStringLiteral(" (item já lançado)");
-    QByteArray out = driver.addRow({{removeDiacritics(nome), 10, ticket::kBoldLeft, 3},
-                                    {ticket::quantityText(linha.quantidade), 2, ticket::kBoldCentre, 2}});
+    driver.appendRow(out, {{removeDiacritics(nome), 10, ticket::kBoldLeft, 3},
+                           {ticket::quantityText(linha.quantidade), 2, ticket::kBoldCentre, 2}});
     for (const ObservacaoProdutoPrintingEntity &observacao : linha.observacoesProdutoPrinting) {
-        out += driver.addRow({{QStringLiteral("*   ") + removeDiacritics(observacao.observacao), 10, ticket::kBoldLeft, 2},
-                              {QString(), 2, PrintStyle{}, 1}});
+        driver.appendRow(out, {{QStringLiteral("*   ") + removeDiacritics(observacao.observacao), 10, ticket::kBoldLeft, 2},
+                               {QString(), 2, PrintStyle{}, 1}});
     }
     for (const ComplementoPrintingEntity &complemento : linha.complementosPrinting)
-        out += driver.addRow({{complementoText(complemento), 10, ticket::kBoldLeft, 2}, {QString(), 2, PrintStyle{}, 1}});
-    return out;
+        driver.appendRow(out, {{complementoText(complemento), 10, ticket::kBoldLeft, 2}, {QString(), 2, PrintStyle{}, 1}});
 }
 
 } // namespace
@@ -48,7 +47,6 @@ OrderPrintService::OrderPrintService(TipoVenda tipoVenda, std::shared_ptr<Config
 
 QByteArray OrderPrintService::build(ThermalPrinter &driver, const OrderPrintingJobEntity &event, TipoVenda tipoVenda,
                                     const QString &codigoTerminal, const QDateTime &now, bool isReprint) {
-    // Each block in its own statement: the driver's builder carries the style from one block to the next.
     QByteArray out = driver.createNewPrinting();
     out += ticket::senhaBlock(driver, event.senha);
     if (isReprint) out += ticket::reprintBlock(driver);
@@ -56,25 +54,27 @@ QByteArray OrderPrintService::build(ThermalPrinter &driver, const OrderPrintingJ
     QString titulo = tipoVenda == TipoVenda::mesa ? QStringLiteral("MESA: ") + event.numeroMesa.value_or(QString())
                                                   : QStringLiteral("BALCAO");
     titulo += QStringLiteral(" #") + event.codigoVenda;
-    out += driver.addText({.bold = true, .reverse = true, .align = PrintAlign::center, .height = 2, .width = 2}, titulo);
+    // Each block in the ticket's one buffer, in order: the driver's builder carries the style from one
+    // block to the next.
+    driver.appendText(out, {.bold = true, .reverse = true, .align = PrintAlign::center, .height = 2, .width = 2}, titulo);
     if (event.identificacao && !event.identificacao->isEmpty()) {
-        out += driver.addText({.bold = true, .reverse = true, .align = PrintAlign::center, .height = 2, .width = 1},
-                              QStringLiteral("IDENT.: ") + removeDiacritics(*event.identificacao));
+        driver.appendText(out, {.bold = true, .reverse = true, .align = PrintAlign::center, .height = 2, .width = 1},
+                          QStringLiteral("IDENT.: ") + removeDiacritics(*event.identificacao));
     }
     out += driver.addSkipLines(1);
-    out += driver.addText(ticket::kBoldLeft, QStringLiteral("CODIGO TER.: #") + codigoTerminal);
-    out += driver.addText(ticket::kBoldLeft, QStringLiteral("H. PED: ") + ticket::ticketTime(now));
-    out += driver.addText(ticket::kBoldLeft, QStringLiteral("ATEND.: ") + removeDiacritics(event.nomeUsuarioPdvResponsavel));
-    out += driver.addDivider();
-    out += driver.addRow({{QStringLiteral("PRODUTO"), 9, ticket::kBoldLeft, 1},
-                          {QString(), 1, ticket::kBoldLeft, 1},
-                          {QStringLiteral("QTD"), 2, ticket::kBoldCentre, 1}});
-    out += driver.addDivider();
+    driver.appendText(out, ticket::kBoldLeft, QStringLiteral("CODIGO TER.: #") + codigoTerminal);
+    driver.appendText(out, ticket::kBoldLeft, QStringLiteral("H. PED: ") + ticket::ticketTime(now));
+    driver.appendText(out, ticket::kBoldLeft, QStringLiteral("ATEND.: ") + removeDiacritics(event.nomeUsuarioPdvResponsavel));
+    driver.appendDivider(out);
+    driver.appendRow(out, {{QStringLiteral("PRODUTO"), 9, ticket::kBoldLeft, 1},
+                           {QString(), 1, ticket::kBoldLeft, 1},
+                           {QStringLiteral("QTD"), 2, ticket::kBoldCentre, 1}});
+    driver.appendDivider(out);
     out += driver.addSkipLines(1);
     const auto &linhas = event.produtosPrinting;
     for (std::size_t i = 0; i < linhas.size(); ++i) {
-        out += lineBlock(driver, linhas[i]);
-        if (i + 1 < linhas.size()) out += driver.addDivider();
+        appendLineBlock(out, driver, linhas[i]);
+        if (i + 1 < linhas.size()) driver.appendDivider(out);
     }
     out += driver.addCutPaper();
     return out;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace pdv {
@@ -37,6 +38,11 @@ public:
     [[nodiscard]] virtual QByteArray addRow(const std::vector<FlexCol> &columns) = 0;
     /// A full-width line of "-".
     [[nodiscard]] virtual QByteArray addDivider() = 0;
+    // The same blocks added to the end of `out`, for a long ticket built in one buffer rather than a
+    // buffer per line. A driver that builds in place overrides them; the bytes are the same either way.
+    virtual void appendText(QByteArray &out, const PrintStyle &style, const QString &text) { out += addText(style, text); }
+    virtual void appendRow(QByteArray &out, std::initializer_list<FlexCol> columns) { out += addRow(columns); }
+    virtual void appendDivider(QByteArray &out) { out += addDivider(); }
     [[nodiscard]] virtual QByteArray addSkipLines(int count) = 0;
     /// A line feed, a centred QR code of the data, a line feed.
     [[nodiscard]] virtual QByteArray addQrCode(const QString &data) = 0;

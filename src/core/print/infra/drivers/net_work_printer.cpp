@@ -40,29 +40,42 @@ QCoro::Task<> NetWorkPrinter::connect() {
     if (!reached || m_link.get() != link) throw PrinterOff(QStringLiteral("Unkown"));
     m_open = true;
     // Whatever the last job left set on the printer is undone before the first ticket.
-    m_link->write(m_builder.reset(), [](const QString &) {});
+    m_link->queue(m_builder.reset());
 }
 
 QByteArray NetWorkPrinter::createNewPrinting() { return m_builder.reset(); }
 
 QByteArray NetWorkPrinter::addText(const PrintStyle &style, const QString &text) {
-    // Two statements: the reset must change the builder's style before the line is built.
-    QByteArray out = m_builder.reset();
-    m_builder.appendText(out, text, clampToNetworkSizes(style));
+    QByteArray out;
+    appendText(out, style, text);
     return out;
+}
+
+void NetWorkPrinter::appendText(QByteArray &out, const PrintStyle &style, const QString &text) {
+    // The reset first: it changes the builder's style before the line is built.
+    m_builder.appendReset(out);
+    m_builder.appendText(out, text, clampToNetworkSizes(style));
 }
 
 QByteArray NetWorkPrinter::addRow(const std::vector<FlexCol> &columns) {
-    std::vector<FlexCol> clamped = columns;
-    for (FlexCol &col : clamped)
-        col.styles = clampToNetworkSizes(col.styles);
-    QByteArray out = m_builder.reset();
-    EscPosFlexTable table(m_builder);
-    table.appendRow(out, std::move(clamped));
+    QByteArray out;
+    appendRowOf(out, columns);
     return out;
 }
 
+void NetWorkPrinter::appendRow(QByteArray &out, std::initializer_list<FlexCol> columns) {
+    appendRowOf(out, std::span<const FlexCol>(columns.begin(), columns.size()));
+}
+
+void NetWorkPrinter::appendRowOf(QByteArray &out, std::span<const FlexCol> columns) {
+    m_builder.appendReset(out);
+    // A row prints in its first column's style; only that one needs its sizes cut.
+    if (!columns.empty()) EscPosFlexTable(m_builder).appendRow(out, columns, clampToNetworkSizes(columns.front().styles));
+}
+
 QByteArray NetWorkPrinter::addDivider() { return m_builder.divider(); }
+
+void NetWorkPrinter::appendDivider(QByteArray &out) { m_builder.appendDivider(out); }
 
 QByteArray NetWorkPrinter::addSkipLines(int count) { return m_builder.feed(count); }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 
 namespace pdv {
 
@@ -30,6 +31,9 @@ public:
     [[nodiscard]] QByteArray addText(const PrintStyle &style, const QString &text) override;
     [[nodiscard]] QByteArray addRow(const std::vector<FlexCol> &columns) override;
     [[nodiscard]] QByteArray addDivider() override;
+    void appendText(QByteArray &out, const PrintStyle &style, const QString &text) override;
+    void appendRow(QByteArray &out, std::initializer_list<FlexCol> columns) override;
+    void appendDivider(QByteArray &out) override;
     [[nodiscard]] QByteArray addSkipLines(int count) override;
     [[nodiscard]] QByteArray addQrCode(const QString &data) override;
     /// Bytes that don't decode: ValidationDomainError "Invalid image bytes for thermal printer".
@@ -46,6 +50,7 @@ public:
 
 private:
     void close();
+    void appendRowOf(QByteArray &out, std::span<const FlexCol> columns);
 
     EthernetConnection m_address;
     Scheduler &m_scheduler;

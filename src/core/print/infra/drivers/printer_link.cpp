@@ -52,9 +52,19 @@ public:
         if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) finishWrites({});
     }
 
+    void queue(const QByteArray &bytes) override {
+        if (m_socket.state() != QAbstractSocket::ConnectedState) return;
+        // Left in the socket's buffer without a flush: the ticket that nearly always follows in the same
+        // turn takes it along in one send, which spares the system a segment and the event loop a round
+        // of notifier changes.
+        if (m_socket.write(bytes) != bytes.size()) failAll(m_socket.errorString());
+    }
+
     void close() override {
         if (m_closed) return;
         m_closed = true;
+        // What was queued goes before the end of the stream.
+        if (m_socket.state() == QAbstractSocket::ConnectedState) m_socket.flush();
         // A graceful close, so the printer takes the end of the stream as the end of the job; what Qt still
         // buffers is dropped only when the connection never opened or broke.
         if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) {

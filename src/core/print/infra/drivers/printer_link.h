@@ -23,6 +23,11 @@ public:
     virtual void open(const QString &host, quint16 port, Done done) = 0;
     /// `done` once every byte has been handed over to the system.
     virtual void write(const QByteArray &bytes, Done done) = 0;
+    /// Bytes nobody waits for: a link may hold them back to go with the next write, or on its own on the
+    /// next turn of the event loop, in the same order. A failure shows in what is written next.
+    virtual void queue(const QByteArray &bytes) {
+        write(bytes, [](const QString &) {});
+    }
     virtual void close() = 0;
 };
 

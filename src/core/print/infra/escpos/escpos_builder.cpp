@@ -60,11 +60,22 @@ int greyOverWhite(QRgb pixel) {
 
 }   // namespace
 
+namespace {
+
+constexpr char kResetBytes[] = {kEscByte, '@', kEscByte, 't', char(2)};
+
+}   // namespace
+
 QByteArray EscPosBuilder::reset() {
     m_current = PrintStyle{};
     // Shared, not rebuilt: every text and row of a ticket starts with it.
-    static const QByteArray kReset = QByteArray().append(kEscByte).append('@').append(kEscByte).append('t').append(char(2));
+    static const QByteArray kReset(kResetBytes, sizeof kResetBytes);
     return kReset;
+}
+
+void EscPosBuilder::appendReset(QByteArray &out) {
+    m_current = PrintStyle{};
+    out.append(kResetBytes, sizeof kResetBytes);
 }
 
 void EscPosBuilder::appendStyleCommands(QByteArray &out, const PrintStyle &style) {
@@ -86,21 +97,32 @@ QByteArray EscPosBuilder::text(const QString &text, const PrintStyle &style) {
 }
 
 void EscPosBuilder::appendText(QByteArray &out, const QString &text, const PrintStyle &style) {
+    beginLine(out, style, text.size());
+    appendCp850(out, text);
+    out.append(kLfByte);
+}
+
+void EscPosBuilder::beginLine(QByteArray &out, const PrintStyle &style, qsizetype room) {
     // Room for the whole line at once: position, at most four style commands and FS ., the text, LF.
-    const qsizetype needed = out.size() + 4 + 14 + text.size() + 1;
+    const qsizetype needed = out.size() + 4 + 14 + room + 1;
     if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
     out.append(kEscByte).append('$').append(char(0)).append(char(0));
     appendStyleCommands(out, style);
-    appendCp850(out, text);
-    out.append(kLfByte);
 }
 
 QByteArray EscPosBuilder::feed(int count) const { return QByteArray(std::max(count, 0), kLfByte); }
 
 QByteArray EscPosBuilder::divider() {
-    static const QString kNarrow(charactersPerLine(PaperWidth::mm58), QLatin1Char('-'));
-    static const QString kWide(charactersPerLine(PaperWidth::mm80), QLatin1Char('-'));
-    return text(m_paper == PaperWidth::mm58 ? kNarrow : kWide, PrintStyle{});
+    QByteArray out;
+    appendDivider(out);
+    return out;
+}
+
+void EscPosBuilder::appendDivider(QByteArray &out) {
+    const qsizetype width = charactersPerLine(m_paper);
+    beginLine(out, PrintStyle{}, width);
+    out.append(width, '-');
+    out.append(kLfByte);
 }
 
 QByteArray EscPosBuilder::cut() const { return feed(5).append(kGsByte).append('V').append('0'); }

@@ -21,14 +21,21 @@ public:
 
     /// Printer reset and code page 850 (ESC @, ESC t 2); the style is the default again.
     [[nodiscard]] QByteArray reset();
+    /// reset()'s bytes added to the end of `out`.
+    void appendReset(QByteArray &out);
     /// One line at print position 0 in the style: the changed attributes, the text in code page 850, LF.
     [[nodiscard]] QByteArray text(const QString &text, const PrintStyle &style);
     /// text()'s bytes added to the end of `out`.
     void appendText(QByteArray &out, const QString &text, const PrintStyle &style);
+    /// A line of text() written in pieces: this starts it (position 0 and the style), the caller adds the
+    /// text in code page 850, then the LF. `room` is about the size of the text to come.
+    void beginLine(QByteArray &out, const PrintStyle &style, qsizetype room);
     /// `count` line feeds.
     [[nodiscard]] QByteArray feed(int count) const;
     /// A full line of "-" in the default style.
     [[nodiscard]] QByteArray divider();
+    /// divider()'s bytes added to the end of `out`.
+    void appendDivider(QByteArray &out);
     /// Five line feeds, then a full cut.
     [[nodiscard]] QByteArray cut() const;
     /// A centred QR code of the data (module size 8, error correction L), the data in Latin-1 with "?" for

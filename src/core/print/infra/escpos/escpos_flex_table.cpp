@@ -3,6 +3,8 @@
 #include "core/print/infra/escpos/escpos_builder.h"
 #include "core/print/infra/escpos/escpos_text.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace pdv {
@@ -33,37 +35,59 @@ QString EscPosFlexTable::pad(const QString &text, int width, PrintAlign align) {
     return out;
 }
 
-QByteArray EscPosFlexTable::addRow(std::vector<FlexCol> columns) {
+QByteArray EscPosFlexTable::addRow(const std::vector<FlexCol> &columns) {
     QByteArray out;
-    appendRow(out, std::move(columns));
+    appendRow(out, columns);
     return out;
 }
 
-void EscPosFlexTable::appendRow(QByteArray &out, std::vector<FlexCol> columns) {
+void EscPosFlexTable::appendRow(QByteArray &out, std::span<const FlexCol> columns) {
+    if (!columns.empty()) appendRow(out, columns, columns.front().styles);
+}
+
+namespace {
+
+/// The printable text in code page 850 filled with spaces to `width`: one byte per character, so the
+/// padding in bytes is the padding in characters.
+void appendPaddedCp850(QByteArray &out, const QString &printable, int width, PrintAlign align) {
+    const qsizetype missing = width - printable.size();
+    qsizetype before = 0;
+    if (missing > 0 && align == PrintAlign::right) before = missing;
+    if (missing > 0 && align == PrintAlign::center) before = missing / 2;
+    if (before > 0) out.append(before, ' ');
+    appendCp850(out, printable);
+    if (missing - before > 0) out.append(missing - before, ' ');
+}
+
+}   // namespace
+
+void EscPosFlexTable::appendRow(QByteArray &out, std::span<const FlexCol> columns, const PrintStyle &lineStyle) {
+    if (columns.empty()) return;
+    const PrintStyle style{lineStyle.bold, lineStyle.reverse, PrintAlign::left, lineStyle.height, lineStyle.width};
     // Laid out in the form the printer shows, one character per printed byte, so that a character the
     // encoder replaces (an emoji, a decomposed accent) can't shift the columns.
-    for (FlexCol &col : columns)
-        col.text = toPrintableText(col.text);
-
-    QString text;
-    const auto fits = [this](const FlexCol &col) { return BaseFlexTable::fitsAsItIs(col.text, m_table.columnWidth(col.flex)); };
-    if (!columns.empty() && std::all_of(columns.cbegin(), columns.cend(), fits)) {
-        // One line with every column as it is, as most rows are: the same line the table would lay out.
-        for (const FlexCol &col : columns)
-            appendPadded(text, col.text, m_table.columnWidth(col.flex), col.styles.align);
-        const PrintStyle &first = columns.front().styles;
-        m_builder.appendText(out, text,
-                             PrintStyle{first.bold, first.reverse, PrintAlign::left, first.height, first.width});
+    QVarLengthArray<QString, 4> texts;
+    bool fit = true;
+    for (const FlexCol &col : columns) {
+        texts.append(toPrintableText(col.text));
+        fit = fit && BaseFlexTable::fitsAsItIs(texts.back(), m_table.columnWidth(col.flex));
+    }
+    if (fit) {
+        // One line with every column as it is, as most rows are: the same line the table would lay out,
+        // written straight into the ticket.
+        m_builder.beginLine(out, style, charactersPerLine(m_table.paper()));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            appendPaddedCp850(out, texts[qsizetype(i)], m_table.columnWidth(columns[i].flex), columns[i].styles.align);
+        out.append('\n');
         return;
     }
-    for (const PhysicalLine &line : m_table.buildPhysicalTable(columns)) {
+    std::vector<FlexCol> printable(columns.begin(), columns.end());
+    for (std::size_t i = 0; i < printable.size(); ++i) printable[i].text = texts[qsizetype(i)];
+    for (const PhysicalLine &line : m_table.buildPhysicalTable(printable)) {
         if (line.columns.empty()) continue;
-        text.resize(0);   // keeps the room of the line before
-        for (const PhysicalColumn &col : line.columns)
-            appendPadded(text, col.text, col.width, col.styles.align);
-        const PrintStyle &first = line.columns.front().styles;
-        m_builder.appendText(out, text,
-                             PrintStyle{first.bold, first.reverse, PrintAlign::left, first.height, first.width});
+        m_builder.beginLine(out, style, charactersPerLine(m_table.paper()));
+        for (const PhysicalColumn &col : line.columns) appendPaddedCp850(out, col.text, col.width, col.styles.align);
+        out.append('\n');
     }
 }
 

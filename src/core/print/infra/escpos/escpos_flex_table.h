@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <span>
 #include <vector>
 
 namespace pdv {
@@ -17,9 +18,12 @@ public:
     /// The builder must outlive the table.
     explicit EscPosFlexTable(EscPosBuilder &builder);
 
-    [[nodiscard]] QByteArray addRow(std::vector<FlexCol> columns);
+    [[nodiscard]] QByteArray addRow(const std::vector<FlexCol> &columns);
     /// addRow()'s bytes added to the end of `out`.
-    void appendRow(QByteArray &out, std::vector<FlexCol> columns);
+    void appendRow(QByteArray &out, std::span<const FlexCol> columns);
+    /// The same with `lineStyle` in place of the first column's style (a printer that can't print its
+    /// sizes gets them cut).
+    void appendRow(QByteArray &out, std::span<const FlexCol> columns, const PrintStyle &lineStyle);
 
     /// The text filled with spaces to `width` by the alignment; a text as wide or wider is left alone.
     [[nodiscard]] static QString pad(const QString &text, int width, PrintAlign align);
