@@ -43,12 +43,16 @@ function register(app) {
     return operacao;
   };
 
+  // A means names its fiscal form by the form's name, as the terminal reads it.
+  const formaFiscal = (meio) =>
+    store.rows("forma_pagamento_fiscal").find((f) => f.nome === meio.forma_pagamento_fiscal_ref || f.id === meio.forma_pagamento_fiscal_ref);
+
   const resumoPagamentos = (vendas) => {
     const pagamentos = vendas.flatMap((v) => v.pagamentos || []);
     const meios = new Map();
     for (const p of pagamentos) {
       const meio = store.row("meio_pagamento", p.meioPagamentoId) || { nome: p.meioPagamentoId };
-      const forma = store.row("forma_pagamento_fiscal", meio.forma_pagamento_fiscal_ref) || { nome: "" };
+      const forma = formaFiscal(meio) || { nome: "" };
       const atual = meios.get(p.meioPagamentoId) || {
         nomeMeioPagamento: meio.nome,
         nomeFormaPagamentoFiscal: forma.nome,
@@ -60,7 +64,8 @@ function register(app) {
     }
     const dinheiro = pagamentos.filter((p) => {
       const meio = store.row("meio_pagamento", p.meioPagamentoId);
-      return meio && meio.forma_pagamento_fiscal_ref === "fpf-01";
+      const forma = meio && formaFiscal(meio);
+      return forma && forma.nome === "dinheiro";
     });
     const total = sum(pagamentos, (p) => p.valor);
     const totalTroco = sum(pagamentos, (p) => p.troco);
