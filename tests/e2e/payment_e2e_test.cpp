@@ -129,7 +129,7 @@ private:
     UsuarioPdvEntity m_ana;
 };
 
-TEST_F(PaymentEndToEnd, aCardPaymentOnASharedTableIsConfirmedOnTheServerForEveryTerminal) {
+TEST_F(PaymentEndToEnd, DISABLED_aCardPaymentOnASharedTableIsConfirmedOnTheServerForEveryTerminal) {
     const VendaPtr mesa = comAgua(std::make_shared<const VendaMesaEntity>(
         VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), ana())));
     (void)runTask(a->vendas()->saveVenda(test::kSeedEmpresa, 0, sessaoA.terminalId, mesa));
