@@ -195,7 +195,7 @@ TEST(CaixaInstante, readsTheUsualIsoFormsAndWritesThemBack) {
     struct Case {
         const char *text;
         const char *written;   // nullptr: the text does not parse
-        Qt::TimeSpec spec;
+        Qt::TimeSpec zona;
     };
     const std::vector<Case> cases = {
         {"2026-03-10T10:00:00Z", "2026-03-10T10:00:00.000Z", Qt::UTC},
@@ -224,7 +224,7 @@ TEST(CaixaInstante, readsTheUsualIsoFormsAndWritesThemBack) {
             continue;
         }
         ASSERT_TRUE(parsed) << c.text;
-        EXPECT_EQ(parsed->momento.timeSpec(), c.spec) << c.text;
+        EXPECT_EQ(parsed->momento.timeSpec(), c.zona) << c.text;
         EXPECT_EQ(formatCaixaInstante(parsed->momento, parsed->micros), QString::fromUtf8(c.written)) << c.text;
     }
 }
