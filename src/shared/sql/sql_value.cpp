@@ -35,6 +35,11 @@ QString SqlValue::toText() const {
     return {};
 }
 
+QString SqlValue::takeText() {
+    if (auto *t = std::get_if<QString>(&m_value)) return std::move(*t);
+    return toText();
+}
+
 QByteArray SqlValue::toBlob() const {
     if (const auto *b = std::get_if<QByteArray>(&m_value)) return *b;
     return toText().toUtf8();

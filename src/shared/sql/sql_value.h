@@ -38,6 +38,8 @@ public:
     [[nodiscard]] double toReal() const;
     /// The text form: a text as is, a number in decimal, a blob as UTF-8, null as an empty text.
     [[nodiscard]] QString toText() const;
+    /// toText, taking a stored text over instead of sharing it: for a row read once and dropped.
+    [[nodiscard]] QString takeText();
     [[nodiscard]] QByteArray toBlob() const;
     /// How the value reads in a message: null as "null", texts without quotes.
     [[nodiscard]] QString debugText() const;
@@ -65,6 +67,7 @@ public:
 
     [[nodiscard]] int size() const { return int(m_values.size()); }
     [[nodiscard]] const SqlValue &at(int index) const { return m_values.at(size_t(index)); }
+    [[nodiscard]] SqlValue &at(int index) { return m_values.at(size_t(index)); }
     /// The value under a column name; throws RowMappingError when the row has no such column.
     [[nodiscard]] const SqlValue &at(const QString &name) const;
     [[nodiscard]] bool has(const QString &name) const { return indexOf(name) >= 0; }

@@ -310,7 +310,10 @@ std::shared_ptr<const std::vector<int>> TableInfo::positionsIn(const SqlRow &row
     return positions;
 }
 
-std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix) const {
+template <class Row_>
+std::vector<FieldValue> TableInfo::readFields(Row_ &row, const QString &prefix) const {
+    // A row the caller drops is read through a mutable reference: its texts are moved, not shared.
+    constexpr bool taking = !std::is_const_v<Row_>;
     const auto positions = positionsIn(row, prefix);
     static const SqlValue none;
     std::vector<FieldValue> fields;
@@ -319,6 +322,13 @@ std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix
         const ColumnDef &column = m_columns[i];
         const int index = (*positions)[i];
         const SqlValue &value = index < 0 ? none : row.at(index);
+        const auto text = [&] {
+            if constexpr (taking) {
+                return row.at(index).takeText();
+            } else {
+                return value.toText();
+            }
+        };
         if (value.isNull()) {
             if (!column.nullable) {
                 throw RowMappingError(
@@ -329,7 +339,7 @@ std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix
         }
         switch (column.kind) {
         case ColumnKind::Text:
-            fields.emplace_back(value.toText());
+            fields.emplace_back(text());
             break;
         case ColumnKind::Integer:
             fields.emplace_back(readInteger(value, m_name, column.sqlName));
@@ -344,12 +354,18 @@ std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix
             fields.emplace_back(QDateTime::fromMSecsSinceEpoch(value.toInt() * 1000, Qt::LocalTime));
             break;
         case ColumnKind::JsonMap:
-            fields.emplace_back(JsonMap::fromText(value.toText()));
+            fields.emplace_back(JsonMap::fromText(text()));
             break;
         }
     }
     return fields;
 }
+
+std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix) const {
+    return readFields(row, prefix);
+}
+
+std::vector<FieldValue> TableInfo::read(SqlRow &&row, const QString &prefix) const { return readFields(row, prefix); }
 
 std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
     if (!json.is_object()) throw RowMappingError(QStringLiteral("%1: esperado um objeto JSON").arg(m_rowClass));

@@ -116,6 +116,8 @@ public:
     /// Throws InvalidDataException with one line per refused column.
     void checkIntegrity(const Insertable &insertable, bool inserting) const;
     [[nodiscard]] std::vector<FieldValue> read(const SqlRow &row, const QString &prefix) const;
+    /// The same, taking the row's texts over: for a row that is dropped once read.
+    [[nodiscard]] std::vector<FieldValue> read(SqlRow &&row, const QString &prefix) const;
     [[nodiscard]] std::vector<FieldValue> readJson(const Json &json) const;
     void writeJson(const std::vector<FieldValue> &fields, Json &out) const;
     [[nodiscard]] QString rowText(const std::vector<FieldValue> &fields) const;
@@ -133,6 +135,8 @@ public:
 
 private:
     [[nodiscard]] std::shared_ptr<const std::vector<int>> positionsIn(const SqlRow &row, const QString &prefix) const;
+    template <class Row_>
+    [[nodiscard]] std::vector<FieldValue> readFields(Row_ &row, const QString &prefix) const;
     [[nodiscard]] Statement insertStatement(const QString &verb, bool upsert, const std::string &written) const;
     [[nodiscard]] QString upsertTail(const ColumnMap &map) const;
 
@@ -354,6 +358,10 @@ public:
     /// Reads a result row; with a prefix, the columns are read as prefix.column (joins).
     [[nodiscard]] Row map(const SqlRow &row, const QString &prefix = {}) const {
         return assemble(info().read(row, prefix));
+    }
+    /// Reads a result row that is dropped afterwards, taking its texts over rather than sharing them.
+    [[nodiscard]] Row map(SqlRow &&row, const QString &prefix = {}) const {
+        return assemble(info().read(std::move(row), prefix));
     }
 
     // Statements inside a body.

@@ -225,14 +225,16 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
         });
         const auto grupos = cardapioGruposPorId(*m_db, c);
         std::vector<ProdutoEntity> produtos;
+        produtos.reserve(m_ultimaLeituraProdutos.load(std::memory_order_relaxed));
         // Each row is mapped as it comes: the whole menu's rows are never held at once.
         c.selectEach(statement, where.params(), [&](sql::SqlRow &&row) {
-            ProdutoData produto = m_db->produto().map(row);
+            ProdutoData produto = m_db->produto().map(std::move(row));
             const auto grupo = grupos.find(produto.grupoProdutosId);
             if (grupo == grupos.end()) return;
             produtos.push_back(CardapioMapper::produtoFromRowToEntity(std::move(produto), grupo->second));
         });
         if (!porGrupoComplementos) cardapioOrdenarPorOrdem(produtos);
+        m_ultimaLeituraProdutos.store(produtos.size(), std::memory_order_relaxed);
         return produtos;
     });
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace pdv {
@@ -36,6 +37,9 @@ public:
 
 private:
     std::shared_ptr<AppDatabase> m_db;
+    /// How many products the last product read gave: the next one is sized alike, so the whole menu
+    /// (a few thousand large records) is not moved again each time the list grows.
+    std::atomic<std::size_t> m_ultimaLeituraProdutos{0};
 };
 
 } // namespace pdv
