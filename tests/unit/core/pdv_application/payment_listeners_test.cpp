@@ -39,11 +39,14 @@ public:
     QCoro::Task<std::optional<VendaRow>> getVendaById(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<VendaRow>> getVendaByTefIdentifier(QString) override {
         fail();
-        co_return byTefId;
+        // co_return moves from a member it is handed: the sale is read again after its confirmation.
+        std::optional<VendaRow> row = byTefId;
+        co_return row;
     }
     QCoro::Task<std::optional<VendaRow>> getLastVendaWithTefPayment(QString) override {
         fail();
-        co_return lastWithTef;
+        std::optional<VendaRow> row = lastWithTef;
+        co_return row;
     }
     QCoro::Task<std::vector<MesaResumidaResponse>> findManyMesasResumidas() override { co_return {}; }
 
@@ -138,7 +141,7 @@ TEST_F(PaymentListenersTest, anApprovedStoneAnswerConfirmsTheLocalSaleEvenWhenTh
     EXPECT_TRUE(failed.events.empty());
 }
 
-TEST_F(PaymentListenersTest, DISABLED_aSaleTheServerHoldsIsConfirmedThereAndNotLocally) {
+TEST_F(PaymentListenersTest, aSaleTheServerHoldsIsConfirmedThereAndNotLocally) {
     (void)vendaComTef(QStringLiteral("9001"));
     server->byTefId = runTask(repo->getVendaById(QStringLiteral("venda-b1")));
     PaymentSuccesfulListenner successful(vendas);
