@@ -14,6 +14,8 @@ class TovraPaymentWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(ui.window, nullptr);
+        // Tall enough for the whole dialog without scrolling, as on a terminal's portrait screen.
+        ui.window->resize(800, 1000);
         fakeRouter.setWindow(ui.window);
         router.init(&fakeRouter);
     }

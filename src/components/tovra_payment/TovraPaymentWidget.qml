@@ -36,8 +36,7 @@ Popup {
         function onCloseRequested() { root.close() }
     }
     onOpened: Qt.callLater(function () { root.pageModel.firstFrame() })
-    // Its opener deletes it once closed.
-    onClosed: root.pageModel.dispose()
+    // Its opener deletes it, and the model with it, once closed.
 
     Flickable {
         anchors.fill: parent
