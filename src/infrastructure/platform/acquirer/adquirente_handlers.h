@@ -51,14 +51,21 @@ public:
     [[nodiscard]] QString generateTefIdentifier() const override;
 };
 
-/// PagBank: starts the payment on the terminal, whose answer says whether it began.
+/// PagBank: follows the payment on the terminal until it is approved or the operator gives up, one
+/// attempt at a time across the process, with the payment-in-progress dialog fed by the terminal's events.
 class PagbankAdquirenteHandler final : public AdquirenteHandler {
 public:
     PagbankAdquirenteHandler(PaymentProcessors processors, PagseguroMethodBridge methods, PagseguroEventBridge events)
         : m_processors(std::move(processors)), m_methods(methods), m_events(events) {}
     [[nodiscard]] Adquirente adquirente() const override { return Adquirente::PagSeguro; }
     [[nodiscard]] QString generateTefIdentifier() const override;
+    /// Ends when the attempt ends: approved, not started by the terminal, or cancelled. StateError "Já
+    /// existe um pagamento em andamento" while another attempt is pending.
     [[nodiscard]] QCoro::Task<> processPayment(PagamentoEntity pagamento) override;
+    /// Aborts the running attempt on the terminal and frees the next one, even when the abort fails.
+    [[nodiscard]] QCoro::Task<> cancelPayment();
+    /// Whether an attempt holds the process-wide lock.
+    [[nodiscard]] static bool paymentPending();
 
     [[nodiscard]] static QString cnpjAdquirente() { return cnpj(Adquirente::PagSeguro); }
     [[nodiscard]] static TipoIntegracaoPagamento tipoIntegracao() { return TipoIntegracaoPagamento::Integrado; }

@@ -39,11 +39,14 @@ public:
     QCoro::Task<std::optional<VendaRow>> getVendaById(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<VendaRow>> getVendaByTefIdentifier(QString) override {
         fail();
-        co_return byTefId;
+        // co_return moves from a member it is handed: the sale is read again after its confirmation.
+        std::optional<VendaRow> row = byTefId;
+        co_return row;
     }
     QCoro::Task<std::optional<VendaRow>> getLastVendaWithTefPayment(QString) override {
         fail();
-        co_return lastWithTef;
+        std::optional<VendaRow> row = lastWithTef;
+        co_return row;
     }
     QCoro::Task<std::vector<MesaResumidaResponse>> findManyMesasResumidas() override { co_return {}; }
 
@@ -77,14 +80,15 @@ protected:
         test::drainEvents();
     }
 
-    /// A counter sale stored with one card payment sent to the terminal under `tefId`.
-    VendaPtr vendaComTef(const QString &tefId, const char *id = "venda-b1") {
+    /// A counter sale stored with one card payment sent to the terminal under `tefId`; each sale needs its
+    /// own line id, as a launched item's id is unique across sales.
+    VendaPtr vendaComTef(const QString &tefId, const char *id = "venda-b1", const char *linhaId = "l1") {
         auto acquirer = std::make_shared<test::FakePaymentService>();
         acquirer->tef = true;
         acquirer->nextTefId = tefId;
         const auto processar = makeProcessPaymentUseCase(PersistenceLocation::local, databases, acquirer, clock);
         return runTask(processar->execute(test::meio(pagamento::FormasPagamentoAceitas::CREDIT),
-                                          ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}, std::nullopt, id)),
+                                          ptr(balcao({linhaCompleta(linhaId, "2026-03-10T15:10:00.000Z")}, std::nullopt, id)),
                                           test::usuario(), 0));
     }
 
@@ -138,7 +142,7 @@ TEST_F(PaymentListenersTest, anApprovedStoneAnswerConfirmsTheLocalSaleEvenWhenTh
     EXPECT_TRUE(failed.events.empty());
 }
 
-TEST_F(PaymentListenersTest, DISABLED_aSaleTheServerHoldsIsConfirmedThereAndNotLocally) {
+TEST_F(PaymentListenersTest, aSaleTheServerHoldsIsConfirmedThereAndNotLocally) {
     (void)vendaComTef(QStringLiteral("9001"));
     server->byTefId = runTask(repo->getVendaById(QStringLiteral("venda-b1")));
     PaymentSuccesfulListenner successful(vendas);
@@ -214,9 +218,9 @@ TEST_F(PaymentListenersTest, aRefusedCardLeadsToThePaymentScreenOfThisTerminalsL
     EXPECT_TRUE(approved.events.empty());
 }
 
-TEST_F(PaymentListenersTest, DISABLED_theServersLastCardSaleComesBeforeTheLocalOne) {
+TEST_F(PaymentListenersTest, theServersLastCardSaleComesBeforeTheLocalOne) {
     (void)vendaComTef(QStringLiteral("9001"));
-    (void)vendaComTef(QStringLiteral("9002"), "venda-b2");
+    (void)vendaComTef(QStringLiteral("9002"), "venda-b2", "l2");
     server->lastWithTef = runTask(repo->getVendaById(QStringLiteral("venda-b1")));
     StonePaymentProcessedListener stone(vendas);
     stone.listen();

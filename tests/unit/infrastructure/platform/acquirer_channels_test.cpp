@@ -211,11 +211,14 @@ TEST(PagbankAdquirenteHandler, startsThePaymentWithTheTypeOfItsForm) {
     for (const Case &c : {Case{FormasPagamentoAceitas::CREDIT, 1}, Case{FormasPagamentoAceitas::DEBIT, 2},
                           Case{FormasPagamentoAceitas::VALE_REFEICAO, 3}, Case{FormasPagamentoAceitas::PIX, 5}}) {
         test::FakeAcquirerChannels channels(PlataformOptions::PagSeguro);
-        test::runTask(makePagbankAcquirerHandler(channels)->processPayment(
-            pagamentoDe(meioDe(c.forma, true), QStringLiteral("Ref0123456"), 0.5)));
+        const auto handler = makePagbankAcquirerHandler(channels);
+        // A started payment lasts until the terminal's result or a cancel.
+        QCoro::Task<> attempt = handler->processPayment(pagamentoDe(meioDe(c.forma, true), QStringLiteral("Ref0123456"), 0.5));
         EXPECT_EQ(sentText(channels, QStringLiteral("pagseguroChannel"), QStringLiteral("pagSeguroPayment")),
                   QStringLiteral(R"({"amount":50,"type":%1,"installmentType":1,"installments":1,"userReference":"Ref0123456","printReceipt":true})")
                       .arg(c.type));
+        test::runTask(static_cast<PagbankAdquirenteHandler &>(*handler).cancelPayment());
+        test::runTask(std::move(attempt));
     }
 }
 

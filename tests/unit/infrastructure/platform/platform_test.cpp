@@ -3,6 +3,7 @@
 #include "infrastructure/platform/device_info.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
 #include "shared/http/app_info_headers.h"
 #include "support/run_task.h"
 
