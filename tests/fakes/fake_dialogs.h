@@ -15,7 +15,9 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace pdv::test {
 
@@ -59,8 +61,39 @@ public:
         co_return answer;
     }
 
+    QCoro::Task<> informational(QString title, QStringList lines, bool, bool, QString, QString) override {
+        informationals << title + QStringLiteral(" | ") + lines.join(u'|');
+        co_return;
+    }
+    /// Types the queued texts in turn and confirms each, as the operator does after a refused word; a
+    /// none in the queue is "Voltar", an empty queue a tap outside.
+    QCoro::Task<std::optional<bool>> confirmWithText(QString title, QString, QString, QString,
+                                                     QString confirmWord) override {
+        wordConfirms << title + QStringLiteral(" | ") + confirmWord;
+        while (!typedWords.empty()) {
+            const std::optional<QString> typed = typedWords.front();
+            typedWords.pop_front();
+            if (!typed) co_return false;
+            if (confirmWordMatches(*typed, confirmWord)) co_return true;
+            refusedWords << *typed;
+        }
+        co_return std::nullopt;
+    }
+    QCoro::Task<> cantProceedMesaOp(QString title, std::function<QCoro::Task<>()> onRetry,
+                                    DialogAction onDismiss) override {
+        cantProceed << title;
+        cantProceedHadActions.push_back(bool(onRetry) || bool(onDismiss));
+        co_return;
+    }
+
     QStringList confirms;
     std::deque<std::optional<bool>> confirmAnswers;
+    QStringList informationals;   // "title | line|line"
+    QStringList wordConfirms;     // "title | word"
+    std::deque<std::optional<QString>> typedWords;
+    QStringList refusedWords;
+    QStringList cantProceed;
+    std::vector<bool> cantProceedHadActions;
     QStringList errors;
     QStringList reasonTitles;
     std::deque<std::optional<QString>> reasons;
@@ -78,7 +111,11 @@ public:
         co_return;
     }
 
+    /// What escaped an action, as the error sheet would show it.
+    void reportActionFailure(const QString &message) override { failures << message; }
+
     QStringList sheets;   // "title | message"
+    QStringList failures;
     std::vector<std::optional<schema::TiposDeNotificacao>> kinds;
     std::vector<std::optional<double>> heights;
 };
