@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     [[nodiscard]] QString message() const { return m_f.message.value_or(QString()); }
     void setMessage(std::optional<QString> value) { m_f.message = std::move(value); }
     [[nodiscard]] bool hasMessage() const { return m_f.message.has_value(); }
+    /// The error that made the action fail, for a screen that tells failures apart. Kept in memory only:
+    /// never serialised nor compared.
+    [[nodiscard]] const std::exception_ptr &error() const { return m_error; }
+    void setError(std::exception_ptr value) { m_error = std::move(value); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "TryBaseOutputStruct"; }
 
@@ -43,6 +48,7 @@ protected:
 
 private:
     Fields m_f;
+    std::exception_ptr m_error;
 };
 
 /// The answer of an action that changes a sale: success, message and the sale after it.

@@ -1,0 +1,248 @@
+// The table and counter actions over a real local database. Which road a table takes follows the
+// terminal's table-sharing preference, as the screens find it.
+#include "app_kit/actions/balcao_create_new_venda.h"
+#include "app_kit/actions/balcao_has_new_items_to_save.h"
+#include "app_kit/actions/balcao_recupera_venda_nao_finalizada.h"
+#include "app_kit/actions/mesa_add_new_mesa.h"
+#include "app_kit/actions/mesa_get_byid.h"
+#include "app_kit/actions/mesa_has_new_items_to_save.h"
+#include "app_kit/actions/mesa_list_mesas_resumidas.h"
+#include "app_kit/actions/mesa_on_back_to_mesas_without_save.h"
+#include "app_kit/actions/mesa_on_open_existent_mesa.h"
+#include "app_kit/actions/mesa_on_save_mesa.h"
+#include "app_kit/actions/pagamento_new_pagamento_action.h"
+#include "app_kit/actions/venda_cancel_venda.h"
+#include "app_kit/actions/venda_finaliza_venda.h"
+#include "app_kit/actions/save_mesa_block.h"
+#include "app_kit/actions/venda_upsert_venda.h"
+#include "core/job/application/job_engine.h"
+#include "core/job/repositories/job_db_repository.h"
+#include "core/mesa/application/cache/pending_remote_mesa_deletion_store.h"
+#include "core/mesa/application/mappers/venda_mesa_mapper.h"
+#include "core/mesa/factories/mesa_cache_factories.h"
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "core/shared/cache/tovra_app_services.h"
+#include "core/shared/cache/tovra_app_state.h"
+#include "fakes/fake_payment_service.h"
+#include "fakes/fake_router.h"
+#include "fakes/fixed_database_source.h"
+#include "unit/core/shared/terminal_context_fakes.h"
+#include "unit/core/venda/venda_db_file.h"
+
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+// This terminal with table sharing as given.
+class TerminalCompartilhando final : public ConfiguracoesRepositoryContract {
+public:
+    explicit TerminalCompartilhando(bool compartilhar) : m_compartilhar(compartilhar) {}
+    QCoro::Task<TerminalEntity> getTerminal() override {
+        TerminalEntity terminal;
+        terminal.id = QStringLiteral("t1");
+        co_return terminal;
+    }
+    Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override {
+        const bool compartilhar = m_compartilhar;
+        return Stream<PreferenciasTerminalEntity>([compartilhar](Stream<PreferenciasTerminalEntity>::Listener listener) {
+            PreferenciasTerminalEntity p;
+            p.compartilharMesas = compartilhar;
+            listener(p);
+            return Subscription();
+        });
+    }
+
+private:
+    bool m_compartilhar;
+};
+
+class VendaPersistenciaActions : public VendaDbFixture {
+protected:
+    VendaPersistenciaActions() { compartilhar(false); }
+    ~VendaPersistenciaActions() override {
+        TovraAppServices::setJobEngine(nullptr);
+        TovraAppState::markNotLoaded();
+        drainEvents();
+    }
+
+    void compartilhar(bool on) {
+        TovraAppState::markNotLoaded();
+        runTask(TovraAppState::init(std::make_shared<TerminalCompartilhando>(on), std::make_shared<EmpresaFixa>(),
+                                    windows));
+        drainEvents();
+        // Jobs are stored and never run.
+        auto engine = std::make_shared<JobEngine>(std::make_shared<JobDbRepository>(db),
+                                                  std::make_shared<JobHandlerRegistry>(), relogio, relogio);
+        engine->stop();
+        TovraAppServices::setJobEngine(engine);
+    }
+    VendaActionsContext contexto() { return {.databases = fonte, .clock = relogio, .payments = pagamentos}; }
+    // The server is never reached here: a table pending deletion is answered before any call.
+    VendaActionsContext semServidor() {
+        VendaActionsContext c = contexto();
+        c.remote.makeRemoteRepository = [] { return std::shared_ptr<VendaRemoteRepository>(); };
+        c.remote.makeLock = [] { return std::shared_ptr<LockMesaHandler>(); };
+        return c;
+    }
+
+    VirtualTime relogio{utc("2026-03-10T16:00:00.000Z")};
+    std::shared_ptr<const AppDatabaseSource> fonte = std::make_shared<FixedDatabaseSource>(db);
+    std::shared_ptr<FakePaymentService> pagamentos = std::make_shared<FakePaymentService>();
+};
+
+TEST_F(VendaPersistenciaActions, aLocalTableIsOpenedAsTypedOrRefusedWithTheDomainsText) {
+    struct Case {
+        const char *numero;
+        QStringList abertas;
+        bool success;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"007", {"7", "3"}, true, QStringLiteral("Mesa criada com sucesso")},
+        {"3", {"7", "3"}, false, QStringLiteral("Já existe uma mesa com esse número")},
+        {"1a", {}, false, QStringLiteral("Valor inválido para número da mesa")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.numero);
+        const qint64 antes = count(QStringLiteral("venda"));
+        const TryModifyVendaOutputStruct out =
+            runTask(mesaAddNewMesa(contexto(), usuario().toStruct(), QString::fromLatin1(c.numero), c.abertas));
+        EXPECT_EQ(out.success(), c.success);
+        EXPECT_EQ(out.message(), c.message);
+        EXPECT_EQ(count(QStringLiteral("venda")), antes + (c.success ? 1 : 0));
+        if (c.success) {
+            EXPECT_EQ(out.venda().mesaInfo().numeroMesa(), QStringLiteral("007"));
+            EXPECT_FALSE(out.venda().vendaCompartilhada());
+        }
+    }
+}
+
+TEST_F(VendaPersistenciaActions, aLocalTableIsReadListedComparedAndLeftByItsStoredCopy) {
+    const TryModifyVendaOutputStruct aberta =
+        runTask(mesaAddNewMesa(contexto(), usuario().toStruct(), QStringLiteral("12"), {}));
+    ASSERT_TRUE(aberta.success()) << aberta.message().toStdString();
+    const QString id = aberta.venda().id();
+
+    const TryBaseOutputStruct abrir = runTask(mesaOnOpenExistentMesa(contexto(), id, usuario().toStruct()));
+    EXPECT_TRUE(abrir.success());
+    EXPECT_EQ(abrir.message(), QStringLiteral("Sucesso ao abrir mesa"));
+    EXPECT_FALSE(abrir.error());
+
+    const VendaEntityStruct lida = runTask(mesaGetByid(contexto(), id));
+    EXPECT_EQ(lida.id(), id);
+    try {
+        (void)runTask(mesaGetByid(contexto(), QStringLiteral("nenhuma")));
+        FAIL() << "sem exceção";
+    } catch (const PdvError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Venda não encontrada"))) << e.message().toStdString();
+    }
+
+    const std::vector<MesaResumidaStruct> resumo = runTask(mesaListMesasResumidas(contexto()));
+    ASSERT_EQ(resumo.size(), 1U);
+
+    // The screen's copy holds a line that was never stored: it has new items, yet leaving it deletes the
+    // stored, empty table.
+    const VendaEntityStruct naTela = VendaDomainPresenter::toStruct(*ptr(VendaMesaMapper::fromStruct(lida, relogio))
+                                                                         ->addProduto(relogio, linha({})));
+    EXPECT_TRUE(runTask(mesaHasNewItemsToSave(contexto(), naTela)));
+    EXPECT_FALSE(runTask(mesaHasNewItemsToSave(contexto(), lida)));
+    runTask(mesaOnBackToMesasWithoutSave(contexto(), naTela));
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("id = '%1'").arg(id)), 0);
+    EXPECT_THROW(runTask(mesaOnBackToMesasWithoutSave(contexto(), naTela)), std::exception);
+}
+
+TEST_F(VendaPersistenciaActions, aFailedSaveOfATableLeavesTheScreenWhereItIs) {
+    const TryModifyVendaOutputStruct aberta =
+        runTask(mesaAddNewMesa(contexto(), usuario().toStruct(), QStringLiteral("5"), {}));
+    ASSERT_TRUE(aberta.success()) << aberta.message().toStdString();
+
+    FakeRouter router;
+    VendaActionsContext fechado{.databases = std::make_shared<FixedDatabaseSource>(), .clock = relogio};
+    EXPECT_THROW(runTask(saveMesaBlock(fechado, router, aberta.venda(), usuario().toStruct())), StateError);
+    EXPECT_TRUE(router.replaced.empty());
+}
+
+TEST_F(VendaPersistenciaActions, aSharedTablePendingDeletionIsGoneWithTheErrorKept) {
+    compartilhar(true);
+    runTask(makePendingRemoteMesaDeletionStore(fonte, relogio)
+                ->markPendingDeletion(QStringLiteral("venda-m1"), QStringLiteral("on_back_to_mesas_without_save")));
+    const TryBaseOutputStruct out =
+        runTask(mesaOnOpenExistentMesa(semServidor(), QStringLiteral("venda-m1"), usuario().toStruct()));
+    EXPECT_FALSE(out.success());
+    EXPECT_EQ(out.message(), QStringLiteral("Mesa não encontrada"));
+    ASSERT_TRUE(out.error());
+    try {
+        std::rethrow_exception(out.error());
+    } catch (const NotFoundApiError &e) {
+        EXPECT_EQ(e.status().value_or(0), 404);
+    } catch (...) {
+        ADD_FAILURE() << "não é NotFoundApiError";
+    }
+}
+
+TEST_F(VendaPersistenciaActions, aCounterSaleIsCreatedUnstoredRecoveredAndStoredLocallyEvenWhenSharing) {
+    compartilhar(true);
+    const TryModifyVendaOutputStruct nenhuma = runTask(balcaoRecuperaVendaNaoFinalizada(contexto()));
+    EXPECT_TRUE(nenhuma.success());
+    EXPECT_EQ(nenhuma.message(), QStringLiteral("Venda recuperada com sucesso"));
+    EXPECT_FALSE(nenhuma.hasVenda());
+
+    const TryModifyVendaOutputStruct nova = runTask(balcaoCreateNewVenda(contexto(), usuario().toStruct()));
+    ASSERT_TRUE(nova.success()) << nova.message().toStdString();
+    EXPECT_EQ(nova.message(), QStringLiteral("Nova Venda balcão criada"));
+    EXPECT_EQ(count(QStringLiteral("venda")), 0);
+
+    const VendaEntityStruct comLinha = VendaDomainPresenter::toStruct(
+        *VendaDomainMapper::fromStruct(nova.venda(), relogio)->addProduto(relogio, linhaCompleta("l1", "2026-03-10T15:10:00.000Z")));
+    EXPECT_TRUE(runTask(balcaoHasNewItemsToSave(contexto(), comLinha)));
+    const TryBaseOutputStruct stored = runTask(vendaUpsertVenda(contexto(), comLinha));
+    ASSERT_TRUE(stored.success()) << stored.message().toStdString();
+    EXPECT_EQ(stored.message(), QStringLiteral("Upsert realizado com sucesso"));
+    EXPECT_FALSE(runTask(balcaoHasNewItemsToSave(contexto(), comLinha)));
+
+    const TryModifyVendaOutputStruct recuperada = runTask(balcaoRecuperaVendaNaoFinalizada(contexto()));
+    ASSERT_TRUE(recuperada.hasVenda());
+    EXPECT_EQ(recuperada.venda().id(), nova.venda().id());
+
+    // A table sale goes to the local database too, never to the server, whatever the preference says.
+    const TryBaseOutputStruct mesaLocal = runTask(vendaUpsertVenda(contexto(), VendaDomainPresenter::toStruct(mesa({}))));
+    EXPECT_TRUE(mesaLocal.success()) << mesaLocal.message().toStdString();
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("id = 'venda-m1'")), 1);
+}
+
+TEST_F(VendaPersistenciaActions, aPaymentOnAPaidSaleIsRefusedAndNothingIsStored) {
+    const VendaEntityStruct aberta = VendaDomainPresenter::toStruct(balcao({linha({})}));
+    const MeioPagamentoEntityStruct dinheiro = meio(pagamento::FormasPagamentoAceitas::MONEY).toStruct();
+    const TryModifyVendaOutputStruct paga =
+        runTask(pagamentoNewPagamentoAction(contexto(), aberta, usuario().toStruct(), dinheiro, 0));
+    ASSERT_TRUE(paga.success()) << paga.message().toStdString();
+    EXPECT_EQ(paga.message(), QStringLiteral("Pagamento adicionado"));
+    EXPECT_EQ(paga.venda().pagamentos().size(), 1U);
+    EXPECT_EQ(count(QStringLiteral("pagamento")), 1);
+
+    const TryModifyVendaOutputStruct outra =
+        runTask(pagamentoNewPagamentoAction(contexto(), paga.venda(), usuario().toStruct(), dinheiro, 5));
+    EXPECT_FALSE(outra.success());
+    EXPECT_EQ(outra.message(), QStringLiteral("Venda já está paga"));
+    EXPECT_FALSE(outra.hasVenda());
+    EXPECT_EQ(count(QStringLiteral("pagamento")), 1);
+}
+
+TEST_F(VendaPersistenciaActions, refusalsOfCancelAndFinalizeReachTheMessage) {
+    const VendaEntityStruct vazia = VendaDomainPresenter::toStruct(balcao({}));
+    const TryBaseOutputStruct fim = runTask(vendaFinalizaVenda(contexto(), vazia, FiscalPayload{}));
+    EXPECT_FALSE(fim.success());
+    EXPECT_FALSE(fim.message().isEmpty());
+
+    VendaEntityStruct estranha = vazia;
+    estranha.setTipoVenda(QStringLiteral("delivery"));
+    const TryBaseOutputStruct cancel =
+        runTask(vendaCancelVenda(contexto(), estranha, usuario("cancelou").toStruct(), QStringLiteral("   ")));
+    EXPECT_FALSE(cancel.success());
+    EXPECT_FALSE(cancel.message().isEmpty());
+}
+
+} // namespace
+} // namespace pdv::test
