@@ -28,7 +28,7 @@ Item {
                 required property var modelData
                 required property int index
                 objectName: "acao" + index
-                iconName: modelData.icone === "printer" ? "printer" : "receipt-text-outline"
+                iconName: modelData.icone
                 title: modelData.titulo
                 subtitle: modelData.subtitulo
                 chevron: modelData.chevron

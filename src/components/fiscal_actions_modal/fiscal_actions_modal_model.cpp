@@ -26,10 +26,10 @@ FiscalActionsModalModel::FiscalActionsModalModel(OnAction onAction, ActionFailur
     : PageModel(parent), m_onAction(std::move(onAction)), m_reporter(reporter) {}
 
 QVariantList FiscalActionsModalModel::acoes() {
-    return {fiscalActionEntry(u"Cancelar Nota Fiscal", u"Cancelar nota fiscal emitida", false, "error", "cancel",
+    return {fiscalActionEntry(u"Cancelar Nota Fiscal", u"Cancelar nota fiscal emitida", false, "error", "close-circle",
                               FiscalAction::cancelarNotaFiscal),
             fiscalActionEntry(u"Corrigir Nota", u"Alterar número NFCe ou CPF/CNPJ", true, "warning",
-                              "file-document-edit-outline", FiscalAction::corrigirNota),
+                              "receipt-text-outline", FiscalAction::corrigirNota),
             fiscalActionEntry(u"Imprimir NFCe", u"Reimprimir nota fiscal do consumidor", true, "primary", "printer",
                               FiscalAction::imprimirNfce)};
 }

@@ -49,7 +49,7 @@ QVariantList FiscalOptionsModalModel::opcoes() const {
                            QStringLiteral("printer"), FiscalOption::imprimir)};
     if (m_fiscalAtivo) {
         out << fiscalOptionEntry(QStringLiteral("Enviar para NFe"), QStringLiteral("Nota Fiscal Modelo (55) A4"),
-                     QStringLiteral("file-document-outline"), FiscalOption::enviarNfe);
+                     QStringLiteral("receipt-text-outline"), FiscalOption::enviarNfe);
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "components/nfe_cpf_cnpj_modal/nfe_cpf_cnpj_modal_model.h"
 
+#include "app_kit/actions/venda_set_cliente_action.h"
 #include "app_kit/qml_action.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
@@ -19,6 +20,12 @@ QString onlyDigits(const QString &text) {
     return out;
 }
 } // namespace
+
+NfeCpfCnpjModalModel::SetClienteNaVenda NfeCpfCnpjModalModel::vendaSetCliente(const Clock &clock) {
+    return [&clock](VendaEntityStruct venda, std::optional<ClienteEntityStruct> cliente) {
+        return vendaSetClienteAction(clock, std::move(venda), std::move(cliente));
+    };
+}
 
 NfeCpfCnpjModalModel::NfeCpfCnpjModalModel(Options options, ActionFailureReporter &reporter, QObject *parent)
     : PageModel(parent), m_options(std::move(options)), m_reporter(reporter),

@@ -17,6 +17,7 @@
 namespace pdv {
 
 class ActionFailureReporter;
+class Clock;
 
 /// The client an NF-e is issued to: a registered client must be chosen; its CNPJ, else its CPF, goes
 /// with the confirmation.
@@ -36,6 +37,9 @@ public:
     /// Puts the client on the sale and gives the updated sale back.
     using SetClienteNaVenda =
         std::function<QCoro::Task<VendaEntityStruct>(VendaEntityStruct venda, std::optional<ClienteEntityStruct> cliente)>;
+
+    /// vendaSetClienteAction over the clock, which must outlive what is returned.
+    [[nodiscard]] static SetClienteNaVenda vendaSetCliente(const Clock &clock);
 
     struct Options {
         OnConfirm onConfirm{};
