@@ -10,6 +10,8 @@
 #include "pages/configurar/impressoras_config/impressoras_config_model.h"
 #include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
+#include "pages/pagamento/pagamento_divide/pagamento_divide_model.h"
+#include "pages/pagamento/payment_page/payment_page_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
@@ -223,7 +225,9 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(route(u"ConfirmacaoVendaPage"_s, u"/confirmacaoVendaPage"_s, u"ConfirmacaoVendaPageWidget"_s, [](P p) {
         return ConfirmacaoVendaPageParams{usuario(p, u"responsavel"_s), p.getParam<TipoVenda>(u"tipoVenda"_s)};
     }));
-    r.push_back(plain(u"PagamentoDivide"_s, u"/pagamentoDivide"_s, u"PagamentoDivideWidget"_s));
+    // divideQuantity is accepted in the location but the page shows the same content for any value.
+    r.push_back(routedScreen<PagamentoDivideModel>(u"PagamentoDivide"_s, u"/pagamentoDivide"_s,
+                                                   u"pages/pagamento/pagamento_divide/PagamentoDivideWidget.qml"_s));
     r.push_back(route(u"PagamentoInicio"_s, u"/pagamentoInicio"_s, u"PagamentoInicioWidget"_s, [](P p) {
         auto notification = p.getParam<NotificationInfoStruct>(u"notification"_s);
         auto vendaContext = venda(p, u"vendaContextParameter"_s);
@@ -271,7 +275,8 @@ std::vector<FFRoute> createRoutes() {
         return VendaMesaParams{usuario(p, u"usuarioPdv"_s), p.getParam<QString>(u"mesaIdFromList"_s),
                                flag(p, u"existentMesa"_s), venda(p, u"fromContext"_s)};
     }));
-    r.push_back(plain(u"PaymentPage"_s, u"/paymentPage"_s, u"PaymentPageWidget"_s));
+    r.push_back(routedScreen<PaymentPageModel>(u"PaymentPage"_s, u"/paymentPage"_s,
+                                               u"pages/pagamento/payment_page/PaymentPageWidget.qml"_s));
     r.push_back(plain(u"Preferencias"_s, u"/preferencias"_s, u"PreferenciasWidget"_s));
     // Only pushed, never linked to: their records travel in the navigation extra.
     r.push_back(serviced(
