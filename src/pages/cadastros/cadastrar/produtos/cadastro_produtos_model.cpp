@@ -1,6 +1,7 @@
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 
 #include "core/pdv_application/actions/registry_list_actions.h"
+#include "core/pessoa/application/use_cases/acesso_use_cases.h"
 #include "core/pessoa/factories/make_acesso_use_cases.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
