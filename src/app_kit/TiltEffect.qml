@@ -21,6 +21,12 @@ Item {
         run.restart()
     }
 
+    // Back to rest, untilted, whatever point the run had reached.
+    function stop() {
+        run.stop()
+        root._hasRun = false
+    }
+
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 

@@ -74,6 +74,8 @@ public:
 
 signals:
     void rootWindowChanged();
+    /// The page shown changed (a navigation or a pop).
+    void locationChanged();
 };
 
 /// The query of a navigation from optional texts: the absent ones are left out.

@@ -9,6 +9,7 @@
 #include "ui/gate/db_usuario_pdv_reader.h"
 #include "ui/gate/protected_gate.h"
 #include "ui/guards/route_block_guard.h"
+#include "ui/overlays/global_overlay_service.h"
 #include "ui/overlays/notifier.h"
 
 #include <QLocale>
@@ -31,13 +32,15 @@ void RootView::setUp() {
     m_router = createRouter();
     m_router->setScreenServices(m_screens.get());
     m_services.appRouter.init(m_router.get());
-    RouteBlockGuard::init(m_services.appRouter, m_services.connectivity);
+    m_offline = std::make_unique<GlobalOverlayService>(m_services.engine, m_services.appRouter, m_services.notifier,
+                                                       m_services.connectivity);
+    RouteBlockGuard::init(m_services.appRouter, m_services.connectivity, *m_offline);
 }
 
 void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases) {
     m_databases = std::move(databases);
     m_usuarios = std::make_unique<DbUsuarioPdvReader>(*m_databases);
-    m_prompter = std::make_unique<QmlPasswordPrompter>(m_services.engine, m_services.appRouter);
+    m_prompter = std::make_unique<QmlPasswordPrompter>(m_services.engine, m_services.appRouter, &scheduler);
     m_screens = std::make_unique<ScreenServices>(ScreenServices{
         .clock = m_services.clock,
         .scheduler = scheduler,

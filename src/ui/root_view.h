@@ -16,6 +16,7 @@ class AppDatabaseSource;
 class AppRouter;
 class Clock;
 class Connectivity;
+class GlobalOverlayService;
 class Notifier;
 class PasswordPrompter;
 class Scheduler;
@@ -41,7 +42,7 @@ public:
     RootView &operator=(const RootView &) = delete;
 
     /// Starts the socket lifecycle, builds the router (initial location "/"), stores it as the app's router
-    /// (a router stored earlier stays) and starts the route guard, whose failure is thrown.
+    /// (a router stored earlier stays) and starts the route guard over the offline notice, whose failure is thrown.
     void setUp();
     /// The services of the screens that need more than navigation, over the process's database service;
     /// until this runs those routes show their placeholder.
@@ -55,6 +56,7 @@ private:
     Services m_services;
     SocketLifecycleManager m_sockets;
     std::unique_ptr<StackRouter> m_router;
+    std::unique_ptr<GlobalOverlayService> m_offline;
     std::shared_ptr<const AppDatabaseSource> m_databases;
     std::unique_ptr<UsuarioPdvReader> m_usuarios;
     std::unique_ptr<PasswordPrompter> m_prompter;

@@ -85,7 +85,6 @@ TEST_F(GrupoComplementosEndToEnd, aManagersPasswordThenNovoAndSalvarPostTheGroup
                     {{QStringLiteral("usuarioPdv"), *usuarioParam(garcom->toStruct())}});
     settle();
     ui.typeInto("pinPassField", kSenhaGerente);
-    ui.tapNamed("pinPassConfirm");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames().size() == gruposNoSeed; }, 5000)) << shownNames().size();
 
     ui.tapNamed("novoButton");

@@ -83,7 +83,6 @@ TEST_F(GruposProdutosEndToEnd, theGroupsComeByOrdemAndTheFormOffersTheBackOffice
     router->goNamed(QStringLiteral("CadastroGrupos"), {{QStringLiteral("usuarioPdv"), *usuarioParam(garcom->toStruct())}});
     settle();
     ui.typeInto("pinPassField", kSenhaDoGerente);
-    ui.tapNamed("pinPassConfirm");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames().size() == 3; }, 5000)) << shownNames().size();
     EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Bebidas"), QStringLiteral("Pratos"), QStringLiteral("Sobremesas")}));
     ASSERT_NE(ui.waitFor("grupoRow0"), nullptr);

@@ -119,7 +119,6 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
     ASSERT_TRUE(QTest::qWaitFor([this] { return router->currentRouteName() == QStringLiteral("PinPass"); }, 5000));
     settle();
     ui.typeInto("pinPassField", QStringLiteral("1234"));
-    ui.tapNamed("pinPassConfirm");
     ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 8000)) << rowsShown();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("HistoricoVendas"));
     EXPECT_EQ(ui.textOf("chipConcluidaNumero"), QStringLiteral("14"));

@@ -134,7 +134,6 @@ TEST_F(LaunchedItemDialogEndToEnd, aTypedQuantityASupervisorsDiscountAndARemoval
     auto refrigerante = openModificaProdutoLancado(services, venda, linha(venda, QStringLiteral("Refrigerante lata")));
     ui.typeInto("valorField", QStringLiteral("10"));
     ui.typeInto("pinPassField", kSenhaGerente);
-    ui.tapNamed("pinPassConfirm");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 5,40"); }, 5000))
         << ui.textOf("valorFinal").toStdString();
     ui.typeInto("quantidadeField", QStringLiteral("3"));
@@ -147,7 +146,6 @@ TEST_F(LaunchedItemDialogEndToEnd, aTypedQuantityASupervisorsDiscountAndARemoval
     auto agua = openModificaProdutoLancado(services, venda, linha(venda, QStringLiteral("Água mineral")));
     ui.tapNamed("excluirButton");
     ui.typeInto("pinPassField", kSenhaGerente);
-    ui.tapNamed("pinPassConfirm");
     ui.typeInto("reason", QStringLiteral("cliente desistiu"));
     ui.tapNamed("confirmButton");
     const std::optional<VendaEntityStruct> depoisDaRemocao = closed(std::move(agua));

@@ -32,6 +32,11 @@ public:
     [[nodiscard]] QString currentLocation() const override { return location; }
     [[nodiscard]] QQuickWindow *rootWindow() const override { return m_window; }
 
+    /// Shows another page, as a navigation would.
+    void setLocation(const QString &where) {
+        location = where;
+        Q_EMIT locationChanged();
+    }
     void setWindow(QQuickWindow *window) {
         m_window = window;
         Q_EMIT rootWindowChanged();

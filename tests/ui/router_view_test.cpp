@@ -4,7 +4,12 @@
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/nav/stack_router.h"
+#include "app_kit/qml_action.h"
+#include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
 #include "core/shared/application/connectivity.h"
+#include "core/shared/cache/tovra_app_state.h"
+#include "infrastructure/services/connectivity_service.h"
+#include "infrastructure/services/reachability_checker.h"
 #include "fakes/fake_router.h"
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"
@@ -13,12 +18,15 @@
 #include "ui/gate/protected_gate.h"
 #include "ui/gate/usuario_pdv_reader.h"
 #include "ui/guards/route_block_guard.h"
+#include "ui/overlays/global_overlay_service.h"
 #include "ui/overlays/notifier.h"
 #include "ui/root_view.h"
+#include "unit/core/shared/terminal_context_fakes.h"
 #include "ui/ui_window.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -161,40 +169,152 @@ TEST(ProtectedWidgetView, showsTheContentOnlyOnceLetIn) {
     for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
 }
 
-TEST(PinPassModalView, closesWithTheUserOfTheTypedPassword) {
+QQuickItem *findShown(QQuickItem *item, const QString &name) {
+    if (item->objectName() == name && item->isVisible()) return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findShown(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void clickItem(QQuickWindow *window, QQuickItem *item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+struct PinDialogView {
     test::UiWindow ui;
-    ASSERT_NE(ui.window, nullptr);
     test::FakeRouter fakeRouter;
-    fakeRouter.setWindow(ui.window);
     AppRouter appRouter;
-    appRouter.init(&fakeRouter);
-    QmlPasswordPrompter prompter(ui.host.engine(), appRouter);
-    const AuthorizeByPassword authorize = [](QString password) -> QCoro::Task<UsuarioPdvEntity> {
-        if (password != QLatin1String("4321")) throw ValidationDomainError(QStringLiteral("Senha incorreta"));
+    VirtualTime time;
+    QStringList typed;
+    std::optional<std::optional<UsuarioPdvEntity>> outcome;
+    AuthorizeByPassword authorize = [this](QString password) -> QCoro::Task<UsuarioPdvEntity> {
+        typed << password;
+        if (password != QLatin1String("4321")) throw PermissionError(QStringLiteral("Senha incorreta"));
         co_return UsuarioPdvEntity{.id = QStringLiteral("g7")};
     };
-    std::optional<std::optional<UsuarioPdvEntity>> outcome;
-    const auto ask = [&]() -> QCoro::Task<> {
+
+    PinDialogView() {
+        fakeRouter.setWindow(ui.window);
+        appRouter.init(&fakeRouter);
+    }
+    QCoro::Task<> ask(QmlPasswordPrompter &prompter) {
         QCoro::Task<std::optional<UsuarioPdvEntity>> modal = prompter.renderModal({authorize, {}});
         outcome = co_await std::move(modal);
-    };
-    auto asking = ask();
-    QPointer<QQuickItem> field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (field = ui.find(QStringLiteral("pinPassField"))) != nullptr; }, 2000));
-    field->setProperty("text", QStringLiteral("0000"));
-    ui.tap(ui.find(QStringLiteral("pinPassConfirm")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("pinPassError")) != nullptr; }, 2000));
-    EXPECT_EQ(ui.find(QStringLiteral("pinPassError"))->property("text").toString(), QStringLiteral("Senha incorreta"));
-    ui.tapOutside();   // the barrier does not close it
-    test::drainEvents();
-    EXPECT_FALSE(outcome.has_value());
+    }
+    [[nodiscard]] QQuickItem *find(const char *name) const { return ui.find(QString::fromLatin1(name)); }
+    [[nodiscard]] QString fieldText() const { return find("pinPassField")->property("text").toString(); }
+};
 
-    field->setProperty("text", QStringLiteral("4321"));
-    ui.tap(ui.find(QStringLiteral("pinPassConfirm")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 2000));
-    ASSERT_TRUE(outcome->has_value());
-    EXPECT_EQ((*outcome)->id, QStringLiteral("g7"));
-    for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+TEST(PinPassModalView, keypadAndKeyboardTypeThePinAFailureClearsItAndAPassClosesWithTheUser) {
+    PinDialogView v;
+    ASSERT_NE(v.ui.window, nullptr);
+    QmlPasswordPrompter prompter(v.ui.host.engine(), v.appRouter, &v.time);
+    auto asking = v.ask(prompter);
+    ASSERT_NE(v.ui.waitFor("pinKey1"), nullptr);
+    QQuickItem *field = v.find("pinPassField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));
+
+    v.ui.tap(v.find("pinKey1"));
+    EXPECT_EQ(v.find("pinKey1")->property("color").value<QColor>(), QColor(QStringLiteral("#003366")));
+    v.time.advance(60ms);
+    EXPECT_EQ(v.find("pinKey1")->property("color").value<QColor>(), QColor(QStringLiteral("#EFF2F6")));
+    v.ui.tap(v.find("pinKey2"));
+    QTest::keyClick(v.ui.window, Qt::Key_3);
+    QTest::keyClick(v.ui.window, Qt::Key_9);
+    QTest::keyClick(v.ui.window, Qt::Key_Backspace);
+    v.ui.tap(v.find("pinKey0"));
+    v.ui.tap(v.find("pinKey5"));   // a fifth press adds nothing
+    EXPECT_EQ(v.fieldText(), QStringLiteral("1230"));
+    EXPECT_EQ(v.find("pinPosition3")->property("color").value<QColor>(), QColor(QStringLiteral("#530CA3")));
+
+    v.time.advance(300ms);
+    test::drainEvents();
+    EXPECT_EQ(v.typed, QStringList{QStringLiteral("1230")});
+    EXPECT_EQ(v.ui.textOf("pinPassError"), QStringLiteral("Senha incorreta"));
+    EXPECT_EQ(v.find("pinPosition0")->property("color").value<QColor>(), QColor(QStringLiteral("#C34848")));
+    EXPECT_TRUE(v.find("pinKey1")->isEnabled());
+    EXPECT_FALSE(field->hasActiveFocus());
+    v.ui.tapOutside();   // the barrier does not close it
+    test::drainEvents();
+    EXPECT_FALSE(v.outcome.has_value());
+    v.time.advance(600ms);
+    EXPECT_EQ(v.fieldText(), QString());
+    EXPECT_EQ(v.ui.textOf("pinPassError"), QString());
+
+    // The field gave up the focus at completion: a tap on it brings the keyboard back.
+    v.ui.tap(field);
+    for (const Qt::Key key : {Qt::Key_4, Qt::Key_3, Qt::Key_2, Qt::Key_1}) QTest::keyClick(v.ui.window, key);
+    v.time.advance(300ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 2000));
+    ASSERT_TRUE(v.outcome->has_value());
+    EXPECT_EQ((*v.outcome)->id, QStringLiteral("g7"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.find("pinPassModal") == nullptr; }, 2000));
+    for (const QString &w : v.ui.warnings()) ADD_FAILURE() << w.toStdString();
+}
+
+TEST(PinPassModalView, theCrossAnswersNothing) {
+    PinDialogView v;
+    ASSERT_NE(v.ui.window, nullptr);
+    QmlPasswordPrompter prompter(v.ui.host.engine(), v.appRouter, &v.time);
+    auto asking = v.ask(prompter);
+    v.ui.tapNamed("pinPassClose");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 2000));
+    EXPECT_FALSE(v.outcome->has_value());
+    EXPECT_TRUE(v.typed.isEmpty());
+    for (const QString &w : v.ui.warnings()) ADD_FAILURE() << w.toStdString();
+}
+
+TEST_F(RouterViewTest, thePinPageTakesKeypadAndKeyboardAndHandsTheUserOn) {
+    int checks = 0;
+    QStringList typed;
+    const AuthorizeByPassword authorize = [&](QString password) -> QCoro::Task<UsuarioPdvEntity> {
+        typed << password;
+        if (++checks == 1) throw PermissionError(QStringLiteral("Usuário não possui permissão"));
+        co_return UsuarioPdvEntity{.id = QStringLiteral("c1"), .nome = QStringLiteral("Caixa")};
+    };
+    QString passed;
+    const PinPassOnSuccess onSuccess = [&passed](UsuarioPdvEntity user, QObject *) -> QCoro::Task<> {
+        passed = user.nome;
+        co_return;
+    };
+    router->goNamed(QStringLiteral("PinPass"), {},
+                    {{QStringLiteral("onSuccess"), onSuccess}, {QStringLiteral("authorizeByPassword"), authorize}},
+                    NavigationMode::Replace);
+    settle();
+    QQuickItem *page = router->currentPageItem();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *field = findShown(page, QStringLiteral("pinPassField"));
+    ASSERT_NE(field, nullptr);
+    QQuickItem *error = findShown(page, QStringLiteral("pinPassError"));
+    ASSERT_NE(error, nullptr);
+    // The shake keeps the event loop busy through the 500 ms, so what the line showed is recorded.
+    QSignalSpy shown(error, SIGNAL(textChanged(QString)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));
+    for (const char *key : {"pinKey1", "pinKey2", "pinKey3"}) clickItem(window, findShown(page, QString::fromLatin1(key)));
+    QTest::keyClick(window, Qt::Key_4);
+    QTest::keyClick(window, Qt::Key_5);   // typing stops at four
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("1234"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 2; }, 3000));
+    EXPECT_EQ(shown.at(0).at(0).toString(), QStringLiteral("Usuário não possui permissão"));
+    EXPECT_EQ(error->property("text").toString(), QString());
+    EXPECT_EQ(field->property("text").toString(), QString());
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("PinPass"));
+
+    // The keypad works at once, whatever the length: five digits, and the check takes all five.
+    for (const char *key : {"pinKey9", "pinKey8", "pinKey7", "pinKey6", "pinKey0"}) {
+        clickItem(window, findShown(page, QString::fromLatin1(key)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !passed.isEmpty(); }, 3000));
+    EXPECT_EQ(passed, QStringLiteral("Caixa"));
+    EXPECT_EQ(typed.last(), QStringLiteral("98760"));
+
+    clickItem(window, findShown(page, QStringLiteral("pinPassBack")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 3000));
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/homePage?fromLogin=false"));
 }
 
 class OfflineConnectivity final : public Connectivity {
@@ -238,15 +358,23 @@ TEST(RootView, startsOnTheHomePageAndKeepsTheFirstRouter) {
     for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
 }
 
+class SilentReporter final : public ActionFailureReporter {
+public:
+    void reportActionFailure(const QString &) override {}
+};
+
 TEST(RouteBlockGuard, needsTheRouterAndTheConnectivityService) {
+    QQmlEngine engine;
     AppRouter appRouter;
+    SilentReporter reporter;
     OfflineConnectivity connectivity;
     const std::function<Connectivity &()> ready = [&connectivity]() -> Connectivity & { return connectivity; };
     const std::function<Connectivity &()> notYet = []() -> Connectivity & {
         throw StateError(QStringLiteral("ConnectivityService is not initialized"));
     };
+    GlobalOverlayService overlay(engine, appRouter, reporter, ready);
     try {
-        RouteBlockGuard::init(appRouter, ready);
+        RouteBlockGuard::init(appRouter, ready, overlay);
         ADD_FAILURE() << "no router, no failure";
     } catch (const ValidationDomainError &e) {
         EXPECT_EQ(e.message(),
@@ -254,8 +382,133 @@ TEST(RouteBlockGuard, needsTheRouterAndTheConnectivityService) {
     }
     test::FakeRouter router;
     appRouter.init(&router);
-    EXPECT_THROW(RouteBlockGuard::init(appRouter, notYet), StateError);
-    EXPECT_NO_THROW(RouteBlockGuard::init(appRouter, ready));
+    try {
+        RouteBlockGuard::init(appRouter, notYet, overlay);
+        ADD_FAILURE() << "no connectivity service, no failure";
+    } catch (const StateError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ConnectivityService is not initialized"));
+    }
+    EXPECT_NO_THROW(RouteBlockGuard::init(appRouter, ready, overlay));
+}
+
+// The terminal's preferences with table sharing as the test sets it.
+class SharingPreferences final : public ConfiguracoesRepositoryContract {
+public:
+    explicit SharingPreferences(bool sharing) : m_sharing(sharing) {}
+    QCoro::Task<TerminalEntity> getTerminal() override {
+        TerminalEntity terminal;
+        terminal.id = QStringLiteral("t1");
+        co_return terminal;
+    }
+    Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override {
+        return Stream<PreferenciasTerminalEntity>([sharing = m_sharing](Stream<PreferenciasTerminalEntity>::Listener l) {
+            PreferenciasTerminalEntity preferencias;
+            preferencias.compartilharMesas = sharing;
+            l(preferencias);
+            return Subscription();
+        });
+    }
+
+private:
+    bool m_sharing;
+};
+
+class GuardChecker final : public ReachabilityChecker {
+public:
+    bool answer = true;
+    QCoro::Task<bool> hasInternetAccess() override { co_return answer; }
+    Stream<bool> onStatusChange() override { return m_status.stream(); }
+    void report(bool connected) { m_status.add(connected); }
+
+private:
+    StreamController<bool> m_status{Delivery::Sync};
+};
+
+// One guard over the fixture's router: its own holder, offline notice and connectivity service.
+struct GuardRig {
+    QQmlEngine &engine;
+    Router &router;
+    std::shared_ptr<GuardChecker> checker = std::make_shared<GuardChecker>();
+    std::shared_ptr<VirtualTime> net = std::make_shared<VirtualTime>();
+    ConnectivityService connectivity{checker, net};
+    std::function<Connectivity &()> getConnectivity = [this]() -> Connectivity & { return connectivity; };
+    AppRouter appRouter;
+    SilentReporter reporter;
+    GlobalOverlayService overlay{engine, appRouter, reporter, getConnectivity};
+
+    GuardRig(QQmlEngine &e, Router &r, bool online, std::optional<bool> sharing) : engine(e), router(r) {
+        appRouter.init(&router);
+        checker->answer = online;
+        test::runTask(connectivity.initialize());
+        TovraAppState::markNotLoaded();
+        if (sharing) {
+            test::runTask(TovraAppState::init(std::make_shared<SharingPreferences>(*sharing),
+                                              std::make_shared<test::EmpresaFixa>(), test::windows));
+        }
+    }
+    ~GuardRig() {
+        connectivity.dispose();
+        TovraAppState::markNotLoaded();
+    }
+    [[nodiscard]] bool shown() const { return overlay.offlineEntry() != nullptr; }
+};
+
+struct RouteGuardCase {
+    const char *name;
+    const char *route;
+    bool online;
+    std::optional<bool> sharing;   // none: the terminal context is not loaded
+    bool shownBefore;
+    bool shownAfter;
+};
+
+TEST_F(RouterViewTest, theGuardCoversTheTableSaleOnlyOfflineWithSharingOnAndLoaded) {
+    const std::vector<RouteGuardCase> cases = {
+        {"mesa, offline, compartilhando", "/vendaMesa", false, true, false, true},
+        {"mesa com query, offline, compartilhando", "/vendaMesa?mesaId=3", false, true, false, true},
+        {"mesa, online, compartilhando", "/vendaMesa", true, true, true, false},
+        {"mesa, offline, sem compartilhar", "/vendaMesa", false, false, true, false},
+        {"lista de mesas, offline, compartilhando", "/abrirMesas", false, true, true, false},
+        {"contexto não carregado: continua oculto", "/vendaMesa", false, std::nullopt, false, false},
+        {"contexto não carregado: continua visível", "/abrirMesas", true, std::nullopt, true, true},
+    };
+    for (const RouteGuardCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        router->go(QStringLiteral("/configurar"));
+        GuardRig rig(host.engine(), *router, c.online, c.sharing);
+        RouteBlockGuard::init(rig.appRouter, rig.getConnectivity, rig.overlay);
+        if (c.shownBefore) rig.overlay.showOffline();
+        EXPECT_EQ(rig.shown(), c.shownBefore);   // nothing is decided at start
+        router->go(QString::fromLatin1(c.route));
+        test::drainEvents();
+        EXPECT_EQ(rig.shown(), c.shownAfter);
+        rig.overlay.hideOffline();
+    }
+}
+
+TEST_F(RouterViewTest, onTheTableSaleTheNoticeFollowsTheStableConnectivityAndLeavingTheScreenHidesIt) {
+    GuardRig rig(host.engine(), *router, true, true);
+    RouteBlockGuard::init(rig.appRouter, rig.getConnectivity, rig.overlay);
+    router->go(QStringLiteral("/vendaMesa"));
+    EXPECT_FALSE(rig.shown());
+
+    rig.checker->report(false);
+    rig.net->advance(1199ms);
+    EXPECT_FALSE(rig.shown());
+    rig.net->advance(1ms);
+    EXPECT_TRUE(rig.shown());
+
+    rig.checker->report(true);
+    rig.net->advance(599ms);
+    EXPECT_TRUE(rig.shown());
+    rig.net->advance(1ms);
+    EXPECT_FALSE(rig.shown());
+
+    rig.checker->report(false);
+    rig.net->advance(1200ms);
+    ASSERT_TRUE(rig.shown());
+    router->go(QStringLiteral("/abrirMesas"));
+    EXPECT_FALSE(rig.shown());
 }
 
 } // namespace

@@ -256,13 +256,15 @@ std::vector<FFRoute> createRoutes() {
             return std::make_unique<ImpressorasConfigModel>(router, s, printerActions(s), std::move(params));
         }));
     // The password page's callbacks come in the extra; its page is the real one.
-    r.push_back({u"PinPass"_s, u"/pinPass"_s, [](P p, const PageServices &) {
+    r.push_back({u"PinPass"_s, u"/pinPass"_s, [](P p, const PageServices &services) {
                      PinPassParams params;
                      params.onSuccess = requiredCallback<PinPassOnSuccess>(p, u"onSuccess"_s);
                      params.authorizeByPassword = requiredCallback<AuthorizeByPassword>(p, u"authorizeByPassword"_s);
                      params.onCancel = p.getExtra<PinPassOnCancel>(u"onCancel"_s).value_or(PinPassOnCancel{});
                      return BuiltPage{u"ui/gate/PinPassWidget.qml"_s,
-                                      std::make_unique<PinPassModel>(std::move(params))};
+                                      std::make_unique<PinPassModel>(
+                                          std::move(params), services.router,
+                                          services.screens ? services.screens->scheduler : promptScheduler())};
                  }});
     r.push_back(route(u"HomePage"_s, u"/homePage"_s, u"HomePageWidget"_s,
                       [](P p) { return HomePageParams{flag(p, u"fromLogin"_s)}; }));

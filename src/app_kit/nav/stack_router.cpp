@@ -155,6 +155,7 @@ void StackRouter::show(std::unique_ptr<Page> page, NavigationMode mode) {
     place(*m_stack.back(), mode);
     for (auto &old : leaving) retire(std::move(old));
     releaseRetired();
+    Q_EMIT locationChanged();
 }
 
 void StackRouter::safePop() {
@@ -172,6 +173,7 @@ void StackRouter::safePop() {
     }
     retire(std::move(top));
     releaseRetired();
+    Q_EMIT locationChanged();
 }
 
 void StackRouter::place(Page &page, NavigationMode mode) {

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
 
-// The password page: the password of a user who may do what was asked.
+// The password page in front of a protected module: four digits on the keypad or the keyboard.
 Page {
     id: root
 
@@ -11,9 +11,97 @@ Page {
 
     objectName: "pinPassPage"
 
-    PinPassForm {
+    header: Rectangle {
+        implicitHeight: 96
+        color: "white"
+        clip: true
+
+        AppIconButton {
+            objectName: "pinPassBack"
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "arrow-left"
+            borderRadius: 20
+            action: function () { root.pageModel.back() }
+        }
+        Row {
+            anchors.centerIn: parent
+            spacing: 12
+
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 89
+                height: 189
+                source: "qrc:/assets/images/Avatar.png"
+                fillMode: Image.PreserveAspectCrop
+            }
+            StyledText {
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: Theme.titleMedium
+                text: "Digite sua senha"
+            }
+        }
+    }
+
+    // A tap outside any field takes the keyboard focus away.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.forceActiveFocus()
+    }
+
+    Connections {
+        target: root.pageModel
+        function onShakeRequested() { shake.restart() }
+        function onShakeStopped() { shake.stop() }
+    }
+
+    ColumnLayout {
         anchors.centerIn: parent
-        width: Math.min(400, root.width - 32)
-        model: root.pageModel
+        spacing: 12
+
+        TiltEffect {
+            id: shake
+            Layout.alignment: Qt.AlignHCenter
+            PinCodeField {
+                pin: root.pageModel.pin
+                error: root.pageModel.error
+            }
+        }
+        Text {
+            objectName: "pinPassError"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 18
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: "#C34848"
+            text: root.pageModel.shownError
+        }
+        Grid {
+            Layout.alignment: Qt.AlignHCenter
+            columns: 3
+            spacing: 12
+
+            Repeater {
+                model: ["1", "2", "3", "4", "5", "6", "7", "8", "9"]
+
+                PinKeypadKey {
+                    required property string modelData
+                    digit: modelData
+                    pin: root.pageModel.pin
+                    width: 80
+                    height: 80
+                    onTapped: d => root.pageModel.pressDigit(d)
+                }
+            }
+        }
+        PinKeypadKey {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 70
+            digit: "0"
+            pin: root.pageModel.pin
+            onTapped: d => root.pageModel.pressDigit(d)
+        }
     }
 }

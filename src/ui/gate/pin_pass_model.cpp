@@ -1,5 +1,6 @@
 #include "ui/gate/pin_pass_model.h"
 
+#include "app_kit/app_router.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
@@ -10,94 +11,70 @@ namespace pdv {
 
 namespace {
 
-const QString kPinPassTag = QStringLiteral("SENHA");
+const QString kPinPageTag = QStringLiteral("SENHA");
 
 } // namespace
 
-PinPassModel::PinPassModel(PinPassParams params, QObject *parent)
-    : QObject(parent), m_params(std::move(params)), m_isPage(true) {
-    m_result.start();
+PinPassModel::PinPassModel(PinPassParams params, Router &router, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_params(std::move(params)), m_router(router), m_scheduler(scheduler), m_pin(scheduler) {
+    connect(&m_pin, &PinEntry::completed, this, [this] { detach(onPasswordTyped(), kPinPageTag); });
 }
 
-PinPassModel::PinPassModel(AuthorizeByPassword authorizeByPassword, PinPassOnCancel onCancel, QObject *parent)
-    : QObject(parent) {
-    m_params.authorizeByPassword = std::move(authorizeByPassword);
-    m_params.onCancel = std::move(onCancel);
-    m_result.start();
+QString PinPassModel::shownError() const {
+    if (!m_error) return {};
+    return m_errorText.value_or(QStringLiteral("Senha inválida"));
 }
 
-PinPassModel::~PinPassModel() {
-    // A dialog that goes away unanswered was cancelled.
-    if (m_finished) return;
-    m_finished = true;
-    m_result.addResult(std::nullopt);
-    m_result.finish();
-}
+void PinPassModel::back() { detach(backAsync(), kPinPageTag); }
 
-void PinPassModel::submit(const QString &password) {
-    detach(submitAsync(password), kPinPassTag);
-}
-
-void PinPassModel::cancel() {
-    detach(cancelAsync(), kPinPassTag);
-}
-
-QCoro::Task<> PinPassModel::submitAsync(QString password) {
-    if (m_busy || m_finished) co_return;
+QCoro::Task<> PinPassModel::onPasswordTyped() {
     QPointer<PinPassModel> self(this);
-    setBusy(true);
-    setErrorText({});
-    std::optional<UsuarioPdvEntity> user;
-    QString failure;
+    m_errorText.reset();   // the flag stays: a failure still being shown reads "Senha inválida" meanwhile
+    Q_EMIT errorChanged();
+    std::optional<QString> failure;
     try {
-        QCoro::Task<UsuarioPdvEntity> authorizing = m_params.authorizeByPassword(std::move(password));
-        user = co_await std::move(authorizing);
-        if (self && m_isPage && m_params.onSuccess) {
-            QCoro::Task<> succeeding = m_params.onSuccess(*user, this);
-            co_await std::move(succeeding);
-        }
+        QCoro::Task<UsuarioPdvEntity> authorizing = m_params.authorizeByPassword(m_pin.text());
+        const UsuarioPdvEntity user = co_await std::move(authorizing);
+        if (!self) co_return;
+        QCoro::Task<> succeeding = m_params.onSuccess(user, this);
+        co_await std::move(succeeding);
     } catch (const std::exception &e) {
-        failure = pdv::errorText(e);
+        failure = errorText(e).trimmed();
     }
+    if (!failure) co_return;
+    // The failure's text only: the typed PIN is a secret and never reaches the log.
+    LogService::e(QStringLiteral("Error ") + *failure);
     if (!self) co_return;
-    setBusy(false);
-    if (!failure.isEmpty()) {
-        LogService::w(QStringLiteral("(%1): %2").arg(kPinPassTag, failure));
-        setErrorText(failure);
-        co_return;
-    }
-    if (!m_isPage) finish(std::move(user));
+    onFail(*failure);
 }
 
-QCoro::Task<> PinPassModel::cancelAsync() {
-    if (m_finished) co_return;
+void PinPassModel::onFail(const QString &message) {
+    m_error = true;
+    m_errorText = message.isEmpty() ? QStringLiteral("Falha ao prosseguir") : message;
+    Q_EMIT errorChanged();
+    Q_EMIT shakeRequested();
     QPointer<PinPassModel> self(this);
+    m_scheduler.schedule(kFailureShown, [self] {
+        if (!self) return;
+        // Digits typed while the failure was shown go with it.
+        self->m_pin.clear();
+        self->m_error = false;
+        self->m_errorText.reset();
+        Q_EMIT self->errorChanged();
+        Q_EMIT self->shakeStopped();
+    });
+}
+
+QCoro::Task<> PinPassModel::backAsync() {
     if (m_params.onCancel) {
         QCoro::Task<> cancelling = m_params.onCancel(this);
         co_await std::move(cancelling);
+        co_return;
     }
-    if (!self) co_return;
-    if (!m_isPage) finish(std::nullopt);
-}
-
-void PinPassModel::finish(std::optional<UsuarioPdvEntity> user) {
-    if (m_finished) return;
-    m_finished = true;
-    m_result.addResult(std::move(user));
-    m_result.finish();
-    if (!m_isPage) Q_EMIT closeRequested();
-}
-
-void PinPassModel::setBusy(bool busy) {
-    if (m_busy == busy) return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
-}
-
-void PinPassModel::setErrorText(const QString &text) {
-    if (m_errorText == text) return;
-    m_errorText = text;
-    Q_EMIT errorTextChanged();
+    // The arrow's handler still runs inside this page: the page goes once it has returned.
+    navigateLater(m_router, [](Router &router) {
+        router.replaceNamed(QStringLiteral("HomePage"), {{QStringLiteral("fromLogin"), QStringLiteral("false")}});
+    });
 }
 
 } // namespace pdv

@@ -1,60 +1,60 @@
 #pragma once
 
 #include "app_kit/nav/route_pages.h"
+#include "ui/gate/pin_entry.h"
 
-#include <QFuture>
 #include <QObject>
-#include <QPromise>
 #include <QString>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 namespace pdv {
 
-/// The password prompt, as a page ("PinPass") or as a modal dialog. The typed password goes to
-/// authorizeByPassword; its failure's text is shown and the prompt stays.
+class Router;
+
+/// The password page ("PinPass"): the typed PIN goes to authorizeByPassword and the user it returns to
+/// onSuccess. Keys never wait for a check, so every completion runs its own check with the whole text.
 class PinPassModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the router or the password prompt")
-    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    QML_UNCREATABLE("made by the router")
+    Q_PROPERTY(PinEntry *pin READ pin CONSTANT)
+    Q_PROPERTY(bool error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString shownError READ shownError NOTIFY errorChanged)
 public:
-    /// The page: after the password, onSuccess runs with the user and this model as the context.
-    explicit PinPassModel(PinPassParams params, QObject *parent = nullptr);
-    /// The dialog: it closes with the user, or with none when cancelled.
-    PinPassModel(AuthorizeByPassword authorizeByPassword, PinPassOnCancel onCancel, QObject *parent = nullptr);
-    ~PinPassModel() override;
+    static constexpr std::chrono::milliseconds kFailureShown{500};
 
-    [[nodiscard]] QString errorText() const { return m_errorText; }
-    [[nodiscard]] bool busy() const { return m_busy; }
-    /// The dialog's outcome; none when it was cancelled or went away.
-    [[nodiscard]] QFuture<std::optional<UsuarioPdvEntity>> result() { return m_result.future(); }
+    PinPassModel(PinPassParams params, Router &router, Scheduler &scheduler, QObject *parent = nullptr);
 
-    Q_INVOKABLE void submit(const QString &password);
-    Q_INVOKABLE void cancel();
-    [[nodiscard]] QCoro::Task<> submitAsync(QString password);
-    [[nodiscard]] QCoro::Task<> cancelAsync();
+    [[nodiscard]] PinEntry *pin() { return &m_pin; }
+    [[nodiscard]] bool error() const { return m_error; }
+    /// The line under the PIN: empty unless a failure is being shown.
+    [[nodiscard]] QString shownError() const;
+
+    Q_INVOKABLE void pressDigit(const QString &digit) { m_pin.append(digit); }
+    Q_INVOKABLE void back();
+    /// The completion handler; tests await it.
+    [[nodiscard]] QCoro::Task<> onPasswordTyped();
+    [[nodiscard]] QCoro::Task<> backAsync();
 
 signals:
-    void errorTextChanged();
-    void busyChanged();
-    /// The dialog should close.
-    void closeRequested();
+    void errorChanged();
+    /// The PIN field shakes from the start; shakeStopped ends it.
+    void shakeRequested();
+    void shakeStopped();
 
 private:
-    void finish(std::optional<UsuarioPdvEntity> user);
-    void setBusy(bool busy);
-    void setErrorText(const QString &text);
+    void onFail(const QString &message);
 
     PinPassParams m_params;
-    bool m_isPage = false;
-    bool m_finished = false;
-    bool m_busy = false;
-    QString m_errorText;
-    QPromise<std::optional<UsuarioPdvEntity>> m_result;
+    Router &m_router;
+    Scheduler &m_scheduler;
+    PinEntry m_pin;
+    bool m_error = false;
+    std::optional<QString> m_errorText;
 };
 
 } // namespace pdv

@@ -3,7 +3,7 @@
 #include "app_kit/app_router.h"
 #include "shared/async/detach.h"
 #include "shared/log/log_service.h"
-#include "ui/gate/pin_pass_model.h"
+#include "components/pinpass_modal/pin_pass_dialog_model.h"
 #include "ui/gate/usuario_pdv_reader.h"
 
 #include <QPointer>
@@ -29,7 +29,8 @@ UsuarioPdvEntityStruct structWithoutPassword(const UsuarioPdvEntity &user) {
 
 } // namespace
 
-QmlPasswordPrompter::QmlPasswordPrompter(QQmlEngine &engine, AppRouter &router) : m_engine(engine), m_router(router) {}
+QmlPasswordPrompter::QmlPasswordPrompter(QQmlEngine &engine, AppRouter &router, Scheduler *scheduler)
+    : m_engine(engine), m_router(router), m_scheduler(scheduler ? *scheduler : promptScheduler()) {}
 
 QCoro::Task<std::optional<UsuarioPdvEntity>> QmlPasswordPrompter::renderModal(PasswordInputRenderer renderer) {
     QQuickItem *overlay = m_router.overlayOrNull();
@@ -37,9 +38,10 @@ QCoro::Task<std::optional<UsuarioPdvEntity>> QmlPasswordPrompter::renderModal(Pa
         LogService::w(QStringLiteral("(%1): sem janela para pedir a senha").arg(kGateTag));
         co_return std::nullopt;
     }
-    auto *model = new PinPassModel(std::move(renderer.authorizeByPassword), std::move(renderer.onCancel));
+    auto *model = new PinPassDialogModel(std::move(renderer.authorizeByPassword), std::move(renderer.onCancel),
+                                         m_scheduler);
     QFuture<std::optional<UsuarioPdvEntity>> result = model->result();
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/gate/PinPassModal.qml")));
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/components/pinpass_modal/PinPassModal.qml")));
     QObject *dialog = component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)},
          {QStringLiteral("parent"), QVariant::fromValue<QObject *>(overlay)}});
@@ -50,7 +52,7 @@ QCoro::Task<std::optional<UsuarioPdvEntity>> QmlPasswordPrompter::renderModal(Pa
     }
     dialog->setParent(overlay);
     model->setParent(dialog);
-    QObject::connect(model, &PinPassModel::closeRequested, dialog, [dialog] {
+    QObject::connect(model, &PinPassDialogModel::closeRequested, dialog, [dialog] {
         QMetaObject::invokeMethod(dialog, "close");
         dialog->deleteLater();
     });

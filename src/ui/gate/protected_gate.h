@@ -14,6 +14,7 @@ class QQmlEngine;
 namespace pdv {
 
 class AppRouter;
+class Scheduler;
 class UsuarioPdvReader;
 
 /// The password prompt's callbacks.
@@ -35,13 +36,15 @@ public:
 /// The prompts over the app's window: PinPassModal over every page, the "PinPass" route through the router.
 class QmlPasswordPrompter final : public PasswordPrompter {
 public:
-    QmlPasswordPrompter(QQmlEngine &engine, AppRouter &router);
+    /// Without a scheduler the dialog's timers run on the event loop's.
+    QmlPasswordPrompter(QQmlEngine &engine, AppRouter &router, Scheduler *scheduler = nullptr);
     [[nodiscard]] QCoro::Task<std::optional<UsuarioPdvEntity>> renderModal(PasswordInputRenderer renderer) override;
     void renderPage(PasswordInputRenderer renderer, PinPassOnSuccess onSuccess) override;
 
 private:
     QQmlEngine &m_engine;
     AppRouter &m_router;
+    Scheduler &m_scheduler;
 };
 
 /// What a protected page passes to its gate.

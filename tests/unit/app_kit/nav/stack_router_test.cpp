@@ -294,15 +294,17 @@ TEST(PinPassRoute, thePageRunsTheCallbacksItWasGiven) {
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(router->currentLocation().contains(QStringLiteral("onSuccess")));
 
-    test::runTask(model->submitAsync(QStringLiteral("0000")));
-    EXPECT_EQ(model->errorText(), QStringLiteral("Senha incorreta"));
+    model->pin()->type(QStringLiteral("0000"));
+    test::runTask(model->onPasswordTyped());
+    EXPECT_EQ(model->shownError(), QStringLiteral("Senha incorreta"));
     EXPECT_TRUE(succeededWith.isEmpty());
 
-    test::runTask(model->submitAsync(QStringLiteral("1234")));
+    model->pin()->clear();
+    model->pin()->type(QStringLiteral("1234"));
+    test::runTask(model->onPasswordTyped());
     EXPECT_EQ(typed, (QStringList{QStringLiteral("0000"), QStringLiteral("1234")}));
     EXPECT_EQ(succeededWith, QStringLiteral("Caio"));
     EXPECT_EQ(context, model);
-    EXPECT_TRUE(model->errorText().isEmpty());
 }
 
 } // namespace
