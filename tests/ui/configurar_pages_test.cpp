@@ -57,7 +57,7 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
     EXPECT_EQ(ui.find(QStringLiteral("senhaCampos")), nullptr) << "closed at first";
 
     ui.tapNamed("senhaAjudaButton");
-    ASSERT_NE(ui.waitFor("senhaAjudaDialog"), nullptr);
+    ASSERT_NE(ui.waitFor("senhaAjudaTitulo"), nullptr);
     EXPECT_EQ(ui.textOf("senhaAjudaTitulo"), QStringLiteral("Senha da venda"));
     ui.tapNamed("senhaAjudaOk");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("senhaAjudaOk")) == nullptr; }, 3000));
@@ -83,6 +83,7 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
     ui.tapNamed("salvarButton");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
     EXPECT_EQ(router.replaced.back().name, QStringLiteral("Configurar"));
+    m_page.reset();   // before the model it shows
 }
 
 TEST_F(ConfigurarPages, theMenuOpensItsTilesAndTheConnectionSwitchShowsTheAddress) {
@@ -97,6 +98,7 @@ TEST_F(ConfigurarPages, theMenuOpensItsTilesAndTheConnectionSwitchShowsTheAddres
     EXPECT_EQ(router.replaced[0].name, QStringLiteral("Preferencias"));
     EXPECT_EQ(router.replaced[1].name, QStringLiteral("Impressoras"));
 
+    m_page.reset();
     ConexaoModel conexao(router);
     ASSERT_NE(show("ConexaoWidget", &conexao), nullptr);
     EXPECT_EQ(ui.textOf("conexaoTitulo"), QStringLiteral("Conexão"));
@@ -111,6 +113,7 @@ TEST_F(ConfigurarPages, theMenuOpensItsTilesAndTheConnectionSwitchShowsTheAddres
     ui.tapNamed("compartilharSwitch");
     ASSERT_NE(ui.waitFor("enderecoField"), nullptr);
     EXPECT_EQ(ui.textOf("enderecoField"), QStringLiteral("Host")) << "the text survives the switch";
+    m_page.reset();   // before the model it shows
 }
 
 } // namespace

@@ -69,8 +69,9 @@ Page {
                 text: tile.label
             }
         }
-        TapHandler {
-            onTapped: tile.tapped()
+        MouseArea {
+            anchors.fill: parent
+            onClicked: tile.tapped()
         }
     }
 
