@@ -6,7 +6,10 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
+#include "pages/configurar/conexao/conexao_model.h"
+#include "pages/configurar/configurar/configurar_model.h"
 #include "pages/configurar/impressoras/impressoras_model.h"
+#include "pages/configurar/preferencias/preferencias_model.h"
 #include "pages/configurar/impressoras_config/impressoras_config_model.h"
 #include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
@@ -115,7 +118,7 @@ std::vector<FFRoute> createRoutes() {
     std::vector<FFRoute> r;
     r.reserve(45);
     r.push_back(route(u"_initialize"_s, u"/"_s, u"HomePageWidget"_s, [](P) { return HomePageParams{false}; }));
-    r.push_back(plain(u"Conexao"_s, u"/conexao"_s, u"ConexaoWidget"_s));
+    r.push_back(routedScreen<ConexaoModel>(u"Conexao"_s, u"/conexao"_s, u"pages/configurar/conexao/ConexaoWidget.qml"_s));
     r.push_back(route(u"CadastroClientes"_s, u"/cadastroClientes"_s, u"CadastroClientesWidget"_s, cadastroList));
     r.push_back(routedScreen<VendasImpressoesModel>(
         u"Vendas-Impressoes"_s, u"/vendas-impressoes"_s,
@@ -141,7 +144,8 @@ std::vector<FFRoute> createRoutes() {
                                       usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
     }));
     r.push_back(route(u"Cadastros"_s, u"/cadastros"_s, u"CadastrosWidget"_s, usuarioAcesso));
-    r.push_back(plain(u"Configurar"_s, u"/configurar"_s, u"ConfigurarWidget"_s));
+    r.push_back(routedScreen<ConfigurarModel>(u"Configurar"_s, u"/configurar"_s,
+                                              u"pages/configurar/configurar/ConfigurarWidget.qml"_s));
     r.push_back(route(u"CadastroUsuarios"_s, u"/cadastroUsuarios"_s, u"CadastroUsuariosWidget"_s, cadastroList));
     r.push_back(plain(u"resumoCaixa"_s, u"/resumo-caixa"_s, u"ResumoCaixaWidget"_s));
     r.push_back(plain(u"CadastrarProdutoSimples"_s, u"/cadastrarProdutoSimples"_s, u"CadastrarProdutoSimplesWidget"_s));
@@ -279,7 +283,11 @@ std::vector<FFRoute> createRoutes() {
     }));
     r.push_back(routedScreen<PaymentPageModel>(u"PaymentPage"_s, u"/paymentPage"_s,
                                                u"pages/pagamento/payment_page/PaymentPageWidget.qml"_s));
-    r.push_back(plain(u"Preferencias"_s, u"/preferencias"_s, u"PreferenciasWidget"_s));
+    r.push_back(serviced(u"Preferencias"_s, u"/preferencias"_s, u"PreferenciasWidget"_s,
+                         u"pages/configurar/preferencias/PreferenciasWidget.qml"_s, [](P) { return NoPageParams{}; },
+                         [](Router &router, const ScreenServices &s, NoPageParams) {
+                             return std::make_unique<PreferenciasModel>(router, s, preferenciasActions(s));
+                         }));
     // Only pushed, never linked to: their records travel in the navigation extra.
     r.push_back(serviced(
         HistoricoImpressoesModel::routeName, u"/historicoImpressoes"_s, u"HistoricoImpressoesWidget"_s,

@@ -11,6 +11,8 @@ template <class T>
 struct EntityRef {
     std::optional<T> entity;
     QString id;
+
+    bool operator==(const EntityRef &) const = default;
 };
 
 } // namespace pdv

@@ -98,6 +98,28 @@ TEST_F(ImpressorasFixture, listsThePrintersWithSettingsInCreationOrderOrTheActiv
     }
 }
 
+TEST_F(ImpressorasFixture, routesTheAskedProductsToTheirActivePrintersOneEntryPerInternalCode) {
+    sql::Connection &c = file.c();
+    mapProduct(c, QStringLiteral("m5"), QStringLiteral("p-caixa"), QStringLiteral("cafe"));
+    mapProduct(c, QStringLiteral("m6"), QStringLiteral("p-caixa"), QStringLiteral("pao"));
+    // Another printer row under the cashier's internal code is the same printer.
+    putPrinter(c, {.id = QStringLiteral("p-caixa-2"),
+                   .codigo = QStringLiteral("CAIXAA"),
+                   .nome = QStringLiteral("Caixa 2"),
+                   .criada = QStringLiteral("2026-01-04T09:00:00.000Z")});
+    mapProduct(c, QStringLiteral("m7"), QStringLiteral("p-caixa-2"), QStringLiteral("suco"));
+
+    const auto routed = runTask(repo.fetchProdutosByImpressoraEntity(
+        {QStringLiteral("chopp"), QStringLiteral("pizza"), QStringLiteral("cafe"), QStringLiteral("pao"),
+         QStringLiteral("suco"), QStringLiteral("nada")}));
+    ASSERT_EQ(routed.size(), 2u);
+    EXPECT_EQ(routed[0].impressora.id, QStringLiteral("p-caixa"));
+    EXPECT_EQ(routed[0].produtoIds, QStringList({"cafe", "pao", "suco"}));
+    EXPECT_EQ(routed[1].impressora.id, QStringLiteral("p-bar"));
+    EXPECT_EQ(routed[1].produtoIds, QStringList({"chopp"}));   // pizza's printer is inactive
+    EXPECT_TRUE(runTask(repo.fetchProdutosByImpressoraEntity({QStringLiteral("pizza")})).empty());
+}
+
 TEST_F(ImpressorasFixture, readsOnePrinterActiveOrNotAndFailsForAnUnknownOne) {
     const ImpressoraEntity cozinha = runTask(repo.getImpressoraByIdentifier(QStringLiteral("p-cozinha")));
     EXPECT_EQ(cozinha.codigoInterno, QStringLiteral("COZINH"));

@@ -25,7 +25,7 @@ PreferenciasTerminalEntity ConfiguracoesDbRepository::toEntity(const Preferencia
     entity.senhaNumeroMin = row.senhaNumeroMin;
     entity.senhaNumeroMax = row.senhaNumeroMax;
     entity.senhaProximoNumero = row.senhaProximoNumero;
-    entity.impressoraFinalizacaoId = row.impressoraFinalizacaoId;
+    if (row.impressoraFinalizacaoId) entity.impressoraFinalizacao = EntityRef<ImpressoraEntity>{std::nullopt, *row.impressoraFinalizacaoId};
     return entity;
 }
 
@@ -46,6 +46,10 @@ QCoro::Task<TerminalEntity> ConfiguracoesDbRepository::getTerminal() {
     });
 }
 
+namespace {
+void loadImpressoraFinalizacao(AppDatabase &db, sql::Connection &c, PreferenciasTerminalEntity &entity);
+} // namespace
+
 Stream<PreferenciasTerminalEntity> ConfiguracoesDbRepository::watchPreferenciasTerminal() {
     const std::weak_ptr<AppDatabase> weak = m_db;
     return m_db->watch<PreferenciasTerminalEntity>(
@@ -53,12 +57,12 @@ Stream<PreferenciasTerminalEntity> ConfiguracoesDbRepository::watchPreferenciasT
             const auto db = weak.lock();
             if (!db) throw StateError(QStringLiteral("Banco de dados fechado"));
             const auto rows = db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
-            return rows.empty() ? PreferenciasTerminalEntity{} : toEntity(rows.front());
+            if (rows.empty()) return PreferenciasTerminalEntity{};
+            PreferenciasTerminalEntity entity = toEntity(rows.front());
+            loadImpressoraFinalizacao(*db, c, entity);
+            return entity;
         });
 }
-
-// One-shot read of the stored preferences.
-
 
 } // namespace pdv
 
@@ -88,6 +92,33 @@ std::vector<ImpressoraEntity> selectImpressoras(AppDatabase &db, sql::Connection
                                                                    db.impressoraTerminalMap().map(row, terminal)));
     }
     return out;
+}
+
+// A closing printer that is no longer registered stays a bare id: failing the whole read would leave the
+// operator unable to open the preferences and choose another one.
+void loadImpressoraFinalizacao(AppDatabase &db, sql::Connection &c, PreferenciasTerminalEntity &entity) {
+    if (!entity.impressoraFinalizacao) return;
+    const auto found =
+        selectImpressoras(db, c, QStringLiteral(" WHERE \"impressora\".\"id\" = ?"), {entity.impressoraFinalizacao->id});
+    if (!found.empty()) entity.impressoraFinalizacao->entity = found.front();
+}
+
+/// The values written over a row from preferences; the caller adds what identifies the row.
+PreferenciasTerminalCompanion preferenciasValues(const PreferenciasTerminalEntity &p) {
+    PreferenciasTerminalCompanion values;
+    values.impressoraFinalizacaoId = p.impressoraFinalizacaoId();
+    values.compartilharMesas = p.compartilharMesas;
+    values.fiscalAtivo = p.fiscalAtivo;
+    values.leitorHabilitado = std::optional<bool>(p.leitorHabilitado);
+    values.senhaNumeroMin = p.senhaNumeroMin;
+    values.senhaNumeroMax = p.senhaNumeroMax;
+    values.senhaProximoNumero = p.senhaProximoNumero;
+    return values;
+}
+
+qint64 countRows(sql::Connection &c, const QString &table) {
+    const auto row = c.selectFirst(QStringLiteral("SELECT COUNT(\"id\") FROM ") + sql::quoteIdentifier(table), {});
+    return row && !row->at(0).isNull() ? row->at(0).toInt() : 0;
 }
 
 } // namespace
@@ -184,12 +215,52 @@ QCoro::Task<std::optional<PreferenciasTerminalEntity>> ConfiguracoesDbRepository
         const auto rows = m_db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1"));
         if (rows.empty()) return std::nullopt;
         PreferenciasTerminalEntity entity = toEntity(rows.front());
-        if (entity.impressoraFinalizacaoId) {
-            const auto found = selectImpressoras(*m_db, c, QStringLiteral(" WHERE \"impressora\".\"id\" = ?"),
-                                                 {*entity.impressoraFinalizacaoId});
-            if (!found.empty()) entity.impressoraFinalizacao = found.front();
-        }
+        loadImpressoraFinalizacao(*m_db, c, entity);
         return entity;
+    });
+}
+
+QCoro::Task<> ConfiguracoesDbRepository::createPreferenciasTerminal(PreferenciasTerminalEntity preferencias) {
+    return m_db->run([this, &preferencias](sql::Connection &c) {
+        PreferenciasTerminalCompanion values = preferenciasValues(preferencias);
+        values.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        values.terminalId = m_terminalId();
+        values.empresaId = m_empresaId;
+        m_db->preferenciasTerminal().insert(c, values);
+    });
+}
+
+QCoro::Task<> ConfiguracoesDbRepository::updatePreferenciasTerminal(PreferenciasTerminalEntity preferencias) {
+    return m_db->run([this, &preferencias](sql::Connection &c) {
+        (void)m_db->preferenciasTerminal().update(c, preferenciasValues(preferencias), QStringLiteral("1 = 1"), {});
+    });
+}
+
+QCoro::Task<> ConfiguracoesDbRepository::upsertPreferenciasTerminal(PreferenciasTerminalEntity preferencias) {
+    return m_db->transaction([this, &preferencias](sql::Connection &c) {
+        if (m_db->preferenciasTerminal().select(c, QStringLiteral("LIMIT 1")).empty()) {
+            PreferenciasTerminalCompanion values = preferenciasValues(preferencias);
+            values.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            values.terminalId = m_terminalId();
+            values.empresaId = m_empresaId;
+            m_db->preferenciasTerminal().insert(c, values);
+        } else {
+            (void)m_db->preferenciasTerminal().update(c, preferenciasValues(preferencias), QStringLiteral("1 = 1"), {});
+        }
+    });
+}
+
+QCoro::Task<ItemsCadastradosCount> ConfiguracoesDbRepository::countItemsCadastrados() {
+    // One synchronous connection: the six counts run back to back in one read transaction, so they agree.
+    return m_db->transaction([this](sql::Connection &c) {
+        return ItemsCadastradosCount{
+            .produtos = countRows(c, m_db->produto().actualTableName()),
+            .gruposProduto = countRows(c, m_db->grupoProdutos().actualTableName()),
+            .clientes = countRows(c, m_db->cliente().actualTableName()),
+            .gruposComplemento = countRows(c, m_db->grupoComplementos().actualTableName()),
+            .complementos = countRows(c, m_db->complementoProduto().actualTableName()),
+            .usuarios = countRows(c, m_db->usuarioPdv().actualTableName()),
+        };
     });
 }
 

@@ -13,6 +13,18 @@
 
 namespace pdv {
 
+/// How many registered items of each kind the registration menu shows.
+struct ItemsCadastradosCount {
+    qint64 produtos = 0;
+    qint64 gruposProduto = 0;
+    qint64 clientes = 0;
+    qint64 gruposComplemento = 0;
+    qint64 complementos = 0;
+    qint64 usuarios = 0;
+
+    bool operator==(const ItemsCadastradosCount &) const = default;
+};
+
 class AppDatabase;
 struct PreferenciasTerminalData;
 
@@ -36,7 +48,7 @@ public:
     [[nodiscard]] QCoro::Task<TerminalEntity> getTerminal() override;
     [[nodiscard]] Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override;
 
-    /// A stored row as preferences; a null reader flag reads as off.
+    /// A stored row as preferences, the closing printer by id alone; a null reader flag reads as off.
     [[nodiscard]] static PreferenciasTerminalEntity toEntity(const PreferenciasTerminalData &row);
 
     // The terminal's printers: the synced printer rows joined with their terminal settings. Sync brings
@@ -51,9 +63,22 @@ public:
 
     // One-shot read of the stored preferences.
 
-    /// This terminal's stored preferences as they are now, read afresh; none while no row is stored.
-    /// Database errors pass through.
+    /// This terminal's stored preferences as they are now, read afresh, with the closing printer loaded;
+    /// none while no row is stored. Database errors pass through.
     [[nodiscard]] QCoro::Task<std::optional<PreferenciasTerminalEntity>> getPreferenciasTerminal();
+
+    // Writes of the preferences; the table holds at most one row.
+
+    /// Inserts the row under a new id, the loaded terminal context's terminal and the session's company.
+    [[nodiscard]] QCoro::Task<> createPreferenciasTerminal(PreferenciasTerminalEntity preferencias);
+    /// Writes the closing printer, the three flags and the order numbers over the stored row, keeping its
+    /// id, terminal and company.
+    [[nodiscard]] QCoro::Task<> updatePreferenciasTerminal(PreferenciasTerminalEntity preferencias);
+    /// Updates the stored row, or creates it when there is none.
+    [[nodiscard]] QCoro::Task<> upsertPreferenciasTerminal(PreferenciasTerminalEntity preferencias);
+
+    /// The registered items of each kind, whatever their active flag or deletion date.
+    [[nodiscard]] QCoro::Task<ItemsCadastradosCount> countItemsCadastrados();
 
     // The counter sale's order number.
 

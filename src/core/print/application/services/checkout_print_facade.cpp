@@ -25,7 +25,9 @@ QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::opti
     const std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias = m_preferencias;
     const PreferenciasTerminalEntity preferenciasTerminal = co_await preferencias->execute();
     const bool escolhida = impressora.has_value();
-    if (!escolhida) impressora = preferenciasTerminal.impressoraFinalizacao;
+    if (!escolhida && preferenciasTerminal.impressoraFinalizacao) {
+        impressora = preferenciasTerminal.impressoraFinalizacao->entity;
+    }
     if (!impressora) co_return;
     if (!impressora->ativo) {
         if (!escolhida) {
