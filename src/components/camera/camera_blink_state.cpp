@@ -15,7 +15,7 @@ void CameraBlinkState::setScheduler(Scheduler *scheduler) {
 void CameraBlinkState::setScanCount(int count) {
     if (count == m_scanCount) return;
     m_scanCount = count;
-    emit scanCountChanged();
+    Q_EMIT scanCountChanged();
     if (!m_created) return;
     cancelTimer();
     setBlinking(true);
@@ -28,7 +28,7 @@ void CameraBlinkState::setScanCount(int count) {
 void CameraBlinkState::setBlinking(bool blinking) {
     if (blinking == m_blinking) return;
     m_blinking = blinking;
-    emit blinkingChanged();
+    Q_EMIT blinkingChanged();
 }
 
 void CameraBlinkState::cancelTimer() {

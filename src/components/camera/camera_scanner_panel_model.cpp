@@ -32,8 +32,8 @@ QCameraFormat highFormat(const QCameraDevice &device) {
 
 CameraScannerPanelModel::CameraScannerPanelModel(QObject *parent) : QObject(parent) {
     m_scanner = std::make_unique<CameraScanner>(
-        m_frames, m_scheduler, [this](const QString &code, const QString &format) { emit codeRead(code, format); },
-        [this](const QString &message) { emit cameraError(message); });
+        m_frames, m_scheduler, [this](const QString &code, const QString &format) { Q_EMIT codeRead(code, format); },
+        [this](const QString &message) { Q_EMIT cameraError(message); });
 }
 
 CameraScannerPanelModel::~CameraScannerPanelModel() {
@@ -45,7 +45,7 @@ CameraScannerPanelModel::~CameraScannerPanelModel() {
 void CameraScannerPanelModel::setVideoOutput(QObject *output) {
     if (output == m_videoOutput) return;
     m_videoOutput = output;
-    emit videoOutputChanged();
+    Q_EMIT videoOutputChanged();
     m_session.setVideoOutput(output);
     QVideoSink *sink = m_session.videoSink();
     m_frames.setSink(sink);
@@ -73,17 +73,17 @@ void CameraScannerPanelModel::openCamera() {
         if (error == QCamera::NoError) return;
         m_frames.reportError(text.isEmpty() ? QStringLiteral("Não foi possível abrir a câmera") : text);
     });
-    connect(m_camera.get(), &QCamera::activeChanged, this, [this] { emit cameraChanged(); });
+    connect(m_camera.get(), &QCamera::activeChanged, this, [this] { Q_EMIT cameraChanged(); });
     connect(m_camera.get(), &QCamera::flashModeChanged, this, &CameraScannerPanelModel::flashOnChanged);
     m_session.setCamera(m_camera.get());
     m_camera->start();
-    emit cameraChanged();
+    Q_EMIT cameraChanged();
 }
 
 void CameraScannerPanelModel::setReady(bool ready) {
     if (ready == m_ready) return;
     m_ready = ready;
-    emit readyChanged();
+    Q_EMIT readyChanged();
 }
 
 bool CameraScannerPanelModel::flashSupported() const {
