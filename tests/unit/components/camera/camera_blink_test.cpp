@@ -5,6 +5,7 @@
 #include "support/wait_until.h"
 #include "ui/qml_test_host.h"
 
+#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QQuickItem>
 #include <gtest/gtest.h>
