@@ -52,7 +52,8 @@ QString manutencaoGetTerminalId() { return TovraAppState::terminalId(); }
 
 QCoro::Task<TryBaseOutputStruct> impressoraUpdate(const AppDatabaseSource &databases, ImpressoraEntityStruct impressora,
                                                   const Clock &clock) {
-    QString failure;
+    // Optional, not empty text: an error without a message is still a failure.
+    std::optional<QString> failure;
     try {
         const ImpressoraEntity entity = ImpressoraEntity::create(inputFrom(impressora), clock);
         const std::shared_ptr<ImpressoraDataProvider> provider = makeImpressoraDataProvider(databases);
@@ -61,9 +62,9 @@ QCoro::Task<TryBaseOutputStruct> impressoraUpdate(const AppDatabaseSource &datab
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!failure.isEmpty()) {
-        LogService::e(QStringLiteral("(IMPRESSORAS): erro ao salvar impressora: ") + failure);
-        co_return outcome(false, QStringLiteral("Erro ao salvar impressora: ") + failure);
+    if (failure) {
+        LogService::e(QStringLiteral("(IMPRESSORAS): erro ao salvar impressora: ") + *failure);
+        co_return outcome(false, QStringLiteral("Erro ao salvar impressora: ") + *failure);
     }
     co_return outcome(true, QStringLiteral("Impressora salva com sucesso."));
 }
@@ -74,7 +75,8 @@ QCoro::Task<TryBaseOutputStruct> printerPrintTest(const AppDatabaseSource &datab
     input.modelo = orDefault(input.modelo, QStringLiteral("generico"));
     input.tipoConexao = orDefault(input.tipoConexao, QStringLiteral("ethernet"));
     input.porta = orDefault(input.porta, QStringLiteral("9100"));
-    QString failure;
+    // Optional, not empty text: an error without a message is still a failure.
+    std::optional<QString> failure;
     try {
         const ImpressoraEntity entity = ImpressoraEntity::create(input, clock);
         const std::shared_ptr<PrintPrinterTestUseCase> useCase = makePrintPrinterTestUseCase(databases, &clock);
@@ -83,9 +85,29 @@ QCoro::Task<TryBaseOutputStruct> printerPrintTest(const AppDatabaseSource &datab
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!failure.isEmpty()) {
-        LogService::e(QStringLiteral("(IMPRESSORAS): erro no teste de impressão: ") + failure);
-        co_return outcome(false, QStringLiteral("Verifique a conexão com a impressora e tente novamente: ") + failure);
+    if (failure) {
+        LogService::e(QStringLiteral("(IMPRESSORAS): erro no teste de impressão: ") + *failure);
+        co_return outcome(false, QStringLiteral("Verifique a conexão com a impressora e tente novamente: ") + *failure);
+    }
+    co_return outcome(true, QStringLiteral("Impressão realizada com sucesso"));
+}
+
+QCoro::Task<TryBaseOutputStruct> printExtratoVendaFinalizado(const AppDatabaseSource &databases, QString vendaId,
+                                                             ImpressoraEntityStruct impressora, bool detalhada,
+                                                             const Clock &clock) {
+    // Optional, not empty text: an error without a message is still a failure.
+    std::optional<QString> failure;
+    try {
+        const ImpressoraEntity entity = ImpressoraEntity::fromStruct(impressora);
+        const std::shared_ptr<PrintExtratoUseCase> useCase = makePrintExtratoUseCase(databases, &clock);
+        QCoro::Task<> printing = useCase->execute(detalhada, entity, std::move(vendaId));
+        co_await std::move(printing);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (failure) {
+        LogService::e(QStringLiteral("(IMPRESSORAS): erro ao imprimir o extrato da venda: ") + *failure);
+        co_return outcome(false, QStringLiteral("Verifique a conexão com a impressora e tente novamente"));
     }
     co_return outcome(true, QStringLiteral("Impressão realizada com sucesso"));
 }

@@ -35,6 +35,14 @@ struct ScreenServices;
 [[nodiscard]] QCoro::Task<TryBaseOutputStruct> printerPrintTest(const AppDatabaseSource &databases,
                                                                 ImpressoraEntityStruct impressora, const Clock &clock);
 
+/// Prints a finished sale's statement (detailed or not) as a reprint on the picked printer. Never throws:
+/// success "Impressão realizada com sucesso", or the fixed "Verifique a conexão com a impressora e tente
+/// novamente", the error itself only logged.
+[[nodiscard]] QCoro::Task<TryBaseOutputStruct> printExtratoVendaFinalizado(const AppDatabaseSource &databases,
+                                                                           QString vendaId,
+                                                                           ImpressoraEntityStruct impressora,
+                                                                           bool detalhada, const Clock &clock);
+
 /// The printer screens' calls, so that a page model can be driven with stand-ins.
 struct PrinterActions {
     std::function<QCoro::Task<std::vector<ImpressoraEntityStruct>>()> list;

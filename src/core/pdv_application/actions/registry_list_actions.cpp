@@ -8,6 +8,11 @@
 #include "core/cardapio/application/produto_data_provider.h"
 #include "core/cardapio/factories/make_grupo_produto_data_provider.h"
 #include "core/cardapio/factories/make_produto_data_provider.h"
+#include "core/pessoa/application/cliente_data_provider.h"
+#include "core/pessoa/application/perfil_pdv_data_provider.h"
+#include "core/pessoa/application/usuario_pdv_data_provider.h"
+#include "core/pessoa/factories/make_cliente_data_provider.h"
+#include "core/pessoa/factories/make_usuario_pdv_data_provider.h"
 #include "core/print/application/impressora_data_provider.h"
 #include "core/print/factories/make_impressora_data_provider.h"
 #include "shared/errors/errors.h"
@@ -104,6 +109,77 @@ grupoProdutosListAction(const AppDatabaseSource &databases, QString search, bool
         failure = std::current_exception();
     }
     if (failure) rethrowAsListFailure("grupoProdutosListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<std::vector<ClienteEntityStruct>> clientesListAction(const AppDatabaseSource &databases,
+                                                               std::optional<QString> search) {
+    std::vector<ClienteEntityStruct> out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ClienteDataProvider> provider = makeClienteDataProvider(databases);
+        QCoro::Task<std::vector<ClienteEntity>> reading = provider->getAll(std::move(search));
+        const std::vector<ClienteEntity> clientes = co_await std::move(reading);
+        out.reserve(clientes.size());
+        for (const ClienteEntity &cliente : clientes) out.push_back(cliente.toStruct());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("clientesListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<std::vector<UsuarioPdvEntityStruct>> usuariosPdvListAction(const AppDatabaseSource &databases,
+                                                                      std::optional<QString> search) {
+    std::vector<UsuarioPdvEntityStruct> out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<UsuarioPdvDataProvider> provider = makeUsuarioPdvDataProvider(databases);
+        QCoro::Task<std::vector<UsuarioPdvEntity>> reading = provider->getAll(std::move(search));
+        const std::vector<UsuarioPdvEntity> usuarios = co_await std::move(reading);
+        out.reserve(usuarios.size());
+        for (const UsuarioPdvEntity &usuario : usuarios) out.push_back(usuario.toStruct());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("usuariosPdvListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<std::vector<PerfilPdvEntityStruct>> perfisPdvListAction(const AppDatabaseSource &databases) {
+    std::vector<PerfilPdvEntityStruct> out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<PerfilPdvDataProvider> provider = makePerfilPdvDataProvider(databases);
+        QCoro::Task<std::vector<PerfilPdvEntity>> reading = provider->getAll();
+        const std::vector<PerfilPdvEntity> perfis = co_await std::move(reading);
+        out.reserve(perfis.size());
+        for (const PerfilPdvEntity &perfil : perfis) out.push_back(perfil.toStruct());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("perfisPdvListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<std::optional<ProdutoEntityStruct>> produtoPorEanAction(const AppDatabaseSource &databases, QString ean) {
+    std::optional<ProdutoEntityStruct> out;
+    // The repository drops an empty EAN filter, which would answer the first active product of all.
+    if (ean.trimmed().isEmpty()) co_return out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ProdutoDataProvider> provider = makeProdutoDataProvider(databases);
+        ProdutoFilterOptions filter;
+        filter.ativo = true;
+        filter.ativoLocal = true;
+        filter.codigoEan = std::move(ean);
+        QCoro::Task<std::vector<ProdutoEntity>> reading = provider->getAll(std::nullopt, filter);
+        const std::vector<ProdutoEntity> produtos = co_await std::move(reading);
+        if (!produtos.empty()) out = produtos.front().toStruct();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("produtoPorEanAction", failure);
     co_return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/schema/structs/menu_structs.h"
+#include "backend/schema/structs/pessoa_structs.h"
 #include "backend/schema/structs/terminal_config_structs.h"
 
 #include <QString>
@@ -39,6 +40,22 @@ produtosListAction(const AppDatabaseSource &databases, QString search, std::opti
 [[nodiscard]] QCoro::Task<std::vector<GrupoProdutoEntityStruct>>
 grupoProdutosListAction(const AppDatabaseSource &databases, QString search, bool comProdutos,
                         std::optional<bool> ativo = std::nullopt);
+
+/// Clients by name; a search that is not blank keeps those whose name or document matches it.
+[[nodiscard]] QCoro::Task<std::vector<ClienteEntityStruct>> clientesListAction(const AppDatabaseSource &databases,
+                                                                              std::optional<QString> search);
+
+/// Terminal users by name; a search that is not blank keeps the names that contain it.
+[[nodiscard]] QCoro::Task<std::vector<UsuarioPdvEntityStruct>>
+usuariosPdvListAction(const AppDatabaseSource &databases, std::optional<QString> search);
+
+/// Every permission profile with the payment means it may take.
+[[nodiscard]] QCoro::Task<std::vector<PerfilPdvEntityStruct>> perfisPdvListAction(const AppDatabaseSource &databases);
+
+/// The first product, active and active here, whose EAN is exactly the code; none for a blank code, so a
+/// reader's empty read never picks an arbitrary product. Failures as the lists'.
+[[nodiscard]] QCoro::Task<std::optional<ProdutoEntityStruct>> produtoPorEanAction(const AppDatabaseSource &databases,
+                                                                                 QString ean);
 
 /// The terminal's printers, oldest first; with a product id that is not empty, the active ones routed to
 /// that product. Its failures pass unchanged and unlogged: the printer screens tell them apart.
