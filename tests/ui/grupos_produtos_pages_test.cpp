@@ -169,17 +169,31 @@ TEST_F(GruposProdutosPages, theSimpleProductFormKeepsItsValuesAcrossTabsAndLeave
     auto *model = qobject_cast<CadastrarProdutoSimplesModel *>(router->currentPageModel());
     ASSERT_NE(model, nullptr);
     const auto aba = [model] { return model->tabBarController()->index(); };
+    // The tabs slide for 300 ms: a button is tapped once it has come to rest inside the window.
+    const auto tapWhenStill = [this](const char *name) {
+        QQuickItem *item = ui.waitFor(name);
+        ASSERT_NE(item, nullptr) << name;
+        QPointF last(-1, -1);
+        const bool still = QTest::qWaitFor([&] {
+            const QPointF now = item->mapToScene(QPointF(0, 0));
+            const bool rests = now == last && now.x() >= 0 && now.x() + item->width() <= ui.window->width();
+            last = now;
+            return rests;
+        }, 5000);
+        ASSERT_TRUE(still) << name;
+        ui.tap(item);
+    };
 
-    ui.tapNamed("informacoesProximoButton");
+    tapWhenStill("informacoesProximoButton");
     EXPECT_EQ(aba(), 1);
-    ui.tapNamed("configuracoesProximoButton");
+    tapWhenStill("configuracoesProximoButton");
     EXPECT_EQ(aba(), 2);
     // Both tiles show beside each code, empty or not.
     for (const char *tile : {"ncmOk", "ncmAlerta", "cestOk", "cestAlerta"}) EXPECT_NE(ui.waitFor(tile), nullptr) << tile;
     EXPECT_TRUE(text("notaIbpt").endsWith(QStringLiteral("Tributação\u00A0(IBPT).")));
-    ui.tapNamed("fiscalVoltarButton");
+    tapWhenStill("fiscalVoltarButton");
     EXPECT_EQ(aba(), 1);
-    ui.tapNamed("configuracoesVoltarButton");
+    tapWhenStill("configuracoesVoltarButton");
     EXPECT_EQ(aba(), 0);
     EXPECT_EQ(model->textController1()->text(), QStringLiteral("Pao"));
     EXPECT_EQ(ui.find(QStringLiteral("nomeField"))->property("text").toString(), QStringLiteral("Pao"));
@@ -187,7 +201,7 @@ TEST_F(GruposProdutosPages, theSimpleProductFormKeepsItsValuesAcrossTabsAndLeave
     EXPECT_EQ(aba(), 2);
 
     // "Próximo" on the last tab replaces the page with the product list.
-    ui.tapNamed("fiscalProximoButton");
+    tapWhenStill("fiscalProximoButton");
     settle();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroProdutos"));
     EXPECT_EQ(router->depth(), 1);
