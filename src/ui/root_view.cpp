@@ -52,6 +52,7 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .authToken = &getAuthToken,
         .backOfficeUrl = std::nullopt,
         .gruposComplementos = &GrupoDeComplementosGroup::instance,
+        .gruposProdutos = &GrupoDeProdutosGroup::instance,
         .preferencias = &PreferenciaisGroup::instance,
         .impressoras = &ImpressorasGroup::instance});
     if (m_router) m_router->setScreenServices(m_screens.get());

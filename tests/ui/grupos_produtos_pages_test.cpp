@@ -1,8 +1,10 @@
 // The product-group list and form in a window, reached through their routes: the rows in their colours,
-// the search, a row opening its group, the colours and icons offered and the preview that follows them.
+// the search, a row opening its group, the colours and icons offered, the preview that follows them and the
+// save; and the two product-form prototypes, which send nothing.
 #include "app_kit/nav/stack_router.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
+#include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "app_kit/custom_functions.h"
 #include "ui/theme/mdi_font.h"
 #include "ui/ui_window.h"
@@ -11,6 +13,7 @@
 #include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace pdv {
 namespace {
@@ -125,6 +128,118 @@ TEST_F(GruposProdutosPages, aNewGroupPreviewsTheChosenColourAndIcon) {
     ui.tapNamed("voltarButton");
     settle();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroGrupos"));
+}
+
+TEST_F(GruposProdutosPages, aNewGroupSavedWithItsColourAndIconReturnsToTheListWithANewItem) {
+    server.handler = [](const test::FakeHttpServer::Request &request) -> test::FakeHttpServer::Reply {
+        if (request.path.endsWith(QStringLiteral("/cores-disponiveis"))) return {200, R"(["#43A047", "nada"])"};
+        if (request.path.endsWith(QStringLiteral("/icones"))) return {200, R"([{"name": "beer"}, {"name": "coffee"}])"};
+        return {201, R"({"id":"gp-novo"})"};
+    };
+    router->goNamed(QStringLiteral("CadastrarNovoGrupo"),
+                    {{QStringLiteral("isEditing"), QStringLiteral("false")},
+                     {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});
+    settle();
+    ui.typeInto("nomeField", QStringLiteral("Bebidas"));
+    ui.tapNamed("corBotao0");
+    ui.tapNamed("iconeBotao0");
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroGrupos"); }, 5000));
+    std::vector<test::FakeHttpServer::Request> writes;
+    for (const test::FakeHttpServer::Request &r : server.requests) {
+        if (r.method != "GET") writes.push_back(r);
+    }
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].method, "POST");
+    EXPECT_EQ(writes[0].path, QStringLiteral("/api/v1/cardapio/grupos-produtos"));
+    EXPECT_EQ(nlohmann::json::parse(writes[0].body.toStdString()),
+              nlohmann::json::parse(R"({"nome":"Bebidas","ativo":false,"corHex":"#43A047","iconName":"beer",
+                                       "ativoLocal":true})"));
+    EXPECT_EQ(router->depth(), 1);
+    EXPECT_TRUE(notifier.sheets.isEmpty());
+}
+
+TEST_F(GruposProdutosPages, theSimpleProductFormKeepsItsValuesAcrossTabsAndLeavesByItsExits) {
+    router->goNamed(QStringLiteral("CadastrarProdutoSimples"));
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarProdutoSimples"));
+    EXPECT_EQ(text("cabecalhoNome"), QStringLiteral("Hello World"));
+    EXPECT_EQ(text("cabecalhoValor"), QStringLiteral("Hello World"));
+    ui.typeInto("nomeField", QStringLiteral("Pao"));
+    auto *model = qobject_cast<CadastrarProdutoSimplesModel *>(router->currentPageModel());
+    ASSERT_NE(model, nullptr);
+    const auto aba = [model] { return model->tabBarController()->index(); };
+    // The tabs slide for 300 ms: a button is tapped once it has come to rest inside the window.
+    const auto tapWhenStill = [this](const char *name) {
+        QQuickItem *item = ui.waitFor(name);
+        ASSERT_NE(item, nullptr) << name;
+        QPointF last(-1, -1);
+        const bool still = QTest::qWaitFor([&] {
+            const QPointF now = item->mapToScene(QPointF(0, 0));
+            const bool rests = now == last && now.x() >= 0 && now.x() + item->width() <= ui.window->width();
+            last = now;
+            return rests;
+        }, 5000);
+        ASSERT_TRUE(still) << name;
+        ui.tap(item);
+    };
+
+    tapWhenStill("informacoesProximoButton");
+    EXPECT_EQ(aba(), 1);
+    tapWhenStill("configuracoesProximoButton");
+    EXPECT_EQ(aba(), 2);
+    // Both tiles show beside each code, empty or not.
+    for (const char *tile : {"ncmOk", "ncmAlerta", "cestOk", "cestAlerta"}) EXPECT_NE(ui.waitFor(tile), nullptr) << tile;
+    EXPECT_TRUE(text("notaIbpt").endsWith(QStringLiteral("Tributação\u00A0(IBPT).")));
+    tapWhenStill("fiscalVoltarButton");
+    EXPECT_EQ(aba(), 1);
+    tapWhenStill("configuracoesVoltarButton");
+    EXPECT_EQ(aba(), 0);
+    EXPECT_EQ(model->textController1()->text(), QStringLiteral("Pao"));
+    EXPECT_EQ(ui.find(QStringLiteral("nomeField"))->property("text").toString(), QStringLiteral("Pao"));
+    ui.tapNamed("aba2");
+    EXPECT_EQ(aba(), 2);
+
+    // "Próximo" on the last tab replaces the page with the product list.
+    tapWhenStill("fiscalProximoButton");
+    settle();
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroProdutos"));
+    EXPECT_EQ(router->depth(), 1);
+
+    // A new visit starts empty; "Cancelar" with nothing below goes home.
+    router->goNamed(QStringLiteral("CadastrarProdutoSimples"));
+    settle();
+    EXPECT_EQ(ui.find(QStringLiteral("nomeField"))->property("text").toString(), QString());
+    ui.tapNamed("cancelarButton");
+    settle();
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/"));
+    EXPECT_TRUE(server.requests.empty());
+}
+
+TEST_F(GruposProdutosPages, theSteppedProductPageKeepsItsStepperAtSeventyPercentOfTheWindow) {
+    router->goNamed(QStringLiteral("TesteCadastrarProduto2"));
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("TesteCadastrarProduto2"));
+    EXPECT_EQ(text("cabecalhoNome"), QStringLiteral("Nome do Produto"));
+    EXPECT_EQ(text("cabecalhoDescricao"), QStringLiteral("Descrição do Produto"));
+    EXPECT_EQ(text("cabecalhoValor"), QStringLiteral("R$ 0,00"));
+    QQuickItem *stepper = ui.waitFor("productStepper");
+    ASSERT_NE(stepper, nullptr);
+    EXPECT_DOUBLE_EQ(stepper->height(), ui.window->height() * 0.7);
+    ui.window->resize(900, 1000);
+    test::drainEvents();
+    EXPECT_DOUBLE_EQ(stepper->height(), 700.0);
+
+    // "Finalizar" leaves the page and the step as they are.
+    for (int press = 0; press < 3; ++press) ui.tapNamed("stepperBotao");
+    test::drainEvents();
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("TesteCadastrarProduto2"));
+    EXPECT_EQ(text("cabecalhoValor"), QStringLiteral("R$ 0,00"));
+    ui.tapNamed("voltarButton");
+    settle();
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroProdutos"));
+    EXPECT_EQ(router->depth(), 1);
+    EXPECT_TRUE(server.requests.empty());
 }
 
 } // namespace

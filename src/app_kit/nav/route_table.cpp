@@ -6,6 +6,7 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
+#include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "pages/configurar/conexao/conexao_model.h"
 #include "pages/configurar/configurar/configurar_model.h"
 #include "pages/configurar/impressoras/impressoras_model.h"
@@ -129,7 +130,9 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(plain(u"HistoricoEncerramentos"_s, u"/historicoEncerramentos"_s, u"HistoricoEncerramentosWidget"_s));
     r.push_back(plain(u"Onboarding"_s, u"/onboarding"_s, u"OnboardingWidget"_s));
     r.push_back(route(u"VisaoGeral"_s, u"/visaoGeral"_s, u"VisaoGeralWidget"_s, usuarioPdv));
-    r.push_back(plain(u"TesteCadastrarProduto2"_s, u"/testeCadastrarProduto2"_s, u"TesteCadastrarProduto2Widget"_s));
+    r.push_back(routedScreen<TesteCadastrarProduto2Model>(
+        u"TesteCadastrarProduto2"_s, u"/testeCadastrarProduto2"_s,
+        u"pages/cadastros/cadastrar/produtos/TesteCadastrarProduto2Widget.qml"_s));
     r.push_back(routedScreen<ManutencaoModel>(u"Manutencao"_s, u"/manutencao"_s,
                                               u"pages/usar_futuramente/manutencao/ManutencaoWidget.qml"_s));
     r.push_back(route(u"CadastrarProduto"_s, u"/cadastrarProduto"_s, u"CadastrarProdutoWidget"_s, [](P p) {
@@ -148,7 +151,9 @@ std::vector<FFRoute> createRoutes() {
                                               u"pages/configurar/configurar/ConfigurarWidget.qml"_s));
     r.push_back(route(u"CadastroUsuarios"_s, u"/cadastroUsuarios"_s, u"CadastroUsuariosWidget"_s, cadastroList));
     r.push_back(plain(u"resumoCaixa"_s, u"/resumo-caixa"_s, u"ResumoCaixaWidget"_s));
-    r.push_back(plain(u"CadastrarProdutoSimples"_s, u"/cadastrarProdutoSimples"_s, u"CadastrarProdutoSimplesWidget"_s));
+    r.push_back(routedScreen<CadastrarProdutoSimplesModel>(
+        u"CadastrarProdutoSimples"_s, u"/cadastrarProdutoSimples"_s,
+        u"pages/cadastros/cadastrar/produtos/CadastrarProdutoSimplesWidget.qml"_s));
     r.push_back({u"HistoricoVendas"_s, u"/historicoVendas"_s, [](P p, const PageServices &s) {
                      HistoricoVendasParams params{p.getParam<TipoVenda>(u"tipoVenda"_s), venda(p, u"vendaContext"_s),
                                                   usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s),

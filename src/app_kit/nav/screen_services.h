@@ -10,6 +10,7 @@ namespace pdv {
 class AppDatabaseSource;
 class Clock;
 class GrupoDeComplementosGroup;
+class GrupoDeProdutosGroup;
 class ImpressorasGroup;
 class Notifier;
 class PasswordPrompter;
@@ -33,6 +34,8 @@ struct ScreenServices {
     /// The back office's base address; none: the environment's.
     std::optional<QString> backOfficeUrl = std::nullopt;
     std::function<GrupoDeComplementosGroup &()> gruposComplementos = {};
+    /// The product groups' create and update.
+    std::function<GrupoDeProdutosGroup &()> gruposProdutos = {};
     /// The colours and icons offered to product groups.
     std::function<PreferenciaisGroup &()> preferencias = {};
     /// The printers' switch for this terminal.

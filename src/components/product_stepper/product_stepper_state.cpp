@@ -1,5 +1,7 @@
 #include "components/product_stepper/product_stepper_state.h"
 
+#include <QDebug>
+
 namespace pdv {
 
 QString ProductStepperState::botaoTexto() const {
@@ -7,8 +9,9 @@ QString ProductStepperState::botaoTexto() const {
 }
 
 void ProductStepperState::avancar() {
-    // "Finalizar" keeps the wizard where it is; nothing is sent anywhere.
+    // "Finalizar" keeps the wizard where it is and only says so; nothing is sent anywhere.
     if (m_step < lastStep) setStep(m_step + 1);
+    else qDebug("Finalizado!");
 }
 
 void ProductStepperState::abrirPeloTitulo(int titulo) { setStep(passoDoTitulo(titulo)); }

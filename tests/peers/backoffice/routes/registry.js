@@ -39,7 +39,8 @@ const RESOURCES = [
     defaults: { qtd_minima: 0, qtd_maxima: 0, ordem: 0 },
     links: [{ key: "complementosIds", table: "complemento_grupo_complementos_map", own: "grupo_complementos_id", other: "complemento_id" }],
   },
-  { path: "/api/v1/cardapio/grupos-produtos", table: "grupo_produtos", required: "nome" },
+  // A product group created without an order is stored first in order, as the back office numbers them.
+  { path: "/api/v1/cardapio/grupos-produtos", table: "grupo_produtos", required: "nome", defaults: { ordem: 0 } },
   {
     path: "/api/v1/cardapio/produtos", table: "produto", required: "nome",
     renames: { grupoId: "grupo_produtos_id", imagemUrl: "imagem_url", incideTaxa: "incide_taxa" },

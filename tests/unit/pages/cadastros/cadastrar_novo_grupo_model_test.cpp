@@ -3,7 +3,11 @@
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
 #include "unit/pages/cadastros/grupos_produtos_fixture.h"
 
+#include "shared/errors/errors.h"
+
+#include <QTcpServer>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace pdv {
 namespace {
@@ -98,12 +102,12 @@ TEST_F(CadastrarNovoGrupoTest, theNameRuleCountsCharactersWithoutTrimming) {
 }
 
 TEST_F(CadastrarNovoGrupoTest, theWorkingRecordHoldsOnlyWhatTheOperatorChanged) {
-    // A name-only edit of an active group keeps it active.
+    // A name-only edit holds the name and nothing of the stored group.
     const auto editado = open(pizzas(true), true);
     editado->textController()->setText(QStringLiteral("Pizzas doces"));
     ASSERT_TRUE(editado->newGrupoProduto().has_value());
     EXPECT_EQ(editado->newGrupoProduto()->nome(), QStringLiteral("Pizzas doces"));
-    EXPECT_TRUE(editado->newGrupoProduto()->ativo());
+    EXPECT_FALSE(editado->newGrupoProduto()->hasAtivo());
     EXPECT_FALSE(editado->newGrupoProduto()->hasCor());
     EXPECT_EQ(editado->nomeCabecalho(), QStringLiteral("Pizzas doces"));
 
@@ -111,7 +115,7 @@ TEST_F(CadastrarNovoGrupoTest, theWorkingRecordHoldsOnlyWhatTheOperatorChanged) 
     const auto novo = open(std::nullopt, false);
     novo->textController()->setText(QStringLiteral("Lanches"));
     ASSERT_TRUE(novo->newGrupoProduto().has_value());
-    EXPECT_TRUE(novo->newGrupoProduto()->hasAtivo());
+    EXPECT_FALSE(novo->newGrupoProduto()->hasAtivo());
     EXPECT_FALSE(novo->newGrupoProduto()->ativo());
     novo->setSwitchListTileValue(true);
     EXPECT_TRUE(novo->newGrupoProduto()->ativo());
@@ -132,6 +136,8 @@ TEST(GrupoProdutoVisual, colourAndIconFollowTheChoiceThenTheEditedGroupThenTheNe
     const QColor azul(0x1E, 0x88, 0xE5);
     GrupoProdutoEntityStruct semIcone = pizzas(true);
     semIcone.setIconName(QString());
+    GrupoProdutoEntityStruct semCor = pizzas(true);
+    semCor.setCor(std::nullopt);
     const struct {
         const char *what;
         QString cor;
@@ -150,6 +156,12 @@ TEST(GrupoProdutoVisual, colourAndIconFollowTheChoiceThenTheEditedGroupThenTheNe
         {"a chosen colour that can't be read is black", QStringLiteral("azul-da-casa"), std::nullopt, std::nullopt,
          applyWhiteMask(Qt::black), QColor(Qt::black), applyWhiteMask(Qt::black), QColor(Qt::black),
          QStringLiteral("store")},
+        {"an edited group without a colour has its own dark badge", QString(), std::nullopt, semCor,
+         applyWhiteMask(QColor(0x17, 0x1A, 0x1C)), QColor(0x91, 0xB4, 0xC6), applyWhiteMask(QColor(0x91, 0xB4, 0xC6)),
+         QColor(0xA3, 0x79, 0x0C), QStringLiteral("pizza")},
+        {"a chosen icon alone leaves a new group's tones", QString(), QStringLiteral("beer"), std::nullopt,
+         QColor(Qt::transparent), QColor(0x91, 0xB4, 0xC6), applyWhiteMask(QColor(0x91, 0xB4, 0xC6)),
+         QColor(0xA3, 0x79, 0x0C), QStringLiteral("beer")},
         {"an empty stored icon name is a store", QString(), std::nullopt, semIcone, applyWhiteMask(vermelho), vermelho,
          applyWhiteMask(vermelho), vermelho, QStringLiteral("store")},
     };
@@ -246,6 +258,190 @@ TEST_F(CadastrarNovoGrupoTest, backLeadsToTheListWithTheUsersAsReceived) {
     EXPECT_EQ(
         deserializeParam<UsuarioPdvEntityStruct>(router.replaced[0].query.value(QStringLiteral("usuarioPdvAcesso")))->id(),
         kGerente);
+}
+
+// The save: the back office records each group write and answers with saveReply.
+class SalvarGrupoTest : public CadastrarNovoGrupoTest {
+protected:
+    SalvarGrupoTest() {
+        server.handler = [this](const FakeHttpServer::Request &request) -> FakeHttpServer::Reply {
+            if (request.path.startsWith(QStringLiteral("/api/v1/cardapio/grupos-produtos"))) return saveReply;
+            return {404};
+        };
+    }
+    /// The group writes sent, each as "METHOD path".
+    QStringList writes() const {
+        QStringList out;
+        for (const FakeHttpServer::Request &r : server.requests) out << QString::fromLatin1(r.method) + u' ' + r.path;
+        return out;
+    }
+    static nlohmann::json bodyOf(const FakeHttpServer::Request &request) {
+        return nlohmann::json::parse(request.body.toStdString());
+    }
+
+    FakeHttpServer::Reply saveReply{201, R"({"id":"gp-novo"})"};
+};
+
+TEST_F(SalvarGrupoTest, sendsOnlyWhatTheVisitChangedAndReturnsToTheListWithANewItem) {
+    using Edit = std::function<void(CadastrarNovoGrupoModel &)>;
+    const struct {
+        const char *what;
+        std::optional<GrupoProdutoEntityStruct> grupo;
+        Edit edit;
+        QString write;
+        const char *body;
+    } cases[] = {
+        {"an edit with no change", pizzas(true), [](CadastrarNovoGrupoModel &) {},
+         QStringLiteral("PATCH /api/v1/cardapio/grupos-produtos/gp-pizzas"), "{}"},
+        {"an edit of the colour only", pizzas(true),
+         [](CadastrarNovoGrupoModel &m) { m.setCorEscolhida(QStringLiteral("#1E88E5")); },
+         QStringLiteral("PATCH /api/v1/cardapio/grupos-produtos/gp-pizzas"), R"({"corHex":"#1E88E5"})"},
+        // Renaming an active group keeps it active: the switch shows it on.
+        {"an edit of the name only", pizzas(true),
+         [](CadastrarNovoGrupoModel &m) { m.textController()->setText(QStringLiteral("Pizzas doces")); },
+         QStringLiteral("PATCH /api/v1/cardapio/grupos-produtos/gp-pizzas"), R"({"nome":"Pizzas doces","ativo":true})"},
+        {"an edit of the switch only", pizzas(true), [](CadastrarNovoGrupoModel &m) { m.setSwitchListTileValue(false); },
+         QStringLiteral("PATCH /api/v1/cardapio/grupos-produtos/gp-pizzas"), R"({"ativo":false})"},
+        {"an edit of the icon and the name of an inactive group", pizzas(false),
+         [](CadastrarNovoGrupoModel &m) {
+             m.setIconeEscolhido(QStringLiteral("beer"));
+             m.textController()->setText(QStringLiteral("Cervejas"));
+         },
+         QStringLiteral("PATCH /api/v1/cardapio/grupos-produtos/gp-pizzas"),
+         R"({"nome":"Cervejas","ativo":false,"iconName":"beer"})"},
+        {"a new group named and nothing else", std::nullopt,
+         [](CadastrarNovoGrupoModel &m) { m.textController()->setText(QStringLiteral("Bebidas")); },
+         QStringLiteral("POST /api/v1/cardapio/grupos-produtos"), R"({"nome":"Bebidas","ativo":false,"ativoLocal":true})"},
+        {"a new group switched on with a colour and an icon", std::nullopt,
+         [](CadastrarNovoGrupoModel &m) {
+             m.textController()->setText(QStringLiteral("Bebidas"));
+             m.setSwitchListTileValue(true);
+             m.setCorEscolhida(QStringLiteral("rgb(67, 160, 71)"));
+             m.setIconeEscolhido(QStringLiteral("beer"));
+         },
+         QStringLiteral("POST /api/v1/cardapio/grupos-produtos"),
+         R"j({"nome":"Bebidas","ativo":true,"corHex":"rgb(67, 160, 71)","iconName":"beer","ativoLocal":true})j"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        server.requests.clear();
+        router.replaced.clear();
+        const auto model = open(k.grupo, k.grupo.has_value());
+        k.edit(*model);
+        test::runTask(model->salvarAsync());
+        test::drainEvents();
+        ASSERT_EQ(writes(), QStringList{k.write});
+        EXPECT_EQ(bodyOf(server.requests[0]), nlohmann::json::parse(k.body));
+        EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer T");
+        EXPECT_TRUE(notifier.sheets.isEmpty());
+        ASSERT_EQ(router.replaced.size(), 1u);
+        EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroGrupos"));
+        EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("hasNewItem")), QStringLiteral("true"));
+        EXPECT_EQ(
+            deserializeParam<UsuarioPdvEntityStruct>(router.replaced[0].query.value(QStringLiteral("usuarioPdvAcesso")))->id(),
+            kGerente);
+    }
+}
+
+TEST_F(SalvarGrupoTest, aRefusedSaveShowsTheBodysMessageAndKeepsEverythingForAnotherTry) {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/api/v1").arg(probe.serverPort());
+    probe.close();
+    const struct {
+        const char *what;
+        bool editing;
+        FakeHttpServer::Reply reply;
+        bool portClosed;
+        QString sheet;
+    } cases[] = {
+        {"a create refused with a message", false, {422, R"({"message":"Já existe um grupo com esse nome"})"}, false,
+         QStringLiteral("Erro ao criar grupo | Já existe um grupo com esse nome")},
+        {"an update answered with no JSON", true, {500, "<html>falhou</html>"}, false,
+         QStringLiteral("Erro ao atulizar grupo | ")},
+        {"a create that reaches nobody", false, {}, true, QStringLiteral("Erro ao criar grupo | ")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        server.requests.clear();
+        notifier.sheets.clear();
+        saveReply = k.reply;
+        if (k.portClosed) services.backOfficeUrl = closed;
+        const auto model = open(k.editing ? std::optional(pizzas(true)) : std::nullopt, k.editing);
+        services.backOfficeUrl = server.url(QStringLiteral("/api/v1")).toString();
+        model->textController()->setText(QStringLiteral("Bebidas"));
+        model->setCorEscolhida(QStringLiteral("#1E88E5"));
+        test::runTask(model->salvarAsync());
+        test::drainEvents();
+        EXPECT_EQ(notifier.sheets, QStringList{k.sheet});
+        EXPECT_TRUE(router.replaced.empty());
+        EXPECT_FALSE(model->salvando());
+        EXPECT_EQ(model->textController()->text(), QStringLiteral("Bebidas"));
+        EXPECT_EQ(model->corEscolhida(), QStringLiteral("#1E88E5"));
+        const size_t sent = server.requests.size();
+        EXPECT_EQ(sent, k.portClosed ? 0u : 1u);
+        // "Salvar" again sends the same write once more.
+        test::runTask(model->salvarAsync());
+        test::drainEvents();
+        ASSERT_EQ(server.requests.size(), k.portClosed ? 0u : 2u);
+        if (!k.portClosed) {
+            EXPECT_EQ(bodyOf(server.requests[0]), bodyOf(server.requests[1]));
+        }
+        EXPECT_EQ(notifier.sheets.size(), 2);
+    }
+}
+
+TEST_F(SalvarGrupoTest, nothingIsSentOfflineWithABadNameOrWithoutAnId) {
+    GrupoProdutoEntityStruct semId = pizzas(true);
+    semId.setId(QString());
+    const struct {
+        const char *what;
+        std::optional<GrupoProdutoEntityStruct> grupo;
+        QString nome;
+        std::function<bool()> checkInternet;
+        QString sheet;
+        QString nomeErro;
+    } cases[] = {
+        {"offline", std::nullopt, QStringLiteral("Bebidas"), [] { return false; },
+         QStringLiteral("Erro na conexão | Verifique a conexão do aparelho"), QString()},
+        {"the connection state unknown", std::nullopt, QStringLiteral("Bebidas"),
+         []() -> bool { throw StateError(QStringLiteral("ConnectivityService is not initialized")); },
+         QStringLiteral("Erro na conexão | ConnectivityService is not initialized"), QString()},
+        {"no name", std::nullopt, QString(), [] { return true; }, QString(),
+         QStringLiteral("O grupo precisa de um nome.")},
+        {"a one-letter name", pizzas(true), QStringLiteral("P"), [] { return true; }, QString(),
+         QStringLiteral("Requires at least 2 characters.")},
+        {"an edited group without an id", semId, QStringLiteral("Pizzas"), [] { return true; },
+         QStringLiteral("Erro ao atulizar grupo | Grupo sem identificador."), QString()},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        notifier.sheets.clear();
+        services.checkInternet = k.checkInternet;
+        const auto model = open(k.grupo, k.grupo.has_value());
+        model->textController()->setText(k.nome);
+        test::runTask(model->salvarAsync());
+        test::drainEvents();
+        EXPECT_TRUE(server.requests.empty());
+        EXPECT_TRUE(router.replaced.empty());
+        EXPECT_EQ(notifier.sheets, k.sheet.isEmpty() ? QStringList() : QStringList{k.sheet});
+        EXPECT_EQ(model->nomeErro(), k.nomeErro);
+        EXPECT_FALSE(model->salvando());
+        EXPECT_EQ(model->textController()->text(), k.nome);
+    }
+}
+
+TEST_F(SalvarGrupoTest, aPressWhileASaveRunsSendsNothingMore) {
+    saveReply = FakeHttpServer::Reply::stalled();
+    const auto model = open(std::nullopt, false);
+    model->textController()->setText(QStringLiteral("Bebidas"));
+    model->salvar();
+    ASSERT_TRUE(esperar([&] { return server.requests.size() == 1; }));
+    EXPECT_TRUE(model->salvando());
+    model->salvar();
+    test::drainEvents();
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests.size(), 1u);
 }
 
 } // namespace

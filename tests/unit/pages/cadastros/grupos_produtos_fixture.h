@@ -28,6 +28,7 @@ protected:
         putGrupoProdutos(c(), {.id = QStringLiteral("gp-doces"), .nome = QStringLiteral("Doces"), .ordem = 1234567,
                                .corHex = QStringLiteral("#FB8C00"), .iconName = QStringLiteral("nao-existe")});
         services.preferencias = [this]() -> PreferenciaisGroup & { return preferencias; };
+        services.gruposProdutos = [this]() -> GrupoDeProdutosGroup & { return gruposProdutos; };
     }
 
     template <class Model>
@@ -41,6 +42,7 @@ protected:
     static bool esperar(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
     PreferenciaisGroup preferencias{std::make_shared<const ApiCallChain>(manager.manager)};
+    GrupoDeProdutosGroup gruposProdutos{chain};
 };
 
 } // namespace pdv::test

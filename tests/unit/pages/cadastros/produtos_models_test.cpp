@@ -1,6 +1,7 @@
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "components/product_stepper/product_stepper_state.h"
 #include "fakes/fake_audio_player.h"
+#include "fakes/fake_router.h"
 #include "infrastructure/services/barcode/barcode_service.h"
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
@@ -378,6 +379,77 @@ TEST(ProdutoPrototipos, theSimpleFormHasThreeTabsAndFiveEmptyFields) {
                                        model.textController4(), model.textController5()}) {
         EXPECT_EQ(field->text(), QString());
     }
+}
+
+TEST(ProdutoPrototipos, theStepButtonsMoveOneTabAndNeverLeaveTheThree) {
+    const struct {
+        int from;
+        int proxima;
+        int anterior;
+    } cases[] = {{-1, 0, 0}, {0, 1, 0}, {1, 2, 0}, {2, 2, 1}, {3, 2, 2}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.from);
+        EXPECT_EQ(CadastrarProdutoSimplesModel::proximaAba(k.from), k.proxima);
+        EXPECT_EQ(CadastrarProdutoSimplesModel::abaAnterior(k.from), k.anterior);
+    }
+}
+
+TEST(ProdutoPrototipos, theSimpleFormsButtonsMoveBetweenTabsAndLeaveOnlyByTheirExits) {
+    // From each tab: where "Próximo" and "Voltar" lead, and whether "Próximo" leaves for the product list.
+    const struct {
+        int from;
+        int depoisDeProximo;
+        bool proximoSai;
+        int depoisDeVoltar;
+    } cases[] = {{0, 1, false, 0}, {1, 2, false, 0}, {2, 2, true, 1}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.from);
+        test::FakeRouter router;
+        CadastrarProdutoSimplesModel model(router);
+        model.tabBarController()->setIndex(k.from);
+        model.proximo();
+        test::drainEvents();
+        EXPECT_EQ(model.tabBarController()->index(), k.depoisDeProximo);
+        ASSERT_EQ(router.replaced.size(), k.proximoSai ? 1u : 0u);
+        if (k.proximoSai) {
+            EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroProdutos"));
+            EXPECT_TRUE(router.replaced[0].query.isEmpty());
+        }
+        model.tabBarController()->setIndex(k.from);
+        model.voltarAba();
+        EXPECT_EQ(model.tabBarController()->index(), k.depoisDeVoltar);
+        EXPECT_EQ(router.pops, 0);
+    }
+    test::FakeRouter router;
+    CadastrarProdutoSimplesModel model(router);
+    model.cancelar();
+    test::drainEvents();
+    EXPECT_EQ(router.pops, 1);
+    EXPECT_TRUE(router.replaced.empty());
+    model.voltar();
+    TesteCadastrarProduto2Model stepped(router);
+    stepped.voltar();
+    test::drainEvents();
+    ASSERT_EQ(router.replaced.size(), 2u);
+    for (const test::FakeRouter::Navigation &n : router.replaced) {
+        EXPECT_EQ(n.name, QStringLiteral("CadastroProdutos"));
+        EXPECT_TRUE(n.query.isEmpty());
+    }
+}
+
+TEST(ProdutoPrototipos, theTwoUnitDropDownsAndTheTickedOptionsAreEachTheirOwn) {
+    CadastrarProdutoSimplesModel model;
+    EXPECT_EQ(model.checkboxGroupValues(), std::optional<QStringList>(QStringList()));
+    model.dropDownValueController1()->setValue(QStringLiteral("Kg"));
+    EXPECT_TRUE(model.dropDownValueController4()->value().isNull());
+    model.dropDownValueController4()->setValue(QStringLiteral("Metro"));
+    EXPECT_EQ(model.dropDownValueController1()->value().toString(), QStringLiteral("Kg"));
+    int changes = 0;
+    QObject::connect(model.checkboxGroupValueController(), &FormFieldController::valueChanged, [&changes] { ++changes; });
+    model.setCheckboxGroupValues({QStringLiteral("Permite Desconto"), QStringLiteral("Favorito")});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(model.checkboxGroupValues(),
+              std::optional<QStringList>({QStringLiteral("Permite Desconto"), QStringLiteral("Favorito")}));
 }
 
 } // namespace

@@ -125,15 +125,15 @@ Page {
                     Rectangle {
                         objectName: "previewQuadrado"
                         Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: 120
-                        implicitHeight: 120
-                        radius: 24
+                        implicitWidth: 90
+                        implicitHeight: 90
+                        radius: 16
                         color: root.pageModel.corQuadrado
                         DinamicIcon {
                             objectName: "previewIcone"
                             anchors.centerIn: parent
                             iconName: root.pageModel.iconeMostrado
-                            size: 64
+                            size: 68
                             color: root.pageModel.corIconePreview
                         }
                     }
@@ -159,7 +159,7 @@ Page {
                     ListView {
                         objectName: "coresLista"
                         width: parent.width
-                        height: 48
+                        height: 42
                         orientation: ListView.Horizontal
                         spacing: 12
                         clip: true
@@ -169,12 +169,10 @@ Page {
                             required property int index
                             required property string modelData
                             objectName: "corBotao" + corButton.index
-                            width: 44
-                            height: 44
-                            radius: 22
+                            width: 42
+                            height: 42
+                            radius: 21
                             color: root.pageModel.corDoBotao(corButton.modelData)
-                            border.width: root.pageModel.corEscolhida === corButton.modelData ? 3 : 0
-                            border.color: Theme.primary
                             TapHandler {
                                 onTapped: root.pageModel.corEscolhida = corButton.modelData
                             }
@@ -202,7 +200,7 @@ Page {
                     ListView {
                         objectName: "iconesLista"
                         width: parent.width
-                        height: 56
+                        height: 62
                         orientation: ListView.Horizontal
                         spacing: 12
                         clip: true
@@ -212,14 +210,13 @@ Page {
                             required property int index
                             required property string modelData
                             objectName: "iconeBotao" + iconButton.index
-                            width: 52
-                            height: 52
+                            width: 62
+                            height: 62
                             DinamicIcon {
                                 anchors.centerIn: parent
                                 iconName: iconButton.modelData
-                                size: 40
-                                color: root.pageModel.iconeEscolhido === iconButton.modelData ? Theme.primary
-                                                                                               : Theme.secondaryText
+                                size: 62
+                                color: "#6D6E74"
                             }
                             TapHandler {
                                 onTapped: root.pageModel.iconeEscolhido = iconButton.modelData
@@ -235,14 +232,30 @@ Page {
                 Layout.preferredHeight: 50
                 Material.background: "#003366"
                 Material.foreground: "white"
-                // The save itself is the layout's; here the name's rule is shown as the save asks for it.
-                onClicked: root.pageModel.validar()
-                contentItem: Text {
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font: Theme.titleSmall.font
-                    color: "white"
-                    text: "Salvar"
+                onClicked: {
+                    if (!root.pageModel.salvando)
+                        root.pageModel.salvar()
+                }
+                contentItem: Item {
+                    implicitHeight: 24
+                    Text {
+                        anchors.fill: parent
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font: Theme.titleSmall.font
+                        color: "white"
+                        text: "Salvar"
+                        visible: !root.pageModel.salvando
+                    }
+                    BusyIndicator {
+                        objectName: "salvarBusy"
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        running: root.pageModel.salvando
+                        visible: root.pageModel.salvando
+                        Material.accent: "white"
+                    }
                 }
             }
         }

@@ -2,9 +2,13 @@
 
 #include "app_kit/app_util.h"
 #include "app_kit/custom_functions.h"
+#include "backend/api_requests/api_call_results.h"
 #include "backend/api_requests/api_calls.h"
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "shared/async/detach.h"
+#include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
+#include "ui/overlays/notifier.h"
 
 #include <QPointer>
 
@@ -16,6 +20,8 @@ const QString kGrupoFormTag = QStringLiteral("GRUPOS_PRODUTOS");
 const QColor kCorInvalida(0xC3, 0x48, 0x48);
 const QColor kNovoIcone(0x91, 0xB4, 0xC6);
 const QColor kNovoIconePreview(0xA3, 0x79, 0x0C);
+const QColor kEditadoSemCor(0x17, 0x1A, 0x1C);
+constexpr double kGrupoSheetHeight = 130;
 
 QString jsonText(const Json &value) {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
@@ -61,8 +67,8 @@ GrupoProdutoVisual grupoProdutoVisual(const QString &corEscolhida, const std::op
         visual.quadrado = visual.disco;
         visual.iconePreview = *cor;
     } else {
-        // A new group before any colour: no disc in the header, and the form's own placeholder tones.
-        visual.disco = QColor(Qt::transparent);
+        // Before any colour the placeholder tones show; only an edited group has a badge fill.
+        visual.disco = fromEditing ? applyWhiteMask(kEditadoSemCor) : QColor(Qt::transparent);
         visual.iconeCabecalho = kNovoIcone;
         visual.quadrado = applyWhiteMask(kNovoIcone);
         visual.iconePreview = kNovoIconePreview;
@@ -98,12 +104,8 @@ QString CadastrarNovoGrupoModel::grupoId() const {
 }
 
 void CadastrarNovoGrupoModel::updateNewGrupoProdutoStruct(const std::function<void(GrupoProdutoEntityStruct &)> &update) {
-    if (!m_newGrupoProduto) {
-        // The record starts from the switch as shown, so changing only the name of an active group doesn't
-        // send it as inactive.
-        m_newGrupoProduto = GrupoProdutoEntityStruct();
-        m_newGrupoProduto->setAtivo(m_status);
-    }
+    // Only the operator's edits go in: an update sends the switch as shown, never a status read from here.
+    if (!m_newGrupoProduto) m_newGrupoProduto = GrupoProdutoEntityStruct();
     update(*m_newGrupoProduto);
 }
 
@@ -190,11 +192,107 @@ QCoro::Task<> CadastrarNovoGrupoModel::carregarIcones() {
     Q_EMIT iconNamesChanged();
 }
 
+Router::QueryParameters CadastrarNovoGrupoModel::listQuery() const {
+    return withoutNulls({{QStringLiteral("usuarioPdv"), usuarioParam(m_params.usuarioPdv)},
+                         {QStringLiteral("usuarioPdvAcesso"), usuarioParam(m_params.usuarioPdvAcesso)}});
+}
+
 void CadastrarNovoGrupoModel::voltar() {
-    const Router::QueryParameters query =
-        withoutNulls({{QStringLiteral("usuarioPdv"), usuarioParam(m_params.usuarioPdv)},
-                      {QStringLiteral("usuarioPdvAcesso"), usuarioParam(m_params.usuarioPdvAcesso)}});
+    const Router::QueryParameters query = listQuery();
     navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroGrupos"), query); });
+}
+
+void CadastrarNovoGrupoModel::setSalvando(bool salvando) {
+    if (m_salvando == salvando) return;
+    m_salvando = salvando;
+    Q_EMIT salvandoChanged();
+}
+
+QCoro::Task<> CadastrarNovoGrupoModel::mostrarErro(QString titulo, QString mensagem) {
+    return m_services.notifier.notifyUntilClosed(std::move(mensagem), std::move(titulo),
+                                                 schema::TiposDeNotificacao::error, std::nullopt, kGrupoSheetHeight);
+}
+
+void CadastrarNovoGrupoModel::salvar() { detach(salvarAsync(), kGrupoFormTag); }
+
+QCoro::Task<> CadastrarNovoGrupoModel::salvarAsync() {
+    if (m_salvando) co_return;
+    QPointer<CadastrarNovoGrupoModel> self(this);
+    setSalvando(true);
+    // A name typed just before the press must be in the record that goes.
+    QCoro::Task<> flushing = m_debouncer.flush(textKey);
+    co_await std::move(flushing);
+    if (!self) co_return;
+
+    bool online = false;
+    QString semConexao = QStringLiteral("Verifique a conexão do aparelho");
+    try {
+        online = m_services.checkInternet && m_services.checkInternet();
+    } catch (const std::exception &e) {
+        // The operator sees why the state is unknown rather than a plain "offline".
+        semConexao = errorText(e);
+        LogService::w(QStringLiteral("(%1): sem o estado da conexão: %2").arg(kGrupoFormTag, semConexao));
+    }
+    m_onlineAoSalvar = online;
+    if (!online) {
+        QCoro::Task<> sheet = mostrarErro(QStringLiteral("Erro na conexão"), semConexao);
+        co_await std::move(sheet);
+        if (self) setSalvando(false);
+        co_return;
+    }
+    if (!validar()) {
+        setSalvando(false);
+        co_return;
+    }
+    const QString tituloErro =
+        isEditing() ? QStringLiteral("Erro ao atulizar grupo") : QStringLiteral("Erro ao criar grupo");
+    if (isEditing() && grupoId().isEmpty()) {
+        // Without an id the PATCH would go to the collection itself.
+        QCoro::Task<> sheet = mostrarErro(tituloErro, QStringLiteral("Grupo sem identificador."));
+        co_await std::move(sheet);
+        if (self) setSalvando(false);
+        co_return;
+    }
+    QCoro::Task<ApiCallResponse> sending = enviar();
+    const ApiCallResponse response = co_await std::move(sending);
+    if (!self) co_return;
+    if (response.succeeded()) {
+        // The page goes with the navigation; "Salvar" stays busy until then.
+        Router::QueryParameters query = listQuery();
+        query.insert(QStringLiteral("hasNewItem"), QStringLiteral("true"));
+        navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroGrupos"), query); });
+        co_return;
+    }
+    LogService::w(QStringLiteral("(%1): %2: status %3").arg(kGrupoFormTag, tituloErro).arg(response.statusCode()));
+    QCoro::Task<> sheet = mostrarErro(tituloErro, apiErrorMessage(response));
+    co_await std::move(sheet);
+    if (self) setSalvando(false);
+}
+
+QCoro::Task<ApiCallResponse> CadastrarNovoGrupoModel::enviar() {
+    const QString token = m_services.authToken ? m_services.authToken() : QString();
+    const GrupoDeProdutosGroup &calls = m_services.gruposProdutos ? m_services.gruposProdutos()
+                                                                  : GrupoDeProdutosGroup::instance();
+    if (isEditing()) {
+        // Empty texts and absent values are dropped on the way, so only what this visit changed is sent.
+        UpdateGrupoCall::Args args{.id = grupoId(),
+                                   .nome = m_newGrupoProduto ? m_newGrupoProduto->nome() : QString(),
+                                   .corHex = m_corEscolhida,
+                                   .iconName = iconeEscolhidoTexto(),
+                                   .ativo = m_newGrupoProduto ? std::optional<bool>(m_status) : std::nullopt,
+                                   .authToken = token,
+                                   .baseurl = m_services.backOfficeUrl};
+        return calls.updateGrupoCall.call(std::move(args));
+    }
+    // The field's text is the name the rule passed; a new group's name is always the operator's.
+    CreateGrupoProdutosCall::Args args{.nome = m_nome->text(),
+                                       .corHex = m_corEscolhida,
+                                       .iconName = iconeEscolhidoTexto(),
+                                       .ativo = m_newGrupoProduto ? m_newGrupoProduto->ativo() : false,
+                                       .ativoLocal = true,
+                                       .authToken = token,
+                                       .baseurl = m_services.backOfficeUrl};
+    return calls.createGrupoProdutosCall.call(std::move(args));
 }
 
 } // namespace pdv

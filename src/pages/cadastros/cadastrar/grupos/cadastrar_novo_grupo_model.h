@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app_kit/app_router.h"
 #include "app_kit/keyed_debouncer.h"
+#include "backend/api_requests/api_manager.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/page_model.h"
@@ -20,8 +22,6 @@
 
 namespace pdv {
 
-class Router;
-
 /// The name's rule, checked when the save validates: none when it passes. Not trimmed: two blanks pass.
 [[nodiscard]] std::optional<QString> validateNomeGrupoProduto(const QString &nome);
 /// The colours offered: each element of the body's array in its text form; nothing for any other body.
@@ -29,7 +29,7 @@ class Router;
 /// The icon names offered: the "name" of each object of the body's array, in order.
 [[nodiscard]] QStringList iconesOferecidos(const Json *body);
 
-/// The group's look in the form: the header disc and its icon, the preview square and its icon.
+/// The group's look in the form: the header badge and its icon, the preview tile and its icon.
 struct GrupoProdutoVisual {
     QColor disco;
     QColor iconeCabecalho;
@@ -37,8 +37,9 @@ struct GrupoProdutoVisual {
     QColor iconePreview;
     QString icone;
 };
-/// A chosen colour wins (black when it can't be read), then the edited group's, else the new group's
-/// look; the icon is the chosen one, else the edited group's, "store" when that is empty.
+/// A chosen colour wins (black when it can't be read), then the edited group's (its own placeholder tones
+/// when it has none), else the new group's look; the icon is the chosen one, else the edited group's,
+/// "store" when that is empty.
 [[nodiscard]] GrupoProdutoVisual grupoProdutoVisual(const QString &corEscolhida,
                                                      const std::optional<QString> &iconeEscolhido,
                                                      const std::optional<GrupoProdutoEntityStruct> &fromEditing);
@@ -65,6 +66,7 @@ class CadastrarNovoGrupoModel : public PageModel {
     Q_PROPERTY(QColor corIconePreview READ corIconePreview NOTIFY visualChanged)
     Q_PROPERTY(QString iconeMostrado READ iconeMostrado NOTIFY visualChanged)
     Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY nomeErroChanged)
+    Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
 public:
     static const QString textKey;   // "_model.textController"
 
@@ -104,6 +106,9 @@ public:
     [[nodiscard]] const OptionalUsuario &usuarioPdvAcesso() const { return m_params.usuarioPdvAcesso; }
     /// The internet check made after the first frame; none before it.
     [[nodiscard]] std::optional<bool> onlineAoAbrir() const { return m_onlineAoAbrir; }
+    /// The internet check of the last save; none before the first.
+    [[nodiscard]] std::optional<bool> onlineAoSalvar() const { return m_onlineAoSalvar; }
+    [[nodiscard]] bool salvando() const { return m_salvando; }
 
     /// Creates the working record when there is none, then applies the update to it.
     void updateNewGrupoProdutoStruct(const std::function<void(GrupoProdutoEntityStruct &)> &update);
@@ -114,8 +119,13 @@ public:
     Q_INVOKABLE bool validar();
     /// The back arrow: the list, without hasNewItem.
     Q_INVOKABLE void voltar();
+    /// "Salvar": ignored while a save runs.
+    Q_INVOKABLE void salvar();
 
     [[nodiscard]] QCoro::Task<> carregarEscolhas();
+    /// The save: online check, the name's rule, then the update (only what changed) or the create; back to
+    /// the list with hasNewItem on success, an error sheet and every value kept otherwise.
+    [[nodiscard]] QCoro::Task<> salvarAsync();
 
 signals:
     void nomeCabecalhoChanged();
@@ -124,8 +134,13 @@ signals:
     void iconNamesChanged();
     void visualChanged();
     void nomeErroChanged();
+    void salvandoChanged();
 
 private:
+    void setSalvando(bool salvando);
+    [[nodiscard]] QCoro::Task<ApiCallResponse> enviar();
+    [[nodiscard]] QCoro::Task<> mostrarErro(QString titulo, QString mensagem);
+    [[nodiscard]] Router::QueryParameters listQuery() const;
     [[nodiscard]] QCoro::Task<> aplicarNome();
     [[nodiscard]] QCoro::Task<> carregarCores();
     [[nodiscard]] QCoro::Task<> carregarIcones();
@@ -139,6 +154,8 @@ private:
     QStringList m_cores;
     QString m_corEscolhida;
     std::optional<bool> m_onlineAoAbrir;
+    std::optional<bool> m_onlineAoSalvar;
+    bool m_salvando = false;
     bool m_status = false;
     TextFieldController *m_nome;
     QString m_nomeErro;
