@@ -66,8 +66,8 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
     ASSERT_NE(ui.waitFor("maximoFieldInput"), nullptr);
     EXPECT_EQ(ui.textOf("minimoFieldInput"), QStringLiteral("1"));
     EXPECT_EQ(ui.textOf("maximoFieldInput"), QStringLiteral("1000"));
-    // Wide enough: the three fields side by side.
-    EXPECT_EQ(ui.find(QStringLiteral("minimoField"))->y(), ui.find(QStringLiteral("proximoField"))->y());
+    // 1100 wide leaves 500 between the 300 margins: the fields are stacked.
+    EXPECT_LT(ui.find(QStringLiteral("minimoField"))->y(), ui.find(QStringLiteral("proximoField"))->y());
 
     ui.typeInto("maximoFieldInput", QStringLiteral("0x9"));
     EXPECT_EQ(model.maximo(), QStringLiteral("09")) << "digits only";
