@@ -8,6 +8,7 @@
 #include "shared/async/clock.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <qcorotask.h>
 
 namespace {
@@ -120,6 +121,13 @@ void BM_EditRoadOfATableSale(benchmark::State &state) {
 }
 BENCHMARK(BM_EditRoadOfATableSale)->Unit(benchmark::kMillisecond);
 
+// The record has no empty form, so the action's answer is taken into an optional the caller waits on.
+QCoro::Task<> tapInto(std::optional<pdv::AddProdutoOutputStruct> &out, const pdv::Clock &clock,
+                      const pdv::VendaEntityStruct &tela, const pdv::ProdutoEntityStruct &produto,
+                      const pdv::UsuarioPdvEntityStruct &usuario) {
+    out.emplace(co_await pdv::vendaAddProdutoAction(clock, tela, produto, usuario));
+}
+
 // A tap on a product of the grid: the screen's record and the catalogue's product in, the new record and
 // line out, through the action the sale screens call (under 15 ms on a 60-line table).
 void BM_VendaAddProdutoAction(benchmark::State &state) {
@@ -128,9 +136,9 @@ void BM_VendaAddProdutoAction(benchmark::State &state) {
     const pdv::ProdutoEntityStruct produto = produtoDoCardapio(7).toStruct();
     const pdv::UsuarioPdvEntityStruct usuario = garcom().toStruct();
     for (auto _ : state) {
-        QCoro::Task<pdv::AddProdutoOutputStruct> tap = pdv::vendaAddProdutoAction(clock, tela, produto, usuario);
-        const pdv::AddProdutoOutputStruct out = QCoro::waitFor(std::move(tap));
-        benchmark::DoNotOptimize(out.venda().produtosLancados().size());
+        std::optional<pdv::AddProdutoOutputStruct> out;
+        QCoro::waitFor(tapInto(out, clock, tela, produto, usuario));
+        benchmark::DoNotOptimize(out->venda().produtosLancados().size());
     }
 }
 BENCHMARK(BM_VendaAddProdutoAction)->Unit(benchmark::kMillisecond);
