@@ -162,7 +162,6 @@ TEST_F(GruposProdutosEndToEnd, aGroupCreatedWithColourAndIconThenRenamedComesBac
     router->goNamed(QStringLiteral("CadastroGrupos"), {{QStringLiteral("usuarioPdv"), *usuarioParam(garcom->toStruct())}});
     settle();
     ui.typeInto("pinPassField", kSenhaDoGerente);
-    ui.tapNamed("pinPassConfirm");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames().size() == 3; }, 5000)) << shownNames().size();
 
     // A new group, switched on, with the fourth colour and the fourth icon.

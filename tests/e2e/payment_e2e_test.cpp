@@ -8,6 +8,7 @@
 #include "core/pdv_application/events/listeners/payment_listeners.h"
 #include "core/pdv_application/events/listeners/ui_event_listener.h"
 #include "core/pdv_application/factories/make_payment_use_cases.h"
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/use_cases/payment_use_cases.h"
 #include "core/venda/application/use_cases/add_produto_lancado_use_case.h"
 #include "core/venda/domain/ports/venda_local_remote_repository.h"
@@ -129,10 +130,14 @@ private:
     UsuarioPdvEntity m_ana;
 };
 
-TEST_F(PaymentEndToEnd, DISABLED_aCardPaymentOnASharedTableIsConfirmedOnTheServerForEveryTerminal) {
-    const VendaPtr mesa = comAgua(std::make_shared<const VendaMesaEntity>(
+TEST_F(PaymentEndToEnd, aCardPaymentOnASharedTableIsConfirmedOnTheServerForEveryTerminal) {
+    const VendaPtr aberta = comAgua(std::make_shared<const VendaMesaEntity>(
         VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), ana())));
-    (void)runTask(a->vendas()->saveVenda(test::kSeedEmpresa, 0, sessaoA.terminalId, mesa));
+    // The server numbers the sale when it first stores it: the payment updates that numbered sale.
+    (void)runTask(a->vendas()->saveVenda(test::kSeedEmpresa, 0, sessaoA.terminalId, aberta));
+    const std::optional<VendaRow> guardada = runTask(a->vendas()->getVendaById(aberta->id()));
+    ASSERT_TRUE(guardada);
+    const VendaPtr mesa = VendaDomainMapper::fromRow(*guardada);
 
     adquirente->tef = true;
     std::optional<bool> confirmadoNoServidorAoIniciar;

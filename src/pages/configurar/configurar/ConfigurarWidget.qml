@@ -76,6 +76,7 @@ Page {
     }
 
     ColumnLayout {
+        id: coluna
         anchors.top: parent.top
         anchors.topMargin: 24
         anchors.horizontalCenter: parent.horizontalCenter
@@ -108,16 +109,22 @@ Page {
 
             Tile {
                 objectName: "impressorasTile"
+                // Sized from the column, whose width is set outright: a size read back from the grid
+                // itself was still 0 when the grid laid the row out, and the tiles kept no height.
                 Layout.fillWidth: true
-                Layout.preferredHeight: (grade.width - 25) / 2 / 1.2
+                Layout.preferredWidth: (coluna.width - 25) / 2
+                Layout.preferredHeight: (coluna.width - 25) / 2 / 1.2
                 iconName: "printer"
                 label: "Impressoras"
                 onTapped: root.pageModel.abrirImpressoras()
             }
             Tile {
                 objectName: "preferenciasTile"
+                // Sized from the column, whose width is set outright: a size read back from the grid
+                // itself was still 0 when the grid laid the row out, and the tiles kept no height.
                 Layout.fillWidth: true
-                Layout.preferredHeight: (grade.width - 25) / 2 / 1.2
+                Layout.preferredWidth: (coluna.width - 25) / 2
+                Layout.preferredHeight: (coluna.width - 25) / 2 / 1.2
                 iconName: "cog"
                 label: "Preferências"
                 onTapped: root.pageModel.abrirPreferencias()

@@ -145,6 +145,7 @@ function register(app) {
       const pagamento = (documento.pagamentos || []).find((p) => p && p.tefIdentifier === body.tefIdentifier);
       if (!pagamento) continue;
       confirmacoes.push(body);
+      pagamento.isTefConfirmed = true;
       pagamento.codigoAutorizacao = body.codigoAutorizacao ?? null;
       pagamento.cnpjAdquirente = body.cnpjAdquirente ?? null;
       pagamento.tipoIntegracao = body.tipoIntegracao ?? null;
