@@ -36,7 +36,8 @@ inline ImpressoraEntityStruct impressoraStruct(const QString &id, const QString 
     return r;
 }
 
-/// The printer screens' calls: answers queued by the test, every call recorded.
+/// The printer screens' calls: answers queued by the test, every call recorded. Nothing here opens a
+/// connection, so the printers' LAN addresses in these tests are only data the screens show and validate.
 class FakePrinterActions {
 public:
     std::vector<ImpressoraEntityStruct> lista;
