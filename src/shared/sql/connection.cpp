@@ -219,6 +219,8 @@ void Connection::eachWith(const QString &sql, quint64 key, const SqlParams &para
         bind(cached.statement, sql, params);
         bool first = true;
         int columns = int(cached.names->size());
+        // One row object for the whole run: a sink that only reads it leaves its storage for the next row.
+        SqlRow row;
         for (;;) {
             clearUpperVectorState();
             const int code = sqlite3_step(cached.statement);
@@ -234,10 +236,10 @@ void Connection::eachWith(const QString &sql, quint64 key, const SqlParams &para
             }
             if (code == SQLITE_DONE) break;
             if (code != SQLITE_ROW) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
-            std::vector<SqlValue> values;
+            std::vector<SqlValue> &values = row.refill(cached.names);
             values.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i) values.push_back(readColumn(cached.statement, i));
-            onRow(SqlRow(cached.names, std::move(values)));
+            onRow(std::move(row));
         }
     } catch (...) {
         release(sql, key, std::move(cached));

@@ -75,6 +75,12 @@ public:
     [[nodiscard]] const QStringList &names() const;
     /// The names list shared by every row of one statement run: the same list means the same columns.
     [[nodiscard]] const std::shared_ptr<const QStringList> &sharedNames() const { return m_names; }
+    /// Empties the row for the next one of the same run, keeping its storage when the last reader left it.
+    std::vector<SqlValue> &refill(const std::shared_ptr<const QStringList> &names) {
+        if (m_names != names) m_names = names;
+        m_values.clear();
+        return m_values;
+    }
 
 private:
     std::shared_ptr<const QStringList> m_names;

@@ -311,12 +311,12 @@ std::shared_ptr<const std::vector<int>> TableInfo::positionsIn(const SqlRow &row
 }
 
 template <class Row_>
-std::vector<FieldValue> TableInfo::readFields(Row_ &row, const QString &prefix) const {
+void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldValue> &fields) const {
     // A row the caller drops is read through a mutable reference: its texts are moved, not shared.
     constexpr bool taking = !std::is_const_v<Row_>;
     const auto positions = positionsIn(row, prefix);
     static const SqlValue none;
-    std::vector<FieldValue> fields;
+    fields.clear();
     fields.reserve(m_columns.size());
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const ColumnDef &column = m_columns[i];
@@ -358,14 +358,23 @@ std::vector<FieldValue> TableInfo::readFields(Row_ &row, const QString &prefix) 
             break;
         }
     }
-    return fields;
 }
 
 std::vector<FieldValue> TableInfo::read(const SqlRow &row, const QString &prefix) const {
-    return readFields(row, prefix);
+    std::vector<FieldValue> fields;
+    readFields(row, prefix, fields);
+    return fields;
 }
 
-std::vector<FieldValue> TableInfo::read(SqlRow &&row, const QString &prefix) const { return readFields(row, prefix); }
+std::vector<FieldValue> TableInfo::read(SqlRow &&row, const QString &prefix) const {
+    std::vector<FieldValue> fields;
+    readFields(row, prefix, fields);
+    return fields;
+}
+
+void TableInfo::readInto(SqlRow &&row, const QString &prefix, std::vector<FieldValue> &fields) const {
+    readFields(row, prefix, fields);
+}
 
 std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
     if (!json.is_object()) throw RowMappingError(QStringLiteral("%1: esperado um objeto JSON").arg(m_rowClass));

@@ -118,6 +118,8 @@ public:
     [[nodiscard]] std::vector<FieldValue> read(const SqlRow &row, const QString &prefix) const;
     /// The same, taking the row's texts over: for a row that is dropped once read.
     [[nodiscard]] std::vector<FieldValue> read(SqlRow &&row, const QString &prefix) const;
+    /// The same into a list the caller keeps between rows (emptied first).
+    void readInto(SqlRow &&row, const QString &prefix, std::vector<FieldValue> &fields) const;
     [[nodiscard]] std::vector<FieldValue> readJson(const Json &json) const;
     void writeJson(const std::vector<FieldValue> &fields, Json &out) const;
     [[nodiscard]] QString rowText(const std::vector<FieldValue> &fields) const;
@@ -136,7 +138,7 @@ public:
 private:
     [[nodiscard]] std::shared_ptr<const std::vector<int>> positionsIn(const SqlRow &row, const QString &prefix) const;
     template <class Row_>
-    [[nodiscard]] std::vector<FieldValue> readFields(Row_ &row, const QString &prefix) const;
+    void readFields(Row_ &row, const QString &prefix, std::vector<FieldValue> &fields) const;
     [[nodiscard]] Statement insertStatement(const QString &verb, bool upsert, const std::string &written) const;
     [[nodiscard]] QString upsertTail(const ColumnMap &map) const;
 
@@ -361,7 +363,10 @@ public:
     }
     /// Reads a result row that is dropped afterwards, taking its texts over rather than sharing them.
     [[nodiscard]] Row map(SqlRow &&row, const QString &prefix = {}) const {
-        return assemble(info().read(std::move(row), prefix));
+        // Kept per thread between rows: a whole table read one row at a time makes no field list per row.
+        thread_local std::vector<FieldValue> fields;
+        info().readInto(std::move(row), prefix, fields);
+        return assemble(std::move(fields));
     }
 
     // Statements inside a body.
