@@ -507,7 +507,7 @@ TEST_F(ExtratoVendaTest, theReceiptIsReprintedOnTheChosenPrinterAndThePickerStay
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caso);
         notifier.sheets.clear();
-        const size_t antes = received().size();
+        const qsizetype antes = received().size();
         auto m = open(vendaBase());
         m->imprimirRecibo();
         ASSERT_NE(m->picker(), nullptr);
@@ -589,7 +589,9 @@ TEST_F(ExtratoVendaTest, theNfcePrintTellsOnceThePickerHasClosed) {
         }
         EXPECT_EQ(m->picker(), nullptr);
         EXPECT_EQ(notifier.sheets, c.sheets);
-        if (!c.sheets.isEmpty()) EXPECT_EQ(notifier.heights.back(), c.altura);
+        if (!c.sheets.isEmpty()) {
+            EXPECT_EQ(notifier.heights.back(), c.altura);
+        }
     }
 }
 
@@ -623,7 +625,7 @@ TEST_F(ExtratoVendaTest, theCorrectionOpensWithTheSummarysNumberAndRestartsTheWa
         notifier.sheets.clear();
         scripted.emissoes.clear();
         scripted.emissaoFalha = c.falha;
-        c().execute(QStringLiteral("DELETE FROM resumo_fiscal"));
+        this->c().execute(QStringLiteral("DELETE FROM resumo_fiscal"));
         if (c.status) putResumo(c.status, 12);
         auto m = open(vendaBase());
         const int starts = m->watchStarts();
