@@ -17,6 +17,7 @@
 #include "pages/pagamento/pagamento_divide/pagamento_divide_model.h"
 #include "pages/pagamento/payment_page/payment_page_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
+#include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
 #include "pages/usar_futuramente/vendas/vendas_model.h"
@@ -249,11 +250,17 @@ std::vector<FFRoute> createRoutes() {
                          [](Router &router, const ScreenServices &s, CadastroListParams params) {
                              return std::make_unique<CadastroGruposModel>(router, s, std::move(params));
                          }));
-    r.push_back(route(u"ExtratoVenda"_s, u"/extratoVenda"_s, u"ExtratoVendaWidget"_s, [](P p) {
-        return ExtratoVendaParams{venda(p, u"venda"_s), p.getParam<TipoVenda>(u"tipoVenda"_s),
-                                  venda(p, u"vendaContext"_s), usuario(p, u"usuarioPdv"_s),
-                                  usuario(p, u"usuarioPdvAcesso"_s), passwordInputStrategy(p)};
-    }));
+    r.push_back(serviced(
+        u"ExtratoVenda"_s, u"/extratoVenda"_s, u"ExtratoVendaWidget"_s,
+        u"pages/venda/extrato_venda/ExtratoVendaWidget.qml"_s,
+        [](P p) {
+            return ExtratoVendaParams{venda(p, u"venda"_s), p.getParam<TipoVenda>(u"tipoVenda"_s),
+                                      venda(p, u"vendaContext"_s), usuario(p, u"usuarioPdv"_s),
+                                      usuario(p, u"usuarioPdvAcesso"_s), passwordInputStrategy(p)};
+        },
+        [](Router &router, const ScreenServices &s, ExtratoVendaParams params) {
+            return std::make_unique<ExtratoVendaModel>(extratoVendaServices(router, s), std::move(params));
+        }));
     r.push_back(serviced(
         u"Impressoras-config"_s, u"/impressoras-configura"_s, u"ImpressorasConfigWidget"_s,
         u"pages/configurar/impressoras_config/ImpressorasConfigWidget.qml"_s,

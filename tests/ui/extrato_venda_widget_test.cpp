@@ -1,0 +1,132 @@
+// The sale statement in a window over a real database and this terminal's printers: the receipt as
+// drawn, the fiscal block following a stored summary, the reprint picker and the note's dialogs opened by
+// taps; fails on any QML warning.
+#include "pages/venda/extrato_venda/extrato_venda_model.h"
+#include "ui/ui_window.h"
+#include "unit/pages/impressoes/impressoes_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv::test::extrato_widget {
+namespace {
+
+class ExtratoVendaWidgetTest : public ImpressoesFixture {
+protected:
+    void SetUp() override { ASSERT_NE(ui.window, nullptr); }
+    void TearDown() override {
+        page.reset();
+        model.reset();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+
+    void show(std::optional<VendaEntityStruct> venda) {
+        ExtratoVendaParams params;
+        params.venda = std::move(venda);
+        model = std::make_unique<ExtratoVendaModel>(
+            ExtratoVendaServices{.clock = clock,
+                                 .router = router,
+                                 .notifier = notifier,
+                                 .databases = databases,
+                                 .actions = extratoVendaActions(databases, clock),
+                                 .clientes = {},
+                                 .isFiscalAtivo = [this] { return fiscal; },
+                                 .codigoTerminal = [] { return QStringLiteral("PDV-07"); }},
+            std::move(params));
+        page = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nExtratoVendaWidget { anchors.fill: parent }\n"),
+                              {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+                               {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model.get())}});
+        ASSERT_NE(page, nullptr);
+        drainEvents();
+    }
+
+    static VendaEntityStruct venda() {
+        ProdutoEntityStruct coca;
+        coca.setNome(QStringLiteral("Coca"));
+        coca.setCodigoProduto(7);
+        ProdutoLancadoEntityStruct servido;
+        servido.setProduto(coca);
+        servido.setQuantidade(2);
+        servido.setValorUnitario(5);
+        servido.setValorFinal(10);
+        ProdutoLancadoEntityStruct removido = servido;
+        removido.setRemovido(true);
+        removido.setMotivoRemocao(QStringLiteral("errado"));
+        VendaEntityStruct v;
+        v.setId(QStringLiteral("venda-b1"));
+        v.setTipoVenda(QStringLiteral("balcao"));
+        v.setNumeroVenda(57);
+        v.setCodigoVenda(QStringLiteral("A1B2"));
+        v.setValorFinal(10);
+        v.setTroco(2);
+        v.setDataFinalizacao(QDateTime(QDate(2026, 3, 10), QTime(15, 7), Qt::UTC));
+        v.setProdutosLancados(std::vector<ProdutoLancadoEntityStruct>{servido, removido});
+        return v;
+    }
+
+    test::UiWindow ui;
+    bool fiscal = true;
+    std::unique_ptr<ExtratoVendaModel> model;
+    std::unique_ptr<QObject> page;
+};
+
+TEST_F(ExtratoVendaWidgetTest, theReceiptItsLiveFiscalBlockAndTheDialogsBehindItsButtons) {
+    show(venda());
+    ASSERT_NE(ui.waitFor("tituloVenda"), nullptr);
+    EXPECT_EQ(ui.textOf("tituloVenda"), QStringLiteral("Venda Nº. 57 #A1B2"));
+    EXPECT_EQ(ui.textOf("resumoFiscalTexto"), QStringLiteral("Venda sem nota fiscal emitida"));
+    EXPECT_EQ(ui.textOf("trocoValor"), QStringLiteral("2,00"));
+    EXPECT_EQ(ui.textOf("terminalTexto"), QStringLiteral("Terminal: PDV-07"));
+    EXPECT_EQ(ui.find(QStringLiteral("cancelamentoVenda")), nullptr);
+    QQuickItem *removido = ui.find(QStringLiteral("item1"));
+    ASSERT_NE(removido, nullptr);
+    EXPECT_EQ(removido->property("color").value<QColor>(), QColor(QStringLiteral("#E5A7A7")));
+    EXPECT_EQ(ui.find(QStringLiteral("item0"))->property("color").value<QColor>().alpha(), 0);
+
+    // A summary synced into the database changes the block without a reload.
+    c().execute(QStringLiteral("INSERT INTO resumo_fiscal (id, status, numero, serie, tipo_doc, modelo, empresa_id, "
+                               "venda_pos_id, data_criacao, data_ultima_modificacao, terminal_id) VALUES ('r1', "
+                               "'CANCELADA', 12, '1', 'NFCE', 65, 'e1', 'venda-b1', '2026-03-10T16:00:05.000Z', "
+                               "'2026-03-10T16:00:05.000Z', 't1')"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return ui.textOf("resumoFiscalTexto") == QStringLiteral("Nota fiscal cancelada"); }, 3000))
+        << ui.textOf("resumoFiscalTexto").toStdString();
+
+    // The reprint's picker, then closed by its own control.
+    ui.tapNamed("imprimirRecibo");
+    ASSERT_NE(ui.waitFor("selectPrinterFromList"), nullptr);
+    model->picker()->fechar();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+
+    // The note's actions: the dialog closes before the cancellation's opens.
+    ui.tapNamed("acoesNota");
+    ASSERT_NE(ui.waitFor("fiscalActionsModal"), nullptr);
+    ui.tapNamed("acao0");
+    ASSERT_NE(ui.waitFor("cancelarNotaModal"), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("fiscalActionsModal")), nullptr);
+    // A tap outside closes it, and the screen knows.
+    ui.tapOutside();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return model->cancelarNota() == nullptr; }, 3000));
+}
+
+TEST_F(ExtratoVendaWidgetTest, aCancelledSaleWithTheFiscalModeOffShowsItsBoxAndOnlyTheReprint) {
+    fiscal = false;
+    VendaEntityStruct v = venda();
+    v.setDataCancelamento(QDateTime(QDate(2026, 3, 11), QTime(9, 5), Qt::UTC));
+    show(v);
+    ASSERT_NE(ui.waitFor("cancelamentoVenda"), nullptr);
+    EXPECT_NE(ui.find(QStringLiteral("imprimirRecibo")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("acoesNota")), nullptr);
+}
+
+TEST_F(ExtratoVendaWidgetTest, withoutASaleOnlyTheAppBarAndTheNotice) {
+    show(std::nullopt);
+    ASSERT_NE(ui.waitFor("vendaNaoEncontrada"), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("tituloVenda")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("imprimirRecibo")), nullptr);
+    EXPECT_NE(ui.find(QStringLiteral("voltarButton")), nullptr);
+}
+
+} // namespace
+} // namespace pdv::test::extrato_widget
