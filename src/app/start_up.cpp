@@ -1,7 +1,11 @@
 #include "app/start_up.h"
 
 #include "app_kit/app_state.h"
+#include "app_kit/actions/printer_actions.h"
 #include "app_kit/app_state_view.h"
+#include "core/auth/factories/auth_environment.h"
+#include "core/auth/factories/make_request_attempts_repository.h"
+#include "core/auth/infra/repositories/request_attempts_db_repository.h"
 #include "core/print/infra/drivers/thermal_printer_provider.h"
 #include "database/powersync/backend_connector.h"
 #include "infrastructure/boot/boot_lists.h"
@@ -11,6 +15,7 @@
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/platform/spooler/platform_spooler.h"
 #include "infrastructure/services/db_services.h"
+#include "infrastructure/services/physical_identifier_service.h"
 #include "infrastructure/services/terminal_id_service.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
@@ -66,6 +71,28 @@ SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValu
     return setup;
 }
 
+// The session gateways' view of this machine, and the re-login that the authenticated stacks run on 401.
+void installSessionServices(const Clock &clock, FFAppState &appState, SecureStorage &secureStorage,
+                            std::shared_ptr<DbServices> dbServices) {
+    auto environment = std::make_shared<AuthEnvironment>();
+    auto physical = std::make_shared<PhysicalIdentifierService>(appState, secureStorage, &machineDeviceId);
+    environment->session = &appState;
+    environment->clock = &clock;
+    environment->physicalIdentifier = [physical] { return physical->ensureExists(); };
+    environment->appInfo = [] { return getAppInfo(); };
+    environment->deviceInfo = [] { return getDeviceInfo(defaultPlatformChannels(), &machineComputerName); };
+    environment->terminalId = [] { return manutencaoGetTerminalId(); };
+    // Weak: the installed environment lives until the process ends, the database service must not.
+    std::weak_ptr<DbServices> databases = dbServices;
+    environment->attempts = [databases]() -> std::shared_ptr<RequestAttemptsRepository> {
+        const std::shared_ptr<DbServices> open = databases.lock();
+        if (!open) throw StateError(QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
+        return makeRequestAttemptsRepository(*open);
+    };
+    installAuthEnvironment(std::move(environment));
+    SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(std::make_shared<AuthenticationSessionLogin>()));
+}
+
 } // namespace
 
 static QCoro::Task<> restorePersistedState(FFAppState &appState) {
@@ -85,6 +112,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
     auto dbServices = std::make_shared<DbServices>(clock, preferences, secureStorage, &DatabasePathPolicy::getFilePath,
                                                    DbServices::FileRemover{},
                                                    syncConnection(appState, std::shared_ptr<KeyValueStore>(preferences)));
+    installSessionServices(clock, appState, secureStorage, dbServices);
     const BootDependencies deps{clock, applicationSupportDirectory(), std::move(dbServices), std::move(paymentScreens)};
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);

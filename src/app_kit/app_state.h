@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth/domain/ports/session_store.h"
 #include "shared/helpers/persisted_app_state.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@ class SecureStorage;
 /// The app state that survives restarts: session credentials (in the credential store), company id,
 /// physical identifier and the times of the last login and check-in (in the preferences). Setters change
 /// memory at once and write without waiting; nothing notifies.
-class FFAppState final : public PersistedAppState {
+class FFAppState final : public PersistedAppState, public SessionStore {
 public:
     explicit FFAppState(SecureStorage &secureStorage);
     ~FFAppState() override;
@@ -32,18 +33,18 @@ public:
     [[nodiscard]] QString authToken() const override { return m_authToken; }
     [[nodiscard]] QString empresaId() const override { return m_empresaId; }
     [[nodiscard]] QString physicalIdentifier() const override { return m_physicalIdentifier; }
-    [[nodiscard]] QString username() const { return m_username; }
-    [[nodiscard]] QString password() const { return m_password; }
-    [[nodiscard]] std::optional<QDateTime> lastLogin() const { return m_lastLogin; }
-    [[nodiscard]] std::optional<QDateTime> lastCheckin() const { return m_lastCheckin; }
+    [[nodiscard]] QString username() const override { return m_username; }
+    [[nodiscard]] QString password() const override { return m_password; }
+    [[nodiscard]] std::optional<QDateTime> lastLogin() const override { return m_lastLogin; }
+    [[nodiscard]] std::optional<QDateTime> lastCheckin() const override { return m_lastCheckin; }
 
-    void setAuthToken(const QString &value);
-    void setUsername(const QString &value);
-    void setPassword(const QString &value);
-    void setEmpresaId(const QString &value);
+    void setAuthToken(const QString &value) override;
+    void setUsername(const QString &value) override;
+    void setPassword(const QString &value) override;
+    void setEmpresaId(const QString &value) override;
     void setPhysicalIdentifier(const QString &value) override;
-    void setLastLogin(const std::optional<QDateTime> &value);
-    void setLastCheckin(const std::optional<QDateTime> &value);
+    void setLastLogin(const std::optional<QDateTime> &value) override;
+    void setLastCheckin(const std::optional<QDateTime> &value) override;
 
 private:
     [[nodiscard]] QCoro::Task<> restoreSecret(QString key, QString &target);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/auth/application/use_cases/ensure_valid_session_use_case.h"
+#include "core/auth/application/use_cases/first_access_use_case.h"
+
+#include <QString>
+#include <qcorotask.h>
+
+#include <memory>
+
+namespace pdv {
+
+class DbServices;
+class KeyValueStore;
+class Scheduler;
+
+/// The terminal id kept under "terminal_id", made first as a new UUID when missing or empty. An error is
+/// logged and reaches the caller.
+[[nodiscard]] QCoro::Task<QString> manutencaoEnsureTerminalIdExists(std::shared_ptr<KeyValueStore> preferences);
+
+/// Session validation over the installed session gateways, this database service and its sync connection.
+/// The services must outlive the use case.
+[[nodiscard]] std::unique_ptr<EnsureValidSessionUseCase> makeEnsureValidSessionUseCase(DbServices &dbServices,
+                                                                                     Scheduler &scheduler);
+
+/// First access over the installed session gateways; it disconnects the sync service of dbServices first.
+/// The services must outlive the use case.
+[[nodiscard]] std::unique_ptr<FirstAccessUseCase> makeFirstAccessUseCase(DbServices &dbServices, Scheduler &scheduler,
+                                                                       std::shared_ptr<KeyValueStore> preferences);
+
+} // namespace pdv
