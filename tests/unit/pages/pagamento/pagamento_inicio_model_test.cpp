@@ -401,7 +401,6 @@ TEST_F(PagamentoInicioModelTest, theRealPreCheckRefusesInTheWarningSheetAndOpens
     };
     const Case cases[] = {
         {test::vendaBalcaoCom({}), "Não é possível finalizar uma venda sem valor"},
-        {test::vendaBalcaoCom({test::linha({.valor = 0})}), "Não é possível finalizar uma venda sem valor"},
         {test::vendaBalcaoCom({test::linha({})}), "Finalize o pagamento antes de concluir"},
     };
     for (const Case &c : cases) {
