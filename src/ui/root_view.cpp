@@ -6,6 +6,7 @@
 #include "backend/api_requests/api_calls.h"
 #include "core/pdv_application/actions/check_internet.h"
 #include "shared/helpers/persisted_app_state.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
 #include "ui/gate/protected_gate.h"
 #include "ui/guards/route_block_guard.h"
@@ -41,6 +42,7 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
     m_databases = std::move(databases);
     m_usuarios = std::make_unique<DbUsuarioPdvReader>(*m_databases);
     m_prompter = std::make_unique<QmlPasswordPrompter>(m_services.engine, m_services.appRouter, &scheduler);
+    m_dialogs = std::make_unique<DialogHost>(m_services.engine, m_services.appRouter, m_services.notifier);
     m_screens = std::make_unique<ScreenServices>(ScreenServices{
         .clock = m_services.clock,
         .scheduler = scheduler,
@@ -54,7 +56,9 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .gruposComplementos = &GrupoDeComplementosGroup::instance,
         .gruposProdutos = &GrupoDeProdutosGroup::instance,
         .preferencias = &PreferenciaisGroup::instance,
-        .impressoras = &ImpressorasGroup::instance});
+        .impressoras = &ImpressorasGroup::instance,
+        .dialogs = m_dialogs.get(),
+        .databaseSource = m_databases});
     if (m_router) m_router->setScreenServices(m_screens.get());
 }
 

@@ -21,6 +21,7 @@ class Notifier;
 class PasswordPrompter;
 class Scheduler;
 struct ScreenServices;
+class DialogHost;
 class UsuarioPdvReader;
 
 /// The app's top-level view: it owns the socket lifecycle and the router for the life of the process,
@@ -60,6 +61,7 @@ private:
     std::shared_ptr<const AppDatabaseSource> m_databases;
     std::unique_ptr<UsuarioPdvReader> m_usuarios;
     std::unique_ptr<PasswordPrompter> m_prompter;
+    std::unique_ptr<DialogHost> m_dialogs;
     std::unique_ptr<ScreenServices> m_screens;
 };
 

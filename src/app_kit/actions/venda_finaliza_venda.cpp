@@ -21,6 +21,7 @@ QCoro::Task<TryBaseOutputStruct> vendaFinalizaVenda(VendaActionsContext context,
         TryBaseOutputStruct out({.success = true, .message = QStringLiteral("Venda finalizada com sucesso")});
         if (result.falhaFiscal) {
             LogService::e(QStringLiteral("(VENDA): venda finalizada, emissão fiscal falhou: ") + *result.falhaFiscal);
+            out.setMessage(QStringLiteral("Venda finalizada, mas a nota fiscal não foi solicitada: ") + *result.falhaFiscal);
             out.setError(std::make_exception_ptr(FiscalError(*result.falhaFiscal)));
         }
         co_return out;

@@ -9,8 +9,9 @@
 namespace pdv {
 
 /// Closes the sale of either kind with the fiscal choice: "Venda finalizada com sucesso". The sale is
-/// closed even when the fiscal request then fails: that failure comes back in `error` (a FiscalError) for
-/// the payment screen's warning. Never throws: a refusal is logged and answered with success false and its
+/// closed even when the fiscal request then fails: still a success, with "Venda finalizada, mas a nota
+/// fiscal não foi solicitada: " and the failure as its message and the failure in `error` (a FiscalError),
+/// for the payment screen's warning. Never throws: a refusal is logged and answered with success false and its
 /// text.
 [[nodiscard]] QCoro::Task<TryBaseOutputStruct> vendaFinalizaVenda(VendaActionsContext context, VendaEntityStruct venda,
                                                                   FiscalPayload payload);

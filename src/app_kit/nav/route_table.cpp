@@ -14,7 +14,9 @@
 #include "pages/configurar/impressoras_config/impressoras_config_model.h"
 #include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
+#include "pages/pagamento/confirmacao_venda_page/confirmacao_venda_page_model.h"
 #include "pages/pagamento/pagamento_divide/pagamento_divide_model.h"
+#include "pages/pagamento/pagamento_inicio/pagamento_inicio_openers.h"
 #include "pages/pagamento/payment_page/payment_page_model.h"
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/venda/extrato_venda/extrato_venda_model.h"
@@ -232,19 +234,31 @@ std::vector<FFRoute> createRoutes() {
                               p.getParam<bool>(u"isEditing"_s), p.getParam<ComplementoEntityStruct>(u"fromEditing"_s),
                               usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
                       }));
-    r.push_back(route(u"ConfirmacaoVendaPage"_s, u"/confirmacaoVendaPage"_s, u"ConfirmacaoVendaPageWidget"_s, [](P p) {
-        return ConfirmacaoVendaPageParams{usuario(p, u"responsavel"_s), p.getParam<TipoVenda>(u"tipoVenda"_s)};
-    }));
+    r.push_back(serviced(
+        u"ConfirmacaoVendaPage"_s, u"/confirmacaoVendaPage"_s, u"ConfirmacaoVendaPageWidget"_s,
+        u"pages/pagamento/confirmacao_venda_page/ConfirmacaoVendaPageWidget.qml"_s,
+        [](P p) {
+            return ConfirmacaoVendaPageParams{usuario(p, u"responsavel"_s), p.getParam<TipoVenda>(u"tipoVenda"_s)};
+        },
+        [](Router &router, const ScreenServices &s, ConfirmacaoVendaPageParams params) {
+            return std::make_unique<ConfirmacaoVendaPageModel>(router, s.scheduler, std::move(params));
+        }));
     // divideQuantity is accepted in the location but the page shows the same content for any value.
     r.push_back(routedScreen<PagamentoDivideModel>(u"PagamentoDivide"_s, u"/pagamentoDivide"_s,
                                                    u"pages/pagamento/pagamento_divide/PagamentoDivideWidget.qml"_s));
-    r.push_back(route(u"PagamentoInicio"_s, u"/pagamentoInicio"_s, u"PagamentoInicioWidget"_s, [](P p) {
-        auto notification = p.getParam<NotificationInfoStruct>(u"notification"_s);
-        auto vendaContext = venda(p, u"vendaContextParameter"_s);
-        const std::optional<TipoVenda> tipoVenda = p.getParam<TipoVenda>(u"tipoVenda"_s);
-        if (!tipoVenda) missing(u"tipoVenda"_s);
-        return PagamentoInicioParams{std::move(vendaContext), *tipoVenda, std::move(notification)};
-    }));
+    r.push_back(serviced(
+        u"PagamentoInicio"_s, u"/pagamentoInicio"_s, u"PagamentoInicioWidget"_s,
+        u"pages/pagamento/pagamento_inicio/PagamentoInicioWidget.qml"_s,
+        [](P p) {
+            auto notification = p.getParam<NotificationInfoStruct>(u"notification"_s);
+            auto vendaContext = venda(p, u"vendaContextParameter"_s);
+            const std::optional<TipoVenda> tipoVenda = p.getParam<TipoVenda>(u"tipoVenda"_s);
+            if (!tipoVenda) missing(u"tipoVenda"_s);
+            return PagamentoInicioParams{std::move(vendaContext), *tipoVenda, std::move(notification)};
+        },
+        [](Router &router, const ScreenServices &s, PagamentoInicioParams params) {
+            return makePagamentoInicioModel(router, s, std::move(params));
+        }));
     r.push_back(serviced(u"CadastroGrupos"_s, u"/cadastroGrupos"_s, u"CadastroGruposWidget"_s,
                          u"pages/cadastros/cadastrar/grupos/CadastroGruposWidget.qml"_s, cadastroList,
                          [](Router &router, const ScreenServices &s, CadastroListParams params) {

@@ -3,12 +3,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace pdv {
 
 class AppDatabaseSource;
 class Clock;
+class DialogHost;
+class IPaymentService;
 class GrupoDeComplementosGroup;
 class GrupoDeProdutosGroup;
 class ImpressorasGroup;
@@ -40,6 +43,12 @@ struct ScreenServices {
     std::function<PreferenciaisGroup &()> preferencias = {};
     /// The printers' switch for this terminal.
     std::function<ImpressorasGroup &()> impressoras = {};
+    /// The shared dialogs over the root window; null where no window is wired.
+    DialogHost *dialogs = nullptr;
+    /// The same databases as `databases`, for the sale actions that keep them past a screen's life.
+    std::shared_ptr<const AppDatabaseSource> databaseSource = {};
+    /// The acquirer service for card payments; empty: this terminal's own (makePaymentService).
+    std::function<std::shared_ptr<IPaymentService>()> payments = {};
 };
 
 } // namespace pdv

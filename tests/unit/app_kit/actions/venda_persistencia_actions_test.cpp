@@ -24,10 +24,14 @@
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
+#include "components/nav_bar_payment/nav_bar_payment_model.h"
+#include "fakes/fake_dialogs.h"
 #include "fakes/fake_payment_service.h"
 #include "fakes/fake_router.h"
 #include "fakes/fixed_database_source.h"
 #include "unit/core/shared/terminal_context_fakes.h"
+#include "pages/pagamento/pagamento_inicio/pagamento_inicio_model.h"
+#include "pages/pagamento/pagamento_inicio/pagamento_inicio_openers.h"
 #include "unit/core/venda/venda_db_file.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +246,75 @@ TEST_F(VendaPersistenciaActions, refusalsOfCancelAndFinalizeReachTheMessage) {
         runTask(vendaCancelVenda(contexto(), estranha, usuario("cancelou").toStruct(), QStringLiteral("   ")));
     EXPECT_FALSE(cancel.success());
     EXPECT_FALSE(cancel.message().isEmpty());
+}
+
+/// The fiscal options dialog as an operator who picks "Não Imprimir".
+class NaoImprimir final : public FinalizaVendaDialogs {
+public:
+    QCoro::Task<> openFiscalOptions(FiscalOptionsModalModel::Options options) override {
+        ++abertos;
+        QCoro::Task<> going = options.onOptionSelected(FiscalOption::naoImprimir);
+        co_await std::move(going);
+    }
+    QCoro::Task<> openNfeCpfCnpj(VendaEntityStruct, NfeCpfCnpjModalModel::OnConfirm) override { co_return; }
+    int abertos = 0;
+};
+
+TEST_F(VendaPersistenciaActions, aCounterSaleIsPaidOnThePaymentScreenAndFinishedOnce) {
+    FakeDialogHost dialogs;
+    FakeNotifier notifier;
+    TypingPrompter prompter;
+    FakeRouter router;
+    const auto fiscal = std::make_shared<NaoImprimir>();
+    PagamentoInicioServices services{dialogs,
+                                     notifier,
+                                     prompter,
+                                     relogio,
+                                     std::make_shared<PlaceholderPagamentoInicioDialogs>(),
+                                     fiscal,
+                                     std::make_shared<PlaceholderVendaDialogOpeners>(),
+                                     pagamentoInicioCalls(dialogs, contexto()),
+                                     PagamentosListCalls{}};
+    const VendaEntityStruct aberta = VendaDomainPresenter::toStruct(balcao({linha({.valor = 100})}));
+    PagamentoInicioModel model(router, std::move(services), {aberta, TipoVenda::balcao, std::nullopt});
+    runTask(model.firstFrameAsync());
+    const auto pagar = [&](const char *digitos, pagamento::FormasPagamentoAceitas forma) {
+        for (const char *d = digitos; *d; ++d) model.onClickInTecladoButton(QString(QLatin1Char(*d)));
+        runTask(model.addPagamentoAsync(meio(forma).toStruct()));
+    };
+
+    // The payment screen refuses a finish while something is unpaid.
+    runTask(model.finalizarAsync());
+    EXPECT_EQ(notifier.sheets, QStringList{QStringLiteral("Atenção | Finalize o pagamento antes de concluir")});
+    EXPECT_EQ(fiscal->abertos, 0);
+
+    pagar("15000", pagamento::FormasPagamentoAceitas::CREDIT);
+    EXPECT_EQ(notifier.sheets.last(), QStringLiteral("Erro ao adicionar pagamento | Valor digitado maior que valor restante"));
+    EXPECT_EQ(model.valorDigitado().formatted(), QStringLiteral("0,00"));
+    EXPECT_EQ(count(QStringLiteral("pagamento")), 0);
+
+    pagar("4000", pagamento::FormasPagamentoAceitas::CREDIT);
+    EXPECT_EQ(model.primeiroCardValor(), QStringLiteral("60,00"));
+    pagar("3000", pagamento::FormasPagamentoAceitas::PIX);
+    EXPECT_EQ(model.primeiroCardTitulo(), QStringLiteral("A pagar"));
+    EXPECT_EQ(model.primeiroCardValor(), QStringLiteral("30,00"));
+    pagar("5000", pagamento::FormasPagamentoAceitas::MONEY);
+    EXPECT_EQ(model.primeiroCardTitulo(), QStringLiteral("Troco"));
+    EXPECT_EQ(model.primeiroCardValor(), QStringLiteral("20,00"));
+    EXPECT_EQ(count(QStringLiteral("pagamento")), 3);
+    EXPECT_EQ(notifier.sheets.size(), 2);
+
+    runTask(model.finalizarAsync());
+    drainEvents();
+    EXPECT_EQ(fiscal->abertos, 1);
+    ASSERT_EQ(router.replaced.size(), 1U) << notifier.sheets.join(u'|').toStdString();
+    EXPECT_EQ(router.replaced.front().name, QStringLiteral("ConfirmacaoVendaPage"));
+    EXPECT_EQ(router.replaced.front().query.value(QStringLiteral("tipoVenda")), QStringLiteral("balcao"));
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("id = 'venda-b1' AND data_finalizacao IS NOT NULL")), 1);
+
+    // The page is still up until the navigation turns: a second finish does nothing.
+    EXPECT_FALSE(runTask(model.finalizarVenda(FiscalPayload{FiscalOption::naoImprimir, std::nullopt})));
+    EXPECT_EQ(router.replaced.size(), 1U);
 }
 
 } // namespace

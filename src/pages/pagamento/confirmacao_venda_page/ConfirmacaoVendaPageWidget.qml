@@ -1,0 +1,45 @@
+import QtQuick
+import Pdv
+
+// The check mark after a finished sale; the model leaves for the next sale's screen.
+Rectangle {
+    id: root
+
+    required property ConfirmacaoVendaPageModel pageModel
+
+    objectName: "confirmacaoVendaPage"
+    color: "#14AE5C"
+
+    TapHandler {
+        onTapped: root.forceActiveFocus()
+    }
+
+    Rectangle {
+        id: circulo
+        objectName: "confirmacaoCirculo"
+        anchors.centerIn: parent
+        width: 68
+        height: 68
+        radius: 34
+        color: "#B4DD2B"
+        opacity: 0
+
+        Text {
+            anchors.centerIn: parent
+            font.family: MdiFont.family
+            font.pixelSize: 40
+            color: "#530CA3"
+            text: MdiFont.glyph("check-bold")
+        }
+
+        NumberAnimation on opacity {
+            from: 0
+            to: 1
+            duration: 600
+            easing.type: Easing.InOutQuad
+            running: true
+        }
+    }
+
+    Component.onCompleted: root.pageModel.firstFrame()
+}

@@ -1,0 +1,104 @@
+#include "pages/pagamento/pagamento_inicio/pagamento_inicio_openers.h"
+
+#include "app_kit/nav/ff_parameters.h"
+#include "app_kit/nav/screen_services.h"
+#include "components/nav_bar_payment/nav_bar_payment_model.h"
+#include "core/pagamento/domain/ports/i_payment_service.h"
+#include "infrastructure/services/payment_service.h"
+#include "shared/async/detach.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/overlays/notifier.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
+
+namespace pdv {
+
+namespace {
+
+const QString kTag = QStringLiteral("PAGAMENTO");
+
+template <class Model>
+QCoro::Task<> showModal(DialogHost &dialogs, QPointer<Model> model, QString file) {
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.data())}};
+    QCoro::Task<QVariant> shown = dialogs.custom(QUrl(file), properties);
+    (void)co_await std::move(shown);
+    // The dialog's view lets go of the model when it is deleted, which is queued as well.
+    if (model) model->deleteLater();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<SalesActionReturnStruct>> PlaceholderPagamentoInicioDialogs::openClienteSearch(VendaEntityStruct) {
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<VendaEntityStruct>> PlaceholderPagamentoInicioDialogs::openDocumentoCupom(VendaEntityStruct) {
+    co_return std::nullopt;
+}
+
+QmlFinalizaVendaDialogs::QmlFinalizaVendaDialogs(DialogHost &dialogs, Notifier &notifier, const Clock &clock,
+                                                 std::shared_ptr<PagamentoInicioDialogs> clientes)
+    : m_dialogs(dialogs), m_notifier(notifier), m_clock(clock), m_clientes(std::move(clientes)) {}
+
+QCoro::Task<> QmlFinalizaVendaDialogs::openFiscalOptions(FiscalOptionsModalModel::Options options) {
+    auto holder = std::make_shared<QPointer<FiscalOptionsModalModel>>();
+    const auto escolha = options.onOptionSelected;
+    options.onOptionSelected = [holder, escolha](FiscalOption option) -> QCoro::Task<> {
+        if (*holder) (*holder)->fechar();
+        if (escolha) detach(escolha(option), kTag);
+        co_return;
+    };
+    auto *model = new FiscalOptionsModalModel(std::move(options), m_notifier, m_notifier);
+    *holder = model;
+    QCoro::Task<> shown = showModal(m_dialogs, QPointer<FiscalOptionsModalModel>(model),
+                                    QStringLiteral("qrc:/Pdv/pages/pagamento/pagamento_inicio/FiscalOptionsDialog.qml"));
+    co_await std::move(shown);
+}
+
+QCoro::Task<> QmlFinalizaVendaDialogs::openNfeCpfCnpj(VendaEntityStruct venda, NfeCpfCnpjModalModel::OnConfirm onConfirm) {
+    auto holder = std::make_shared<QPointer<NfeCpfCnpjModalModel>>();
+    NfeCpfCnpjModalModel::Options options;
+    options.venda = std::move(venda);
+    options.onConfirm = [holder, onConfirm](QString digitos, ClienteEntityStruct cliente,
+                                            std::optional<VendaEntityStruct> comCliente) -> QCoro::Task<> {
+        if (*holder) (*holder)->fechar();
+        if (onConfirm) detach(onConfirm(std::move(digitos), std::move(cliente), std::move(comCliente)), kTag);
+        co_return;
+    };
+    const std::shared_ptr<PagamentoInicioDialogs> clientes = m_clientes;
+    options.clientes.pesquisar = [clientes](std::optional<VendaEntityStruct> v) {
+        return clientes->openClienteSearch(v ? *v : VendaEntityStruct());
+    };
+    options.setCliente = NfeCpfCnpjModalModel::vendaSetCliente(m_clock);
+    auto *model = new NfeCpfCnpjModalModel(std::move(options), m_notifier);
+    *holder = model;
+    QCoro::Task<> shown = showModal(m_dialogs, QPointer<NfeCpfCnpjModalModel>(model),
+                                    QStringLiteral("qrc:/Pdv/pages/pagamento/pagamento_inicio/NfeCpfCnpjDialog.qml"));
+    co_await std::move(shown);
+}
+
+std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, const ScreenServices &s,
+                                                               PagamentoInicioParams params) {
+    if (!s.dialogs || !s.databaseSource) {
+        throw RouteBuildError(QStringLiteral("a tela de pagamento precisa das caixas de diálogo e do banco de dados"));
+    }
+    DialogHost &dialogs = *s.dialogs;
+    VendaActionsContext context{s.databaseSource, s.clock};
+    context.payments = s.payments ? s.payments() : std::shared_ptr<IPaymentService>(makePaymentService());
+    auto vendaDialogs = std::make_shared<PlaceholderPagamentoInicioDialogs>();
+    PagamentoInicioServices services{dialogs,
+                                     s.notifier,
+                                     s.prompter,
+                                     s.clock,
+                                     vendaDialogs,
+                                     std::make_shared<QmlFinalizaVendaDialogs>(dialogs, s.notifier, s.clock, vendaDialogs),
+                                     std::make_shared<PlaceholderVendaDialogOpeners>(),
+                                     pagamentoInicioCalls(dialogs, context),
+                                     pagamentosListCalls(dialogs, s.databaseSource, s.clock)};
+    return std::make_unique<PagamentoInicioModel>(router, std::move(services), std::move(params));
+}
+
+} // namespace pdv
