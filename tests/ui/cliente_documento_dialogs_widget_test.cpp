@@ -107,10 +107,12 @@ TEST_F(ClienteDocumentoDialogs, theClearControlRemovesTheStoredDocumentAndCancel
 }
 
 TEST_F(ClienteDocumentoDialogs, theSearchChoosesAClientThroughItsRowsAndSearchAndSavesIt) {
-    for (const char *const *cliente : {std::array{"cli-ana", "Ana", "52998224725"}.data(),
-                                       std::array{"cli-zeca", "Zeca", "11144477735"}.data()}) {
-        c().execute(QStringLiteral("INSERT INTO cliente (id, nome, cpf, ativo, empresa_id, data_criacao, "
-                                   "data_atualizacao) VALUES (?, ?, ?, 1, 'e1', '2026-01-01T00:00:00Z', "
+    c().execute(QStringLiteral("INSERT INTO endereco (id, rua, empresa_id, data_criacao, data_atualizacao) VALUES "
+                               "('end1', 'Rua XV', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
+    const char *const clientes[][3] = {{"cli-ana", "Ana", "52998224725"}, {"cli-zeca", "Zeca", "11144477735"}};
+    for (const auto &cliente : clientes) {
+        c().execute(QStringLiteral("INSERT INTO cliente (id, nome, cpf, ativo, empresa_id, endereco_id, data_criacao, "
+                                   "data_atualizacao) VALUES (?, ?, ?, 1, 'e1', 'end1', '2026-01-01T00:00:00Z', "
                                    "'2026-01-01T00:00:00Z')"),
                     {QString::fromUtf8(cliente[0]), QString::fromUtf8(cliente[1]), QString::fromUtf8(cliente[2])});
     }

@@ -64,8 +64,11 @@ QCoro::Task<> CpfCnpjModalModel::salvarAsync() {
     m_documento->clearValidationError();
     // The sheet only needs the notifier once opened, so the model may go while it shows.
     const auto onErro = [this](QString mensagem) { return mostrarErro(std::move(mensagem)); };
+    const Clock &clock = m_services.clock;
+    const VendaEntityStruct venda0 = m_venda;
+    const auto upsert = [&clock, venda0, texto] { return upsertDocumentoNaVenda(clock, venda0, texto); };
     QCoro::Task<std::optional<VendaEntityStruct>> salvando = m_documento->runWithErrorHandling(
-        upsertDocumentoNaVenda(m_services.clock, m_venda, texto), QStringLiteral("Não foi possível salvar o CPF/CNPJ."),
+        upsert, QStringLiteral("Não foi possível salvar o CPF/CNPJ."),
         onErro, onErro);
     const std::optional<VendaEntityStruct> venda = co_await std::move(salvando);
     if (!self || !venda) co_return;
@@ -86,8 +89,11 @@ QCoro::Task<> CpfCnpjModalModel::limparAsync() {
 QCoro::Task<> CpfCnpjModalModel::removerAsync() {
     QPointer<CpfCnpjModalModel> self(this);
     m_documento->clearValidationError();
+    const Clock &clock = m_services.clock;
+    const VendaEntityStruct venda0 = m_venda;
+    const auto remove = [&clock, venda0] { return removeDocumentoDaVenda(clock, venda0); };
     QCoro::Task<std::optional<VendaEntityStruct>> removendo = m_documento->runWithErrorHandling(
-        removeDocumentoDaVenda(m_services.clock, m_venda), QStringLiteral("Não foi possível remover o CPF/CNPJ."));
+        remove, QStringLiteral("Não foi possível remover o CPF/CNPJ."));
     const std::optional<VendaEntityStruct> venda = co_await std::move(removendo);
     if (!self || !venda) co_return;
     m_vendaAtualizada = venda;

@@ -30,13 +30,14 @@ void DocumentoCpfCnpjInteractionController::clearValidationError() {
     changed();
 }
 
-QCoro::Task<bool> DocumentoCpfCnpjInteractionController::runWithLoading(QCoro::Task<bool> acao) {
+QCoro::Task<bool> DocumentoCpfCnpjInteractionController::runWithLoading(std::function<QCoro::Task<bool>()> acao) {
     QPointer<DocumentoCpfCnpjInteractionController> self(this);
     setBusy(true);
     bool result = false;
     std::exception_ptr falha;
     try {
-        result = co_await std::move(acao);
+        QCoro::Task<bool> running = acao();
+        result = co_await std::move(running);
     } catch (...) {
         falha = std::current_exception();
     }
@@ -46,7 +47,7 @@ QCoro::Task<bool> DocumentoCpfCnpjInteractionController::runWithLoading(QCoro::T
 }
 
 QCoro::Task<std::optional<VendaEntityStruct>>
-DocumentoCpfCnpjInteractionController::runWithErrorHandling(QCoro::Task<VendaEntityStruct> acao,
+DocumentoCpfCnpjInteractionController::runWithErrorHandling(std::function<QCoro::Task<VendaEntityStruct>()> acao,
                                                             QString mensagemErroDesconhecido,
                                                             MessageHandler onValidationError,
                                                             MessageHandler onUnknownError) {
@@ -56,7 +57,8 @@ DocumentoCpfCnpjInteractionController::runWithErrorHandling(QCoro::Task<VendaEnt
     QString mensagem;
     MessageHandler handler;
     try {
-        VendaEntityStruct venda = co_await std::move(acao);
+        QCoro::Task<VendaEntityStruct> running = acao();
+        VendaEntityStruct venda = co_await std::move(running);
         result = std::move(venda);
     } catch (const ValidationDomainError &e) {
         mensagem = e.message();
@@ -83,7 +85,8 @@ QCoro::Task<bool> DocumentoCpfCnpjInteractionController::validateAndPersistIfNee
     changed();
     if (!m_fieldModel->errorText().isEmpty()) co_return false;
     if (!persist) co_return false;
-    QCoro::Task<bool> storing = runWithLoading(persist(texto, valor));
+    const auto storeIt = [persist, texto, valor] { return persist(texto, valor); };
+    QCoro::Task<bool> storing = runWithLoading(storeIt);
     const bool stored = co_await std::move(storing);
     co_return stored;
 }

@@ -41,13 +41,14 @@ public:
     void setValidationError(const QString &mensagem);
     void clearValidationError();
 
-    /// Busy while the action runs; a failure goes on to the caller with the busy flag cleared.
-    [[nodiscard]] QCoro::Task<bool> runWithLoading(QCoro::Task<bool> acao);
+    /// Busy while the action runs (it is started only once the flag is set); a failure goes on to the
+    /// caller with the busy flag cleared.
+    [[nodiscard]] QCoro::Task<bool> runWithLoading(std::function<QCoro::Task<bool>()> acao);
     /// The action's sale, busy while it runs. A validation failure shows its own message under the field
     /// and goes to onValidationError; any other shows mensagemErroDesconhecido and goes to onUnknownError.
     /// Both give nothing.
     [[nodiscard]] QCoro::Task<std::optional<VendaEntityStruct>>
-    runWithErrorHandling(QCoro::Task<VendaEntityStruct> acao, QString mensagemErroDesconhecido,
+    runWithErrorHandling(std::function<QCoro::Task<VendaEntityStruct>()> acao, QString mensagemErroDesconhecido,
                          MessageHandler onValidationError = {}, MessageHandler onUnknownError = {});
     /// An empty text passes as is (true, nothing stored). Otherwise an invalid document sets the field's
     /// message and gives false; a valid one is handed to persist with the busy flag on, and its answer is

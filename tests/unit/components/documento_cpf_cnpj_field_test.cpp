@@ -39,7 +39,7 @@ TEST_F(DocumentoField, showsAMessageOnlyAtACompleteLengthAndValidatesWhatIsLeftO
         {"12.ABC.345/01DE-3A", "CNPJ deve conter 14 caracteres válidos", false, "CNPJ deve conter 14 caracteres válidos"},
         {"123", "", false, "CPF incompleto para validar"},
         {"529.982.247-2", "", false, "CPF incompleto para validar"},
-        {"12.345.678/901", "", false, "CNPJ incompleto para validar"},
+        {"12.345.678/9012", "", false, "CNPJ incompleto para validar"},
         // A letter makes it a CNPJ at once, and nothing shows before the 14th character.
         {"12.A", "", false, "CNPJ incompleto para validar"},
         {"", "", false, ""},
@@ -185,8 +185,10 @@ TEST_F(DocumentoField, runWithErrorHandlingTurnsEveryFailureIntoTheMessageAndNot
             desconhecido << m;
             co_return;
         };
+        const std::exception_ptr falha = caso.falha;
+        const auto acao = [falha] { return falhaCom(falha); };
         const std::optional<VendaEntityStruct> out = runTask(controller.runWithErrorHandling(
-            falhaCom(caso.falha), QStringLiteral("Não foi possível salvar o CPF/CNPJ."), onValidation, onUnknown));
+            acao, QStringLiteral("Não foi possível salvar o CPF/CNPJ."), onValidation, onUnknown));
         EXPECT_FALSE(out.has_value());
         EXPECT_EQ(controller.errorText(), QString::fromUtf8(caso.mensagem));
         // The clear button stays beside the red message.
@@ -198,7 +200,7 @@ TEST_F(DocumentoField, runWithErrorHandlingTurnsEveryFailureIntoTheMessageAndNot
     }
 
     const std::optional<VendaEntityStruct> ok =
-        runTask(controller.runWithErrorHandling(vendaCom(QStringLiteral("v1")), QStringLiteral("x")));
+        runTask(controller.runWithErrorHandling([] { return vendaCom(QStringLiteral("v1")); }, QStringLiteral("x")));
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(ok->id(), QStringLiteral("v1"));
 }

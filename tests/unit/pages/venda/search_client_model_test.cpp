@@ -33,11 +33,13 @@ protected:
         c().execute(QStringLiteral("INSERT INTO endereco (id, rua, cep, numero, bairro, regiao_id, empresa_id, "
                                    "data_criacao, data_atualizacao) VALUES ('end1', 'Rua XV', '80000-000', '1', "
                                    "'Centro', 'r1', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
-        // Maria has both documents, Zeca only a CPF, the nameless one neither; Bia has no address at all.
+        c().execute(QStringLiteral("INSERT INTO endereco (id, rua, empresa_id, data_criacao, data_atualizacao) VALUES "
+                                   "('end2', 'Rua Sem Cidade', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
+        // Maria has both documents, Zeca only a CPF, the nameless one neither; Bia's address has no region.
         putCliente("cli-maria", "Maria", "Maria Lanches Ltda", "52998224725", "11222333000181", "end1");
         putCliente("cli-zeca", "Zeca", "", "11144477735", "", "end1");
         putCliente("cli-semnome", "", "", "", "", "end1");
-        putCliente("cli-bia", "Bia", "", "", "", "");
+        putCliente("cli-bia", "Bia", "", "", "", "end2");
     }
 
     void putCliente(const char *id, const char *nome, const char *razao, const char *cpf, const char *cnpj,
@@ -46,7 +48,7 @@ protected:
         c().execute(QStringLiteral("INSERT INTO cliente (id, nome, razao_social, cpf, cnpj, ativo, empresa_id, "
                                    "endereco_id, data_criacao, data_atualizacao) VALUES (?, ?, ?, ?, ?, 1, 'e1', ?, "
                                    "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"),
-                    {QString::fromUtf8(id), orNull(nome), orNull(razao), orNull(cpf), orNull(cnpj), orNull(endereco)});
+                    {QString::fromUtf8(id), QString::fromUtf8(nome), orNull(razao), orNull(cpf), orNull(cnpj), orNull(endereco)});
     }
 
     std::unique_ptr<SearchClientModel> open(std::optional<VendaEntityStruct> venda) {
