@@ -107,8 +107,11 @@ TEST_F(ClienteDocumentoDialogs, theClearControlRemovesTheStoredDocumentAndCancel
 }
 
 TEST_F(ClienteDocumentoDialogs, theSearchChoosesAClientThroughItsRowsAndSearchAndSavesIt) {
-    c().execute(QStringLiteral("INSERT INTO endereco (id, rua, empresa_id, data_criacao, data_atualizacao) VALUES "
-                               "('end1', 'Rua XV', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
+    c().execute(QStringLiteral("INSERT INTO regiao (id, cidade, estado, codigo_cidade_ibge, codigo_estado_ibge, "
+                               "empresa_id, data_criacao, data_atualizacao) VALUES ('r1', 'Curitiba', 'PR', "
+                               "'4106902', '41', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
+    c().execute(QStringLiteral("INSERT INTO endereco (id, rua, cep, numero, bairro, regiao_id, empresa_id, data_criacao, data_atualizacao) VALUES "
+                               "('end1', 'Rua XV', '80000-000', '1', 'Centro', 'r1', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
     const char *const clientes[][3] = {{"cli-ana", "Ana", "52998224725"}, {"cli-zeca", "Zeca", "11144477735"}};
     for (const auto &cliente : clientes) {
         c().execute(QStringLiteral("INSERT INTO cliente (id, nome, cpf, ativo, empresa_id, endereco_id, data_criacao, "

@@ -33,9 +33,9 @@ protected:
         c().execute(QStringLiteral("INSERT INTO endereco (id, rua, cep, numero, bairro, regiao_id, empresa_id, "
                                    "data_criacao, data_atualizacao) VALUES ('end1', 'Rua XV', '80000-000', '1', "
                                    "'Centro', 'r1', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
-        c().execute(QStringLiteral("INSERT INTO endereco (id, rua, empresa_id, data_criacao, data_atualizacao) VALUES "
-                                   "('end2', 'Rua Sem Cidade', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
-        // Maria has both documents, Zeca only a CPF, the nameless one neither; Bia's address has no region.
+        c().execute(QStringLiteral("INSERT INTO endereco (id, rua, cep, numero, bairro, regiao_id, empresa_id, data_criacao, data_atualizacao) VALUES "
+                                   "('end2', 'Rua Sem Cidade', '80000-000', '1', 'Centro', 'r1', 'e1', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')"));
+        // Maria has both documents, Zeca only a CPF, the nameless one neither; Bia has no company name nor documents.
         putCliente("cli-maria", "Maria", "Maria Lanches Ltda", "52998224725", "11222333000181", "end1");
         putCliente("cli-zeca", "Zeca", "", "11144477735", "", "end1");
         putCliente("cli-semnome", "", "", "", "", "end1");
