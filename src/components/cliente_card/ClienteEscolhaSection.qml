@@ -49,9 +49,8 @@ ColumnLayout {
         objectName: "clienteCard"
         visible: root.escolha.hasCliente
         nome: root.escolha.nome
-        documentos: root.escolha.documentos
-        contato: root.escolha.contato
-        endereco: root.escolha.endereco
+        razaoSocial: root.escolha.razaoSocial
+        blocos: root.escolha.blocos
         removeAction: root.disabled ? null : function () { root.escolha.remover() }
     }
 

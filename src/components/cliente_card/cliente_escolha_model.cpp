@@ -1,6 +1,7 @@
 #include "components/cliente_card/cliente_escolha_model.h"
 
 #include "app_kit/qml_action.h"
+#include "components/cliente_card/cliente_card.h"
 #include "core/shared/domain/documento_cpf_cnpj.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
@@ -28,6 +29,8 @@ void ClienteEscolhaModel::setCliente(std::optional<ClienteEntityStruct> cliente)
 }
 
 QString ClienteEscolhaModel::nome() const { return m_cliente ? m_cliente->nome() : QString(); }
+
+QVariantList ClienteEscolhaModel::blocos() const { return m_cliente ? clienteCardBlocos(*m_cliente) : QVariantList(); }
 
 QString ClienteEscolhaModel::documentos() const {
     if (!m_cliente) return {};

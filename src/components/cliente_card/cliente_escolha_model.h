@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
 
@@ -35,6 +36,8 @@ class ClienteEscolhaModel : public QObject {
     QML_UNCREATABLE("owned by a dialog's model")
     Q_PROPERTY(bool hasCliente READ hasCliente NOTIFY clienteChanged)
     Q_PROPERTY(QString nome READ nome NOTIFY clienteChanged)
+    Q_PROPERTY(QString razaoSocial READ razaoSocial NOTIFY clienteChanged)
+    Q_PROPERTY(QVariantList blocos READ blocos NOTIFY clienteChanged)
     Q_PROPERTY(QString documentos READ documentos NOTIFY clienteChanged)
     Q_PROPERTY(QString contato READ contato NOTIFY clienteChanged)
     Q_PROPERTY(QString endereco READ endereco NOTIFY clienteChanged)
@@ -55,6 +58,9 @@ public:
     /// A client with a name: the card and the edit button show only then.
     [[nodiscard]] bool hasCliente() const { return m_cliente && !m_cliente->nome().isEmpty(); }
     [[nodiscard]] QString nome() const;
+    [[nodiscard]] QString razaoSocial() const { return m_cliente ? m_cliente->razaoSocial() : QString(); }
+    /// The card's blocks (clienteCardBlocos); empty without a client.
+    [[nodiscard]] QVariantList blocos() const;
     /// "CPF: …" and "CNPJ: …", formatted, on separate lines; empty without either.
     [[nodiscard]] QString documentos() const;
     /// The phone and the e-mail, " • " apart.

@@ -1,6 +1,5 @@
 #include "components/documento_cpf_cnpj_interaction/documento_cpf_cnpj_interaction_controller.h"
 
-#include "core/shared/domain/documento_cpf_cnpj.h"
 #include "shared/errors/errors.h"
 
 #include <QPointer>
@@ -8,53 +7,93 @@
 namespace pdv {
 
 DocumentoCpfCnpjInteractionController::DocumentoCpfCnpjInteractionController(QObject *parent)
-    : QObject(parent), m_field(new TextFieldController(TextCapitalization::none, this)) {
-    // A message about the old text would mislead once the operator types again.
-    connect(m_field, &TextFieldController::textChanged, this, [this] {
-        setErrorText({});
-        changed();
+    : QObject(parent), m_fieldModel(new DocumentoCpfCnpjFieldModel(this)) {
+    connect(m_fieldModel, &DocumentoCpfCnpjFieldModel::stateChanged, this, [this] {
+        if (m_lastErrorText == m_fieldModel->errorText()) return;
+        m_lastErrorText = m_fieldModel->errorText();
+        Q_EMIT errorTextChanged();
     });
 }
 
 void DocumentoCpfCnpjInteractionController::initialize(const QString &documento, std::function<void()> onChange) {
-    m_onChange = std::move(onChange);
-    m_field->setText(documento);
-    setErrorText({});
+    m_onChange = onChange;
+    m_fieldModel->initialize(documento, std::move(onChange));
 }
 
-QCoro::Task<bool> DocumentoCpfCnpjInteractionController::validateAndPersistIfNeeded(bool silent, Persist persist) {
-    const QString texto = m_field->text().trimmed();
-    if (texto.isEmpty()) co_return true;
-    try {
-        (void)DocumentoCpfCnpj::create(texto);
-    } catch (const ValidationDomainError &e) {
-        setErrorText(e.message());
-        co_return false;
-    }
-    setErrorText({});
-    if (!persist) co_return false;
+void DocumentoCpfCnpjInteractionController::setValidationError(const QString &mensagem) {
+    m_fieldModel->setErrorText(mensagem);
+    changed();
+}
+
+void DocumentoCpfCnpjInteractionController::clearValidationError() {
+    m_fieldModel->setErrorText({});
+    changed();
+}
+
+QCoro::Task<bool> DocumentoCpfCnpjInteractionController::runWithLoading(std::function<QCoro::Task<bool>()> acao) {
     QPointer<DocumentoCpfCnpjInteractionController> self(this);
     setBusy(true);
-    bool stored = false;
+    bool result = false;
     std::exception_ptr falha;
     try {
-        QCoro::Task<bool> storing = persist(texto, silent);
-        stored = co_await std::move(storing);
+        QCoro::Task<bool> running = acao();
+        result = co_await std::move(running);
     } catch (...) {
         falha = std::current_exception();
     }
     if (self) setBusy(false);
     if (falha) std::rethrow_exception(falha);
+    co_return result;
+}
+
+QCoro::Task<std::optional<VendaEntityStruct>>
+DocumentoCpfCnpjInteractionController::runWithErrorHandling(std::function<QCoro::Task<VendaEntityStruct>()> acao,
+                                                            QString mensagemErroDesconhecido,
+                                                            MessageHandler onValidationError,
+                                                            MessageHandler onUnknownError) {
+    QPointer<DocumentoCpfCnpjInteractionController> self(this);
+    setBusy(true);
+    std::optional<VendaEntityStruct> result;
+    QString mensagem;
+    MessageHandler handler;
+    try {
+        QCoro::Task<VendaEntityStruct> running = acao();
+        VendaEntityStruct venda = co_await std::move(running);
+        result = std::move(venda);
+    } catch (const ValidationDomainError &e) {
+        mensagem = e.message();
+        handler = onValidationError;
+    } catch (...) {
+        mensagem = mensagemErroDesconhecido;
+        handler = onUnknownError;
+    }
+    if (!self) co_return result;
+    setBusy(false);
+    if (result) co_return result;
+    setValidationError(mensagem);
+    if (handler) {
+        QCoro::Task<> shown = handler(mensagem);
+        co_await std::move(shown);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> DocumentoCpfCnpjInteractionController::validateAndPersistIfNeeded(bool valor, Persist persist) {
+    const QString texto = m_fieldModel->text().trimmed();
+    if (texto.isEmpty()) co_return true;
+    m_fieldModel->validateOnBlur();
+    changed();
+    if (!m_fieldModel->errorText().isEmpty()) co_return false;
+    if (!persist) co_return false;
+    const auto storeIt = [persist, texto, valor] { return persist(texto, valor); };
+    QCoro::Task<bool> storing = runWithLoading(storeIt);
+    const bool stored = co_await std::move(storing);
     co_return stored;
 }
 
-void DocumentoCpfCnpjInteractionController::dispose() { m_onChange = {}; }
-
-void DocumentoCpfCnpjInteractionController::setErrorText(const QString &text) {
-    if (m_errorText == text) return;
-    m_errorText = text;
-    Q_EMIT errorTextChanged();
-    changed();
+void DocumentoCpfCnpjInteractionController::dispose() {
+    m_onChange = {};
+    m_fieldModel->dispose();
 }
 
 void DocumentoCpfCnpjInteractionController::setBusy(bool busy) {

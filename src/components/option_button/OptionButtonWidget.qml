@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Pdv
 
-// A full-width choice of a dialog: a circular icon, a title, an optional subtitle and an optional chevron,
-// tinted with its colour. Disabled, it takes no tap.
+// A full-width choice of a dialog on a box of its colour: a translucent disc with the icon, the title in
+// bold, the subtitle only when there is one, and an optional chevron, all in white. Disabled, it takes no
+// tap and looks the same, since its dialog shows why elsewhere.
 Rectangle {
     id: root
 
@@ -20,10 +21,8 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: Math.max(64, textos.implicitHeight + 24)
     radius: 12
-    color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.disabled ? 0.04 : 0.08)
-    border.width: 1
-    border.color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.disabled ? 0.15 : 0.4)
-    opacity: root.disabled ? 0.5 : 1
+    color: root.tint
+    clip: true
 
     RowLayout {
         anchors.fill: parent
@@ -35,7 +34,7 @@ Rectangle {
             implicitWidth: 40
             implicitHeight: 40
             radius: 20
-            color: root.tint
+            color: Qt.rgba(1, 1, 1, 0.2)
             Text {
                 anchors.centerIn: parent
                 font.family: MdiFont.family
@@ -51,16 +50,15 @@ Rectangle {
             StyledText {
                 objectName: "optionTitle"
                 Layout.fillWidth: true
-                textStyle: Theme.titleSmall
-                fallbackColor: root.tint
+                textStyle: TextStyleHelper.override(Theme.titleSmall, {fontWeight: 700, color: "white"})
                 wrapMode: Text.WordWrap
                 text: root.title
             }
             StyledText {
+                objectName: "optionSubtitle"
                 visible: root.subtitle !== ""
                 Layout.fillWidth: true
-                textStyle: Theme.bodySmall
-                fallbackColor: Theme.secondaryText
+                textStyle: TextStyleHelper.override(Theme.bodySmall, {color: "white"})
                 wrapMode: Text.WordWrap
                 text: root.subtitle
             }
@@ -69,14 +67,39 @@ Rectangle {
             visible: root.chevron
             font.family: MdiFont.family
             font.pixelSize: 22
-            color: root.tint
+            color: "white"
             text: MdiFont.glyph("chevron-right")
         }
     }
 
+    // The touch ripple, clipped by the box.
+    Rectangle {
+        id: ripple
+        property real cx: 0
+        property real cy: 0
+        x: ripple.cx - ripple.width / 2
+        y: ripple.cy - ripple.height / 2
+        width: 0
+        height: ripple.width
+        radius: ripple.width / 2
+        color: Qt.rgba(1, 1, 1, 0.3)
+        opacity: 0
+        ParallelAnimation {
+            id: rippleAnimation
+            NumberAnimation { target: ripple; property: "width"; from: 0; to: root.width * 2; duration: 300 }
+            NumberAnimation { target: ripple; property: "opacity"; from: 1; to: 0; duration: 300 }
+        }
+    }
+
     MouseArea {
+        objectName: "optionTapArea"
         anchors.fill: parent
         enabled: !root.disabled && root.tapAction !== null && root.tapAction !== undefined
-        onClicked: TovraControls.run(root.tapAction, "OPCAO")
+        onClicked: function (mouse) {
+            ripple.cx = mouse.x
+            ripple.cy = mouse.y
+            rippleAnimation.restart()
+            TovraControls.run(root.tapAction, "OPCAO")
+        }
     }
 }
