@@ -7,6 +7,7 @@
 #include "components/fiscal_options_modal/fiscal_options_modal_model.h"
 #include "components/nfe_cpf_cnpj_modal/nfe_cpf_cnpj_modal_model.h"
 #include "fakes/fake_dialogs.h"
+#include "pages/pagamento/pagamento_divide/pagamento_divide_model.h"
 #include "support/run_task.h"
 #include "ui/ui_window.h"
 
@@ -260,6 +261,37 @@ TEST_F(PaymentPagesView, theSplitPaymentContentKeepsItsSideMarginsByWidth) {
         ASSERT_NE(conteudo, nullptr);
         EXPECT_DOUBLE_EQ(conteudo->mapToScene(QPointF(0, 0)).x(), margin) << width;
     }
+}
+
+// The payment bar sits under the content with no sale: its check finishes nothing and the page stays, and
+// the fee entry has no sale to open.
+TEST_F(PaymentPagesView, theSplitPaymentBarShowsNoSaleAndItsCheckFinishesNothing) {
+    router->go(QStringLiteral("/"));
+    settle();
+    router->go(QStringLiteral("/pagamentoDivide"), {}, NavigationMode::Push);
+    settle();
+    QQuickItem *barra = ui.waitFor("barraPagamento");
+    ASSERT_NE(barra, nullptr);
+    ASSERT_NE(ui.find(QStringLiteral("centerButton")), nullptr);
+    EXPECT_GT(barra->height(), 0);
+    QQuickItem *conteudo = ui.find(QStringLiteral("conteudo"));
+    ASSERT_NE(conteudo, nullptr);
+    EXPECT_DOUBLE_EQ(conteudo->mapToScene(QPointF(0, conteudo->height())).y(), barra->mapToScene(QPointF(0, 0)).y());
+    auto *model = qobject_cast<PagamentoDivideModel *>(
+        ui.find(QStringLiteral("pagamentoDividePage"))->property("pageModel").value<QObject *>());
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->barra()->hasVenda());
+
+    EXPECT_EQ(stdoutOfTap("centerButton"), "");
+    settle();
+    EXPECT_NE(ui.find(QStringLiteral("pagamentoDividePage")), nullptr);
+    ui.tapNamed("acoesButton");
+    ASSERT_NE(ui.waitFor("floatingPaymentMenu"), nullptr);
+    QTest::qWait(400);   // past the entrance
+    ui.tapNamed("menuEntry1");
+    settle();
+    EXPECT_FALSE(model->barra()->hasVenda());
+    EXPECT_NE(ui.find(QStringLiteral("pagamentoDividePage")), nullptr);
 }
 
 TEST_F(PaymentPagesView, theCardPaymentPageShowsItsFixedContentAndCancelOnlySaysSo) {

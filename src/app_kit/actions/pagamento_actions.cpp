@@ -1,14 +1,13 @@
 #include "app_kit/actions/pagamento_actions.h"
 
+#include "app_kit/actions/venda_actions_context.h"
 #include "core/pdv_application/factories/make_payment_use_cases.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/pdv_application/use_cases/payment_use_cases.h"
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
-#include "core/shared/application/decide_persistence_location.h"
 #include "shared/errors/errors.h"
-
-#include <QDebug>
+#include "shared/log/log_service.h"
 
 namespace pdv {
 
@@ -19,11 +18,8 @@ pagamentoCancelPagamentoAction(std::shared_ptr<const AppDatabaseSource> database
     std::exception_ptr failure;
     try {
         // A counter sale never leaves the terminal, whatever table sharing says.
-        const bool balcao = venda.tipoVenda() == QStringLiteral("balcao");
-        const PersistenceLocation location =
-            decidePersistenceLocationByStrategy(balcao, PersistenceStrategy::letEnviromentDecide);
         const std::shared_ptr<CancelPaymentUseCase> useCase =
-            makeCancelPayment(location, std::move(databases), clock, remote);
+            makeCancelPayment(localizacaoPorTipoVenda(venda), std::move(databases), clock, remote);
         VendaPtr domain = VendaDomainMapper::fromStruct(venda, clock);
         UsuarioPdvEntity canceller = UsuarioPdvEntity::fromStruct(usuario);
         QCoro::Task<VendaPtr> cancelling = useCase->execute(std::move(domain), std::move(pagamentoId),
@@ -34,9 +30,8 @@ pagamentoCancelPagamentoAction(std::shared_ptr<const AppDatabaseSource> database
     } catch (...) {
         failure = std::current_exception();
     }
-    const QString message = errorText(failure);
-    qCritical().noquote() << "(PAGAMENTO): cancelar pagamento:" << message;
-    co_return TryModifyVendaOutputStruct(false, message);
+    LogService::e(QStringLiteral("(PAGAMENTO): pagamentoCancelPagamentoAction falhou"), failure);
+    co_return TryModifyVendaOutputStruct(false, errorText(failure));
 }
 
 } // namespace pdv

@@ -7,7 +7,9 @@
 #include "components/nfe_cpf_cnpj_modal/nfe_cpf_cnpj_modal_model.h"
 #include "fakes/fake_dialogs.h"
 #include "shared/errors/errors.h"
+#include "shared/async/virtual_time.h"
 #include "support/run_task.h"
+#include "unit/app_kit/actions/venda_actions_fixture.h"
 
 #include <QPromise>
 #include <QTest>
@@ -371,6 +373,30 @@ TEST_F(NfeCpfCnpjTest, theFormEditsOnlyANamedClientAndItsSavedClientIsTaken) {
     EXPECT_EQ(clientes.editados, (QStringList{"c-1", "c-1"}));
     EXPECT_EQ(model->clientes()->nome(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(model->documento()->text(), kCnpjValido);
+}
+
+// With the real sale action the confirmed sale carries the client, as the domain wrote it.
+TEST_F(NfeCpfCnpjTest, theRealSaleActionPutsTheClientOnTheConfirmedSale) {
+    VirtualTime relogio{utc("2026-03-10T16:00:00.000Z")};
+    VendaEntityStruct balcao = vendaBalcaoCom({});
+    balcao.setCliente(cliente(QStringLiteral("c-1"), QStringLiteral("Ana"), kCpfValido));
+    NfeCpfCnpjModalModel::Options o;
+    o.venda = balcao;
+    o.clientes = clientes.services();
+    std::optional<VendaEntityStruct> confirmada;
+    o.onConfirm = [&confirmada](QString, ClienteEntityStruct, std::optional<VendaEntityStruct> v) -> QCoro::Task<> {
+        confirmada = std::move(v);
+        co_return;
+    };
+    o.setCliente = NfeCpfCnpjModalModel::vendaSetCliente(relogio);
+    NfeCpfCnpjModalModel model(std::move(o), reporter);
+    runTask(model.confirmarAsync());
+    EXPECT_TRUE(model.errorText().isEmpty()) << model.errorText().toStdString();
+    ASSERT_TRUE(confirmada.has_value());
+    EXPECT_EQ(confirmada->id(), balcao.id());
+    EXPECT_EQ(confirmada->cliente().id(), QStringLiteral("c-1"));
+    EXPECT_EQ(confirmada->cliente().nome(), QStringLiteral("Ana"));
+    EXPECT_TRUE(reporter.failures.isEmpty());
 }
 
 TEST_F(NfeCpfCnpjTest, aFailureToPutTheClientOnTheSaleShowsInTheBoxAndTheDialogStays) {

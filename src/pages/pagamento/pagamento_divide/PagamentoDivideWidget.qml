@@ -202,12 +202,12 @@ Page {
         }
     }
 
-    Item {
+    NavBarPaymentWidget {
         id: barra
         objectName: "barraPagamento"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 0
+        barModel: root.pageModel.barra
     }
 }

@@ -5,7 +5,13 @@
 
 namespace pdv {
 
-PagamentoDivideModel::PagamentoDivideModel(Router &router, QObject *parent) : PageModel(parent), m_router(router) {}
+void PagamentoDivideModel::DefaultReporter::reportActionFailure(const QString &message) {
+    if (ActionFailureReporter *reporter = defaultActionFailureReporter()) reporter->reportActionFailure(message);
+}
+
+PagamentoDivideModel::PagamentoDivideModel(Router &router, QObject *parent) : PageModel(parent), m_router(router) {
+    m_barra.setOnFinalizar([]() -> QCoro::Task<> { co_return; });
+}
 
 void PagamentoDivideModel::voltar() {
     navigateLater(m_router, [](Router &router) { router.safePop(); });

@@ -23,15 +23,22 @@ using test::runTask;
 
 QCoro::Task<QString> connectPowersyncPath(QString path) { co_return path; }
 
-// Two cases are disabled until putTerminal writes every required column of the row (a partial row fails
-// the typed read with RowMappingError).
 class ConnectPowersync : public ::testing::Test {
 protected:
     void SetUp() override { runTask(services.initialize()); }
 
+    /// A whole row, as the back office sends it: the wait reads it typed, and a partial row would fail there.
     void putTerminal(const char *id) {
-        runTask(services.powerSyncDb()->applyDownload(
-            {{DownloadedChange::Kind::Put, "terminal", QString::fromLatin1(id), {{"nome", "Caixa"}}}}));
+        runTask(services.powerSyncDb()->applyDownload({{DownloadedChange::Kind::Put,
+                                                        "terminal",
+                                                        QString::fromLatin1(id),
+                                                        {{"nome", "Caixa"},
+                                                         {"codigo_interno", QStringLiteral("TERM-") + QString::fromLatin1(id)},
+                                                         {"bloqueado", false},
+                                                         {"modelo_dispositivo", "pc"},
+                                                         {"versao_apk", "1"},
+                                                         {"empresa_id", "e1"},
+                                                         {"data_criacao", "2026-01-01T00:00:00.000Z"}}}}));
     }
     /// Moves virtual time in steps of 250 ms, letting queued work run, until `at` from the start.
     void advanceTo(std::chrono::milliseconds at) {
@@ -77,7 +84,7 @@ TEST_F(ConnectPowersync, alreadyConnectedReturnsAtOnceWithoutATerminal) {
 }
 
 // Reads at 0 s, 1 s, 2 s…: a row that lands at 1.5 s is found by the third read, at 2 s and not before.
-TEST_F(ConnectPowersync, DISABLED_theWaitEndsAtTheReadThatFindsTheTerminal) {
+TEST_F(ConnectPowersync, theWaitEndsAtTheReadThatFindsTheTerminal) {
     QCoro::Task<> connecting = connectPowersync(services, time);
     EXPECT_TRUE(services.isConnected());
     advanceTo(1500ms);
@@ -105,7 +112,7 @@ TEST_F(ConnectPowersync, withNoTerminalItFailsAfterTheHundredTwentiethRead) {
 }
 
 // Two terminals in the local copy is a broken download, not a terminal to check in as.
-TEST_F(ConnectPowersync, DISABLED_twoTerminalRowsFailAtTheFirstRead) {
+TEST_F(ConnectPowersync, twoTerminalRowsFailAtTheFirstRead) {
     putTerminal("t1");
     putTerminal("t2");
     QCoro::Task<> connecting = connectPowersync(services, time);

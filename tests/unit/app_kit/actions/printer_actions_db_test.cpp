@@ -2,6 +2,7 @@
 // the wire and in the tables, and what the operator reads when the printer does not answer.
 #include "app_kit/actions/printer_actions.h"
 #include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
+#include "shared/helpers/environment.h"
 #include "unit/core/print/print_db_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,12 @@ using test::runTask;
 
 const QString kSemConexao = QStringLiteral("Verifique a conexão com a impressora e tente novamente");
 
-// Disabled until the fixture loads the environment the real print factories read, and the save case
-// reads back what updateImpressora writes (the name lives in the back office's table).
 class PrinterActionsDb : public test::PrintDbFixture {
 protected:
     PrinterActionsDb() {
+        // The real print factories read these at build time; nothing here is ever dialled.
+        Environment::load({{QStringLiteral("GESTOR_BASE_URL"), QStringLiteral("http://127.0.0.1:1")},
+                           {QStringLiteral("COMPARTILHADOR_BASE_URL"), QStringLiteral("http://127.0.0.1:1")}});
         (void)runTask(repo->saveVenda(QStringLiteral("e1"), 0, QStringLiteral("t1"),
                                       ptr(balcao({linhaCompleta("pl-1", "2026-03-10T15:00:00.000Z")}))));
         c().execute(QStringLiteral("INSERT INTO empresa (id, nome_fantasia, razao_social, cnpj, ativo, bloqueado) "
@@ -30,11 +32,13 @@ protected:
         return runTask(configuracoes.getImpressoraByIdentifier(QString::fromLatin1(id))).toStruct();
     }
 
+    ~PrinterActionsDb() override { Environment::load({}); }
+
     ConfiguracoesDbRepository configuracoes{db, QStringLiteral("e1")};
 };
 
 // The test print fills what the form left out with the usual network printer; nothing is stored.
-TEST_F(PrinterActionsDb, DISABLED_theTestPrintDefaultsAMissingModelConnectionAndPort) {
+TEST_F(PrinterActionsDb, theTestPrintDefaultsAMissingModelConnectionAndPort) {
     const struct {
         const char *name;
         std::optional<QString> modelo;
@@ -64,7 +68,7 @@ TEST_F(PrinterActionsDb, DISABLED_theTestPrintDefaultsAMissingModelConnectionAnd
     EXPECT_EQ(runTask(configuracoes.findManyImpressoras()).size(), 2u);
 }
 
-TEST_F(PrinterActionsDb, DISABLED_aPrinterThatRefusesComesBackAsTheRecordsFailure) {
+TEST_F(PrinterActionsDb, aPrinterThatRefusesComesBackAsTheRecordsFailure) {
     ImpressoraEntityStruct desligada = stored("p-desligada");
     const TryBaseOutputStruct teste = runTask(printerPrintTest(databases, desligada, clock));
     EXPECT_FALSE(teste.success());
@@ -97,36 +101,35 @@ TEST_F(PrinterActionsDb, DISABLED_aPrinterThatRefusesComesBackAsTheRecordsFailur
     }
 }
 
-// Saving writes this terminal's settings: absent flags as false, absent texts as empty, an absent id as a
-// new printer; a blank name stores nothing.
-TEST_F(PrinterActionsDb, DISABLED_savingNormalisesTheRecordAndRefusesABlankName) {
+// Saving writes this terminal's settings: absent flags as false, an empty Windows name as none. The name is the
+// back office's and stays as it is; a blank name is refused and stores nothing.
+TEST_F(PrinterActionsDb, savingNormalisesTheRecordAndRefusesABlankName) {
     ImpressoraEntityStruct caixa = stored("p-caixa");
     caixa.setNome(QStringLiteral("Caixa 2"));
     caixa.setAtivo(std::nullopt);
     caixa.setModoFicha(std::nullopt);
     caixa.setImprimirSenha(std::nullopt);
-    caixa.setIp(std::nullopt);
     caixa.setWindowsPrinterName(QString());
     TryBaseOutputStruct result = runTask(impressoraUpdate(databases, caixa, clock));
     ASSERT_TRUE(result.success()) << result.message().toStdString();
     EXPECT_EQ(result.message(), QStringLiteral("Impressora salva com sucesso."));
     const ImpressoraEntityStruct salva = stored("p-caixa");
-    EXPECT_EQ(salva.nome(), QStringLiteral("Caixa 2"));
+    EXPECT_EQ(salva.nome(), QStringLiteral("Caixa"));
     EXPECT_FALSE(salva.ativo());
     EXPECT_FALSE(salva.modoFicha());
     EXPECT_FALSE(salva.imprimirSenha());
-    EXPECT_EQ(salva.ip(), QString());
     EXPECT_EQ(salva.porta(), QStringLiteral("9101"));
     EXPECT_FALSE(salva.hasWindowsPrinterName() && !salva.windowsPrinterName().isEmpty());
 
     for (const QString &nome : {QString(), QStringLiteral("   ")}) {
         ImpressoraEntityStruct semNome = stored("p-caixa");
         semNome.setNome(nome);
+        semNome.setAtivo(true);
         result = runTask(impressoraUpdate(databases, semNome, clock));
         EXPECT_FALSE(result.success());
         EXPECT_EQ(result.message(), QStringLiteral("Erro ao salvar impressora: Nome é obrigatório"));
     }
-    EXPECT_EQ(stored("p-caixa").nome(), QStringLiteral("Caixa 2"));
+    EXPECT_FALSE(stored("p-caixa").ativo());
 }
 
 } // namespace

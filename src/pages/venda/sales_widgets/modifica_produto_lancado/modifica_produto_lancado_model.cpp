@@ -9,7 +9,7 @@
 #include "core/venda/application/use_cases/remove_produto_lancado_use_case.h"
 #include "core/venda/application/use_cases/set_acrescimo_use_case.h"
 #include "core/venda/application/use_cases/set_desconto_use_case.h"
-#include "pages/venda/produto_lancado_modification_guard.h"
+#include "pages/venda/venda_shared/helpers/produto_lancado_modification_guard.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"

@@ -1,5 +1,5 @@
 #include "fakes/fake_dialogs.h"
-#include "pages/venda/produto_lancado_modification_guard.h"
+#include "pages/venda/venda_shared/helpers/produto_lancado_modification_guard.h"
 #include "support/run_task.h"
 #include "unit/core/venda/venda_builders.h"
 

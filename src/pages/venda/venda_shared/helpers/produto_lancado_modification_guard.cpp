@@ -1,4 +1,4 @@
-#include "pages/venda/produto_lancado_modification_guard.h"
+#include "pages/venda/venda_shared/helpers/produto_lancado_modification_guard.h"
 
 #include "backend/schema/structs/produto_lancado_structs.h"
 #include "core/venda/application/mappers/produto_lancado_mapper.h"
