@@ -5,6 +5,7 @@
 #include "components/nav_bar_payment/nav_bar_payment_model.h"
 #include "core/pagamento/domain/ports/i_payment_service.h"
 #include "infrastructure/services/payment_service.h"
+#include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
 #include "shared/async/detach.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
@@ -88,7 +89,9 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
     DialogHost &dialogs = *s.dialogs;
     VendaActionsContext context{s.databaseSource, s.clock};
     context.payments = s.payments ? s.payments() : std::shared_ptr<IPaymentService>(makePaymentService());
-    auto vendaDialogs = std::make_shared<PlaceholderPagamentoInicioDialogs>();
+    auto vendaDialogs = std::make_shared<RealPagamentoInicioDialogs>(
+        SearchClientServices{s.clock, s.scheduler, *s.databaseSource, dialogs, s.notifier, novoClienteIndisponivel},
+        CpfCnpjModalServices{s.clock, dialogs, s.notifier});
     PagamentoInicioServices services{dialogs,
                                      s.notifier,
                                      s.prompter,
