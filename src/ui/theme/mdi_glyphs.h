@@ -13,6 +13,7 @@ struct Glyph {
 // Sorted by name.
 inline constexpr Glyph kGlyphs[] = {
     {"account", 0xF0004},
+    {"account-remove", 0xF0015},
     {"alert", 0xF0026},
     {"alert-circle", 0xF0028},
     {"alert-circle-outline", 0xF05D6},
@@ -37,6 +38,8 @@ inline constexpr Glyph kGlyphs[] = {
     {"butterfly", 0xF1589},
     {"cake", 0xF00E9},
     {"cake-variant", 0xF00EB},
+    {"calendar-alert", 0xF0A31},
+    {"cancel", 0xF073A},
     {"candy", 0xF1970},
     {"candy-outline", 0xF1973},
     {"carrot", 0xF010F},
@@ -133,6 +136,8 @@ inline constexpr Glyph kGlyphs[] = {
     {"mortar-pestle", 0xF1748},
     {"mushroom", 0xF07DF},
     {"noodles", 0xF117E},
+    {"note-edit-outline", 0xF1782},
+    {"note-text-outline", 0xF11D7},
     {"pasta", 0xF1160},
     {"peanut", 0xF0FFC},
     {"percent", 0xF03F0},
@@ -142,6 +147,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"pretzel", 0xF1562},
     {"printer", 0xF042A},
     {"printer-off", 0xF0E5D},
+    {"printer-outline", 0xF1786},
     {"pumpkin", 0xF0BBF},
     {"receipt-text-outline", 0xF19DC},
     {"replay", 0xF0459},
