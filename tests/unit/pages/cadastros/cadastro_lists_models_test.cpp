@@ -86,8 +86,12 @@ TEST_F(CadastroListsTest, theGateLetsInOnlyAnActiveResponsibleUserHoldingThePerm
             EXPECT_EQ(router.replaced[0].name, QStringLiteral("Cadastros"));
             const OptionalUsuario &responsavel = k.usuarioPdvAcesso ? k.usuarioPdvAcesso : k.usuarioPdv;
             const auto acesso = usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdvAcesso"));
-            if (!responsavel) EXPECT_FALSE(acesso.has_value());
-            if (acesso) EXPECT_EQ(acesso->id(), responsavel->id());
+            if (!responsavel) {
+                EXPECT_FALSE(acesso.has_value());
+            }
+            if (acesso) {
+                EXPECT_EQ(acesso->id(), responsavel->id());
+            }
         }
     }
 }
@@ -126,7 +130,7 @@ TEST_F(CadastroListsTest, aPasswordAtTheGateLoadsOnceAndTravelsOnAsTheAccessUser
         SCOPED_TRACE(n.name.toStdString());
         EXPECT_EQ(usuarioDe(n.query, QStringLiteral("usuarioPdv"))->id(), kGarcom);
         EXPECT_EQ(usuarioDe(n.query, QStringLiteral("usuarioPdvAcesso"))->id(), kAdmin);
-        EXPECT_FALSE(usuarioDe(n.query, QStringLiteral("usuarioPdvAcesso"))->password().has_value());
+        EXPECT_TRUE(usuarioDe(n.query, QStringLiteral("usuarioPdvAcesso"))->password().isEmpty());
     }
     EXPECT_EQ(router.replaced[1].name, QStringLiteral("Cadastros"));
 }
@@ -440,7 +444,7 @@ TEST_F(CadastroListsTest, usersAreListedByNameWithTheirActiveFlagAndAUserWithout
     const QAbstractItemModel &rows = *model->usuariosModel();
     EXPECT_TRUE(rows.data(rows.index(0, 0), UsuarioPdvListModel::AtivoRole).toBool());
     EXPECT_FALSE(rows.data(rows.index(3, 0), UsuarioPdvListModel::AtivoRole).toBool());
-    for (const UsuarioPdvEntityStruct &u : model->usuarios()) EXPECT_FALSE(u.password().has_value());
+    for (const UsuarioPdvEntityStruct &u : model->usuarios()) EXPECT_TRUE(u.password().isEmpty());
 
     // That user's PIN is not a way in.
     prompter.passwords = {QStringLiteral("7777"), std::nullopt};
@@ -499,7 +503,7 @@ TEST_F(CadastroListsTest, userNovoAndRowsCarryWhatTheFormNeeds) {
     const auto editado = usuarioDe(router.replaced[1].query, QStringLiteral("fromEdition"));
     ASSERT_TRUE(editado.has_value());
     EXPECT_EQ(editado->id(), kGarcom);
-    EXPECT_FALSE(editado->password().has_value());
+    EXPECT_TRUE(editado->password().isEmpty());
     EXPECT_FALSE(router.replaced[1].transition.has_value());
 }
 
