@@ -18,4 +18,8 @@ void printButtonPressed() {
     writeStdoutLine(kButtonPressedLine);
 }
 
+void printIconButtonPressed() {
+    writeStdoutLine(kIconButtonPressedLine);
+}
+
 } // namespace pdv

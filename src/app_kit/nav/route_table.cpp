@@ -5,7 +5,11 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
+#include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
+#include "pages/cadastros/cadastrar/complementos/cadastro_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
+#include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
+#include "pages/geral/cadastros/cadastros_model.h"
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "pages/configurar/conexao/conexao_model.h"
 #include "pages/configurar/configurar/configurar_model.h"
@@ -123,7 +127,11 @@ std::vector<FFRoute> createRoutes() {
     r.reserve(45);
     r.push_back(route(u"_initialize"_s, u"/"_s, u"HomePageWidget"_s, [](P) { return HomePageParams{false}; }));
     r.push_back(routedScreen<ConexaoModel>(u"Conexao"_s, u"/conexao"_s, u"pages/configurar/conexao/ConexaoWidget.qml"_s));
-    r.push_back(route(u"CadastroClientes"_s, u"/cadastroClientes"_s, u"CadastroClientesWidget"_s, cadastroList));
+    r.push_back(serviced(u"CadastroClientes"_s, u"/cadastroClientes"_s, u"CadastroClientesWidget"_s,
+                         u"pages/cadastros/cadastrar/clientes/CadastroClientesWidget.qml"_s, cadastroList,
+                         [](Router &router, const ScreenServices &s, CadastroListParams params) {
+                             return std::make_unique<CadastroClientesModel>(router, s, std::move(params));
+                         }));
     r.push_back(routedScreen<VendasImpressoesModel>(
         u"Vendas-Impressoes"_s, u"/vendas-impressoes"_s,
         u"pages/usar_futuramente/vendas_impressoes/VendasImpressoesWidget.qml"_s));
@@ -149,10 +157,18 @@ std::vector<FFRoute> createRoutes() {
         return CadastroProdutosParams{p.getParam<QString>(u"pesquisa"_s), flag(p, u"hasNewItem"_s),
                                       usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
     }));
-    r.push_back(route(u"Cadastros"_s, u"/cadastros"_s, u"CadastrosWidget"_s, usuarioAcesso));
+    r.push_back(serviced(u"Cadastros"_s, u"/cadastros"_s, u"CadastrosWidget"_s,
+                         u"pages/geral/cadastros/CadastrosWidget.qml"_s, usuarioAcesso,
+                         [](Router &router, const ScreenServices &s, UsuarioAcessoParams params) {
+                             return std::make_unique<CadastrosModel>(router, s, std::move(params));
+                         }));
     r.push_back(routedScreen<ConfigurarModel>(u"Configurar"_s, u"/configurar"_s,
                                               u"pages/configurar/configurar/ConfigurarWidget.qml"_s));
-    r.push_back(route(u"CadastroUsuarios"_s, u"/cadastroUsuarios"_s, u"CadastroUsuariosWidget"_s, cadastroList));
+    r.push_back(serviced(u"CadastroUsuarios"_s, u"/cadastroUsuarios"_s, u"CadastroUsuariosWidget"_s,
+                         u"pages/cadastros/cadastrar/usuarios/CadastroUsuariosWidget.qml"_s, cadastroList,
+                         [](Router &router, const ScreenServices &s, CadastroListParams params) {
+                             return std::make_unique<CadastroUsuariosModel>(router, s, std::move(params));
+                         }));
     r.push_back(plain(u"resumoCaixa"_s, u"/resumo-caixa"_s, u"ResumoCaixaWidget"_s));
     r.push_back(routedScreen<CadastrarProdutoSimplesModel>(
         u"CadastrarProdutoSimples"_s, u"/cadastrarProdutoSimples"_s,
@@ -226,8 +242,11 @@ std::vector<FFRoute> createRoutes() {
         [](Router &router, const ScreenServices &s, CadastrarNovoGrupoComplementosParams params) {
             return std::make_unique<CadastrarNovoGrupoComplementosModel>(router, s, std::move(params));
         }));
-    r.push_back(route(u"CadastroComplementos"_s, u"/cadastroComplementos"_s, u"CadastroComplementosWidget"_s,
-                      cadastroList));
+    r.push_back(serviced(u"CadastroComplementos"_s, u"/cadastroComplementos"_s, u"CadastroComplementosWidget"_s,
+                         u"pages/cadastros/cadastrar/complementos/CadastroComplementosWidget.qml"_s, cadastroList,
+                         [](Router &router, const ScreenServices &s, CadastroListParams params) {
+                             return std::make_unique<CadastroComplementosModel>(router, s, std::move(params));
+                         }));
     r.push_back(route(u"CadastroNovoComplemento"_s, u"/cadastroNovoComplemento"_s, u"CadastroNovoComplementoWidget"_s,
                       [](P p) {
                           return CadastroNovoComplementoParams{

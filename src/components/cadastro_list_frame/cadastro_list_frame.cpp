@@ -27,9 +27,12 @@ QCoro::Task<> replaceLater(Router *router, QString route, Router::QueryParameter
 QCoro::Task<> delaryAfterItemCreated(Scheduler &scheduler) { return scheduler.sleep(std::chrono::seconds(1)); }
 
 QCoro::Task<> showSemConexao(Notifier &notifier) {
-    return notifier.notifyUntilClosed(QStringLiteral("Verifique a conexão do aparelho."),
-                                      QStringLiteral("Erro de conexão"), schema::TiposDeNotificacao::error,
-                                      std::nullopt, kSheetHeight);
+    return showSemConexao(notifier, QStringLiteral("Verifique a conexão do aparelho."), kSheetHeight);
+}
+
+QCoro::Task<> showSemConexao(Notifier &notifier, QString message, double height) {
+    return notifier.notifyUntilClosed(std::move(message), QStringLiteral("Erro de conexão"),
+                                      schema::TiposDeNotificacao::error, std::nullopt, height);
 }
 
 bool registrationOnline(const ScreenServices &services) {
@@ -92,7 +95,7 @@ QCoro::Task<> CadastroListFrame::loadOnAccess() {
     QCoro::Task<> waiting = delaryAfterItemCreated(m_services.scheduler);
     co_await std::move(waiting);
     if (!self) co_return;
-    QCoro::Task<bool> again = m_loadAll();
+    QCoro::Task<bool> again = m_reloadAfterNewItem ? m_reloadAfterNewItem() : m_loadAll();
     co_await std::move(again);
 }
 
@@ -111,7 +114,9 @@ QCoro::Task<> CadastroListFrame::openForm(QString route, Router::QueryParameters
     QPointer<CadastroListFrame> self(this);
     setAbrindo(true);
     if (how.checkInternet && !registrationOnline(m_services)) {
-        QCoro::Task<> sheet = showSemConexao(m_services.notifier);
+        QCoro::Task<> sheet = how.offlineMessage.isEmpty()
+                                  ? showSemConexao(m_services.notifier)
+                                  : showSemConexao(m_services.notifier, how.offlineMessage, how.offlineHeight);
         co_await std::move(sheet);
         if (self) setAbrindo(false);
         co_return;

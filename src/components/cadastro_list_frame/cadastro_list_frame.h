@@ -24,6 +24,8 @@ class UserPolicyAuthorizer;
 
 /// The registration screens' sheet for an action that needs the back office while the device is offline.
 [[nodiscard]] QCoro::Task<> showSemConexao(Notifier &notifier);
+/// The same sheet with a list's own text and height.
+[[nodiscard]] QCoro::Task<> showSemConexao(Notifier &notifier, QString message, double height);
 
 /// Whether a registration screen may reach the back office now; a connectivity service that is not up yet
 /// counts as offline (and is logged).
@@ -65,6 +67,9 @@ public:
     Q_INVOKABLE void start();
     /// The visit's loads, once the gate has let the user in; later calls do nothing.
     [[nodiscard]] QCoro::Task<> loadOnAccess();
+    /// The load that runs 1 s after the first one when the page was opened after a save; the first load's
+    /// own when none is set.
+    void setReloadAfterNewItem(LoadAll reload) { m_reloadAfterNewItem = std::move(reload); }
 
     /// A ticket for a load about to start; only the latest ticket's answer (or failure) is shown.
     [[nodiscard]] quint64 beginLoad() { return ++m_lastTicket; }
@@ -78,6 +83,9 @@ public:
         /// opens it at once.
         bool checkInternet = true;
         std::optional<TransitionInfo> transition = std::nullopt;
+        /// The offline sheet's text and height; the frame's own when empty.
+        QString offlineMessage = {};
+        double offlineHeight = 130;
     };
     /// Online: replaces the page with the form's route, with usuarioPdv and the page's user added to the
     /// query. Offline: the connection sheet, and the page stays. One at a time.
@@ -98,6 +106,7 @@ private:
     CadastroListParams m_params;
     OptionalUsuario m_responsavel;
     LoadAll m_loadAll;
+    LoadAll m_reloadAfterNewItem;
     ProtectedGate *m_gate = nullptr;
     quint64 m_lastTicket = 0;
     bool m_loadStarted = false;

@@ -13,6 +13,7 @@ struct Glyph {
 // Sorted by name.
 inline constexpr Glyph kGlyphs[] = {
     {"account", 0xF0004},
+    {"account-outline", 0xF0013},
     {"account-remove", 0xF0015},
     {"alert", 0xF0026},
     {"alert-circle", 0xF0028},
@@ -81,6 +82,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"cupcake", 0xF095A},
     {"currency-usd", 0xF01C1},
     {"egg", 0xF0AAF},
+    {"equal", 0xF01FC},
     {"exclamation-thick", 0xF1238},
     {"file-upload-outline", 0xF0A4E},
     {"fish", 0xF023A},
@@ -133,6 +135,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"menu-down", 0xF035D},
     {"microwave", 0xF0C99},
     {"minus", 0xF0374},
+    {"monitor-arrow-down", 0xF19D0},
     {"mortar-pestle", 0xF1748},
     {"mushroom", 0xF07DF},
     {"noodles", 0xF117E},

@@ -167,10 +167,30 @@ TEST_F(PessoasDbRepositoryTest, aUserWhoseProfileIsMissingIsNotAuthorized) {
     putUsuario(QStringLiteral("u1"), QStringLiteral("Ana"), QStringLiteral("1234"), QStringLiteral("p-sumido"));
     EXPECT_EQ(pessoaErrorMessage([&] { (void)runTask(repo.getUsuarioPdvByPassword(QStringLiteral("1234"))); }),
               QStringLiteral("PerfilPdv não encontrado"));
-    EXPECT_EQ(pessoaErrorMessage([&] { (void)runTask(repo.findManyUsuariosPdv(std::nullopt)); }),
-              QStringLiteral("PerfilPdv p-sumido não encontrado"));
     EXPECT_EQ(pessoaErrorMessage([&] { (void)runTask(repo.getUsuarioPdvRowById(QStringLiteral("u1"))); }),
               QStringLiteral("UsuarioPdv não encontrado"));
+}
+
+TEST_F(PessoasDbRepositoryTest, theListKeepsAUserWhoseProfileIsMissingWithAProfileThatGrantsNothing) {
+    putPerfil(QStringLiteral("p1"), {"crud_usuario", "crud_cliente"});
+    putUsuario(QStringLiteral("u1"), QStringLiteral("Ana"), QStringLiteral("1234"), QStringLiteral("p-sumido"));
+    putUsuario(QStringLiteral("u2"), QStringLiteral("Bia"), QStringLiteral("5678"), QStringLiteral("p1"));
+
+    PessoaLogCapture log;
+    const std::vector<UsuarioPdvEntity> usuarios = runTask(repo.findManyUsuariosPdv(std::nullopt));
+    ASSERT_EQ(usuarios.size(), 2U);
+    EXPECT_EQ(usuarios[0].id, QStringLiteral("u1"));
+    EXPECT_EQ(usuarios[0].perfilPdv.id, QString());
+    EXPECT_FALSE(usuarios[0].perfilPdv.crudUsuario);
+    EXPECT_FALSE(usuarios[0].perfilPdv.crudCliente);
+    EXPECT_FALSE(usuarios[0].perfilPdv.acessoConfiguracoes);
+    EXPECT_TRUE(usuarios[0].perfilPdv.acessoMeiosPagamento.empty());
+    // The other users keep their own profile.
+    EXPECT_EQ(usuarios[1].perfilPdv.id, QStringLiteral("p1"));
+    EXPECT_TRUE(usuarios[1].perfilPdv.crudUsuario);
+    EXPECT_TRUE(PessoaLogCapture::all().contains(QStringLiteral("u1")));
+    EXPECT_TRUE(PessoaLogCapture::all().contains(QStringLiteral("p-sumido")));
+    EXPECT_FALSE(PessoaLogCapture::all().contains(QStringLiteral("1234")));
 }
 
 TEST_F(PessoasDbRepositoryTest, usersListByNameAndTheSearchMatchesItsCharactersLiterally) {

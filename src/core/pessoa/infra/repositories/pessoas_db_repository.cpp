@@ -202,7 +202,13 @@ QCoro::Task<std::vector<UsuarioPdvEntity>> PessoasDbRepository::findManyUsuarios
         for (const UsuarioPdvData &usuario : usuarios) {
             const auto perfil = perfis.constFind(usuario.perfilPdvId);
             if (perfil == perfis.constEnd()) {
-                throw NotFoundDomainError(QStringLiteral("PerfilPdv %1 não encontrado").arg(usuario.perfilPdvId));
+                // Sync can bring a user before their profile. Listing them with a profile that grants
+                // nothing keeps every other user reachable, and gives nobody a right by accident.
+                LogService::w(QStringLiteral("(PESSOA): o perfil %1 do usuário %2 não está na base; "
+                                             "listado sem permissões.")
+                                  .arg(usuario.perfilPdvId, usuario.id));
+                out.push_back(PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{usuario, PerfilPdvRow{}}));
+                continue;
             }
             out.push_back(PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{usuario, *perfil}));
         }

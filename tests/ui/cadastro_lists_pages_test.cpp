@@ -1,0 +1,147 @@
+// The registration menu and the client, complement and user lists in a window, reached through their
+// routes: the counts on the tiles, a tile opening its list, the search, and a row opening its form.
+#include "app_kit/nav/stack_router.h"
+#include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
+#include "pages/cadastros/cadastrar/complementos/cadastro_complementos_model.h"
+#include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
+#include "pages/geral/cadastros/cadastros_model.h"
+#include "ui/theme/mdi_font.h"
+#include "ui/ui_window.h"
+#include "unit/pages/cadastros/cadastro_lists_fixture.h"
+
+#include <QQmlComponent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CadastroListsPages : public test::CadastroListsScreens {
+public:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(900, 1400);
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        for (const char *file : {"geral/cadastros/CadastrosWidget.qml",
+                                 "cadastros/cadastrar/clientes/CadastroClientesWidget.qml",
+                                 "cadastros/cadastrar/complementos/CadastroComplementosWidget.qml",
+                                 "cadastros/cadastrar/usuarios/CadastroUsuariosWidget.qml"}) {
+            QQmlComponent page(&ui.host.engine(), QUrl(QStringLiteral("qrc:/Pdv/pages/") + QLatin1String(file)));
+            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
+        }
+        router->setScreenServices(&services);
+        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+    }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+
+    void settle() const {
+        test::drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        test::drainEvents();
+    }
+    QString text(const char *name) const { return ui.textOf(name); }
+    QString inRow(const char *row, const char *name) const {
+        QQuickItem *item = ui.find(QLatin1String(row));
+        QQuickItem *child = item ? item->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+        return child ? child->property("text").toString() : QStringLiteral("<nenhum>");
+    }
+    Router::QueryParameters usuarios(const QString &pdv, const QString &acesso) const {
+        return {{QStringLiteral("usuarioPdv"), *usuarioParam(comoParametro(pdv))},
+                {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(comoParametro(acesso))}};
+    }
+
+    test::UiWindow ui;
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+    std::unique_ptr<StackRouter> router = createRouter();
+};
+
+TEST_F(CadastroListsPages, theMenuCountsThenAClientIsSearchedAndOpened) {
+    router->goNamed(QStringLiteral("Cadastros"), usuarios(test::kGarcom, test::kAdmin));
+    settle();
+    ASSERT_NE(ui.waitFor("cadastroTile5"), nullptr);
+    EXPECT_EQ(text("cadastrosTitulo"), QStringLiteral("Cadastros"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inRow("cadastroTile0", "tileContagem") == QStringLiteral("4"); }, 3000));
+    EXPECT_EQ(inRow("cadastroTile3", "tileTitulo"), QStringLiteral("Clientes"));
+    EXPECT_EQ(inRow("cadastroTile3", "tileContagem"), QStringLiteral("3"));
+    EXPECT_EQ(inRow("cadastroTile1", "tileContagem"), QStringLiteral("0"));
+
+    ui.tapNamed("cadastroTile3");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroClientes"));
+    ASSERT_NE(ui.waitFor("clienteRow2"), nullptr);
+    EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Clientes"));
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("3"));
+    EXPECT_EQ(inRow("clienteRow0", "clienteNome"), QStringLiteral("Bruna Lima"));
+    EXPECT_EQ(inRow("clienteRow1", "clienteNome"), QStringLiteral("indisponível"));
+    EXPECT_FALSE(ui.find(QStringLiteral("cadastroVazia"))->isVisible());
+
+    ui.typeInto("pesquisarField", QStringLiteral("Ana"));
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("3"));
+    time.advance(500ms);
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("1"));
+    EXPECT_EQ(inRow("clienteRow0", "clienteNome"), QStringLiteral("Ana Souza"));
+
+    ui.typeInto("pesquisarField", QStringLiteral("xyz"));
+    time.advance(500ms);
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("cadastroVazia"))->isVisible(); }, 3000));
+    EXPECT_EQ(ui.find(QStringLiteral("cadastroVazia"))->property("text").toString(),
+              QStringLiteral("Nenhum cliente cadastrado ainda."));
+
+    ui.tapNamed("limparPesquisa");
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("3"));
+    ui.tapNamed("clienteRow0");
+    settle();
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoCliente"));
+}
+
+TEST_F(CadastroListsPages, complementAndUserRowsShowTheirMarks) {
+    putComplementoPrecificado(QStringLiteral("k1"), QStringLiteral("Abacaxi"), QStringLiteral("Em calda"), 1234.5,
+                              QStringLiteral("diminui"));
+    router->goNamed(QStringLiteral("CadastroComplementos"), usuarios(test::kGarcom, test::kAdmin));
+    settle();
+    ASSERT_NE(ui.waitFor("complementoRow3"), nullptr);
+    EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Complementos"));
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("4"));
+    EXPECT_EQ(inRow("complementoRow0", "complementoNome"), QStringLiteral("Abacaxi"));
+    EXPECT_EQ(inRow("complementoRow0", "complementoValor"), QStringLiteral("1.234,50"));
+    EXPECT_EQ(inRow("complementoRow0", "complementoMarca"), QStringLiteral("−"));
+    EXPECT_EQ(inRow("complementoRow0", "complementoDescricao"), QStringLiteral("Em calda"));
+
+    ui.tapNamed("voltarButton");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("Cadastros"));
+    ui.tapNamed("cadastroTile0");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroUsuarios"));
+    ASSERT_NE(ui.waitFor("usuarioRow3"), nullptr);
+    EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Usuários"));
+    EXPECT_EQ(inRow("usuarioRow0", "usuarioNome"), QStringLiteral("Administradora"));
+    const auto badge = [&](const char *row) {
+        QQuickItem *item = ui.find(QLatin1String(row));
+        return item->findChild<QQuickItem *>(QStringLiteral("usuarioBadgeIcone"))->property("color").value<QColor>();
+    };
+    EXPECT_EQ(badge("usuarioRow0"), QColor(0x14, 0xAE, 0x5C));
+    EXPECT_EQ(badge("usuarioRow3"), QColor(0x57, 0x63, 0x6C));   // Zeca, inactive
+    // No placeholder text for users.
+    ui.typeInto("pesquisarField", QStringLiteral("ninguém"));
+    time.advance(200ms);
+    test::drainEvents();
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("0"));
+    EXPECT_FALSE(ui.find(QStringLiteral("cadastroVazia"))->isVisible());
+}
+
+} // namespace
+} // namespace pdv
