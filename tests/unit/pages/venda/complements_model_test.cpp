@@ -42,6 +42,7 @@ protected:
             ObservacaoProdutoLancadaEntityStruct o;
             o.setId(QStringLiteral("obs-") + QString::number(obs.size() + 1));
             o.setObservacao(texto);
+            o.setDataLancamento(utc("2026-01-01T10:00:00.000Z"));
             obs.push_back(o);
         }
         if (!notas.empty()) item.setObservacoes(obs);
