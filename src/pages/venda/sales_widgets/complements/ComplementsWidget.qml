@@ -1,0 +1,370 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pdv
+
+// The complements and notes of one launched item, in a bottom sheet 65 % of the window high that neither a
+// tap outside nor a drag closes: "Confirmar" closes it with the sale, "Cancelar" with nothing.
+DialogFrame {
+    id: root
+
+    required property ComplementsModel model
+    readonly property real windowWidth: root.parent ? root.parent.width : 800
+    readonly property real windowHeight: root.parent ? root.parent.height : 600
+
+    dismissible: false
+    anchors.centerIn: null
+    x: 0
+    y: root.windowHeight - root.height - Qt.inputMethod.keyboardRectangle.height
+    width: root.windowWidth
+    height: root.windowHeight * 0.65
+    topMargin: 0
+
+    Connections {
+        target: root.model
+        function onPopRequested() {
+            root.finish(true)
+        }
+        function onNovaObservacaoCleared() {
+            if (root.novaObservacao)
+                root.novaObservacao.text = ""
+        }
+    }
+    onOpened: root.model.start()
+
+    component Pill: Rectangle {
+        id: pill
+        property string glyph
+        property string label
+        property bool aberto
+        signal tapped()
+        implicitWidth: pillRow.implicitWidth + 28
+        implicitHeight: 40
+        radius: 20
+        color: pill.aberto ? "#530CA3" : "transparent"
+        RowLayout {
+            id: pillRow
+            anchors.centerIn: parent
+            spacing: 6
+            Text {
+                font.family: MdiFont.family
+                font.pixelSize: 18
+                color: pill.aberto ? "white" : "#006699"
+                text: MdiFont.glyph(pill.glyph)
+            }
+            Text {
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: pill.aberto ? "white" : "#006699"
+                text: pill.label
+            }
+        }
+        TapHandler {
+            onTapped: pill.tapped()
+        }
+    }
+
+    // A note's input: one to three lines, at most 100 characters, red with its notice at the limit.
+    component NoteInput: ColumnLayout {
+        id: note
+        property alias field: area
+        property bool noLimite
+        property bool readOnly
+        spacing: 2
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(area.implicitHeight, 3 * area.font.pixelSize * 1.4 + 16)
+            TextArea {
+                id: area
+                wrapMode: TextArea.Wrap
+                readOnly: note.readOnly
+                opacity: note.readOnly ? 0.5 : 1
+                font.pixelSize: 15
+                onTextChanged: {
+                    if (area.length > 100)
+                        area.remove(100, area.length)
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: "white"
+                    border.width: note.noLimite ? 2 : 1
+                    border.color: note.noLimite ? "#DC2626" : "#D8E4EE"
+                }
+            }
+        }
+        Text {
+            objectName: "limiteAviso"
+            visible: note.noLimite
+            font.pixelSize: 12
+            color: "#DC2626"
+            text: "Limite máximo de 100 caracteres atingido."
+        }
+    }
+
+    contentItem: TovraCardHeader {
+        id: card
+        objectName: "complementsSheet"
+        bottomRadius: 0
+
+        // A tap in the sheet outside an input takes the keyboard focus away.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: card.forceActiveFocus()
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 44
+                contentWidth: pills.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                clip: true
+                RowLayout {
+                    id: pills
+                    x: Math.max(0, (parent.parent.width - width) / 2)
+                    spacing: 4
+                    Pill {
+                        objectName: "observacaoPill"
+                        glyph: "file-document-edit-outline"
+                        label: "Observação"
+                        aberto: root.model.isObservacaoTab
+                        onTapped: root.model.abrirObservacoes()
+                    }
+                    Repeater {
+                        model: root.model.grupos
+                        delegate: RowLayout {
+                            required property var modelData
+                            required property int index
+                            spacing: 4
+                            Pill {
+                                objectName: "grupoPill" + index
+                                glyph: "plus-circle"
+                                label: modelData.nome
+                                aberto: !root.model.isObservacaoTab && modelData.id === root.model.grupoSelecionadoId
+                                onTapped: root.model.abrirGrupo(index)
+                            }
+                            Rectangle {
+                                Layout.preferredWidth: 1
+                                Layout.preferredHeight: 24
+                                color: "#D8E4EE"
+                            }
+                        }
+                    }
+                }
+            }
+
+            GridView {
+                id: grid
+                objectName: "complementosGrid"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: !root.model.isObservacaoTab
+                clip: true
+                readonly property int columns: root.model.columns(root.windowWidth)
+                cellWidth: width / grid.columns
+                cellHeight: 132
+                model: root.model.complementos
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    required property int index
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    Rectangle {
+                        objectName: "complementoCard" + cell.index
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 6
+                        height: 92
+                        radius: 10
+                        color: cell.modelData.selecionado ? "#EEF6FA" : "white"
+                        border.color: cell.modelData.borda
+                        border.width: cell.modelData.selecionado ? 2.5 : 1
+                        // The glow of a price-changing complement not chosen yet.
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -3
+                            z: -1
+                            radius: parent.radius + 3
+                            color: "transparent"
+                            border.width: 3
+                            border.color: cell.modelData.brilho
+                            opacity: 0.3
+                            visible: cell.modelData.brilho !== ""
+                        }
+                        ColumnLayout {
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            spacing: 2
+                            Text {
+                                objectName: "complementoNome" + cell.index
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                                color: "#003366"
+                                text: cell.modelData.nome
+                            }
+                            Text {
+                                objectName: "complementoPreco" + cell.index
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignHCenter
+                                visible: cell.modelData.precoTexto !== ""
+                                elide: Text.ElideRight
+                                font.pixelSize: 13
+                                color: cell.modelData.precoCor
+                                text: cell.modelData.precoTexto
+                            }
+                        }
+                        Rectangle {
+                            objectName: "complementoBadge" + cell.index
+                            visible: cell.modelData.selecionado
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: -6
+                            width: 24
+                            height: 24
+                            radius: 12
+                            color: "#006699"
+                            Text {
+                                objectName: "complementoQuantidade" + cell.index
+                                anchors.centerIn: parent
+                                font.pixelSize: 12
+                                font.bold: true
+                                color: "white"
+                                text: cell.modelData.quantidade
+                            }
+                        }
+                        TapHandler {
+                            onTapped: root.model.adicionar(cell.index)
+                        }
+                    }
+                    Text {
+                        objectName: "complementoRetirar" + cell.index
+                        visible: cell.modelData.selecionado
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 4
+                        font.family: MdiFont.family
+                        font.pixelSize: 24
+                        color: "#DC2626"
+                        text: MdiFont.glyph("minus-circle")
+                        TapHandler {
+                            onTapped: root.model.retirar(cell.index)
+                        }
+                    }
+                }
+            }
+
+            ListView {
+                id: notas
+                objectName: "observacoesList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: root.model.isObservacaoTab
+                clip: true
+                spacing: 8
+                header: RowLayout {
+                    width: notas.width
+                    spacing: 8
+                    NoteInput {
+                        id: novaObservacaoInput
+                        Layout.fillWidth: true
+                        noLimite: root.model.novaObservacaoNoLimite
+                        Component.onCompleted: {
+                            novaObservacao = novaObservacaoInput.field
+                            novaObservacaoInput.field.objectName = "novaObservacaoField"
+                            novaObservacaoInput.field.placeholderText = "Digite uma observação"
+                        }
+                        Connections {
+                            target: novaObservacaoInput.field
+                            function onTextChanged() {
+                                root.model.digitarNovaObservacao(novaObservacaoInput.field.text)
+                            }
+                        }
+                    }
+                    Text {
+                        objectName: "adicionarObservacaoButton"
+                        Layout.alignment: Qt.AlignTop
+                        font.family: MdiFont.family
+                        font.pixelSize: 32
+                        color: "#00B074"
+                        text: MdiFont.glyph("plus-circle")
+                        TapHandler {
+                            onTapped: root.model.submeterNovaObservacao()
+                        }
+                    }
+                }
+                model: root.model.observacoes
+                delegate: RowLayout {
+                    id: linha
+                    required property var modelData
+                    required property int index
+                    width: notas.width
+                    spacing: 8
+                    NoteInput {
+                        id: existente
+                        Layout.fillWidth: true
+                        readOnly: root.model.lancadoPreviamente
+                        noLimite: root.model.limitesRevision >= 0 && root.model.noLimiteDe(linha.modelData.id)
+                        Component.onCompleted: {
+                            existente.field.objectName = "observacaoField" + linha.index
+                            existente.field.text = linha.modelData.texto
+                        }
+                        Connections {
+                            target: existente.field
+                            function onTextChanged() {
+                                root.model.digitarObservacao(linha.modelData.id, existente.field.text)
+                            }
+                        }
+                    }
+                    Text {
+                        objectName: "removerObservacao" + linha.index
+                        visible: !root.model.lancadoPreviamente
+                        Layout.alignment: Qt.AlignTop
+                        font.family: MdiFont.family
+                        font.pixelSize: 32
+                        color: "#DC2626"
+                        text: MdiFont.glyph("minus-circle")
+                        TapHandler {
+                            onTapped: root.model.removerObservacao(linha.modelData.id)
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                TovraCancelarButton {
+                    objectName: "cancelarButton"
+                    Layout.fillWidth: true
+                    pressAction: function () {
+                        root.model.cancelar()
+                    }
+                }
+                TovraBaseButton {
+                    objectName: "confirmarButton"
+                    Layout.fillWidth: true
+                    text: "Confirmar"
+                    pressAction: function () {
+                        card.forceActiveFocus()
+                        root.model.confirmar()
+                    }
+                }
+            }
+        }
+    }
+
+    property TextArea novaObservacao: null
+}

@@ -1,0 +1,304 @@
+// The complements and notes dialog's model over a real menu database and the real item actions, with a
+// recording dialog host.
+#include "core/pdv_application/actions/registry_list_actions.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fixed_database_source.h"
+#include "pages/venda/sales_widgets/complements/complements_model.h"
+#include "support/run_task.h"
+#include "unit/app_kit/actions/venda_actions_fixture.h"
+#include "unit/core/cardapio/menu_rows.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+// "Adicionais" (gc, up to 3) holds Bacon and Ovo and is linked to the product; "Molhos" (gc2) holds Bacon.
+class ComplementsModelTest : public ::testing::Test {
+protected:
+    ComplementsModelTest() {
+        putGrupoComplementos(menu.c(), {QStringLiteral("gc"), QStringLiteral("Adicionais")});
+        putGrupoComplementos(menu.c(), {QStringLiteral("gc2"), QStringLiteral("Molhos")});
+        putComplemento(menu.c(), {QStringLiteral("k-bacon"), QStringLiteral("Bacon")});
+        putComplemento(menu.c(), {QStringLiteral("k-ovo"), QStringLiteral("Ovo")});
+        linkComplemento(menu.c(), QStringLiteral("k-bacon"), QStringLiteral("gc"));
+        linkComplemento(menu.c(), QStringLiteral("k-ovo"), QStringLiteral("gc"));
+        linkComplemento(menu.c(), QStringLiteral("k-bacon"), QStringLiteral("gc2"));
+        linkProduto(menu.c(), QStringLiteral("prod-1"), QStringLiteral("gc"));
+        linkProduto(menu.c(), QStringLiteral("prod-1"), QStringLiteral("gc2"));
+    }
+
+    /// The product's active groups, as the sale screens load them for the dialog.
+    std::vector<GrupoComplementosEntityStruct> grupos() {
+        return runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
+    }
+
+    std::unique_ptr<ComplementsModel> model(std::vector<GrupoComplementosEntityStruct> gs, LinhaSpec spec = {},
+                                            std::vector<QString> notas = {}) {
+        ProdutoLancadoEntityStruct item = linha(spec).toStruct();
+        std::vector<ObservacaoProdutoLancadaEntityStruct> obs;
+        for (const QString &texto : notas) {
+            ObservacaoProdutoLancadaEntityStruct o;
+            o.setId(QStringLiteral("obs-") + QString::number(obs.size() + 1));
+            o.setObservacao(texto);
+            o.setDataLancamento(utc("2026-01-01T10:00:00.000Z"));
+            obs.push_back(o);
+        }
+        if (!notas.empty()) item.setObservacoes(obs);
+        venda = vendaBalcaoCom({});
+        venda.setProdutosLancados(std::vector<ProdutoLancadoEntityStruct>{item});
+        auto m = std::make_unique<ComplementsModel>(ComplementsServices{clock, dialogs, databases}, std::move(gs),
+                                                    venda, item);
+        runTask(m->startAsync());
+        return m;
+    }
+
+    /// "Nome:quantidade" of the open group's complements, the quantity only for a selected one.
+    static QStringList grid(const ComplementsModel &m) {
+        QStringList out;
+        for (const QVariant &v : m.complementosView()) {
+            const QVariantMap card = v.toMap();
+            out << card[QStringLiteral("nome")].toString() + u':' + card[QStringLiteral("quantidade")].toString();
+        }
+        return out;
+    }
+
+    static int indexOf(const ComplementsModel &m, const QString &nome) {
+        for (std::size_t i = 0; i < m.complementos().size(); ++i)
+            if (m.complementos()[i].complemento().nome() == nome) return int(i);
+        ADD_FAILURE() << "sem " << nome.toStdString();
+        return -1;
+    }
+
+    void setMaximo(const char *grupo, int maximo) {
+        menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET qtd_maxima = ? WHERE id = ?"),
+                         {maximo, QString::fromLatin1(grupo)});
+    }
+
+    MenuDbFile menu;
+    FixedDatabaseSource databases{menu.db()};
+    VirtualTime clock;
+    FakeDialogHost dialogs;
+    VendaEntityStruct venda;
+};
+
+TEST(ComplementsLook, cardsPriceLineAndBorderFollowThePriceImpact) {
+    const struct {
+        const char *tipo;
+        bool selecionado;
+        const char *nome;
+        QString precoTexto;
+        QString precoCor;
+        QString borda;
+    } cases[] = {
+        {"aumenta", false, "Bacon", "+ 2.0", "#14AE5C", "#00B074"},
+        {"diminui", true, "Bacon", "- 2.0", "#C34848", "#DC2626"},
+        {"nenhum", true, "Bacon", "", "", "#006699"},
+        {"nenhum", false, "", "", "", "#D8E4EE"},
+        {"", false, "Bacon", "valor", "#006699", "#D8E4EE"},
+        {"outro", true, "Bacon", "valor", "#006699", "#006699"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tipo) + (c.selecionado ? " selecionado" : ""));
+        ComplementoEntityStruct k;
+        k.setNome(QString::fromLatin1(c.nome));
+        k.setValor(2);
+        k.setTipoImpactoPreco(QString::fromLatin1(c.tipo));
+        const ComplementoCardLook look = complementoCardLook(k, c.selecionado);
+        EXPECT_EQ(look.nome, *c.nome ? QStringLiteral("Bacon") : QStringLiteral("complemento"));
+        EXPECT_EQ(look.precoTexto, c.precoTexto);
+        EXPECT_EQ(look.precoCor, c.precoCor);
+        EXPECT_EQ(look.borda, c.borda);
+    }
+    const std::pair<double, int> columns[] = {{320, 3}, {478.9, 3}, {479, 4}, {766, 4}, {767, 5}, {990, 5}, {991, 10}};
+    for (const auto &[width, n] : columns) EXPECT_EQ(complementosColumns(width), n) << width;
+}
+
+TEST_F(ComplementsModelTest, opensOnTheFirstGroupOrOnTheNotesWithoutGroups) {
+    auto semGrupos = model({});
+    EXPECT_TRUE(semGrupos->isObservacaoTab());
+    EXPECT_TRUE(semGrupos->complementos().empty());
+
+    auto comGrupos = model(grupos());
+    EXPECT_FALSE(comGrupos->isObservacaoTab());
+    EXPECT_EQ(comGrupos->grupoSelecionadoId(), QStringLiteral("gc"));
+    EXPECT_EQ(grid(*comGrupos), (QStringList{"Bacon:", "Ovo:"}));
+
+    GrupoComplementosEntityStruct semId;
+    semId.setNome(QString());
+    auto anonimo = model({semId});
+    EXPECT_EQ(anonimo->grupoSelecionadoId(), QStringLiteral("1"));
+    EXPECT_EQ(anonimo->grupos().front().toMap()[QStringLiteral("nome")], QStringLiteral("Nome Grupo"));
+}
+
+TEST_F(ComplementsModelTest, tapsCountUpInTheBadgeAndTheMinusTakesThemOffPerGroup) {
+    auto m = model(grupos());
+    const int bacon = indexOf(*m, QStringLiteral("Bacon"));
+    for (int i = 0; i < 3; ++i) runTask(m->addComplemento(bacon));
+    EXPECT_EQ(grid(*m), (QStringList{"Bacon:3", "Ovo:"}));
+
+    // The same complement through the other group is another launch: not selected there.
+    runTask(m->abrirGrupoAsync(1));
+    EXPECT_EQ(m->grupoSelecionadoId(), QStringLiteral("gc2"));
+    EXPECT_EQ(grid(*m), (QStringList{"Bacon:"}));
+    runTask(m->abrirGrupoAsync(0));
+
+    runTask(m->popComplemento(bacon));
+    runTask(m->popComplemento(bacon));
+    EXPECT_EQ(grid(*m), (QStringList{"Bacon:1", "Ovo:"}));
+    runTask(m->popComplemento(bacon));
+    EXPECT_EQ(grid(*m), (QStringList{"Bacon:", "Ovo:"}));
+    EXPECT_FALSE(m->complementosView()[bacon].toMap()[QStringLiteral("selecionado")].toBool());
+    EXPECT_TRUE(m->produtoLancado().complementos().empty());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
+}
+
+TEST_F(ComplementsModelTest, theGroupsMaximumRefusesTheNextTapAndZeroNeverDoes) {
+    const struct {
+        int maximo;
+        int taps;
+        QString badge;
+        int refusals;
+    } cases[] = {{2, 3, "Bacon:2", 1}, {0, 5, "Bacon:5", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.maximo);
+        setMaximo("gc", c.maximo);
+        dialogs.errors.clear();
+        auto m = model(grupos());
+        const int bacon = indexOf(*m, QStringLiteral("Bacon"));
+        for (int i = 0; i < c.taps; ++i) runTask(m->addComplemento(bacon));
+        EXPECT_EQ(grid(*m).front(), c.badge);
+        EXPECT_EQ(dialogs.errors.size(), c.refusals);
+        if (c.refusals) {
+            EXPECT_EQ(dialogs.errors.front(),
+                      QStringLiteral("Quantidade máxima de complementos definida pelo grupo foi atingida"));
+        }
+    }
+}
+
+TEST_F(ComplementsModelTest, theLimitFlagIsSetFromTheHundredthCharacter) {
+    auto m = model({}, {}, {QStringLiteral("sem cebola")});
+    const QString id = m->produtoLancado().observacoes().front().id();
+    const struct {
+        int length;
+        bool limite;
+    } cases[] = {{99, false}, {100, true}, {99, false}, {0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        m->digitarNovaObservacao(QString(c.length, u'a'));
+        EXPECT_EQ(m->novaObservacaoNoLimite(), c.limite);
+        m->digitarObservacao(id, QString(c.length, u'b'));
+        EXPECT_EQ(m->noLimiteDe(id), c.limite);
+        EXPECT_EQ(m->observacaoDrafts().at(id), QString(c.length, u'b'));
+    }
+}
+
+TEST_F(ComplementsModelTest, confirmingAddsTheNewNoteUpdatesChangedOnesAndClosesWithTheSale) {
+    const struct {
+        const char *what;
+        QString nova;
+        QString editada;   // empty: the note left alone
+        QStringList notas;
+        QString erro;
+    } cases[] = {
+        {"blanks add nothing", QStringLiteral("   "), {}, {"sem cebola"}, {}},
+        {"a new note", QStringLiteral(" bem passado "), {}, {"sem cebola", "bem passado"}, {}},
+        {"a changed note", {}, QStringLiteral("sem tomate"), {"sem tomate"}, {}},
+        {"an emoji", QStringLiteral("picante 🌶"), {}, {}, QStringLiteral("Observação não pode conter emojis.")},
+        {"a changed note emptied", {}, QStringLiteral("  "), {}, QStringLiteral("Não pode salvar observação vazia")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.errors.clear();
+        auto m = model({}, {}, {QStringLiteral("sem cebola")});
+        QSignalSpy pops(m.get(), &ComplementsModel::popRequested);
+        m->digitarNovaObservacao(c.nova);
+        if (!c.editada.isEmpty()) m->digitarObservacao(m->produtoLancado().observacoes().front().id(), c.editada);
+        runTask(m->confirmarAsync());
+        if (!c.erro.isEmpty()) {
+            EXPECT_EQ(dialogs.errors, QStringList{c.erro});
+            EXPECT_EQ(pops.count(), 0);
+            EXPECT_FALSE(m->vendaAtualizada().has_value());
+            continue;
+        }
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
+        ASSERT_EQ(pops.count(), 1);
+        ASSERT_TRUE(m->vendaAtualizada().has_value());
+        QStringList notas;
+        for (const auto &o : m->vendaAtualizada()->produtosLancados().front().observacoes()) notas << o.observacao();
+        EXPECT_EQ(notas, c.notas);
+    }
+}
+
+TEST_F(ComplementsModelTest, anItemLaunchedPreviouslyRefusesChangesButConfirmsUntouchedNotes) {
+    auto m = model(grupos(), {.lancadoPreviamente = true}, {QStringLiteral("sem cebola")});
+    EXPECT_TRUE(m->lancadoPreviamente());
+    QSignalSpy pops(m.get(), &ComplementsModel::popRequested);
+    runTask(m->addComplemento(indexOf(*m, QStringLiteral("Bacon"))));
+    m->digitarNovaObservacao(QStringLiteral("mais sal"));
+    EXPECT_FALSE(runTask(m->submitNovaObservacao()));
+    EXPECT_EQ(dialogs.errors,
+              (QStringList{"Não é possível adicionar complemento em um produto já lançado previamente.",
+                           "Não é possível adicionar observações em um produto já lançado previamente."}));
+    EXPECT_EQ(grid(*m), (QStringList{"Bacon:", "Ovo:"}));
+
+    // An unchanged note is never sent, so it is never refused.
+    dialogs.errors.clear();
+    m->digitarNovaObservacao(QString());
+    runTask(m->confirmarAsync());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
+    EXPECT_EQ(pops.count(), 1);
+}
+
+TEST_F(ComplementsModelTest, cancellingClosesWithNothingWhateverWasChanged) {
+    auto m = model(grupos());
+    runTask(m->addComplemento(0));
+    QSignalSpy pops(m.get(), &ComplementsModel::popRequested);
+    m->cancelar();
+    EXPECT_EQ(pops.count(), 1);
+    EXPECT_FALSE(m->vendaAtualizada().has_value());
+}
+
+TEST_F(ComplementsModelTest, aDraftTypedIntoANoteSurvivesAnotherNotesChangeAndIsSaved) {
+    auto m = model({}, {}, {QStringLiteral("sem cebola"), QStringLiteral("sem sal")});
+    const QString primeira = m->produtoLancado().observacoes()[0].id();
+    const QString segunda = m->produtoLancado().observacoes()[1].id();
+    m->digitarObservacao(primeira, QStringLiteral("sem cebola roxa"));
+    runTask(m->removeObservacao(segunda));
+    ASSERT_EQ(m->produtoLancado().observacoes().size(), 1U);
+    EXPECT_EQ(m->observacoesView().front().toMap()[QStringLiteral("texto")], QStringLiteral("sem cebola roxa"));
+    EXPECT_EQ(m->observacaoDrafts().count(segunda), 0U);
+
+    runTask(m->confirmarAsync());
+    ASSERT_TRUE(m->vendaAtualizada().has_value());
+    EXPECT_EQ(m->vendaAtualizada()->produtosLancados().front().observacoes().front().observacao(),
+              QStringLiteral("sem cebola roxa"));
+}
+
+TEST_F(ComplementsModelTest, failuresAreShownAndLeaveTheGridAndTheDialogAsTheyWere) {
+    auto m = model(grupos());
+    const QStringList antes = grid(*m);
+    menu.c().execute(QStringLiteral("DROP TABLE complemento_grupo_complementos_map"));
+    runTask(m->abrirGrupoAsync(1));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_FALSE(dialogs.errors.front().isEmpty());
+    EXPECT_EQ(grid(*m), antes);
+
+    // The sale cannot take the item back: the failure is shown and the dialog stays open.
+    dialogs.errors.clear();
+    (void)model({});   // the sale holding the item
+    VendaEntityStruct delivery = venda;
+    delivery.setTipoVenda(QStringLiteral("delivery"));
+    ComplementsModel recusada(ComplementsServices{clock, dialogs, databases}, {}, delivery,
+                              venda.produtosLancados().front());
+    QSignalSpy recusas(&recusada, &ComplementsModel::popRequested);
+    runTask(recusada.startAsync());
+    runTask(recusada.confirmarAsync());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(recusas.count(), 0);
+    EXPECT_FALSE(recusada.vendaAtualizada().has_value());
+}
+
+} // namespace
+} // namespace pdv::test
