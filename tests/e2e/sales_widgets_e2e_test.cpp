@@ -19,6 +19,7 @@
 #include "pages/venda/sales_widgets/search_product/search_product_model.h"
 #include "shared/helpers/persisted_app_state.h"
 #include "support/wait_until.h"
+#include "app_kit/qml_action.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
 #include "ui/ui_window.h"
