@@ -297,7 +297,8 @@ TEST_F(CadastroListsTest, complementRowsShowTheEffectOnThePriceAndTheValueCut) {
     putComplementoPrecificado(QStringLiteral("k2"), QStringLiteral("Borda"), QString(), 10000,
                               QStringLiteral("diminui"));
     putComplementoPrecificado(QStringLiteral("k3"), QStringLiteral("Cebola"), QString(), 3, QStringLiteral("nenhum"));
-    putComplementoPrecificado(QStringLiteral("k4"), QStringLiteral("Dendê"), QString(), std::nullopt, std::nullopt);
+    putComplementoPrecificado(QStringLiteral("k4"), QStringLiteral("Dendê"), QString(), 0,
+                              QStringLiteral("acrescimo"));
     putComplementoPrecificado(QStringLiteral("k5"), QStringLiteral("Ervas finas da casa ao"),
                               QStringLiteral("Orégano, manjericão e alecrim"), 2, QStringLiteral("Nenhum"));
     putComplementoPrecificado(QStringLiteral("k6"), QStringLiteral("Farofa crocante ca"), QStringLiteral("Seis"), 0.5,
@@ -321,7 +322,7 @@ TEST_F(CadastroListsTest, complementRowsShowTheEffectOnThePriceAndTheValueCut) {
         {1, QStringLiteral("Borda"), QString(), QStringLiteral("10.000,0"), QStringLiteral("−"), vermelho},
         // Exactly "nenhum" hides the value.
         {2, QStringLiteral("Cebola"), QString(), QString(), QStringLiteral("="), cinza},
-        // No effect stored: the grey badge and a value of 0.
+        // An effect the terminal doesn't know: the grey badge.
         {3, QStringLiteral("Dendê"), QString(), QStringLiteral("0,00"), QStringLiteral("="), cinza},
         // 22 characters cut to 18; another spelling of "nenhum" still shows the value.
         {4, QStringLiteral("Ervas finas da cas…"), QStringLiteral("Orégano, manjericão e alecri…"),
@@ -389,7 +390,9 @@ TEST_F(CadastroListsTest, complementNovoGoesByTheConnectionAsTheLoadFoundIt) {
     EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("isEditing")), QStringLiteral("false"));
     EXPECT_FALSE(router.replaced[0].transition.has_value());
 
-    test::runTask(outra->abrirComplementoAsync(1));
+    // A page that navigated once opens nothing more: the row is tapped on a fresh visit.
+    const auto terceira = openAsAdmin<CadastroComplementosModel>();
+    test::runTask(terceira->abrirComplementoAsync(1));
     test::drainEvents();
     ASSERT_EQ(router.replaced.size(), 2u);
     const auto complemento =
@@ -494,7 +497,10 @@ TEST_F(CadastroListsTest, userNovoAndRowsCarryWhatTheFormNeeds) {
     EXPECT_EQ(notifier.sheets[0], QStringLiteral("Erro de conexão | Verifique a conexão com a internet"));
     online = true;
     test::runTask(model->novoAsync());
-    test::runTask(model->abrirUsuarioAsync(1));
+    test::drainEvents();
+    // A page that navigated once opens nothing more: the row is tapped on a fresh visit.
+    const auto outra = openAsAdmin<CadastroUsuariosModel>();
+    test::runTask(outra->abrirUsuarioAsync(1));
     test::drainEvents();
     ASSERT_EQ(router.replaced.size(), 2u);
     EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastrarNovoUsuario"));
