@@ -34,9 +34,9 @@ protected:
         return runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
     }
 
-    std::unique_ptr<ComplementsModel> model(std::vector<GrupoComplementosEntityStruct> gs, LinhaSpec spec = {},
+    std::unique_ptr<ComplementsModel> model(std::vector<GrupoComplementosEntityStruct> gs, LinhaSpec dados = {},
                                             std::vector<QString> notas = {}) {
-        ProdutoLancadoEntityStruct item = linha(spec).toStruct();
+        ProdutoLancadoEntityStruct item = linha(dados).toStruct();
         std::vector<ObservacaoProdutoLancadaEntityStruct> obs;
         for (const QString &texto : notas) {
             ObservacaoProdutoLancadaEntityStruct o;
