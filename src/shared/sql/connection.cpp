@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 namespace pdv::sql {
 
@@ -192,16 +193,36 @@ void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlPara
 
 namespace {
 
-SqlValue readColumn(sqlite3_stmt *statement, int column) {
+/// The last short text read in one column of a run. Company ids, units, group ids and sync times repeat row
+/// after row: a repeat shares the string already made instead of converting and allocating it again.
+struct RepeatedText {
+    static constexpr int kLongest = 64;
+    std::string bytes;
+    QString text;
+    bool known = false;
+};
+
+SqlValue readText(sqlite3_stmt *statement, int column, RepeatedText &last) {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    if (size > RepeatedText::kLongest) return SqlValue(QString::fromUtf8(text, size));
+    if (last.known && last.bytes.size() == size_t(size) && std::memcmp(last.bytes.data(), text, size_t(size)) == 0) {
+        return SqlValue(last.text);
+    }
+    last.bytes.assign(text, size_t(size));
+    last.text = QString::fromUtf8(text, size);
+    last.known = true;
+    return SqlValue(last.text);
+}
+
+SqlValue readColumn(sqlite3_stmt *statement, int column, RepeatedText &last) {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
         return SqlValue(qint64(sqlite3_column_int64(statement, column)));
     case SQLITE_FLOAT:
         return SqlValue(sqlite3_column_double(statement, column));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return SqlValue(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-    }
+    case SQLITE_TEXT:
+        return readText(statement, column, last);
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
         return SqlValue(QByteArray(data, sqlite3_column_bytes(statement, column)));
@@ -221,6 +242,7 @@ void Connection::eachWith(const QString &sql, quint64 key, const SqlParams &para
         int columns = int(cached.names->size());
         // One row object for the whole run: a sink that only reads it leaves its storage for the next row.
         SqlRow row;
+        std::vector<RepeatedText> repeated(static_cast<size_t>(columns));
         for (;;) {
             clearUpperVectorState();
             const int code = sqlite3_step(cached.statement);
@@ -232,13 +254,14 @@ void Connection::eachWith(const QString &sql, quint64 key, const SqlParams &para
                     cached.names = columnNames(cached.statement);
                     cached.reprepares = now;
                     columns = int(cached.names->size());
+                    repeated.assign(size_t(columns), RepeatedText{});
                 }
             }
             if (code == SQLITE_DONE) break;
             if (code != SQLITE_ROW) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
             std::vector<SqlValue> &values = row.refill(cached.names);
             values.reserve(size_t(columns));
-            for (int i = 0; i < columns; ++i) values.push_back(readColumn(cached.statement, i));
+            for (int i = 0; i < columns; ++i) values.push_back(readColumn(cached.statement, i, repeated[size_t(i)]));
             onRow(std::move(row));
         }
     } catch (...) {

@@ -250,6 +250,26 @@ TEST(Connection, rowsHandedOneByOneStopAtAThrowAndTheStatementRunsWholeAfterward
     EXPECT_EQ(c->select(above, {3}).size(), 1u);
 }
 
+// Texts repeated row after row are shared between rows: a text that only starts like the last one, an empty
+// one, a NULL, a number or a long text between repeats must each still read as itself.
+TEST(Connection, textsThatRepeatAcrossRowsReadAsThemselves) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (v)"));
+    const QString longo(100, u'x');
+    const std::vector<SqlValue> values = {
+        SqlValue(QStringLiteral("ab")), SqlValue(QStringLiteral("ab")),  SqlValue(QStringLiteral("abc")),
+        SqlValue(QStringLiteral("ab")), SqlValue(QStringLiteral("")),      SqlValue(),
+        SqlValue(QStringLiteral("ab")), SqlValue(qint64(7)),             SqlValue(QStringLiteral("ação")),
+        SqlValue(QStringLiteral("ação")), SqlValue(QStringLiteral("acão")), SqlValue(longo),
+        SqlValue(longo + u'y'),           SqlValue(longo),                  SqlValue(QStringLiteral("ab"))};
+    for (const auto &v : values) c->execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {v});
+    for (int run = 0; run < 2; ++run) {
+        const auto rows = c->select(QStringLiteral("SELECT v FROM t ORDER BY rowid"));
+        ASSERT_EQ(rows.size(), values.size());
+        for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(rows[i].at(0), values[i]) << run << ' ' << i;
+    }
+}
+
 TEST(Connection, anInnerRollbackKeepsTheOuterChangesAnnounced) {
     auto c = memory();
     c->executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v); CREATE TABLE d (v);"));
