@@ -160,8 +160,9 @@ TEST_F(VendaLayoutView, narrowArrangementOpensTheGroupPanel) {
     EXPECT_TRUE(shown("narrowArrangement"));
     EXPECT_TRUE(shown("buscarProdutoAction"));
     EXPECT_FALSE(shown("painelAberto"));
-    EXPECT_EQ(ui.textOf("lancadoQuantidadeNarrow"), QStringLiteral("2.5"));
-    EXPECT_EQ(ui.textOf("lancadoUnitario"), QStringLiteral("1234.5"));
+    // The lines keep their wide form while the window is at least 767 px wide.
+    EXPECT_EQ(ui.textOf("lancadoQuantidade"), QStringLiteral("2,5"));
+    EXPECT_EQ(ui.textOf("lancadoUnitario"), QStringLiteral("1.234,50"));
     ui.tap(item("grupoTile0"));
     QTest::qWait(20);
     EXPECT_EQ(screen.gruposFechados, QStringList{QStringLiteral("g1")});
@@ -173,6 +174,12 @@ TEST_F(VendaLayoutView, narrowArrangementOpensTheGroupPanel) {
     ui.tap(item("produtoTile0"));
     QTest::qWait(20);
     EXPECT_EQ(screen.eventos.value(0), QStringLiteral("lancar:p0"));
+
+    show(700, 1000);
+    EXPECT_FALSE(shown("lancadoMenos"));
+    EXPECT_EQ(ui.textOf("lancadoQuantidadeNarrow"), QStringLiteral("2.5"));
+    EXPECT_EQ(ui.textOf("lancadoUnitario"), QStringLiteral("1234.5"));
+    EXPECT_TRUE(shown("painelAberto")) << "the panel stays open across a rebuild";
 }
 
 TEST_F(VendaLayoutView, fullHdScreenshotAndAllLinesRemoved) {

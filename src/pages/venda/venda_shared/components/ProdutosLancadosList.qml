@@ -30,8 +30,10 @@ Item {
             color: "#171A1C"
             text: MdiFont.glyph(stepper.glyph)
         }
-        TapHandler {
-            onTapped: stepper.tapped()
+        // Over the row's own press handling, so that a step is not also a tap on the row.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: stepper.tapped()
         }
     }
 

@@ -57,7 +57,7 @@ Item {
                 visible: root.pageModel.identificacao !== ""
                 action: TovraAppBarAction {
                     label: root.pageModel.identificacao
-                    icon: "clipboard-edit-outline"
+                    icon: "clipboard-clock-outline"
                     isActive: true
                 }
             }
@@ -173,7 +173,8 @@ Item {
         ColumnLayout {
             spacing: 0
 
-            RowLayout {
+            // Groups 168 px, a 20 px gap, products 5 shares, a 10 px gap, the order 4 shares.
+            Item {
                 id: panels
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -181,13 +182,12 @@ Item {
                 Layout.rightMargin: 16
                 Layout.topMargin: 8
                 Layout.bottomMargin: 10
-                spacing: 0
-                readonly property real share: (panels.width - 168 - 20 - 10) / 9
+                readonly property real share: Math.max(0, panels.width - 168 - 20 - 10) / 9
 
                 Rectangle {
                     objectName: "gruposPanel"
-                    Layout.preferredWidth: 168
-                    Layout.fillHeight: true
+                    width: 168
+                    height: panels.height
                     radius: 8
                     border.width: 1
                     border.color: "#91B4C6"
@@ -219,13 +219,11 @@ Item {
                         }
                     }
                 }
-                Item {
-                    Layout.preferredWidth: 20
-                }
                 ColumnLayout {
                     objectName: "produtosPanel"
-                    Layout.preferredWidth: panels.share * 5
-                    Layout.fillHeight: true
+                    x: 188
+                    width: panels.share * 5
+                    height: panels.height
                     spacing: 8
                     readonly property bool searching: root.pageModel.searchText !== ""
 
@@ -288,13 +286,11 @@ Item {
                         }
                     }
                 }
-                Item {
-                    Layout.preferredWidth: 10
-                }
                 Rectangle {
                     objectName: "pedidoPanel"
-                    Layout.preferredWidth: panels.share * 4
-                    Layout.fillHeight: true
+                    x: 188 + panels.share * 5 + 10
+                    width: panels.share * 4
+                    height: panels.height
                     radius: 8
                     border.width: 1
                     border.color: "#91B4C6"
