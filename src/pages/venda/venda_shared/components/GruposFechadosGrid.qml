@@ -1,0 +1,125 @@
+import QtQuick
+import Pdv
+
+// All groups as tiles. The highlight is the grid's own: the tile tapped last here, set before the
+// screen's handler runs.
+Item {
+    id: root
+
+    required property VendaScreenModel screen
+    property bool horizontal: false
+    // 0: from the window height.
+    property int count: 0
+    property real aspect: 1
+    property real marginLeft: 0
+    property real marginRight: 5
+    property real marginTop: 0
+    property real marginBottom: 0
+    property real iconDivisor: 3
+    property real gap: 6
+    property real cornerRadius: 16
+    property real fontSize: 10
+    property string selectedId: ""
+    property bool hasSelected: false
+
+    readonly property int _count: root.count > 0 ? root.count : VendaLayout.gruposCrossCount(root.Window.height)
+    readonly property bool _fitted: ResponsiveLayout.isWideScreen(root.Window.width)
+
+    GridView {
+        id: grid
+        objectName: "gruposGrid"
+        anchors.fill: parent
+        anchors.leftMargin: root.marginLeft
+        anchors.rightMargin: root.marginRight
+        anchors.topMargin: root.marginTop
+        anchors.bottomMargin: root.marginBottom
+        clip: true
+        flow: root.horizontal ? GridView.FlowTopToBottom : GridView.FlowLeftToRight
+        flickableDirection: root.horizontal ? Flickable.HorizontalFlick : Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        // 6 px between tiles: each cell carries half of it on every side.
+        readonly property real _across: root.horizontal ? grid.height : grid.width
+        readonly property real _cross: grid._across / Math.max(1, root._count)
+        cellWidth: root.horizontal ? grid._cross / root.aspect : grid._cross
+        cellHeight: root.horizontal ? grid._cross : grid._cross / root.aspect
+        model: root.screen.grupos
+
+        delegate: Item {
+            id: cell
+            required property int index
+            required property string grupoId
+            required property string nome
+            required property string iconName
+            required property color cor
+            required property color tint
+            objectName: "grupoTile" + cell.index
+            width: grid.cellWidth
+            height: grid.cellHeight
+            readonly property bool selected: root.hasSelected && root.selectedId === cell.grupoId
+
+            Rectangle {
+                id: box
+                objectName: "grupoTileBox"
+                anchors.fill: parent
+                anchors.margins: 3
+                radius: root.cornerRadius
+                border.width: 1
+                border.color: cell.cor
+                color: cell.selected ? cell.cor : cell.tint
+
+                Item {
+                    id: area
+                    anchors.fill: parent
+                    anchors.leftMargin: 5
+                    anchors.rightMargin: 5
+
+                    Column {
+                        id: column
+                        anchors.centerIn: parent
+                        width: area.width
+                        // From 767 px the column is scaled down to fit the tile, never enlarged.
+                        scale: root._fitted && column.implicitHeight > area.height && column.implicitHeight > 0
+                               ? area.height / column.implicitHeight : 1
+
+                        Item {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: box.width / root.iconDivisor
+                            height: box.width / root.iconDivisor + (root._fitted ? 10 : 1)
+                            DinamicIcon {
+                                objectName: "grupoTileIcon"
+                                iconName: cell.iconName
+                                size: box.width / root.iconDivisor
+                                color: cell.selected ? "white" : cell.cor
+                            }
+                        }
+                        Item {
+                            width: 1
+                            height: root.gap
+                        }
+                        Text {
+                            objectName: "grupoTileNome"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font.family: "Nunito"
+                            font.weight: Font.DemiBold
+                            font.pixelSize: root.fontSize
+                            color: cell.selected ? "white" : cell.cor
+                            text: cell.nome
+                        }
+                    }
+                }
+            }
+
+            TapHandler {
+                onTapped: {
+                    root.selectedId = cell.grupoId
+                    root.hasSelected = true
+                    root.screen.grupoFechadoClicked(cell.index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import Pdv
+
+// The product search of the wide products panel: reports the typed text to the screen once per pause.
+Rectangle {
+    id: root
+
+    required property VendaScreenModel screen
+    property string hint: "Pesquisar produto pelo nome..."
+
+    implicitHeight: 44
+    height: 44
+    radius: 8
+    color: "white"
+    border.width: 1
+    border.color: "#91B4C6"
+
+    ProdutosSearchFieldState {
+        id: debounce
+        screen: root.screen
+    }
+
+    Text {
+        id: searchIcon
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        font.family: MdiFont.family
+        font.pixelSize: 20
+        color: "#57636C"
+        text: MdiFont.glyph("magnify")
+    }
+
+    TextInput {
+        id: input
+        objectName: "produtosSearchInput"
+        anchors.left: searchIcon.right
+        anchors.leftMargin: 8
+        anchors.right: clearButton.visible ? clearButton.left : parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        clip: true
+        font.family: "Nunito"
+        font.pixelSize: 14
+        color: "#171A1C"
+        inputMethodHints: Qt.ImhNoPredictiveText
+        onTextEdited: debounce.textEdited(input.text)
+        onAccepted: debounce.submit(input.text)
+
+        Text {
+            objectName: "produtosSearchHint"
+            anchors.fill: parent
+            verticalAlignment: Text.AlignVCenter
+            visible: input.text.length === 0
+            font: input.font
+            color: "#858E94"
+            text: root.hint
+        }
+    }
+
+    Text {
+        id: clearButton
+        objectName: "produtosSearchClear"
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        visible: input.text.length > 0
+        font.family: MdiFont.family
+        font.pixelSize: 20
+        color: "#57636C"
+        text: MdiFont.glyph("close")
+
+        TapHandler {
+            onTapped: {
+                input.clear()
+                input.focus = false
+                debounce.clear()
+            }
+        }
+    }
+}

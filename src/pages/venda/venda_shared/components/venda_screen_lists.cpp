@@ -1,0 +1,153 @@
+#include "pages/venda/venda_shared/components/venda_screen_lists.h"
+
+#include "app_kit/custom_functions.h"
+#include "pages/venda/venda_shared/components/venda_layout_rules.h"
+
+#include <QStringList>
+
+namespace pdv {
+
+namespace {
+
+QColor corDoGrupo(const GrupoProdutoEntityStruct &grupo) {
+    const std::optional<ArgbColor> cor = grupo.cor();
+    return venda_layout::grupoCor(cor ? std::optional<QRgb>(cor->argb) : std::nullopt);
+}
+
+bool linhaValida(const QAbstractItemModel &model, const QModelIndex &index) {
+    return model.checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid |
+                                       QAbstractItemModel::CheckIndexOption::ParentIsInvalid);
+}
+
+} // namespace
+
+int VendaGrupoListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant VendaGrupoListModel::data(const QModelIndex &index, int role) const {
+    if (!linhaValida(*this, index)) return {};
+    const GrupoProdutoEntityStruct &g = m_rows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case GrupoIdRole: return g.id();
+    case NomeRole: return g.nome();
+    case IconNameRole: return g.iconName().isEmpty() ? QStringLiteral("food") : g.iconName();
+    case CorRole: return corDoGrupo(g);
+    case TintRole: return applyWhiteMask(corDoGrupo(g));
+    }
+    return {};
+}
+
+QHash<int, QByteArray> VendaGrupoListModel::roleNames() const {
+    return {{GrupoIdRole, "grupoId"}, {NomeRole, "nome"}, {IconNameRole, "iconName"}, {CorRole, "cor"},
+            {TintRole, "tint"}};
+}
+
+void VendaGrupoListModel::reset(std::vector<GrupoProdutoEntityStruct> rows) {
+    const int before = count();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != count()) Q_EMIT countChanged();
+}
+
+const GrupoProdutoEntityStruct *VendaGrupoListModel::at(int row) const {
+    return row >= 0 && row < count() ? &m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+int VendaProdutoListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant VendaProdutoListModel::data(const QModelIndex &index, int role) const {
+    if (!linhaValida(*this, index)) return {};
+    const ProdutoEntityStruct &p = m_rows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case ProdutoIdRole: return p.id();
+    case NomeRole: return venda_layout::produtoTileNome(p.nome());
+    case PrecoTextoRole: return venda_layout::produtoTilePreco(p.valor());
+    }
+    return {};
+}
+
+QHash<int, QByteArray> VendaProdutoListModel::roleNames() const {
+    return {{ProdutoIdRole, "produtoId"}, {NomeRole, "nome"}, {PrecoTextoRole, "precoTexto"}};
+}
+
+void VendaProdutoListModel::reset(std::vector<ProdutoEntityStruct> rows) {
+    const int before = count();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != count()) Q_EMIT countChanged();
+}
+
+const ProdutoEntityStruct *VendaProdutoListModel::at(int row) const {
+    return row >= 0 && row < count() ? &m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+int ProdutoLancadoListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ProdutoLancadoListModel::data(const QModelIndex &index, int role) const {
+    if (!linhaValida(*this, index)) return {};
+    const ProdutoLancadoEntityStruct &l = m_rows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case ProdutoIdRole: return l.produto().id();
+    case NomeRole: return l.produto().nome().isEmpty() ? QStringLiteral("produto") : l.produto().nome();
+    case ObservacoesRole: {
+        QStringList out;
+        for (const auto &o : l.observacoes())
+            out << (o.observacao().isEmpty() ? QStringLiteral("observacao") : o.observacao());
+        return out;
+    }
+    case ComplementosRole: {
+        QStringList out;
+        for (const auto &c : l.complementos()) {
+            const QString nome = c.complemento().nome();
+            out << venda_layout::decimalPlain(c.quantidade()) + QStringLiteral("x ") +
+                       (nome.isEmpty() ? QStringLiteral("complemento") : nome);
+        }
+        return out;
+    }
+    case QuantidadeRole: return l.quantidade();
+    case QuantidadeWideRole: return venda_layout::quantidadeWide(l.quantidade());
+    case QuantidadeNarrowRole: return venda_layout::decimalPlain(l.quantidade());
+    case UnitarioWideRole: return venda_layout::valorPtBr(l.valorUnitario());
+    case UnitarioNarrowRole: return venda_layout::decimalPlain(l.valorUnitario());
+    case FinalWideRole: return venda_layout::valorPtBr(l.valorFinal());
+    case FinalNarrowRole: return venda_layout::decimalPlain(l.valorFinal());
+    case LancadoPreviamenteRole: return l.lancadoPreviamente();
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ProdutoLancadoListModel::roleNames() const {
+    return {{ProdutoIdRole, "produtoId"},
+            {NomeRole, "nome"},
+            {ObservacoesRole, "observacoes"},
+            {ComplementosRole, "complementos"},
+            {QuantidadeRole, "quantidade"},
+            {QuantidadeWideRole, "quantidadeWide"},
+            {QuantidadeNarrowRole, "quantidadeNarrow"},
+            {UnitarioWideRole, "unitarioWide"},
+            {UnitarioNarrowRole, "unitarioNarrow"},
+            {FinalWideRole, "finalWide"},
+            {FinalNarrowRole, "finalNarrow"},
+            {LancadoPreviamenteRole, "lancadoPreviamente"}};
+}
+
+void ProdutoLancadoListModel::reset(std::vector<ProdutoLancadoEntityStruct> rows) {
+    const int before = count();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != count()) Q_EMIT countChanged();
+}
+
+const ProdutoLancadoEntityStruct *ProdutoLancadoListModel::at(int row) const {
+    return row >= 0 && row < count() ? &m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+} // namespace pdv

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "app_kit/page_model.h"
+#include "backend/schema/structs/action_result_structs.h"
+#include "backend/schema/structs/menu_structs.h"
+#include "backend/schema/structs/venda_structs.h"
+#include "pages/venda/venda_shared/components/venda_screen_lists.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQmlIntegration>
+#include <qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pdv {
+
+class Clock;
+class Scheduler;
+
+/// What a sale screen's model works with; each must outlive the model.
+struct VendaScreenServices {
+    using ClienteDialog = std::function<QCoro::Task<std::optional<SalesActionReturnStruct>>(VendaEntityStruct)>;
+
+    const Clock &clock;
+    Scheduler &scheduler;
+    /// The client dialog over the sale: its result, none when dismissed.
+    ClienteDialog identificarCliente;
+    /// The product information pop-up; completes when it closes.
+    std::function<QCoro::Task<>(ProdutoEntityStruct)> informacaoProduto;
+    /// The terminal preference that shows the camera button.
+    bool leitorHabilitado = false;
+};
+
+/// The state both sale screens' layout reads and the entry points its controls call. The table and counter
+/// screens' models derive from it, fill the state and give the handlers their work.
+class VendaScreenModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by a sale screen")
+    Q_PROPERTY(bool hasVenda READ hasVenda NOTIFY vendaChanged)
+    Q_PROPERTY(bool isMesa READ isMesa CONSTANT)
+    Q_PROPERTY(QString titulo READ titulo NOTIFY vendaChanged)
+    Q_PROPERTY(QString identificacao READ identificacao NOTIFY vendaChanged)
+    Q_PROPERTY(QString clienteLabel READ clienteLabel NOTIFY vendaChanged)
+    Q_PROPERTY(bool clienteDestacado READ clienteDestacado NOTIFY vendaChanged)
+    Q_PROPERTY(QString responsavelNome READ responsavelNome NOTIFY vendaChanged)
+    Q_PROPERTY(double totalAcrescimo READ totalAcrescimo NOTIFY vendaChanged)
+    Q_PROPERTY(double totalTaxas READ totalTaxas NOTIFY vendaChanged)
+    Q_PROPERTY(double totalDesconto READ totalDesconto NOTIFY vendaChanged)
+    Q_PROPERTY(double valorFinal READ valorFinal NOTIFY vendaChanged)
+    Q_PROPERTY(bool temLancamentos READ temLancamentos NOTIFY vendaChanged)
+    Q_PROPERTY(ProdutoLancadoListModel *lancados READ lancados CONSTANT)
+    Q_PROPERTY(VendaGrupoListModel *grupos READ grupos CONSTANT)
+    Q_PROPERTY(bool hasGrupoSelecionado READ hasGrupoSelecionado NOTIFY grupoSelecionadoChanged)
+    Q_PROPERTY(QString grupoSelecionadoId READ grupoSelecionadoId NOTIFY grupoSelecionadoChanged)
+    Q_PROPERTY(QString grupoSelecionadoNome READ grupoSelecionadoNome NOTIFY grupoSelecionadoChanged)
+    Q_PROPERTY(QColor grupoCor READ grupoCor NOTIFY grupoSelecionadoChanged)
+    Q_PROPERTY(QColor grupoTint READ grupoTint NOTIFY grupoSelecionadoChanged)
+    Q_PROPERTY(bool grupoAberto READ grupoAberto NOTIFY grupoAbertoChanged)
+    Q_PROPERTY(VendaProdutoListModel *produtos READ produtos CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchChanged)
+    Q_PROPERTY(VendaProdutoListModel *searchResults READ searchResults CONSTANT)
+    Q_PROPERTY(bool leitorHabilitado READ leitorHabilitado CONSTANT)
+    Q_PROPERTY(bool cameraAberta READ cameraAberta NOTIFY cameraChanged)
+    Q_PROPERTY(int scanCount READ scanCount NOTIFY cameraChanged)
+    Q_PROPERTY(int scrollRequest READ scrollRequest NOTIFY scrollRequested)
+    Q_PROPERTY(QObject *navBarModel READ navBarModel NOTIFY navBarModelChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY mesaStateChanged)
+    Q_PROPERTY(bool mesaReady READ mesaReady NOTIFY mesaStateChanged)
+public:
+    VendaScreenModel(VendaScreenServices services, QObject *parent = nullptr);
+    ~VendaScreenModel() override;
+
+    [[nodiscard]] const Clock &clock() const { return m_services.clock; }
+    [[nodiscard]] Scheduler &scheduler() const { return m_services.scheduler; }
+
+    [[nodiscard]] const std::optional<VendaEntityStruct> &venda() const { return m_venda; }
+    [[nodiscard]] bool hasVenda() const { return m_venda.has_value(); }
+    /// The table screen answers true: its title, loading overlay and back guard follow.
+    [[nodiscard]] virtual bool isMesa() const { return false; }
+    [[nodiscard]] QString titulo() const;
+    [[nodiscard]] QString identificacao() const;
+    [[nodiscard]] QString clienteLabel() const;
+    [[nodiscard]] bool clienteDestacado() const;
+    [[nodiscard]] QString responsavelNome() const;
+    [[nodiscard]] double totalAcrescimo() const;
+    [[nodiscard]] double totalTaxas() const;
+    [[nodiscard]] double totalDesconto() const;
+    [[nodiscard]] double valorFinal() const;
+    /// Any line at all, removed ones included.
+    [[nodiscard]] bool temLancamentos() const;
+    [[nodiscard]] ProdutoLancadoListModel *lancados() const { return m_lancados; }
+    [[nodiscard]] VendaGrupoListModel *grupos() const { return m_grupos; }
+    [[nodiscard]] const std::optional<GrupoProdutoEntityStruct> &grupoSelecionado() const { return m_grupoSelecionado; }
+    [[nodiscard]] bool hasGrupoSelecionado() const { return m_grupoSelecionado.has_value(); }
+    [[nodiscard]] QString grupoSelecionadoId() const;
+    [[nodiscard]] QString grupoSelecionadoNome() const;
+    [[nodiscard]] QColor grupoCor() const;
+    [[nodiscard]] QColor grupoTint() const;
+    [[nodiscard]] bool grupoAberto() const { return m_grupoAberto; }
+    [[nodiscard]] VendaProdutoListModel *produtos() const { return m_produtos; }
+    [[nodiscard]] QString searchText() const { return m_searchText; }
+    [[nodiscard]] VendaProdutoListModel *searchResults() const { return m_searchResults; }
+    [[nodiscard]] bool leitorHabilitado() const { return m_services.leitorHabilitado; }
+    [[nodiscard]] bool cameraAberta() const { return m_cameraAberta; }
+    [[nodiscard]] int scanCount() const { return m_scanCount; }
+    [[nodiscard]] int scrollRequest() const { return m_scrollRequest; }
+    [[nodiscard]] QObject *navBarModel() const { return m_navBarModel; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool mesaReady() const { return m_mesaReady; }
+
+    void setVenda(std::optional<VendaEntityStruct> venda);
+    void setGrupos(std::vector<GrupoProdutoEntityStruct> grupos);
+    void setGrupoSelecionado(std::optional<GrupoProdutoEntityStruct> grupo);
+    void setGrupoAberto(bool aberto);
+    void setProdutos(std::vector<ProdutoEntityStruct> produtos);
+    /// The trimmed search text and what it found; an empty text shows the selected group again.
+    void setSearch(const QString &text, std::vector<ProdutoEntityStruct> resultados);
+    void setCameraAberta(bool aberta);
+    void countScan();
+    /// Asks the view to scroll the launched items to their end.
+    void requestScrollToEnd();
+    void setNavBarModel(QObject *model);
+    void setLoading(bool loading);
+    void setMesaReady(bool ready);
+
+    // Entry points of the layout's controls. The screens override them; the base does nothing.
+    /// The app bar's back arrow and title.
+    Q_INVOKABLE virtual void onNavigateBack() {}
+    /// The camera button.
+    Q_INVOKABLE virtual void toggleCameraScanner() {}
+    /// "Buscar Produto" in the narrow app bar.
+    Q_INVOKABLE virtual void onSearchProduct() {}
+    /// Each text the product search field reports.
+    Q_INVOKABLE virtual void onProdutoSearchChanged(const QString &text) { (void)text; }
+    /// Each code the camera panel reads.
+    Q_INVOKABLE virtual void processCameraScan(const QString &code) { (void)code; }
+    /// The launched-items list's long press on a line.
+    virtual void onLongPressProdutoLancado(const ProdutoLancadoEntityStruct &linha) { (void)linha; }
+    /// A quantity stepper: the line and its quantity plus or minus one, unchecked.
+    virtual void onChangeProdutoQuantidade(const ProdutoLancadoEntityStruct &linha, double quantidade) {
+        (void)linha, (void)quantidade;
+    }
+    /// A double tap on a line: the line's product id and the line; awaited while the row stays highlighted.
+    [[nodiscard]] virtual QCoro::Task<> onDoubleTapProdutoLancado(QString produtoId, ProdutoLancadoEntityStruct linha);
+    /// A tap on a tile of the group grid.
+    [[nodiscard]] virtual QCoro::Task<> onGrupoFechadoClicked(GrupoProdutoEntityStruct grupo);
+    /// A tap on an item of the open-group strip.
+    [[nodiscard]] virtual QCoro::Task<> onGrupoAbertoClicked(GrupoProdutoEntityStruct grupo);
+    /// A tap on a product tile; an error goes on to the tile's caller.
+    [[nodiscard]] virtual QCoro::Task<> onLancarProduto(ProdutoEntityStruct produto);
+    /// Runs after each launch from a tile.
+    [[nodiscard]] virtual QCoro::Task<> scrollDownProdutosList();
+    /// The sale the client dialog or the navigation bar hands back.
+    virtual void onActionFinished(const VendaEntityStruct &venda) { (void)venda; }
+    /// The navigation bar's table-syncing notice (table screen, narrow arrangement).
+    Q_INVOKABLE virtual void showMesaSyncingMessage() {}
+
+    Q_INVOKABLE void grupoFechadoClicked(int row);
+    Q_INVOKABLE void grupoAbertoClicked(int row);
+    /// The client action of the app bar: the client dialog, then onActionFinished with what it hands back.
+    Q_INVOKABLE void identificarCliente();
+    [[nodiscard]] QCoro::Task<> identificarClienteAsync();
+    /// A product tile's long press: the product information pop-up.
+    Q_INVOKABLE void informacaoProduto(VendaProdutoListModel *lista, int row);
+    /// The system back request: refused on the table screen until its table is ready.
+    Q_INVOKABLE bool acceptsSystemBack() const { return !isMesa() || m_mesaReady; }
+
+signals:
+    void vendaChanged();
+    void grupoSelecionadoChanged();
+    void grupoAbertoChanged();
+    void searchChanged();
+    void cameraChanged();
+    void scrollRequested();
+    void navBarModelChanged();
+    void mesaStateChanged();
+
+private:
+    VendaScreenServices m_services;
+    std::optional<VendaEntityStruct> m_venda;
+    std::optional<GrupoProdutoEntityStruct> m_grupoSelecionado;
+    ProdutoLancadoListModel *m_lancados;
+    VendaGrupoListModel *m_grupos;
+    VendaProdutoListModel *m_produtos;
+    VendaProdutoListModel *m_searchResults;
+    QString m_searchText;
+    QPointer<QObject> m_navBarModel;
+    int m_scanCount = 0;
+    int m_scrollRequest = 0;
+    bool m_grupoAberto = false;
+    bool m_cameraAberta = false;
+    bool m_loading = false;
+    bool m_mesaReady = false;
+};
+
+} // namespace pdv
