@@ -63,43 +63,33 @@ Page {
         enabled: root.pageModel.sessionReady
     }
 
-    component Tile: Rectangle {
-        id: tile
+    component VendaTile: HomeSalesButtonWidget {
+        id: vendaTile
 
         required property int index
         required property var modelData
-        property int offset: 0
-        readonly property int tileIndex: tile.offset + tile.index
 
         Layout.fillWidth: true
-        Layout.preferredHeight: 110
-        objectName: "tile_" + tile.tileIndex
-        radius: 16
-        color: tile.modelData.secao === "Venda" ? Theme.primary : "white"
-        border.color: "#14000000"
+        objectName: "tile_" + vendaTile.index
+        label: vendaTile.modelData.label
+        icon: vendaTile.modelData.icon
+        tileModel: root.pageModel.tileModel(vendaTile.index)
+        onClicked: root.pageModel.navigateToModule(vendaTile.index)
+    }
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 6
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                font.family: MdiFont.family
-                font.pixelSize: 36
-                color: tile.modelData.secao === "Venda" ? "white" : Theme.primary
-                text: MdiFont.glyph(tile.modelData.icon)
-            }
-            StyledText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                horizontalAlignment: Text.AlignHCenter
-                textStyle: Theme.titleMedium
-                color: tile.modelData.secao === "Venda" ? "white" : Theme.primaryText
-                text: tile.modelData.label
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.pageModel.navigateToModule(tile.tileIndex)
-        }
+    component GeralTile: HomeGeneralButtonWidget {
+        id: geralTile
+
+        required property int index
+        required property var modelData
+        readonly property int tileIndex: 3 + geralTile.index
+
+        Layout.fillWidth: true
+        objectName: "tile_" + geralTile.tileIndex
+        label: geralTile.modelData.label
+        icon: geralTile.modelData.icon
+        tileModel: root.pageModel.tileModel(geralTile.tileIndex)
+        onClicked: root.pageModel.navigateToModule(geralTile.tileIndex)
     }
 
     LoadingWrapper {
@@ -140,7 +130,7 @@ Page {
                     rowSpacing: 14
                     Repeater {
                         model: root.pageModel.tiles.slice(0, 3)
-                        delegate: Tile {}
+                        delegate: VendaTile {}
                     }
                 }
                 StyledText {
@@ -155,9 +145,7 @@ Page {
                     rowSpacing: 14
                     Repeater {
                         model: root.pageModel.tiles.slice(3)
-                        delegate: Tile {
-                            offset: 3
-                        }
+                        delegate: GeralTile {}
                     }
                 }
             }

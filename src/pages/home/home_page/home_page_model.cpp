@@ -2,6 +2,8 @@
 
 #include "core/pessoa/application/usuario_pdv_data_provider.h"
 #include "core/pessoa/domain/policies/user_policies.h"
+#include "components/home_general_button_widget/home_general_button_model.h"
+#include "pages/venda/sales_widgets/home_sales_button/home_sales_button_model.h"
 #include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
@@ -93,6 +95,18 @@ HomePageModel::HomePageModel(Services services, bool fromLogin, QObject *parent)
     m_switchMesa = new SwitchMesaCompartilhadaModel(
         m_services.scheduler, [compartilhar] { return compartilhar ? compartilhar() : false; }, this);
     QQmlEngine::setObjectOwnership(m_switchMesa, QQmlEngine::CppOwnership);
+    for (const Tile &tile : tileTable()) {
+        PageModel *model = nullptr;
+        if (tile.secao == QStringLiteral("Venda")) model = new HomeSalesButtonModel(this);
+        else model = new HomeGeneralButtonModel(this);
+        QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+        m_tileModels.push_back(model);
+    }
+}
+
+QObject *HomePageModel::tileModel(int tile) const {
+    if (tile < 0 || size_t(tile) >= m_tileModels.size()) return nullptr;
+    return m_tileModels[size_t(tile)];
 }
 
 HomePageModel::~HomePageModel() = default;

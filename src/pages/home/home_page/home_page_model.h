@@ -92,6 +92,8 @@ public:
     [[nodiscard]] QString versaoApp() const { return m_versaoApp; }
     [[nodiscard]] SwitchMesaCompartilhadaModel &switchMesaCompartilhadaModel() { return *m_switchMesa; }
     [[nodiscard]] QObject *switchMesaCompartilhadaObject() const;
+    /// The tile's own model, in display order (three "Venda" tiles, then five "Geral" ones); null outside.
+    Q_INVOKABLE QObject *tileModel(int tile) const;
 
     /// After the first frame: validates the session, then greets after a first access.
     Q_INVOKABLE void start();
@@ -137,6 +139,7 @@ private:
     bool m_versionRead = false;
     QString m_versaoApp = QStringLiteral("1.0.0");
     SwitchMesaCompartilhadaModel *m_switchMesa = nullptr;
+    std::vector<PageModel *> m_tileModels;
 };
 
 } // namespace pdv
