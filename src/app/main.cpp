@@ -1,4 +1,7 @@
 #include "app/start_up.h"
+#include "app_kit/actions/session_actions.h"
+#include "infrastructure/platform/key_value_store.h"
+#include "infrastructure/services/db_services.h"
 #include "app_kit/app_router.h"
 #include "app_kit/app_state.h"
 #include "app_kit/qml_action.h"
@@ -58,8 +61,11 @@ int main(int argc, char *argv[]) {
     // The top-level view, set up once the boot lists have run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
-    const auto showRootView = [&rootView, &scheduler](std::shared_ptr<const pdv::AppDatabaseSource> databases) {
-        rootView.provideScreens(scheduler, std::move(databases));
+    const auto showRootView = [&rootView, &scheduler, &appState](std::shared_ptr<pdv::DbServices> databases,
+                                                                 std::shared_ptr<pdv::KeyValueStore> preferences) {
+        auto session = pdv::makeSessionServices(databases, scheduler, std::move(preferences), appState,
+                                                &pdv::exitAppSafely);
+        rootView.provideScreens(scheduler, std::move(databases), std::move(session));
         rootView.setUp();
         return rootView.show();
     };

@@ -103,7 +103,7 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
                       SecureStorage &secureStorage, QString assetsDirectory,
-                      std::function<bool(std::shared_ptr<const AppDatabaseSource>)> showRootView,
+                      std::function<bool(std::shared_ptr<DbServices>, std::shared_ptr<KeyValueStore>)> showRootView,
                       std::shared_ptr<PaymentScreenNavigator> paymentScreens) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     ThermalPrinterProvider::configure({.spooler = makePlatformSpooler()});
@@ -133,7 +133,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
 
     bool shown = false;
     try {
-        shown = showRootView(deps.dbServices);
+        shown = showRootView(deps.dbServices, preferences);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -11,6 +11,8 @@ namespace pdv {
 
 class AppDatabaseSource;
 class Clock;
+class DbServices;
+class KeyValueStore;
 class FFAppState;
 class PaymentScreenNavigator;
 class SecureStorage;
@@ -22,7 +24,7 @@ class SecureStorage;
 /// exits non-zero. paymentScreens is where the card-payment loop leads the screen.
 [[nodiscard]] QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
                                     SecureStorage &secureStorage, QString assetsDirectory,
-                                    std::function<bool(std::shared_ptr<const AppDatabaseSource>)> showRootView,
+                                    std::function<bool(std::shared_ptr<DbServices>, std::shared_ptr<KeyValueStore>)> showRootView,
                                     std::shared_ptr<PaymentScreenNavigator> paymentScreens);
 
 } // namespace pdv

@@ -38,7 +38,8 @@ void RootView::setUp() {
     RouteBlockGuard::init(m_services.appRouter, m_services.connectivity, *m_offline);
 }
 
-void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases) {
+void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases,
+                              std::shared_ptr<const SessionServices> session) {
     m_databases = std::move(databases);
     m_usuarios = std::make_unique<DbUsuarioPdvReader>(*m_databases);
     m_prompter = std::make_unique<QmlPasswordPrompter>(m_services.engine, m_services.appRouter, &scheduler);
@@ -58,7 +59,8 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .preferencias = &PreferenciaisGroup::instance,
         .impressoras = &ImpressorasGroup::instance,
         .dialogs = m_dialogs.get(),
-        .databaseSource = m_databases});
+        .databaseSource = m_databases,
+        .session = std::move(session)});
     if (m_router) m_router->setScreenServices(m_screens.get());
 }
 

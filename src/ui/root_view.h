@@ -23,6 +23,7 @@ class Scheduler;
 struct ScreenServices;
 class DialogHost;
 class UsuarioPdvReader;
+struct SessionServices;
 
 /// The app's top-level view: it owns the socket lifecycle and the router for the life of the process,
 /// and shows the main window with the router's pages.
@@ -47,7 +48,8 @@ public:
     void setUp();
     /// The services of the screens that need more than navigation, over the process's database service;
     /// until this runs those routes show their placeholder.
-    void provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases);
+    void provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases,
+                        std::shared_ptr<const SessionServices> session = nullptr);
     /// Loads the main window and shows the router's pages in it; false when the window didn't load.
     [[nodiscard]] bool show();
 

@@ -2,6 +2,7 @@
 
 #include "core/auth/application/use_cases/ensure_valid_session_use_case.h"
 #include "core/auth/application/use_cases/first_access_use_case.h"
+#include "app_kit/nav/session_services.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -11,6 +12,7 @@
 namespace pdv {
 
 class DbServices;
+class FFAppState;
 class KeyValueStore;
 class Scheduler;
 
@@ -27,5 +29,13 @@ class Scheduler;
 /// The services must outlive the use case.
 [[nodiscard]] std::unique_ptr<FirstAccessUseCase> makeFirstAccessUseCase(DbServices &dbServices, Scheduler &scheduler,
                                                                        std::shared_ptr<KeyValueStore> preferences);
+
+/// What onboarding and the home page reach of the session, over the process's services, which must outlive
+/// it. The logout forgets every session value the app state holds in memory.
+[[nodiscard]] std::shared_ptr<const SessionServices> makeSessionServices(std::shared_ptr<DbServices> dbServices,
+                                                                         Scheduler &scheduler,
+                                                                         std::shared_ptr<KeyValueStore> preferences,
+                                                                         FFAppState &appState,
+                                                                         std::function<QCoro::Task<>()> exitApp);
 
 } // namespace pdv

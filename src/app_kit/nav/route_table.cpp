@@ -11,7 +11,11 @@
 #include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
 #include "pages/geral/cadastros/cadastros_model.h"
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
+#include "app_kit/nav/session_services.h"
+#include "core/shared/cache/tovra_app_state.h"
 #include "pages/configurar/conexao/conexao_model.h"
+#include "pages/home/home_page/home_page_model.h"
+#include "pages/onboarding/onboarding_model.h"
 #include "pages/configurar/configurar/configurar_model.h"
 #include "pages/configurar/impressoras/impressoras_model.h"
 #include "pages/configurar/preferencias/preferencias_model.h"
@@ -118,6 +122,28 @@ ProtectedRenderType passwordInputStrategy(const FFParameters &p) {
     return parseProtectedRenderType(p.getParam<QString>(u"passwordInputStrategy"_s));
 }
 
+HomeTerminalContext homeTerminalContext() {
+    return {&TovraAppState::isInitialized, &TovraAppState::nomeEmpresa, &TovraAppState::codigoTerminal,
+            &TovraAppState::terminalId, &TovraAppState::compartilharMesas};
+}
+
+// The home page of "/" and "HomePage": the placeholder until the session and the dialogs are wired.
+FFRoute homePage(const QString &name, const QString &path, std::function<bool(const FFParameters &)> fromLogin) {
+    return {name, path, [name, fromLogin](const FFParameters &p, const PageServices &s) {
+                const bool vindoDoLogin = fromLogin(p);
+                if (!s.screens || !s.screens->session || !s.screens->dialogs) {
+                    return BuiltPage{kPlaceholderPage.toString(),
+                                     std::make_unique<RoutePageModel>(name, u"HomePageWidget"_s,
+                                                                      std::any(HomePageParams{vindoDoLogin}))};
+                }
+                const ScreenServices &x = *s.screens;
+                HomePageModel::Services services{s.router,    *x.dialogs, x.prompter, x.scheduler,
+                                                 *x.session, homeTerminalContext()};
+                return BuiltPage{u"pages/home/home_page/HomePageWidget.qml"_s,
+                                 std::make_unique<HomePageModel>(std::move(services), vindoDoLogin)};
+            }};
+}
+
 } // namespace route_table_impl
 
 std::vector<FFRoute> createRoutes() {
@@ -125,7 +151,7 @@ std::vector<FFRoute> createRoutes() {
     using P = const FFParameters &;
     std::vector<FFRoute> r;
     r.reserve(45);
-    r.push_back(route(u"_initialize"_s, u"/"_s, u"HomePageWidget"_s, [](P) { return HomePageParams{false}; }));
+    r.push_back(homePage(u"_initialize"_s, u"/"_s, [](P) { return false; }));
     r.push_back(routedScreen<ConexaoModel>(u"Conexao"_s, u"/conexao"_s, u"pages/configurar/conexao/ConexaoWidget.qml"_s));
     r.push_back(serviced(u"CadastroClientes"_s, u"/cadastroClientes"_s, u"CadastroClientesWidget"_s,
                          u"pages/cadastros/cadastrar/clientes/CadastroClientesWidget.qml"_s, cadastroList,
@@ -139,7 +165,16 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(route(u"EncerramentoPage"_s, u"/encerramentoPage"_s, u"EncerramentoPageWidget"_s,
                       [](P p) { return ResponsavelParams{usuario(p, u"responsavel"_s)}; }));
     r.push_back(plain(u"HistoricoEncerramentos"_s, u"/historicoEncerramentos"_s, u"HistoricoEncerramentosWidget"_s));
-    r.push_back(plain(u"Onboarding"_s, u"/onboarding"_s, u"OnboardingWidget"_s));
+    r.push_back({u"Onboarding"_s, u"/onboarding"_s, [](P, const PageServices &s) {
+                     if (!s.screens || !s.screens->session || !s.screens->dialogs) {
+                         return BuiltPage{kPlaceholderPage.toString(),
+                                          std::make_unique<RoutePageModel>(u"Onboarding"_s, u"OnboardingWidget"_s,
+                                                                           std::any(NoPageParams{}))};
+                     }
+                     OnboardingModel::Services services{s.router, *s.screens->dialogs, *s.screens->session};
+                     return BuiltPage{u"pages/onboarding/OnboardingWidget.qml"_s,
+                                      std::make_unique<OnboardingModel>(std::move(services))};
+                 }});
     r.push_back(route(u"VisaoGeral"_s, u"/visaoGeral"_s, u"VisaoGeralWidget"_s, usuarioPdv));
     r.push_back(routedScreen<TesteCadastrarProduto2Model>(
         u"TesteCadastrarProduto2"_s, u"/testeCadastrarProduto2"_s,
@@ -315,8 +350,7 @@ std::vector<FFRoute> createRoutes() {
                                           std::move(params), services.router,
                                           services.screens ? services.screens->scheduler : promptScheduler())};
                  }});
-    r.push_back(route(u"HomePage"_s, u"/homePage"_s, u"HomePageWidget"_s,
-                      [](P p) { return HomePageParams{flag(p, u"fromLogin"_s)}; }));
+    r.push_back(homePage(u"HomePage"_s, u"/homePage"_s, [](P p) { return flag(p, u"fromLogin"_s); }));
     r.push_back(route(u"AbrirMesas"_s, u"/abrirMesas"_s, u"AbrirMesasWidget"_s, usuarioPdv));
     r.push_back(route(u"VendaBalcao"_s, u"/vendaBalcao"_s, u"VendaBalcaoWidget"_s, [](P p) {
         return VendaBalcaoParams{usuario(p, u"usuarioPdv"_s), venda(p, u"existentVendaContext"_s),

@@ -19,6 +19,7 @@ class Notifier;
 class PasswordPrompter;
 class PreferenciaisGroup;
 class Scheduler;
+struct SessionServices;
 class UsuarioPdvReader;
 
 /// The app's long-lived services that screens reach beyond the router. Whoever builds it keeps every
@@ -49,6 +50,9 @@ struct ScreenServices {
     std::shared_ptr<const AppDatabaseSource> databaseSource = {};
     /// The acquirer service for card payments; empty: this terminal's own (makePaymentService).
     std::function<std::shared_ptr<IPaymentService>()> payments = {};
+    /// Session validation, first access, logout and exit; none: onboarding and the home page show their
+    /// placeholders.
+    std::shared_ptr<const SessionServices> session = {};
 };
 
 } // namespace pdv

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pdv
+
+// The first access of this device: user, password and, optionally, the code of an existing terminal.
+Page {
+    id: root
+
+    required property OnboardingModel pageModel
+
+    objectName: "onboardingPage"
+    readonly property real fieldWidth: Math.min(root.width * 0.8, 400)
+
+    background: Rectangle {
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#E6F4F7" }
+            GradientStop { position: 1.0; color: "#C9E4EC" }
+        }
+    }
+
+    Component.onCompleted: root.pageModel.start()
+
+    LoadingWrapper {
+        anchors.fill: parent
+        isLoading: root.pageModel.loading
+        message: "Sincronizando dados..."
+
+        TapHandler {
+            onTapped: root.forceActiveFocus()
+        }
+
+        Flickable {
+            id: scroller
+            anchors.fill: parent
+            contentHeight: Math.max(coluna.implicitHeight + 48, height)
+            clip: true
+
+            ColumnLayout {
+                id: coluna
+                width: scroller.width
+                y: Math.max(24, (scroller.height - implicitHeight) / 2)
+                spacing: 16
+
+                Image {
+                    objectName: "onboardingIllustration"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredHeight: 150
+                    Layout.preferredWidth: 150 * 400 / 490
+                    source: "qrc:/assets/images/Vector_layer-6.png"
+                    fillMode: Image.PreserveAspectFit
+                }
+                StyledText {
+                    id: titulo
+                    objectName: "onboardingTitle"
+                    Layout.alignment: Qt.AlignHCenter
+                    textStyle: Theme.headlineMedium
+                    text: "Bem vindo!"
+                    opacity: 0
+                    SequentialAnimation on opacity {
+                        PauseAnimation { duration: 350 }
+                        NumberAnimation { from: 0; to: 1; duration: 400; easing.type: Easing.InOutQuad }
+                    }
+                }
+                TextField {
+                    id: usuario
+                    objectName: "usernameField"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: root.fieldWidth
+                    placeholderText: "Digite seu usuário"
+                    text: root.pageModel.username
+                    onTextEdited: root.pageModel.username = text
+                    onAccepted: senha.forceActiveFocus()
+                    background: Rectangle { color: "white"; radius: 8 }
+                }
+                TextField {
+                    id: senha
+                    objectName: "passwordField"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: root.fieldWidth
+                    placeholderText: "Digite sua senha"
+                    echoMode: root.pageModel.passwordVisibility ? TextInput.Normal : TextInput.Password
+                    text: root.pageModel.password
+                    rightPadding: 48
+                    onTextEdited: root.pageModel.password = text
+                    onAccepted: root.pageModel.acessar()
+                    background: Rectangle { color: "white"; radius: 8 }
+
+                    ToolButton {
+                        objectName: "passwordVisibilityButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        focusPolicy: Qt.NoFocus
+                        text: root.pageModel.passwordVisibility ? "Ocultar" : "Ver"
+                        font.pixelSize: 12
+                        onClicked: root.pageModel.passwordVisibility = !root.pageModel.passwordVisibility
+                    }
+                }
+                RowLayout {
+                    objectName: "codigoToggle"
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 4
+                    StyledText {
+                        textStyle: Theme.bodyMedium
+                        text: "Vincular terminal existente"
+                    }
+                    Text {
+                        font.family: MdiFont.family
+                        font.pixelSize: 20
+                        text: MdiFont.glyph(root.pageModel.codigoAberto ? "chevron-up" : "chevron-down")
+                    }
+                    TapHandler {
+                        onTapped: root.pageModel.codigoAberto = !root.pageModel.codigoAberto
+                    }
+                }
+                TextField {
+                    objectName: "codigoField"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: root.fieldWidth
+                    visible: root.pageModel.codigoAberto
+                    placeholderText: "Código do terminal (opcional)"
+                    text: root.pageModel.codigoTerminal
+                    onTextEdited: root.pageModel.codigoTerminal = text
+                    background: Rectangle { color: "white"; radius: 8 }
+                }
+                Button {
+                    id: acessar
+                    objectName: "acessarButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: root.fieldWidth
+                    Layout.preferredHeight: 52
+                    text: "Acessar"
+                    highlighted: true
+                    opacity: 0
+                    scale: 0.6
+                    onClicked: {
+                        root.forceActiveFocus()
+                        root.pageModel.acessar()
+                    }
+                    SequentialAnimation {
+                        running: true
+                        PauseAnimation { duration: 300 }
+                        ParallelAnimation {
+                            NumberAnimation { target: acessar; property: "opacity"; from: 0; to: 1; duration: 600 }
+                            NumberAnimation {
+                                target: acessar; property: "scale"; from: 0.6; to: 1; duration: 600
+                                easing.type: Easing.OutBounce
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        StyledText {
+            objectName: "versionLine"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 12
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.pageModel.versaoTexto !== "" && !Qt.inputMethod.visible
+            textStyle: Theme.bodySmall
+            text: root.pageModel.versaoTexto
+        }
+    }
+}

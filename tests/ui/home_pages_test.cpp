@@ -1,0 +1,105 @@
+// Onboarding and the home page in a window, over their models with the session calls stood in for, typed
+// into and tapped as the operator does; any QML warning fails.
+#include "ui/ui_window.h"
+#include "unit/pages/home/home_fixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+class HomePages : public HomeFixture {
+public:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(900, 1000);
+    }
+    void TearDown() override {
+        m_page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    QQuickItem *show(const QByteArray &type, QObject *model) {
+        m_page = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\n") + type +
+                                    QByteArrayLiteral(" { anchors.fill: parent }\n"),
+                                {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+                                 {QStringLiteral("pageModel"), QVariant::fromValue(model)}});
+        drainEvents();
+        return qobject_cast<QQuickItem *>(m_page.get());
+    }
+
+    // The models outlive the pages that bind to them, as they do under the router.
+    template <class M>
+    M *keep(std::unique_ptr<M> model) {
+        M *raw = model.get();
+        m_models.push_back(std::move(model));
+        return raw;
+    }
+
+    UiWindow ui;
+    std::vector<std::unique_ptr<QObject>> m_models;
+    std::unique_ptr<QObject> m_page;
+};
+
+TEST_F(HomePages, onboardingSendsWhatWasTypedAndShowsTheVersion) {
+    storedUsername = QStringLiteral("ana");
+    OnboardingModel *model = keep(onboarding());
+    ASSERT_NE(show("OnboardingWidget", model), nullptr);
+    ASSERT_NE(ui.waitFor("onboardingTitle"), nullptr);
+    EXPECT_EQ(ui.textOf("onboardingTitle"), QStringLiteral("Bem vindo!"));
+    EXPECT_EQ(ui.textOf("usernameField"), QStringLiteral("ana"));
+    EXPECT_EQ(ui.textOf("passwordField"), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("versionLine") == QStringLiteral("Versão 2.3.4"); }, 3000));
+    EXPECT_EQ(ui.find(QStringLiteral("codigoField")), nullptr) << "the code's section starts closed";
+
+    ui.typeInto("passwordField", QStringLiteral("1234"));
+    QTest::keyClick(ui.window, Qt::Key_Return);   // "done" on the password starts the access
+    drainEvents();
+    EXPECT_EQ(firstAccesses, QStringList{QStringLiteral("ana|1234|<nenhum>")});
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("HomePage"));
+
+    ui.tapNamed("codigoToggle");
+    ASSERT_NE(ui.waitFor("codigoField"), nullptr);
+    ui.typeInto("codigoField", QStringLiteral("T9"));
+    EXPECT_EQ(model->codigoTerminal(), QStringLiteral("T9"));
+    dialogs.confirmAnswers = {false};
+    ui.tapNamed("acessarButton");
+    drainEvents();
+    EXPECT_EQ(dialogs.confirms, QStringList{QStringLiteral("Usar terminal existente? | Continuar/Cancelar")});
+    EXPECT_EQ(firstAccesses.size(), 1);
+}
+
+TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout) {
+    validationQueue = {EnsureValidSessionResult::error(EnsureValidSessionFailureStep::powersync, QStringLiteral("t"))};
+    HomePageModel *model = keep(homePage(false));
+    ASSERT_NE(show("HomePageWidget", model), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.customs.isEmpty(); }, 3000));
+    EXPECT_EQ(ui.find(QStringLiteral("tile_0")), nullptr) << "no tile while the session is not usable";
+    ASSERT_NE(ui.waitFor("loadingMessage"), nullptr);
+    EXPECT_EQ(ui.textOf("loadingMessage"), QStringLiteral("Carregando interface..."));
+
+    HomePageModel *ready = keep(homePage(false));
+    ASSERT_NE(show("HomePageWidget", ready), nullptr);
+    ASSERT_NE(ui.waitFor("tile_7"), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("loadingMessage")), nullptr);
+    ui.tapNamed("tile_3");
+    drainEvents();
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("MeuCaixa"));
+
+    ui.tapNamed("menuButton");
+    ASSERT_NE(ui.waitFor("drawerTerminalId"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ready->versaoApp() == QStringLiteral("2.3.4"); }, 3000));
+    dialogs.confirmAnswers = {false};
+    ui.tapNamed("drawerLogout");
+    drainEvents();
+    EXPECT_EQ(dialogs.confirms, QStringList{QStringLiteral(
+                                    "Deseja sair do terminal? Será preciso fazer o login novamente. | Confirmar/Cancelar")});
+    EXPECT_EQ(prompter.modals, 0);
+}
+
+} // namespace
+} // namespace pdv::test
