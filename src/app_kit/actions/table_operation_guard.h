@@ -4,6 +4,7 @@
 // table-sharing server while sharing is on, and an offline terminal can't reach it.
 
 #include "backend/schema/enums/enums.h"
+#include "core/venda/enums/tipo_venda.h"
 
 #include <qcorotask.h>
 

@@ -110,6 +110,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"fruit-pear", 0xF1A0E},
     {"fruit-pineapple", 0xF1046},
     {"fruit-watermelon", 0xF1047},
+    {"gesture-tap", 0xF0741},
     {"glass-cocktail", 0xF0356},
     {"glass-cocktail-off", 0xF15E6},
     {"glass-flute", 0xF02A5},

@@ -3,6 +3,7 @@
 #include "app_kit/nav/ff_parameters.h"
 #include "app_kit/nav/screen_services.h"
 #include "components/nav_bar_payment/nav_bar_payment_model.h"
+#include "components/nav_bar_payment/real_venda_dialog_openers.h"
 #include "core/pagamento/domain/ports/i_payment_service.h"
 #include "infrastructure/services/payment_service.h"
 #include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
@@ -98,7 +99,8 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
                                      s.clock,
                                      vendaDialogs,
                                      std::make_shared<QmlFinalizaVendaDialogs>(dialogs, s.notifier, s.clock, vendaDialogs),
-                                     std::make_shared<PlaceholderVendaDialogOpeners>(),
+                                     std::make_shared<RealVendaDialogOpeners>(
+                                         VendaAjusteServices{s.clock, dialogs, s.notifier, s.prompter, s.usuarios, s.databases}),
                                      pagamentoInicioCalls(dialogs, context),
                                      pagamentosListCalls(dialogs, s.databaseSource, s.clock)};
     return std::make_unique<PagamentoInicioModel>(router, std::move(services), std::move(params));

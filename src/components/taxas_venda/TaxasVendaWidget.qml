@@ -1,0 +1,262 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pdv
+
+// Launches the terminal's fees on the sale and takes them off: percentage fees by their switch, fixed
+// fees one unit per tap. "Salvar" closes with the dialog's sale; the cross, "Cancelar" and a tap outside
+// drop every change.
+DialogFrame {
+    id: root
+
+    required property TaxasVendaModel model
+
+    width: Math.min(500, (root.parent ? root.parent.width : 532) - 32)
+    height: Math.min(700, (root.parent ? root.parent.height : 724) - 24)
+
+    Connections {
+        target: root.model
+        function onCloseRequested() {
+            root.finish(true)
+        }
+    }
+    onOpened: root.model.start()
+
+    contentItem: TovraHeader {
+        id: card
+        objectName: "taxasVenda"
+        title: "Taxas"
+        closeAction: function () { root.model.fechar() }
+
+        ColumnLayout {
+            y: 55
+            width: card.width
+            height: card.height - 55
+            spacing: 0
+
+            StyledText {
+                objectName: "vazioTexto"
+                visible: root.model.semTaxas
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: 16
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
+                textStyle: TovraTypography.subtitle
+                text: root.model.vazioTexto
+            }
+
+            SectionStrip {
+                visible: root.model.percentuais.length > 0
+                title: "Taxas Percentuais"
+            }
+            ListView {
+                id: percentuaisList
+                objectName: "percentuaisList"
+                visible: root.model.percentuais.length > 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(percentuaisList.contentHeight, 168)
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.model.percentuais
+                delegate: Item {
+                    id: percentualRow
+                    required property var modelData
+                    required property int index
+                    objectName: "percentual_" + percentualRow.modelData.taxaId
+                    width: percentuaisList.width
+                    height: 56
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        spacing: 8
+                        Text {
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
+                            font.family: "Nunito"
+                            font.pixelSize: 15
+                            color: "#1E293B"
+                            text: percentualRow.modelData.nome
+                        }
+                        Text {
+                            objectName: "percentualTexto"
+                            font.family: "Nunito"
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                            color: "#003366"
+                            text: percentualRow.modelData.percentual
+                        }
+                        TovraIconSwitch {
+                            objectName: "switch_" + percentualRow.modelData.taxaId
+                            value: percentualRow.modelData.aplicada
+                            changedAction: function (ligada) {
+                                return root.model.alternarPercentual(percentualRow.modelData.taxaId, ligada)
+                            }
+                        }
+                    }
+                }
+            }
+
+            SectionStrip {
+                visible: root.model.fixas.length > 0
+                title: "Taxas Variadas"
+            }
+            ListView {
+                id: fixasList
+                objectName: "fixasList"
+                visible: root.model.fixas.length > 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.model.fixas
+                delegate: Rectangle {
+                    id: fixaRow
+                    required property var modelData
+                    required property int index
+                    readonly property bool zerada: fixaRow.modelData.quantidade === 0
+                    objectName: "fixa_" + fixaRow.modelData.taxaId
+                    width: fixasList.width
+                    height: 60
+                    color: fixaRow.modelData.selecionada ? "#D8E4EE" : "transparent"
+                    TapHandler {
+                        onTapped: root.model.adicionar(fixaRow.modelData.taxaId)
+                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 12
+                        spacing: 8
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            opacity: fixaRow.zerada ? 0.5 : 1
+                            Text {
+                                objectName: "fixaNome"
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: "Nunito"
+                                font.pixelSize: 15
+                                color: "#1E293B"
+                                text: fixaRow.modelData.quantidadeTexto + " " + fixaRow.modelData.nome
+                            }
+                            Text {
+                                objectName: "fixaUnidade"
+                                font.family: "Nunito"
+                                font.pixelSize: 13
+                                color: "#475569"
+                                text: fixaRow.modelData.unidadeTexto
+                            }
+                        }
+                        Text {
+                            objectName: "fixaValor"
+                            opacity: fixaRow.zerada ? 0.5 : 1
+                            font.family: "Nunito"
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                            color: "#003366"
+                            text: fixaRow.modelData.valorTexto
+                        }
+                        Text {
+                            objectName: "fixaAcao"
+                            font.family: MdiFont.family
+                            font.pixelSize: 28
+                            color: fixaRow.zerada ? "#006699" : "#DC2626"
+                            text: MdiFont.glyph(fixaRow.zerada ? "plus-circle" : "minus-circle")
+                            TapHandler {
+                                onTapped: {
+                                    if (fixaRow.zerada)
+                                        root.model.adicionar(fixaRow.modelData.taxaId)
+                                    else
+                                        root.model.decrementar(fixaRow.modelData.taxaId)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The sale's fee totals.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 8
+                implicitHeight: resumo.implicitHeight + 16
+                radius: 10
+                color: "#F4F7FA"
+                border.color: "#E2E8F0"
+                GridLayout {
+                    id: resumo
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    columns: 2
+                    rowSpacing: 2
+                    ResumoText { text: "Taxas Percentuais:" }
+                    ResumoText {
+                        objectName: "totalPercentuais"
+                        Layout.alignment: Qt.AlignRight
+                        text: root.model.totalPercentuaisTexto
+                    }
+                    ResumoText { text: "Taxas Variadas:" }
+                    ResumoText {
+                        objectName: "totalFixas"
+                        Layout.alignment: Qt.AlignRight
+                        text: root.model.totalFixasTexto
+                    }
+                    ResumoText {
+                        font.weight: Font.Bold
+                        text: "Total"
+                    }
+                    ResumoText {
+                        objectName: "totalTaxas"
+                        Layout.alignment: Qt.AlignRight
+                        font.weight: Font.Bold
+                        text: root.model.totalTexto
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                spacing: 12
+                TovraCancelarButton {
+                    objectName: "cancelarButton"
+                    Layout.fillWidth: true
+                    pressAction: function () { root.model.fechar() }
+                }
+                TovraSalvarButton {
+                    objectName: "salvarButton"
+                    Layout.fillWidth: true
+                    enabled: !root.model.busy
+                    pressAction: function () { root.model.salvar() }
+                }
+            }
+        }
+    }
+
+    component SectionStrip: Rectangle {
+        id: strip
+        property string title
+        Layout.fillWidth: true
+        implicitHeight: 40
+        color: "#ECF1F7"
+        StyledText {
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            textStyle: TovraTypography.subtitle
+            text: strip.title
+        }
+    }
+
+    component ResumoText: Text {
+        font.family: "Nunito"
+        font.pixelSize: 14
+        color: "#1E293B"
+    }
+}
