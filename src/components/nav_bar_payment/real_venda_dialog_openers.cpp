@@ -5,7 +5,11 @@
 
 namespace pdv {
 
-QCoro::Task<> RealVendaDialogOpeners::openConta(VendaEntityStruct) { co_return; }
+QCoro::Task<> RealVendaDialogOpeners::openConta(VendaEntityStruct venda) {
+    if (!m_conta) co_return;
+    QCoro::Task<> opening = m_conta(std::move(venda));
+    co_await std::move(opening);
+}
 
 QCoro::Task<std::optional<VendaEntityStruct>> RealVendaDialogOpeners::openTaxas(VendaEntityStruct venda) {
     QCoro::Task<std::optional<VendaEntityStruct>> opening = openTaxasVenda(m_services, std::move(venda));

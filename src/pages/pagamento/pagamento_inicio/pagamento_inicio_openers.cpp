@@ -7,6 +7,7 @@
 #include "core/pagamento/domain/ports/i_payment_service.h"
 #include "infrastructure/services/payment_service.h"
 #include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
+#include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "shared/async/detach.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
@@ -100,7 +101,10 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
                                      vendaDialogs,
                                      std::make_shared<QmlFinalizaVendaDialogs>(dialogs, s.notifier, s.clock, vendaDialogs),
                                      std::make_shared<RealVendaDialogOpeners>(
-                                         VendaAjusteServices{s.clock, dialogs, s.notifier, s.prompter, s.usuarios, s.databases}),
+                                         VendaAjusteServices{s.clock, dialogs, s.notifier, s.prompter, s.usuarios, s.databases},
+                                         [&dialogs, conta = contaVendaServices(s)](VendaEntityStruct venda) {
+                                             return openContaVenda(dialogs, conta, std::move(venda));
+                                         }),
                                      pagamentoInicioCalls(dialogs, context),
                                      pagamentosListCalls(dialogs, s.databaseSource, s.clock)};
     return std::make_unique<PagamentoInicioModel>(router, std::move(services), std::move(params));
