@@ -6,9 +6,11 @@
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
 #include "e2e/screen_end_to_end.h"
+#include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
 #include "pages/geral/cadastros/cadastros_model.h"
+#include "shared/helpers/persisted_app_state.h"
 #include "shared/async/virtual_time.h"
 #include "support/wait_until.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
@@ -31,6 +33,16 @@ const QString kClienteDoSeed = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c
 
 class CadastrosEndToEnd : public test::ScreenEndToEnd {
 protected:
+    // The registries are read for the logged-in company, as in the app after its login.
+    void SetUp() override {
+        installPersistedAppState(&sessao);
+        ScreenEndToEnd::SetUp();
+    }
+    void TearDown() override {
+        router.reset();
+        installPersistedAppState(nullptr);
+        ScreenEndToEnd::TearDown();
+    }
     QStringList clientesShown() const {
         auto *model = qobject_cast<CadastroClientesModel *>(router->currentPageModel());
         QStringList out;
@@ -43,12 +55,16 @@ protected:
         QQuickItem *text = item ? item->findChild<QQuickItem *>(QStringLiteral("tileContagem")) : nullptr;
         return text ? text->property("text").toString() : QString();
     }
+
+    test::SeedSession sessao;
 };
 
-// Off until the counts are seen after sync in the running app: the menu never shows the seed's 30 products here.
+// Off until the client list shows the synced client after the manager's PIN: the counts pass since the session is
+// installed, but the list stays empty here (not diagnosed yet).
 TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTheClients) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
+    sessao.token = session.token;
     test::SyncTerminal sync(backOffice, session);
     sync.connect();
     ASSERT_TRUE(test::waitUntil([&] {
@@ -108,10 +124,11 @@ TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManager
     EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);
 }
 
-// Off with the one above: the synced clients are not listed yet in this run.
+// Off with the one above: the first load lists the seed's client, the second one never shows the added client.
 TEST_F(CadastrosEndToEnd, DISABLED_aClientAddedDuringTheWaitAfterASaveShowsOnTheSecondLoad) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
+    sessao.token = session.token;
     test::SyncTerminal sync(backOffice, session);
     sync.connect();
     ASSERT_TRUE(test::waitUntil([&] {
