@@ -23,6 +23,7 @@
 #include "ui/gate/protected_gate.h"
 #include "ui/overlays/notifier.h"
 #include "ui/ui_window.h"
+#include "unit/core/print/print_http_stack.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -63,7 +64,9 @@ protected:
         ASSERT_FALSE(session.token.isEmpty());
         sessao.token = session.token;
         installPersistedAppState(&sessao);
-        Environment::load({{QStringLiteral("BACKEND_BASE_URL"), backOffice.url(QStringLiteral("/api/v1"))}});
+        // The receipt's contingency block links to the back office's consultation page, so the whole
+        // configuration the terminal is started with is loaded, not only the API's address.
+        Environment::load(parseDotEnv(backOffice.environment()));
         TovraAppServices::setConnectivityService(std::make_shared<SempreOnline>());
         ThermalPrinterProvider::configure({});
         TovraAppState::markNotLoaded();
@@ -131,6 +134,8 @@ protected:
     }
 
     test::BackOfficePeer backOffice;
+    // The DANFE request goes through the authenticated stack, which signs it with the app's headers.
+    test::SharedHttpStack httpStack{nullptr};
     test::BackOfficeSession session;
     test::SeedSession sessao;
     test::UiWindow ui;
@@ -275,7 +280,8 @@ TEST_F(ExtratoVendaEndToEnd, DISABLED_fromTheHistoryReprintsPrintsTheNoteCorrect
     ASSERT_NE(ui.waitFor("cancelarNotaModal"), nullptr);
     ui.typeInto("justificativaField", QStringLiteral("Cliente desistiu da compra"));
     ui.tapNamed("confirmarButton");
-    EXPECT_EQ(esperaAviso(), QStringLiteral("Cancelamento em andamento | Cancelamento solicitado"));
+    EXPECT_EQ(esperaAviso(), QStringLiteral("Cancelamento em andamento | Solicitação de cancelamento enviada com sucesso, "
+                                            "aguarde alguns segundos..."));
     const QList<QJsonObject> cancelamentos =
         backOffice.logOf(QStringLiteral("POST ") + kVendas + id + QStringLiteral("/cancelar-nota"));
     ASSERT_EQ(cancelamentos.size(), 1);
