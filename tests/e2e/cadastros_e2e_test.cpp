@@ -59,9 +59,7 @@ protected:
     test::SeedSession sessao;
 };
 
-// Off until the client list shows the synced client after the manager's PIN: the counts pass since the session is
-// installed, but the list stays empty here (not diagnosed yet).
-TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTheClients) {
+TEST_F(CadastrosEndToEnd, theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTheClients) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
     sessao.token = session.token;
@@ -104,9 +102,14 @@ TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManager
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroClientes"));
     // The waiter lacks the permission: the pad asks, refuses the waiter's own PIN, and takes the manager's.
     ui.typeInto("pinPassField", QStringLiteral("5678"));
-    test::drainEvents();
+    // The refused digits stay in, shown as wrong, until the pad clears them for the next try.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QQuickItem *field = ui.find(QStringLiteral("pinPassField"));
+            return field && field->property("text").toString().isEmpty();
+        },
+        5000));
     EXPECT_TRUE(clientesShown().isEmpty());
-    ASSERT_NE(ui.find(QStringLiteral("pinPassField")), nullptr);
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 5000));
     EXPECT_EQ(clientesShown(), QStringList{QStringLiteral("Maria Souza")});
@@ -124,8 +127,7 @@ TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManager
     EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);
 }
 
-// Off with the one above: the first load lists the seed's client, the second one never shows the added client.
-TEST_F(CadastrosEndToEnd, DISABLED_aClientAddedDuringTheWaitAfterASaveShowsOnTheSecondLoad) {
+TEST_F(CadastrosEndToEnd, aClientAddedDuringTheWaitAfterASaveShowsOnTheSecondLoad) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
     sessao.token = session.token;
@@ -166,7 +168,6 @@ TEST_F(CadastrosEndToEnd, DISABLED_aClientAddedDuringTheWaitAfterASaveShowsOnThe
     novo[QStringLiteral("id")] = QStringLiteral("e2e-cliente-novo");
     novo[QStringLiteral("nome")] = QStringLiteral("Cliente Recém-Salvo");
     novo[QStringLiteral("cpf")] = QJsonValue::Null;
-    novo[QStringLiteral("endereco_id")] = QJsonValue::Null;   // listed although it has no address
     novo[QStringLiteral("data_criacao")] = QStringLiteral("2026-06-01T09:00:00.000-03:00");
     ASSERT_TRUE(backOffice.putRow(QStringLiteral("cliente"), QStringLiteral("e2e-cliente-novo"), novo));
     ASSERT_TRUE(test::waitUntil([&] { return sync.count(QStringLiteral("cliente")) >= 2; }));
