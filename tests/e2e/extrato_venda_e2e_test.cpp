@@ -147,9 +147,7 @@ protected:
     QQuickItem *stack = nullptr;
 };
 
-// Off until the reprint reaches the synced printer's sink: it ends in "Verifique a conexão com a impressora e
-// tente novamente" here (not diagnosed yet); the steps after it have not run.
-TEST_F(ExtratoVendaEndToEnd, DISABLED_fromTheHistoryReprintsPrintsTheNoteCorrectsAndCancelsIt) {
+TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCancelsIt) {
     // The fiscal mode is switched on in the back office before the terminal first syncs.
     QJsonObject preferencias = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
     preferencias[QStringLiteral("fiscal_ativo")] = 1;
@@ -269,7 +267,7 @@ TEST_F(ExtratoVendaEndToEnd, DISABLED_fromTheHistoryReprintsPrintsTheNoteCorrect
     ASSERT_EQ(correcoes.size(), 1);
     EXPECT_EQ(correcoes.first().value(QStringLiteral("body")).toObject(), (QJsonObject{{QStringLiteral("numero"), 1001}}));
     EXPECT_TRUE(test::waitUntil([&] {
-        return backOffice.row(QStringLiteral("venda"), id).value(QStringLiteral("cliente_id")).toString() == kCliente;
+        return backOffice.row(QStringLiteral("venda"), id).value(QStringLiteral("client_id")).toString() == kCliente;
     })) << "o cliente da correção não subiu com a venda";
     fechaAviso();
 
