@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -394,7 +395,8 @@ TEST_F(BackOfficeRunning, theFiscalRoutesIssueAnUploadedFinishedSaleAndAnswerAsS
     const HttpAnswer danfe = backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=58"), QByteArray(),
                                              session.authorization());
     EXPECT_EQ(danfe.status, 200);
-    EXPECT_TRUE(danfe.body.startsWith("\x89PNG"));
+    // The printer decodes it whole, so the signature alone is not enough.
+    EXPECT_FALSE(QImage::fromData(danfe.body, "PNG").isNull());
     EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), session.authorization()).status, 400);
     EXPECT_EQ(backOffice.call("PATCH", vendas + QStringLiteral("v-fiscal"), QByteArray(R"({"solicitarEmissaoFiscal":true})"),
                               session.authorization()).status,

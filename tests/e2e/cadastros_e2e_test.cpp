@@ -6,9 +6,11 @@
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
 #include "e2e/screen_end_to_end.h"
+#include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
 #include "pages/geral/cadastros/cadastros_model.h"
+#include "shared/helpers/persisted_app_state.h"
 #include "shared/async/virtual_time.h"
 #include "support/wait_until.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
@@ -31,6 +33,16 @@ const QString kClienteDoSeed = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c
 
 class CadastrosEndToEnd : public test::ScreenEndToEnd {
 protected:
+    // The registries are read for the logged-in company, as in the app after its login.
+    void SetUp() override {
+        installPersistedAppState(&sessao);
+        ScreenEndToEnd::SetUp();
+    }
+    void TearDown() override {
+        router.reset();
+        installPersistedAppState(nullptr);
+        ScreenEndToEnd::TearDown();
+    }
     QStringList clientesShown() const {
         auto *model = qobject_cast<CadastroClientesModel *>(router->currentPageModel());
         QStringList out;
@@ -43,12 +55,14 @@ protected:
         QQuickItem *text = item ? item->findChild<QQuickItem *>(QStringLiteral("tileContagem")) : nullptr;
         return text ? text->property("text").toString() : QString();
     }
+
+    test::SeedSession sessao;
 };
 
-// Off until the counts are seen after sync in the running app: the menu never shows the seed's 30 products here.
-TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTheClients) {
+TEST_F(CadastrosEndToEnd, theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTheClients) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
+    sessao.token = session.token;
     test::SyncTerminal sync(backOffice, session);
     sync.connect();
     ASSERT_TRUE(test::waitUntil([&] {
@@ -88,9 +102,14 @@ TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManager
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroClientes"));
     // The waiter lacks the permission: the pad asks, refuses the waiter's own PIN, and takes the manager's.
     ui.typeInto("pinPassField", QStringLiteral("5678"));
-    test::drainEvents();
+    // The refused digits stay in, shown as wrong, until the pad clears them for the next try.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QQuickItem *field = ui.find(QStringLiteral("pinPassField"));
+            return field && field->property("text").toString().isEmpty();
+        },
+        5000));
     EXPECT_TRUE(clientesShown().isEmpty());
-    ASSERT_NE(ui.find(QStringLiteral("pinPassField")), nullptr);
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 5000));
     EXPECT_EQ(clientesShown(), QStringList{QStringLiteral("Maria Souza")});
@@ -108,10 +127,10 @@ TEST_F(CadastrosEndToEnd, DISABLED_theMenuCountsTheSeedAndAWaiterNeedsTheManager
     EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);
 }
 
-// Off with the one above: the synced clients are not listed yet in this run.
-TEST_F(CadastrosEndToEnd, DISABLED_aClientAddedDuringTheWaitAfterASaveShowsOnTheSecondLoad) {
+TEST_F(CadastrosEndToEnd, aClientAddedDuringTheWaitAfterASaveShowsOnTheSecondLoad) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
+    sessao.token = session.token;
     test::SyncTerminal sync(backOffice, session);
     sync.connect();
     ASSERT_TRUE(test::waitUntil([&] {
@@ -149,7 +168,6 @@ TEST_F(CadastrosEndToEnd, DISABLED_aClientAddedDuringTheWaitAfterASaveShowsOnThe
     novo[QStringLiteral("id")] = QStringLiteral("e2e-cliente-novo");
     novo[QStringLiteral("nome")] = QStringLiteral("Cliente Recém-Salvo");
     novo[QStringLiteral("cpf")] = QJsonValue::Null;
-    novo[QStringLiteral("endereco_id")] = QJsonValue::Null;   // listed although it has no address
     novo[QStringLiteral("data_criacao")] = QStringLiteral("2026-06-01T09:00:00.000-03:00");
     ASSERT_TRUE(backOffice.putRow(QStringLiteral("cliente"), QStringLiteral("e2e-cliente-novo"), novo));
     ASSERT_TRUE(test::waitUntil([&] { return sync.count(QStringLiteral("cliente")) >= 2; }));

@@ -113,8 +113,7 @@ TEST_F(CadastroListsPages, theMenuCountsThenAClientIsSearchedAndOpened) {
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoCliente"));
 }
 
-// Off until it types through the keyboard without QTest's ASCII-only key table (it aborts on "ê").
-TEST_F(CadastroListsPages, DISABLED_complementAndUserRowsShowTheirMarks) {
+TEST_F(CadastroListsPages, complementAndUserRowsShowTheirMarks) {
     putComplementoPrecificado(QStringLiteral("k1"), QStringLiteral("Abacaxi"), QStringLiteral("Em calda"), 1234.5,
                               QStringLiteral("diminui"));
     router->goNamed(QStringLiteral("CadastroComplementos"), usuarios(test::kGarcom, test::kAdmin));

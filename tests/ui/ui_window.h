@@ -47,7 +47,15 @@ public:
         tapNamed(name);
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(window, Qt::Key_Backspace);
-        for (const char c : keys.toLatin1()) QTest::keyClick(window, c);
+        for (const QChar c : keys) {
+            // QTest's key table knows ASCII only and aborts on anything else ("ê"): those letters go as the
+            // text of a key event, as an input method delivers them.
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(window, char(c.unicode()));
+            } else {
+                QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     }
     /// The text of the named item as shown now; empty when it is not shown.
     [[nodiscard]] QString textOf(const char *name) const {

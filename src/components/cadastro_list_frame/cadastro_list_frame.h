@@ -3,9 +3,11 @@
 #include "app_kit/app_router.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/nav/screen_services.h"
+#include "shared/errors/errors.h"
 #include "ui/gate/protected_gate.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
@@ -76,6 +78,11 @@ public:
     [[nodiscard]] bool isLatest(quint64 ticket) const { return ticket == m_lastTicket; }
     /// A failed load: the sheet "Erro ao carregar a lista" with its text; the rows shown stay.
     [[nodiscard]] QCoro::Task<> showLoadFailure(QString text);
+    /// One load of the list's rows: `apply` gets them when this is still the latest load. A failure shows
+    /// its sheet, keeps the rows and gives false; a load a newer one overtook (or whose page went away)
+    /// shows nothing, not even its failure, and gives true. `listing` must already be started by the caller.
+    template <typename Rows, typename Apply>
+    [[nodiscard]] QCoro::Task<bool> load(QCoro::Task<Rows> listing, Apply apply);
 
     /// How a list opens its form.
     struct OpenForm {
@@ -113,5 +120,27 @@ private:
     bool m_delayedReloadRan = false;
     bool m_abrindo = false;
 };
+
+template <typename Rows, typename Apply>
+QCoro::Task<bool> CadastroListFrame::load(QCoro::Task<Rows> listing, Apply apply) {
+    // The frame is the page's child: once it is gone, so is whatever `apply` writes to.
+    QPointer<CadastroListFrame> self(this);
+    const quint64 ticket = beginLoad();
+    std::optional<Rows> rows;
+    QString failure;
+    try {
+        rows = co_await std::move(listing);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self || !isLatest(ticket)) co_return true;
+    if (!rows) {
+        QCoro::Task<> sheet = showLoadFailure(failure);
+        co_await std::move(sheet);
+        co_return false;
+    }
+    apply(std::move(*rows));
+    co_return true;
+}
 
 } // namespace pdv

@@ -20,6 +20,8 @@
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/shared/domain/documento_cpf_cnpj.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
+#include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
+#include "pages/venda/sales_widgets/search_client/search_client_model.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
@@ -242,12 +244,22 @@ ExtratoVendaActions extratoVendaActions(const AppDatabaseSource &databases, cons
 }
 
 ExtratoVendaServices extratoVendaServices(Router &router, const ScreenServices &screens) {
+    ClienteEscolhaServices clientes;
+    // The correction's client comes from the same picker the payment uses; without a window's dialogs the
+    // picker button does nothing.
+    if (screens.dialogs) {
+        const SearchClientServices busca{screens.clock,    screens.scheduler, screens.databases,
+                                         *screens.dialogs, screens.notifier,  novoClienteIndisponivel};
+        clientes.pesquisar = [busca](std::optional<VendaEntityStruct> venda) {
+            return openSearchClient(busca, std::move(venda));
+        };
+    }
     return ExtratoVendaServices{.clock = screens.clock,
                                 .router = router,
                                 .notifier = screens.notifier,
                                 .databases = screens.databases,
                                 .actions = extratoVendaActions(screens.databases, screens.clock),
-                                .clientes = {},
+                                .clientes = std::move(clientes),
                                 .isFiscalAtivo = &TovraAppState::isFiscalAtivo,
                                 .codigoTerminal = &TovraAppState::codigoTerminal};
 }

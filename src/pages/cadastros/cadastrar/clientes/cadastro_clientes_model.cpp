@@ -52,28 +52,13 @@ CadastroClientesModel::~CadastroClientesModel() = default;
 void CadastroClientesModel::start() { m_frame->start(); }
 
 QCoro::Task<bool> CadastroClientesModel::load(QString search) {
-    QPointer<CadastroClientesModel> self(this);
-    const quint64 ticket = m_frame->beginLoad();
-    std::vector<ClienteEntityStruct> clientes;
-    QString failure;
-    try {
-        QCoro::Task<std::vector<ClienteEntityStruct>> listing =
-            clientesListAction(m_services.databases, std::move(search));
-        clientes = co_await std::move(listing);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    // A load that a newer one overtook shows nothing, not even its failure.
-    if (!self || !m_frame->isLatest(ticket)) co_return true;
-    if (!failure.isEmpty()) {
-        QCoro::Task<> sheet = m_frame->showLoadFailure(failure);
-        co_await std::move(sheet);
-        co_return false;
-    }
-    m_clientes->reset(std::move(clientes));
-    m_carregada = true;
-    Q_EMIT clientesChanged();
-    co_return true;
+    QCoro::Task<std::vector<ClienteEntityStruct>> listing = clientesListAction(m_services.databases, std::move(search));
+    const auto apply = [this](std::vector<ClienteEntityStruct> clientes) {
+        m_clientes->reset(std::move(clientes));
+        m_carregada = true;
+        Q_EMIT clientesChanged();
+    };
+    return m_frame->load(std::move(listing), apply);
 }
 
 QCoro::Task<> CadastroClientesModel::reload(QString search) {

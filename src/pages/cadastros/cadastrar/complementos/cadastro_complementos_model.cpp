@@ -104,28 +104,14 @@ QCoro::Task<bool> CadastroComplementosModel::loadVisit() {
 }
 
 QCoro::Task<bool> CadastroComplementosModel::load(QString search, std::optional<bool> ativo) {
-    QPointer<CadastroComplementosModel> self(this);
-    const quint64 ticket = m_frame->beginLoad();
-    std::vector<ComplementoEntityStruct> complementos;
-    QString failure;
-    try {
-        QCoro::Task<std::vector<ComplementoEntityStruct>> listing =
-            complementosListAction(m_services.databases, std::move(search), ativo);
-        complementos = co_await std::move(listing);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    // A load that a newer one overtook shows nothing, not even its failure.
-    if (!self || !m_frame->isLatest(ticket)) co_return true;
-    if (!failure.isEmpty()) {
-        QCoro::Task<> sheet = m_frame->showLoadFailure(failure);
-        co_await std::move(sheet);
-        co_return false;
-    }
-    m_complementos->reset(std::move(complementos));
-    m_carregada = true;
-    Q_EMIT complementosChanged();
-    co_return true;
+    QCoro::Task<std::vector<ComplementoEntityStruct>> listing =
+        complementosListAction(m_services.databases, std::move(search), ativo);
+    const auto apply = [this](std::vector<ComplementoEntityStruct> complementos) {
+        m_complementos->reset(std::move(complementos));
+        m_carregada = true;
+        Q_EMIT complementosChanged();
+    };
+    return m_frame->load(std::move(listing), apply);
 }
 
 QCoro::Task<> CadastroComplementosModel::reload(QString search, std::optional<bool> ativo) {

@@ -72,27 +72,13 @@ QString CadastroGruposModel::quantidadeTexto() const {
 void CadastroGruposModel::start() { m_frame->start(); }
 
 QCoro::Task<bool> CadastroGruposModel::load(QString search) {
-    QPointer<CadastroGruposModel> self(this);
-    const quint64 ticket = m_frame->beginLoad();
-    std::vector<GrupoProdutoEntityStruct> grupos;
-    QString failure;
-    try {
-        QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listing =
-            grupoProdutosListAction(m_services.databases, std::move(search), false);
-        grupos = co_await std::move(listing);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    // A load that a newer one overtook shows nothing, not even its failure.
-    if (!self || !m_frame->isLatest(ticket)) co_return true;
-    if (!failure.isEmpty()) {
-        QCoro::Task<> sheet = m_frame->showLoadFailure(failure);
-        co_await std::move(sheet);
-        co_return false;
-    }
-    m_grupos->reset(std::move(grupos));
-    Q_EMIT gruposChanged();
-    co_return true;
+    QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listing =
+        grupoProdutosListAction(m_services.databases, std::move(search), false);
+    const auto apply = [this](std::vector<GrupoProdutoEntityStruct> grupos) {
+        m_grupos->reset(std::move(grupos));
+        Q_EMIT gruposChanged();
+    };
+    return m_frame->load(std::move(listing), apply);
 }
 
 QCoro::Task<> CadastroGruposModel::reload(QString search) {

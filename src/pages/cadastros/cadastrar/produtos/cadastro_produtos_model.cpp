@@ -60,35 +60,22 @@ QVariantMap CadastroProdutosModel::animacao(const QString &name) const {
 void CadastroProdutosModel::start() { m_frame->start(); }
 
 QCoro::Task<bool> CadastroProdutosModel::loadProdutos() {
-    QPointer<CadastroProdutosModel> self(this);
-    const quint64 ticket = m_frame->beginLoad();
-    std::vector<ProdutoEntityStruct> produtos;
-    QString failure;
-    try {
-        QCoro::Task<std::vector<ProdutoEntityStruct>> listing =
-            produtosListAction(m_services.databases, QString(), QString(), std::nullopt, std::nullopt);
-        produtos = co_await std::move(listing);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    // A load that a newer one overtook shows nothing, not even its failure.
-    if (!self || !m_frame->isLatest(ticket)) co_return true;
-    if (!failure.isEmpty()) {
-        QCoro::Task<> sheet = m_frame->showLoadFailure(failure);
-        co_await std::move(sheet);
-        co_return false;
-    }
-    m_produtos = std::move(produtos);
-    Q_EMIT produtosChanged();
-    if (m_internetVerificada) co_return true;
-    m_internetVerificada = true;
-    try {
-        if (m_services.checkInternet) m_online = m_services.checkInternet();
-    } catch (const std::exception &e) {
-        LogService::w(QStringLiteral("(%1): sem o estado da conexão: %2").arg(kProdutosTag, errorText(e)));
-    }
-    Q_EMIT onlineChanged();
-    co_return true;
+    QCoro::Task<std::vector<ProdutoEntityStruct>> listing =
+        produtosListAction(m_services.databases, QString(), QString(), std::nullopt, std::nullopt);
+    const auto apply = [this](std::vector<ProdutoEntityStruct> produtos) {
+        m_produtos = std::move(produtos);
+        Q_EMIT produtosChanged();
+        // The connection is asked once per visit, after the first load that worked.
+        if (m_internetVerificada) return;
+        m_internetVerificada = true;
+        try {
+            if (m_services.checkInternet) m_online = m_services.checkInternet();
+        } catch (const std::exception &e) {
+            LogService::w(QStringLiteral("(%1): sem o estado da conexão: %2").arg(kProdutosTag, errorText(e)));
+        }
+        Q_EMIT onlineChanged();
+    };
+    return m_frame->load(std::move(listing), apply);
 }
 
 } // namespace pdv

@@ -58,29 +58,15 @@ CadastroUsuariosModel::~CadastroUsuariosModel() = default;
 void CadastroUsuariosModel::start() { m_frame->start(); }
 
 QCoro::Task<bool> CadastroUsuariosModel::load(QString search) {
-    QPointer<CadastroUsuariosModel> self(this);
-    const quint64 ticket = m_frame->beginLoad();
-    std::vector<UsuarioPdvEntityStruct> usuarios;
-    QString failure;
-    try {
-        QCoro::Task<std::vector<UsuarioPdvEntityStruct>> listing =
-            usuariosPdvListAction(m_services.databases, std::move(search));
-        usuarios = co_await std::move(listing);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    // A load that a newer one overtook shows nothing, not even its failure.
-    if (!self || !m_frame->isLatest(ticket)) co_return true;
-    if (!failure.isEmpty()) {
-        QCoro::Task<> sheet = m_frame->showLoadFailure(failure);
-        co_await std::move(sheet);
-        co_return false;
-    }
-    // Passwords are never needed by the list, and a row's record travels to the form.
-    for (UsuarioPdvEntityStruct &usuario : usuarios) usuario.setPassword(std::nullopt);
-    m_usuarios->reset(std::move(usuarios));
-    Q_EMIT usuariosChanged();
-    co_return true;
+    QCoro::Task<std::vector<UsuarioPdvEntityStruct>> listing =
+        usuariosPdvListAction(m_services.databases, std::move(search));
+    const auto apply = [this](std::vector<UsuarioPdvEntityStruct> usuarios) {
+        // Passwords are never needed by the list, and a row's record travels to the form.
+        for (UsuarioPdvEntityStruct &usuario : usuarios) usuario.setPassword(std::nullopt);
+        m_usuarios->reset(std::move(usuarios));
+        Q_EMIT usuariosChanged();
+    };
+    return m_frame->load(std::move(listing), apply);
 }
 
 QCoro::Task<> CadastroUsuariosModel::reload(QString search) {
