@@ -15,6 +15,7 @@
 #include "shared/helpers/decimal.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/model_dialog.h"
 #include "ui/gate/remembering_authorizer.h"
 #include "ui/overlays/notifier.h"
 
@@ -279,19 +280,9 @@ void TaxasVendaModel::setBusy(bool busy) {
 }
 
 QCoro::Task<std::optional<VendaEntityStruct>> openTaxasVenda(VendaAjusteServices services, VendaEntityStruct venda) {
-    QPointer<TaxasVendaModel> model = new TaxasVendaModel(services, std::move(venda));
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.data())}};
-    const QUrl file(QStringLiteral("qrc:/Pdv/components/taxas_venda/TaxasVendaWidget.qml"));
-    QCoro::Task<QVariant> shown = services.dialogs.custom(file, properties);
-    const QVariant closedWith = co_await std::move(shown);
-    std::optional<VendaEntityStruct> result;
-    if (model) {
-        if (closedWith.isValid()) result = model->resultado();
-        // The dialog's view lets go of the model when it is deleted, which is queued as well.
-        model->deleteLater();
-    }
-    co_return result;
+    return openOverModel(services.dialogs, QUrl(QStringLiteral("qrc:/Pdv/components/taxas_venda/TaxasVendaWidget.qml")),
+                         new TaxasVendaModel(services, std::move(venda)),
+                         [](const TaxasVendaModel &model) { return model.resultado(); });
 }
 
 } // namespace pdv

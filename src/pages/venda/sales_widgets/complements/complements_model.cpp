@@ -12,6 +12,7 @@
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/model_dialog.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -371,19 +372,10 @@ void ComplementsModel::cancelar() {
 QCoro::Task<std::optional<VendaEntityStruct>>
 openComplements(ComplementsServices services, std::vector<GrupoComplementosEntityStruct> grupos,
                 VendaEntityStruct venda, ProdutoLancadoEntityStruct produtoLancado) {
-    QPointer<ComplementsModel> model =
-        new ComplementsModel(services, std::move(grupos), std::move(venda), std::move(produtoLancado));
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.data())}};
-    const QUrl file(QStringLiteral("qrc:/Pdv/pages/venda/sales_widgets/complements/ComplementsWidget.qml"));
-    QCoro::Task<QVariant> shown = services.dialogs.custom(file, properties);
-    const QVariant closedWith = co_await std::move(shown);
-    std::optional<VendaEntityStruct> result;
-    if (model) {
-        if (closedWith.isValid()) result = model->vendaAtualizada();
-        model->deleteLater();
-    }
-    co_return result;
+    return openOverModel(
+        services.dialogs, QUrl(QStringLiteral("qrc:/Pdv/pages/venda/sales_widgets/complements/ComplementsWidget.qml")),
+        new ComplementsModel(services, std::move(grupos), std::move(venda), std::move(produtoLancado)),
+        [](const ComplementsModel &model) { return model.vendaAtualizada(); });
 }
 
 } // namespace pdv

@@ -14,6 +14,7 @@
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/model_dialog.h"
 #include "ui/gate/remembering_authorizer.h"
 #include "ui/overlays/notifier.h"
 
@@ -557,21 +558,12 @@ void ModificaProdutoLancadoModel::setConfirmando(bool busy) {
 QCoro::Task<std::optional<VendaEntityStruct>>
 openModificaProdutoLancado(ModificaProdutoLancadoServices services, VendaEntityStruct venda,
                            ProdutoLancadoEntityStruct produto) {
-    QPointer<ModificaProdutoLancadoModel> model =
-        new ModificaProdutoLancadoModel(services, std::move(venda), std::move(produto));
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.data())}};
-    const QUrl file(
-        QStringLiteral("qrc:/Pdv/pages/venda/sales_widgets/modifica_produto_lancado/ModificaProdutoLancadoWidget.qml"));
-    QCoro::Task<QVariant> shown = services.dialogs.custom(file, properties);
-    const QVariant closedWith = co_await std::move(shown);
-    std::optional<VendaEntityStruct> result;
-    if (model) {
-        if (closedWith.isValid()) result = model->resultado();
-        // The dialog's view lets go of the model when it is deleted, which is queued as well.
-        model->deleteLater();
-    }
-    co_return result;
+    return openOverModel(
+        services.dialogs,
+        QUrl(QStringLiteral(
+            "qrc:/Pdv/pages/venda/sales_widgets/modifica_produto_lancado/ModificaProdutoLancadoWidget.qml")),
+        new ModificaProdutoLancadoModel(services, std::move(venda), std::move(produto)),
+        [](const ModificaProdutoLancadoModel &model) { return model.resultado(); });
 }
 
 } // namespace pdv
