@@ -61,6 +61,8 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
         runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
     auto opened = openComplements({clock, host, databases}, grupos, venda, venda.produtosLancados().front());
     ui.waitFor("complementsSheet");
+    // The sheet shows before its list has made the first row, which a loaded machine can delay.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("complementoNome0").isEmpty(); }, 3000));
     EXPECT_EQ(ui.textOf("complementoNome0"), QStringLiteral("Bacon"));
     EXPECT_EQ(ui.textOf("complementoPreco0"), QStringLiteral("+ 2.5"));
     EXPECT_EQ(ui.find(QStringLiteral("complementoBadge0")), nullptr);
