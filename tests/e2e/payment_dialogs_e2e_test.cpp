@@ -1,0 +1,172 @@
+// The payment screen's bill and adjustment dialogs end to end over a real window, on the seed synced from the
+// loopback back office: the bill opened from the bar's "Conta" printed on the back office's printer sink and
+// refused by it once the sink is switched off; the sale's increase and discount authorised by the manager's
+// PIN and the seed's fees launched through the bar's menu, the sale finished and read back from app.db.
+#include "e2e/payment_screen_end_to_end.h"
+#include "support/escpos_decoder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The Pdv module's plugin is imported once for this executable, in sales_widgets_e2e_test.cpp.
+
+namespace pdv::payment_dialogs_e2e_test {
+namespace {
+
+// The seed's fees: a 10 % service fee and a R$ 15,00 cover charge.
+const QString kTaxaServico = QStringLiteral("ecc5d778-1ff6-5d0c-894a-d0ea73d3ecfe");
+const QString kCouvert = QStringLiteral("2df2b51a-e079-5685-9e69-24de361e8795");
+
+class PaymentDialogsEndToEnd : public test::PaymentScreenEndToEnd {
+protected:
+    /// The picker's row of the printer of that name, chosen by a tap.
+    void escolheImpressora(const QString &nome) {
+        ASSERT_NE(ui.waitFor("impressoraRow0"), nullptr);
+        for (int i = 0;; ++i) {
+            QQuickItem *linha = ui.find(QStringLiteral("impressoraRow%1").arg(i));
+            ASSERT_NE(linha, nullptr) << "impressora fora da lista: " << nome.toStdString();
+            const auto *rotulo = linha->findChild<QQuickItem *>(QStringLiteral("impressoraNome"));
+            if (rotulo && rotulo->property("text").toString() == nome) {
+                ui.tap(linha);
+                return;
+            }
+        }
+    }
+    /// The job the sink received, as the printer would print it.
+    QString impresso(const QString &impressora, int index) const {
+        const QJsonArray jobs = backOffice.printerJobs(impressora);
+        if (jobs.size() <= index) return {};
+        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
+        return file.open(QIODevice::ReadOnly) ? test::decodeEscPos(file.readAll()) : QString();
+    }
+    bool mostra(const char *name, const QString &text) {
+        return QTest::qWaitFor([&] { return ui.textOf(name) == text; }, 5000);
+    }
+};
+
+TEST_F(PaymentDialogsEndToEnd, theBillPrintsOnTheChosenSinkAndKeepsThePickerWhenTheSinkIsOff) {
+    const QString bar = QStringLiteral("Bar");
+    ASSERT_NO_FATAL_FAILURE(abrePagamento(vendaBalcao(usuario(test::kAna), {"Feijoada", "Café expresso"})));
+
+    ASSERT_NO_FATAL_FAILURE(tocaBarra(QStringLiteral("Conta")));
+    ASSERT_NE(ui.waitFor("contaVenda"), nullptr);
+    EXPECT_EQ(ui.textOf("contaTotal"), QStringLiteral("R$ 50,00"));
+
+    // Detailed, on the bar's printer: the sink gets the bill, the sheet tells it, its cross closes the picker.
+    ui.tapNamed("contaImprimir");
+    ASSERT_NE(ui.waitFor("selectPrinterFromList"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(escolheImpressora(bar));
+    ui.tapNamed("detalhadaButton");
+    ui.tapNamed("imprimirButton");
+    EXPECT_EQ(esperaAviso(), QStringLiteral("Sucesso | Pedido impresso com sucesso"));
+    ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(bar).size() == 1; }, 10'000));
+    const QString conta = impresso(bar, 0);
+    EXPECT_TRUE(conta.contains(QStringLiteral("Feijoada"))) << conta.toStdString();
+    EXPECT_TRUE(conta.contains(QStringLiteral("Café expresso"))) << conta.toStdString();
+    EXPECT_NE(ui.find(QStringLiteral("selectPrinterFromList")), nullptr);   // until the sheet is closed
+    fechaAviso();
+    EXPECT_TRUE(fechou("selectPrinterFromList"));
+    EXPECT_NE(ui.find(QStringLiteral("contaVenda")), nullptr);
+
+    // The same printer switched off: the failure is told and the picker stays for another try.
+    ASSERT_TRUE(backOffice.setPrinterMode(bar, QStringLiteral("refuse")));
+    ui.tapNamed("contaImprimir");
+    ASSERT_NE(ui.waitFor("selectPrinterFromList"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(escolheImpressora(bar));
+    ui.tapNamed("imprimirButton");
+    EXPECT_EQ(esperaAviso(),
+              QStringLiteral("Erro ao imprimir pedido | Verifique a conexão com a impressora e tente novamente"));
+    fechaAviso();
+    EXPECT_NE(ui.find(QStringLiteral("selectPrinterFromList")), nullptr);
+    EXPECT_NE(ui.find(QStringLiteral("contaVenda")), nullptr);
+    EXPECT_EQ(backOffice.printerJobs(bar).size(), 1);
+
+    ui.tapNamed("cancelarButton");
+    EXPECT_TRUE(fechou("selectPrinterFromList"));
+    ui.tapNamed("contaCancelar");
+    EXPECT_TRUE(fechou("contaVenda"));
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("PagamentoInicio"));
+    EXPECT_TRUE(reporter.falhas.isEmpty()) << reporter.falhas.join(u'\n').toStdString();
+}
+
+TEST_F(PaymentDialogsEndToEnd, aSupervisorsIncreaseAndDiscountAndTheSeedsFeesAreStoredWithTheFinishedSale) {
+    // The waiter's sale of 100,00: the waiter may launch fees but not change the sale's price.
+    const VendaPtr aberta = vendaBalcao(usuario(test::kBruno),
+                                        {"Feijoada", "Hambúrguer da casa", "Pudim de leite", "Café expresso"});
+    ASSERT_NO_FATAL_FAILURE(abrePagamento(aberta));
+
+    // 10 % more and R$ 15,00 off, confirmed by Enter; one PIN of the manager authorises both.
+    ASSERT_NO_FATAL_FAILURE(tocaMenu(2));
+    ASSERT_NE(ui.waitFor("descontoAcrescimoVenda"), nullptr);
+    ui.tapNamed("acrescimoField");
+    for (const char c : {'1', '0'}) QTest::keyClick(ui.window, c);
+    ui.tapNamed("descontoTipo");
+    ASSERT_TRUE(mostra("descontoLabel", QStringLiteral("Valor fixo (R$)")));
+    ui.tapNamed("descontoField");
+    for (const char c : {'1', '5'}) QTest::keyClick(ui.window, c);
+    EXPECT_TRUE(mostra("resumoAcrescimos", QStringLiteral("R$ 10,00")));
+    EXPECT_TRUE(mostra("resumoDescontos", QStringLiteral("R$ 15,00")));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ASSERT_NE(ui.waitFor("pinPassModal"), nullptr);
+    ui.typeInto("pinPassField", QStringLiteral("1234"));
+    ASSERT_TRUE(fechou("descontoAcrescimoVenda"));
+    EXPECT_EQ(ui.find(QStringLiteral("pinPassModal")), nullptr);
+
+    // The service fee switched on and the cover charge tapped twice, then "Salvar".
+    ASSERT_NO_FATAL_FAILURE(tocaMenu(1));
+    ASSERT_NE(ui.waitFor("taxasVenda"), nullptr);
+    const QByteArray servico = (QStringLiteral("switch_") + kTaxaServico).toLatin1();
+    const QByteArray couvert = (QStringLiteral("fixa_") + kCouvert).toLatin1();
+    ASSERT_NE(ui.waitFor(servico.constData()), nullptr);
+    EXPECT_EQ(ui.textOf("percentualTexto"), QStringLiteral("10%"));
+    ui.tapNamed(servico.constData());
+    EXPECT_TRUE(mostra("totalPercentuais", QStringLiteral("R$ 10,00")));
+    ui.tapNamed(couvert.constData());
+    EXPECT_TRUE(mostra("fixaNome", QStringLiteral("1x Couvert artístico")));
+    ui.tapNamed(couvert.constData());
+    EXPECT_TRUE(mostra("fixaNome", QStringLiteral("2x Couvert artístico")));
+    EXPECT_EQ(ui.textOf("totalFixas"), QStringLiteral("R$ 30,00"));
+    EXPECT_EQ(ui.textOf("totalTaxas"), QStringLiteral("R$ 40,00"));
+    EXPECT_EQ(ui.find(QStringLiteral("pinPassModal")), nullptr);
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(fechou("taxasVenda"));
+
+    // 100 + 10 - 15 + 10 + 30 = 135,00 in cash.
+    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiroEFinaliza({"tecla1", "tecla3", "tecla5", "tecla0", "tecla0"}));
+
+    const auto venda = sync->connection()->selectFirst(
+        QStringLiteral("SELECT valor_final, total_acrescimo, tipo_acrescimo, valor_acrescimo, total_desconto, "
+                       "tipo_desconto, valor_desconto, data_finalizacao FROM venda WHERE id = ?"),
+        {aberta->id()});
+    ASSERT_TRUE(venda.has_value());
+    EXPECT_DOUBLE_EQ(venda->at(0).toReal(), 135.0);
+    EXPECT_DOUBLE_EQ(venda->at(1).toReal(), 10.0);
+    EXPECT_EQ(venda->at(2).toText(), QStringLiteral("porcentagem"));
+    EXPECT_DOUBLE_EQ(venda->at(3).toReal(), 0.1);
+    EXPECT_DOUBLE_EQ(venda->at(4).toReal(), 15.0);
+    EXPECT_EQ(venda->at(5).toText(), QStringLiteral("fixo"));
+    EXPECT_DOUBLE_EQ(venda->at(6).toReal(), 15.0);
+    EXPECT_FALSE(venda->at(7).toText().isEmpty());
+
+    const auto taxas = sync->connection()->select(
+        QStringLiteral("SELECT taxa_id, tipo, quantidade, valor_calculado, data_remocao FROM taxa_lancada "
+                       "WHERE venda_id = ? ORDER BY nome"),
+        {aberta->id()});
+    ASSERT_EQ(taxas.size(), 2u);
+    EXPECT_EQ(taxas[0].at(0).toText(), kCouvert);
+    EXPECT_EQ(taxas[0].at(1).toText(), QStringLiteral("fixo"));
+    EXPECT_EQ(taxas[0].at(2).toInt(), 2);
+    EXPECT_DOUBLE_EQ(taxas[0].at(3).toReal(), 30.0);
+    EXPECT_TRUE(taxas[0].at(4).isNull());
+    EXPECT_EQ(taxas[1].at(0).toText(), kTaxaServico);
+    EXPECT_EQ(taxas[1].at(1).toText(), QStringLiteral("percentual"));
+    EXPECT_EQ(taxas[1].at(2).toInt(), 1);
+    EXPECT_DOUBLE_EQ(taxas[1].at(3).toReal(), 10.0);
+    EXPECT_TRUE(taxas[1].at(4).isNull());
+}
+
+} // namespace
+} // namespace pdv::payment_dialogs_e2e_test
