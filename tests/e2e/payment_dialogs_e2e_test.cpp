@@ -64,8 +64,10 @@ TEST_F(PaymentDialogsEndToEnd, theBillPrintsOnTheChosenSinkAndKeepsThePickerWhen
     EXPECT_EQ(esperaAviso(), QStringLiteral("Sucesso | Pedido impresso com sucesso"));
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(bar).size() == 1; }, 10'000));
     const QString conta = impresso(bar, 0);
-    EXPECT_TRUE(conta.contains(QStringLiteral("Feijoada"))) << conta.toStdString();
-    EXPECT_TRUE(conta.contains(QStringLiteral("Café expresso"))) << conta.toStdString();
+    // A partial print of the open sale, not a reprint.
+    for (const char *linha : {"*** IMPRESSAO PARCIAL ***", "FEIJOADA", "CAFE EXPRESSO", "TOTAL REST.:"}) {
+        EXPECT_TRUE(conta.contains(QString::fromLatin1(linha))) << linha << "\n" << conta.toStdString();
+    }
     EXPECT_NE(ui.find(QStringLiteral("selectPrinterFromList")), nullptr);   // until the sheet is closed
     fechaAviso();
     EXPECT_TRUE(fechou("selectPrinterFromList"));
@@ -110,10 +112,10 @@ TEST_F(PaymentDialogsEndToEnd, aSupervisorsIncreaseAndDiscountAndTheSeedsFeesAre
     EXPECT_TRUE(mostra("resumoAcrescimos", QStringLiteral("R$ 10,00")));
     EXPECT_TRUE(mostra("resumoDescontos", QStringLiteral("R$ 15,00")));
     QTest::keyClick(ui.window, Qt::Key_Return);
-    ASSERT_NE(ui.waitFor("pinPassModal"), nullptr);
+    ASSERT_NE(ui.waitFor("pinPassField"), nullptr);
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_TRUE(fechou("descontoAcrescimoVenda"));
-    EXPECT_EQ(ui.find(QStringLiteral("pinPassModal")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);   // asked once
 
     // The service fee switched on and the cover charge tapped twice, then "Salvar".
     ASSERT_NO_FATAL_FAILURE(tocaMenu(1));
@@ -130,7 +132,7 @@ TEST_F(PaymentDialogsEndToEnd, aSupervisorsIncreaseAndDiscountAndTheSeedsFeesAre
     EXPECT_TRUE(mostra("fixaNome", QStringLiteral("2x Couvert artístico")));
     EXPECT_EQ(ui.textOf("totalFixas"), QStringLiteral("R$ 30,00"));
     EXPECT_EQ(ui.textOf("totalTaxas"), QStringLiteral("R$ 40,00"));
-    EXPECT_EQ(ui.find(QStringLiteral("pinPassModal")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(fechou("taxasVenda"));
 
