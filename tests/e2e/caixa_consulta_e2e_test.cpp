@@ -194,6 +194,7 @@ TEST_F(CaixaConsultaEndToEnd, theOverviewShowsTheOpenOperationThenItsClosingIsLi
     EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(impressora).size() == 1; }, 10000));
     const QString ticket = printerJob(impressora, 0);
+    EXPECT_TRUE(ticket.contains(QStringLiteral("FECHAMENTO TERMINAL #PDV01"))) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(QStringLiteral("Ana Gerente"))) << ticket.toStdString();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("HistoricoEncerramentos"));
 }

@@ -20,7 +20,7 @@ public:
     enum class IconMode { Absent, No, Yes };
     Q_ENUM(IconMode)
 
-    using PageModel::PageModel;
+    explicit TotalOfSalesGraphPageModel(QObject *parent = nullptr) : PageModel(parent) {}
 
     /// "Title" when there is none.
     Q_INVOKABLE static QString tituloExibido(const QString &titulo);
