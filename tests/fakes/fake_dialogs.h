@@ -47,8 +47,9 @@ public:
         }
         co_return answer;
     }
-    QCoro::Task<> error(QString message, QString, DialogAction) override {
+    QCoro::Task<> error(QString message, QString, DialogAction onConfirm) override {
         errors << message;
+        errorActions.push_back(std::move(onConfirm));
         co_return;
     }
     QCoro::Task<std::optional<QString>> cancelReason(QString title, QString subtitle, QString, QString) override {
@@ -95,6 +96,7 @@ public:
     QStringList cantProceed;
     std::vector<bool> cantProceedHadActions;
     QStringList errors;
+    std::vector<DialogAction> errorActions;   // each error's "Ok", as handed over
     QStringList reasonTitles;
     std::deque<std::optional<QString>> reasons;
 };

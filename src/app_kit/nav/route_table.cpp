@@ -10,6 +10,8 @@
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
 #include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
 #include "pages/geral/cadastros/cadastros_model.h"
+#include "pages/caixa/caixa_consulta_services.h"
+#include "pages/caixa/resumo_caixa/resumo_caixa_model.h"
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "app_kit/nav/session_services.h"
 #include "core/shared/cache/tovra_app_state.h"
@@ -164,7 +166,13 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(route(u"MeuCaixa"_s, u"/meuCaixa"_s, u"MeuCaixaWidget"_s, usuarioPdv));
     r.push_back(route(u"EncerramentoPage"_s, u"/encerramentoPage"_s, u"EncerramentoPageWidget"_s,
                       [](P p) { return ResponsavelParams{usuario(p, u"responsavel"_s)}; }));
-    r.push_back(plain(u"HistoricoEncerramentos"_s, u"/historicoEncerramentos"_s, u"HistoricoEncerramentosWidget"_s));
+    r.push_back(serviced(u"HistoricoEncerramentos"_s, u"/historicoEncerramentos"_s, u"HistoricoEncerramentosWidget"_s,
+                         u"pages/caixa/historico_encerramentos/HistoricoEncerramentosWidget.qml"_s,
+                         [](P) { return NoPageParams{}; },
+                         [](Router &router, const ScreenServices &s, NoPageParams) {
+                             return std::make_unique<HistoricoEncerramentosModel>(
+                                 historicoEncerramentosServices(router, s));
+                         }));
     r.push_back({u"Onboarding"_s, u"/onboarding"_s, [](P, const PageServices &s) {
                      if (!s.screens || !s.screens->session || !s.screens->dialogs) {
                          return BuiltPage{kPlaceholderPage.toString(),
@@ -175,7 +183,12 @@ std::vector<FFRoute> createRoutes() {
                      return BuiltPage{u"pages/onboarding/OnboardingWidget.qml"_s,
                                       std::make_unique<OnboardingModel>(std::move(services))};
                  }});
-    r.push_back(route(u"VisaoGeral"_s, u"/visaoGeral"_s, u"VisaoGeralWidget"_s, usuarioPdv));
+    r.push_back(serviced(u"VisaoGeral"_s, u"/visaoGeral"_s, u"VisaoGeralWidget"_s,
+                         u"pages/caixa/visao_geral/VisaoGeralWidget.qml"_s, usuarioPdv,
+                         [](Router &router, const ScreenServices &s, UsuarioPdvParams params) {
+                             return std::make_unique<VisaoGeralModel>(visaoGeralServices(router, s),
+                                                                      std::move(params));
+                         }));
     r.push_back(routedScreen<TesteCadastrarProduto2Model>(
         u"TesteCadastrarProduto2"_s, u"/testeCadastrarProduto2"_s,
         u"pages/cadastros/cadastrar/produtos/TesteCadastrarProduto2Widget.qml"_s));
@@ -204,7 +217,8 @@ std::vector<FFRoute> createRoutes() {
                          [](Router &router, const ScreenServices &s, CadastroListParams params) {
                              return std::make_unique<CadastroUsuariosModel>(router, s, std::move(params));
                          }));
-    r.push_back(plain(u"resumoCaixa"_s, u"/resumo-caixa"_s, u"ResumoCaixaWidget"_s));
+    r.push_back(routedScreen<ResumoCaixaModel>(u"resumoCaixa"_s, u"/resumo-caixa"_s,
+                                               u"pages/caixa/resumo_caixa/ResumoCaixaWidget.qml"_s));
     r.push_back(routedScreen<CadastrarProdutoSimplesModel>(
         u"CadastrarProdutoSimples"_s, u"/cadastrarProdutoSimples"_s,
         u"pages/cadastros/cadastrar/produtos/CadastrarProdutoSimplesWidget.qml"_s));

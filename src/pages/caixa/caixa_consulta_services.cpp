@@ -1,0 +1,62 @@
+#include "pages/caixa/caixa_consulta_services.h"
+
+#include "app_kit/nav/screen_services.h"
+#include "core/caixa/factories/make_find_many_operacoes_finalizadas.h"
+#include "core/caixa/factories/make_get_current_operacao.h"
+#include "core/caixa/factories/make_get_operacao_by_id_use_case.h"
+#include "core/pessoa/application/use_cases/acesso_use_cases.h"
+#include "core/pessoa/factories/make_acesso_use_cases.h"
+#include "core/print/domain/entities/impressora_entity.h"
+#include "core/print/factories/make_print_encerramento_by_operacao_id.h"
+
+#include <memory>
+
+namespace pdv {
+
+namespace {
+
+// The use cases are made at each call, so that a configuration not loaded yet is a failure the page shows
+// rather than a page that cannot open.
+QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> listarEncerramentos() {
+    const std::shared_ptr<FindManyOperacoesFinalizadas> listar = makeFindManyOperacoesFinalizadas();
+    QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> lendo = listar->execute();
+    std::vector<FindManyOperacoesFinalizadasRes> lidas = co_await std::move(lendo);
+    co_return lidas;
+}
+
+QCoro::Task<> imprimirEncerramento(QString operacaoId, ImpressoraEntityStruct impressora) {
+    const std::shared_ptr<PrintEncerramentoByOperacaoIdUseCase> imprimir =
+        makePrintEncerramentoByOpereacaoId(makeGetOperacaoByIdUseCase());
+    ImpressoraEntity destino = ImpressoraEntity::fromStruct(impressora);
+    QCoro::Task<> imprimindo = imprimir->execute(std::move(operacaoId), std::move(destino));
+    co_await std::move(imprimindo);
+}
+
+QCoro::Task<OperacaoCaixa> operacaoAtual() {
+    const std::shared_ptr<GetCurrentOperacaoUseCase> ler = makeGetCurrentOperacao();
+    QCoro::Task<OperacaoCaixa> lendo = ler->execute();
+    OperacaoCaixa operacao = co_await std::move(lendo);
+    co_return operacao;
+}
+
+} // namespace
+
+HistoricoEncerramentosModel::Services historicoEncerramentosServices(Router &router, const ScreenServices &screens) {
+    return {router, screens.notifier, screens.databases, screens.clock, &listarEncerramentos, &imprimirEncerramento};
+}
+
+VisaoGeralModel::Services visaoGeralServices(Router &router, const ScreenServices &screens) {
+    const std::shared_ptr<AcessoVisaoGeralUseCase> acesso = makeAcessoVisaoGeralUseCase(screens.databases);
+    return {router,
+            screens.notifier,
+            screens.dialogs,
+            screens.prompter,
+            screens.usuarios,
+            screens.clock,
+            screens.checkInternet,
+            &operacaoAtual,
+            [acesso](const UsuarioPdvEntity &user) { return acesso->authorize(user); },
+            [acesso](QString password) { return acesso->authorizeByPassword(std::move(password)); }};
+}
+
+} // namespace pdv

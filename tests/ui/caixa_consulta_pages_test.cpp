@@ -1,0 +1,177 @@
+// The closing history, the overview and the fixed cash summary in a window: cards drawn from their models,
+// the picker over a card, the overview's card rows and margins at two widths, the summary's filter panel;
+// fails on any QML warning.
+#include "pages/caixa/resumo_caixa/resumo_caixa_model.h"
+#include "ui/ui_window.h"
+#include "unit/pages/caixa/caixa_consulta_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace pdv::test {
+namespace {
+
+class CaixaConsultaPagesTest : public CaixaConsultaFixture {
+protected:
+    void SetUp() override { ASSERT_NE(ui.window, nullptr); }
+    void TearDown() override {
+        m_page.reset();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    QQuickItem *showPage(const char *widget, QObject *model) {
+        const QByteArray qml = QByteArrayLiteral("import QtQuick\nimport Pdv\n") + widget
+                               + QByteArrayLiteral(" { anchors.fill: parent }\n");
+        m_page = ui.host.create(qml, {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+                                      {QStringLiteral("pageModel"), QVariant::fromValue(model)}});
+        return qobject_cast<QQuickItem *>(m_page.get());
+    }
+    bool shows(const char *name, const QString &text) {
+        return QTest::qWaitFor([&] { return ui.textOf(name) == text; }, 5000);
+    }
+    QQuickItem *named(QQuickItem *under, const QString &name) const {
+        if (under->objectName() == name && under->isVisible()) return under;
+        for (QQuickItem *child : under->childItems()) {
+            if (QQuickItem *found = named(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    UiWindow ui;
+    std::unique_ptr<QObject> m_page;
+};
+
+TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUntilThePickerCloses) {
+    ui.window->resize(1366, 768);
+    listas.push_back(std::vector<FindManyOperacoesFinalizadasRes>{
+        encerramento("op-3", "", "2026-03-03T12:05:00Z", "2026-03-03T23:59:00Z")});
+    HistoricoEncerramentosModel model(historicoServices());
+    ASSERT_NE(showPage("HistoricoEncerramentosWidget", &model), nullptr);
+
+    ASSERT_NE(ui.waitFor("encerramentoCard0"), nullptr);
+    EXPECT_EQ(ui.textOf("encerramentosTitulo"), QStringLiteral("Histórico de Encerramentos"));
+    EXPECT_EQ(ui.textOf("encerramentosCabecalho"), QStringLiteral("Últimos Encerramentos"));
+    EXPECT_EQ(ui.textOf("cardResponsavel"), QStringLiteral("Responsável"));
+    EXPECT_EQ(ui.textOf("cardResponsavelLegenda"), QStringLiteral("Responsável"));
+    EXPECT_EQ(ui.textOf("cardAbertura"), QStringLiteral("3/3 9:05"));
+    EXPECT_EQ(ui.textOf("cardEncerramento"), QStringLiteral("3/3 20:59"));
+    EXPECT_EQ(ui.find(QStringLiteral("encerramentosFalha")), nullptr);
+
+    QQuickItem *botao = ui.waitFor("cardImprimir");
+    ASSERT_NE(botao, nullptr);
+    ui.tap(botao);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.picker() != nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return botao->property("loading").toBool(); }, 3000));
+    ui.tapOutside();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.picker() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !botao->property("loading").toBool(); }, 3000));
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
+TEST_F(CaixaConsultaPagesTest, aFailedHistoryShowsTheFailureInPlaceOfTheList) {
+    ui.window->resize(1366, 768);
+    listas.push_back(failureOf<ConnectionError>("(GET failed) : No Internet connection"));
+    HistoricoEncerramentosModel model(historicoServices());
+    ASSERT_NE(showPage("HistoricoEncerramentosWidget", &model), nullptr);
+    EXPECT_TRUE(shows("encerramentosFalha", QStringLiteral("(GET failed) : No Internet connection")));
+    EXPECT_EQ(ui.find(QStringLiteral("encerramentosLista")), nullptr);
+}
+
+TEST_F(CaixaConsultaPagesTest, theOverviewLaysItsCardsInOneRowFromWidth991AndInTwoBelow) {
+    const struct {
+        int width;
+        double margin;
+        size_t rows;
+    } cases[] = {{1000, 150, 1}, {800, 30, 2}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.width);
+        ui.window->resize(k.width, 900);
+        reader.users[QStringLiteral("u-gerente")] = usuario("u-gerente", true);
+        operacoes.push_back(operacao("2026-03-10T13:00:00Z", 12, 2, 37, 770,
+                                     {meio("Crédito", 300), meio("Débito", 300), meio("Dinheiro", 120), meio("Pix", 50)}));
+        VisaoGeralModel model(visaoServices(), UsuarioPdvParams{usuario("u-gerente", true).toStruct()});
+        QQuickItem *page = showPage("VisaoGeralWidget", &model);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(shows("visaoGeralPeriodo", QStringLiteral("10/3 10:00 - Até o momento")));
+        EXPECT_EQ(ui.textOf("visaoGeralTitulo"), QStringLiteral("Visão Geral"));
+        ASSERT_NE(ui.waitFor("visaoGeralPizza"), nullptr);
+        ASSERT_NE(ui.find(QStringLiteral("visaoGeralLegenda")), nullptr);
+
+        std::set<double> linhas;
+        for (int i = 0; i < 4; ++i) {
+            QQuickItem *card = named(page, QStringLiteral("visaoGeralCard%1").arg(i));
+            ASSERT_NE(card, nullptr) << i;
+            EXPECT_LE(card->width(), 200.0);
+            EXPECT_LE(card->height(), 200.0);
+            linhas.insert(std::round(card->mapToScene(QPointF(0, 0)).y()));
+            QQuickItem *valor = named(card, QStringLiteral("totalValor"));
+            ASSERT_NE(valor, nullptr);
+            const QStringList esperados{QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("37"),
+                                        QStringLiteral("R$ 770,00")};
+            EXPECT_EQ(valor->property("text").toString(), esperados[i]);
+        }
+        EXPECT_EQ(linhas.size(), k.rows);
+        QQuickItem *conteudo = named(page, QStringLiteral("visaoGeralConteudo"));
+        ASSERT_NE(conteudo, nullptr);
+        EXPECT_EQ(conteudo->mapToScene(QPointF(0, 0)).x(), k.margin);
+        m_page.reset();
+    }
+}
+
+TEST_F(CaixaConsultaPagesTest, aCardShownAloneUsesItsDefaults) {
+    m_page = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nTotalOfSalesGraphPageWidget { }\n"),
+                            {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+    ASSERT_NE(m_page, nullptr);
+    EXPECT_TRUE(shows("totalTitulo", QStringLiteral("Title")));
+    EXPECT_EQ(ui.textOf("totalValor"), QStringLiteral("0"));
+    QQuickItem *valor = ui.find(QStringLiteral("totalValor"));
+    ASSERT_NE(valor, nullptr);
+    EXPECT_EQ(valor->property("font").value<QFont>().pixelSize(), 26);
+    EXPECT_FALSE(ui.textOf("totalIcone").isEmpty()) << "the bars icon is in the bundled font";
+}
+
+TEST_F(CaixaConsultaPagesTest, theSummaryShowsItsFixedRowsAndItsFilterPanelOpensAndCloses) {
+    ui.window->resize(1366, 768);
+    ResumoCaixaModel model(router);
+    QQuickItem *page = showPage("ResumoCaixaWidget", &model);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(ui.waitFor("resumoCartao"), nullptr);
+    EXPECT_EQ(ui.textOf("resumoTitulo"), QStringLiteral("Resumo"));
+    EXPECT_EQ(ui.textOf("resumoHello"), QStringLiteral("Hello World"));
+    for (int i = 0; i < 5; ++i) EXPECT_NE(named(page, QStringLiteral("resumoLinha%1").arg(i)), nullptr) << i;
+    EXPECT_EQ(named(page, QStringLiteral("resumoLinha5")), nullptr);
+    EXPECT_FALSE(model.filtroAberto());
+    EXPECT_EQ(ui.find(QStringLiteral("resumoFiltroGeral")), nullptr);
+
+    ui.tapNamed("resumoFiltroToque");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.filtroAberto(); }, 3000));
+    ASSERT_NE(ui.waitFor("resumoFiltroGeral"), nullptr);
+    int terminais = 0;
+    QQuickItem *corpo = ui.find(QStringLiteral("resumoFiltroCorpo"));
+    ASSERT_NE(corpo, nullptr);
+    std::function<void(QQuickItem *)> contar = [&](QQuickItem *item) {
+        if (item->objectName() == QStringLiteral("resumoFiltroTerminal") && item->isVisible()) ++terminais;
+        for (QQuickItem *child : item->childItems()) contar(child);
+    };
+    contar(corpo);
+    EXPECT_EQ(terminais, 5);
+
+    ui.tapNamed("resumoFiltroToque");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.filtroAberto(); }, 3000));
+
+    model.alternarFiltro();
+    model.fecharFiltro();
+    EXPECT_FALSE(model.filtroAberto());
+
+    ui.tapNamed("voltarButton");
+    drainEvents();
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("HomePage"));
+}
+
+} // namespace
+} // namespace pdv::test
