@@ -1,3 +1,4 @@
+#include "app_kit/app_router.h"
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
@@ -5,6 +6,7 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
+#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
@@ -236,11 +238,21 @@ std::vector<FFRoute> createRoutes() {
         [](Router &router, const ScreenServices &s, CadastrarNovoGrupoParams params) {
             return std::make_unique<CadastrarNovoGrupoModel>(router, s, std::move(params));
         }));
-    r.push_back(route(u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s, [](P p) {
-        return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
-                                          p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),
-                                          usuario(p, u"usuarioPdvAcesso"_s)};
-    }));
+    r.push_back(serviced(
+        u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s,
+        u"pages/cadastros/cadastrar/clientes/CadastrarNovoClienteWidget.qml"_s,
+        [](P p) {
+            // Only a push for a result hands the saved client back; the location alone never does.
+            std::shared_ptr<PageResult> resultado =
+                p.getExtra<std::shared_ptr<PageResult>>(kPageResultKey.toString()).value_or(nullptr);
+            const bool devolve = resultado != nullptr;
+            return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
+                                              p.getParam<bool>(u"isEditing"_s), devolve, usuario(p, u"usuarioPdv"_s),
+                                              usuario(p, u"usuarioPdvAcesso"_s), std::move(resultado)};
+        },
+        [](Router &router, const ScreenServices &s, CadastrarNovoClienteParams params) {
+            return std::make_unique<CadastrarNovoClienteModel>(router, s, std::move(params));
+        }));
     r.push_back(serviced(u"Impressoras"_s, u"/impressoras"_s, u"ImpressorasWidget"_s,
                          u"pages/configurar/impressoras/ImpressorasWidget.qml"_s, [](P) { return NoPageParams{}; },
                          [](Router &router, const ScreenServices &s, NoPageParams) {
