@@ -2,7 +2,6 @@
 
 #include "shared/errors/errors.h"
 
-#include <qcorosignal.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
@@ -19,35 +18,6 @@ Router::QueryParameters withoutNulls(std::initializer_list<std::pair<QString, st
         if (value) out.insert(key, *value);
     }
     return out;
-}
-
-void PageResult::finish(std::any value) {
-    if (m_finished) return;
-    m_finished = true;
-    m_value = std::move(value);
-    // Announced from the event loop: the page may be finishing from its destructor.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_announced = true;
-            Q_EMIT finished();
-        },
-        Qt::QueuedConnection);
-}
-
-QCoro::Task<std::any> pushForResult(Router &router, QString name, Router::QueryParameters queryParameters,
-                                    NavigationExtra extra) {
-    const auto result = std::make_shared<PageResult>();
-    extra.insert_or_assign(kPageResultKey.toString(), result);
-    router.goNamed(name, queryParameters, std::move(extra), NavigationMode::Push);
-    // A page that could not be built never claimed it, and nothing would ever finish it.
-    if (!result->claimed() && !result->isFinished()) co_return std::any();
-    if (!result->announced()) {
-        auto announcing = qCoro(result.get(), &PageResult::finished);
-        co_await std::move(announcing);
-    }
-    std::any value = result->value();
-    co_return value;
 }
 
 void navigateLater(Router &router, std::function<void(Router &)> navigation) {

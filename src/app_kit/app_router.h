@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringView>
-#include <qcorotask.h>
 
 #include <any>
 #include <chrono>
@@ -78,42 +77,6 @@ signals:
     /// The page shown changed (a navigation or a pop).
     void locationChanged();
 };
-
-/// What a page pushed for a result hands back to whoever pushed it. The page claims it when it is built and
-/// finishes it once, with a value or with none; a page that goes away without finishing it finishes it with
-/// none. The one waiting hears of it from the event loop, never from inside the page's own teardown.
-class PageResult : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    /// The page took it over: it will finish it.
-    void claim() { m_claimed = true; }
-    [[nodiscard]] bool claimed() const { return m_claimed; }
-    /// Keeps the first value given; later calls change nothing.
-    void finish(std::any value = {});
-    [[nodiscard]] bool isFinished() const { return m_finished; }
-    [[nodiscard]] bool announced() const { return m_announced; }
-    [[nodiscard]] const std::any &value() const { return m_value; }
-
-signals:
-    void finished();
-
-private:
-    std::any m_value;
-    bool m_claimed = false;
-    bool m_finished = false;
-    bool m_announced = false;
-};
-
-/// The extra key that carries a page's PageResult.
-inline constexpr QStringView kPageResultKey = u"__page_result__";
-
-/// Pushes the named route with a PageResult in its extra and waits until the page finishes it: its value,
-/// or an empty value when the page finished with none, went away, or was not built.
-[[nodiscard]] QCoro::Task<std::any> pushForResult(Router &router, QString name,
-                                                  Router::QueryParameters queryParameters = {},
-                                                  NavigationExtra extra = {});
 
 /// The query of a navigation from optional texts: the absent ones are left out.
 [[nodiscard]] Router::QueryParameters withoutNulls(

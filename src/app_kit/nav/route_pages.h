@@ -16,12 +16,9 @@
 #include <qcorotask.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace pdv {
-
-class PageResult;
 
 using schema::TipoVenda;
 using OptionalUsuario = std::optional<UsuarioPdvEntityStruct>;
@@ -103,8 +100,6 @@ struct CadastrarNovoClienteParams {
     bool returnSavedCliente = false;   // the client dialogs open the form with it set; the route never does
     OptionalUsuario usuarioPdv;
     OptionalUsuario usuarioPdvAcesso;
-    /// Where the saved client goes back to, in return mode.
-    std::shared_ptr<PageResult> resultado = {};
 };
 
 struct CadastrarNovoUsuarioParams {

@@ -1,4 +1,3 @@
-#include "app_kit/app_router.h"
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
@@ -242,13 +241,9 @@ std::vector<FFRoute> createRoutes() {
         u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s,
         u"pages/cadastros/cadastrar/clientes/CadastrarNovoClienteWidget.qml"_s,
         [](P p) {
-            // Only a push for a result hands the saved client back; the location alone never does.
-            std::shared_ptr<PageResult> resultado =
-                p.getExtra<std::shared_ptr<PageResult>>(kPageResultKey.toString()).value_or(nullptr);
-            const bool devolve = resultado != nullptr;
             return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
-                                              p.getParam<bool>(u"isEditing"_s), devolve, usuario(p, u"usuarioPdv"_s),
-                                              usuario(p, u"usuarioPdvAcesso"_s), std::move(resultado)};
+                                              p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),
+                                              usuario(p, u"usuarioPdvAcesso"_s)};
         },
         [](Router &router, const ScreenServices &s, CadastrarNovoClienteParams params) {
             return std::make_unique<CadastrarNovoClienteModel>(router, s, std::move(params));

@@ -51,11 +51,6 @@ std::optional<QStringList> siglasOferecidas(const ApiCallResponse &response) { r
 
 std::optional<QStringList> cidadesOferecidas(const ApiCallResponse &response) { return opcoesDe(response, "nome"); }
 
-std::optional<ClienteEntityStruct> clienteDevolvido(const std::any &value) {
-    if (const auto *cliente = std::any_cast<ClienteEntityStruct>(&value)) return *cliente;
-    return std::nullopt;
-}
-
 CadastrarNovoClienteModel::CadastrarNovoClienteModel(Router &router, ScreenServices services,
                                                      CadastrarNovoClienteParams params, QObject *parent)
     : PageModel(parent), m_router(router), m_services(std::move(services)), m_params(std::move(params)),
@@ -72,7 +67,6 @@ CadastrarNovoClienteModel::CadastrarNovoClienteModel(Router &router, ScreenServi
       m_bairro(new TextFieldController(TextCapitalization::sentences, this)),
       m_estadoHolder(new FormFieldController(this)), m_cidadeHolder(new FormFieldController(this)),
       m_endereco(isEditing()) {
-    if (m_params.resultado) m_params.resultado->claim();
     if (const auto &cliente = m_params.fromEdition) {
         m_nome->setStoredText(cliente->nome());
         m_cnpj->setStoredText(cliente->cnpj());
@@ -105,10 +99,7 @@ CadastrarNovoClienteModel::CadastrarNovoClienteModel(Router &router, ScreenServi
     });
 }
 
-CadastrarNovoClienteModel::~CadastrarNovoClienteModel() {
-    // Whoever pushed the form hears of its end even when it went without a word (a navigation over it).
-    if (m_params.resultado) m_params.resultado->finish();
-}
+CadastrarNovoClienteModel::~CadastrarNovoClienteModel() = default;
 
 QString CadastrarNovoClienteModel::titulo() const {
     return isEditing() ? QStringLiteral("Editar Cliente") : QStringLiteral("Cadastrar Novo Cliente");
@@ -263,17 +254,16 @@ Router::QueryParameters CadastrarNovoClienteModel::listQuery() const {
                          {QStringLiteral("usuarioPdvAcesso"), usuarioParam(m_params.usuarioPdvAcesso)}});
 }
 
-void CadastrarNovoClienteModel::devolver(std::any value) {
+void CadastrarNovoClienteModel::devolver(std::optional<ClienteEntityStruct> cliente) {
     m_encerrado = true;
-    // The page goes first; whoever pushed it hears after, from the event loop.
-    navigateLater(m_router, [](Router &r) { r.safePop(); });
-    if (m_params.resultado) m_params.resultado->finish(std::move(value));
+    m_devolvido = std::move(cliente);
+    Q_EMIT closeRequested();
 }
 
 void CadastrarNovoClienteModel::voltar() {
     if (m_encerrado) return;
     if (returnOnSave()) {
-        devolver(std::any());
+        devolver(std::nullopt);
         return;
     }
     m_encerrado = true;

@@ -14,7 +14,6 @@
 #include <QtQmlIntegration>
 #include <qcorotask.h>
 
-#include <any>
 #include <optional>
 
 namespace pdv {
@@ -28,8 +27,6 @@ class Router;
 [[nodiscard]] std::optional<QStringList> siglasOferecidas(const ApiCallResponse &response);
 /// The same for a city list: each object element's nome.
 [[nodiscard]] std::optional<QStringList> cidadesOferecidas(const ApiCallResponse &response);
-/// The client handed back in return mode, from the pushed page's value: none when it closed without one.
-[[nodiscard]] std::optional<ClienteEntityStruct> clienteDevolvido(const std::any &value);
 
 /// State of CadastrarNovoClienteWidget.qml: a client's name, documents, contact and, behind its switch, the
 /// address with the state and city lists of the locality service. Saved to the back office; then back to the
@@ -120,6 +117,8 @@ public:
     [[nodiscard]] FormFieldController *estadoValueController() const { return m_estadoHolder; }
     [[nodiscard]] FormFieldController *cidadeValueController() const { return m_cidadeHolder; }
     [[nodiscard]] bool salvando() const { return m_salvando; }
+    /// Return mode: the saved client, once the form has asked to close after a save; none otherwise.
+    [[nodiscard]] const std::optional<ClienteEntityStruct> &clienteDevolvido() const { return m_devolvido; }
 
     // What the save reads.
     [[nodiscard]] const std::optional<QString> &estadoValue() const { return m_estadoValue; }
@@ -153,6 +152,8 @@ signals:
     void enderecoChanged();
     void listasChanged();
     void salvandoChanged();
+    /// Return mode: the form is done, with clienteDevolvido() or without a client.
+    void closeRequested();
 
 private:
     struct Lista {
@@ -174,8 +175,8 @@ private:
     [[nodiscard]] QCoro::Task<> mostrarErro(QString titulo, QString mensagem);
     [[nodiscard]] ClienteEntityStruct clienteSalvo(QString id, bool comEndereco) const;
     [[nodiscard]] Router::QueryParameters listQuery() const;
-    /// Closes the pushed page with the value (return mode).
-    void devolver(std::any value);
+    /// Return mode: asks to close, handing the client (or none) back.
+    void devolver(std::optional<ClienteEntityStruct> cliente);
 
     Router &m_router;
     ScreenServices m_services;
@@ -207,6 +208,7 @@ private:
     Lista m_cidades;
     bool m_salvando = false;
     bool m_encerrado = false;   // left or saved: nothing more goes out
+    std::optional<ClienteEntityStruct> m_devolvido;
 };
 
 } // namespace pdv
