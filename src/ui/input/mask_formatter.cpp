@@ -8,29 +8,29 @@ namespace {
 
 constexpr QChar kSlot = u'#';
 
-bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool isMaskDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
-QString digitsOf(const QString &text) {
+QString maskDigits(const QString &text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text)
-        if (isAsciiDigit(c)) out.append(c);
+        if (isMaskDigit(c)) out.append(c);
     return out;
 }
 
-int digitsBefore(const QString &text, int position) {
+int maskDigitsBefore(const QString &text, int position) {
     int count = 0;
     for (int i = 0; i < position && i < text.size(); ++i)
-        if (isAsciiDigit(text.at(i))) ++count;
+        if (isMaskDigit(text.at(i))) ++count;
     return count;
 }
 
 // The position just after the count-th digit of the masked text; 0 for none.
-int positionAfterDigits(const QString &masked, int count) {
+int maskPositionAfter(const QString &masked, int count) {
     if (count < 1) return 0;
     int seen = 0;
     for (int i = 0; i < masked.size(); ++i) {
-        if (isAsciiDigit(masked.at(i)) && ++seen == count) return i + 1;
+        if (isMaskDigit(masked.at(i)) && ++seen == count) return i + 1;
     }
     return int(masked.size());
 }
@@ -40,7 +40,7 @@ int positionAfterDigits(const QString &masked, int count) {
 int MaskFormatter::capacity(const QString &pattern) { return int(pattern.count(kSlot)); }
 
 QString MaskFormatter::format(const QString &pattern, const QString &text) {
-    const QString digits = digitsOf(text);
+    const QString digits = maskDigits(text);
     QString out;
     qsizetype next = 0;
     QString pending;   // separators that wait for the digit after them
@@ -60,10 +60,10 @@ QString MaskFormatter::format(const QString &pattern, const QString &text) {
 TextEditValue MaskFormatter::formatEditUpdate(const QString &pattern, const TextEditValue &oldValue,
                                               const TextEditValue &newValue) {
     const int room = capacity(pattern);
-    QString digits = digitsOf(newValue.text);
-    const QString oldDigits = digitsOf(oldValue.text);
+    QString digits = maskDigits(newValue.text);
+    const QString oldDigits = maskDigits(oldValue.text);
     int cursor = std::clamp(newValue.selectionBase, 0, int(newValue.text.size()));
-    int count = digitsBefore(newValue.text, cursor);
+    int count = maskDigitsBefore(newValue.text, cursor);
 
     // Deleting only a separator would give the same text back: the digit before it goes instead.
     if (digits == oldDigits && newValue.text.size() < oldValue.text.size() && count > 0 &&
@@ -78,7 +78,7 @@ TextEditValue MaskFormatter::formatEditUpdate(const QString &pattern, const Text
     }
     const QString masked = format(pattern, digits);
     count = std::clamp(count, 0, int(digits.size()));
-    const int position = positionAfterDigits(masked, count);
+    const int position = maskPositionAfter(masked, count);
     return {masked, position, position};
 }
 
