@@ -21,9 +21,9 @@ public:
     using QObject::QObject;
 
     /// The digits of `text` on the pattern, as far as they reach; digits past the pattern's room are cut.
-    [[nodiscard]] Q_INVOKABLE static QString format(const QString &pattern, const QString &text);
+    Q_INVOKABLE static QString format(const QString &pattern, const QString &text);
     /// How many digits the pattern holds.
-    [[nodiscard]] Q_INVOKABLE static int capacity(const QString &pattern);
+    Q_INVOKABLE static int capacity(const QString &pattern);
     /// The value to show after an edit from `oldValue` to `newValue`. A digit typed into a full pattern is
     /// refused (the old value comes back); deleting a separator deletes the digit before it; the cursor
     /// keeps its count of digits before it.

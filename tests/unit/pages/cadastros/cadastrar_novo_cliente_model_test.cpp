@@ -326,6 +326,7 @@ TEST_F(CadastrarNovoClienteTest, onlyTheLatestCityAnswerIsShownWhateverOrderThey
     size_t sp = 0;
     size_t rj = 0;
     for (size_t i = 0; i < lento.requests.size(); ++i) {
+        if (lento.requests[i].path.endsWith(QStringLiteral("/estados"))) lento.answer(i, 200, kEstados);
         if (lento.requests[i].path.contains(QStringLiteral("/SP/"))) sp = i;
         if (lento.requests[i].path.contains(QStringLiteral("/RJ/"))) rj = i;
     }

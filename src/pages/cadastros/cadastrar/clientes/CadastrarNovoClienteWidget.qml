@@ -172,7 +172,6 @@ Page {
                         hint: "Digite o CNPJ do Cliente"
                         mask: root.pageModel.cnpjMask
                         clearable: true
-                        input.inputMethodHints: Qt.ImhDigitsOnly
                     }
                     CadastroFormField {
                         objectName: "cpfField"
@@ -182,7 +181,6 @@ Page {
                         hint: "Digite o CPF do Cliente"
                         mask: root.pageModel.cpfMask
                         clearable: true
-                        input.inputMethodHints: Qt.ImhDigitsOnly
                     }
                     CadastroFormField {
                         objectName: "razaoSocialField"
@@ -198,7 +196,6 @@ Page {
                         label: "Telefone"
                         hint: "Digite o telefone de contato do Cliente"
                         mask: root.pageModel.telefoneMask
-                        input.inputMethodHints: Qt.ImhDialableCharactersOnly
                     }
                     CadastroFormField {
                         objectName: "emailField"
@@ -206,7 +203,6 @@ Page {
                         controller: root.pageModel.emailTextController
                         label: "E-mail"
                         hint: "Digite o e-mail do Cliente"
-                        input.inputMethodHints: Qt.ImhEmailCharactersOnly
                     }
                 }
             }

@@ -138,7 +138,6 @@ void CadastrarNovoClienteModel::start() {
     } catch (const std::exception &e) {
         LogService::w(QStringLiteral("(%1): sem o estado da conexão: %2").arg(kClienteFormTag, errorText(e)));
     }
-    m_onlineAoAbrir = online;
     m_isOnline = online;
     const std::optional<ClienteEntityStruct> &cliente = m_params.fromEdition;
     if (online) {

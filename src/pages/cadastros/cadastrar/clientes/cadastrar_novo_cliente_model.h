@@ -198,7 +198,6 @@ private:
     bool m_endereco = false;
     bool m_started = false;
     bool m_isOnline = false;
-    std::optional<bool> m_onlineAoAbrir;
     QStringList m_listaEstados;
     QStringList m_listaCidades;
     QString m_siglaEstado;
