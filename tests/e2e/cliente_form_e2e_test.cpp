@@ -6,6 +6,7 @@
 #include "app_kit/app_router.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
+#include "app_kit/qml_action.h"
 #include "backend/api_requests/api_calls.h"
 #include "backend/api_requests/api_interceptor.h"
 #include "backend/api_requests/remove_nullish_body_fields.h"
@@ -21,7 +22,6 @@
 #include "ui/gate/protected_gate.h"
 #include "ui/overlays/notifier.h"
 #include "ui/ui_window.h"
-#include "fakes/fake_dialogs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +33,12 @@ namespace {
 
 // From the seed: the waiter may not open the clients; the manager's PIN may.
 const QString kGarcomClienteForm = QStringLiteral("7eb012c6-a528-5d0f-be8f-ecd0fcd5bf20");
+
+class FalhasDoCadastroDeCliente final : public ActionFailureReporter {
+public:
+    void reportActionFailure(const QString &message) override { failures << message; }
+    QStringList failures;
+};
 
 class ClienteFormEndToEnd : public test::ScreenEndToEnd {
 protected:
@@ -106,7 +112,7 @@ protected:
         std::make_shared<const ApiCallChain>(manager, ApiInterceptors{std::make_shared<RemoveNullishBodyFields>()})};
     Notifier notifier{ui.host.engine(), appRouter, scheduler};
     QmlPasswordPrompter prompter{ui.host.engine(), appRouter};
-    test::IgnoringReporter reporter;
+    FalhasDoCadastroDeCliente reporter;
     DialogHost dialogs{ui.host.engine(), appRouter, reporter};
     std::unique_ptr<ScreenServices> services;
 };
