@@ -16,8 +16,11 @@ abrirCadastroClienteRetorno(Router &router, ScreenServices services, std::option
     // The callers are dialogs themselves: the form opens above them, where a page of the router would lie
     // beneath them.
     const bool editando = fromEdition.has_value();
-    CadastrarNovoClienteParams params{.fromEdition = std::move(fromEdition), .isEditing = editando,
-                                      .returnSavedCliente = true};
+    CadastrarNovoClienteParams params{.fromEdition = std::move(fromEdition),
+                                      .isEditing = editando,
+                                      .returnSavedCliente = true,
+                                      .usuarioPdv = std::nullopt,
+                                      .usuarioPdvAcesso = std::nullopt};
     auto *model = new CadastrarNovoClienteModel(router, std::move(services), std::move(params));
     QCoro::Task<std::optional<ClienteEntityStruct>> shown = openOverModel(
         *dialogs, QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/clientes/CadastrarNovoClienteDialog.qml")),
