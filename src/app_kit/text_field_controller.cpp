@@ -12,4 +12,10 @@ void TextFieldController::setText(const QString &text) {
     Q_EMIT textChanged();
 }
 
+void TextFieldController::setStoredText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    Q_EMIT textChanged();
+}
+
 } // namespace pdv

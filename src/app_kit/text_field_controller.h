@@ -22,6 +22,9 @@ public:
     [[nodiscard]] QString text() const { return m_text; }
     /// Keeps the text as its capitalisation gives it back; notifies when that differs from the kept one.
     void setText(const QString &text);
+    /// Puts a stored text in as it is, without the capitalisation: a form filled at opening shows what was
+    /// stored, and only what the operator types is capitalised.
+    void setStoredText(const QString &text);
 
 signals:
     void textChanged();

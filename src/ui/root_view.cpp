@@ -57,6 +57,7 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .gruposComplementos = &GrupoDeComplementosGroup::instance,
         .gruposProdutos = &GrupoDeProdutosGroup::instance,
         .preferencias = &PreferenciaisGroup::instance,
+        .clientes = &ClientesGroup::instance,
         .impressoras = &ImpressorasGroup::instance,
         .dialogs = m_dialogs.get(),
         .databaseSource = m_databases,

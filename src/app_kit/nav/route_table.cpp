@@ -5,6 +5,7 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
+#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
@@ -250,11 +251,17 @@ std::vector<FFRoute> createRoutes() {
         [](Router &router, const ScreenServices &s, CadastrarNovoGrupoParams params) {
             return std::make_unique<CadastrarNovoGrupoModel>(router, s, std::move(params));
         }));
-    r.push_back(route(u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s, [](P p) {
-        return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
-                                          p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),
-                                          usuario(p, u"usuarioPdvAcesso"_s)};
-    }));
+    r.push_back(serviced(
+        u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s,
+        u"pages/cadastros/cadastrar/clientes/CadastrarNovoClienteWidget.qml"_s,
+        [](P p) {
+            return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
+                                              p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),
+                                              usuario(p, u"usuarioPdvAcesso"_s)};
+        },
+        [](Router &router, const ScreenServices &s, CadastrarNovoClienteParams params) {
+            return std::make_unique<CadastrarNovoClienteModel>(router, s, std::move(params));
+        }));
     r.push_back(serviced(u"Impressoras"_s, u"/impressoras"_s, u"ImpressorasWidget"_s,
                          u"pages/configurar/impressoras/ImpressorasWidget.qml"_s, [](P) { return NoPageParams{}; },
                          [](Router &router, const ScreenServices &s, NoPageParams) {

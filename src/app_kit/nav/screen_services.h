@@ -8,7 +8,9 @@
 
 namespace pdv {
 
+class ApiManager;
 class AppDatabaseSource;
+class ClientesGroup;
 class Clock;
 class DialogHost;
 class IPaymentService;
@@ -42,6 +44,12 @@ struct ScreenServices {
     std::function<GrupoDeProdutosGroup &()> gruposProdutos = {};
     /// The colours and icons offered to product groups.
     std::function<PreferenciaisGroup &()> preferencias = {};
+    /// The clients' create and update.
+    std::function<ClientesGroup &()> clientes = {};
+    /// What the state and city lists are asked through; none: the app's request maker.
+    std::function<ApiManager &()> localidades = {};
+    /// The locality service's address; none: the environment's.
+    std::optional<QString> localidadesUrl = std::nullopt;
     /// The printers' switch for this terminal.
     std::function<ImpressorasGroup &()> impressoras = {};
     /// The shared dialogs over the root window; null where no window is wired.

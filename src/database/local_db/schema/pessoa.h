@@ -15,7 +15,8 @@ struct ClienteData {
     std::optional<QString> cpf;
     std::optional<QString> cnpj;
     QString empresaId;
-    QString enderecoId;
+    /// None for a client registered without an address.
+    std::optional<QString> enderecoId;
     QString dataCriacao;
     QString dataAtualizacao;
     std::optional<QString> dataExclusao;

@@ -6,6 +6,7 @@
 #include "components/nav_bar_payment/real_venda_dialog_openers.h"
 #include "core/pagamento/domain/ports/i_payment_service.h"
 #include "infrastructure/services/payment_service.h"
+#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
 #include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "shared/async/detach.h"
@@ -43,8 +44,10 @@ QCoro::Task<std::optional<VendaEntityStruct>> PlaceholderPagamentoInicioDialogs:
 }
 
 QmlFinalizaVendaDialogs::QmlFinalizaVendaDialogs(DialogHost &dialogs, Notifier &notifier, const Clock &clock,
-                                                 std::shared_ptr<PagamentoInicioDialogs> clientes)
-    : m_dialogs(dialogs), m_notifier(notifier), m_clock(clock), m_clientes(std::move(clientes)) {}
+                                                 std::shared_ptr<PagamentoInicioDialogs> clientes,
+                                                 EditarCliente editarCliente)
+    : m_dialogs(dialogs), m_notifier(notifier), m_clock(clock), m_clientes(std::move(clientes)),
+      m_editarCliente(std::move(editarCliente)) {}
 
 QCoro::Task<> QmlFinalizaVendaDialogs::openFiscalOptions(FiscalOptionsModalModel::Options options) {
     auto holder = std::make_shared<QPointer<FiscalOptionsModalModel>>();
@@ -75,6 +78,7 @@ QCoro::Task<> QmlFinalizaVendaDialogs::openNfeCpfCnpj(VendaEntityStruct venda, N
     options.clientes.pesquisar = [clientes](std::optional<VendaEntityStruct> v) {
         return clientes->openClienteSearch(v ? *v : VendaEntityStruct());
     };
+    options.clientes.editar = m_editarCliente;
     options.setCliente = NfeCpfCnpjModalModel::vendaSetCliente(m_clock);
     auto *model = new NfeCpfCnpjModalModel(std::move(options), m_notifier);
     *holder = model;
@@ -91,15 +95,21 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
     DialogHost &dialogs = *s.dialogs;
     VendaActionsContext context{s.databaseSource, s.clock};
     context.payments = s.payments ? s.payments() : std::shared_ptr<IPaymentService>(makePaymentService());
+    // The client form opens over the dialog that asks for it and hands the saved client back.
+    const auto novoCliente = [&router, s]() { return abrirCadastroClienteRetorno(router, s, std::nullopt); };
+    const auto editarCliente = [&router, s](ClienteEntityStruct cliente) {
+        return abrirCadastroClienteRetorno(router, s, std::move(cliente));
+    };
     auto vendaDialogs = std::make_shared<RealPagamentoInicioDialogs>(
-        SearchClientServices{s.clock, s.scheduler, *s.databaseSource, dialogs, s.notifier, novoClienteIndisponivel},
+        SearchClientServices{s.clock, s.scheduler, *s.databaseSource, dialogs, s.notifier, novoCliente},
         CpfCnpjModalServices{s.clock, dialogs, s.notifier});
     PagamentoInicioServices services{dialogs,
                                      s.notifier,
                                      s.prompter,
                                      s.clock,
                                      vendaDialogs,
-                                     std::make_shared<QmlFinalizaVendaDialogs>(dialogs, s.notifier, s.clock, vendaDialogs),
+                                     std::make_shared<QmlFinalizaVendaDialogs>(dialogs, s.notifier, s.clock, vendaDialogs,
+                                                                               editarCliente),
                                      std::make_shared<RealVendaDialogOpeners>(
                                          VendaAjusteServices{s.clock, dialogs, s.notifier, s.prompter, s.usuarios, s.databases},
                                          [&dialogs, conta = contaVendaServices(s)](VendaEntityStruct venda) {

@@ -25,8 +25,11 @@ public:
 /// it; the client search is the NF-e dialog's picker.
 class QmlFinalizaVendaDialogs final : public FinalizaVendaDialogs {
 public:
+    /// The client form in return mode, for the NF-e dialog's client edit.
+    using EditarCliente = std::function<QCoro::Task<std::optional<ClienteEntityStruct>>(ClienteEntityStruct)>;
+
     QmlFinalizaVendaDialogs(DialogHost &dialogs, Notifier &notifier, const Clock &clock,
-                            std::shared_ptr<PagamentoInicioDialogs> clientes);
+                            std::shared_ptr<PagamentoInicioDialogs> clientes, EditarCliente editarCliente = {});
 
     [[nodiscard]] QCoro::Task<> openFiscalOptions(FiscalOptionsModalModel::Options options) override;
     [[nodiscard]] QCoro::Task<> openNfeCpfCnpj(VendaEntityStruct venda, NfeCpfCnpjModalModel::OnConfirm onConfirm) override;
@@ -36,6 +39,7 @@ private:
     Notifier &m_notifier;
     const Clock &m_clock;
     std::shared_ptr<PagamentoInicioDialogs> m_clientes;
+    EditarCliente m_editarCliente;
 };
 
 /// The payment screen over the app's services, with the real actions and dialogs. RouteBuildError where

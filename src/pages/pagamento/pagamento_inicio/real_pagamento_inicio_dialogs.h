@@ -25,7 +25,4 @@ private:
     CpfCnpjModalServices m_documento;
 };
 
-/// "Novo Cliente" until the client form can hand a created client back: it creates nobody.
-[[nodiscard]] QCoro::Task<std::optional<ClienteEntityStruct>> novoClienteIndisponivel();
-
 } // namespace pdv

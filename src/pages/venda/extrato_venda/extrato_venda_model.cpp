@@ -20,6 +20,7 @@
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/shared/domain/documento_cpf_cnpj.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
+#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
 #include "pages/venda/sales_widgets/search_client/search_client_model.h"
 #include "shared/async/detach.h"
@@ -248,10 +249,17 @@ ExtratoVendaServices extratoVendaServices(Router &router, const ScreenServices &
     // The correction's client comes from the same picker the payment uses; without a window's dialogs the
     // picker button does nothing.
     if (screens.dialogs) {
+        // The client form opens over the dialog that asks for it and hands the saved client back.
+        const auto novoCliente = [&router, screens]() {
+            return abrirCadastroClienteRetorno(router, screens, std::nullopt);
+        };
         const SearchClientServices busca{screens.clock,    screens.scheduler, screens.databases,
-                                         *screens.dialogs, screens.notifier,  novoClienteIndisponivel};
+                                         *screens.dialogs, screens.notifier,  novoCliente};
         clientes.pesquisar = [busca](std::optional<VendaEntityStruct> venda) {
             return openSearchClient(busca, std::move(venda));
+        };
+        clientes.editar = [&router, screens](ClienteEntityStruct cliente) {
+            return abrirCadastroClienteRetorno(router, screens, std::move(cliente));
         };
     }
     return ExtratoVendaServices{.clock = screens.clock,

@@ -102,6 +102,18 @@ TEST_F(ClientesDbRepositoryTest, theListIsNewestFirstAndTheSearchMatchesAnyOfFou
     }
 }
 
+TEST_F(ClientesDbRepositoryTest, aClientRegisteredWithoutAnAddressIsListedAndFound) {
+    file.c().execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo, empresa_id, endereco_id, data_criacao, "
+                                    "data_atualizacao) VALUES ('cl5', 'Sem Endereço', 1, 'e1', NULL, "
+                                    "'2026-06-01T10:00:00Z', '2026-06-01T10:00:00Z')"));
+    EXPECT_EQ(clienteIds(runTask(repo.findManyClientes(std::nullopt))),
+              (QStringList{QStringLiteral("cl5"), QStringLiteral("cl4"), QStringLiteral("cl2"), QStringLiteral("cl3"),
+                           QStringLiteral("cl1")}));
+    const ClienteEntity semEndereco = runTask(repo.getClienteById(QStringLiteral("cl5")));
+    EXPECT_EQ(semEndereco.nome, QStringLiteral("Sem Endereço"));
+    EXPECT_EQ(semEndereco.endereco, Endereco{});
+}
+
 TEST_F(ClientesDbRepositoryTest, aClientIsFoundWithWhatIsStoredOfItsAddress) {
     const ClienteEntity ana = runTask(repo.getClienteById(QStringLiteral("cl1")));
     EXPECT_EQ(ana.nome, QStringLiteral("Ana Souza"));
