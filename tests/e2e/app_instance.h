@@ -276,8 +276,8 @@ private:
     QtScheduler m_scheduler;
     std::shared_ptr<int> m_exits = std::make_shared<int>(0);
     QList<QQmlError> m_warnings;
-    QQmlApplicationEngine m_engine;
     FFAppState m_appState;
+    QQmlApplicationEngine m_engine;
     std::shared_ptr<SettingsKeyValueStore> m_preferences;
     std::shared_ptr<DbServices> m_databases;
     AppRouter m_appRouter;
