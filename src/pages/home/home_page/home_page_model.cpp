@@ -337,7 +337,12 @@ QCoro::Task<> HomePageModel::onLogout() {
     }
     // A silent refusal would leave the operator believing the terminal had been wiped.
     warn(QStringLiteral("Falha ao sair do terminal: ") + failure);
-    QCoro::Task<> telling = m_services.dialogs.error(failure, QStringLiteral("Erro ao sair do terminal"));
+    // The error dialog closes only through its "Ok" action.
+    const DialogAction ok = [](DialogCloser close) -> QCoro::Task<> {
+        close();
+        co_return;
+    };
+    QCoro::Task<> telling = m_services.dialogs.error(failure, QStringLiteral("Erro ao sair do terminal"), ok);
     co_await std::move(telling);
 }
 

@@ -373,11 +373,16 @@ struct SessionSteps {
     std::exception_ptr syncFailure;
     std::exception_ptr loadFailure;
     std::exception_ptr disconnectFailure;
+    /// The local copy lacks the terminal's rows until a sync connection succeeds (whether it brings them).
+    bool rowsMissing = false;
+    bool syncBringsRows = true;
 };
 
 QCoro::Task<> sessionStep(std::shared_ptr<SessionSteps> steps, QString name, std::exception_ptr failure) {
     steps->calls << name;
     if (failure) std::rethrow_exception(failure);
+    if (name == QLatin1String("sync") && steps->syncBringsRows) steps->rowsMissing = false;
+    if (name == QLatin1String("load") && steps->rowsMissing) throw NotFoundDomainError(QStringLiteral("Terminal não encontrado"));
     co_return;
 }
 
@@ -474,6 +479,52 @@ TEST_F(SessionUseCasesTest, aContextThatCannotLoadStopsValidationWithItsText) {
     EXPECT_EQ(result.message, QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro."));
     EXPECT_EQ(steps->calls, QStringList{QStringLiteral("load")});
     EXPECT_TRUE(server.requests.empty());
+}
+
+TEST_F(SessionUseCasesTest, aLocalCopyWithoutTheTerminalLoadsTheContextOnceSyncHasBroughtIt) {
+    struct Case {
+        const char *name;
+        qint64 loginAgo;   // seconds
+        bool offline;
+        bool syncTimesOut;
+        bool syncBringsRows;
+        std::optional<EnsureValidSessionFailureStep> step;
+        QString message;
+        QStringList calls;
+        int checkins;
+    };
+    const QString timeoutText =
+        QStringLiteral("Timeout aguardando sincronização do terminal. Verifique sua conexão com a internet.");
+    const std::vector<Case> cases = {
+        {"sync brings the rows", 3600, false, false, true, std::nullopt, QStringLiteral("Sessao validada com sucesso"),
+         {"load", "sync", "load"}, 1},
+        {"sync withheld", 3600, false, true, true, EnsureValidSessionFailureStep::powersync, timeoutText,
+         {"load", "sync"}, 0},
+        {"connected without the rows", 3600, false, false, false, EnsureValidSessionFailureStep::loadAppState,
+         QStringLiteral("ValidationError: Terminal não encontrado"), {"load", "sync", "load"}, 0},
+        // The page lets a failed login in: without a context that would open the tiles over nothing.
+        {"login due offline", 3 * 3600, true, false, true, EnsureValidSessionFailureStep::loadAppState,
+         QStringLiteral("Erro de conexão. Verifique sua internet e tente novamente."), {"load"}, 0},
+    };
+    for (const Case &c : cases) {
+        server.requests.clear();
+        steps->calls.clear();
+        steps->rowsMissing = true;
+        steps->syncBringsRows = c.syncBringsRows;
+        steps->syncFailure = c.syncTimesOut ? syncTimeout() : nullptr;
+        session.token = QStringLiteral("tok");
+        session.login = time->now().addSecs(-c.loginAgo);
+        session.checkin = std::nullopt;
+        Environment::load({{QStringLiteral("BACKEND_BASE_URL"), server.url(QStringLiteral("/api")).toString()}});
+        if (c.offline) goOffline();
+        answer({{QStringLiteral("POST /api/operacao-pdv/terminais/checkin"), FakeHttpServer::Reply(201, "")}});
+        const EnsureValidSessionResult result = validate();
+        EXPECT_EQ(result.success, !c.step.has_value()) << c.name;
+        EXPECT_EQ(result.step, c.step) << c.name;
+        EXPECT_EQ(result.message, c.message) << c.name;
+        EXPECT_EQ(steps->calls, c.calls) << c.name;
+        EXPECT_EQ(requestsTo(QStringLiteral("/api/operacao-pdv/terminais/checkin")), c.checkins) << c.name;
+    }
 }
 
 class FirstAccessTest : public SessionUseCasesTest {

@@ -34,9 +34,15 @@ public:
         }
         co_return answer;
     }
-    QCoro::Task<> error(QString message, QString title, DialogAction) override {
+    /// The operator presses "Ok", which closes the dialog only through the caller's action.
+    QCoro::Task<> error(QString message, QString title, DialogAction onConfirm) override {
         errors << title + QStringLiteral(" | ") + message;
-        co_return;
+        if (!onConfirm) co_return;
+        bool closed = false;
+        const DialogCloser close = [&closed] { closed = true; };
+        QCoro::Task<> pressing = onConfirm(close);
+        co_await std::move(pressing);
+        if (closed) ++errorsClosedByOk;
     }
     QCoro::Task<> informational(QString title, QStringList lines, bool, bool, QString, QString) override {
         informationals << title + QStringLiteral(" | ") + lines.join(u'|');
@@ -61,6 +67,7 @@ public:
     QStringList descriptions;
     std::deque<std::optional<bool>> confirmAnswers;
     QStringList errors;   // "title | message"
+    int errorsClosedByOk = 0;
     QStringList informationals;
     QStringList successes;   // "rich title | confirm"
     QStringList customs;     // "file | mensagem"

@@ -264,6 +264,7 @@ TEST_F(HomePageModelTest, aRefusedLogoutSaysWhyAndKeepsEverything) {
     EXPECT_EQ(dialogs.errors,
               QStringList{QStringLiteral("Erro ao sair do terminal | Existem vendas ainda não sincronizadas com o "
                                          "servidor. Verifique sua conexão e aguarde a sincronização antes de sair.")});
+    EXPECT_EQ(dialogs.errorsClosedByOk, 1) << "its \"Ok\" must close it";
 }
 
 TEST_F(HomePageModelTest, theDrawerShowsTheContextOnlyOnceLoadedAndTheVersionOnceRead) {

@@ -63,13 +63,24 @@ QCoro::Task<EnsureValidSessionResult> EnsureValidSessionUseCase::runSteps() {
                                                   true);
     }
 
+    // A local copy without the terminal's rows (its data folder lost while the credential store kept the
+    // session) can only be filled by the sync connection below: failing here would ask for retries that
+    // never connect it. Loading waits for the sync instead.
+    bool contextAwaitsSync = false;
     std::exception_ptr loadFailure;
     try {
         co_await m_with.loadTovraAppState();
+    } catch (const NotFoundDomainError &) {
+        contextAwaitsSync = true;
+        loadFailure = std::current_exception();
     } catch (...) {
         loadFailure = std::current_exception();
     }
-    if (loadFailure) {
+    if (contextAwaitsSync) {
+        m_logger.log(LogLevel::Warning,
+                     kSessionTag + QStringLiteral("estado do terminal ausente na cópia local, aguardando a sincronização"),
+                     errorText(loadFailure));
+    } else if (loadFailure) {
         m_logger.log(LogLevel::Error, kSessionTag + QStringLiteral("falha ao carregar o estado do terminal"),
                      errorText(loadFailure));
         co_return EnsureValidSessionResult::error(EnsureValidSessionFailureStep::loadAppState, errorText(loadFailure));
@@ -80,7 +91,10 @@ QCoro::Task<EnsureValidSessionResult> EnsureValidSessionUseCase::runSteps() {
         AuthenticationLoginArgs fromStoredSession;
         const AuthenticationResult login = co_await gateway->safeLogin(std::move(fromStoredSession));
         if (!login.isSuccess() || !login.response) {
-            co_return EnsureValidSessionResult::error(EnsureValidSessionFailureStep::login, login.message());
+            // A failed login still lets the page in, which a context never loaded can't bear.
+            const EnsureValidSessionFailureStep step =
+                contextAwaitsSync ? EnsureValidSessionFailureStep::loadAppState : EnsureValidSessionFailureStep::login;
+            co_return EnsureValidSessionResult::error(step, login.message());
         }
     }
 
@@ -94,6 +108,21 @@ QCoro::Task<EnsureValidSessionResult> EnsureValidSessionUseCase::runSteps() {
         m_logger.log(LogLevel::Error, kSessionTag + QStringLiteral("falha ao conectar a sincronização"),
                      errorText(syncFailure));
         co_return EnsureValidSessionResult::error(EnsureValidSessionFailureStep::powersync, errorText(syncFailure));
+    }
+
+    if (contextAwaitsSync) {
+        std::exception_ptr reloadFailure;
+        try {
+            co_await m_with.loadTovraAppState();
+        } catch (...) {
+            reloadFailure = std::current_exception();
+        }
+        if (reloadFailure) {
+            m_logger.log(LogLevel::Error, kSessionTag + QStringLiteral("falha ao carregar o estado do terminal"),
+                         errorText(reloadFailure));
+            co_return EnsureValidSessionResult::error(EnsureValidSessionFailureStep::loadAppState,
+                                                      errorText(reloadFailure));
+        }
     }
 
     if (m_checkinPolicy.isCheckinNecessary(m_session.lastCheckin(), m_clock.now())) {

@@ -1,0 +1,291 @@
+#pragma once
+
+// The terminal wired as main() wires it, inside the test's process, against the loopback back office: the
+// persisted app state over a settings file and a credential store, app.db in a data folder, the session
+// services and the root view in the app's own window. The folder and the store belong to the machine and
+// outlive an instance, so a second instance over them is the terminal started again. The boot lists (job
+// engine, connectivity probes, the table-sharing socket) do not run: their jobs would send logins and
+// check-ins of their own.
+
+#include "app_kit/actions/session_actions.h"
+#include "app_kit/app_router.h"
+#include "app_kit/app_state.h"
+#include "app_kit/app_state_view.h"
+#include "core/auth/factories/auth_environment.h"
+#include "core/auth/factories/make_request_attempts_repository.h"
+#include "core/auth/infra/repositories/request_attempts_db_repository.h"
+#include "core/shared/application/connectivity.h"
+#include "core/shared/cache/tovra_app_state.h"
+#include "database/powersync/backend_connector.h"
+#include "database/powersync/sync_database.h"
+#include "infrastructure/platform/device_info.h"
+#include "infrastructure/platform/key_value_store.h"
+#include "infrastructure/platform/platform_channels.h"
+#include "infrastructure/platform/secure_storage.h"
+#include "infrastructure/services/db_services.h"
+#include "infrastructure/services/physical_identifier_service.h"
+#include "infrastructure/services/terminal_id_service.h"
+#include "shared/async/clock.h"
+#include "shared/async/scheduler.h"
+#include "shared/helpers/environment.h"
+#include "shared/helpers/persisted_app_state.h"
+#include "shared/http/app_info_headers.h"
+#include "shared/http/auth_retry_http_client.h"
+#include "shared/http/network_http_client.h"
+#include "shared/sql/connection.h"
+#include "support/back_office_peer.h"
+#include "support/run_task.h"
+#include "ui/overlays/notifier.h"
+#include "ui/qml_test_host.h"
+#include "ui/root_view.h"
+#include "ui/theme/app_fonts.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace pdv::test {
+
+/// The network as the offline guard sees it: always up, so that it never covers a page.
+class AlwaysOnline final : public Connectivity {
+public:
+    [[nodiscard]] bool isOnline() const override { return true; }
+    [[nodiscard]] const ValueNotifier<bool> &stableOnline() const override { return m_online; }
+    [[nodiscard]] Stream<bool> rawChanges() const override { return {}; }
+    [[nodiscard]] QCoro::Task<bool> forceRefresh() override { co_return true; }
+
+private:
+    ValueNotifier<bool> m_online{true};
+};
+
+/// The app's timers a hundred times faster: the session's wait for synced rows (120 reads a second apart)
+/// runs out within a test's patience.
+class HurriedScheduler final : public Scheduler {
+public:
+    TimerId schedule(std::chrono::milliseconds delay, std::function<void()> callback) override {
+        return m_timers.schedule(delay / 100, std::move(callback));
+    }
+    void cancel(TimerId id) override { m_timers.cancel(id); }
+
+private:
+    QtScheduler m_timers;
+};
+
+/// What a machine keeps between two starts of the terminal: its data folder (settings and app.db) and
+/// the platform's credential store.
+struct TerminalMachine {
+    QTemporaryDir folder;
+    InMemorySecureStorage credentials;
+    [[nodiscard]] QString settingsPath() const { return folder.path() + QStringLiteral("/preferencias.ini"); }
+    [[nodiscard]] QString databasePath() const { return folder.path() + QStringLiteral("/app.db"); }
+};
+
+/// One start of the terminal on a machine, its main window shown offscreen at 1366×768.
+class AppInstance {
+public:
+    /// A short retry, so that an upload refused while the back office faulted goes out soon after.
+    static constexpr std::chrono::milliseconds syncRetryDelay{200};
+
+    /// sessionScheduler: the timers of the session's validation and first access; the app's own when null.
+    AppInstance(TerminalMachine &machine, const BackOfficePeer &backOffice, Scheduler *sessionScheduler = nullptr)
+        : m_machine(machine), m_appState(machine.credentials) {
+        useMaterialStyle();
+        loadBundledFonts();
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { m_warnings += w; });
+
+        Environment::load(environmentOf(backOffice.environment()));
+        installAppInfoHeadersProvider(defaultPlatformChannels());
+        runTask(m_appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(machine.settingsPath())));
+        installPersistedAppState(&m_appState);
+        FFAppStateView::install(&m_appState);
+
+        m_preferences = std::make_shared<SettingsKeyValueStore>(machine.settingsPath());
+        const QString path = machine.databasePath();
+        m_databases = std::make_shared<DbServices>(
+            m_clock, m_preferences, machine.credentials, [path] { return ready(path); }, DbServices::FileRemover{},
+            syncConnection());
+        installSession();
+        runTask(m_databases->initialize());
+
+        Scheduler &sessionTimers = sessionScheduler ? *sessionScheduler : m_scheduler;
+        auto session = makeSessionServices(m_databases, sessionTimers, m_preferences, m_appState, exitApp());
+        m_rootView.provideScreens(m_scheduler, m_databases, std::move(session));
+        m_rootView.setUp();
+        m_shown = m_rootView.show();
+        if (m_shown) {
+            window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constLast());
+            window->resize(1366, 768);
+            (void)QTest::qWaitForWindowExposed(window);
+        }
+    }
+
+    ~AppInstance() {
+        drainEvents();
+        runTask(m_databases->dispose());
+        TovraAppState::markNotLoaded();
+        SessionReauthPolicy::installShared(nullptr);
+        AppInfoHeadersProvider::installShared(nullptr);
+        installAuthEnvironment(nullptr);
+        FFAppStateView::install(nullptr);
+        installPersistedAppState(nullptr);
+        Environment::load({});
+    }
+    AppInstance(const AppInstance &) = delete;
+    AppInstance &operator=(const AppInstance &) = delete;
+
+    [[nodiscard]] bool shown() const { return m_shown; }
+    [[nodiscard]] StackRouter &router() { return m_rootView.router(); }
+    [[nodiscard]] FFAppState &appState() { return m_appState; }
+    [[nodiscard]] DbServices &databases() { return *m_databases; }
+    /// The terminal's own connection to app.db: a write through it is a local change, queued for upload.
+    [[nodiscard]] std::shared_ptr<sql::Connection> connection() const { return m_databases->powerSyncDb()->connection(); }
+    [[nodiscard]] qint64 count(const QString &table) const {
+        const auto row = connection()->selectFirst(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        return row ? row->at(0).toInt() : 0;
+    }
+    [[nodiscard]] int exitRequests() const { return *m_exits; }
+
+    /// The page shown now, once the navigation asked for has run.
+    [[nodiscard]] QString currentRoute() {
+        drainEvents();
+        return router().currentRouteName();
+    }
+
+    // ---- the window, as the operator sees it ----
+
+    /// The visible item of that name, dialogs and drawers included.
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return window ? find(root(), name) : nullptr; }
+    /// The named item once it shows and its opening transition has run; null after 10 s.
+    QQuickItem *waitFor(const char *name) {
+        QQuickItem *item = nullptr;
+        const bool found = QTest::qWaitFor([&] { return (item = find(QString::fromLatin1(name))) != nullptr; }, 10'000);
+        if (!found) return nullptr;
+        QTest::qWait(300);
+        return item;
+    }
+    [[nodiscard]] bool waitUntilGone(const char *name) {
+        return QTest::qWaitFor([&] { return find(QString::fromLatin1(name)) == nullptr; }, 10'000);
+    }
+    void tap(QQuickItem *item) const {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    bool tapNamed(const char *name) {
+        QQuickItem *item = waitFor(name);
+        if (item) tap(item);
+        return item != nullptr;
+    }
+    /// Replaces the named field's text by typing into it (ASCII only).
+    bool typeInto(const char *name, const QString &keys) {
+        if (!tapNamed(name)) return false;
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (const QChar c : keys) QTest::keyClick(window, char(c.unicode()));
+        return true;
+    }
+    [[nodiscard]] QString textOf(const char *name) const {
+        QQuickItem *item = find(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    }
+
+    [[nodiscard]] QStringList warnings() const {
+        QStringList out;
+        for (const QQmlError &e : m_warnings) out << e.toString();
+        return out;
+    }
+
+    QQuickWindow *window = nullptr;
+
+private:
+    static QCoro::Task<QString> ready(QString text) { co_return text; }
+
+    static QHash<QString, QString> environmentOf(const QString &lines) {
+        QHash<QString, QString> values;
+        for (const QString &line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype at = line.indexOf(QLatin1Char('='));
+            if (at > 0) values.insert(line.left(at).trimmed(), line.mid(at + 1).trimmed());
+        }
+        return values;
+    }
+
+    // As the start-up wires it: the login stored at each token request, the terminal id of the preferences.
+    SyncConnectionSetup syncConnection() {
+        SyncConnectionSetup setup;
+        FFAppState *state = &m_appState;
+        std::shared_ptr<KeyValueStore> preferences = m_preferences;
+        setup.makeConnector = [state, preferences]() -> std::shared_ptr<PowerSyncBackendConnector> {
+            auto terminalIds = std::make_shared<TerminalIdService>(*preferences);
+            return std::make_shared<BackendPowersyncConnector>(
+                BackendPowersyncConnector::addressesFromEnvironment(), std::shared_ptr<HttpClient>(makeDefaultHttpClient()),
+                [state] { return AuthCredentials{state->username(), state->password()}; },
+                [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
+        };
+        setup.scheduler = std::make_shared<QtScheduler>();
+        setup.retryDelay = syncRetryDelay;
+        return setup;
+    }
+
+    void installSession() {
+        auto environment = std::make_shared<AuthEnvironment>();
+        auto physical = std::make_shared<PhysicalIdentifierService>(m_appState, m_machine.credentials, &machineDeviceId);
+        environment->session = &m_appState;
+        environment->clock = &m_clock;
+        environment->physicalIdentifier = [physical] { return physical->ensureExists(); };
+        environment->appInfo = [] { return getAppInfo(); };
+        environment->deviceInfo = [] { return getDeviceInfo(defaultPlatformChannels(), &machineComputerName); };
+        environment->terminalId = [] { return TovraAppState::terminalId(); };
+        std::weak_ptr<DbServices> databases = m_databases;
+        environment->attempts = [databases]() -> std::shared_ptr<RequestAttemptsRepository> {
+            return makeRequestAttemptsRepository(*databases.lock());
+        };
+        installAuthEnvironment(std::move(environment));
+        SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(std::make_shared<AuthenticationSessionLogin>()));
+    }
+
+    std::function<QCoro::Task<>()> exitApp() {
+        std::shared_ptr<int> exits = m_exits;
+        return [exits]() -> QCoro::Task<> {
+            ++*exits;
+            co_return;
+        };
+    }
+
+    [[nodiscard]] QQuickItem *root() const {
+        QQuickItem *item = window->contentItem();
+        while (item->parentItem()) item = item->parentItem();
+        return item;
+    }
+    static QQuickItem *find(QQuickItem *item, const QString &name) {
+        if (!item->isVisible()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = find(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    TerminalMachine &m_machine;
+    SystemClock m_clock;
+    QtScheduler m_scheduler;
+    std::shared_ptr<int> m_exits = std::make_shared<int>(0);
+    QList<QQmlError> m_warnings;
+    FFAppState m_appState;
+    QQmlApplicationEngine m_engine;
+    std::shared_ptr<SettingsKeyValueStore> m_preferences;
+    std::shared_ptr<DbServices> m_databases;
+    AppRouter m_appRouter;
+    Notifier m_notifier{m_engine, m_appRouter, m_scheduler};
+    AlwaysOnline m_online;
+    RootView m_rootView{{m_engine, m_appRouter, m_clock, m_notifier,
+                         [this]() -> Connectivity & { return m_online; }, exitApp()}};
+    bool m_shown = false;
+};
+
+} // namespace pdv::test
