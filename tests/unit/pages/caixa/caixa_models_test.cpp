@@ -16,15 +16,15 @@ namespace pdv::test {
 namespace {
 
 // The amounts both forms read: "," for cents, "." for thousands, and a lone "." before one or two digits.
-struct ValorCase {
+struct ValorDigitadoCase {
     const char *texto;
     std::optional<double> valor;
 };
 
-class ValorDigitadoTest : public ::testing::TestWithParam<ValorCase> {};
+class ValorDigitadoTest : public ::testing::TestWithParam<ValorDigitadoCase> {};
 
 TEST_P(ValorDigitadoTest, readsWhatWasTypedOrRefusesIt) {
-    const ValorCase &c = GetParam();
+    const ValorDigitadoCase &c = GetParam();
     const std::optional<double> lido = lerValorDigitado(QString::fromUtf8(c.texto));
     ASSERT_EQ(lido.has_value(), c.valor.has_value()) << c.texto;
     if (lido) EXPECT_DOUBLE_EQ(*lido, *c.valor) << c.texto;
@@ -32,15 +32,15 @@ TEST_P(ValorDigitadoTest, readsWhatWasTypedOrRefusesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ValorDigitadoTest,
-    ::testing::Values(ValorCase{"50,00", 50.0}, ValorCase{"1,5", 1.5}, ValorCase{"1.5", 1.5}, ValorCase{"12.5", 12.5},
-                      ValorCase{"1.50", 1.5}, ValorCase{"1.234,56", 1234.56}, ValorCase{"1234,5", 1234.5},
-                      ValorCase{"1.000", 1000.0}, ValorCase{"1.234.567,89", 1234567.89}, ValorCase{"1.234.567", 1234567.0},
-                      ValorCase{",5", 0.5}, ValorCase{"5,", 5.0}, ValorCase{"0", 0.0}, ValorCase{"0,00", 0.0},
-                      ValorCase{"", std::nullopt}, ValorCase{",", std::nullopt}, ValorCase{".", std::nullopt},
-                      ValorCase{"1,2,3", std::nullopt}, ValorCase{"1.2.3", std::nullopt},
-                      ValorCase{"1.5,00", std::nullopt}, ValorCase{"12.34,5", std::nullopt},
-                      ValorCase{"1000.500", std::nullopt}, ValorCase{"5.", std::nullopt},
-                      ValorCase{"1a", std::nullopt}, ValorCase{"1 000", std::nullopt}));
+    ::testing::Values(ValorDigitadoCase{"50,00", 50.0}, ValorDigitadoCase{"1,5", 1.5}, ValorDigitadoCase{"1.5", 1.5}, ValorDigitadoCase{"12.5", 12.5},
+                      ValorDigitadoCase{"1.50", 1.5}, ValorDigitadoCase{"1.234,56", 1234.56}, ValorDigitadoCase{"1234,5", 1234.5},
+                      ValorDigitadoCase{"1.000", 1000.0}, ValorDigitadoCase{"1.234.567,89", 1234567.89}, ValorDigitadoCase{"1.234.567", 1234567.0},
+                      ValorDigitadoCase{",5", 0.5}, ValorDigitadoCase{"5,", 5.0}, ValorDigitadoCase{"0", 0.0}, ValorDigitadoCase{"0,00", 0.0},
+                      ValorDigitadoCase{"", std::nullopt}, ValorDigitadoCase{",", std::nullopt}, ValorDigitadoCase{".", std::nullopt},
+                      ValorDigitadoCase{"1,2,3", std::nullopt}, ValorDigitadoCase{"1.2.3", std::nullopt},
+                      ValorDigitadoCase{"1.5,00", std::nullopt}, ValorDigitadoCase{"12.34,5", std::nullopt},
+                      ValorDigitadoCase{"1000.500", std::nullopt}, ValorDigitadoCase{"5.", std::nullopt},
+                      ValorDigitadoCase{"1a", std::nullopt}, ValorDigitadoCase{"1 000", std::nullopt}));
 
 TEST(ValorDigitado, aNumberTooLongForADoubleIsRefusedNotInfinite) {
     EXPECT_FALSE(lerValorDigitado(QString(400, u'9')).has_value());
