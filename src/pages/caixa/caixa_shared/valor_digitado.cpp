@@ -10,7 +10,7 @@ namespace {
 
 bool soDigitos(const QString &texto) {
     for (const QChar c : texto) {
-        if (c < u'0' || c > u'9') return false;
+        if (c.unicode() < u'0' || c.unicode() > u'9') return false;
     }
     return true;
 }

@@ -70,33 +70,29 @@ Item {
                 }
             }
 
-            TextArea {
-                id: descricaoField
-                objectName: "descricaoField"
+            StyledText {
+                textStyle: Theme.labelMedium
+                fallbackColor: Theme.secondaryText
+                text: "Descrição"
+            }
+            // Two lines tall; a longer description scrolls inside it.
+            ScrollView {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 72
-                placeholderText: root.model.suprimento ? "Dinheiro inserido para..." : "Dinheiro retirado para..."
-                wrapMode: TextEdit.Wrap
-                text: root.model.descricao
-                onTextChanged: {
-                    // Two lines at most: a third one is taken back.
-                    if (descricaoField.lineCount > 2) {
-                        descricaoField.remove(descricaoField.cursorPosition - 1, descricaoField.cursorPosition)
-                        return
-                    }
-                    root.model.descricao = descricaoField.text
-                }
+                Layout.preferredHeight: 60
                 background: Rectangle {
                     radius: 12
                     color: "white"
                     border.color: Theme.alternate
                 }
-                Label {
-                    x: 12
-                    y: -8
-                    text: "Descrição"
-                    font.pixelSize: 12
-                    color: Theme.secondaryText
+
+                TextArea {
+                    id: descricaoField
+                    objectName: "descricaoField"
+                    placeholderText: root.model.suprimento ? "Dinheiro inserido para..." : "Dinheiro retirado para..."
+                    wrapMode: TextEdit.Wrap
+                    background: null
+                    text: root.model.descricao
+                    onTextChanged: root.model.descricao = descricaoField.text
                 }
             }
 

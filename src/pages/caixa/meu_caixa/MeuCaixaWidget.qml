@@ -230,7 +230,6 @@ Page {
                         objectName: "movimentacaoNome"
                         Layout.fillWidth: true
                         textStyle: Theme.titleSmall
-                        font.bold: true
                         elide: Text.ElideRight
                         text: linha.nomeResponsavel
                     }
