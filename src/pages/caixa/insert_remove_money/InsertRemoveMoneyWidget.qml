@@ -29,8 +29,8 @@ Item {
         ColumnLayout {
             anchors.fill: parent
             anchors.margins: 16
-            anchors.topMargin: 40
-            spacing: 12
+            anchors.topMargin: 36
+            spacing: 8
 
             Rectangle {
                 Layout.fillWidth: true
@@ -78,7 +78,7 @@ Item {
             // Two lines tall; a longer description scrolls inside it.
             ScrollView {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 60
+                Layout.preferredHeight: 48
                 background: Rectangle {
                     radius: 12
                     color: "white"
