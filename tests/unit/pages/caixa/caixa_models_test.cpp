@@ -27,7 +27,9 @@ TEST_P(ValorDigitadoTest, readsWhatWasTypedOrRefusesIt) {
     const ValorDigitadoCase &c = GetParam();
     const std::optional<double> lido = lerValorDigitado(QString::fromUtf8(c.texto));
     ASSERT_EQ(lido.has_value(), c.valor.has_value()) << c.texto;
-    if (lido) EXPECT_DOUBLE_EQ(*lido, *c.valor) << c.texto;
+    if (lido) {
+        EXPECT_DOUBLE_EQ(*lido, *c.valor) << c.texto;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
