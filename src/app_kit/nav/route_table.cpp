@@ -16,6 +16,7 @@
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "app_kit/nav/session_services.h"
 #include "core/shared/cache/tovra_app_state.h"
+#include "pages/caixa/caixa_shared/caixa_routes.h"
 #include "pages/configurar/conexao/conexao_model.h"
 #include "pages/home/home_page/home_page_model.h"
 #include "pages/onboarding/onboarding_model.h"
@@ -79,10 +80,6 @@ template <class Model>
 FFRoute routedScreen(const QString &name, const QString &path, const QString &qmlFile) {
     return screen(name, path, qmlFile,
                   [](const FFParameters &, const PageServices &s) { return std::make_unique<Model>(s.router); });
-}
-
-FFRoute plain(const QString &name, const QString &path, const QString &page) {
-    return route(name, path, page, [](const FFParameters &) { return NoPageParams{}; });
 }
 
 // A bool that is false when absent or unreadable.
@@ -164,9 +161,8 @@ std::vector<FFRoute> createRoutes() {
     r.push_back(routedScreen<VendasImpressoesModel>(
         u"Vendas-Impressoes"_s, u"/vendas-impressoes"_s,
         u"pages/usar_futuramente/vendas_impressoes/VendasImpressoesWidget.qml"_s));
-    r.push_back(route(u"MeuCaixa"_s, u"/meuCaixa"_s, u"MeuCaixaWidget"_s, usuarioPdv));
-    r.push_back(route(u"EncerramentoPage"_s, u"/encerramentoPage"_s, u"EncerramentoPageWidget"_s,
-                      [](P p) { return ResponsavelParams{usuario(p, u"responsavel"_s)}; }));
+    r.push_back(meuCaixaRoute());
+    r.push_back(encerramentoPageRoute());
     r.push_back(serviced(u"HistoricoEncerramentos"_s, u"/historicoEncerramentos"_s, u"HistoricoEncerramentosWidget"_s,
                          u"pages/caixa/historico_encerramentos/HistoricoEncerramentosWidget.qml"_s,
                          [](P) { return NoPageParams{}; },
@@ -267,7 +263,7 @@ std::vector<FFRoute> createRoutes() {
                          [](Router &router, const ScreenServices &s, NoPageParams) {
                              return std::make_unique<ImpressorasModel>(router, s, printerActions(s));
                          }));
-    r.push_back(plain(u"encerraCaixa"_s, u"/encerraCaixa"_s, u"EncerraCaixaWidget"_s));
+    r.push_back(encerraCaixaRoute());
     // `isEditing` is accepted in the location and has no effect on the screen.
     r.push_back(screen(u"impressora_com_configuracoes"_s, u"/paginas-futuras/impressora-config"_s,
                        u"pages/usar_futuramente/impressora_com_configuracoes/ImpressoraComConfiguracoesWidget.qml"_s,

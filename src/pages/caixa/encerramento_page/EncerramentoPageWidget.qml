@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pdv
+
+// The closing of the register: the cash counted in the drawer, then the offer to print the report.
+Page {
+    id: root
+
+    required property EncerramentoPageModel pageModel
+
+    objectName: "encerramentoPage"
+    background: Image {
+        source: "qrc:/assets/images/bg_app-1.png"
+        fillMode: Image.PreserveAspectCrop
+    }
+
+    header: ToolBar {
+        Material.background: "transparent"
+        Material.elevation: 0
+        height: 56
+
+        AppIconButton {
+            objectName: "voltarButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "arrow-left"
+            borderRadius: 20
+            action: function () { root.pageModel.voltar() }
+        }
+        StyledText {
+            objectName: "encerramentoTitulo"
+            anchors.centerIn: parent
+            textStyle: Theme.titleLarge
+            text: "Encerrar Caixa"
+        }
+    }
+
+    TapHandler {
+        onTapped: root.forceActiveFocus()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        Item {
+            Layout.fillWidth: true
+            Layout.maximumWidth: 600
+            Layout.alignment: Qt.AlignHCenter
+            implicitHeight: card.height + 34
+
+            Rectangle {
+                id: card
+                objectName: "encerramentoCard"
+                y: 34
+                width: parent.width
+                height: cardColuna.implicitHeight + 64
+                radius: 16
+                color: "white"
+
+                ColumnLayout {
+                    id: cardColuna
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.margins: 16
+                    y: 44
+                    spacing: 8
+
+                    StyledText {
+                        Layout.alignment: Qt.AlignHCenter
+                        textStyle: Theme.titleMedium
+                        text: "Digite o valor em dinheiro no caixa"
+                    }
+                    TextField {
+                        id: totalField
+                        objectName: "totalField"
+                        Layout.fillWidth: true
+                        placeholderText: "0,00"
+                        horizontalAlignment: TextInput.AlignHCenter
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        validator: RegularExpressionValidator {
+                            regularExpression: /[0-9,.]*/
+                        }
+                        text: root.pageModel.valorTexto
+                        onTextEdited: root.pageModel.valorTexto = totalField.text
+                    }
+                    StyledText {
+                        Layout.alignment: Qt.AlignHCenter
+                        textStyle: Theme.labelMedium
+                        fallbackColor: Theme.secondaryText
+                        text: "Total"
+                    }
+                    StyledText {
+                        objectName: "totalErro"
+                        Layout.alignment: Qt.AlignHCenter
+                        visible: root.pageModel.valorErro !== ""
+                        textStyle: Theme.bodySmall
+                        fallbackColor: Theme.error
+                        text: root.pageModel.valorErro
+                    }
+                }
+            }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 68
+                height: 68
+                radius: 34
+                color: Theme.primary
+                Text {
+                    anchors.centerIn: parent
+                    font.family: MdiFont.family
+                    font.pixelSize: 32
+                    color: "white"
+                    text: MdiFont.glyph("currency-usd")
+                }
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+
+        FFButtonWidget {
+            objectName: "confirmarEncerramentoButton"
+            Layout.alignment: Qt.AlignHCenter
+            text: "Confirmar encerramento"
+            options: FFButtonOptions { width: 320; height: 48; borderRadius: 12; color: Theme.primary }
+            action: function () { return root.pageModel.confirmar() }
+        }
+    }
+
+    // The printer picker over the page, while the model holds one.
+    Popup {
+        id: pickerPopup
+        readonly property QtObject alvo: root.pageModel.picker
+        property QtObject atual: null
+        parent: Overlay.overlay
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        modal: true
+        focus: true
+        padding: 0
+        background: null
+        closePolicy: Popup.CloseOnEscape
+        Overlay.modal: Rectangle {
+            color: "#8A000000"
+        }
+        onAlvoChanged: {
+            if (pickerPopup.alvo) {
+                pickerPopup.atual = pickerPopup.alvo
+                pickerPopup.open()
+            } else {
+                pickerPopup.close()
+                pickerPopup.atual = null
+            }
+        }
+        onClosed: root.pageModel.fecharPicker()
+        contentItem: Item {
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.pageModel.fecharPicker()
+            }
+            Loader {
+                anchors.fill: parent
+                active: pickerPopup.atual !== null
+                sourceComponent: Item {
+                    MouseArea {
+                        anchors.fill: pickerView
+                    }
+                    SelectPrinterFromListWidget {
+                        id: pickerView
+                        anchors.centerIn: parent
+                        model: pickerPopup.atual
+                    }
+                }
+            }
+        }
+    }
+}

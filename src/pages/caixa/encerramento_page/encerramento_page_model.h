@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app_kit/nav/route_pages.h"
+#include "app_kit/page_model.h"
+#include "backend/schema/structs/terminal_config_structs.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QtQmlIntegration>
+#include <qcorotask.h>
+
+#include <QCoro/QCoroQmlTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pdv {
+
+class AppDatabaseSource;
+class DialogHost;
+class EncerraCurrentOperacaoUseCase;
+class Notifier;
+class Router;
+class SelectPrinterFromListModel;
+
+/// Prints the closing report of the operation of that id on the printer chosen; throws on failure.
+using ImprimirEncerramento = std::function<QCoro::Task<>(QString operacaoId, ImpressoraEntityStruct impressora)>;
+
+/// What the closing page works with; each must outlive the page.
+struct EncerramentoPageServices {
+    Router &router;
+    DialogHost &dialogs;
+    Notifier &notifier;
+    const AppDatabaseSource &databases;   // the printers the picker lists
+    std::shared_ptr<EncerraCurrentOperacaoUseCase> encerra;
+    ImprimirEncerramento imprimir;
+};
+
+/// State and actions of EncerramentoPageWidget.qml: the cash counted in the drawer closes the open
+/// operation at the back office, then its report may be printed on a printer picked from the list.
+class EncerramentoPageModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the route EncerramentoPage")
+    Q_PROPERTY(QString valorTexto READ valorTexto WRITE setValorTexto NOTIFY valorTextoChanged)
+    Q_PROPERTY(QString valorErro READ valorErro NOTIFY valorErroChanged)
+    Q_PROPERTY(pdv::SelectPrinterFromListModel *picker READ picker NOTIFY pickerChanged)
+public:
+    static const QString tag;
+
+    EncerramentoPageModel(EncerramentoPageServices services, ResponsavelParams params, QObject *parent = nullptr);
+    ~EncerramentoPageModel() override;
+
+    [[nodiscard]] QString valorTexto() const { return m_valorTexto; }
+    void setValorTexto(const QString &texto);
+    [[nodiscard]] QString valorErro() const { return m_valorErro; }
+    /// The printer picker while it is open; null otherwise.
+    [[nodiscard]] SelectPrinterFromListModel *picker() const { return m_picker; }
+    /// The closed operation's id, once the back office closed it.
+    [[nodiscard]] const std::optional<QString> &operacaoId() const { return m_operacaoId; }
+
+    /// "Confirmar encerramento": the button's ring stays until the whole flow, print included, has ended.
+    Q_INVOKABLE QCoro::QmlTask confirmar();
+    [[nodiscard]] QCoro::Task<> confirmarAsync();
+    /// The picker's "Imprimir" with the printer chosen.
+    [[nodiscard]] QCoro::Task<> imprimirEm(ImpressoraEntityStruct impressora);
+    /// The picker closed, by its own controls or a tap outside it.
+    Q_INVOKABLE void fecharPicker();
+    /// The back arrow: "Meu Caixa" for the same user.
+    Q_INVOKABLE void voltar();
+
+signals:
+    void valorTextoChanged();
+    void valorErroChanged();
+    void pickerChanged();
+
+private:
+    [[nodiscard]] QCoro::Task<> escolherImpressora();
+    void setValorErro(const QString &erro);
+    void irParaHome();
+
+    EncerramentoPageServices m_services;
+    OptionalUsuario m_responsavel;
+    QString m_valorTexto;
+    QString m_valorErro;
+    std::optional<QString> m_operacaoId;
+    SelectPrinterFromListModel *m_picker = nullptr;
+    std::optional<QPromise<void>> m_pickerAberto;   // finished once the picker closed
+    bool m_emAndamento = false;
+};
+
+} // namespace pdv

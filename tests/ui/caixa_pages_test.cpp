@@ -1,0 +1,117 @@
+// The cash screens in a window over their models, the back office behind a scripted gateway: typed into and
+// tapped as the operator does; any QML warning fails.
+#include "fakes/fixed_database_source.h"
+#include "pages/caixa/encerra_caixa/encerra_caixa_model.h"
+#include "pages/caixa/encerramento_page/encerramento_page_model.h"
+#include "pages/caixa/insert_remove_money/insert_remove_money_model.h"
+#include "pages/caixa/meu_caixa/meu_caixa_model.h"
+#include "ui/ui_window.h"
+#include "unit/pages/caixa/caixa_fixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+class CaixaPages : public ::testing::Test, protected CaixaFixture {
+public:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(1366, 768);
+    }
+    void TearDown() override {
+        m_view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    QQuickItem *show(const QByteArray &type, const QString &property, QObject *model) {
+        m_view = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\n") + type +
+                                    QByteArrayLiteral(" { anchors.fill: parent }\n"),
+                                {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+                                 {property, QVariant::fromValue(model)}});
+        drainEvents();
+        return qobject_cast<QQuickItem *>(m_view.get());
+    }
+
+    UiWindow ui;
+    FixedDatabaseSource databases;
+    std::unique_ptr<QObject> m_view;
+};
+
+TEST_F(CaixaPages, meuCaixaShowsTheBalanceAndTheMovementsThenGoesToTheClosing) {
+    gateway->movimentacoes = {movimentacaoCaixa(TipoMovimentacao::sangria, 30, QStringLiteral("Depósito")),
+                              movimentacaoCaixa(TipoMovimentacao::suprimento, 20),
+                              movimentacaoCaixa(TipoMovimentacao::suprimento, 100)};
+    MeuCaixaServices services{router,     dialogs, notifier, prompter, clock, [] { return true; }, acesso,
+                              movimentacoesUseCase(), sangriaUseCase(), suprimentoUseCase()};
+    MeuCaixaModel model(std::move(services), UsuarioPdvParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
+    ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("saldoTexto") == QStringLiteral("R$90,00"); }, 5000))
+        << ui.textOf("saldoTexto").toStdString();
+    EXPECT_EQ(ui.textOf("meuCaixaTitulo"), QStringLiteral("Meu Caixa"));
+    EXPECT_EQ(ui.textOf("movimentacoesTitulo"), QStringLiteral("Movimentações"));
+    QQuickItem *primeira = ui.waitFor("movimentacaoRow0");
+    ASSERT_NE(primeira, nullptr);
+    const auto *valor = primeira->findChild<QQuickItem *>(QStringLiteral("movimentacaoValor"));
+    ASSERT_NE(valor, nullptr);
+    EXPECT_EQ(valor->property("text").toString(), QStringLiteral("30"));
+    EXPECT_NE(ui.find(QStringLiteral("movimentacaoRow2")), nullptr);
+
+    ui.tapNamed("encerrarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    EXPECT_EQ(router.replaced.front().name, QStringLiteral("EncerramentoPage"));
+}
+
+TEST_F(CaixaPages, withoutAccessOnlyTheRingShows) {
+    MeuCaixaServices services{router,     dialogs, notifier, prompter, clock, [] { return true; }, acesso,
+                              movimentacoesUseCase(), sangriaUseCase(), suprimentoUseCase()};
+    MeuCaixaModel model(std::move(services), UsuarioPdvParams{std::nullopt});
+    ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.pages == 1; }, 3000));
+    EXPECT_NE(ui.find(QStringLiteral("acessoRing")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("saldoTexto")), nullptr);
+}
+
+TEST_F(CaixaPages, theRecordingFormLetsOnlyAmountCharactersInAndSaves) {
+    InsertRemoveMoneyServices services{notifier, sangriaUseCase(), suprimentoUseCase()};
+    InsertRemoveMoneyModel model(false, usuarioCaixa(QStringLiteral("u-ana"), true, true), std::move(services), {});
+    ASSERT_NE(show("InsertRemoveMoneyWidget", QStringLiteral("model"), &model), nullptr);
+    ASSERT_NE(ui.waitFor("badgeSangria"), nullptr);
+
+    ui.typeInto("valorField", QStringLiteral("1a2 ,5-"));
+    EXPECT_EQ(model.valorTexto(), QStringLiteral("12,5"));
+    ui.typeInto("descricaoField", QStringLiteral("Depósito"));
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.salvo(); }, 3000));
+    EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("sangria|Depósito|u-ana|12.5")});
+}
+
+TEST_F(CaixaPages, theClosingPageSendsTheTypedTotal) {
+    EncerramentoPageServices services{router, dialogs, notifier, databases, encerraUseCase(), {}};
+    EncerramentoPageModel model(std::move(services), ResponsavelParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
+    ASSERT_NE(show("EncerramentoPageWidget", QStringLiteral("pageModel"), &model), nullptr);
+    EXPECT_EQ(ui.textOf("encerramentoTitulo"), QStringLiteral("Encerrar Caixa"));
+
+    ui.tapNamed("confirmarEncerramentoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("totalErro") == QStringLiteral("Informe um valor válido."); }, 3000));
+    ui.typeInto("totalField", QStringLiteral("1.234,56"));
+    ui.tapNamed("confirmarEncerramentoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("encerra|u-ana|1234.56")});
+    EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));
+}
+
+TEST_F(CaixaPages, theFixedClosingCardGoesHome) {
+    EncerraCaixaModel model(router);
+    ASSERT_NE(show("EncerraCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
+    EXPECT_EQ(ui.textOf("encerraCaixaValor"), QStringLiteral("- R$ - - , - -"));
+    ui.tapNamed("voltarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));
+}
+
+} // namespace
+} // namespace pdv::test
