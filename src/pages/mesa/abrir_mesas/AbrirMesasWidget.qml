@@ -257,6 +257,7 @@ Page {
         objectName: "novaMesaSheet"
         parent: Overlay.overlay
         modal: true
+        focus: true
         x: parent ? (parent.width - sheet.width) / 2 : 0
         y: parent ? parent.height - sheet.height - Qt.inputMethod.keyboardRectangle.height : 0
         width: parent ? Math.min(parent.width, 480) : 0
