@@ -28,6 +28,8 @@
 
 #include <QQmlEngine>
 
+#include <algorithm>
+
 namespace pdv {
 
 namespace {

@@ -5,6 +5,7 @@
 #include "backend/schema/structs/action_result_structs.h"
 #include "backend/schema/structs/mesa_resumida_struct.h"
 #include "core/shared/domain/persistence_location.h"
+#include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
 #include "shared/async/subscription.h"
 #include "shared/cache/cached_query.h"
 
@@ -28,7 +29,6 @@ namespace pdv {
 class Clock;
 class Connectivity;
 class DialogHost;
-class FloatingAddTableModel;
 class GetCachedMesasResumidas;
 class MesasSocketListener;
 class Notifier;

@@ -31,7 +31,7 @@ void FloatingAddTableModel::setConfirmando(bool confirmando) {
 }
 
 void FloatingAddTableModel::digito(const QString &digito) {
-    if (m_confirmando || digito.size() != 1 || !digito.front().isDigit()) return;
+    if (m_confirmando || digito.size() != 1 || digito.front() < u'0' || digito.front() > u'9') return;
     const QString atual = m_numero.value_or(QString());
     if (atual.size() >= maxDigitos) return;
     m_numero = atual + digito;
