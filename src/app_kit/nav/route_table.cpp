@@ -26,6 +26,7 @@
 #include "pages/configurar/impressoras_config/impressoras_config_model.h"
 #include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
+#include "pages/mesa/abrir_mesas/abrir_mesas_model.h"
 #include "pages/pagamento/confirmacao_venda_page/confirmacao_venda_page_model.h"
 #include "pages/pagamento/pagamento_divide/pagamento_divide_model.h"
 #include "pages/pagamento/pagamento_inicio/pagamento_inicio_openers.h"
@@ -368,7 +369,11 @@ std::vector<FFRoute> createRoutes() {
                                           services.screens ? services.screens->scheduler : promptScheduler())};
                  }});
     r.push_back(homePage(u"HomePage"_s, u"/homePage"_s, [](P p) { return flag(p, u"fromLogin"_s); }));
-    r.push_back(route(u"AbrirMesas"_s, u"/abrirMesas"_s, u"AbrirMesasWidget"_s, usuarioPdv));
+    r.push_back(serviced(u"AbrirMesas"_s, u"/abrirMesas"_s, u"AbrirMesasWidget"_s,
+                         u"pages/mesa/abrir_mesas/AbrirMesasWidget.qml"_s, usuarioPdv,
+                         [](Router &router, const ScreenServices &s, UsuarioPdvParams params) {
+                             return std::make_unique<AbrirMesasModel>(abrirMesasServices(router, s), std::move(params));
+                         }));
     r.push_back(route(u"VendaBalcao"_s, u"/vendaBalcao"_s, u"VendaBalcaoWidget"_s, [](P p) {
         return VendaBalcaoParams{usuario(p, u"usuarioPdv"_s), venda(p, u"existentVendaContext"_s),
                                  flag(p, u"existentVenda"_s)};

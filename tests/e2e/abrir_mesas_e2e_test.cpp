@@ -1,0 +1,311 @@
+// The open-tables screen end to end with table sharing on: a logged-in terminal on the synced seed goes
+// from the home page's "Mesa" tile through the password page to the back office's tables, opens table 12
+// from the keypad (the back office then holds it locked for the operator), sees a lock that another
+// terminal takes, and rides out the back office going away and coming back.
+#include "app_kit/app_router.h"
+#include "app_kit/nav/screen_services.h"
+#include "app_kit/nav/session_services.h"
+#include "app_kit/nav/stack_router.h"
+#include "core/mesa/application/socket/mesa_socket_io_event_register.h"
+#include "core/pessoa/factories/make_usuario_pdv_data_provider.h"
+#include "core/shared/cache/tovra_app_services.h"
+#include "core/shared/cache/tovra_app_state.h"
+#include "e2e/seed_session.h"
+#include "e2e/shared_table_terminals.h"
+#include "fakes/fixed_database_source.h"
+#include "infrastructure/services/connectivity_service.h"
+#include "infrastructure/services/reachability_checker.h"
+#include "pages/mesa/abrir_mesas/abrir_mesas_model.h"
+#include "shared/helpers/environment.h"
+#include "shared/helpers/json.h"
+#include "shared/http/socket_io/socket_io_client.h"
+#include "support/wait_until.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/gate/db_usuario_pdv_reader.h"
+#include "ui/gate/protected_gate.h"
+#include "ui/overlays/notifier.h"
+#include "ui/ui_window.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The Pdv module's plugin is imported once for this executable, in sales_widgets_e2e_test.cpp.
+
+namespace pdv::abrir_mesas_e2e_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kMesas = QStringLiteral("/compartilhador/api/v1/mesas");
+
+class EmpresaDoSeed final : public EmpresaRepository {
+public:
+    QCoro::Task<EmpresaEntity> getEmpresa() override {
+        EmpresaEntity empresa;
+        empresa.id = test::kSeedEmpresa;
+        co_return empresa;
+    }
+    QCoro::Task<std::optional<ParametroEmpresaEntity>> getParametroEmpresa() override { co_return std::nullopt; }
+};
+
+class FalhasGuardadas final : public ActionFailureReporter {
+public:
+    void reportActionFailure(const QString &message) override { falhas << message; }
+    QStringList falhas;
+};
+
+// The device's network as the terminal sees it: the test says when it drops and returns.
+class RedeDoTeste final : public ReachabilityChecker {
+public:
+    bool online = true;
+    QCoro::Task<bool> hasInternetAccess() override { co_return online; }
+    Stream<bool> onStatusChange() override { return m_status.stream(); }
+    void report(bool connected) {
+        online = connected;
+        m_status.add(connected);
+    }
+
+private:
+    StreamController<bool> m_status{Delivery::Sync};
+};
+
+QJsonObject resumoMesa(const QString &numero, const QString &quem) {
+    const QString quando = QDateTime::currentDateTimeUtc().addSecs(-1200).toString(Qt::ISODateWithMs);
+    return {{QStringLiteral("numeroMesa"), numero},      {QStringLiteral("status"), QStringLiteral("aberta")},
+            {QStringLiteral("abertoPorNome"), quem},     {QStringLiteral("ultimoUsuarioNome"), quem},
+            {QStringLiteral("dataCriacao"), quando},     {QStringLiteral("dataUltimaModificacao"), quando},
+            {QStringLiteral("dataUltimoProdutoLancado"), quando}};
+}
+
+class AbrirMesasEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
+            GTEST_SKIP() << reason.toStdString();
+        }
+        ASSERT_TRUE(backOffice->started()) << backOffice->output().toStdString();
+        ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(1366, 768);
+        Environment::load(parseDotEnv(backOffice->environment()));
+        installPersistedAppState(&sessao);
+        conectividade = std::make_shared<ConnectivityService>(rede, std::make_shared<QtScheduler>());
+        test::runTask(conectividade->initialize());
+        TovraAppServices::setConnectivityService(conectividade);
+
+        const test::BackOfficeSession session = backOffice->login();
+        ASSERT_FALSE(session.token.isEmpty());
+        sessao.token = session.token;
+        terminalId = session.terminalId;
+        sessaoB = test::loginNoTerminalB(*backOffice);
+        ASSERT_FALSE(sessaoB.token.isEmpty());
+        sync = std::make_unique<test::SyncTerminal>(*backOffice, session);
+        sync->connect();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return sync->count(QStringLiteral("usuario_pdv")) >= 2 && sync->count(QStringLiteral("perfil_pdv")) >= 2 &&
+                   sync->count(QStringLiteral("preferencias_terminal")) > 0;
+        }, 60'000)) << "o seed não chegou ao app.db";
+        dbs = std::make_shared<test::FixedDatabaseSource>(sync->databases().appDb());
+        TovraAppState::markNotLoaded();
+        test::runTask(TovraAppState::init(std::make_shared<test::TerminalFixo>(terminalId),
+                                          std::make_shared<EmpresaDoSeed>(), test::windows));
+        ASSERT_TRUE(TovraAppState::compartilharMesas());
+
+        // The table-sharing socket, as the app registers it at start.
+        SocketIoOptions opcoes;
+        opcoes.path = QStringLiteral("/ws");
+        opcoes.reconnection = false;
+        socket = std::make_unique<SocketIoClient>(QUrl(backOffice->url()), opcoes, agenda);
+        socket->setAuth(Json{{"token", (QStringLiteral("Bearer ") + sessao.token).toStdString()}});
+        registro.registerOn(*socket);
+        socket->connect();
+        ASSERT_TRUE(test::waitUntil([&] { return socket->connected(); }, 20'000));
+
+        auto session_ = std::make_shared<SessionServices>();
+        session_->ensureValidSession = []() -> QCoro::Task<EnsureValidSessionResult> {
+            co_return EnsureValidSessionResult::ok();
+        };
+        session_->usuarios = [this] { return makeUsuarioPdvDataProvider(*dbs); };
+        usuarios = std::make_unique<DbUsuarioPdvReader>(sync->databases());
+        screens = std::make_unique<ScreenServices>(ScreenServices{.clock = clock,
+                                                                  .scheduler = agenda,
+                                                                  .notifier = notifier,
+                                                                  .prompter = prompter,
+                                                                  .usuarios = *usuarios,
+                                                                  .databases = sync->databases(),
+                                                                  .dialogs = &dialogs,
+                                                                  .databaseSource = dbs,
+                                                                  .session = session_});
+
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        appRouter.init(router.get());
+        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+        router->setScreenServices(screens.get());
+    }
+    void TearDown() override {
+        router.reset();
+        if (socket) registro.dispose(*socket);
+        socket.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TovraAppServices::setConnectivityService(nullptr);
+        if (conectividade) conectividade->dispose();
+        Environment::load({});
+        installPersistedAppState(nullptr);
+        TovraAppState::markNotLoaded();
+        test::drainEvents();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    void settle() const {
+        test::drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        test::drainEvents();
+    }
+    // The table's id, as terminal B opens it.
+    QString abreComoB(const test::BackOfficePeer &peer, const test::BackOfficeSession &b, const QString &numero) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QJsonObject venda{{QStringLiteral("id"), id}, {QStringLiteral("resumoMesa"), resumoMesa(numero, QStringLiteral("Bruno Garçom"))}};
+        EXPECT_EQ(peer.call("POST", kMesas, venda, b.authorization()).status, 201);
+        return id;
+    }
+    QJsonArray resumos(const test::BackOfficePeer &peer) const {
+        return peer.call("GET", kMesas + QStringLiteral("/resumo"), QByteArray(), sessaoB.authorization()).json().toArray();
+    }
+    AbrirMesasModel *tela() const { return qobject_cast<AbrirMesasModel *>(router->currentPageModel()); }
+    bool mostra(const char *tile) {
+        return QTest::qWaitFor([&] { return ui.find(QString::fromLatin1(tile)) != nullptr; }, 15'000);
+    }
+
+    QTemporaryDir pasta;
+    QString seed = test::seedComDoisTerminais(pasta);
+    std::unique_ptr<test::BackOfficePeer> backOffice =
+        std::make_unique<test::BackOfficePeer>(QStringList{QStringLiteral("--seed"), seed});
+    test::ServicosAutenticados autenticados;
+    test::SeedSession sessao;
+    QString terminalId;
+    test::BackOfficeSession sessaoB;
+    std::shared_ptr<RedeDoTeste> rede = std::make_shared<RedeDoTeste>();
+    std::shared_ptr<ConnectivityService> conectividade;
+    SystemClock clock;
+    QtScheduler agenda;
+    std::unique_ptr<test::SyncTerminal> sync;
+    std::shared_ptr<test::FixedDatabaseSource> dbs;
+    std::unique_ptr<SocketIoClient> socket;
+    MesaSocketIoEventRegister registro;
+    test::UiWindow ui;
+    AppRouter appRouter;
+    FalhasGuardadas reporter;
+    Notifier notifier{ui.host.engine(), appRouter, agenda};
+    QmlPasswordPrompter prompter{ui.host.engine(), appRouter};
+    DialogHost dialogs{ui.host.engine(), appRouter, reporter};
+    std::unique_ptr<DbUsuarioPdvReader> usuarios;
+    std::unique_ptr<ScreenServices> screens;
+    std::unique_ptr<StackRouter> router = std::make_unique<StackRouter>(createRoutes());
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+};
+
+TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTerminalsLockAndAnOutageShow) {
+    const QString mesa7 = abreComoB(*backOffice, sessaoB, QStringLiteral("7"));
+
+    // Home → "Mesa" → the password page → the back office's tables.
+    router->goNamed(QStringLiteral("HomePage"), {}, {}, NavigationMode::Go);
+    settle();
+    ui.tapNamed("tile_1");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("PinPass"));
+    ui.typeInto("pinPassField", QStringLiteral("1234"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("AbrirMesas"); }, 10'000));
+    settle();
+    ASSERT_TRUE(mostra("mesaTile_7")) << "the back office's table";
+    ASSERT_NE(tela(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tela()->mesasSincronizadas(); }, 5000));
+    EXPECT_EQ(tela()->nomeOperador(), QStringLiteral("Ana Gerente"));
+
+    // "12" typed on the keyboard and Enter: the table is created and held for Ana on this terminal.
+    ui.tapNamed("centerButton");
+    ASSERT_NE(ui.waitFor("mesaTeclado"), nullptr);
+    QTest::keyClick(ui.window, Qt::Key_1);
+    QTest::keyClick(ui.window, Qt::Key_2);
+    EXPECT_EQ(ui.textOf("numeroNovaMesa"), QStringLiteral("12"));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("VendaMesa"); }, 15'000))
+        << reporter.falhas.join(u'\n').toStdString();
+    const QString location = QUrl::fromPercentEncoding(router->currentLocation().toUtf8());
+    EXPECT_TRUE(location.contains(QStringLiteral("mesaNumber=12"))) << location.toStdString();
+    EXPECT_TRUE(location.contains(QStringLiteral("existentMesa=true"))) << location.toStdString();
+    EXPECT_TRUE(location.contains(QStringLiteral("fromContext="))) << location.toStdString();
+    QJsonObject doze;
+    for (const QJsonValue &r : resumos(*backOffice)) {
+        if (r.toObject().value(QStringLiteral("numeroMesa")).toString() == u"12") doze = r.toObject();
+    }
+    ASSERT_FALSE(doze.isEmpty()) << "table 12 is on the back office";
+    EXPECT_TRUE(doze.value(QStringLiteral("bloqueada")).toBool());
+    const QJsonObject trava = doze.value(QStringLiteral("bloqueioInfo")).toObject();
+    EXPECT_EQ(trava.value(QStringLiteral("usuarioNome")).toString(), QStringLiteral("Ana Gerente"));
+    EXPECT_EQ(trava.value(QStringLiteral("terminalId")).toString(), terminalId);
+
+    // Back on the list, terminal B takes table 7: its lock shows and its tap names the holder.
+    const std::optional<UsuarioPdvEntity> ana = test::runTask(usuarios->findById(test::kAna));
+    ASSERT_TRUE(ana.has_value());
+    router->goNamed(QStringLiteral("AbrirMesas"), {{QStringLiteral("usuarioPdv"), *usuarioParam(ana->toStruct())}}, {},
+                    NavigationMode::Replace);
+    settle();
+    ASSERT_TRUE(mostra("mesaTile_12"));
+    const QJsonObject lockB{{QStringLiteral("usuarioId"), test::kBruno},
+                            {QStringLiteral("usuarioNome"), QStringLiteral("Bruno Garçom")},
+                            {QStringLiteral("terminalId"), test::kTerminalB},
+                            {QStringLiteral("codigoTerminal"), QStringLiteral("PDV02")},
+                            {QStringLiteral("nomeTerminal"), QStringLiteral("Caixa 2")},
+                            {QStringLiteral("dataBloqueio"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    ASSERT_EQ(backOffice->call("POST", kMesas + u'/' + mesa7 + QStringLiteral("/lock"), lockB, sessaoB.authorization()).status, 201);
+    // The lock event writes the list through the cache; a reload within 10 s of it is served from there.
+    QElapsedTimer desdeAGravacao;
+    desdeAGravacao.start();
+    QQuickItem *tile7 = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        tile7 = ui.find(QStringLiteral("mesaTile_7"));
+        if (!tile7) return false;
+        for (QQuickItem *child : tile7->childItems()) {
+            if (child->objectName() == u"mesaCadeado" && child->isVisible()) return true;
+        }
+        return false;
+    }, 15'000)) << "the lock pushed by the socket";
+    ui.tap(tile7);
+    ASSERT_NE(ui.waitFor("message"), nullptr);
+    EXPECT_EQ(ui.textOf("dialogTitle"), QStringLiteral("Erro ao abrir mesa"));
+    EXPECT_EQ(ui.textOf("message"),
+              QStringLiteral("O usuário Bruno Garçom está com a mesa aberta neste momento no terminal Caixa 2."));
+    ui.tapNamed("okButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("message")) == nullptr; }, 5000));
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("AbrirMesas"));
+
+    // The back office goes away with the network: "Sem conexão"; a retry fails and arms a reload.
+    const int porta = backOffice->port();
+    backOffice->stop();
+    rede->report(false);
+    ASSERT_NE(ui.waitFor("semConexao"), nullptr);
+    ui.tapNamed("tentarNovamenteMesas");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela() && tela()->reloadOnReconnect(); }, 15'000));
+    EXPECT_TRUE(mostra("mesaTile_7")) << "a failed fetch never empties the grid";
+
+    // It comes back (its tables gone with it) and B opens table 5: the list reloads by itself.
+    test::BackOfficePeer devolta(
+        {QStringLiteral("--seed"), seed, QStringLiteral("--port-base"), QString::number(porta)});
+    ASSERT_TRUE(devolta.started()) << devolta.output().toStdString();
+    sessao.token = devolta.login().token;
+    const test::BackOfficeSession b = test::loginNoTerminalB(devolta);
+    abreComoB(devolta, b, QStringLiteral("5"));
+    QTest::qWait(int(std::max<qint64>(0, 10'500 - desdeAGravacao.elapsed())));
+    rede->report(true);
+    ASSERT_TRUE(mostra("mesaTile_5")) << "the list reloaded on reconnection";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 5000));
+    EXPECT_EQ(ui.find(QStringLiteral("mesaTile_7")), nullptr);
+}
+
+} // namespace
+} // namespace pdv::abrir_mesas_e2e_test

@@ -1,0 +1,108 @@
+// The open-tables screen in a window: its grid at the three widths, a tile opened and locked, the offline
+// notice, and the add-table panel typed with the physical keyboard. Fails on any QML warning.
+#include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
+#include "ui/ui_window.h"
+#include "unit/pages/mesa/abrir_mesas_fixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv::test {
+namespace {
+
+class AbrirMesasWidgetTest : public AbrirMesasFixture {
+protected:
+    void SetUp() override { ASSERT_NE(ui.window, nullptr); }
+    void TearDown() override {
+        m_page.reset();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    QQuickItem *mostrar(int largura) {
+        ui.window->resize(largura, 768);
+        AbrirMesasModel &m = criar();
+        m_page = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nAbrirMesasWidget { anchors.fill: parent }\n"),
+                                {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+                                 {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(&m)}});
+        drainEvents();
+        return qobject_cast<QQuickItem *>(m_page.get());
+    }
+    void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(ui.window, key, mods); }
+
+    UiWindow ui;
+    std::unique_ptr<QObject> m_page;
+};
+
+TEST_F(AbrirMesasWidgetTest, theGridHasFourTenOrTwelveColumnsAtTheBreakpoints) {
+    servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), time->now(), 67)};
+    for (const auto &[largura, colunas] : {std::pair{766, 4}, {767, 10}, {991, 12}}) {
+        SCOPED_TRACE(largura);
+        ASSERT_NE(mostrar(largura), nullptr);
+        QQuickItem *grid = ui.waitFor("mesasGrid");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->property("colunas").toInt(), colunas);
+        EXPECT_NEAR(grid->property("cellWidth").toDouble() - 10, (grid->property("cellHeight").toDouble() - 5) * 0.6, 0.01);
+        EXPECT_NE(ui.find(QStringLiteral("mesaTile_12")), nullptr);
+        EXPECT_EQ(ui.find(QStringLiteral("mesasVazias")), nullptr);
+        m_page.reset();
+        model.reset();
+    }
+}
+
+TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeRetries) {
+    servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), time->now(), 0, true)};
+    ASSERT_NE(mostrar(1366), nullptr);
+    ASSERT_NE(ui.waitFor("mesaCadeado"), nullptr);
+    ui.tapNamed("mesaTile_12");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.errors.size() == 1; }, 3000));
+    EXPECT_TRUE(aberturas.isEmpty());
+
+    checker->report(false);
+    ASSERT_NE(ui.waitFor("semConexao"), nullptr);
+    checker->report(true);
+    ui.tapNamed("tentarNovamenteMesas");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 3000));
+    EXPECT_EQ(buscas, 2);
+}
+
+TEST_F(AbrirMesasWidgetTest, theAddTablePanelTakesThePhysicalKeyboard) {
+    servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), time->now())};
+    ASSERT_NE(mostrar(1366), nullptr);
+    ui.tapNamed("centerButton");
+    ASSERT_NE(ui.waitFor("mesaTeclado"), nullptr);
+    FloatingAddTableModel *painel = model->painelNovaMesa();
+    ASSERT_NE(painel, nullptr);
+
+    // Row digits, a numpad digit, a repeat of a held key, the fourth ignored.
+    tecla(Qt::Key_1);
+    tecla(Qt::Key_2, Qt::KeypadModifier);
+    QKeyEvent repeticao(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"), true);
+    QCoreApplication::sendEvent(ui.window, &repeticao);
+    tecla(Qt::Key_4);
+    EXPECT_EQ(painel->numero(), QStringLiteral("123"));
+    EXPECT_EQ(ui.textOf("numeroNovaMesa"), QStringLiteral("123"));
+    // Letters, comma and arrows are not the keypad's.
+    tecla(Qt::Key_A);
+    tecla(Qt::Key_Comma);
+    tecla(Qt::Key_Left);
+    EXPECT_EQ(painel->numero(), QStringLiteral("123"));
+    for (int i = 0; i < 3; ++i) tecla(Qt::Key_Backspace);
+    EXPECT_EQ(painel->numero(), QString());
+    EXPECT_EQ(ui.find(QStringLiteral("numeroNovaMesa")), nullptr);
+
+    respostaAdicionar = TryModifyVendaOutputStruct(false, QStringLiteral("Já existe uma mesa com esse número"));
+    tecla(Qt::Key_1);
+    tecla(Qt::Key_2);
+    tecla(Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.sheets.size() == 1; }, 3000));
+    EXPECT_EQ(adicoes, QStringList{QStringLiteral("12 | 12")});
+    EXPECT_EQ(painel->numero(), QStringLiteral("12"));
+
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("mesaTeclado")) == nullptr; }, 3000));
+    EXPECT_TRUE(router.replaced.empty());
+}
+
+} // namespace
+} // namespace pdv::test
