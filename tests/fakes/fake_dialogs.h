@@ -51,6 +51,14 @@ public:
         errors << message;
         co_return;
     }
+    /// Presses "Ok" when pressBlockingOk is set; the action's close is recorded.
+    QCoro::Task<> blockingError(QString message, QString title, DialogAction onConfirm) override {
+        blockingErrors << title + QStringLiteral(" | ") + message;
+        if (!pressBlockingOk || !onConfirm) co_return;
+        const DialogCloser close = [this] { ++blockingErrorsClosed; };
+        QCoro::Task<> pressing = onConfirm(close);
+        co_await std::move(pressing);
+    }
     QCoro::Task<std::optional<QString>> cancelReason(QString title, QString subtitle, QString, QString) override {
         reasonTitles << title + QStringLiteral(" | ") + subtitle;
         std::optional<QString> answer;
@@ -95,6 +103,9 @@ public:
     QStringList cantProceed;
     std::vector<bool> cantProceedHadActions;
     QStringList errors;
+    QStringList blockingErrors;   // "title | message"
+    bool pressBlockingOk = false;
+    int blockingErrorsClosed = 0;
     QStringList reasonTitles;
     std::deque<std::optional<QString>> reasons;
 };
