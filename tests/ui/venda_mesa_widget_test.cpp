@@ -44,7 +44,7 @@ protected:
     }
     QQuickItem *byText(const QString &text) const {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = mesaWidgetByText(ui.window->contentItem(), text)) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([&] { return (found = mesaWidgetByText(ui.window->contentItem(), text)) != nullptr; }, 3000);
         return found;
     }
 

@@ -10,6 +10,7 @@
 #include "ui/overlays/notifier.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 

@@ -11,6 +11,7 @@
 #include <QtQmlIntegration>
 #include <qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
