@@ -52,6 +52,14 @@ public:
         errorActions.push_back(std::move(onConfirm));
         co_return;
     }
+    /// Presses "Ok" when pressBlockingOk is set; the action's close is recorded.
+    QCoro::Task<> blockingError(QString message, QString title, DialogAction onConfirm) override {
+        blockingErrors << title + QStringLiteral(" | ") + message;
+        if (!pressBlockingOk || !onConfirm) co_return;
+        const DialogCloser close = [this] { ++blockingErrorsClosed; };
+        QCoro::Task<> pressing = onConfirm(close);
+        co_await std::move(pressing);
+    }
     QCoro::Task<std::optional<QString>> cancelReason(QString title, QString subtitle, QString, QString) override {
         reasonTitles << title + QStringLiteral(" | ") + subtitle;
         std::optional<QString> answer;
@@ -97,6 +105,9 @@ public:
     std::vector<bool> cantProceedHadActions;
     QStringList errors;
     std::vector<DialogAction> errorActions;   // each error's "Ok", as handed over
+    QStringList blockingErrors;   // "title | message"
+    bool pressBlockingOk = false;
+    int blockingErrorsClosed = 0;
     QStringList reasonTitles;
     std::deque<std::optional<QString>> reasons;
 };

@@ -103,6 +103,28 @@ TEST_F(DialogsTest, errorOkOnlyRunsItsActionAndAFailingActionReachesTheSheet) {
     EXPECT_EQ(runs, 2);
 }
 
+// The blocking notice stays through a tap outside it; "Ok" alone ends it.
+TEST_F(DialogsTest, blockingErrorIgnoresATapOutsideAndOkCloses) {
+    int runs = 0;
+    const DialogAction onConfirm = [&runs](DialogCloser close) -> QCoro::Task<> {
+        ++runs;
+        close();
+        co_return;
+    };
+    auto shownError = host.blockingError(QStringLiteral("Ocorreu um erro ao sincronizar a mesa."), QStringLiteral("Erro"), onConfirm);
+    QQuickItem *message = shown("message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("Ocorreu um erro ao sincronizar a mesa."));
+    ui.tapOutside();
+    QTest::qWait(350);
+    EXPECT_NE(ui.find(QStringLiteral("okButton")), nullptr);
+    EXPECT_EQ(runs, 0);
+    tap("okButton");
+    finished(std::move(shownError));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ui.find(QStringLiteral("okButton")), nullptr);
+}
+
 TEST_F(DialogsTest, informationalShowsLabelledLinesAndOkCloses) {
     auto info = host.informational(QStringLiteral("Pagamento"),
                                    {QStringLiteral("Valor: R$ 10,00"), QStringLiteral("Hora: 12:30")}, true);

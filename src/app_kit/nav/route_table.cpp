@@ -34,6 +34,7 @@
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
+#include "pages/venda/venda_mesa/venda_mesa_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
 #include "pages/usar_futuramente/vendas/vendas_model.h"
 #include "pages/usar_futuramente/vendas_impressoes/vendas_impressoes_model.h"
@@ -378,10 +379,16 @@ std::vector<FFRoute> createRoutes() {
         return VendaBalcaoParams{usuario(p, u"usuarioPdv"_s), venda(p, u"existentVendaContext"_s),
                                  flag(p, u"existentVenda"_s)};
     }));
-    r.push_back(route(u"VendaMesa"_s, u"/vendaMesa"_s, u"VendaMesaWidget"_s, [](P p) {
-        return VendaMesaParams{usuario(p, u"usuarioPdv"_s), p.getParam<QString>(u"mesaIdFromList"_s),
-                               flag(p, u"existentMesa"_s), venda(p, u"fromContext"_s)};
-    }));
+    // mesaNumber is accepted in the location and not read: the title comes from the sale.
+    r.push_back(serviced(
+        u"VendaMesa"_s, u"/vendaMesa"_s, u"VendaMesaWidget"_s, u"pages/venda/venda_mesa/VendaMesaWidget.qml"_s,
+        [](P p) {
+            return VendaMesaParams{usuario(p, u"usuarioPdv"_s), p.getParam<QString>(u"mesaIdFromList"_s),
+                                   flag(p, u"existentMesa"_s), venda(p, u"fromContext"_s)};
+        },
+        [](Router &router, const ScreenServices &s, VendaMesaParams params) {
+            return makeVendaMesaModel(router, s, std::move(params));
+        }));
     r.push_back(routedScreen<PaymentPageModel>(u"PaymentPage"_s, u"/paymentPage"_s,
                                                u"pages/pagamento/payment_page/PaymentPageWidget.qml"_s));
     r.push_back(serviced(u"Preferencias"_s, u"/preferencias"_s, u"PreferenciasWidget"_s,

@@ -249,11 +249,22 @@ QCoro::Task<std::optional<bool>> DialogHost::confirm(QString title, QString conf
 }
 
 QCoro::Task<> DialogHost::error(QString message, QString title, DialogAction onConfirm) {
+    QCoro::Task<> shown = showError(std::move(message), std::move(title), std::move(onConfirm), true);
+    co_await std::move(shown);
+}
+
+QCoro::Task<> DialogHost::blockingError(QString message, QString title, DialogAction onConfirm) {
+    QCoro::Task<> shown = showError(std::move(message), std::move(title), std::move(onConfirm), false);
+    co_await std::move(shown);
+}
+
+QCoro::Task<> DialogHost::showError(QString message, QString title, DialogAction onConfirm, bool dismissible) {
     DialogSession *session = newSession();
     session->setAction(QStringLiteral("ok"), std::move(onConfirm));
     const QVariantMap properties{
         {QStringLiteral("title"), textOr(title, QStringLiteral("Erro"))},
         {QStringLiteral("message"), textOr(message, QStringLiteral("O valor final do produto não pode ser negativo"))},
+        {QStringLiteral("dismissible"), dismissible},
     };
     QCoro::Task<QVariant> dialog = show(QStringLiteral("ErrorDialogWidget"), properties, session);
     const QVariant closedWith = co_await std::move(dialog);

@@ -153,6 +153,8 @@ public:
                                                            QString description = {});
     /// "Ok" only runs onConfirm, which closes the dialog when it wants to.
     [[nodiscard]] virtual QCoro::Task<> error(QString message = {}, QString title = {}, DialogAction onConfirm = {});
+    /// The same notice, which a tap outside it does not close: only "Ok" (its onConfirm) does.
+    [[nodiscard]] virtual QCoro::Task<> blockingError(QString message, QString title, DialogAction onConfirm);
     [[nodiscard]] virtual QCoro::Task<> informational(QString title, QStringList lines, bool labeledLines = false,
                                               bool showCancel = false, QString confirmText = QStringLiteral("Ok"),
                                               QString cancelText = QStringLiteral("Cancelar"));
@@ -183,6 +185,7 @@ private:
     [[nodiscard]] QCoro::Task<QVariant> show(QString file, QVariantMap properties, DialogSession *session);
     [[nodiscard]] QCoro::Task<QVariant> showUrl(QUrl file, QVariantMap properties, DialogSession *session);
     [[nodiscard]] DialogSession *newSession();
+    [[nodiscard]] QCoro::Task<> showError(QString message, QString title, DialogAction onConfirm, bool dismissible);
 
     QQmlEngine &m_engine;
     AppRouter &m_router;

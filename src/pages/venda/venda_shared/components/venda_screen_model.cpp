@@ -140,6 +140,15 @@ QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
 
 QCoro::Task<> VendaScreenModel::scrollDownProdutosList() { co_return; }
 
+QCoro::Task<> VendaScreenModel::fetchProdutos(QString grupoId) {
+    if (!m_services.produtosDoGrupo) co_return;
+    QPointer<VendaScreenModel> self(this);
+    QCoro::Task<std::vector<ProdutoEntityStruct>> listing = m_services.produtosDoGrupo(std::move(grupoId));
+    std::vector<ProdutoEntityStruct> produtos = co_await std::move(listing);
+    if (!self) co_return;
+    setProdutos(std::move(produtos));
+}
+
 void VendaScreenModel::grupoFechadoClicked(int row) {
     if (const GrupoProdutoEntityStruct *grupo = m_grupos->at(row)) detach(onGrupoFechadoClicked(*grupo), QStringLiteral("VENDA"));
 }

@@ -34,6 +34,8 @@ struct VendaScreenServices {
     std::function<QCoro::Task<>(ProdutoEntityStruct)> informacaoProduto;
     /// The terminal preference that shows the camera button.
     bool leitorHabilitado = false;
+    /// The active products of a group, as the product list action answers them.
+    std::function<QCoro::Task<std::vector<ProdutoEntityStruct>>(QString grupoId)> produtosDoGrupo = {};
 };
 
 /// The state both sale screens' layout reads and the entry points its controls call. The table and counter
@@ -160,6 +162,11 @@ public:
     virtual void onActionFinished(const VendaEntityStruct &venda) { (void)venda; }
     /// The navigation bar's table-syncing notice (table screen, narrow arrangement).
     Q_INVOKABLE virtual void showMesaSyncingMessage() {}
+    /// Asked first by every handler that would change or leave the sale: false refuses it. The table screen
+    /// refuses until its authoritative copy is in.
+    [[nodiscard]] virtual bool ensureReady() { return true; }
+    /// The group's products become the ones shown; a failure goes on to the caller.
+    [[nodiscard]] QCoro::Task<> fetchProdutos(QString grupoId);
 
     Q_INVOKABLE void grupoFechadoClicked(int row);
     Q_INVOKABLE void grupoAbertoClicked(int row);

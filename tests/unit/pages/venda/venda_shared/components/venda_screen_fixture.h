@@ -14,7 +14,7 @@ namespace pdv::test {
 class RecordingVendaScreen : public VendaScreenModel {
 public:
     RecordingVendaScreen(VirtualTime &time, bool mesa = false, VendaScreenServices::ClienteDialog cliente = {})
-        : VendaScreenModel(VendaScreenServices{time, time, std::move(cliente), {}, false}), m_time(time),
+        : VendaScreenModel(VendaScreenServices{time, time, std::move(cliente), {}, false, {}}), m_time(time),
           m_mesa(mesa) {}
 
     [[nodiscard]] bool isMesa() const override { return m_mesa; }

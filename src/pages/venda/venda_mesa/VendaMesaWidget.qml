@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import Pdv
+
+// One table's sale: the shared layout over the table's model, its navigation bar, and the notice shown
+// while a shared table is still on its way from the server.
+Page {
+    id: root
+    objectName: "vendaMesaPage"
+
+    required property VendaMesaModel pageModel
+
+    readonly property bool _wide: ResponsiveLayout.useWideLandscapeLayout(
+                                      root.Window.width > 0 ? root.Window.width : root.width,
+                                      root.Window.height > 0 ? root.Window.height : root.height)
+
+    background: Rectangle {
+        color: "white"
+    }
+
+    VendaScreenLayout {
+        id: layout
+        anchors.fill: parent
+        pageModel: root.pageModel
+        navBar: Component {
+            NavBarSalesWidget {
+                barModel: root.pageModel.navBarSales
+                // The wide arrangement leaves the refusals to the screen's own gate.
+                notReady: !root._wide && !root.pageModel.mesaReady
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "mesaSyncingHint"
+        visible: root.pageModel.syncingHint
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 112
+        width: hintText.implicitWidth + 32
+        height: 40
+        radius: 20
+        color: "#E6171A1C"
+
+        Text {
+            id: hintText
+            anchors.centerIn: parent
+            font.family: "Nunito"
+            font.pixelSize: 15
+            font.bold: true
+            color: "white"
+            text: "Sincronizando mesa, aguarde..."
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() })
+}
