@@ -27,6 +27,12 @@ constexpr double kProdutoSheetHeight = 130;
 // Digits as ASCII digits only: a phone's keyboard may offer others that \d would take.
 const QRegularExpression kEanPattern(QStringLiteral("^[0-9]{8}$|^[0-9]{13}$|^[0-9]{14}$"));
 
+// Holds the service for as long as its beep plays, whatever happens to the page.
+QCoro::Task<> beep(std::shared_ptr<BarcodeService> barcode) {
+    QCoro::Task<> playing = barcode->playBeep();
+    co_await std::move(playing);
+}
+
 } // namespace
 
 std::optional<QString> validateNomeProduto(const QString &nome) {
@@ -293,7 +299,7 @@ void CadastrarProdutoModel::eanLido(const QString &scanned) {
     const std::optional<QString> ean = BarcodeService::validateEan(scanned, kProdutoEanLengths);
     if (!ean) return;
     // The beep is not waited for: the field fills at once, and a silent speaker loses nothing.
-    detach(m_barcode->playBeep(), kProdutoFormTag);
+    detach(beep(m_barcode), kProdutoFormTag);
     m_codigoEan->setText(*ean);
     Q_EMIT eanPreenchido();
     if (m_cameraAberta) {

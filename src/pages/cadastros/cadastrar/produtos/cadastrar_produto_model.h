@@ -246,7 +246,8 @@ private:
     ScreenServices m_services;
     CadastrarProdutoParams m_params;
     bool m_isEditing;
-    std::unique_ptr<BarcodeService> m_barcode;
+    /// Shared with a beep still playing when the page goes.
+    std::shared_ptr<BarcodeService> m_barcode;
     std::vector<GrupoProdutoEntityStruct> m_grupos;
     std::vector<GrupoComplementosEntityStruct> m_gruposComplementos;
     std::vector<GrupoComplementosEntityStruct> m_gruposComplementosDoProduto;
