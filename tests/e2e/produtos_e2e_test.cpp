@@ -109,6 +109,8 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
                                   .backOfficeUrl = backOffice.url(QStringLiteral("/api/v1")),
                                   .produtos = [&produtos]() -> ProdutosGroup & { return produtos; }};
     router->setScreenServices(&services);
+    // Tall enough for the whole form, "Salvar" included, without scrolling.
+    ui.window->resize(1366, 1600);
 
     // The registration menu, its products tile, and the manager's password for the waiter.
     router->goNamed(QStringLiteral("Cadastros"), {{QStringLiteral("usuarioPdv"), *usuarioParam(garcom->toStruct())}});

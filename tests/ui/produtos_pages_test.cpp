@@ -3,6 +3,7 @@
 // an EAN typed as a scanner types it, and the save that leads back to the list.
 #include "app_kit/nav/stack_router.h"
 #include "backend/api_requests/api_calls.h"
+#include "backend/schema/util/param_serialization.h"
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 #include "shared/helpers/persisted_app_state.h"
@@ -29,7 +30,8 @@ public:
     void SetUp() override {
         ASSERT_NE(ui.window, nullptr);
         installPersistedAppState(&session);
-        ui.window->resize(1366, 768);
+        // Tall enough for the whole form, "Salvar" included, without scrolling.
+        ui.window->resize(1366, 1600);
         test::putProduto(c(), {.id = QStringLiteral("p-refri"), .nome = QStringLiteral("Refrigerante Lata"),
                                .grupo = QStringLiteral("gp-bebidas"), .ordem = 1});
         test::putProduto(c(), {.id = QStringLiteral("p-calabresa"), .nome = QStringLiteral("Calabresa"),

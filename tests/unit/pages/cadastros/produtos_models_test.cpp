@@ -12,6 +12,7 @@
 
 #include "app_kit/custom_functions.h"
 #include "backend/api_requests/api_calls.h"
+#include "backend/schema/util/param_serialization.h"
 #include "shared/errors/errors.h"
 
 #include <QTcpServer>
