@@ -10,6 +10,7 @@
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
 #include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
 #include "pages/geral/cadastros/cadastros_model.h"
+#include "infrastructure/services/barcode/barcode_service.h"
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
