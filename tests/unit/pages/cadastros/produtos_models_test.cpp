@@ -385,8 +385,8 @@ TEST_F(CadastrarProdutoTest, anEditBuiltBeforeItsLinksArriveShowsTheSecondPicker
     EXPECT_EQ(antes->list(), std::optional<QStringList>(QStringList()));
     test::runTask(model->carregar());
     ASSERT_NE(model->gruposComplementosPicker(), antes);
-    EXPECT_EQ(model->gruposComplementosPicker()->list(), std::optional<QStringList>({QStringLiteral("gc1")}));
-    EXPECT_EQ(model->impressorasPicker()->list(), std::optional<QStringList>({QStringLiteral("i-cozinha")}));
+    EXPECT_EQ(model->gruposComplementosPicker()->list(), std::optional<QStringList>(QStringList{QStringLiteral("gc1")}));
+    EXPECT_EQ(model->impressorasPicker()->list(), std::optional<QStringList>(QStringList{QStringLiteral("i-cozinha")}));
 }
 
 // The save: the back office records each product write and answers with saveReply.
