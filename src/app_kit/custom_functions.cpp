@@ -2,6 +2,8 @@
 
 #include "shared/async/clock.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace pdv {
@@ -53,6 +55,21 @@ ValorDigitadoPagamentoStruct paymentOnRemoveDigitClick(const QString &current) {
 std::optional<QString> moneyFormat2(std::optional<double> cents) {
     if (!cents) return std::nullopt;
     return QString::number(*cents / 100.0, 'f', 2);
+}
+
+QString registrationMoneyText(const QString &text) {
+    const QString digits = significantDigits(text).left(maxTypedDigits);
+    if (digitsOf(text).isEmpty()) return {};
+    // Integer cents: a double would round the last cent of an 11-digit amount.
+    const qint64 cents = digits.isEmpty() ? 0 : digits.toLongLong();
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<double> registrationMoneyValue(const QString &text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock) {

@@ -22,6 +22,13 @@ class Clock;
 [[nodiscard]] ValorDigitadoPagamentoStruct paymentOnRemoveDigitClick(const QString &current);
 /// An amount in cents as "12.34".
 [[nodiscard]] std::optional<QString> moneyFormat2(std::optional<double> cents);
+/// The money fields of the registration forms after each change: every digit of the text read as cents and
+/// written with two decimals after a point ("125" → "1.25", "12.50" → "12.50"). At most 11 digits count (a
+/// further one is ignored, so an amount never loses a cent); a text without digits stays empty.
+[[nodiscard]] QString registrationMoneyText(const QString &text);
+/// What a registration money field saves: its text read as a decimal number with a point, whatever the
+/// system's locale ("1.25" → 1.25, never 125); none when the text isn't one.
+[[nodiscard]] std::optional<double> registrationMoneyValue(const QString &text);
 /// The colour of a table's badge by the time since it was opened: grey up to 15 min, amber at 120 min.
 [[nodiscard]] QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock);
 /// The colour seen through white at 90 % opacity; alpha kept.

@@ -56,6 +56,7 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .backOfficeUrl = std::nullopt,
         .gruposComplementos = &GrupoDeComplementosGroup::instance,
         .gruposProdutos = &GrupoDeProdutosGroup::instance,
+        .produtos = &ProdutosGroup::instance,
         .preferencias = &PreferenciaisGroup::instance,
         .clientes = &ClientesGroup::instance,
         .impressoras = &ImpressorasGroup::instance,

@@ -200,7 +200,9 @@ TEST_F(GruposProdutosPages, theSimpleProductFormKeepsItsValuesAcrossTabsAndLeave
     ui.tapNamed("aba2");
     EXPECT_EQ(aba(), 2);
 
-    // "Próximo" on the last tab replaces the page with the product list.
+    // "Próximo" on the last tab replaces the page with the product list, whose gate takes the manager's
+    // password (the prototype hands it no user).
+    prompter.passwords = {QStringLiteral("1234")};
     tapWhenStill("fiscalProximoButton");
     settle();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroProdutos"));
@@ -235,6 +237,7 @@ TEST_F(GruposProdutosPages, theSteppedProductPageKeepsItsStepperAtSeventyPercent
     test::drainEvents();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("TesteCadastrarProduto2"));
     EXPECT_EQ(text("cabecalhoValor"), QStringLiteral("R$ 0,00"));
+    prompter.passwords = {QStringLiteral("1234")};
     ui.tapNamed("voltarButton");
     settle();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastroProdutos"));

@@ -13,6 +13,9 @@
 #include "pages/geral/cadastros/cadastros_model.h"
 #include "pages/caixa/caixa_consulta_services.h"
 #include "pages/caixa/resumo_caixa/resumo_caixa_model.h"
+#include "infrastructure/services/barcode/barcode_service.h"
+#include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
+#include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "app_kit/nav/session_services.h"
 #include "core/shared/cache/tovra_app_state.h"
@@ -193,17 +196,29 @@ std::vector<FFRoute> createRoutes() {
         u"pages/cadastros/cadastrar/produtos/TesteCadastrarProduto2Widget.qml"_s));
     r.push_back(routedScreen<ManutencaoModel>(u"Manutencao"_s, u"/manutencao"_s,
                                               u"pages/usar_futuramente/manutencao/ManutencaoWidget.qml"_s));
-    r.push_back(route(u"CadastrarProduto"_s, u"/cadastrarProduto"_s, u"CadastrarProdutoWidget"_s, [](P p) {
-        return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s),
-                                      p.getParam<bool>(u"isEditing"_s), usuario(p, u"usuarioPdv"_s),
-                                      usuario(p, u"usuarioPdvAcesso"_s)};
-    }));
+    r.push_back(serviced(
+        u"CadastrarProduto"_s, u"/cadastrarProduto"_s, u"CadastrarProdutoWidget"_s,
+        u"pages/cadastros/cadastrar/produtos/CadastrarProdutoWidget.qml"_s,
+        [](P p) {
+            return CadastrarProdutoParams{p.getParam<ProdutoEntityStruct>(u"fromEdition"_s),
+                                          p.getParam<bool>(u"isEditing"_s), usuario(p, u"usuarioPdv"_s),
+                                          usuario(p, u"usuarioPdvAcesso"_s)};
+        },
+        [](Router &router, const ScreenServices &s, CadastrarProdutoParams params) {
+            return std::make_unique<CadastrarProdutoModel>(router, s, std::move(params));
+        }));
     r.push_back(
         routedScreen<VendasModel>(u"Vendas"_s, u"/vendas"_s, u"pages/usar_futuramente/vendas/VendasWidget.qml"_s));
-    r.push_back(route(u"CadastroProdutos"_s, u"/cadastroProdutos"_s, u"CadastroProdutosWidget"_s, [](P p) {
-        return CadastroProdutosParams{p.getParam<QString>(u"pesquisa"_s), flag(p, u"hasNewItem"_s),
-                                      usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
-    }));
+    r.push_back(serviced(
+        u"CadastroProdutos"_s, u"/cadastroProdutos"_s, u"CadastroProdutosWidget"_s,
+        u"pages/cadastros/cadastrar/produtos/CadastroProdutosWidget.qml"_s,
+        [](P p) {
+            return CadastroProdutosParams{p.getParam<QString>(u"pesquisa"_s), flag(p, u"hasNewItem"_s),
+                                          usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+        },
+        [](Router &router, const ScreenServices &s, CadastroProdutosParams params) {
+            return std::make_unique<CadastroProdutosModel>(router, s, std::move(params));
+        }));
     r.push_back(serviced(u"Cadastros"_s, u"/cadastros"_s, u"CadastrosWidget"_s,
                          u"pages/geral/cadastros/CadastrosWidget.qml"_s, usuarioAcesso,
                          [](Router &router, const ScreenServices &s, UsuarioAcessoParams params) {

@@ -20,6 +20,7 @@ class ImpressorasGroup;
 class Notifier;
 class PasswordPrompter;
 class PreferenciaisGroup;
+class ProdutosGroup;
 class Scheduler;
 struct SessionServices;
 class UsuarioPdvReader;
@@ -42,6 +43,8 @@ struct ScreenServices {
     std::function<GrupoDeComplementosGroup &()> gruposComplementos = {};
     /// The product groups' create and update.
     std::function<GrupoDeProdutosGroup &()> gruposProdutos = {};
+    /// The products' create and update.
+    std::function<ProdutosGroup &()> produtos = {};
     /// The colours and icons offered to product groups.
     std::function<PreferenciaisGroup &()> preferencias = {};
     /// The clients' create and update.

@@ -10,12 +10,20 @@
 #include "ui/gate/protected_gate.h"
 #include "unit/pages/cadastros/grupos_produtos_fixture.h"
 
+#include "app_kit/custom_functions.h"
+#include "backend/api_requests/api_calls.h"
+#include "backend/schema/util/param_serialization.h"
+#include "shared/errors/errors.h"
+
+#include <QTcpServer>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace pdv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::FakeHttpServer;
 using test::kGarcom;
 using test::kGerente;
 using test::usuarioStruct;
@@ -240,16 +248,413 @@ TEST_F(CadastrarProdutoTest, theCameraTakesAnAcceptedEanOnly) {
     const auto model = open(false, std::nullopt);
     model->alternarCamera();
     ASSERT_TRUE(model->cameraAberta());
-    test::runTask(model->eanLidoAsync(QStringLiteral("789123456789")));
-    EXPECT_EQ(model->codigoEanController()->text(), QString());
-    EXPECT_TRUE(model->cameraAberta());
-    EXPECT_TRUE(beeps->isEmpty());
+    // Refused reads leave the field, the panel and the speaker as they were.
+    for (const char *lido : {"789123456789", "ABC", "7891234", "78912345678A5"}) {
+        SCOPED_TRACE(lido);
+        model->eanLido(QString::fromLatin1(lido));
+        test::drainEvents();
+        EXPECT_EQ(model->codigoEanController()->text(), QString());
+        EXPECT_TRUE(model->cameraAberta());
+        EXPECT_TRUE(beeps->isEmpty());
+    }
 
-    test::runTask(model->eanLidoAsync(QStringLiteral(" 17891234567892\n")));
-    EXPECT_EQ(model->codigoEanController()->text(), QStringLiteral("17891234567892"));
+    int preenchido = 0;
+    QObject::connect(model.get(), &CadastrarProdutoModel::eanPreenchido, [&preenchido] { ++preenchido; });
+    model->eanLido(QStringLiteral(" 7891234567890 "));
+    // The field fills before the beep has played: it is not waited for.
+    EXPECT_EQ(model->codigoEanController()->text(), QStringLiteral("7891234567890"));
     EXPECT_FALSE(model->cameraAberta());
+    EXPECT_EQ(preenchido, 1);
+    test::drainEvents();
     EXPECT_TRUE(beeps->contains(QStringLiteral("play audios/bip.wav")));
     EXPECT_TRUE(model->validar().value(QStringLiteral("codigoEan")).toString().isEmpty());
+
+    // A second read while the panel is shut still replaces the field and leaves it shut.
+    model->eanLido(QStringLiteral("17891234567892"));
+    EXPECT_EQ(model->codigoEanController()->text(), QStringLiteral("17891234567892"));
+    EXPECT_FALSE(model->cameraAberta());
+}
+
+TEST(RegistrationMoney, digitsAreReadAsCentsAndTheTextSavesAsWritten) {
+    const struct {
+        const char *texto;
+        QString mostra;
+    } cases[] = {
+        {"", QString()},
+        {".", QString()},
+        {"1", QStringLiteral("0.01")},
+        {"0.012", QStringLiteral("0.12")},
+        {"0.125", QStringLiteral("1.25")},
+        // A removed last digit: 1.25 → "1.2".
+        {"1.2", QStringLiteral("0.12")},
+        // A stored price as the form starts with it, then one more digit or one less.
+        {"12.50", QStringLiteral("12.50")},
+        {"12.", QStringLiteral("0.12")},
+        {"0.0", QStringLiteral("0.00")},
+        {"000", QStringLiteral("0.00")},
+        // Eleven digits at most: the twelfth is ignored, never rounded in.
+        {"123456789.012", QStringLiteral("123456789.01")},
+        {"99999999999", QStringLiteral("999999999.99")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.texto);
+        EXPECT_EQ(registrationMoneyText(QString::fromLatin1(k.texto)), k.mostra);
+    }
+    EXPECT_EQ(registrationMoneyValue(QStringLiteral("1.25")), std::optional<double>(1.25));
+    EXPECT_EQ(registrationMoneyValue(QStringLiteral("12.5")), std::optional<double>(12.5));
+    EXPECT_EQ(registrationMoneyValue(QStringLiteral("999999999.99")), std::optional<double>(999999999.99));
+    EXPECT_EQ(registrationMoneyValue(QStringLiteral("1,25")), std::nullopt);
+    EXPECT_EQ(registrationMoneyValue(QString()), std::nullopt);
+}
+
+TEST_F(CadastrarProdutoTest, typedPriceIsRewrittenAsCentsAfterEachKeyAndTheHeaderFollows) {
+    const auto model = open(false, std::nullopt);
+    EXPECT_EQ(model->cabecalhoPreco(), QStringLiteral("R$ "));
+    for (const auto &[texto, mostra] : {std::pair{"1", "0.01"}, {"0.012", "0.12"}, {"0.125", "1.25"}}) {
+        model->precoEditado(QString::fromLatin1(texto));
+        time.advance(0ms);
+        test::drainEvents();
+        EXPECT_EQ(model->precoController()->text(), QString::fromLatin1(mostra));
+    }
+    EXPECT_EQ(model->cabecalhoPreco(), QStringLiteral("R$ 1.25"));
+
+    // An edit starts from the stored price; typing in the name alone leaves the header as it was drawn.
+    const auto edicao = open(true, produto(12.5));
+    EXPECT_EQ(edicao->cabecalhoPreco(), QStringLiteral("R$ 12.5"));
+    edicao->nomeController()->setText(QStringLiteral("Calabresa especial da casa com borda"));
+    EXPECT_EQ(edicao->cabecalhoNome(), QStringLiteral("Calabresa"));
+    edicao->precoEditado(QStringLiteral("12.50"));
+    time.advance(0ms);
+    test::drainEvents();
+    EXPECT_EQ(edicao->precoController()->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(edicao->cabecalhoNome(), QStringLiteral("Calabresa especial da cas"));
+}
+
+TEST_F(CadastrarProdutoTest, modesGiveTheirTitleFlagsAndPickers) {
+    ProdutoEntityStruct semGrupo = produto(3);
+    semGrupo.setId(QStringLiteral("p-sem-links"));
+    semGrupo.setGrupoProdutoId(std::nullopt);
+    semGrupo.setUnidadeMedida(std::nullopt);
+    const struct {
+        const char *what;
+        bool isEditing;
+        std::optional<ProdutoEntityStruct> fromEdition;
+        QString titulo;
+        bool ativo, favorito;
+        QVariant grupo, unidade;
+        bool pickers;
+        QStringList complementos, impressoras;
+    } cases[] = {
+        {"new", false, std::nullopt, QStringLiteral("Cadastrar Novo Produto"), true, false, QVariant(), QVariant(),
+         false, {}, {}},
+        {"edit", true, produto(12.5), QStringLiteral("Editar Produto"), false, true, QStringLiteral("gp-pizzas"),
+         QStringLiteral("KG"), true, {QStringLiteral("gc1")}, {QStringLiteral("i-cozinha")}},
+        // A copy of an inactive favourite starts active with every flag off, and links nothing.
+        {"copy", false, produto(12.5), QStringLiteral("Cadastrar Novo Produto"), true, false,
+         QStringLiteral("gp-pizzas"), QStringLiteral("KG"), false, {}, {}},
+        // No group or unit stored: the empty text, which the save takes as chosen.
+        {"edit without group or links", true, semGrupo, QStringLiteral("Editar Produto"), false, true, QString(),
+         QString(), true, {}, {}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto model = open(k.isEditing, k.fromEdition);
+        model->aplicarValoresIniciais();
+        EXPECT_EQ(model->titulo(), k.titulo);
+        EXPECT_EQ(model->ativo(), k.ativo);
+        EXPECT_EQ(model->favorito(), k.favorito);
+        EXPECT_FALSE(model->permiteAcrescimo());
+        EXPECT_EQ(model->grupoController()->value(), k.grupo);
+        EXPECT_EQ(model->unidadeController()->value(), k.unidade);
+        ASSERT_EQ(model->gruposComplementosPicker() != nullptr, k.pickers);
+        ASSERT_EQ(model->impressorasPicker() != nullptr, k.pickers);
+        if (!k.pickers) continue;
+        EXPECT_EQ(model->gruposComplementosPicker()->list().value_or(QStringList()), k.complementos);
+        EXPECT_EQ(model->impressorasPicker()->list().value_or(QStringList()), k.impressoras);
+    }
+}
+
+TEST_F(CadastrarProdutoTest, anEditBuiltBeforeItsLinksArriveShowsTheSecondPickerThenTheFirstTicked) {
+    auto model = std::make_unique<CadastrarProdutoModel>(
+        router, services, CadastrarProdutoParams{produto(12.5), true, std::nullopt, std::nullopt},
+        std::make_unique<BarcodeService>(std::make_unique<AudioPlayerService>(
+            QStringLiteral("audios/bip.wav"), std::make_unique<test::FakeAudioPlayer>(std::make_shared<QStringList>()))));
+    model->aplicarValoresIniciais();
+    FormListFieldController *antes = model->gruposComplementosPicker();
+    ASSERT_NE(antes, nullptr);
+    EXPECT_EQ(antes->list(), std::optional<QStringList>(QStringList()));
+    test::runTask(model->carregar());
+    ASSERT_NE(model->gruposComplementosPicker(), antes);
+    EXPECT_EQ(model->gruposComplementosPicker()->list(), std::optional<QStringList>(QStringList{QStringLiteral("gc1")}));
+    EXPECT_EQ(model->impressorasPicker()->list(), std::optional<QStringList>(QStringList{QStringLiteral("i-cozinha")}));
+}
+
+// The save: the back office records each product write and answers with saveReply.
+class SalvarProdutoTest : public CadastrarProdutoTest {
+protected:
+    SalvarProdutoTest() {
+        services.produtos = [this]() -> ProdutosGroup & { return produtosCalls; };
+        server.handler = [this](const FakeHttpServer::Request &request) -> FakeHttpServer::Reply {
+            if (request.path.startsWith(QStringLiteral("/api/v1/cardapio/produtos"))) return saveReply;
+            return {404};
+        };
+    }
+    QStringList writes() const {
+        QStringList out;
+        for (const FakeHttpServer::Request &r : server.requests) out << QString::fromLatin1(r.method) + u' ' + r.path;
+        return out;
+    }
+    static nlohmann::json bodyOf(const FakeHttpServer::Request &request) {
+        return nlohmann::json::parse(request.body.toStdString());
+    }
+    /// A new product filled as an operator would: name, price typed as digits, group and unit chosen.
+    std::unique_ptr<CadastrarProdutoModel> novoPreenchido() {
+        auto model = open(false, std::nullopt);
+        model->aplicarValoresIniciais();
+        model->nomeController()->setText(QStringLiteral("Coca"));
+        model->precoEditado(QStringLiteral("500"));
+        model->grupoController()->setValue(QStringLiteral("g1"));
+        model->unidadeController()->setValue(QStringLiteral("UN"));
+        return model;
+    }
+    void salvar(CadastrarProdutoModel &model) {
+        test::runTask(model.salvarAsync());
+        test::drainEvents();
+    }
+
+    ProdutosGroup produtosCalls{chain};
+    FakeHttpServer::Reply saveReply{201, R"({"id":"p-novo"})"};
+};
+
+TEST_F(SalvarProdutoTest, aNewProductIsCreatedWithDeliveryOnAndTheListOpensWithANewItem) {
+    const auto model = novoPreenchido();
+    salvar(*model);
+    ASSERT_EQ(writes(), QStringList{QStringLiteral("POST /api/v1/cardapio/produtos")});
+    // Key for key, in the order the back office receives them.
+    EXPECT_EQ(nlohmann::ordered_json::parse(server.requests[0].body.toStdString()).dump(),
+              R"({"nome":"Coca","ativo":true,"valor":5.0,"grupoId":"g1","unidadeMedida":"UN","favorito":false,)"
+              R"("abreComplementos":false,"incideTaxa":false,"permiteAcrescimo":false,"permiteDesconto":false,)"
+              R"("ativoDelivery":true,"ativoLocal":true})");
+    EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer T");
+    EXPECT_TRUE(notifier.sheets.isEmpty());
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroProdutos"));
+    EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("hasNewItem")), QStringLiteral("true"));
+    EXPECT_EQ(deserializeParam<UsuarioPdvEntityStruct>(router.replaced[0].query.value(QStringLiteral("usuarioPdv")))->id(),
+              kGarcom);
+    EXPECT_EQ(
+        deserializeParam<UsuarioPdvEntityStruct>(router.replaced[0].query.value(QStringLiteral("usuarioPdvAcesso")))->id(),
+        kGerente);
+    ASSERT_TRUE(model->respostaCriacao().has_value());
+    EXPECT_EQ(model->respostaCriacao()->statusCode(), 201);
+}
+
+TEST_F(SalvarProdutoTest, eachSaveSendsWhatTheFormHoldsAndNothingEmpty) {
+    using Edit = std::function<void(CadastrarProdutoModel &)>;
+    ProdutoEntityStruct semGrupo = produto(8);
+    semGrupo.setGrupoProdutoId(std::nullopt);
+    const struct {
+        const char *what;
+        bool isEditing;
+        std::optional<ProdutoEntityStruct> fromEdition;
+        Edit edit;
+        QString write;
+        const char *body;
+    } cases[] = {
+        {"an edit unchanged: the linked groups and printers, no delivery flag", true, produto(12.5),
+         [](CadastrarProdutoModel &) {}, QStringLiteral("PATCH /api/v1/cardapio/produtos/p-calabresa"),
+         R"({"nome":"Calabresa","impressorasIds":["i-cozinha"],"ativo":false,"descricao":"Molho, mussarela e calabresa",
+             "codigoEan":"7891234567895","valor":12.5,"grupoId":"gp-pizzas","unidadeMedida":"KG","favorito":true,
+             "abreComplementos":true,"incideTaxa":true,"permiteAcrescimo":false,"permiteDesconto":true,
+             "ativoLocal":true,"gruposComplementosIds":["gc1"]})"},
+        {"an edit that unticks every link and empties the description and the EAN", true, produto(12.5),
+         [](CadastrarProdutoModel &m) {
+             m.gruposComplementosPicker()->toggle(QStringLiteral("gc1"));
+             m.impressorasPicker()->toggle(QStringLiteral("i-cozinha"));
+             m.descricaoController()->setText(QString());
+             m.codigoEanController()->setText(QStringLiteral("   "));
+         },
+         QStringLiteral("PATCH /api/v1/cardapio/produtos/p-calabresa"),
+         R"({"nome":"Calabresa","ativo":false,"valor":12.5,"grupoId":"gp-pizzas","unidadeMedida":"KG",
+             "favorito":true,"abreComplementos":true,"incideTaxa":true,"permiteAcrescimo":false,"permiteDesconto":true,
+             "ativoLocal":true})"},
+        {"an edit of a product without a group sends none", true, semGrupo,
+         [](CadastrarProdutoModel &m) { m.setPermiteAcrescimo(true); },
+         QStringLiteral("PATCH /api/v1/cardapio/produtos/p-calabresa"),
+         R"({"nome":"Calabresa","impressorasIds":["i-cozinha"],"ativo":false,"descricao":"Molho, mussarela e calabresa",
+             "codigoEan":"7891234567895","valor":8.0,"unidadeMedida":"KG","favorito":true,"abreComplementos":true,
+             "incideTaxa":true,"permiteAcrescimo":true,"permiteDesconto":true,"ativoLocal":true,
+             "gruposComplementosIds":["gc1"]})"},
+        {"a copy goes as a new product without its links or EAN", false, produto(12.5),
+         [](CadastrarProdutoModel &m) { m.nomeController()->setText(QStringLiteral("Calabresa 2")); },
+         QStringLiteral("POST /api/v1/cardapio/produtos"),
+         R"({"nome":"Calabresa 2","ativo":true,"descricao":"Molho, mussarela e calabresa","valor":12.5,
+             "grupoId":"gp-pizzas","unidadeMedida":"KG","favorito":false,"abreComplementos":false,"incideTaxa":false,
+             "permiteAcrescimo":false,"permiteDesconto":false,"ativoDelivery":true,"ativoLocal":true})"},
+        {"a scanned-looking EAN is sent trimmed, as a string", false, produto(0.1),
+         [](CadastrarProdutoModel &m) {
+             m.codigoEanController()->setText(QStringLiteral(" 7891234567890 "));
+             m.setFavorito(true);
+             m.setAtivo(false);
+         },
+         QStringLiteral("POST /api/v1/cardapio/produtos"),
+         R"({"nome":"Calabresa","ativo":false,"descricao":"Molho, mussarela e calabresa","codigoEan":"7891234567890",
+             "valor":0.1,"grupoId":"gp-pizzas","unidadeMedida":"KG","favorito":true,"abreComplementos":false,
+             "incideTaxa":false,"permiteAcrescimo":false,"permiteDesconto":false,"ativoDelivery":true,
+             "ativoLocal":true})"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        server.requests.clear();
+        router.replaced.clear();
+        const auto model = open(k.isEditing, k.fromEdition);
+        model->aplicarValoresIniciais();
+        k.edit(*model);
+        salvar(*model);
+        ASSERT_EQ(writes(), QStringList{k.write});
+        EXPECT_EQ(bodyOf(server.requests[0]), nlohmann::json::parse(k.body));
+        EXPECT_TRUE(notifier.sheets.isEmpty());
+        ASSERT_EQ(router.replaced.size(), 1u);
+        EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("hasNewItem")), QStringLiteral("true"));
+    }
+}
+
+TEST_F(SalvarProdutoTest, offlineOnlyTheConnectionSheetShowsAndNothingIsValidatedOrSent) {
+    const struct {
+        const char *what;
+        std::function<bool()> check;
+        QString sheet;
+    } cases[] = {
+        {"offline", [] { return false; }, QStringLiteral("Erro de conexão  | Verifique a conexão com a internet")},
+        {"a connectivity service that isn't up shows why",
+         []() -> bool { throw StateError(QStringLiteral("ConnectivityService is not initialized")); },
+         QStringLiteral("Erro de conexão  | ConnectivityService is not initialized")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        notifier.sheets.clear();
+        services.checkInternet = k.check;
+        const auto model = open(false, std::nullopt);
+        model->aplicarValoresIniciais();
+        salvar(*model);
+        EXPECT_EQ(notifier.sheets, QStringList{k.sheet});
+        EXPECT_EQ(model->onlineAoSalvar(), std::optional<bool>(false));
+        EXPECT_TRUE(model->nomeErro().isEmpty());
+        EXPECT_TRUE(model->grupoErro().isEmpty());
+        EXPECT_FALSE(model->salvando());
+    }
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_TRUE(router.replaced.empty());
+}
+
+TEST_F(SalvarProdutoTest, aFieldThatFailsShowsItsMessageAndNothingIsSent) {
+    using Edit = std::function<void(CadastrarProdutoModel &)>;
+    const struct {
+        const char *what;
+        Edit edit;
+        QString nome, preco, ean, grupo;
+    } cases[] = {
+        {"a one-letter name", [](CadastrarProdutoModel &m) { m.nomeController()->setText(QStringLiteral("C")); },
+         QStringLiteral("Requires at least 2 characters."), QString(), QString(), QString()},
+        {"no name and no price",
+         [](CadastrarProdutoModel &m) {
+             m.nomeController()->setText(QString());
+             m.precoEditado(QString());
+         },
+         QStringLiteral("O produto deve conter um nome"), QStringLiteral("É necessário definir um valor"), QString(),
+         QString()},
+        {"an EAN of 12 digits",
+         [](CadastrarProdutoModel &m) { m.codigoEanController()->setText(QStringLiteral("789123456789")); }, QString(),
+         QString(), QStringLiteral("Informe um EAN válido (8, 13 ou 14 dígitos)."), QString()},
+        {"no group chosen", [](CadastrarProdutoModel &m) { m.grupoController()->setValue(QVariant()); }, QString(),
+         QString(), QString(), QStringLiteral("Escolha o grupo do Produto")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto model = novoPreenchido();
+        k.edit(*model);
+        salvar(*model);
+        EXPECT_EQ(model->nomeErro(), k.nome);
+        EXPECT_EQ(model->precoErro(), k.preco);
+        EXPECT_EQ(model->eanErro(), k.ean);
+        EXPECT_EQ(model->grupoErro(), k.grupo);
+        EXPECT_FALSE(model->salvando());
+    }
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_TRUE(notifier.sheets.isEmpty());
+    EXPECT_TRUE(router.replaced.empty());
+}
+
+TEST_F(SalvarProdutoTest, aRefusedSaveShowsTheBodysMessageAndKeepsTheInput) {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/api/v1").arg(probe.serverPort());
+    probe.close();
+    const struct {
+        const char *what;
+        bool editing;
+        FakeHttpServer::Reply reply;
+        bool portClosed;
+        QString sheet;
+        int status;
+    } cases[] = {
+        {"a create refused with a message", false, {422, R"({"message":"Já existe um produto com esse EAN"})"}, false,
+         QStringLiteral("Erro ao criar produto | Já existe um produto com esse EAN"), 422},
+        {"an update answered without a body", true, {500, {}}, false, QStringLiteral("Erro ao atualizar produto | "),
+         500},
+        {"an update answered with a body that isn't an object", true, {400, R"(["message"])"}, false,
+         QStringLiteral("Erro ao atualizar produto | "), 400},
+        {"a create that reaches nobody", false, {}, true, QStringLiteral("Erro ao criar produto | "), -1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        server.requests.clear();
+        notifier.sheets.clear();
+        saveReply = k.reply;
+        if (k.portClosed) services.backOfficeUrl = closed;
+        const auto model = k.editing ? open(true, produto(12.5)) : novoPreenchido();
+        services.backOfficeUrl = server.url(QStringLiteral("/api/v1")).toString();
+        model->aplicarValoresIniciais();
+        model->nomeController()->setText(QStringLiteral("Coca Lata"));
+        salvar(*model);
+        EXPECT_EQ(notifier.sheets, QStringList{k.sheet});
+        EXPECT_TRUE(router.replaced.empty());
+        EXPECT_FALSE(model->salvando());
+        EXPECT_EQ(model->nomeController()->text(), QStringLiteral("Coca Lata"));
+        const std::optional<ApiCallResponse> &resposta = k.editing ? model->respostaAtualizacao() : model->respostaCriacao();
+        ASSERT_TRUE(resposta.has_value());
+        EXPECT_EQ(resposta->statusCode(), k.status);
+        EXPECT_EQ(server.requests.size(), k.portClosed ? 0u : 1u);
+    }
+}
+
+TEST_F(SalvarProdutoTest, anUpdateWithoutAnIdSendsNothing) {
+    ProdutoEntityStruct semId = produto(12.5);
+    semId.setId(QString());
+    const auto model = open(true, semId);
+    model->aplicarValoresIniciais();
+    salvar(*model);
+    EXPECT_EQ(notifier.sheets, QStringList{QStringLiteral("Erro ao atualizar produto | Produto sem identificador.")});
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_TRUE(router.replaced.empty());
+}
+
+TEST_F(SalvarProdutoTest, aSecondPressWhileSavingIsIgnoredAndBackLeavesWithoutANewItem) {
+    saveReply = FakeHttpServer::Reply::stalled();
+    const auto model = novoPreenchido();
+    model->salvar();
+    ASSERT_TRUE(test::GruposProdutosScreens::esperar([&] { return server.requests.size() == 1; }));
+    EXPECT_TRUE(model->salvando());
+    model->salvar();
+    test::drainEvents();
+    EXPECT_EQ(server.requests.size(), 1u);
+
+    model->voltar();
+    test::drainEvents();
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroProdutos"));
+    EXPECT_FALSE(router.replaced[0].query.contains(QStringLiteral("hasNewItem")));
+    EXPECT_TRUE(router.replaced[0].query.contains(QStringLiteral("usuarioPdvAcesso")));
 }
 
 class CadastroProdutosTest : public ProdutosScreens {
@@ -337,6 +742,209 @@ TEST_F(CadastroProdutosTest, aResponsibleUserWithAnEmptyIdIsAskedForAPassword) {
     test::drainEvents();
     EXPECT_EQ(prompter.modals, 1);
     EXPECT_EQ(model->quantidade(), 3);
+}
+
+TEST(ProdutoTextos, rowsAndTheChoiceCardCutTheirTextsAndFormatThePrice) {
+    const auto make = [](const QString &nome, const QString &grupo, std::optional<double> valor) {
+        ProdutoEntityStruct p;
+        p.setNome(nome);
+        p.setNomeGrupo(grupo);
+        p.setValor(valor);
+        return p;
+    };
+    const struct {
+        const char *what;
+        ProdutoEntityStruct produto;
+        ProdutoTextos linha;
+        ProdutoTextos cartao;
+    } cases[] = {
+        {"a long name and group", make(QStringLiteral("Refrigerante Lata"), QStringLiteral("Bebidas geladas da casa"), 8),
+         {QStringLiteral("Refrigerante La…"), QStringLiteral("Bebidas geladas da c…"), QStringLiteral("8,00")},
+         {QStringLiteral("Refrigerante La…"), QStringLiteral("Bebidas geladas da…"), QStringLiteral("8,00")}},
+        {"names that just fit", make(QStringLiteral("Pão de queijo 1"), QStringLiteral("Salgados"), 1234.5),
+         {QStringLiteral("Pão de queijo 1"), QStringLiteral("Salgados"), QStringLiteral("1.234,5")},
+         {QStringLiteral("Pão de queijo 1"), QStringLiteral("Salgados"), QStringLiteral("1.234,5")}},
+        // The cut keeps the comma when the decimals fall off.
+        {"a price past the cut", make(QStringLiteral("Combo"), QStringLiteral("Lanches"), 12345),
+         {QStringLiteral("Combo"), QStringLiteral("Lanches"), QStringLiteral("12.345,")},
+         {QStringLiteral("Combo"), QStringLiteral("Lanches"), QStringLiteral("12.345,")}},
+        {"empty texts and no price", make(QString(), QString(), std::nullopt),
+         {QString(), QString(), QStringLiteral("0,00")},
+         {QStringLiteral("XXXXXXXXXXXXXXX…"), QStringLiteral("nulo"), QStringLiteral("0,00")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const ProdutoTextos linha = produtoTextosLinha(k.produto);
+        EXPECT_EQ(linha.nome, k.linha.nome);
+        EXPECT_EQ(linha.grupo, k.linha.grupo);
+        EXPECT_EQ(linha.valor, k.linha.valor);
+        const ProdutoTextos cartao = produtoTextosCartao(k.produto);
+        EXPECT_EQ(cartao.nome, k.cartao.nome);
+        EXPECT_EQ(cartao.grupo, k.cartao.grupo);
+        EXPECT_EQ(cartao.valor, k.cartao.valor);
+    }
+}
+
+TEST_F(CadastroProdutosTest, eachEditSearchesAtOnceAndClearAndRefreshListEverything) {
+    test::putProduto(c(), {.id = QStringLiteral("p-coca"), .nome = QStringLiteral("Coca-Cola"),
+                           .grupo = QStringLiteral("gp-bebidas"), .ordem = 4, .ean = QStringLiteral("7894900011517")});
+    const auto model = open(false);
+    const struct {
+        const char *texto;
+        QStringList nomes;
+    } cases[] = {
+        {"COLA", {QStringLiteral("Coca-Cola")}},
+        {"cola ", {}},
+        {"   ", {QStringLiteral("Guaraná"), QStringLiteral("Calabresa"), QStringLiteral("Água"), QStringLiteral("Coca-Cola")}},
+        {"49000115", {QStringLiteral("Coca-Cola")}},
+        {"gua", {QStringLiteral("Guaraná"), QStringLiteral("Água")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.texto);
+        model->pesquisar(QString::fromUtf8(k.texto));
+        time.advance(0ms);
+        test::drainEvents();
+        EXPECT_EQ(nomes(*model), k.nomes);
+        EXPECT_EQ(model->quantidadeTexto(), QString::number(k.nomes.size()));
+    }
+    model->pesquisar(QStringLiteral("coca"));
+    time.advance(0ms);
+    test::drainEvents();
+    ASSERT_EQ(model->quantidade(), 1);
+    // Pulling the list down lists everything and leaves the field's text.
+    model->atualizar();
+    test::drainEvents();
+    EXPECT_EQ(model->quantidade(), 4);
+    EXPECT_EQ(model->pesquisaController()->text(), QStringLiteral("coca"));
+    model->pesquisar(QStringLiteral("zzz"));
+    time.advance(0ms);
+    test::drainEvents();
+    EXPECT_EQ(model->quantidadeTexto(), QStringLiteral("0"));
+    model->limpar();
+    test::drainEvents();
+    EXPECT_EQ(model->quantidade(), 4);
+    EXPECT_EQ(model->pesquisaController()->text(), QString());
+    EXPECT_TRUE(notifier.sheets.isEmpty());
+}
+
+TEST_F(CadastroProdutosTest, aFailedSearchKeepsTheRowsAndShowsWhy) {
+    const auto model = open(false);
+    ASSERT_EQ(model->quantidade(), 3);
+    c().execute(QStringLiteral("DROP TABLE produto"));
+    model->pesquisar(QStringLiteral("cal"));
+    time.advance(0ms);
+    test::drainEvents();
+    EXPECT_EQ(model->quantidade(), 3);
+    ASSERT_EQ(notifier.sheets.size(), 1);
+    EXPECT_TRUE(notifier.sheets[0].startsWith(QStringLiteral("Erro ao carregar a lista | ")));
+}
+
+TEST_F(CadastroProdutosTest, novoAndCopiarFollowTheConnectionAsTheLoadFoundIt) {
+    const struct {
+        const char *what;
+        std::function<bool()> check;
+        bool acts;
+        QStringList sheets;
+    } cases[] = {
+        {"online", [] { return true; }, true, {}},
+        {"offline", [] { return false; }, false,
+         {QStringLiteral("Erro de conexão | Verifique a conexão com a internet")}},
+        {"unknown: nothing at all", []() -> bool { throw StateError(QStringLiteral("sem serviço")); }, false, {}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        router.replaced.clear();
+        notifier.sheets.clear();
+        services.checkInternet = k.check;
+        const auto model = open(false);
+        // What the connection does later doesn't matter: the flag is the load's.
+        services.checkInternet = [] { return true; };
+        model->novo();
+        test::drainEvents();
+        ASSERT_EQ(router.replaced.size(), k.acts ? 1u : 0u);
+        if (k.acts) {
+            const test::FakeRouter::Navigation &n = router.replaced[0];
+            EXPECT_EQ(n.name, QStringLiteral("CadastrarProduto"));
+            EXPECT_EQ(n.query.value(QStringLiteral("isEditing")), QStringLiteral("false"));
+            EXPECT_FALSE(n.query.contains(QStringLiteral("fromEdition")));
+            ASSERT_TRUE(n.transition.has_value());
+            EXPECT_EQ(n.transition->transitionType, TransitionType::RightToLeft);
+            EXPECT_EQ(n.transition->duration, 300ms);
+            EXPECT_EQ(deserializeParam<UsuarioPdvEntityStruct>(n.query.value(QStringLiteral("usuarioPdvAcesso")))->id(),
+                      kGerente);
+        }
+        model->copiar();
+        test::drainEvents();
+        EXPECT_EQ(model->copiando(), k.acts);
+        QStringList sheets = k.sheets;
+        sheets += k.sheets;
+        EXPECT_EQ(notifier.sheets, sheets);
+    }
+}
+
+TEST_F(CadastroProdutosTest, theCopyModeChoosesAProductAndContinuesWithItAsANewOne) {
+    const auto model = open(false);
+    model->copiar();
+    test::drainEvents();
+    ASSERT_TRUE(model->copiando());
+    EXPECT_EQ(model->titulo(), QStringLiteral("Selecione um produto"));
+    EXPECT_FALSE(model->temEscolha());
+
+    model->continuar();
+    test::drainEvents();
+    EXPECT_EQ(notifier.sheets, QStringList{QStringLiteral("Erro ao copiar produto | Selecione um produto para cópia")});
+    EXPECT_TRUE(model->copiando());
+    EXPECT_TRUE(router.replaced.empty());
+
+    model->abrirProduto(1);
+    test::drainEvents();
+    EXPECT_TRUE(model->temEscolha());
+    EXPECT_EQ(model->escolhaNome(), QStringLiteral("Calabresa"));
+    EXPECT_EQ(model->escolhaGrupo(), QStringLiteral("Pizzas tradicionai…"));
+    EXPECT_EQ(model->escolhaValor(), QStringLiteral("12,50"));
+    EXPECT_TRUE(router.replaced.empty());
+
+    // Cancelling keeps the choice for the next copy.
+    model->cancelarCopia();
+    EXPECT_FALSE(model->copiando());
+    EXPECT_FALSE(model->temEscolha());
+    EXPECT_EQ(model->titulo(), QStringLiteral("Produtos"));
+    model->copiar();
+    test::drainEvents();
+    EXPECT_TRUE(model->temEscolha());
+    model->continuar();
+    test::drainEvents();
+    ASSERT_EQ(router.replaced.size(), 1u);
+    const test::FakeRouter::Navigation &n = router.replaced[0];
+    EXPECT_EQ(n.name, QStringLiteral("CadastrarProduto"));
+    EXPECT_EQ(n.query.value(QStringLiteral("isEditing")), QStringLiteral("false"));
+    EXPECT_EQ(deserializeParam<ProdutoEntityStruct>(n.query.value(QStringLiteral("fromEdition")))->id(),
+              QStringLiteral("p-calabresa"));
+    EXPECT_FALSE(n.transition.has_value());
+    EXPECT_EQ(deserializeParam<UsuarioPdvEntityStruct>(n.query.value(QStringLiteral("usuarioPdv")))->id(), kGarcom);
+}
+
+TEST_F(CadastroProdutosTest, aRowOpensItsProductToEditEvenOfflineAndBackLeadsToTheMenu) {
+    services.checkInternet = [] { return false; };
+    const auto model = open(false);
+    model->abrirProduto(2);
+    test::drainEvents();
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastrarProduto"));
+    EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("isEditing")), QStringLiteral("true"));
+    EXPECT_EQ(deserializeParam<ProdutoEntityStruct>(router.replaced[0].query.value(QStringLiteral("fromEdition")))->nome(),
+              QStringLiteral("Água"));
+    EXPECT_TRUE(notifier.sheets.isEmpty());
+
+    testing::internal::CaptureStdout();
+    model->carrinho();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "IconButton pressed ...\n");
+
+    router.replaced.clear();
+    model->voltar();
+    test::drainEvents();
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("Cadastros"));
 }
 
 TEST(ProductStepperState, stepsAdvanceToFinalizarAndEachTitleOpensItsOwnStep) {

@@ -1,10 +1,16 @@
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 
+#include "app_kit/app_router.h"
+#include "app_kit/custom_functions.h"
+#include "backend/api_requests/api_call_results.h"
+#include "backend/api_requests/api_calls.h"
+#include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "core/pdv_application/actions/registry_list_actions.h"
 #include "infrastructure/services/barcode/barcode_service.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
+#include "ui/overlays/notifier.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -15,9 +21,17 @@ namespace pdv {
 namespace {
 
 const QString kProdutoFormTag = QStringLiteral("CADASTRO_PRODUTO");
+constexpr qsizetype kCabecalhoMax = 25;
+constexpr double kProdutoSheetHeight = 130;
 
 // Digits as ASCII digits only: a phone's keyboard may offer others that \d would take.
 const QRegularExpression kEanPattern(QStringLiteral("^[0-9]{8}$|^[0-9]{13}$|^[0-9]{14}$"));
+
+// Holds the service for as long as its beep plays, whatever happens to the page.
+QCoro::Task<> beep(std::shared_ptr<BarcodeService> barcode) {
+    QCoro::Task<> playing = barcode->playBeep();
+    co_await std::move(playing);
+}
 
 } // namespace
 
@@ -69,8 +83,8 @@ ProdutoValoresIniciais produtoValoresIniciais(bool isEditing, const std::optiona
         valores.ativo = false;
     }
     if (fromEdition) {
-        if (fromEdition->hasUnidadeMedida()) valores.unidade = fromEdition->unidadeMedida();
-        if (fromEdition->hasGrupoProdutoId()) valores.grupo = fromEdition->grupoProdutoId();
+        valores.unidade = fromEdition->unidadeMedida();
+        valores.grupo = fromEdition->grupoProdutoId();
     }
     return valores;
 }
@@ -89,32 +103,163 @@ const PageLoadAnimations &cadastrarProdutoAnimations() {
     return animations;
 }
 
-CadastrarProdutoModel::CadastrarProdutoModel(Router &, ScreenServices services, CadastrarProdutoParams params,
+const QString CadastrarProdutoModel::precoKey = QStringLiteral("_model.precoTextFieldTextController");
+
+CadastrarProdutoModel::CadastrarProdutoModel(Router &router, ScreenServices services, CadastrarProdutoParams params,
                                              std::unique_ptr<BarcodeService> barcode, QObject *parent)
-    : PageModel(parent), m_services(std::move(services)), m_params(std::move(params)),
+    : PageModel(parent), m_router(router), m_services(std::move(services)), m_params(std::move(params)),
       m_isEditing(m_params.isEditing.value_or(false)),
       m_barcode(barcode ? std::move(barcode) : makeBarcodeService()),
       m_nome(new TextFieldController(TextCapitalization::none, this)),
       m_preco(new TextFieldController(TextCapitalization::none, this)),
       m_codigoEan(new TextFieldController(TextCapitalization::none, this)),
-      m_descricao(new TextFieldController(TextCapitalization::none, this)) {
+      m_descricao(new TextFieldController(TextCapitalization::none, this)),
+      m_unidade(new FormFieldController(this)), m_grupo(new FormFieldController(this)),
+      m_gruposComplementosValue1(new FormListFieldController(this)),
+      m_gruposComplementosValue2(new FormListFieldController(this)),
+      m_impressorasValue1(new FormListFieldController(this)), m_impressorasValue2(new FormListFieldController(this)),
+      m_debouncer(m_services.scheduler, kProdutoFormTag) {
     const ProdutoTextosIniciais textos = produtoTextosIniciais(m_isEditing, m_params.fromEdition);
     m_nome->setText(textos.nome);
     m_preco->setText(textos.preco);
     m_codigoEan->setText(textos.codigoEan);
     m_descricao->setText(textos.descricao);
+    redesenhar();
+    // The drop-downs write their choice into the values the save reads.
+    connect(m_unidade, &FormFieldController::valueChanged, this, [this] {
+        if (!m_valores) return;
+        const QVariant value = m_unidade->value();
+        m_valores->unidade = value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+        redesenhar();
+    });
+    connect(m_grupo, &FormFieldController::valueChanged, this, [this] {
+        if (!m_valores) return;
+        const QVariant value = m_grupo->value();
+        m_valores->grupo = value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+        setGrupoErro(QString());
+        redesenhar();
+    });
+    for (FormListFieldController *picker : {m_gruposComplementosValue1, m_gruposComplementosValue2, m_impressorasValue1,
+                                            m_impressorasValue2}) {
+        connect(picker, &FormFieldController::valueChanged, this, &CadastrarProdutoModel::redesenhar);
+    }
 }
 
 CadastrarProdutoModel::~CadastrarProdutoModel() = default;
+
+QString CadastrarProdutoModel::titulo() const {
+    return m_isEditing ? QStringLiteral("Editar Produto") : QStringLiteral("Cadastrar Novo Produto");
+}
 
 QStringList CadastrarProdutoModel::unidadesOferecidas() {
     return {QStringLiteral("KG"), QStringLiteral("UN"), QStringLiteral("LT")};
 }
 
+QStringList CadastrarProdutoModel::grupoIds() const {
+    QStringList out;
+    for (const GrupoProdutoEntityStruct &g : m_grupos) out << g.id();
+    return out;
+}
+
+QStringList CadastrarProdutoModel::grupoNomes() const {
+    QStringList out;
+    for (const GrupoProdutoEntityStruct &g : m_grupos) out << g.nome();
+    return out;
+}
+
+QStringList CadastrarProdutoModel::gruposComplementosIds() const {
+    QStringList out;
+    for (const GrupoComplementosEntityStruct &g : m_gruposComplementos) out << g.id();
+    return out;
+}
+
+QStringList CadastrarProdutoModel::gruposComplementosNomes() const {
+    QStringList out;
+    for (const GrupoComplementosEntityStruct &g : m_gruposComplementos) out << g.nome();
+    return out;
+}
+
+QStringList CadastrarProdutoModel::impressorasIds() const {
+    QStringList out;
+    for (const ImpressoraEntityStruct &i : m_impressoras) out << i.id();
+    return out;
+}
+
+QStringList CadastrarProdutoModel::impressorasNomes() const {
+    QStringList out;
+    for (const ImpressoraEntityStruct &i : m_impressoras) out << i.nome();
+    return out;
+}
+
+FormListFieldController *CadastrarProdutoModel::gruposComplementosPicker() const {
+    if (!m_isEditing) return nullptr;
+    return m_gruposComplementosDoProduto.empty() ? m_gruposComplementosValue2 : m_gruposComplementosValue1;
+}
+
+FormListFieldController *CadastrarProdutoModel::impressorasPicker() const {
+    if (!m_isEditing) return nullptr;
+    return m_impressorasDoProduto.empty() ? m_impressorasValue2 : m_impressorasValue1;
+}
+
+void CadastrarProdutoModel::iniciarPickers() {
+    if (!m_isEditing || !m_valores) return;
+    const auto ids = [](const auto &lista) {
+        QStringList out;
+        for (const auto &item : lista) out << item.id();
+        return out;
+    };
+    // Each picker starts once, from the product's links as they stand when it is first shown: the second
+    // one while they are still loading (or there are none), the first once they have arrived.
+    if (m_gruposComplementosDoProduto.empty() && !m_gruposComplementos2Iniciado) {
+        m_gruposComplementos2Iniciado = true;
+        m_gruposComplementosValue2->setInitialValue(ids(m_gruposComplementosDoProduto));
+    } else if (!m_gruposComplementosDoProduto.empty() && !m_gruposComplementos1Iniciado) {
+        m_gruposComplementos1Iniciado = true;
+        m_gruposComplementosValue1->setInitialValue(ids(m_gruposComplementosDoProduto));
+    }
+    if (m_impressorasDoProduto.empty() && !m_impressoras2Iniciado) {
+        m_impressoras2Iniciado = true;
+        m_impressorasValue2->setInitialValue(ids(m_impressorasDoProduto));
+    } else if (!m_impressorasDoProduto.empty() && !m_impressoras1Iniciado) {
+        m_impressoras1Iniciado = true;
+        m_impressorasValue1->setInitialValue(ids(m_impressorasDoProduto));
+    }
+}
+
 void CadastrarProdutoModel::aplicarValoresIniciais() {
     if (m_valores) return;
     m_valores = produtoValoresIniciais(m_isEditing, m_params.fromEdition);
+    // A value outside the drop-down's choices shows its hint and stays as it is.
+    m_unidade->setInitialValue(m_valores->unidade ? QVariant(*m_valores->unidade) : QVariant());
+    m_grupo->setInitialValue(m_valores->grupo ? QVariant(*m_valores->grupo) : QVariant());
+    iniciarPickers();
     Q_EMIT valoresChanged();
+    Q_EMIT gruposComplementosChanged();
+    Q_EMIT impressorasChanged();
+}
+
+void CadastrarProdutoModel::setFlag(bool ProdutoValoresIniciais::*flag, bool value) {
+    if (!m_valores) m_valores = produtoValoresIniciais(m_isEditing, m_params.fromEdition);
+    if ((*m_valores).*flag == value) return;
+    (*m_valores).*flag = value;
+    Q_EMIT valoresChanged();
+    redesenhar();
+}
+
+void CadastrarProdutoModel::setAtivo(bool value) { setFlag(&ProdutoValoresIniciais::ativo, value); }
+void CadastrarProdutoModel::setFavorito(bool value) { setFlag(&ProdutoValoresIniciais::favorito, value); }
+void CadastrarProdutoModel::setIncideTaxa(bool value) { setFlag(&ProdutoValoresIniciais::incideTaxa, value); }
+void CadastrarProdutoModel::setAbreComplementos(bool value) {
+    setFlag(&ProdutoValoresIniciais::abreComplementos, value);
+}
+void CadastrarProdutoModel::setPermiteDesconto(bool value) { setFlag(&ProdutoValoresIniciais::desconto, value); }
+void CadastrarProdutoModel::setPermiteAcrescimo(bool value) { setFlag(&ProdutoValoresIniciais::acrescimo, value); }
+
+void CadastrarProdutoModel::redesenhar() {
+    m_cabecalhoNome = m_nome->text().left(kCabecalhoMax);
+    m_cabecalhoDescricao = m_descricao->text().left(kCabecalhoMax);
+    m_cabecalhoPreco = QStringLiteral("R$ ") + m_preco->text();
+    Q_EMIT redesenhado();
 }
 
 QVariantMap CadastrarProdutoModel::validar() const {
@@ -123,29 +268,51 @@ QVariantMap CadastrarProdutoModel::validar() const {
             {QStringLiteral("codigoEan"), validateEanProduto(m_codigoEan->text()).value_or(QString())}};
 }
 
-void CadastrarProdutoModel::eanLido(const QString &scanned) { detach(eanLidoAsync(scanned), kProdutoFormTag); }
-
-QCoro::Task<> CadastrarProdutoModel::eanLidoAsync(QString scanned) {
-    const std::optional<QString> ean = BarcodeService::validateEan(scanned, kProdutoEanLengths);
-    if (!ean) co_return;
-    QPointer<CadastrarProdutoModel> self(this);
-    std::exception_ptr falhou;
-    try {
-        QCoro::Task<> beep = m_barcode->playBeep();
-        co_await std::move(beep);
-    } catch (...) {
-        falhou = std::current_exception();
+bool CadastrarProdutoModel::validarCampos() {
+    m_erros = validar();
+    Q_EMIT errosChanged();
+    for (auto it = m_erros.cbegin(); it != m_erros.cend(); ++it) {
+        if (!it.value().toString().isEmpty()) return false;
     }
-    // A silent speaker doesn't lose the code that was read.
-    if (falhou) LogService::w(QStringLiteral("(%1): sem o bipe: %2").arg(kProdutoFormTag, errorText(falhou)));
-    if (!self) co_return;
+    return true;
+}
+
+void CadastrarProdutoModel::setGrupoErro(const QString &erro) {
+    if (m_grupoErro == erro) return;
+    m_grupoErro = erro;
+    Q_EMIT errosChanged();
+}
+
+void CadastrarProdutoModel::precoEditado(const QString &texto) {
+    m_preco->setText(texto);
+    // The field is rewritten after the keystroke that changed it, never inside it.
+    m_debouncer.debounce(precoKey, std::chrono::milliseconds(0), [this] { return formatarPreco(); });
+}
+
+QCoro::Task<> CadastrarProdutoModel::formatarPreco() {
+    m_preco->setText(registrationMoneyText(m_preco->text()));
+    redesenhar();
+    co_return;
+}
+
+void CadastrarProdutoModel::eanLido(const QString &scanned) {
+    const std::optional<QString> ean = BarcodeService::validateEan(scanned, kProdutoEanLengths);
+    if (!ean) return;
+    // The beep is not waited for: the field fills at once, and a silent speaker loses nothing.
+    detach(beep(m_barcode), kProdutoFormTag);
     m_codigoEan->setText(*ean);
-    if (m_cameraAberta) alternarCamera();
+    Q_EMIT eanPreenchido();
+    if (m_cameraAberta) {
+        m_cameraAberta = false;
+        Q_EMIT cameraAbertaChanged();
+    }
+    redesenhar();
 }
 
 void CadastrarProdutoModel::alternarCamera() {
     m_cameraAberta = !m_cameraAberta;
     Q_EMIT cameraAbertaChanged();
+    redesenhar();
 }
 
 QVariantMap CadastrarProdutoModel::animacao(const QString &name) const {
@@ -195,6 +362,7 @@ QCoro::Task<> CadastrarProdutoModel::carregarGrupos() {
     if (!self) co_return;
     m_grupos = std::move(grupos);
     Q_EMIT gruposChanged();
+    redesenhar();
 }
 
 QCoro::Task<> CadastrarProdutoModel::carregarGruposComplementos(bool doProduto) {
@@ -209,7 +377,9 @@ QCoro::Task<> CadastrarProdutoModel::carregarGruposComplementos(bool doProduto) 
     }
     if (!self) co_return;
     (doProduto ? m_gruposComplementosDoProduto : m_gruposComplementos) = std::move(grupos);
+    iniciarPickers();
     Q_EMIT gruposComplementosChanged();
+    redesenhar();
 }
 
 QCoro::Task<> CadastrarProdutoModel::carregarImpressoras(bool doProduto) {
@@ -230,7 +400,145 @@ QCoro::Task<> CadastrarProdutoModel::carregarImpressoras(bool doProduto) {
     }
     if (!self) co_return;
     (doProduto ? m_impressorasDoProduto : m_impressoras) = std::move(impressoras);
+    iniciarPickers();
     Q_EMIT impressorasChanged();
+    redesenhar();
+}
+
+Router::QueryParameters CadastrarProdutoModel::listQuery() const {
+    return withoutNulls({{QStringLiteral("usuarioPdv"), usuarioParam(m_params.usuarioPdv)},
+                         {QStringLiteral("usuarioPdvAcesso"), usuarioParam(m_params.usuarioPdvAcesso)}});
+}
+
+void CadastrarProdutoModel::voltar() {
+    const Router::QueryParameters query = listQuery();
+    navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroProdutos"), query); });
+}
+
+void CadastrarProdutoModel::setSalvando(bool salvando) {
+    if (m_salvando == salvando) return;
+    m_salvando = salvando;
+    Q_EMIT salvandoChanged();
+}
+
+QCoro::Task<> CadastrarProdutoModel::mostrarErro(QString titulo, QString mensagem) {
+    return m_services.notifier.notifyUntilClosed(std::move(mensagem), std::move(titulo),
+                                                 schema::TiposDeNotificacao::error, std::nullopt, kProdutoSheetHeight);
+}
+
+void CadastrarProdutoModel::salvar() { detach(salvarAsync(), kProdutoFormTag); }
+
+QCoro::Task<> CadastrarProdutoModel::salvarAsync() {
+    if (m_salvando) co_return;
+    QPointer<CadastrarProdutoModel> self(this);
+    setSalvando(true);
+    // A price typed just before the press is saved as it shows once rewritten.
+    QCoro::Task<> flushing = m_debouncer.flush(precoKey);
+    co_await std::move(flushing);
+    if (!self) co_return;
+    if (!m_valores) aplicarValoresIniciais();
+
+    bool online = false;
+    QString semConexao = QStringLiteral("Verifique a conexão com a internet");
+    try {
+        online = m_services.checkInternet && m_services.checkInternet();
+    } catch (const std::exception &e) {
+        // The operator sees why the state is unknown rather than a plain "offline".
+        semConexao = errorText(e);
+        LogService::w(QStringLiteral("(%1): sem o estado da conexão: %2").arg(kProdutoFormTag, semConexao));
+    }
+    m_onlineAoSalvar = online;
+    if (!online) {
+        QCoro::Task<> sheet = mostrarErro(QStringLiteral("Erro de conexão "), semConexao);
+        co_await std::move(sheet);
+        if (self) setSalvando(false);
+        co_return;
+    }
+    const bool camposValidos = validarCampos();
+    if (!m_valores->grupo) setGrupoErro(QStringLiteral("Escolha o grupo do Produto"));
+    if (!camposValidos || !m_valores->grupo) {
+        setSalvando(false);
+        co_return;
+    }
+    const QString tituloErro =
+        m_isEditing ? QStringLiteral("Erro ao atualizar produto") : QStringLiteral("Erro ao criar produto");
+    if (m_isEditing && produtoId().isEmpty()) {
+        // Without an id the PATCH would go to the collection itself.
+        QCoro::Task<> sheet = mostrarErro(tituloErro, QStringLiteral("Produto sem identificador."));
+        co_await std::move(sheet);
+        if (self) setSalvando(false);
+        co_return;
+    }
+    QCoro::Task<ApiCallResponse> sending = enviar();
+    const ApiCallResponse response = co_await std::move(sending);
+    if (!self) co_return;
+    (m_isEditing ? m_respostaAtualizacao : m_respostaCriacao) = response;
+    if (response.succeeded()) {
+        // The page goes with the navigation; "Salvar" stays busy until then.
+        Router::QueryParameters query = listQuery();
+        query.insert(QStringLiteral("hasNewItem"), QStringLiteral("true"));
+        navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroProdutos"), query); });
+        co_return;
+    }
+    LogService::w(QStringLiteral("(%1): %2: status %3").arg(kProdutoFormTag, tituloErro).arg(response.statusCode()));
+    QCoro::Task<> sheet = mostrarErro(tituloErro, apiErrorMessage(response));
+    co_await std::move(sheet);
+    if (self) setSalvando(false);
+}
+
+QCoro::Task<ApiCallResponse> CadastrarProdutoModel::enviar() {
+    const QString token = m_services.authToken ? m_services.authToken() : QString();
+    const ProdutosGroup &calls = m_services.produtos ? m_services.produtos() : ProdutosGroup::instance();
+    const QString ean = m_codigoEan->text().trimmed();
+    const std::optional<QString> codigoEan = ean.isEmpty() ? std::nullopt : std::optional<QString>(ean);
+    const std::optional<double> valor = registrationMoneyValue(m_preco->text());
+    const ProdutoValoresIniciais &v = *m_valores;
+    const auto lista = [](const FormListFieldController *picker) { return picker->list(); };
+    if (m_isEditing) {
+        // "ativoDelivery" is left out: a fixed value here would switch delivery off at every edit.
+        PatchProdutoCall::Args args{.id = produtoId(),
+                                    .nome = m_nome->text(),
+                                    .descricao = m_descricao->text(),
+                                    .grupoId = v.grupo.value_or(QString()),
+                                    .unidadeDeMedida = v.unidade.value_or(QString()),
+                                    .imageUrl = QString(),
+                                    .codigoEan = codigoEan,
+                                    .valor = valor,
+                                    .ativo = v.ativo,
+                                    .favorito = v.favorito,
+                                    .abreComplementos = v.abreComplementos,
+                                    .incideTaxa = v.incideTaxa,
+                                    .permiteAcrescimo = v.acrescimo,
+                                    .permiteDesconto = v.desconto,
+                                    .ativoLocal = true,
+                                    .ativoDelivery = std::nullopt,
+                                    .impressorasIdsList = lista(impressorasPicker()),
+                                    .gruposComplementosIdsList = lista(gruposComplementosPicker()),
+                                    .authToken = token,
+                                    .baseurl = m_services.backOfficeUrl};
+        return calls.patchProdutoCall.call(std::move(args));
+    }
+    // A new product or a copy goes without complement groups or printers: the form offers neither.
+    PostProdutoCall::Args args{.nome = m_nome->text(),
+                               .descricao = m_descricao->text(),
+                               .grupoId = v.grupo.value_or(QString()),
+                               .unidadeDeMedida = v.unidade.value_or(QString()),
+                               .imageUrl = QString(),
+                               .codigoEan = codigoEan,
+                               .valor = valor,
+                               .ativo = v.ativo,
+                               .favorito = v.favorito,
+                               .abreComplementos = v.abreComplementos,
+                               .incideTaxa = v.incideTaxa,
+                               .permiteAcrescimo = v.acrescimo,
+                               .permiteDesconto = v.desconto,
+                               .ativoLocal = true,
+                               .ativoDelivery = true,
+                               .impressorasIdsList = std::nullopt,
+                               .gruposComplementosIdsList = std::nullopt,
+                               .authToken = token,
+                               .baseurl = m_services.backOfficeUrl};
+    return calls.postProdutoCall.call(std::move(args));
 }
 
 } // namespace pdv

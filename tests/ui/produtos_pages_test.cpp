@@ -1,0 +1,148 @@
+// The product list and form in a window, reached through their routes: the rows as the list shows them,
+// the copy mode choosing a product, the form it opens filled from that product, the price typed as cents,
+// an EAN typed as a scanner types it, and the save that leads back to the list.
+#include "app_kit/nav/stack_router.h"
+#include "backend/api_requests/api_calls.h"
+#include "backend/schema/util/param_serialization.h"
+#include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
+#include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
+#include "shared/helpers/persisted_app_state.h"
+#include "ui/ui_window.h"
+#include "unit/pages/cadastros/grupos_produtos_fixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace pdv {
+namespace {
+
+class ProdutosPagesSession final : public PersistedAppState {
+public:
+    [[nodiscard]] QString authToken() const override { return {}; }
+    [[nodiscard]] QString empresaId() const override { return QStringLiteral("e1"); }
+    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
+    void setPhysicalIdentifier(const QString &) override {}
+};
+
+class ProdutosPages : public test::GruposProdutosScreens {
+public:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        installPersistedAppState(&session);
+        // Tall enough for the whole form, "Salvar" included, without scrolling.
+        ui.window->resize(1366, 1600);
+        test::putProduto(c(), {.id = QStringLiteral("p-refri"), .nome = QStringLiteral("Refrigerante Lata"),
+                               .grupo = QStringLiteral("gp-bebidas"), .ordem = 1});
+        test::putProduto(c(), {.id = QStringLiteral("p-calabresa"), .nome = QStringLiteral("Calabresa"),
+                               .grupo = QStringLiteral("gp-pizzas"), .ordem = 2, .ean = QStringLiteral("7891234567895")});
+        services.produtos = [this]() -> ProdutosGroup & { return produtos; };
+        server.handler = [](const test::FakeHttpServer::Request &) -> test::FakeHttpServer::Reply {
+            return {201, R"({"id":"p-novo"})"};
+        };
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        router->setScreenServices(&services);
+        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+    }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+        installPersistedAppState(nullptr);
+    }
+
+    void settle() const {
+        test::drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        test::drainEvents();
+    }
+    QString text(const char *name) const { return ui.textOf(name); }
+    QString inRow(const char *row, const char *name) const {
+        QQuickItem *item = ui.find(QLatin1String(row));
+        QQuickItem *child = item ? item->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+        return child ? child->property("text").toString() : QString();
+    }
+    /// Turns the event loop, virtual time included, until the condition holds.
+    bool until(const std::function<bool()> &condition) {
+        return QTest::qWaitFor([&] {
+            time.advance(std::chrono::milliseconds(50));
+            return condition();
+        }, 5000);
+    }
+
+    ProdutosPagesSession session;
+    ProdutosGroup produtos{chain};
+    test::UiWindow ui;
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+    std::unique_ptr<StackRouter> router = createRouter();
+};
+
+TEST_F(ProdutosPages, aProductCopiedFromTheListIsSavedAsANewOneAndTheListOpensAgain) {
+    router->goNamed(QStringLiteral("CadastroProdutos"),
+                    {{QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});
+    settle();
+    ASSERT_NE(ui.waitFor("produtoRow1"), nullptr);
+    EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Produtos"));
+    EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("2"));
+    EXPECT_EQ(inRow("produtoRow0", "produtoNome"), QStringLiteral("Refrigerante La…"));
+    EXPECT_EQ(inRow("produtoRow0", "produtoValor"), QStringLiteral("12,50"));
+    EXPECT_EQ(inRow("produtoRow1", "produtoGrupo"), QStringLiteral("Pizzas tradicionais …"));
+
+    ui.typeInto("pesquisarField", QStringLiteral("cala"));
+    ASSERT_TRUE(until([&] { return text("cadastroQuantidade") == QStringLiteral("1"); }));
+    ui.tapNamed("limparPesquisa");
+    ASSERT_TRUE(until([&] { return text("cadastroQuantidade") == QStringLiteral("2"); }));
+
+    // The actions panel opens on its header; "Copiar" turns the copy mode on.
+    ui.tapNamed("acoesHeader");
+    ui.tapNamed("copiarButton");
+    ASSERT_TRUE(until([&] { return text("cadastroTitulo") == QStringLiteral("Selecione um produto"); }));
+    EXPECT_NE(ui.find(QStringLiteral("cancelarOperacaoButton")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("escolhaCartao")), nullptr);
+    ui.tapNamed("produtoRow1");
+    ASSERT_NE(ui.waitFor("escolhaCartao"), nullptr);
+    EXPECT_EQ(text("escolhaNome"), QStringLiteral("Calabresa"));
+    EXPECT_EQ(text("escolhaGrupo"), QStringLiteral("Pizzas tradicionai…"));
+    ui.tapNamed("continuarButton");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarProduto"));
+
+    // The copy: the product's texts without its EAN, active, every flag off.
+    ASSERT_NE(ui.waitFor("formTitulo"), nullptr);
+    EXPECT_EQ(text("formTitulo"), QStringLiteral("Cadastrar Novo Produto"));
+    EXPECT_EQ(text("cabecalhoNome"), QStringLiteral("Calabresa"));
+    EXPECT_EQ(text("precoField"), QStringLiteral("12.5"));
+    EXPECT_EQ(text("cabecalhoPreco"), QStringLiteral("R$ 12.5"));
+    EXPECT_EQ(ui.find(QStringLiteral("gruposComplementosPicker")), nullptr);
+    EXPECT_FALSE(ui.find(QStringLiteral("favoritoCheck"))->property("checked").toBool());
+
+    ui.typeInto("nomeField", QStringLiteral("Calabresa 2"));
+    ui.typeInto("precoField", QStringLiteral("1590"));
+    ASSERT_TRUE(until([&] { return text("precoField") == QStringLiteral("15.90"); }));
+    EXPECT_EQ(text("cabecalhoPreco"), QStringLiteral("R$ 15.90"));
+    // A scanner types its digits and an Enter; letters never reach the field.
+    ui.typeInto("eanField", QStringLiteral("78912x34567890"));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ui.tapNamed("favoritoCheck");
+    test::drainEvents();
+
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(until([&] { return router->currentRouteName() == QStringLiteral("CadastroProdutos"); }));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].method, "POST");
+    EXPECT_EQ(server.requests[0].path, QStringLiteral("/api/v1/cardapio/produtos"));
+    const nlohmann::json body = nlohmann::json::parse(server.requests[0].body.toStdString());
+    EXPECT_EQ(body, nlohmann::json::parse(
+                        R"({"nome":"Calabresa 2","ativo":true,"codigoEan":"7891234567890","valor":15.9,
+                            "grupoId":"gp-pizzas","unidadeMedida":"UN","favorito":true,"abreComplementos":false,
+                            "incideTaxa":false,"permiteAcrescimo":false,"permiteDesconto":false,"ativoDelivery":true,
+                            "ativoLocal":true})"));
+    settle();
+    ASSERT_NE(ui.waitFor("produtoRow1"), nullptr);
+    EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Produtos"));
+}
+
+} // namespace
+} // namespace pdv
