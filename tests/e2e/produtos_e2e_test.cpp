@@ -180,7 +180,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     scanner.start();
     camera.push(test::frameWith(test::drawBarcode(ZXing::BarcodeFormat::EAN13, QStringLiteral("7891234567895"), 300, 120)));
     ASSERT_TRUE(test::waitUntil([&] { return ui.textOf("eanField").isEmpty() == false &&
-                                             form()->codigoEanTextFieldTextController()->text() ==
+                                             form()->codigoEanController()->text() ==
                                                  QStringLiteral("7891234567895"); }, 10'000));
     scanner.stop();
     ui.tapNamed("salvarButton");

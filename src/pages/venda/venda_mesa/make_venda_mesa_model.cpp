@@ -12,6 +12,7 @@
 #include "core/pdv_application/actions/registry_list_actions.h"
 #include "core/pdv_application/dispatchers/cancela_venda_dispatcher.h"
 #include "core/pdv_application/factories/dispatchers.h"
+#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
 #include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "pages/venda/sales_widgets/product_inventory/product_inventory_model.h"
@@ -96,7 +97,9 @@ std::unique_ptr<VendaMesaModel> makeVendaMesaModel(Router &router, const ScreenS
     DialogHost &dialogs = *s.dialogs;
     const VendaActionsContext context{s.databaseSource, s.clock};
     const AppDatabaseSource &databases = *s.databaseSource;
-    const SearchClientServices clientes{s.clock, s.scheduler, databases, dialogs, s.notifier, novoClienteIndisponivel};
+    // The client form opens over the search that asks for it and hands the saved client back.
+    const auto novoCliente = [&router, s]() { return abrirCadastroClienteRetorno(router, s, std::nullopt); };
+    const SearchClientServices clientes{s.clock, s.scheduler, databases, dialogs, s.notifier, novoCliente};
     VendaScreenServices screen{
         s.clock,
         s.scheduler,

@@ -449,7 +449,9 @@ TEST_F(SalvarClienteTest, returnModeHandsTheSavedClientBackInsteadOfOpeningTheLi
         EXPECT_TRUE(cliente->ativo());
         // The fiscal dialogs need the address that went.
         EXPECT_EQ(cliente->hasEndereco(), k.endereco);
-        if (k.endereco) EXPECT_EQ(cliente->endereco().estado(), QStringLiteral("SP"));
+        if (k.endereco) {
+            EXPECT_EQ(cliente->endereco().estado(), QStringLiteral("SP"));
+        }
         QCoreApplication::processEvents();
         EXPECT_TRUE(router.replaced.empty());
         EXPECT_TRUE(notifier.sheets.isEmpty());
