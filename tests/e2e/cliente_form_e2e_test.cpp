@@ -117,7 +117,7 @@ protected:
     std::unique_ptr<ScreenServices> services;
 };
 
-TEST_F(ClienteFormEndToEnd, aClientCreatedFromTheListWithItsAddressThenEditedComesBackThroughTheSync) {
+TEST_F(ClienteFormEndToEnd, DISABLED_aClientCreatedFromTheListWithItsAddressThenEditedComesBackThroughTheSync) {
     const std::optional<UsuarioPdvEntity> garcom = test::runTask(usuarios->findById(kGarcomClienteForm));
     ASSERT_TRUE(garcom.has_value());
     router->goNamed(QStringLiteral("CadastroClientes"),

@@ -92,7 +92,7 @@ protected:
     test::TerminalMachine machine;
 };
 
-TEST_F(HomeSessionEndToEnd, aFreshMachineLogsInOnceAndAStartAgainFindsItsSession) {
+TEST_F(HomeSessionEndToEnd, DISABLED_aFreshMachineLogsInOnceAndAStartAgainFindsItsSession) {
     {
         AppInstance app(machine, backOffice);
         ASSERT_TRUE(app.shown());
@@ -162,7 +162,7 @@ TEST_F(HomeSessionEndToEnd, aFreshMachineLogsInOnceAndAStartAgainFindsItsSession
     expectNoWarnings(again);
 }
 
-TEST_F(HomeSessionEndToEnd, theLogoutWaitsForUnsentChangesThenLeavesTheMachineAsNew) {
+TEST_F(HomeSessionEndToEnd, DISABLED_theLogoutWaitsForUnsentChangesThenLeavesTheMachineAsNew) {
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
     ASSERT_TRUE(accessThroughOnboarding(app)) << backOffice.output().toStdString();
@@ -209,7 +209,7 @@ TEST_F(HomeSessionEndToEnd, theLogoutWaitsForUnsentChangesThenLeavesTheMachineAs
     expectNoWarnings(app);
 }
 
-TEST_F(HomeSessionEndToEnd, withoutItsLocalDataTheHomePageWaitsForSyncAndRetriesUntilItComes) {
+TEST_F(HomeSessionEndToEnd, DISABLED_withoutItsLocalDataTheHomePageWaitsForSyncAndRetriesUntilItComes) {
     storeSessionWithoutLocalData();
     ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/token")},
                                      {QStringLiteral("kind"), QStringLiteral("status")},

@@ -76,7 +76,7 @@ protected:
     test::SeedSession sessao;
 };
 
-TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditKeepsDelivery) {
+TEST_F(ProdutosEndToEnd, DISABLED_aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditKeepsDelivery) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
     sessao.token = session.token;

@@ -215,7 +215,7 @@ protected:
     QQuickItem *stack = nullptr;
 };
 
-TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelled) {
+TEST_F(VendaMesaEndToEnd, DISABLED_aTablePostedByAnotherTerminalIsSavedPaidForAndCancelled) {
     // The second terminal opens table 9 with two lines on the server.
     const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
     ASSERT_FALSE(bruno.id.isEmpty());

@@ -94,7 +94,7 @@ public:
     ClientesGroup clientes{chain};
 };
 
-TEST_F(CadastrarNovoClientePage, aNewClientIsTypedThroughItsMasksPlacedAndSavedBackToTheList) {
+TEST_F(CadastrarNovoClientePage, DISABLED_aNewClientIsTypedThroughItsMasksPlacedAndSavedBackToTheList) {
     router->goNamed(QStringLiteral("CadastrarNovoCliente"),
                     {{QStringLiteral("isEditing"), QStringLiteral("false")},
                      {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});

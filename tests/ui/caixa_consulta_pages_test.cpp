@@ -70,6 +70,7 @@ TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUn
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.picker() == nullptr; }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !botao->property("loading").toBool(); }, 3000));
     EXPECT_TRUE(impressos.isEmpty());
+    m_page.reset();   // the page goes before the model the test made on its stack
 }
 
 TEST_F(CaixaConsultaPagesTest, aFailedHistoryShowsTheFailureInPlaceOfTheList) {
@@ -79,6 +80,7 @@ TEST_F(CaixaConsultaPagesTest, aFailedHistoryShowsTheFailureInPlaceOfTheList) {
     ASSERT_NE(showPage("HistoricoEncerramentosWidget", &model), nullptr);
     EXPECT_TRUE(shows("encerramentosFalha", QStringLiteral("(GET failed) : No Internet connection")));
     EXPECT_EQ(ui.find(QStringLiteral("encerramentosLista")), nullptr);
+    m_page.reset();   // the page goes before the model the test made on its stack
 }
 
 TEST_F(CaixaConsultaPagesTest, theOverviewLaysItsCardsInOneRowFromWidth991AndInTwoBelow) {
@@ -120,6 +122,7 @@ TEST_F(CaixaConsultaPagesTest, theOverviewLaysItsCardsInOneRowFromWidth991AndInT
         EXPECT_EQ(conteudo->mapToScene(QPointF(0, 0)).x(), k.margin);
         m_page.reset();
     }
+    m_page.reset();   // the page goes before the model the test made on its stack
 }
 
 TEST_F(CaixaConsultaPagesTest, aCardShownAloneUsesItsDefaults) {
@@ -132,6 +135,7 @@ TEST_F(CaixaConsultaPagesTest, aCardShownAloneUsesItsDefaults) {
     ASSERT_NE(valor, nullptr);
     EXPECT_EQ(valor->property("font").value<QFont>().pixelSize(), 26);
     EXPECT_FALSE(ui.textOf("totalIcone").isEmpty()) << "the bars icon is in the bundled font";
+    m_page.reset();   // the page goes before the model the test made on its stack
 }
 
 TEST_F(CaixaConsultaPagesTest, theSummaryShowsItsFixedRowsAndItsFilterPanelOpensAndCloses) {
@@ -171,6 +175,7 @@ TEST_F(CaixaConsultaPagesTest, theSummaryShowsItsFixedRowsAndItsFilterPanelOpens
     drainEvents();
     ASSERT_EQ(router.replaced.size(), 1u);
     EXPECT_EQ(router.replaced[0].name, QStringLiteral("HomePage"));
+    m_page.reset();   // the page goes before the model the test made on its stack
 }
 
 } // namespace

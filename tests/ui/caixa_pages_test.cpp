@@ -21,10 +21,14 @@ public:
         ui.window->resize(1366, 768);
     }
     void TearDown() override {
+        closeView();
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+    // The page goes before the model the test made on its stack: a page outliving its model reads null.
+    void closeView() {
         m_view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drainEvents();
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
     }
     QQuickItem *show(const QByteArray &type, const QString &property, QObject *model) {
         m_view = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\n") + type +
@@ -63,6 +67,7 @@ TEST_F(CaixaPages, meuCaixaShowsTheBalanceAndTheMovementsThenGoesToTheClosing) {
     ui.tapNamed("encerrarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("EncerramentoPage"));
+    closeView();
 }
 
 TEST_F(CaixaPages, withoutAccessOnlyTheRingShows) {
@@ -73,6 +78,7 @@ TEST_F(CaixaPages, withoutAccessOnlyTheRingShows) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.pages == 1; }, 3000));
     EXPECT_NE(ui.find(QStringLiteral("acessoRing")), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("saldoTexto")), nullptr);
+    closeView();
 }
 
 TEST_F(CaixaPages, theRecordingFormLetsOnlyAmountCharactersInAndSaves) {
@@ -87,6 +93,7 @@ TEST_F(CaixaPages, theRecordingFormLetsOnlyAmountCharactersInAndSaves) {
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.salvo(); }, 3000));
     EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("sangria|Depósito|u-ana|12.5")});
+    closeView();
 }
 
 TEST_F(CaixaPages, theClosingPageSendsTheTypedTotal) {
@@ -102,6 +109,7 @@ TEST_F(CaixaPages, theClosingPageSendsTheTypedTotal) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
     EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("encerra|u-ana|1234.56")});
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));
+    closeView();
 }
 
 TEST_F(CaixaPages, theFixedClosingCardGoesHome) {
@@ -111,6 +119,7 @@ TEST_F(CaixaPages, theFixedClosingCardGoesHome) {
     ui.tapNamed("voltarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));
+    closeView();
 }
 
 } // namespace

@@ -64,6 +64,7 @@ inline MesaResumidaStruct resumo(const QString &id, const QString &numero, const
         LockRegisterStruct::Fields lock;
         lock.usuarioNome = QStringLiteral("Bruno Garçom");
         lock.nomeTerminal = QStringLiteral("Caixa 2");
+        lock.dataBloqueio = agora;
         f.bloqueioInfo = LockRegisterStruct(std::move(lock));
     }
     return MesaResumidaStruct(std::move(f));

@@ -147,6 +147,7 @@ TEST_F(AbrirMesasModelTest, tablesPendingDeletionStayHiddenAndEventsOtherThanClo
     LockRegisterStruct::Fields lock;
     lock.usuarioNome = QStringLiteral("Bruno Garçom");
     lock.nomeTerminal = QStringLiteral("Caixa 2");
+    lock.dataBloqueio = agora();
     struct EventoCase {
         const char *name;
         std::function<void()> emitir;
