@@ -215,7 +215,7 @@ protected:
     QQuickItem *stack = nullptr;
 };
 
-TEST_F(VendaMesaEndToEnd, DISABLED_aTablePostedByAnotherTerminalIsSavedPaidForAndCancelled) {
+TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelled) {
     // The second terminal opens table 9 with two lines on the server.
     const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
     ASSERT_FALSE(bruno.id.isEmpty());
@@ -276,7 +276,8 @@ TEST_F(VendaMesaEndToEnd, DISABLED_aTablePostedByAnotherTerminalIsSavedPaidForAn
     QQuickItem *cancelar = mesaE2eFind(mesaE2eFind(menu, QStringLiteral("menuEntry3"), false), QStringLiteral("menuButton"), false);
     ASSERT_NE(cancelar, nullptr);
     ui.tap(cancelar);
-    ASSERT_NE(ui.waitFor("pinPassModal"), nullptr);
+    // The PIN modal is a popup: its field is what shows in the window's tree.
+    ASSERT_NE(ui.waitFor("pinPassField"), nullptr);
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_NE(ui.waitFor("reason"), nullptr);
     ui.typeInto("reason", QStringLiteral("Cliente desistiu"));

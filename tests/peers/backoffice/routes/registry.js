@@ -42,7 +42,11 @@ const RESOURCES = [
   // A product group created without an order is stored first in order, as the back office numbers them.
   { path: "/api/v1/cardapio/grupos-produtos", table: "grupo_produtos", required: "nome", defaults: { ordem: 0 } },
   {
-    path: "/api/v1/cardapio/produtos", table: "produto", required: "nome",
+    // The back office numbers products itself: a new one takes the next code of its company.
+    // What the form leaves out is stored as the back office stores it: first in order, sold here, with the
+    // fee and price changes allowed.
+    path: "/api/v1/cardapio/produtos", table: "produto", required: "nome", numbered: "codigo_produto",
+    defaults: { ordem: 0, ativo_local: 1, incide_taxa: 1, permite_desconto: 1, permite_acrescimo: 1, favorito: 0, abre_complementos: 0 },
     renames: { grupoId: "grupo_produtos_id", imagemUrl: "imagem_url", incideTaxa: "incide_taxa" },
     links: [
       { key: "impressorasIds", table: "produto_impressora_map", own: "produto_id", other: "impressora_id" },
@@ -127,6 +131,13 @@ function register(app) {
       if ("ativo" in columns && values.ativo === undefined) values.ativo = 1;
       for (const [column, value] of Object.entries(resource.defaults || {})) {
         if (values[column] === undefined || values[column] === null) values[column] = value;
+      }
+      if (resource.numbered && (values[resource.numbered] === undefined || values[resource.numbered] === null)) {
+        let last = 0;
+        for (const row of store.rows(resource.table)) {
+          if (row.empresa_id === values.empresa_id && Number(row[resource.numbered]) > last) last = Number(row[resource.numbered]);
+        }
+        values[resource.numbered] = last + 1;
       }
       if (resource.address) writeAddress(values, body, session, null);
       writeLinks(resource, id, body, session);
