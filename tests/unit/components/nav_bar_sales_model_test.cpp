@@ -43,7 +43,11 @@ protected:
     static QCoro::Task<> anota(NavBarSalesModelTest *t, QString what) {
         t->feitos << what;
         t->salvandoDurante = t->model.saving();
-        co_await t->time.sleep(t->demora);
+        // Virtual time only moves when the test advances it: an action without delay must not wait on it.
+        if (t->demora.count() > 0) {
+            QCoro::Task<> esperando = t->time.sleep(t->demora);
+            co_await std::move(esperando);
+        }
         if (t->falha) throw std::runtime_error("Exception: falhou");
     }
     static QCoro::Task<> abreConta(NavBarSalesModelTest *t, VendaEntityStruct venda) {
