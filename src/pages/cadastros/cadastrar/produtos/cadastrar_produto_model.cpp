@@ -12,6 +12,7 @@
 #include "shared/log/log_service.h"
 #include "ui/overlays/notifier.h"
 
+#include <functional>
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
@@ -19,6 +20,14 @@
 namespace pdv {
 
 namespace {
+
+/// One text of each offered record, in the order offered: the drop-downs and pickers list ids and names apart.
+template <class Record, class Text>
+QStringList textsOf(const std::vector<Record> &records, Text text) {
+    QStringList out;
+    for (const Record &r : records) out << std::invoke(text, r);
+    return out;
+}
 
 const QString kProdutoFormTag = QStringLiteral("CADASTRO_PRODUTO");
 constexpr qsizetype kCabecalhoMax = 25;
@@ -155,41 +164,17 @@ QStringList CadastrarProdutoModel::unidadesOferecidas() {
     return {QStringLiteral("KG"), QStringLiteral("UN"), QStringLiteral("LT")};
 }
 
-QStringList CadastrarProdutoModel::grupoIds() const {
-    QStringList out;
-    for (const GrupoProdutoEntityStruct &g : m_grupos) out << g.id();
-    return out;
-}
+QStringList CadastrarProdutoModel::grupoIds() const { return textsOf(m_grupos, &GrupoProdutoEntityStruct::id); }
 
-QStringList CadastrarProdutoModel::grupoNomes() const {
-    QStringList out;
-    for (const GrupoProdutoEntityStruct &g : m_grupos) out << g.nome();
-    return out;
-}
+QStringList CadastrarProdutoModel::grupoNomes() const { return textsOf(m_grupos, &GrupoProdutoEntityStruct::nome); }
 
-QStringList CadastrarProdutoModel::gruposComplementosIds() const {
-    QStringList out;
-    for (const GrupoComplementosEntityStruct &g : m_gruposComplementos) out << g.id();
-    return out;
-}
+QStringList CadastrarProdutoModel::gruposComplementosIds() const { return textsOf(m_gruposComplementos, &GrupoComplementosEntityStruct::id); }
 
-QStringList CadastrarProdutoModel::gruposComplementosNomes() const {
-    QStringList out;
-    for (const GrupoComplementosEntityStruct &g : m_gruposComplementos) out << g.nome();
-    return out;
-}
+QStringList CadastrarProdutoModel::gruposComplementosNomes() const { return textsOf(m_gruposComplementos, &GrupoComplementosEntityStruct::nome); }
 
-QStringList CadastrarProdutoModel::impressorasIds() const {
-    QStringList out;
-    for (const ImpressoraEntityStruct &i : m_impressoras) out << i.id();
-    return out;
-}
+QStringList CadastrarProdutoModel::impressorasIds() const { return textsOf(m_impressoras, &ImpressoraEntityStruct::id); }
 
-QStringList CadastrarProdutoModel::impressorasNomes() const {
-    QStringList out;
-    for (const ImpressoraEntityStruct &i : m_impressoras) out << i.nome();
-    return out;
-}
+QStringList CadastrarProdutoModel::impressorasNomes() const { return textsOf(m_impressoras, &ImpressoraEntityStruct::nome); }
 
 FormListFieldController *CadastrarProdutoModel::gruposComplementosPicker() const {
     if (!m_isEditing) return nullptr;
