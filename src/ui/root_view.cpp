@@ -30,8 +30,8 @@ void RootView::setUp() {
     m_sockets.start();
     // The app speaks Portuguese whatever the machine is set to.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    m_router = createRouter();
-    m_router->setScreenServices(m_screens.get());
+    // The screens go in before the first navigation: "/" built without them stays a placeholder for good.
+    m_router = createRouter(m_screens.get());
     m_services.appRouter.init(m_router.get());
     m_offline = std::make_unique<GlobalOverlayService>(m_services.engine, m_services.appRouter, m_services.notifier,
                                                        m_services.connectivity);

@@ -5,7 +5,8 @@
 // services and the root view in the app's own window. The folder and the store belong to the machine and
 // outlive an instance, so a second instance over them is the terminal started again. The boot lists (job
 // engine, connectivity probes, the table-sharing socket) do not run: their jobs would send logins and
-// check-ins of their own.
+// check-ins of their own. What the screens reach of them is installed by hand: a connectivity service that
+// is always online and the thermal printers on the network.
 
 #include "app_kit/actions/session_actions.h"
 #include "app_kit/app_router.h"
@@ -14,7 +15,9 @@
 #include "core/auth/factories/auth_environment.h"
 #include "core/auth/factories/make_request_attempts_repository.h"
 #include "core/auth/infra/repositories/request_attempts_db_repository.h"
+#include "core/print/infra/drivers/thermal_printer_provider.h"
 #include "core/shared/application/connectivity.h"
+#include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
@@ -105,6 +108,8 @@ public:
         runTask(m_appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(machine.settingsPath())));
         installPersistedAppState(&m_appState);
         FFAppStateView::install(&m_appState);
+        TovraAppServices::setConnectivityService(m_online);
+        ThermalPrinterProvider::configure({});
 
         m_preferences = std::make_shared<SettingsKeyValueStore>(machine.settingsPath());
         const QString path = machine.databasePath();
@@ -129,6 +134,9 @@ public:
     ~AppInstance() {
         drainEvents();
         runTask(m_databases->dispose());
+        runTask(ThermalPrinterProvider::clearAll());
+        ThermalPrinterProvider::configure({});
+        TovraAppServices::setConnectivityService(nullptr);
         TovraAppState::markNotLoaded();
         SessionReauthPolicy::installShared(nullptr);
         AppInfoHeadersProvider::installShared(nullptr);
@@ -193,6 +201,16 @@ public:
     [[nodiscard]] QString textOf(const char *name) const {
         QQuickItem *item = find(QString::fromLatin1(name));
         return item ? item->property("text").toString() : QString();
+    }
+
+    /// Onboarding's form filled as the operator does, sent with Enter in the password field; true once
+    /// the home page shows its tiles.
+    bool accessThroughOnboarding() {
+        if (!QTest::qWaitFor([&] { return currentRoute() == QLatin1String("Onboarding"); }, 30'000)) return false;
+        EXPECT_TRUE(typeInto("usernameField", demoUser));
+        EXPECT_TRUE(typeInto("passwordField", demoPassword));
+        QTest::keyClick(window, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return find(QStringLiteral("tile_0")) != nullptr; }, 120'000);
     }
 
     [[nodiscard]] QStringList warnings() const {
@@ -282,9 +300,9 @@ private:
     std::shared_ptr<DbServices> m_databases;
     AppRouter m_appRouter;
     Notifier m_notifier{m_engine, m_appRouter, m_scheduler};
-    AlwaysOnline m_online;
+    std::shared_ptr<AlwaysOnline> m_online = std::make_shared<AlwaysOnline>();
     RootView m_rootView{{m_engine, m_appRouter, m_clock, m_notifier,
-                         [this]() -> Connectivity & { return m_online; }, exitApp()}};
+                         [this]() -> Connectivity & { return *m_online; }, exitApp()}};
     bool m_shown = false;
 };
 

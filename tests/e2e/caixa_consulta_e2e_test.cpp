@@ -1,28 +1,11 @@
-// The overview and the closing history end to end: the seed synced from the loopback back office into a real
-// app.db, each screen opened as its home tile opens it (nobody yet), the overview behind the manager's
-// password showing the seed's open operation as the back office sums it, then that operation closed and
-// listed in the history, whose reprint reaches the back office's printer sink.
-#include "app_kit/app_router.h"
-#include "app_kit/load_tovra_app_state.h"
-#include "app_kit/nav/screen_services.h"
-#include "app_kit/nav/stack_router.h"
+// The overview and the closing history end to end, in the app's own window over the loopback back office:
+// a fresh machine logs in, the seed syncs into its app.db, and each screen is opened from its home tile:
+// the overview behind the manager's password showing the seed's open operation as the back office sums it,
+// then that operation closed and listed in the history, whose reprint reaches the back office's printer sink.
 #include "core/caixa/factories/make_encerra_current_operacao_use_case.h"
-#include "core/print/infra/drivers/thermal_printer_provider.h"
-#include "core/shared/application/connectivity.h"
-#include "core/shared/cache/tovra_app_services.h"
-#include "core/shared/cache/tovra_app_state.h"
-#include "e2e/seed_session.h"
-#include "e2e/sync_terminal.h"
-#include "shared/helpers/environment.h"
-#include "shared/helpers/persisted_app_state.h"
+#include "e2e/app_instance.h"
 #include "support/escpos_decoder.h"
 #include "support/wait_until.h"
-#include "ui/dialogs/dialog_host.h"
-#include "ui/gate/db_usuario_pdv_reader.h"
-#include "ui/gate/protected_gate.h"
-#include "ui/overlays/notifier.h"
-#include "ui/ui_window.h"
-#include "unit/core/print/print_http_stack.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -35,18 +18,9 @@
 namespace pdv::caixa_consulta_e2e {
 namespace {
 
+using test::AppInstance;
+
 const QString kGerente = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");   // Ana Gerente, PIN 1234
-
-class SempreOnline final : public Connectivity {
-public:
-    ValueNotifier<bool> stable{true};
-    [[nodiscard]] bool isOnline() const override { return true; }
-    [[nodiscard]] const ValueNotifier<bool> &stableOnline() const override { return stable; }
-    [[nodiscard]] Stream<bool> rawChanges() const override { return {}; }
-    [[nodiscard]] QCoro::Task<bool> forceRefresh() override { co_return true; }
-};
-
-QCoro::Task<PlataformOptions> nesteWindows() { co_return PlataformOptions::Windows; }
 
 class CaixaConsultaEndToEnd : public ::testing::Test {
 protected:
@@ -55,46 +29,34 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         }
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_NE(ui.window, nullptr);
-        session = backOffice.login();
-        ASSERT_FALSE(session.token.isEmpty());
-        sessao.token = session.token;
-        installPersistedAppState(&sessao);
-        Environment::load(parseDotEnv(backOffice.environment()));
-        TovraAppServices::setConnectivityService(std::make_shared<SempreOnline>());
-        ThermalPrinterProvider::configure({});
-        TovraAppState::markNotLoaded();
-        ui.window->resize(1366, 768);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        appRouter.init(router.get());
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+        ASSERT_TRUE(machine.folder.isValid());
     }
-    void TearDown() override {
-        router.reset();
-        test::runTask(ThermalPrinterProvider::clearAll());
-        TovraAppState::markNotLoaded();
-        TovraAppServices::setConnectivityService(nullptr);
-        Environment::load({});
-        installPersistedAppState(nullptr);
-        test::drainEvents();
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
-    }
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
+
     /// The notice shown now, as "title | message"; empty when none.
-    QString aviso() const {
-        const QString titulo = ui.textOf("notifyTitle");
-        return titulo.isEmpty() ? QString() : titulo + QStringLiteral(" | ") + ui.textOf("notifyMessage");
+    static QString aviso(const AppInstance &app) {
+        const QString titulo = app.textOf("notifyTitle");
+        return titulo.isEmpty() ? QString() : titulo + QStringLiteral(" | ") + app.textOf("notifyMessage");
     }
-    QString esperaAviso() {
-        (void)QTest::qWaitFor([this] { return !aviso().isEmpty(); }, 10000);
-        return aviso();
+    static QString esperaAviso(const AppInstance &app) {
+        (void)QTest::qWaitFor([&] { return !aviso(app).isEmpty(); }, 10000);
+        return aviso(app);
+    }
+    static QString textIn(const AppInstance &app, const char *parent, const char *child) {
+        QQuickItem *item = app.find(QString::fromLatin1(parent));
+        QQuickItem *text = item ? item->findChild<QQuickItem *>(QString::fromLatin1(child)) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    }
+    /// The tile with that label on the home page, tapped once the page shows it.
+    static bool tapTile(AppInstance &app, const QString &label) {
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray name = QStringLiteral("tile_%1").arg(i).toLatin1();
+            QQuickItem *tile = app.waitFor(name.constData());
+            if (tile && tile->property("label").toString() == label) {
+                app.tap(tile);
+                return true;
+            }
+        }
+        return false;
     }
     QString printerJob(const QString &impressora, int index) const {
         const QJsonArray jobs = backOffice.printerJobs(impressora);
@@ -102,101 +64,72 @@ protected:
         QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
         return file.open(QIODevice::ReadOnly) ? test::decodeEscPos(file.readAll()) : QString();
     }
-    QString textIn(const char *parent, const char *child) const {
-        QQuickItem *item = ui.find(QString::fromLatin1(parent));
-        QQuickItem *text = item ? item->findChild<QQuickItem *>(QString::fromLatin1(child)) : nullptr;
-        return text ? text->property("text").toString() : QString();
-    }
 
     test::BackOfficePeer backOffice;
-    test::SharedHttpStack httpStack{nullptr};
-    test::BackOfficeSession session;
-    test::SeedSession sessao;
-    test::UiWindow ui;
-    AppRouter appRouter;
-    std::unique_ptr<StackRouter> router = std::make_unique<StackRouter>(createRoutes());
-    SystemClock clock;
-    QtScheduler scheduler;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
+    test::TerminalMachine machine;
 };
 
-TEST_F(CaixaConsultaEndToEnd, theOverviewShowsTheOpenOperationThenItsClosingIsListedAndReprinted) {
-    test::SyncTerminal sync(backOffice, session);
-    sync.connect();
+TEST_F(CaixaConsultaEndToEnd, fromTheHomeTilesTheOverviewShowsTheOpenOperationThenItsClosingIsListedAndReprinted) {
+    AppInstance app(machine, backOffice);
+    ASSERT_TRUE(app.shown());
+    ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
+    ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
+    ASSERT_TRUE(app.waitUntilGone("dialogTitle"));
     ASSERT_TRUE(test::waitUntil([&] {
-        return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("perfil_pdv")) >= 2 &&
-               sync.count(QStringLiteral("impressora_terminal_map")) >= 2;
-    })) << "o seed não chegou ao app.db";
-    test::runTask(loadTovraAppState(sync.databases(), &nesteWindows));
+        return app.count(QStringLiteral("usuario_pdv")) >= 2 && app.count(QStringLiteral("perfil_pdv")) >= 2 &&
+               app.count(QStringLiteral("impressora_terminal_map")) >= 2;
+    }, 60'000)) << "o seed não chegou ao app.db";
 
-    DbUsuarioPdvReader usuarios(sync.databases());
-    Notifier notifier(ui.host.engine(), appRouter, scheduler);
-    DialogHost dialogs(ui.host.engine(), appRouter, notifier);
-    QmlPasswordPrompter prompter(ui.host.engine(), appRouter);
-    const ScreenServices screens{.clock = clock,
-                                 .scheduler = scheduler,
-                                 .notifier = notifier,
-                                 .prompter = prompter,
-                                 .usuarios = usuarios,
-                                 .databases = sync.databases(),
-                                 .checkInternet = [] { return true; },
-                                 .dialogs = &dialogs};
-    router->setScreenServices(&screens);
-
-    // "Visão Geral" from the home page: nobody yet, so the manager's password on its page.
-    router->goNamed(QStringLiteral("VisaoGeral"), {}, {}, NavigationMode::Replace);
-    settle();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return router->currentRouteName() == QStringLiteral("PinPass"); }, 5000));
-    settle();
-    ui.typeInto("pinPassField", QStringLiteral("1234"));
+    // "Visão Geral": nobody yet, so the manager's password on its page.
+    ASSERT_TRUE(tapTile(app, QStringLiteral("Visão\nGeral")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("PinPass"); }, 10'000));
+    ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
     // The seed opened the operation at 12:00 UTC, 9:00 in São Paulo; two sales made, one cancelled, four
     // products, 27,00 net; 19,00 and 8,00 by payment means.
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return ui.textOf("visaoGeralPeriodo") == QStringLiteral("5/1 9:00 - Até o momento"); }, 10000))
-        << ui.textOf("visaoGeralPeriodo").toStdString();
-    EXPECT_EQ(router->currentRouteName(), QStringLiteral("VisaoGeral"));
-    EXPECT_EQ(textIn("visaoGeralCard0", "totalValor"), QStringLiteral("2"));
-    EXPECT_EQ(textIn("visaoGeralCard1", "totalValor"), QStringLiteral("1"));
-    EXPECT_EQ(textIn("visaoGeralCard2", "totalValor"), QStringLiteral("4"));
-    EXPECT_EQ(textIn("visaoGeralCard3", "totalValor"), QStringLiteral("R$ 27,00"));
-    EXPECT_EQ(textIn("legendaLinha0", "legendaValor"), QStringLiteral("19,00"));
-    EXPECT_EQ(textIn("legendaLinha1", "legendaValor"), QStringLiteral("8,00"));
-    EXPECT_NE(ui.find(QStringLiteral("visaoGeralPizza")), nullptr);
+        [&] { return app.textOf("visaoGeralPeriodo") == QStringLiteral("5/1 9:00 - Até o momento"); }, 20'000))
+        << app.textOf("visaoGeralPeriodo").toStdString();
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("VisaoGeral"));
+    EXPECT_EQ(textIn(app, "visaoGeralCard0", "totalValor"), QStringLiteral("2"));
+    EXPECT_EQ(textIn(app, "visaoGeralCard1", "totalValor"), QStringLiteral("1"));
+    EXPECT_EQ(textIn(app, "visaoGeralCard2", "totalValor"), QStringLiteral("4"));
+    EXPECT_EQ(textIn(app, "visaoGeralCard3", "totalValor"), QStringLiteral("R$ 27,00"));
+    EXPECT_EQ(textIn(app, "legendaLinha0", "legendaValor"), QStringLiteral("19,00"));
+    EXPECT_EQ(textIn(app, "legendaLinha1", "legendaValor"), QStringLiteral("8,00"));
+    EXPECT_NE(app.find(QStringLiteral("visaoGeralPizza")), nullptr);
 
-    ui.tapNamed("voltarButton");
-    settle();
-    EXPECT_EQ(router->currentRouteName(), QStringLiteral("HomePage"));
+    ASSERT_TRUE(app.tapNamed("voltarButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("HomePage"); }, 10'000));
 
     // The manager closes the register; the closing joins the history.
     (void)test::runTask(makeEncerraCurrentOperacaoUseCase()->execute(kGerente, 40));
 
-    // "Encerramentos" from the home page, with no password.
-    router->goNamed(QStringLiteral("HistoricoEncerramentos"), {}, {}, NavigationMode::Replace);
-    settle();
-    EXPECT_EQ(router->currentRouteName(), QStringLiteral("HistoricoEncerramentos"));
-    ASSERT_NE(ui.waitFor("encerramentoCard0"), nullptr);
-    EXPECT_EQ(ui.textOf("cardResponsavel"), QStringLiteral("Ana Gerente"));
-    EXPECT_EQ(ui.textOf("cardAbertura"), QStringLiteral("5/1 9:00"));
-    EXPECT_FALSE(ui.textOf("cardEncerramento").isEmpty());
-    EXPECT_NE(ui.textOf("cardEncerramento"), QStringLiteral("—"));
+    // "Encerramentos", with no password.
+    ASSERT_TRUE(tapTile(app, QStringLiteral("Encerra\nmentos")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("HistoricoEncerramentos"); }, 10'000));
+    ASSERT_NE(app.waitFor("encerramentoCard0"), nullptr);
+    EXPECT_EQ(app.textOf("cardResponsavel"), QStringLiteral("Ana Gerente"));
+    EXPECT_EQ(app.textOf("cardAbertura"), QStringLiteral("5/1 9:00"));
+    EXPECT_FALSE(app.textOf("cardEncerramento").isEmpty());
+    EXPECT_NE(app.textOf("cardEncerramento"), QStringLiteral("—"));
 
-    ui.tapNamed("cardImprimir");
-    ASSERT_NE(ui.waitFor("impressoraRow0"), nullptr);
-    const QString impressora = ui.find(QStringLiteral("impressoraRow0"))
-                                   ->findChild<QQuickItem *>(QStringLiteral("impressoraNome"))
-                                   ->property("text")
-                                   .toString();
+    ASSERT_TRUE(app.tapNamed("cardImprimir"));
+    QQuickItem *linha = app.waitFor("impressoraRow0");
+    ASSERT_NE(linha, nullptr);
+    QQuickItem *nome = linha->findChild<QQuickItem *>(QStringLiteral("impressoraNome"));
+    ASSERT_NE(nome, nullptr);
+    const QString impressora = nome->property("text").toString();
     ASSERT_FALSE(impressora.isEmpty());
-    ui.tapNamed("impressoraRow0");
-    ui.tapNamed("imprimirButton");
-    EXPECT_EQ(esperaAviso(), QStringLiteral("Sucesso | Fechamento impresso com sucesso"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+    app.tap(linha);
+    ASSERT_TRUE(app.tapNamed("imprimirButton"));
+    EXPECT_EQ(esperaAviso(app), QStringLiteral("Sucesso | Fechamento impresso com sucesso"));
+    EXPECT_TRUE(app.waitUntilGone("selectPrinterFromList"));
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(impressora).size() == 1; }, 10000));
     const QString ticket = printerJob(impressora, 0);
     EXPECT_TRUE(ticket.contains(QStringLiteral("FECHAMENTO TERMINAL #PDV01"))) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(QStringLiteral("Ana Gerente"))) << ticket.toStdString();
-    EXPECT_EQ(router->currentRouteName(), QStringLiteral("HistoricoEncerramentos"));
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("HistoricoEncerramentos"));
+    for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
 }
 
 } // namespace

@@ -37,16 +37,6 @@ protected:
 
     [[nodiscard]] qsizetype requests(const QString &route) const { return backOffice.logOf(route).size(); }
 
-    /// Onboarding's form filled as the operator does, sent with Enter in the password field; true once
-    /// the home page shows its tiles.
-    bool accessThroughOnboarding(AppInstance &app) {
-        if (!QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("Onboarding"); }, 30'000)) return false;
-        EXPECT_TRUE(app.typeInto("usernameField", test::demoUser));
-        EXPECT_TRUE(app.typeInto("passwordField", test::demoPassword));
-        QTest::keyClick(app.window, Qt::Key_Return);
-        return QTest::qWaitFor([&] { return app.find(QStringLiteral("tile_0")) != nullptr; }, 120'000);
-    }
-
     /// The welcome dialog with the seed's company; closed with "Começar".
     void expectWelcomeAndClose(AppInstance &app) {
         QQuickItem *title = app.waitFor("dialogTitle");
@@ -92,7 +82,7 @@ protected:
     test::TerminalMachine machine;
 };
 
-TEST_F(HomeSessionEndToEnd, DISABLED_aFreshMachineLogsInOnceAndAStartAgainFindsItsSession) {
+TEST_F(HomeSessionEndToEnd, aFreshMachineLogsInOnceAndAStartAgainFindsItsSession) {
     {
         AppInstance app(machine, backOffice);
         ASSERT_TRUE(app.shown());
@@ -101,7 +91,7 @@ TEST_F(HomeSessionEndToEnd, DISABLED_aFreshMachineLogsInOnceAndAStartAgainFindsI
         EXPECT_EQ(app.textOf("passwordField"), QString());
         EXPECT_EQ(requests(kLoginRoute), 0);
 
-        ASSERT_TRUE(accessThroughOnboarding(app)) << backOffice.output().toStdString();
+        ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
         EXPECT_EQ(app.currentRoute(), QStringLiteral("HomePage"));
         expectWelcomeAndClose(app);
 
@@ -162,10 +152,10 @@ TEST_F(HomeSessionEndToEnd, DISABLED_aFreshMachineLogsInOnceAndAStartAgainFindsI
     expectNoWarnings(again);
 }
 
-TEST_F(HomeSessionEndToEnd, DISABLED_theLogoutWaitsForUnsentChangesThenLeavesTheMachineAsNew) {
+TEST_F(HomeSessionEndToEnd, theLogoutWaitsForUnsentChangesThenLeavesTheMachineAsNew) {
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
-    ASSERT_TRUE(accessThroughOnboarding(app)) << backOffice.output().toStdString();
+    ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
     expectWelcomeAndClose(app);
     ASSERT_TRUE(test::waitUntil([&] { return app.count(QStringLiteral("usuario_pdv")) >= 2; })) << "o seed não chegou ao app.db";
 
@@ -209,7 +199,7 @@ TEST_F(HomeSessionEndToEnd, DISABLED_theLogoutWaitsForUnsentChangesThenLeavesThe
     expectNoWarnings(app);
 }
 
-TEST_F(HomeSessionEndToEnd, DISABLED_withoutItsLocalDataTheHomePageWaitsForSyncAndRetriesUntilItComes) {
+TEST_F(HomeSessionEndToEnd, withoutItsLocalDataTheHomePageWaitsForSyncAndRetriesUntilItComes) {
     storeSessionWithoutLocalData();
     ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/token")},
                                      {QStringLiteral("kind"), QStringLiteral("status")},

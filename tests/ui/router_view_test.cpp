@@ -8,7 +8,11 @@
 #include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_state.h"
+#include "fakes/fixed_database_source.h"
 #include "infrastructure/services/connectivity_service.h"
+#include "app_kit/nav/session_services.h"
+#include "pages/home/home_page/home_page_model.h"
+#include "pages/onboarding/onboarding_model.h"
 #include "infrastructure/services/reachability_checker.h"
 #include "fakes/fake_router.h"
 #include "shared/async/virtual_time.h"
@@ -355,6 +359,46 @@ TEST(RootView, startsOnTheHomePageAndKeepsTheFirstRouter) {
     RootView rebuilt({engine, appRouter, time, notifier, getConnectivity, exitApp});
     rebuilt.setUp();
     EXPECT_EQ(&appRouter.instance(), &first.router());
+    for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
+}
+
+QCoro::Task<EnsureValidSessionResult> noStoredToken(int *validations) {
+    ++*validations;
+    co_return EnsureValidSessionResult::error(EnsureValidSessionFailureStep::missingToken,
+                                              QStringLiteral("Token não encontrado"), true);
+}
+
+QCoro::Task<AppInfo> someVersion() { co_return AppInfo{QStringLiteral("1.2.3"), QStringLiteral("1")}; }
+
+// As the app starts: the screens are provided before the root view builds its router, so "/" is the real
+// home page, whose validation sends a machine without a session to onboarding.
+TEST(RootView, withItsScreensTheFirstPageValidatesTheSessionAndLeavesForOnboarding) {
+    test::useMaterialStyle();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QList<QQmlError> warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
+    AppRouter appRouter;
+    VirtualTime time;
+    Notifier notifier(engine, appRouter, time);
+    OfflineConnectivity connectivity;
+    const auto exitApp = []() -> QCoro::Task<> { co_return; };
+    int validations = 0;
+    auto session = std::make_shared<SessionServices>();
+    session->ensureValidSession = [&validations] { return noStoredToken(&validations); };
+    session->appInfo = &someVersion;
+    session->storedUsername = [] { return QString(); };
+    session->warn = [](const QString &) {};
+    RootView view({engine, appRouter, time, notifier, [&connectivity]() -> Connectivity & { return connectivity; },
+                   exitApp});
+    view.provideScreens(time, std::make_shared<test::FixedDatabaseSource>(), session);
+    view.setUp();
+    EXPECT_NE(qobject_cast<HomePageModel *>(view.router().currentPageModel()), nullptr)
+        << "\"/\" não é a página inicial de verdade";
+    ASSERT_TRUE(view.show());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.router().currentRouteName() == QLatin1String("Onboarding"); }, 5000));
+    EXPECT_EQ(validations, 1);
+    EXPECT_NE(qobject_cast<OnboardingModel *>(view.router().currentPageModel()), nullptr);
     for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
 }
 

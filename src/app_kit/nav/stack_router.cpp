@@ -270,8 +270,9 @@ void StackRouter::releaseRetiredWhenIdle() {
     releaseRetired();
 }
 
-std::unique_ptr<StackRouter> createRouter(QObject *parent) {
+std::unique_ptr<StackRouter> createRouter(const ScreenServices *screens, QObject *parent) {
     auto router = std::make_unique<StackRouter>(createRoutes(), parent);
+    router->setScreenServices(screens);
     router->go(QStringLiteral("/"));
     return router;
 }

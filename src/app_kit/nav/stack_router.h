@@ -84,7 +84,9 @@ private:
     const ScreenServices *m_screens = nullptr;
 };
 
-/// The router of the app, on the route table; its initial location is "/".
-[[nodiscard]] std::unique_ptr<StackRouter> createRouter(QObject *parent = nullptr);
+/// The router of the app, on the route table; its initial location is "/", built over screens when given
+/// (the first page is built at once: screens handed over later reach only the pages after it).
+[[nodiscard]] std::unique_ptr<StackRouter> createRouter(const ScreenServices *screens = nullptr,
+                                                        QObject *parent = nullptr);
 
 } // namespace pdv
