@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<QObject> m_page;
 };
 
-TEST_F(CaixaConsultaPagesTest, DISABLED_theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUntilThePickerCloses) {
+TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUntilThePickerCloses) {
     ui.window->resize(1366, 768);
     listas.push_back(std::vector<FindManyOperacoesFinalizadasRes>{
         encerramento("op-3", "", "2026-03-03T12:05:00Z", "2026-03-03T23:59:00Z")});
