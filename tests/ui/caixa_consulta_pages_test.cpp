@@ -66,6 +66,11 @@ TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUn
     ui.tap(botao);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.picker() != nullptr; }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return botao->property("loading").toBool(); }, 3000));
+    // While the picker still grows in from its centre, a tap in the corner lands on the dimmed overlay,
+    // which keeps it open: tap once it covers the page.
+    QObject *popup = m_page->findChild<QObject *>(QStringLiteral("encerramentosPicker"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
     ui.tapOutside();
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.picker() == nullptr; }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !botao->property("loading").toBool(); }, 3000));
