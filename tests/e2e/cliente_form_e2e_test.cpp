@@ -92,8 +92,15 @@ protected:
     QQuickItem *opcaoVisivel(const QString &opcao) const {
         QQuickItem *root = ui.window->contentItem();
         while (root->parentItem()) root = root->parentItem();
-        for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
-            if (item->isVisible() && item->width() > 0 && item->property("modelData").toString() == opcao) return item;
+        return opcaoEm(root, opcao);
+    }
+    // Walked through the visual tree: a list's rows are not the QObject children of the window's items, so
+    // findChildren never reaches the open menu's options.
+    static QQuickItem *opcaoEm(QQuickItem *item, const QString &opcao) {
+        if (!item->isVisible()) return nullptr;
+        if (item->width() > 0 && item->property("modelData").toString() == opcao) return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = opcaoEm(child, opcao)) return found;
         }
         return nullptr;
     }
@@ -117,7 +124,7 @@ protected:
     std::unique_ptr<ScreenServices> services;
 };
 
-TEST_F(ClienteFormEndToEnd, DISABLED_aClientCreatedFromTheListWithItsAddressThenEditedComesBackThroughTheSync) {
+TEST_F(ClienteFormEndToEnd, aClientCreatedFromTheListWithItsAddressThenEditedComesBackThroughTheSync) {
     const std::optional<UsuarioPdvEntity> garcom = test::runTask(usuarios->findById(kGarcomClienteForm));
     ASSERT_TRUE(garcom.has_value());
     router->goNamed(QStringLiteral("CadastroClientes"),

@@ -52,6 +52,12 @@ protected:
         for (const ProdutoEntityStruct &p : model->produtos()) out << p.nome();
         return out;
     }
+    /// The EAN as its field shows it: the field is a labelled column, its text is in its input.
+    QString eanShown() const {
+        QQuickItem *field = ui.find(QStringLiteral("eanField"));
+        QQuickItem *input = field ? field->property("input").value<QQuickItem *>() : nullptr;
+        return input ? input->property("text").toString() : QString();
+    }
     CadastrarProdutoModel *form() const { return qobject_cast<CadastrarProdutoModel *>(router->currentPageModel()); }
     /// The back office's writes to its products, in order.
     QList<QJsonObject> produtoWrites() const {
@@ -76,7 +82,7 @@ protected:
     test::SeedSession sessao;
 };
 
-TEST_F(ProdutosEndToEnd, DISABLED_aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditKeepsDelivery) {
+TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditKeepsDelivery) {
     const test::BackOfficeSession session = backOffice.login();
     ASSERT_FALSE(session.token.isEmpty());
     sessao.token = session.token;
@@ -179,9 +185,9 @@ TEST_F(ProdutosEndToEnd, DISABLED_aProductCreatedFromTheMenuComesBackByTheSyncAn
     }, [](const QString &) {});
     scanner.start();
     camera.push(test::frameWith(test::drawBarcode(ZXing::BarcodeFormat::EAN13, QStringLiteral("7891234567895"), 300, 120)));
-    ASSERT_TRUE(test::waitUntil([&] { return ui.textOf("eanField").isEmpty() == false &&
-                                             form()->codigoEanController()->text() ==
-                                                 QStringLiteral("7891234567895"); }, 10'000));
+    ASSERT_TRUE(test::waitUntil([&] { return eanShown() == QStringLiteral("7891234567895"); }, 10'000))
+        << eanShown().toStdString();
+    EXPECT_EQ(form()->codigoEanController()->text(), QStringLiteral("7891234567895"));
     scanner.stop();
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroProdutos"); }, 10000));

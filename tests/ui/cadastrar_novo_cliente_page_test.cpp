@@ -73,9 +73,15 @@ public:
     QQuickItem *opcaoVisivel(const QString &opcao) const {
         QQuickItem *root = ui.window->contentItem();
         while (root->parentItem()) root = root->parentItem();
-        const QList<QQuickItem *> all = root->findChildren<QQuickItem *>();
-        for (QQuickItem *item : all) {
-            if (item->isVisible() && item->width() > 0 && item->property("modelData").toString() == opcao) return item;
+        return opcaoEm(root, opcao);
+    }
+    // Walked through the visual tree: a list's rows are not the QObject children of the window's items, so
+    // findChildren never reaches the open menu's options.
+    static QQuickItem *opcaoEm(QQuickItem *item, const QString &opcao) {
+        if (!item->isVisible()) return nullptr;
+        if (item->width() > 0 && item->property("modelData").toString() == opcao) return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = opcaoEm(child, opcao)) return found;
         }
         return nullptr;
     }
@@ -94,7 +100,7 @@ public:
     ClientesGroup clientes{chain};
 };
 
-TEST_F(CadastrarNovoClientePage, DISABLED_aNewClientIsTypedThroughItsMasksPlacedAndSavedBackToTheList) {
+TEST_F(CadastrarNovoClientePage, aNewClientIsTypedThroughItsMasksPlacedAndSavedBackToTheList) {
     router->goNamed(QStringLiteral("CadastrarNovoCliente"),
                     {{QStringLiteral("isEditing"), QStringLiteral("false")},
                      {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});

@@ -93,6 +93,15 @@ function register(app) {
     const id = (existing && existing.endereco_id) || crypto.randomUUID();
     const row = { ...(store.row("endereco", id) || { data_criacao: now() }), empresa_id: session.account.empresaId, data_atualizacao: now() };
     for (const key of ["rua", "cep", "numero", "bairro", "complemento"]) if (typeof address[key] === "string") row[key] = address[key];
+    // City and state live in the company's region rows, as the back office keeps them: an address the
+    // terminal syncs always points at one.
+    if (typeof address.cidade === "string" && typeof address.estado === "string") {
+      const empresaId = session.account.empresaId;
+      const known = store.rows("regiao").find((r) => r.empresa_id === empresaId && r.cidade === address.cidade && r.estado === address.estado);
+      const regiaoId = known ? known.id : crypto.randomUUID();
+      if (!known) store.put("regiao", regiaoId, { cidade: address.cidade, estado: address.estado, empresa_id: empresaId, data_criacao: now(), data_atualizacao: now() });
+      row.regiao_id = regiaoId;
+    }
     store.put("endereco", id, row);
     values.endereco_id = id;
   };

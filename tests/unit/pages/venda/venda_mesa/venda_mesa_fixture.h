@@ -11,6 +11,7 @@
 #include "fakes/fixed_database_source.h"
 #include "pages/venda/venda_mesa/venda_mesa_model.h"
 #include "shared/async/virtual_time.h"
+#include "shared/cache/cached_query.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/connection.h"
 #include "support/run_task.h"
@@ -79,6 +80,14 @@ protected:
               [] { return std::shared_ptr<sql::Connection>(sql::Connection::open(QStringLiteral(":memory:"))); }, time)),
           fonte(std::make_shared<FixedDatabaseSource>(db)),
           cache(makeFollowingCacheStore(fonte), time, [] { return QStringLiteral("e1"); }) {}
+
+    // The server fetch of a table is shared process-wide by its cache key until it ends. One left asleep on
+    // this test's clock would never end, and every later test's watch of the same table would join it.
+    void TearDown() override {
+        time.advance(std::chrono::minutes(1));
+        drainEvents();
+        EXPECT_EQ(detail::CachedQueryEngine::inFlightCount(), 0) << "uma busca da mesa ficou pendente";
+    }
 
     /// The table's copy as this terminal stored it last.
     void emCache(const VendaEntityStruct &venda) { runTask(cache.writeThrough(venda, venda.id())); }
@@ -181,8 +190,10 @@ protected:
         co_return f->novosItens;
     }
     static QCoro::Task<UsuarioPdvEntity> porSenha(VendaMesaFixture *f, QString password) {
-        if (password == QStringLiteral("1234")) co_return f->gerente;
-        throw PermissionError(QStringLiteral("Senha incorreta"));
+        if (password != QStringLiteral("1234")) throw PermissionError(QStringLiteral("Senha incorreta"));
+        // A copy: handed to co_return, the fixture's own user would be moved out, nameless for the next case.
+        UsuarioPdvEntity gerente = f->gerente;
+        co_return gerente;
     }
     static QCoro::Task<TryBaseOutputStruct> cancela(VendaMesaFixture *f, VendaEntityStruct venda,
                                                     UsuarioPdvEntityStruct usuario, std::optional<QString> motivo) {

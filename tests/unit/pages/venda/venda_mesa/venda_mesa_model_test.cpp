@@ -216,7 +216,7 @@ TEST_F(VendaMesaModelTest, paymentTakesTheSaleAsItIsWithoutSaving) {
 }
 
 // Who cancels and whether a reason is asked: the profile of the user who authorised it decides.
-TEST_F(VendaMesaModelTest, DISABLED_cancellingAsksThePasswordWhenNeededAndThatUsersProfileDecidesTheReason) {
+TEST_F(VendaMesaModelTest, cancellingAsksThePasswordWhenNeededAndThatUsersProfileDecidesTheReason) {
     struct Case {
         const char *nome;
         UsuarioPdvEntity operador;
