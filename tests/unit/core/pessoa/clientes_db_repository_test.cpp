@@ -131,6 +131,16 @@ TEST_F(ClientesDbRepositoryTest, aClientIsFoundWithWhatIsStoredOfItsAddress) {
     EXPECT_EQ(bar.endereco.cidade, std::nullopt);
     EXPECT_EQ(bar.endereco.estado, std::nullopt);
 
+    // The back office can send an address without its region (synced tables hold what comes, unchecked);
+    // that client still reads, and lists.
+    file.c().execute(QStringLiteral("ALTER TABLE endereco RENAME TO endereco_local"));
+    file.c().execute(QStringLiteral("CREATE TABLE endereco AS SELECT * FROM endereco_local"));
+    file.c().execute(QStringLiteral("UPDATE endereco SET regiao_id = NULL WHERE id = 'a2'"));
+    const ClienteEntity semRegiao = runTask(repo.getClienteById(QStringLiteral("cl2")));
+    EXPECT_EQ(semRegiao.endereco.rua, QStringLiteral("Rua Sem Região"));
+    EXPECT_EQ(semRegiao.endereco.cidade, std::nullopt);
+    EXPECT_EQ(runTask(repo.findManyClientes(std::nullopt)).size(), 4U);
+
     const ClienteEntity carlos = runTask(repo.getClienteById(QStringLiteral("cl3")));
     EXPECT_EQ(carlos.nome, QStringLiteral("Carlos 100%"));
     EXPECT_EQ(carlos.endereco, Endereco{});

@@ -42,7 +42,16 @@ sql::SelectQuery clientesSelect(AppDatabase &db) {
 ClienteRow clientesRowOf(AppDatabase &db, const sql::SqlRow &row) {
     ClienteRow out{db.cliente().map(row, clientesClienteTable()), std::nullopt, std::nullopt};
     if (!row.at(clientesEnderecoTable() + QStringLiteral(".id")).isNull()) {
-        out.endereco = db.endereco().map(row, clientesEnderecoTable());
+        // An address synced without its region reads as one whose region is gone: the client stays listed
+        // with the street it has, instead of one such row failing the whole list.
+        const int regiaoId = row.indexOf(clientesEnderecoTable() + QStringLiteral(".regiao_id"));
+        if (regiaoId >= 0 && row.at(regiaoId).isNull()) {
+            sql::SqlRow semRegiao = row;
+            semRegiao.at(regiaoId) = sql::SqlValue(QString());
+            out.endereco = db.endereco().map(semRegiao, clientesEnderecoTable());
+        } else {
+            out.endereco = db.endereco().map(row, clientesEnderecoTable());
+        }
     }
     if (!row.at(clientesRegiaoTable() + QStringLiteral(".id")).isNull())
         out.regiao = db.regiao().map(row, clientesRegiaoTable());
