@@ -62,16 +62,6 @@ std::optional<QString> validateEanProduto(const QString &ean) {
     return QStringLiteral("Informe um EAN válido (8, 13 ou 14 dígitos).");
 }
 
-QString precoInicial(std::optional<double> valor) {
-    if (!valor) return QStringLiteral("0.0");
-    QString texto = QString::number(*valor, 'f', QLocale::FloatingPointShortest);
-    if (!texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1String("nan")) &&
-        !texto.contains(QLatin1String("inf"))) {
-        texto += QStringLiteral(".0");
-    }
-    return texto;
-}
-
 ProdutoTextosIniciais produtoTextosIniciais(bool isEditing, const std::optional<ProdutoEntityStruct> &fromEdition) {
     if (!fromEdition) return {};
     const std::optional<double> valor = fromEdition->hasValor() ? std::optional<double>(fromEdition->valor()) : std::nullopt;

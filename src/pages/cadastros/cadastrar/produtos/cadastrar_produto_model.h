@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_kit/custom_functions.h"
 #include "app_kit/form_field_controller.h"
 #include "app_kit/keyed_debouncer.h"
 #include "app_kit/nav/route_pages.h"
@@ -35,10 +36,6 @@ inline const QSet<int> kProdutoEanLengths{8, 13, 14};
 [[nodiscard]] std::optional<QString> validatePrecoProduto(const QString &preco);
 /// Blank passes (an EAN is optional); otherwise the trimmed text must be 8, 13 or 14 digits.
 [[nodiscard]] std::optional<QString> validateEanProduto(const QString &ean);
-
-/// A stored price as the price field starts: a decimal point and at least one digit after it (12.5,
-/// 10.0); 0.0 when there is none.
-[[nodiscard]] QString precoInicial(std::optional<double> valor);
 
 /// The first texts of the four fields: a new product is empty; an edit starts from the product; a copy
 /// too, without its EAN.
