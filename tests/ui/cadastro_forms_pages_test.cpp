@@ -4,6 +4,7 @@
 #include "app_kit/nav/stack_router.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
 #include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
+#include "ui/theme/mdi_font.h"
 #include "ui/ui_window.h"
 #include "unit/pages/cadastros/cadastro_forms_fixture.h"
 
@@ -123,7 +124,7 @@ TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfter
     EXPECT_EQ(text("numeroField"), QStringLiteral("(11) 9 8765-4321"));
     escolher("perfilDropDown", QStringLiteral("p-cozinha"));
     ui.typeInto("senhaField", QStringLiteral("12a345"));
-    QQuickItem *senha = ui.find(QStringLiteral("senhaField"))->property("input").value<QQuickItem *>();
+    QObject *senha = ui.find(QStringLiteral("senhaField"))->property("input").value<QObject *>();
     ASSERT_NE(senha, nullptr);
     EXPECT_EQ(senha->property("text").toString(), QStringLiteral("1234"));
     EXPECT_EQ(senha->property("echoMode").toInt(), 2);   // TextInput.Password

@@ -27,6 +27,7 @@
 namespace pdv {
 
 class BarcodeService;
+class CadastroFormFrame;
 
 /// The EAN lengths the product form accepts, typed or read by the camera.
 inline const QSet<int> kProdutoEanLengths{8, 13, 14};
@@ -203,9 +204,9 @@ public:
     /// The save: connection, field rules, group, then the create or the update; back to the list with
     /// hasNewItem on success, an error sheet and everything kept otherwise.
     [[nodiscard]] QCoro::Task<> salvarAsync();
-    [[nodiscard]] bool salvando() const { return m_salvando; }
+    [[nodiscard]] bool salvando() const;
     /// The connection as the last save found it; none before the first.
-    [[nodiscard]] std::optional<bool> onlineAoSalvar() const { return m_onlineAoSalvar; }
+    [[nodiscard]] std::optional<bool> onlineAoSalvar() const;
     [[nodiscard]] const std::optional<ApiCallResponse> &respostaCriacao() const { return m_respostaCriacao; }
     [[nodiscard]] const std::optional<ApiCallResponse> &respostaAtualizacao() const { return m_respostaAtualizacao; }
 
@@ -227,21 +228,18 @@ private:
     [[nodiscard]] QCoro::Task<> carregarImpressoras(bool doProduto);
     [[nodiscard]] QCoro::Task<> formatarPreco();
     [[nodiscard]] QCoro::Task<ApiCallResponse> enviar();
-    [[nodiscard]] QCoro::Task<> mostrarErro(QString titulo, QString mensagem);
     [[nodiscard]] QString produtoId() const;
-    [[nodiscard]] Router::QueryParameters listQuery() const;
     /// Whether the fields pass their rules; each failing one shows its message.
     bool validarCampos();
     void setGrupoErro(const QString &erro);
-    void setSalvando(bool salvando);
     /// The pickers an edit shows get their first ticks when first needed.
     void iniciarPickers();
     void redesenhar();
     void setFlag(bool ProdutoValoresIniciais::*flag, bool value);
 
-    Router &m_router;
     ScreenServices m_services;
     CadastrarProdutoParams m_params;
+    CadastroFormFrame *m_form;
     bool m_isEditing;
     /// Shared with a beep still playing when the page goes.
     std::shared_ptr<BarcodeService> m_barcode;
@@ -270,12 +268,10 @@ private:
     QString m_cabecalhoPreco;
     QVariantMap m_erros;
     QString m_grupoErro;
-    std::optional<bool> m_onlineAoSalvar;
     std::optional<ApiCallResponse> m_respostaCriacao;
     std::optional<ApiCallResponse> m_respostaAtualizacao;
     KeyedDebouncer m_debouncer;
     bool m_cameraAberta = false;
-    bool m_salvando = false;
     bool m_started = false;
 };
 
