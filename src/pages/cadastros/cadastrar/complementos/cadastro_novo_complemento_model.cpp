@@ -15,9 +15,9 @@ namespace pdv {
 namespace {
 
 const QString kComplementoFormTag = QStringLiteral("CADASTRO_COMPLEMENTO");
-const QString kNenhum = QStringLiteral("nenhum");
-const QString kAumenta = QStringLiteral("aumenta");
-const QString kDiminui = QStringLiteral("diminui");
+const QString kImpactoNenhum = QStringLiteral("nenhum");
+const QString kImpactoAumenta = QStringLiteral("aumenta");
+const QString kImpactoDiminui = QStringLiteral("diminui");
 constexpr double kComplementoSheetHeight = 180;
 
 } // namespace
@@ -31,10 +31,10 @@ std::optional<QString> validateNomeComplemento(const QString &nome) {
 ImpactoVisual impactoVisual(const QString &tipoImpactoPreco) {
     QColor cor(0x57, 0x63, 0x6C);
     QString sinal = QStringLiteral("equal");
-    if (tipoImpactoPreco == kDiminui) {
+    if (tipoImpactoPreco == kImpactoDiminui) {
         cor = QColor(0xC3, 0x48, 0x48);
         sinal = QStringLiteral("minus");
-    } else if (tipoImpactoPreco == kAumenta) {
+    } else if (tipoImpactoPreco == kImpactoAumenta) {
         cor = QColor(0x14, 0xAE, 0x5C);
         sinal = QStringLiteral("plus");
     }
@@ -59,7 +59,7 @@ CadastroNovoComplementoModel::CadastroNovoComplementoModel(Router &router, Scree
         m_valor->setStoredText(precoInicial(c->hasValor() ? std::optional<double>(c->valor()) : std::nullopt));
         m_descricao->setStoredText(c->descricao());
         m_status = c->ativo();
-        m_modificaValor = c->tipoImpactoPreco() != kNenhum;
+        m_modificaValor = c->tipoImpactoPreco() != kImpactoNenhum;
     }
     connect(m_form, &CadastroFormFrame::salvandoChanged, this, &CadastroNovoComplementoModel::salvandoChanged);
     for (TextFieldController *field : {m_nome, m_valor, m_descricao}) {
@@ -103,7 +103,7 @@ void CadastroNovoComplementoModel::setTipoImpactoPreco(const QString &tipo) {
 }
 
 void CadastroNovoComplementoModel::setModificaValor(bool value) {
-    const QString tipo = value ? kAumenta : kNenhum;
+    const QString tipo = value ? kImpactoAumenta : kImpactoNenhum;
     if (m_modificaValor == value && m_tipoImpactoPreco == tipo) return;
     m_modificaValor = value;
     m_tipoImpactoPreco = tipo;
@@ -111,7 +111,7 @@ void CadastroNovoComplementoModel::setModificaValor(bool value) {
 }
 
 void CadastroNovoComplementoModel::alternarImpacto() {
-    setTipoImpactoPreco(m_tipoImpactoPreco == kAumenta ? kDiminui : kAumenta);
+    setTipoImpactoPreco(m_tipoImpactoPreco == kImpactoAumenta ? kImpactoDiminui : kImpactoAumenta);
 }
 
 void CadastroNovoComplementoModel::start() {
@@ -119,7 +119,7 @@ void CadastroNovoComplementoModel::start() {
     m_started = true;
     // An edited complement stored without an impact keeps none (the badge shows "="), and saves "nenhum".
     setTipoImpactoPreco(isEditing() ? (m_params.fromEditing ? m_params.fromEditing->tipoImpactoPreco() : QString())
-                                    : kNenhum);
+                                    : kImpactoNenhum);
 }
 
 void CadastroNovoComplementoModel::valorEditado(const QString &texto) {
@@ -190,7 +190,7 @@ QCoro::Task<ApiCallResponse> CadastroNovoComplementoModel::enviar() {
         m_services.complementos ? m_services.complementos() : ComplementoProdutoGroup::instance();
     // Sent whatever "Modifica valor" shows: a value typed and then switched off still goes, with "nenhum".
     const double valor = registrationMoneyValue(m_valor->text()).value_or(0.0);
-    const QString tipo = m_tipoImpactoPreco.isEmpty() ? kNenhum : m_tipoImpactoPreco;
+    const QString tipo = m_tipoImpactoPreco.isEmpty() ? kImpactoNenhum : m_tipoImpactoPreco;
     if (isEditing()) {
         UpdateComplementoCall::Args args{.id = complementoId(),
                                          .nome = m_nome->text(),

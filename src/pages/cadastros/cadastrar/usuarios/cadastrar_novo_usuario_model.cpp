@@ -16,10 +16,10 @@ namespace {
 
 const QString kUsuarioFormTag = QStringLiteral("CADASTRO_USUARIO");
 constexpr double kUsuarioSheetHeight = 130;
-constexpr qsizetype kNomeMax = 20;
-constexpr qsizetype kSenhaDigitos = 4;
+constexpr qsizetype kNomeUsuarioMax = 20;
+constexpr qsizetype kSenhaUsuarioDigitos = 4;
 
-bool soDigitos(const QString &texto) {
+bool pinSoDeDigitos(const QString &texto) {
     for (const QChar c : texto) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     }
@@ -30,7 +30,7 @@ bool soDigitos(const QString &texto) {
 
 std::optional<QString> validateNomeUsuario(const QString &nome) {
     if (nome.isEmpty()) return QStringLiteral("Nome do usuário é obrigatório");
-    if (nome.toUcs4().size() > kNomeMax) return QStringLiteral("Nome deve conter no máximo 20 caracteres");
+    if (nome.toUcs4().size() > kNomeUsuarioMax) return QStringLiteral("Nome deve conter no máximo 20 caracteres");
     return std::nullopt;
 }
 
@@ -39,7 +39,7 @@ std::optional<QString> validateSenhaUsuario(const QString &senha, bool isEditing
         if (isEditing) return std::nullopt;
         return QStringLiteral("Senha é obrigatória");
     }
-    if (senha.size() != kSenhaDigitos || !soDigitos(senha)) return QStringLiteral("A senha deve conter 4 números");
+    if (senha.size() != kSenhaUsuarioDigitos || !pinSoDeDigitos(senha)) return QStringLiteral("A senha deve conter 4 números");
     return std::nullopt;
 }
 
