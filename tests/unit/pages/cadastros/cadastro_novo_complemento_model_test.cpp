@@ -299,7 +299,9 @@ TEST_F(CadastroNovoComplementoTest, aRefusedSaveShowsItsSheetAndKeepsEverythingF
         // "Salvar" again sends the same write once more.
         salvar(*model);
         ASSERT_EQ(server.requests.size(), k.portClosed ? 0u : 2u);
-        if (!k.portClosed) EXPECT_EQ(bodyOf(server.requests[0]), bodyOf(server.requests[1]));
+        if (!k.portClosed) {
+            EXPECT_EQ(bodyOf(server.requests[0]), bodyOf(server.requests[1]));
+        }
     }
 }
 
