@@ -51,23 +51,11 @@ public:
             return condition();
         }, 5000);
     }
-    /// Opens the named drop-down and taps its option, as the operator does.
-    void escolher(const char *dropDown, const QString &opcao) {
-        ui.tapNamed(dropDown);
-        QQuickItem *item = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (item = opcaoVisivel(opcao)) != nullptr; }, 3000));
-        QTest::qWait(200);
-        ui.tap(item);
-        test::drainEvents();
-    }
-    QQuickItem *opcaoVisivel(const QString &opcao) const {
-        QQuickItem *root = ui.window->contentItem();
-        while (root->parentItem()) root = root->parentItem();
-        const QList<QQuickItem *> all = root->findChildren<QQuickItem *>();
-        for (QQuickItem *item : all) {
-            if (item->isVisible() && item->width() > 0 && item->property("modelData").toString() == opcao) return item;
-        }
-        return nullptr;
+    /// The text of a registration field's input, as shown.
+    QString inputText(const char *name) const {
+        QQuickItem *field = ui.find(QLatin1String(name));
+        QObject *input = field ? field->property("input").value<QObject *>() : nullptr;
+        return input ? input->property("text").toString() : QString();
     }
     Router::QueryParameters novo() const {
         return {{QStringLiteral("isEditing"), QStringLiteral("false")},
@@ -121,8 +109,14 @@ TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfter
     ui.typeInto("nomeField", QStringLiteral("joão"));
     EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("João"));
     ui.typeInto("numeroField", QStringLiteral("119876543219"));
-    EXPECT_EQ(text("numeroField"), QStringLiteral("(11) 9 8765-4321"));
-    escolher("perfilDropDown", QStringLiteral("p-cozinha"));
+    EXPECT_EQ(inputText("numeroField"), QStringLiteral("(11) 9 8765-4321"));
+    // The profiles arrive after the first frame; the drop-down's own menu is its concern.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return ui.find(QStringLiteral("perfilDropDown"))->property("options").toStringList().contains(
+            QStringLiteral("p-cozinha"));
+    }, 5000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("perfilDropDown")), "select",
+                                          Q_ARG(QString, QStringLiteral("p-cozinha"))));
     ui.typeInto("senhaField", QStringLiteral("12a345"));
     QObject *senha = ui.find(QStringLiteral("senhaField"))->property("input").value<QObject *>();
     ASSERT_NE(senha, nullptr);

@@ -286,7 +286,9 @@ TEST_F(CadastroNovoComplementoTest, aRefusedSaveShowsItsSheetAndKeepsEverythingF
         services.backOfficeUrl = server.url(QStringLiteral("/api/v1")).toString();
         model->nomeTextFieldTextController()->setText(QStringLiteral("Cheddar"));
         model->setModificaValor(true);
-        digitar(*model, QStringLiteral("5"));
+        model->valorEditado(QStringLiteral("5"));
+        time.advance(0ms);
+        test::drainEvents();
         salvar(*model);
         EXPECT_EQ(notifier.sheets, QStringList{k.sheet});
         EXPECT_EQ(notifier.heights, (std::vector<std::optional<double>>{180.0}));
