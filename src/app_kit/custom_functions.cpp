@@ -72,6 +72,16 @@ std::optional<double> registrationMoneyValue(const QString &text) {
     return value;
 }
 
+QString precoInicial(std::optional<double> valor) {
+    if (!valor) return QStringLiteral("0.0");
+    QString texto = QString::number(*valor, 'f', QLocale::FloatingPointShortest);
+    if (!texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1String("nan")) &&
+        !texto.contains(QLatin1String("inf"))) {
+        texto += QStringLiteral(".0");
+    }
+    return texto;
+}
+
 QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock) {
     static const QColor start(0xEE, 0xEF, 0xF5);
     static const QColor end(0xE6, 0xAA, 0x37);

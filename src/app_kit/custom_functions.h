@@ -29,6 +29,9 @@ class Clock;
 /// What a registration money field saves: its text read as a decimal number with a point, whatever the
 /// system's locale ("1.25" → 1.25, never 125); none when the text isn't one.
 [[nodiscard]] std::optional<double> registrationMoneyValue(const QString &text);
+/// A stored amount as a registration money field starts: the shortest text that reads back as the same
+/// number, with a decimal point and at least one digit after it (12.5, 10.0); 0.0 when there is none.
+[[nodiscard]] QString precoInicial(std::optional<double> valor);
 /// The colour of a table's badge by the time since it was opened: grey up to 15 min, amber at 120 min.
 [[nodiscard]] QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock);
 /// The colour seen through white at 90 % opacity; alpha kept.

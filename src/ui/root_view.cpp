@@ -59,6 +59,8 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .produtos = &ProdutosGroup::instance,
         .preferencias = &PreferenciaisGroup::instance,
         .clientes = &ClientesGroup::instance,
+        .complementos = &ComplementoProdutoGroup::instance,
+        .usuariosPdv = &UsuarioPdvGroup::instance,
         .impressoras = &ImpressorasGroup::instance,
         .dialogs = m_dialogs.get(),
         .databaseSource = m_databases,

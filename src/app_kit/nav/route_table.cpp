@@ -8,7 +8,9 @@
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_complementos_model.h"
+#include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastro_grupos_model.h"
+#include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
 #include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
 #include "pages/geral/cadastros/cadastros_model.h"
 #include "pages/caixa/caixa_consulta_services.h"
@@ -289,10 +291,16 @@ std::vector<FFRoute> createRoutes() {
                                p.getParam<ImpressoraEntityStruct>(u"editImpressora"_s)};
                            return std::make_unique<ImpressoraComConfiguracoesModel>(s.router, params.editImpressora);
                        }));
-    r.push_back(route(u"CadastrarNovoUsuario"_s, u"/cadastrarNovoUsuario"_s, u"CadastrarNovoUsuarioWidget"_s, [](P p) {
-        return CadastrarNovoUsuarioParams{p.getParam<bool>(u"isEditing"_s), usuario(p, u"fromEdition"_s),
-                                          usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
-    }));
+    r.push_back(serviced(
+        u"CadastrarNovoUsuario"_s, u"/cadastrarNovoUsuario"_s, u"CadastrarNovoUsuarioWidget"_s,
+        u"pages/cadastros/cadastrar/usuarios/CadastrarNovoUsuarioWidget.qml"_s,
+        [](P p) {
+            return CadastrarNovoUsuarioParams{p.getParam<bool>(u"isEditing"_s), usuario(p, u"fromEdition"_s),
+                                              usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+        },
+        [](Router &router, const ScreenServices &s, CadastrarNovoUsuarioParams params) {
+            return std::make_unique<CadastrarNovoUsuarioModel>(router, s, std::move(params));
+        }));
     r.push_back(serviced(u"CadastroGrupoComplementos"_s, u"/cadastroGrupoComplementos"_s,
                          u"CadastroGrupoComplementosWidget"_s,
                          u"pages/cadastros/cadastrar/grupo_complementos/CadastroGrupoComplementosWidget.qml"_s,
@@ -316,12 +324,17 @@ std::vector<FFRoute> createRoutes() {
                          [](Router &router, const ScreenServices &s, CadastroListParams params) {
                              return std::make_unique<CadastroComplementosModel>(router, s, std::move(params));
                          }));
-    r.push_back(route(u"CadastroNovoComplemento"_s, u"/cadastroNovoComplemento"_s, u"CadastroNovoComplementoWidget"_s,
-                      [](P p) {
-                          return CadastroNovoComplementoParams{
-                              p.getParam<bool>(u"isEditing"_s), p.getParam<ComplementoEntityStruct>(u"fromEditing"_s),
-                              usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
-                      }));
+    r.push_back(serviced(
+        u"CadastroNovoComplemento"_s, u"/cadastroNovoComplemento"_s, u"CadastroNovoComplementoWidget"_s,
+        u"pages/cadastros/cadastrar/complementos/CadastroNovoComplementoWidget.qml"_s,
+        [](P p) {
+            return CadastroNovoComplementoParams{p.getParam<bool>(u"isEditing"_s),
+                                                 p.getParam<ComplementoEntityStruct>(u"fromEditing"_s),
+                                                 usuario(p, u"usuarioPdv"_s), usuario(p, u"usuarioPdvAcesso"_s)};
+        },
+        [](Router &router, const ScreenServices &s, CadastroNovoComplementoParams params) {
+            return std::make_unique<CadastroNovoComplementoModel>(router, s, std::move(params));
+        }));
     r.push_back(serviced(
         u"ConfirmacaoVendaPage"_s, u"/confirmacaoVendaPage"_s, u"ConfirmacaoVendaPageWidget"_s,
         u"pages/pagamento/confirmacao_venda_page/ConfirmacaoVendaPageWidget.qml"_s,

@@ -11,6 +11,7 @@ namespace pdv {
 class ApiManager;
 class AppDatabaseSource;
 class ClientesGroup;
+class ComplementoProdutoGroup;
 class Clock;
 class DialogHost;
 class IPaymentService;
@@ -23,6 +24,7 @@ class PreferenciaisGroup;
 class ProdutosGroup;
 class Scheduler;
 struct SessionServices;
+class UsuarioPdvGroup;
 class UsuarioPdvReader;
 
 /// The app's long-lived services that screens reach beyond the router. Whoever builds it keeps every
@@ -49,6 +51,10 @@ struct ScreenServices {
     std::function<PreferenciaisGroup &()> preferencias = {};
     /// The clients' create and update.
     std::function<ClientesGroup &()> clientes = {};
+    /// The complements' create and update.
+    std::function<ComplementoProdutoGroup &()> complementos = {};
+    /// The terminal users' create and update.
+    std::function<UsuarioPdvGroup &()> usuariosPdv = {};
     /// What the state and city lists are asked through; none: the app's request maker.
     std::function<ApiManager &()> localidades = {};
     /// The locality service's address; none: the environment's.

@@ -88,6 +88,8 @@ inline constexpr Glyph kGlyphs[] = {
     {"egg", 0xF0AAF},
     {"equal", 0xF01FC},
     {"exclamation-thick", 0xF1238},
+    {"eye-off-outline", 0xF06D1},
+    {"eye-outline", 0xF06D0},
     {"file-document-edit-outline", 0xF0DC9},
     {"file-upload-outline", 0xF0A4E},
     {"fish", 0xF023A},

@@ -4,6 +4,7 @@
 #include "app_kit/custom_functions.h"
 #include "backend/api_requests/api_call_results.h"
 #include "backend/api_requests/api_calls.h"
+#include "components/cadastro_form_frame/cadastro_form_frame.h"
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
@@ -82,10 +83,13 @@ const QString CadastrarNovoGrupoModel::textKey = QStringLiteral("_model.textCont
 
 CadastrarNovoGrupoModel::CadastrarNovoGrupoModel(Router &router, ScreenServices services,
                                                  CadastrarNovoGrupoParams params, QObject *parent)
-    : PageModel(parent), m_router(router), m_services(std::move(services)), m_params(std::move(params)),
+    : PageModel(parent), m_services(std::move(services)), m_params(std::move(params)),
+      m_form(new CadastroFormFrame(router, m_services, m_params.usuarioPdv, m_params.usuarioPdvAcesso,
+                                   {QStringLiteral("CadastroGrupos"), kGrupoFormTag, kGrupoSheetHeight}, this)),
       m_nome(new TextFieldController(TextCapitalization::none, this)), m_debouncer(m_services.scheduler, kGrupoFormTag) {
     if (m_params.fromEditing) m_nome->setText(m_params.fromEditing->nome());
     m_status = m_params.isEditing && m_params.fromEditing && m_params.fromEditing->ativo();
+    connect(m_form, &CadastroFormFrame::salvandoChanged, this, &CadastrarNovoGrupoModel::salvandoChanged);
     // Connected after the stored name is in: only the operator's edits reach the working record.
     connect(m_nome, &TextFieldController::textChanged, this, [this] {
         Q_EMIT nomeCabecalhoChanged();
@@ -192,85 +196,52 @@ QCoro::Task<> CadastrarNovoGrupoModel::carregarIcones() {
     Q_EMIT iconNamesChanged();
 }
 
-Router::QueryParameters CadastrarNovoGrupoModel::listQuery() const {
-    return withoutNulls({{QStringLiteral("usuarioPdv"), usuarioParam(m_params.usuarioPdv)},
-                         {QStringLiteral("usuarioPdvAcesso"), usuarioParam(m_params.usuarioPdvAcesso)}});
-}
+void CadastrarNovoGrupoModel::voltar() { m_form->voltar(); }
 
-void CadastrarNovoGrupoModel::voltar() {
-    const Router::QueryParameters query = listQuery();
-    navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroGrupos"), query); });
-}
+bool CadastrarNovoGrupoModel::salvando() const { return m_form->salvando(); }
 
-void CadastrarNovoGrupoModel::setSalvando(bool salvando) {
-    if (m_salvando == salvando) return;
-    m_salvando = salvando;
-    Q_EMIT salvandoChanged();
-}
-
-QCoro::Task<> CadastrarNovoGrupoModel::mostrarErro(QString titulo, QString mensagem) {
-    return m_services.notifier.notifyUntilClosed(std::move(mensagem), std::move(titulo),
-                                                 schema::TiposDeNotificacao::error, std::nullopt, kGrupoSheetHeight);
-}
+std::optional<bool> CadastrarNovoGrupoModel::onlineAoSalvar() const { return m_form->onlineAoSalvar(); }
 
 void CadastrarNovoGrupoModel::salvar() { detach(salvarAsync(), kGrupoFormTag); }
 
 QCoro::Task<> CadastrarNovoGrupoModel::salvarAsync() {
-    if (m_salvando) co_return;
+    if (!m_form->begin()) co_return;
     QPointer<CadastrarNovoGrupoModel> self(this);
-    setSalvando(true);
     // A name typed just before the press must be in the record that goes.
     QCoro::Task<> flushing = m_debouncer.flush(textKey);
     co_await std::move(flushing);
     if (!self) co_return;
 
-    bool online = false;
-    QString semConexao = QStringLiteral("Verifique a conexão do aparelho");
-    try {
-        online = m_services.checkInternet && m_services.checkInternet();
-    } catch (const std::exception &e) {
-        // The operator sees why the state is unknown rather than a plain "offline".
-        semConexao = errorText(e);
-        LogService::w(QStringLiteral("(%1): sem o estado da conexão: %2").arg(kGrupoFormTag, semConexao));
-    }
-    m_onlineAoSalvar = online;
-    if (!online) {
-        QCoro::Task<> sheet = mostrarErro(QStringLiteral("Erro na conexão"), semConexao);
-        co_await std::move(sheet);
-        if (self) setSalvando(false);
-        co_return;
-    }
+    QCoro::Task<bool> checking =
+        m_form->checkOnline(QStringLiteral("Erro na conexão"), QStringLiteral("Verifique a conexão do aparelho"));
+    const bool online = co_await std::move(checking);
+    if (!self || !online) co_return;
     if (!validar()) {
-        setSalvando(false);
+        m_form->release();
         co_return;
     }
     const QString tituloErro =
         isEditing() ? QStringLiteral("Erro ao atulizar grupo") : QStringLiteral("Erro ao criar grupo");
     if (isEditing() && grupoId().isEmpty()) {
         // Without an id the PATCH would go to the collection itself.
-        QCoro::Task<> sheet = mostrarErro(tituloErro, QStringLiteral("Grupo sem identificador."));
+        QCoro::Task<> sheet = m_form->fail(tituloErro, QStringLiteral("Grupo sem identificador."));
         co_await std::move(sheet);
-        if (self) setSalvando(false);
         co_return;
     }
     QCoro::Task<ApiCallResponse> sending = enviar();
     const ApiCallResponse response = co_await std::move(sending);
     if (!self) co_return;
     if (response.succeeded()) {
-        // The page goes with the navigation; "Salvar" stays busy until then.
-        Router::QueryParameters query = listQuery();
-        query.insert(QStringLiteral("hasNewItem"), QStringLiteral("true"));
-        navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroGrupos"), query); });
+        m_form->saved();
         co_return;
     }
     LogService::w(QStringLiteral("(%1): %2: status %3").arg(kGrupoFormTag, tituloErro).arg(response.statusCode()));
-    QCoro::Task<> sheet = mostrarErro(tituloErro, apiErrorMessage(response));
+    QCoro::Task<> sheet = m_form->fail(tituloErro, apiErrorMessage(response));
     co_await std::move(sheet);
-    if (self) setSalvando(false);
 }
 
 QCoro::Task<ApiCallResponse> CadastrarNovoGrupoModel::enviar() {
-    const QString token = m_services.authToken ? m_services.authToken() : QString();
+    const QString token = m_form->authToken();
     const GrupoDeProdutosGroup &calls = m_services.gruposProdutos ? m_services.gruposProdutos()
                                                                   : GrupoDeProdutosGroup::instance();
     if (isEditing()) {

@@ -22,6 +22,8 @@
 
 namespace pdv {
 
+class CadastroFormFrame;
+
 /// The name's rule, checked when the save validates: none when it passes. Not trimmed: two blanks pass.
 [[nodiscard]] std::optional<QString> validateNomeGrupoProduto(const QString &nome);
 /// The colours offered: each element of the body's array in its text form; nothing for any other body.
@@ -107,8 +109,8 @@ public:
     /// The internet check made after the first frame; none before it.
     [[nodiscard]] std::optional<bool> onlineAoAbrir() const { return m_onlineAoAbrir; }
     /// The internet check of the last save; none before the first.
-    [[nodiscard]] std::optional<bool> onlineAoSalvar() const { return m_onlineAoSalvar; }
-    [[nodiscard]] bool salvando() const { return m_salvando; }
+    [[nodiscard]] std::optional<bool> onlineAoSalvar() const;
+    [[nodiscard]] bool salvando() const;
 
     /// Creates the working record when there is none, then applies the update to it.
     void updateNewGrupoProdutoStruct(const std::function<void(GrupoProdutoEntityStruct &)> &update);
@@ -137,25 +139,20 @@ signals:
     void salvandoChanged();
 
 private:
-    void setSalvando(bool salvando);
     [[nodiscard]] QCoro::Task<ApiCallResponse> enviar();
-    [[nodiscard]] QCoro::Task<> mostrarErro(QString titulo, QString mensagem);
-    [[nodiscard]] Router::QueryParameters listQuery() const;
     [[nodiscard]] QCoro::Task<> aplicarNome();
     [[nodiscard]] QCoro::Task<> carregarCores();
     [[nodiscard]] QCoro::Task<> carregarIcones();
 
-    Router &m_router;
     ScreenServices m_services;
     CadastrarNovoGrupoParams m_params;
+    CadastroFormFrame *m_form;
     std::optional<GrupoProdutoEntityStruct> m_newGrupoProduto;
     std::optional<QString> m_iconeEscolhido;
     QStringList m_iconNames;
     QStringList m_cores;
     QString m_corEscolhida;
     std::optional<bool> m_onlineAoAbrir;
-    std::optional<bool> m_onlineAoSalvar;
-    bool m_salvando = false;
     bool m_status = false;
     TextFieldController *m_nome;
     QString m_nomeErro;

@@ -4,6 +4,7 @@
 #include "app_kit/custom_functions.h"
 #include "backend/api_requests/api_call_results.h"
 #include "backend/api_requests/api_calls.h"
+#include "components/cadastro_form_frame/cadastro_form_frame.h"
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "core/pdv_application/actions/registry_list_actions.h"
 #include "infrastructure/services/barcode/barcode_service.h"
@@ -62,16 +63,6 @@ std::optional<QString> validateEanProduto(const QString &ean) {
     return QStringLiteral("Informe um EAN válido (8, 13 ou 14 dígitos).");
 }
 
-QString precoInicial(std::optional<double> valor) {
-    if (!valor) return QStringLiteral("0.0");
-    QString texto = QString::number(*valor, 'f', QLocale::FloatingPointShortest);
-    if (!texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1String("nan")) &&
-        !texto.contains(QLatin1String("inf"))) {
-        texto += QStringLiteral(".0");
-    }
-    return texto;
-}
-
 ProdutoTextosIniciais produtoTextosIniciais(bool isEditing, const std::optional<ProdutoEntityStruct> &fromEdition) {
     if (!fromEdition) return {};
     const std::optional<double> valor = fromEdition->hasValor() ? std::optional<double>(fromEdition->valor()) : std::nullopt;
@@ -116,7 +107,9 @@ const QString CadastrarProdutoModel::precoKey = QStringLiteral("_model.precoText
 
 CadastrarProdutoModel::CadastrarProdutoModel(Router &router, ScreenServices services, CadastrarProdutoParams params,
                                              std::unique_ptr<BarcodeService> barcode, QObject *parent)
-    : PageModel(parent), m_router(router), m_services(std::move(services)), m_params(std::move(params)),
+    : PageModel(parent), m_services(std::move(services)), m_params(std::move(params)),
+      m_form(new CadastroFormFrame(router, m_services, m_params.usuarioPdv, m_params.usuarioPdvAcesso,
+                                   {QStringLiteral("CadastroProdutos"), kProdutoFormTag, kProdutoSheetHeight}, this)),
       m_isEditing(m_params.isEditing.value_or(false)),
       m_barcode(barcode ? std::move(barcode) : makeBarcodeService()),
       m_nome(new TextFieldController(TextCapitalization::none, this)),
@@ -128,6 +121,7 @@ CadastrarProdutoModel::CadastrarProdutoModel(Router &router, ScreenServices serv
       m_gruposComplementosValue2(new FormListFieldController(this)),
       m_impressorasValue1(new FormListFieldController(this)), m_impressorasValue2(new FormListFieldController(this)),
       m_debouncer(m_services.scheduler, kProdutoFormTag) {
+    connect(m_form, &CadastroFormFrame::salvandoChanged, this, &CadastrarProdutoModel::salvandoChanged);
     const ProdutoTextosIniciais textos = produtoTextosIniciais(m_isEditing, m_params.fromEdition);
     m_nome->setText(textos.nome);
     m_preco->setText(textos.preco);
@@ -390,68 +384,39 @@ QCoro::Task<> CadastrarProdutoModel::carregarImpressoras(bool doProduto) {
     redesenhar();
 }
 
-Router::QueryParameters CadastrarProdutoModel::listQuery() const {
-    return withoutNulls({{QStringLiteral("usuarioPdv"), usuarioParam(m_params.usuarioPdv)},
-                         {QStringLiteral("usuarioPdvAcesso"), usuarioParam(m_params.usuarioPdvAcesso)}});
-}
+void CadastrarProdutoModel::voltar() { m_form->voltar(); }
 
-void CadastrarProdutoModel::voltar() {
-    const Router::QueryParameters query = listQuery();
-    navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroProdutos"), query); });
-}
+bool CadastrarProdutoModel::salvando() const { return m_form->salvando(); }
 
-void CadastrarProdutoModel::setSalvando(bool salvando) {
-    if (m_salvando == salvando) return;
-    m_salvando = salvando;
-    Q_EMIT salvandoChanged();
-}
-
-QCoro::Task<> CadastrarProdutoModel::mostrarErro(QString titulo, QString mensagem) {
-    return m_services.notifier.notifyUntilClosed(std::move(mensagem), std::move(titulo),
-                                                 schema::TiposDeNotificacao::error, std::nullopt, kProdutoSheetHeight);
-}
+std::optional<bool> CadastrarProdutoModel::onlineAoSalvar() const { return m_form->onlineAoSalvar(); }
 
 void CadastrarProdutoModel::salvar() { detach(salvarAsync(), kProdutoFormTag); }
 
 QCoro::Task<> CadastrarProdutoModel::salvarAsync() {
-    if (m_salvando) co_return;
+    if (!m_form->begin()) co_return;
     QPointer<CadastrarProdutoModel> self(this);
-    setSalvando(true);
     // A price typed just before the press is saved as it shows once rewritten.
     QCoro::Task<> flushing = m_debouncer.flush(precoKey);
     co_await std::move(flushing);
     if (!self) co_return;
     if (!m_valores) aplicarValoresIniciais();
 
-    bool online = false;
-    QString semConexao = QStringLiteral("Verifique a conexão com a internet");
-    try {
-        online = m_services.checkInternet && m_services.checkInternet();
-    } catch (const std::exception &e) {
-        // The operator sees why the state is unknown rather than a plain "offline".
-        semConexao = errorText(e);
-        LogService::w(QStringLiteral("(%1): sem o estado da conexão: %2").arg(kProdutoFormTag, semConexao));
-    }
-    m_onlineAoSalvar = online;
-    if (!online) {
-        QCoro::Task<> sheet = mostrarErro(QStringLiteral("Erro de conexão "), semConexao);
-        co_await std::move(sheet);
-        if (self) setSalvando(false);
-        co_return;
-    }
+    QCoro::Task<bool> checking =
+        m_form->checkOnline(QStringLiteral("Erro de conexão "), QStringLiteral("Verifique a conexão com a internet"));
+    const bool online = co_await std::move(checking);
+    if (!self || !online) co_return;
     const bool camposValidos = validarCampos();
     if (!m_valores->grupo) setGrupoErro(QStringLiteral("Escolha o grupo do Produto"));
     if (!camposValidos || !m_valores->grupo) {
-        setSalvando(false);
+        m_form->release();
         co_return;
     }
     const QString tituloErro =
         m_isEditing ? QStringLiteral("Erro ao atualizar produto") : QStringLiteral("Erro ao criar produto");
     if (m_isEditing && produtoId().isEmpty()) {
         // Without an id the PATCH would go to the collection itself.
-        QCoro::Task<> sheet = mostrarErro(tituloErro, QStringLiteral("Produto sem identificador."));
+        QCoro::Task<> sheet = m_form->fail(tituloErro, QStringLiteral("Produto sem identificador."));
         co_await std::move(sheet);
-        if (self) setSalvando(false);
         co_return;
     }
     QCoro::Task<ApiCallResponse> sending = enviar();
@@ -459,16 +424,12 @@ QCoro::Task<> CadastrarProdutoModel::salvarAsync() {
     if (!self) co_return;
     (m_isEditing ? m_respostaAtualizacao : m_respostaCriacao) = response;
     if (response.succeeded()) {
-        // The page goes with the navigation; "Salvar" stays busy until then.
-        Router::QueryParameters query = listQuery();
-        query.insert(QStringLiteral("hasNewItem"), QStringLiteral("true"));
-        navigateLater(m_router, [query](Router &r) { r.replaceNamed(QStringLiteral("CadastroProdutos"), query); });
+        m_form->saved();
         co_return;
     }
     LogService::w(QStringLiteral("(%1): %2: status %3").arg(kProdutoFormTag, tituloErro).arg(response.statusCode()));
-    QCoro::Task<> sheet = mostrarErro(tituloErro, apiErrorMessage(response));
+    QCoro::Task<> sheet = m_form->fail(tituloErro, apiErrorMessage(response));
     co_await std::move(sheet);
-    if (self) setSalvando(false);
 }
 
 QCoro::Task<ApiCallResponse> CadastrarProdutoModel::enviar() {

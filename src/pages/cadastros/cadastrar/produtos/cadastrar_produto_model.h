@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_kit/custom_functions.h"
 #include "app_kit/form_field_controller.h"
 #include "app_kit/keyed_debouncer.h"
 #include "app_kit/nav/route_pages.h"
@@ -26,6 +27,7 @@
 namespace pdv {
 
 class BarcodeService;
+class CadastroFormFrame;
 
 /// The EAN lengths the product form accepts, typed or read by the camera.
 inline const QSet<int> kProdutoEanLengths{8, 13, 14};
@@ -35,10 +37,6 @@ inline const QSet<int> kProdutoEanLengths{8, 13, 14};
 [[nodiscard]] std::optional<QString> validatePrecoProduto(const QString &preco);
 /// Blank passes (an EAN is optional); otherwise the trimmed text must be 8, 13 or 14 digits.
 [[nodiscard]] std::optional<QString> validateEanProduto(const QString &ean);
-
-/// A stored price as the price field starts: a decimal point and at least one digit after it (12.5,
-/// 10.0); 0.0 when there is none.
-[[nodiscard]] QString precoInicial(std::optional<double> valor);
 
 /// The first texts of the four fields: a new product is empty; an edit starts from the product; a copy
 /// too, without its EAN.
@@ -206,9 +204,9 @@ public:
     /// The save: connection, field rules, group, then the create or the update; back to the list with
     /// hasNewItem on success, an error sheet and everything kept otherwise.
     [[nodiscard]] QCoro::Task<> salvarAsync();
-    [[nodiscard]] bool salvando() const { return m_salvando; }
+    [[nodiscard]] bool salvando() const;
     /// The connection as the last save found it; none before the first.
-    [[nodiscard]] std::optional<bool> onlineAoSalvar() const { return m_onlineAoSalvar; }
+    [[nodiscard]] std::optional<bool> onlineAoSalvar() const;
     [[nodiscard]] const std::optional<ApiCallResponse> &respostaCriacao() const { return m_respostaCriacao; }
     [[nodiscard]] const std::optional<ApiCallResponse> &respostaAtualizacao() const { return m_respostaAtualizacao; }
 
@@ -230,21 +228,18 @@ private:
     [[nodiscard]] QCoro::Task<> carregarImpressoras(bool doProduto);
     [[nodiscard]] QCoro::Task<> formatarPreco();
     [[nodiscard]] QCoro::Task<ApiCallResponse> enviar();
-    [[nodiscard]] QCoro::Task<> mostrarErro(QString titulo, QString mensagem);
     [[nodiscard]] QString produtoId() const;
-    [[nodiscard]] Router::QueryParameters listQuery() const;
     /// Whether the fields pass their rules; each failing one shows its message.
     bool validarCampos();
     void setGrupoErro(const QString &erro);
-    void setSalvando(bool salvando);
     /// The pickers an edit shows get their first ticks when first needed.
     void iniciarPickers();
     void redesenhar();
     void setFlag(bool ProdutoValoresIniciais::*flag, bool value);
 
-    Router &m_router;
     ScreenServices m_services;
     CadastrarProdutoParams m_params;
+    CadastroFormFrame *m_form;
     bool m_isEditing;
     /// Shared with a beep still playing when the page goes.
     std::shared_ptr<BarcodeService> m_barcode;
@@ -273,12 +268,10 @@ private:
     QString m_cabecalhoPreco;
     QVariantMap m_erros;
     QString m_grupoErro;
-    std::optional<bool> m_onlineAoSalvar;
     std::optional<ApiCallResponse> m_respostaCriacao;
     std::optional<ApiCallResponse> m_respostaAtualizacao;
     KeyedDebouncer m_debouncer;
     bool m_cameraAberta = false;
-    bool m_salvando = false;
     bool m_started = false;
 };
 

@@ -1,0 +1,215 @@
+#include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
+
+#include "app_kit/custom_functions.h"
+#include "backend/api_requests/api_call_results.h"
+#include "backend/api_requests/api_calls.h"
+#include "components/cadastro_form_frame/cadastro_form_frame.h"
+#include "components/cadastro_list_frame/cadastro_list_frame.h"
+#include "shared/async/detach.h"
+#include "shared/log/log_service.h"
+
+#include <QPointer>
+
+namespace pdv {
+
+namespace {
+
+const QString kComplementoFormTag = QStringLiteral("CADASTRO_COMPLEMENTO");
+const QString kImpactoNenhum = QStringLiteral("nenhum");
+const QString kImpactoAumenta = QStringLiteral("aumenta");
+const QString kImpactoDiminui = QStringLiteral("diminui");
+constexpr double kComplementoSheetHeight = 180;
+
+} // namespace
+
+std::optional<QString> validateNomeComplemento(const QString &nome) {
+    if (nome.isEmpty()) return QStringLiteral("O complemento deve ter um nome");
+    if (nome.toUcs4().size() < 2) return QStringLiteral("O nome deve ter no minimo 2 caracteres");
+    return std::nullopt;
+}
+
+ImpactoVisual impactoVisual(const QString &tipoImpactoPreco) {
+    QColor cor(0x57, 0x63, 0x6C);
+    QString sinal = QStringLiteral("equal");
+    if (tipoImpactoPreco == kImpactoDiminui) {
+        cor = QColor(0xC3, 0x48, 0x48);
+        sinal = QStringLiteral("minus");
+    } else if (tipoImpactoPreco == kImpactoAumenta) {
+        cor = QColor(0x14, 0xAE, 0x5C);
+        sinal = QStringLiteral("plus");
+    }
+    return {sinal, cor, applyWhiteMask(cor)};
+}
+
+const QString CadastroNovoComplementoModel::valorKey = QStringLiteral("_model.valorTextFieldTextController");
+
+CadastroNovoComplementoModel::CadastroNovoComplementoModel(Router &router, ScreenServices services,
+                                                           CadastroNovoComplementoParams params, QObject *parent)
+    : PageModel(parent), m_services(std::move(services)), m_params(std::move(params)),
+      m_form(new CadastroFormFrame(router, m_services, m_params.usuarioPdv, m_params.usuarioPdvAcesso,
+                                   {QStringLiteral("CadastroComplementos"), kComplementoFormTag,
+                                    kComplementoSheetHeight},
+                                   this)),
+      m_nome(new TextFieldController(TextCapitalization::none, this)),
+      m_valor(new TextFieldController(TextCapitalization::none, this)),
+      m_descricao(new TextFieldController(TextCapitalization::none, this)),
+      m_debouncer(m_services.scheduler, kComplementoFormTag) {
+    if (const std::optional<ComplementoEntityStruct> &c = m_params.fromEditing) {
+        m_nome->setStoredText(c->nome());
+        m_valor->setStoredText(precoInicial(c->hasValor() ? std::optional<double>(c->valor()) : std::nullopt));
+        m_descricao->setStoredText(c->descricao());
+        m_status = c->ativo();
+        m_modificaValor = c->tipoImpactoPreco() != kImpactoNenhum;
+    }
+    connect(m_form, &CadastroFormFrame::salvandoChanged, this, &CadastroNovoComplementoModel::salvandoChanged);
+    for (TextFieldController *field : {m_nome, m_valor, m_descricao}) {
+        connect(field, &TextFieldController::textChanged, this, &CadastroNovoComplementoModel::cabecalhoChanged);
+    }
+}
+
+CadastroNovoComplementoModel::~CadastroNovoComplementoModel() = default;
+
+QString CadastroNovoComplementoModel::titulo() const {
+    return isEditing() ? QStringLiteral("Editar Complemento") : QStringLiteral("Cadastrar Novo Complemento");
+}
+
+bool CadastroNovoComplementoModel::salvando() const { return m_form->salvando(); }
+
+std::optional<bool> CadastroNovoComplementoModel::onlineAoSalvar() const { return m_form->onlineAoSalvar(); }
+
+QString CadastroNovoComplementoModel::nomeCabecalho() const { return cutWithEllipsis(m_nome->text(), 25); }
+
+QString CadastroNovoComplementoModel::descricaoCabecalho() const { return cutWithEllipsis(m_descricao->text(), 18); }
+
+QString CadastroNovoComplementoModel::valorCabecalho() const {
+    const QString valor = m_valor->text();
+    return valor.isEmpty() ? QStringLiteral("0") : cutWithEllipsis(valor, 6);
+}
+
+QString CadastroNovoComplementoModel::complementoId() const {
+    return m_params.fromEditing ? m_params.fromEditing->id() : QString();
+}
+
+void CadastroNovoComplementoModel::setStatusValue(bool value) {
+    if (m_status == value) return;
+    m_status = value;
+    Q_EMIT statusValueChanged();
+}
+
+void CadastroNovoComplementoModel::setTipoImpactoPreco(const QString &tipo) {
+    if (m_tipoImpactoPreco == tipo) return;
+    m_tipoImpactoPreco = tipo;
+    Q_EMIT impactoChanged();
+}
+
+void CadastroNovoComplementoModel::setModificaValor(bool value) {
+    const QString tipo = value ? kImpactoAumenta : kImpactoNenhum;
+    if (m_modificaValor == value && m_tipoImpactoPreco == tipo) return;
+    m_modificaValor = value;
+    m_tipoImpactoPreco = tipo;
+    Q_EMIT impactoChanged();
+}
+
+void CadastroNovoComplementoModel::alternarImpacto() {
+    setTipoImpactoPreco(m_tipoImpactoPreco == kImpactoAumenta ? kImpactoDiminui : kImpactoAumenta);
+}
+
+void CadastroNovoComplementoModel::start() {
+    if (m_started) return;
+    m_started = true;
+    // An edited complement stored without an impact keeps none (the badge shows "="), and saves "nenhum".
+    setTipoImpactoPreco(isEditing() ? (m_params.fromEditing ? m_params.fromEditing->tipoImpactoPreco() : QString())
+                                    : kImpactoNenhum);
+}
+
+void CadastroNovoComplementoModel::valorEditado(const QString &texto) {
+    m_valor->setText(texto);
+    // The field is rewritten after the keystroke that changed it, never inside it.
+    m_debouncer.debounce(valorKey, std::chrono::milliseconds(0), [this] { return formatarValor(); });
+}
+
+QCoro::Task<> CadastroNovoComplementoModel::formatarValor() {
+    m_valor->setText(registrationMoneyText(m_valor->text()));
+    co_return;
+}
+
+bool CadastroNovoComplementoModel::validar() {
+    const QString erro = validateNomeComplemento(m_nome->text()).value_or(QString());
+    if (m_nomeErro != erro) {
+        m_nomeErro = erro;
+        Q_EMIT nomeErroChanged();
+    }
+    return erro.isEmpty();
+}
+
+void CadastroNovoComplementoModel::voltar() { m_form->voltar(); }
+
+void CadastroNovoComplementoModel::salvar() { detach(salvarAsync(), kComplementoFormTag); }
+
+QCoro::Task<> CadastroNovoComplementoModel::salvarAsync() {
+    if (!m_form->begin()) co_return;
+    QPointer<CadastroNovoComplementoModel> self(this);
+    // A value typed just before the press is saved as it shows once rewritten.
+    QCoro::Task<> flushing = m_debouncer.flush(valorKey);
+    co_await std::move(flushing);
+    if (!self) co_return;
+    QCoro::Task<bool> checking =
+        m_form->checkOnline(QStringLiteral("Erro de conexão"), QStringLiteral("Verifique a conexão do dispositivo."));
+    const bool online = co_await std::move(checking);
+    if (!self || !online) co_return;
+    if (!validar()) {
+        m_form->release();
+        co_return;
+    }
+    const QString tituloErro =
+        isEditing() ? QStringLiteral("Erro ao atualizar complemento") : QStringLiteral("Erro ao criar complemento");
+    if (isEditing() && complementoId().isEmpty()) {
+        // Without an id the PATCH would go to the collection itself.
+        QCoro::Task<> sheet = m_form->fail(tituloErro, QStringLiteral("Complemento sem identificador."));
+        co_await std::move(sheet);
+        co_return;
+    }
+    QCoro::Task<ApiCallResponse> sending = enviar();
+    const ApiCallResponse response = co_await std::move(sending);
+    if (!self) co_return;
+    if (response.succeeded()) {
+        m_form->saved();
+        co_return;
+    }
+    LogService::w(
+        QStringLiteral("(%1): %2: status %3").arg(kComplementoFormTag, tituloErro).arg(response.statusCode()));
+    QString mensagem = apiErrorMessage(response);
+    // The create's own fallback text, as the back office's operators know it.
+    if (!isEditing() && mensagem.isEmpty()) mensagem = QStringLiteral("Erro ao criar produto");
+    QCoro::Task<> sheet = m_form->fail(tituloErro, mensagem);
+    co_await std::move(sheet);
+}
+
+QCoro::Task<ApiCallResponse> CadastroNovoComplementoModel::enviar() {
+    const ComplementoProdutoGroup &calls =
+        m_services.complementos ? m_services.complementos() : ComplementoProdutoGroup::instance();
+    // Sent whatever "Modifica valor" shows: a value typed and then switched off still goes, with "nenhum".
+    const double valor = registrationMoneyValue(m_valor->text()).value_or(0.0);
+    const QString tipo = m_tipoImpactoPreco.isEmpty() ? kImpactoNenhum : m_tipoImpactoPreco;
+    if (isEditing()) {
+        UpdateComplementoCall::Args args{.id = complementoId(),
+                                         .nome = m_nome->text(),
+                                         .descricao = m_descricao->text(),
+                                         .tipoImpacatoPreco = tipo,
+                                         .valor = valor,
+                                         .ativo = m_status,
+                                         .authToken = m_form->authToken(),
+                                         .baseurl = m_services.backOfficeUrl};
+        return calls.updateComplementoCall.call(std::move(args));
+    }
+    CreateComplementoCall::Args args{.nome = m_nome->text(),
+                                     .descricao = m_descricao->text(),
+                                     .tipoImpacatoPreco = tipo,
+                                     .valor = valor,
+                                     .ativo = m_status,
+                                     .authToken = m_form->authToken(),
+                                     .baseurl = m_services.backOfficeUrl};
+    return calls.createComplementoCall.call(std::move(args));
+}
+
+} // namespace pdv

@@ -1,0 +1,212 @@
+#include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
+
+#include "backend/api_requests/api_call_results.h"
+#include "backend/api_requests/api_calls.h"
+#include "components/cadastro_form_frame/cadastro_form_frame.h"
+#include "core/pdv_application/actions/registry_list_actions.h"
+#include "shared/async/detach.h"
+#include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
+
+#include <QPointer>
+
+namespace pdv {
+
+namespace {
+
+const QString kUsuarioFormTag = QStringLiteral("CADASTRO_USUARIO");
+constexpr double kUsuarioSheetHeight = 130;
+constexpr qsizetype kNomeUsuarioMax = 20;
+constexpr qsizetype kSenhaUsuarioDigitos = 4;
+
+bool pinSoDeDigitos(const QString &texto) {
+    for (const QChar c : texto) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> validateNomeUsuario(const QString &nome) {
+    if (nome.isEmpty()) return QStringLiteral("Nome do usuário é obrigatório");
+    if (nome.toUcs4().size() > kNomeUsuarioMax) return QStringLiteral("Nome deve conter no máximo 20 caracteres");
+    return std::nullopt;
+}
+
+std::optional<QString> validateSenhaUsuario(const QString &senha, bool isEditing) {
+    if (senha.isEmpty()) {
+        if (isEditing) return std::nullopt;
+        return QStringLiteral("Senha é obrigatória");
+    }
+    if (senha.size() != kSenhaUsuarioDigitos || !pinSoDeDigitos(senha)) return QStringLiteral("A senha deve conter 4 números");
+    return std::nullopt;
+}
+
+CadastrarNovoUsuarioModel::CadastrarNovoUsuarioModel(Router &router, ScreenServices services,
+                                                     CadastrarNovoUsuarioParams params, QObject *parent)
+    : PageModel(parent), m_services(std::move(services)), m_params(std::move(params)),
+      m_form(new CadastroFormFrame(router, m_services, m_params.usuarioPdv, m_params.usuarioPdvAcesso,
+                                   {QStringLiteral("CadastroUsuarios"), kUsuarioFormTag, kUsuarioSheetHeight}, this)),
+      m_nome(new TextFieldController(TextCapitalization::sentences, this)),
+      m_numero(new TextFieldController(TextCapitalization::none, this)),
+      m_senha(new TextFieldController(TextCapitalization::none, this)),
+      m_perfilHolder(nullptr) {
+    QVariant perfilInicial;
+    if (const OptionalUsuario &u = m_params.fromEdition) {
+        // Shown as stored: the capitalisation and the mask act only on what the operator types.
+        m_nome->setStoredText(u->nome());
+        m_numero->setStoredText(u->telefone());
+    }
+    if (isEditing()) {
+        m_status = m_params.fromEdition && m_params.fromEdition->ativo();
+        perfilInicial = m_params.fromEdition ? m_params.fromEdition->perfilPdv().id() : QString();
+    }
+    m_perfilHolder = new FormFieldController(perfilInicial, this);
+    connect(m_form, &CadastroFormFrame::salvandoChanged, this, &CadastrarNovoUsuarioModel::salvandoChanged);
+    connect(m_nome, &TextFieldController::textChanged, this, &CadastrarNovoUsuarioModel::nomeChanged);
+}
+
+CadastrarNovoUsuarioModel::~CadastrarNovoUsuarioModel() = default;
+
+QString CadastrarNovoUsuarioModel::titulo() const {
+    return isEditing() ? QStringLiteral("Editar Usuário") : QStringLiteral("Cadastrar Novo Usuário");
+}
+
+bool CadastrarNovoUsuarioModel::salvando() const { return m_form->salvando(); }
+
+std::optional<bool> CadastrarNovoUsuarioModel::onlineAoSalvar() const { return m_form->onlineAoSalvar(); }
+
+QString CadastrarNovoUsuarioModel::nomeCabecalho() const {
+    const QString nome = m_nome->text();
+    return nome.isEmpty() ? QStringLiteral("Novo usuário") : nome;
+}
+
+std::optional<QString> CadastrarNovoUsuarioModel::perfilEscolhido() const {
+    const QVariant value = m_perfilHolder->value();
+    if (value.isNull() || !value.isValid()) return std::nullopt;
+    return value.toString();
+}
+
+QString CadastrarNovoUsuarioModel::usuarioId() const {
+    return m_params.fromEdition ? m_params.fromEdition->id() : QString();
+}
+
+void CadastrarNovoUsuarioModel::setStatusValue(bool value) {
+    if (m_status == value) return;
+    m_status = value;
+    Q_EMIT statusValueChanged();
+}
+
+void CadastrarNovoUsuarioModel::setSenhaVisibility(bool value) {
+    if (m_senhaVisibility == value) return;
+    m_senhaVisibility = value;
+    Q_EMIT senhaVisibilityChanged();
+}
+
+void CadastrarNovoUsuarioModel::start() {
+    if (m_started) return;
+    m_started = true;
+    detach(carregarPerfis(), kUsuarioFormTag);
+}
+
+QCoro::Task<> CadastrarNovoUsuarioModel::carregarPerfis() {
+    QPointer<CadastrarNovoUsuarioModel> self(this);
+    std::optional<std::vector<PerfilPdvEntityStruct>> perfis;
+    QString falha;
+    try {
+        QCoro::Task<std::vector<PerfilPdvEntityStruct>> lendo = perfisPdvListAction(m_services.databases);
+        perfis = co_await std::move(lendo);
+    } catch (const std::exception &e) {
+        falha = errorText(e);
+    }
+    if (!self) co_return;
+    if (!perfis) {
+        // The drop-down stays empty and the rest of the form works; the operator learns why.
+        LogService::w(QStringLiteral("(%1): perfis não carregados: %2").arg(kUsuarioFormTag, falha));
+        QCoro::Task<> sheet = m_form->showSheet(QStringLiteral("Erro ao carregar os perfis"), falha);
+        co_await std::move(sheet);
+        co_return;
+    }
+    m_perfilIds.clear();
+    m_perfilRoles.clear();
+    for (const PerfilPdvEntityStruct &perfil : *perfis) {
+        m_perfilIds << perfil.id();
+        m_perfilRoles << perfil.role();
+    }
+    Q_EMIT perfisChanged();
+}
+
+bool CadastrarNovoUsuarioModel::validar() {
+    const QString nomeErro = validateNomeUsuario(m_nome->text()).value_or(QString());
+    const QString senhaErro = validateSenhaUsuario(m_senha->text(), isEditing()).value_or(QString());
+    if (m_nomeErro != nomeErro || m_senhaErro != senhaErro) {
+        m_nomeErro = nomeErro;
+        m_senhaErro = senhaErro;
+        Q_EMIT errosChanged();
+    }
+    return nomeErro.isEmpty() && senhaErro.isEmpty();
+}
+
+void CadastrarNovoUsuarioModel::voltar() { m_form->voltar(); }
+
+void CadastrarNovoUsuarioModel::salvar() { detach(salvarAsync(), kUsuarioFormTag); }
+
+QCoro::Task<> CadastrarNovoUsuarioModel::salvarAsync() {
+    if (!m_form->begin()) co_return;
+    QPointer<CadastrarNovoUsuarioModel> self(this);
+    QCoro::Task<bool> checking =
+        m_form->checkOnline(QStringLiteral("Erro de conexão"), QStringLiteral("Verifique a conexão com a internet"));
+    const bool online = co_await std::move(checking);
+    if (!self || !online) co_return;
+    if (!validar()) {
+        m_form->release();
+        co_return;
+    }
+    if (isEditing() && usuarioId().isEmpty()) {
+        // Without an id the PATCH would go to the collection itself.
+        m_form->release();
+        Q_EMIT falhaAoSalvar(QStringLiteral("Usuário sem identificador."));
+        co_return;
+    }
+    QCoro::Task<ApiCallResponse> sending = enviar();
+    const ApiCallResponse response = co_await std::move(sending);
+    if (!self) co_return;
+    if (response.succeeded()) {
+        m_form->saved();
+        co_return;
+    }
+    // The status only: the request carried the PIN.
+    LogService::w(QStringLiteral("(%1): usuário não salvo: status %2").arg(kUsuarioFormTag).arg(response.statusCode()));
+    QString mensagem = apiErrorMessage(response);
+    if (mensagem.isEmpty()) mensagem = QStringLiteral("Não foi possível salvar o usuário.");
+    m_form->release();
+    Q_EMIT falhaAoSalvar(mensagem);
+}
+
+QCoro::Task<ApiCallResponse> CadastrarNovoUsuarioModel::enviar() {
+    const UsuarioPdvGroup &calls = m_services.usuariosPdv ? m_services.usuariosPdv() : UsuarioPdvGroup::instance();
+    // Empty texts are dropped on the way: an edit with the PIN left empty keeps the stored one, and a user
+    // without a profile or telephone goes without them.
+    if (isEditing()) {
+        UpdateUsuarioPdvCall::Args args{.id = usuarioId(),
+                                        .nome = m_nome->text(),
+                                        .password = m_senha->text(),
+                                        .perfilPdvId = perfilEscolhido().value_or(QString()),
+                                        .telefone = m_numero->text(),
+                                        .ativo = m_status,
+                                        .authToken = m_form->authToken(),
+                                        .baseurl = m_services.backOfficeUrl};
+        return calls.updateUsuarioPdvCall.call(std::move(args));
+    }
+    CreateUsuarioPdvCall::Args args{.nome = m_nome->text(),
+                                    .password = m_senha->text(),
+                                    .perfilPdvId = perfilEscolhido().value_or(QString()),
+                                    .telefone = m_numero->text(),
+                                    .ativo = m_status,
+                                    .authToken = m_form->authToken(),
+                                    .baseurl = m_services.backOfficeUrl};
+    return calls.createUsuarioPdvCall.call(std::move(args));
+}
+
+} // namespace pdv

@@ -1,0 +1,145 @@
+// The complement and user forms in a window, reached through their routes: typed into as the operator
+// does (the value as cents, the telephone and PIN through their masks), the profile chosen from the local
+// tables, and saved back to their lists; a refused user save shows the red bar and keeps the form.
+#include "app_kit/nav/stack_router.h"
+#include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
+#include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
+#include "ui/theme/mdi_font.h"
+#include "ui/ui_window.h"
+#include "unit/pages/cadastros/cadastro_forms_fixture.h"
+
+#include <QQmlComponent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using test::FakeHttpServer;
+
+class CadastroFormsPages : public test::CadastroFormsScreens {
+public:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(1366, 1400);
+        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
+                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
+        stack = qobject_cast<QQuickItem *>(m_stack.get());
+        ASSERT_NE(stack, nullptr);
+        for (const char *file : {"complementos/CadastroNovoComplementoWidget.qml", "usuarios/CadastrarNovoUsuarioWidget.qml"}) {
+            QQmlComponent page(&ui.host.engine(),
+                               QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/") + QLatin1String(file)));
+            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
+        }
+        router->setScreenServices(&services);
+        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+    }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+
+    void settle() const {
+        test::drainEvents();
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        test::drainEvents();
+    }
+    QString text(const char *name) const { return ui.textOf(name); }
+    /// Turns the event loop, virtual time included, until the condition holds.
+    bool until(const std::function<bool()> &condition) {
+        return QTest::qWaitFor([&] {
+            time.advance(std::chrono::milliseconds(50));
+            return condition();
+        }, 5000);
+    }
+    /// The text of a registration field's input, as shown.
+    QString inputText(const char *name) const {
+        QQuickItem *field = ui.find(QLatin1String(name));
+        QObject *input = field ? field->property("input").value<QObject *>() : nullptr;
+        return input ? input->property("text").toString() : QString();
+    }
+    Router::QueryParameters novo() const {
+        return {{QStringLiteral("isEditing"), QStringLiteral("false")},
+                {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(comoParametro(test::kAdmin))}};
+    }
+
+    test::UiWindow ui;
+    std::unique_ptr<QObject> m_stack;
+    QQuickItem *stack = nullptr;
+    std::unique_ptr<StackRouter> router = createRouter();
+};
+
+TEST_F(CadastroFormsPages, aComplementIsNamedPricedAsCentsTurnedToADecreaseAndSaved) {
+    router->goNamed(QStringLiteral("CadastroNovoComplemento"), novo());
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroNovoComplemento"));
+    EXPECT_EQ(text("formTitulo"), QStringLiteral("Cadastrar Novo Complemento"));
+    EXPECT_EQ(ui.find(QStringLiteral("valorBloco")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("valorCabecalho")), nullptr);
+
+    ui.typeInto("nomeField", QStringLiteral("Bacon"));
+    EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("Bacon"));
+    ui.tapNamed("modificaValorSwitch");
+    ASSERT_NE(ui.waitFor("valorBloco"), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("badgeSinal"))->property("color").value<QColor>(), QColor(0x14, 0xAE, 0x5C));
+    ui.typeInto("valorField", QStringLiteral("1234"));
+    ASSERT_TRUE(until([&] { return text("valorField") == QStringLiteral("12.34"); }));
+    EXPECT_EQ(text("valorCabecalho"), QStringLiteral("12.34"));
+    ui.tapNamed("impactoBotao");
+    EXPECT_EQ(ui.find(QStringLiteral("badgeSinal"))->property("color").value<QColor>(), QColor(0xC3, 0x48, 0x48));
+    EXPECT_EQ(ui.find(QStringLiteral("impactoBotaoSinal"))->property("text").toString(), MdiFont::glyph(QStringLiteral("minus")));
+
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(until([&] { return router->currentRouteName() == QStringLiteral("CadastroComplementos"); }));
+    ASSERT_EQ(writes(), QStringList{QStringLiteral("POST /api/v1/cardapio/complementos-produto")});
+    EXPECT_EQ(bodyOf(server.requests[0]),
+              nlohmann::json::parse(R"({"nome":"Bacon","valor":12.34,"ativo":false,"tipoImpactoPreco":"diminui"})"));
+    EXPECT_TRUE(notifier.sheets.isEmpty());
+    settle();
+}
+
+TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfterARefusal) {
+    saveReply = {422, R"({"message":"Senha já usada por outro usuário"})"};
+    router->goNamed(QStringLiteral("CadastrarNovoUsuario"), novo());
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoUsuario"));
+    EXPECT_EQ(text("formTitulo"), QStringLiteral("Cadastrar Novo Usuário"));
+    EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("Novo usuário"));
+    EXPECT_EQ(ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(), QColor(0x14, 0xAE, 0x5C));
+
+    ui.typeInto("nomeField", QStringLiteral("joão"));
+    EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("João"));
+    ui.typeInto("numeroField", QStringLiteral("119876543219"));
+    EXPECT_EQ(inputText("numeroField"), QStringLiteral("(11) 9 8765-4321"));
+    // The profiles arrive after the first frame; the drop-down's own menu is its concern.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return ui.find(QStringLiteral("perfilDropDown"))->property("options").toStringList().contains(
+            QStringLiteral("p-cozinha"));
+    }, 5000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("perfilDropDown")), "select",
+                                          Q_ARG(QString, QStringLiteral("p-cozinha"))));
+    ui.typeInto("senhaField", QStringLiteral("12a345"));
+    QObject *senha = ui.find(QStringLiteral("senhaField"))->property("input").value<QObject *>();
+    ASSERT_NE(senha, nullptr);
+    EXPECT_EQ(senha->property("text").toString(), QStringLiteral("1234"));
+    EXPECT_EQ(senha->property("echoMode").toInt(), 2);   // TextInput.Password
+    ui.tapNamed("senhaVisibilityButton");
+    EXPECT_EQ(senha->property("echoMode").toInt(), 0);   // TextInput.Normal
+    ui.tapNamed("statusSwitch");
+    EXPECT_EQ(ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(), QColor(0x57, 0x63, 0x6C));
+
+    ui.tapNamed("salvarButton");
+    ASSERT_NE(ui.waitFor("snackBar"), nullptr);
+    EXPECT_EQ(text("snackBarTexto"), QStringLiteral("Senha já usada por outro usuário"));
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoUsuario"));
+
+    saveReply = {201, R"({"id":"u-joao"})"};
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(until([&] { return router->currentRouteName() == QStringLiteral("CadastroUsuarios"); }));
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(bodyOf(server.requests[1]), nlohmann::json::parse(R"({"nome":"João","ativo":false,"password":"1234",
+        "perfilPdvId":"p-cozinha","telefone":"(11) 9 8765-4321"})"));
+    settle();
+}
+
+} // namespace
+} // namespace pdv
