@@ -16,6 +16,15 @@
 namespace pdv::test {
 namespace {
 
+/// The visible item under `item` whose text is `text`.
+QQuickItem *balcaoItemByText(QQuickItem *item, const QString &text) {
+    if (item->isVisible() && item->property("text").toString() == text) return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = balcaoItemByText(child, text)) return found;
+    }
+    return nullptr;
+}
+
 TEST(ManualPriceParse, spacesAndCommasAreReadAndNothingElseIsGuessed) {
     const std::vector<std::pair<QString, std::optional<double>>> cases = {
         {QStringLiteral("24,90"), 24.9},     {QStringLiteral("24.90"), 24.9},  {QStringLiteral(" 1 0 "), 10},
@@ -113,8 +122,14 @@ TEST_F(VendaBalcaoWidgetTest, aTileLaunchesIntoTheNewCounterSale) {
     ASSERT_NE(ui.waitFor("navBarSales"), nullptr);
     EXPECT_EQ(model->titulo(), QStringLiteral("Balcão"));
 
-    runTask(model->onLancarProduto(edicao.produto(QStringLiteral("p-coca"))));
+    QQuickItem *coca = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (coca = balcaoItemByText(ui.window->contentItem(), QStringLiteral("Coca"))); },
+                                3000));
+    QTest::qWait(300);
+    ui.tap(coca);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 1; }, 3000));
+    // The launch's scroll waits for the list to settle.
+    avanca(std::chrono::milliseconds(200));
     EXPECT_EQ(nomesLancados(*model), QStringList{QStringLiteral("Coca 1x12.5")});
 }
 
