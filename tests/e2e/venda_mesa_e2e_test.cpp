@@ -1,8 +1,8 @@
 // The table-sale screen end to end with table sharing on: a second terminal posts a table with two lines to
 // the loopback back office's table-sharing server; this terminal (its own synced app.db, its real router
-// over a real window) opens it on "VendaMesa", launches a third line by a tap on a tile, saves it (the back office holds the save and the lock is
-// released by the job engine), reopens it and goes to payment, and cancels it with the manager's password
-// and a reason, which closes it on the back office.
+// over a real window) opens it on "VendaMesa", launches a third line by a tap on a tile, saves it (the back
+// office holds the save and the lock is released by the job engine), reopens it and goes to payment, and
+// cancels it with the manager's password and a reason, which closes it on the back office.
 #include "app_kit/actions/mesa_on_open_existent_mesa.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/route_pages.h"
