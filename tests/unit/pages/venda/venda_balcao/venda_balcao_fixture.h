@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QWindow>
 
+#include <stdexcept>
+
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -39,9 +41,7 @@ protected:
         c.hasNewItemsToSave = [this](VendaEntityStruct) { return temNovos(this); };
         c.upsertVenda = [this](VendaEntityStruct v) { return guarda(this, std::move(v)); };
         c.cancel.authorize = [](const UsuarioPdvEntity &u) { return u.ativo && u.perfilPdv.cancelarVenda; };
-        c.cancel.authorizeByPassword = [](QString) -> QCoro::Task<UsuarioPdvEntity> {
-            throw PermissionError(QStringLiteral("Senha incorreta"));
-        };
+        c.cancel.authorizeByPassword = [](QString) { return semSenha(); };
         c.cancel.vendaCancelVenda = [this](VendaEntityStruct v, UsuarioPdvEntityStruct u, std::optional<QString>) {
             return cancela(this, std::move(v), std::move(u));
         };
@@ -107,11 +107,15 @@ protected:
 
     static QCoro::Task<std::vector<GrupoProdutoEntityStruct>> gruposDoCardapio(VendaBalcaoFixture *f) {
         f->chamadas << QStringLiteral("grupos");
-        if (f->falhaGrupos) throw PdvError(QStringLiteral("cardápio ilegível"));
+        if (f->falhaGrupos) throw std::runtime_error("cardápio ilegível");
         QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listing =
             grupoProdutosListAction(f->edicao.databases, QString(), true, true);
         std::vector<GrupoProdutoEntityStruct> grupos = co_await std::move(listing);
         co_return grupos;
+    }
+    static QCoro::Task<UsuarioPdvEntity> semSenha() {
+        throw PermissionError(QStringLiteral("Senha incorreta"));
+        co_return UsuarioPdvEntity{};
     }
     static QCoro::Task<TryModifyVendaOutputStruct> recupera(VendaBalcaoFixture *f) {
         f->chamadas << QStringLiteral("recuperar");

@@ -132,6 +132,7 @@ public:
     }
     static QCoro::Task<std::optional<VendaEntityStruct>> dialogoDoItem(VendaEditDoubles *f, VendaEntityStruct v,
                                                                        ProdutoLancadoEntityStruct linha) {
+        (void)v;
         f->mostrados << QStringLiteral("item:") + linha.id();
         co_return std::optional<VendaEntityStruct>();
     }
