@@ -119,18 +119,16 @@ protected:
     }
     static QCoro::Task<TryModifyVendaOutputStruct> recupera(VendaBalcaoFixture *f) {
         f->chamadas << QStringLiteral("recuperar");
-        TryModifyVendaOutputStruct out;
-        out.setSuccess(!f->falhaRecuperar);
-        out.setMessage(f->falhaRecuperar ? QStringLiteral("banco indisponível") : QString());
-        if (f->guardada) out.setVenda(*f->guardada);
+        TryModifyVendaOutputStruct out(!f->falhaRecuperar,
+                                       f->falhaRecuperar ? QStringLiteral("banco indisponível") : QString(), f->guardada);
         co_return out;
     }
     static QCoro::Task<TryModifyVendaOutputStruct> cria(VendaBalcaoFixture *f, UsuarioPdvEntityStruct u) {
         f->chamadas << QStringLiteral("criar:") + u.nome();
-        TryModifyVendaOutputStruct out;
-        out.setSuccess(!f->falhaCriar);
-        if (f->falhaCriar) out.setMessage(QStringLiteral("Terminal sem empresa"));
-        else out.setVenda(vendaBalcaoCom({}));
+        std::optional<VendaEntityStruct> nova;
+        if (!f->falhaCriar) nova = vendaBalcaoCom({});
+        TryModifyVendaOutputStruct out(!f->falhaCriar,
+                                       f->falhaCriar ? QStringLiteral("Terminal sem empresa") : QString(), nova);
         co_return out;
     }
     static QCoro::Task<bool> temNovos(VendaBalcaoFixture *f) {
