@@ -126,7 +126,10 @@ protected:
     static QCoro::Task<TryModifyVendaOutputStruct> cria(VendaBalcaoFixture *f, UsuarioPdvEntityStruct u) {
         f->chamadas << QStringLiteral("criar:") + u.nome();
         std::optional<VendaEntityStruct> nova;
-        if (!f->falhaCriar) nova = vendaBalcaoCom({});
+        if (!f->falhaCriar) {
+            nova = vendaBalcaoCom({});
+            nova->setUltimoResponsavel(u);
+        }
         TryModifyVendaOutputStruct out(!f->falhaCriar,
                                        f->falhaCriar ? QStringLiteral("Terminal sem empresa") : QString(), nova);
         co_return out;
