@@ -67,6 +67,7 @@ TEST_F(VendaBalcaoEndToEnd, aCounterSaleLaunchedByTapSearchAndScannerIsPaidAndSt
         return ui.textOf("produtoNome0") == QStringLiteral("Comida por quilo") && !ui.find(QStringLiteral("produtoRow1"));
     }, 5000)) << ui.textOf("produtoNome0").toStdString();
     ui.tapNamed("produtoRow0");
+    passa(100ms);   // the search shows the chosen row before it hands the product over
     ASSERT_NE(ui.waitFor("precoField"), nullptr);
     EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("69.90"));
     ui.typeInto("precoField", QStringLiteral("24,90"));
