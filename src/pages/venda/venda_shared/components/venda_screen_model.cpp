@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <chrono>
 
@@ -366,7 +367,8 @@ void VendaScreenModel::startKeyboardReader() {
 }
 
 bool VendaScreenModel::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
+    // A key reaches the window first and then each item on its way: only the window's delivery counts.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)) {
         if (const std::optional<QString> code = m_reader.processKeyEvent(*static_cast<QKeyEvent *>(event)))
             detach(processKeyboardScan(*code), kVendaTag);
     }
