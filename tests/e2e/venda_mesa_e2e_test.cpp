@@ -1,8 +1,8 @@
 // The table-sale screen end to end with table sharing on: a second terminal posts a table with two lines to
 // the loopback back office's table-sharing server; this terminal (its own synced app.db, its real router
-// over a real window) opens it on "VendaMesa", saves it (the back office holds the save and the lock is
-// released by the job engine), reopens it and goes to payment, and cancels it with the manager's password
-// and a reason, which closes it on the back office.
+// over a real window) opens it on "VendaMesa", launches a third line by a tap on a tile, saves it (the back
+// office holds the save and the lock is released by the job engine), reopens it and goes to payment, and
+// cancels it with the manager's password and a reason, which closes it on the back office.
 #include "app_kit/actions/mesa_on_open_existent_mesa.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/route_pages.h"
@@ -163,7 +163,7 @@ protected:
     }
 
     /// Locks the table for the user, as the open-tables list does, and opens it on the table screen.
-    void abreDaLista(const QString &mesaId, const UsuarioPdvEntity &usuario) {
+    void abreDaLista(const QString &mesaId, const UsuarioPdvEntity &usuario, int linhas = 2) {
         const VendaActionsContext contexto{dbs, clock};
         const TryBaseOutputStruct aberta = test::runTask(mesaOnOpenExistentMesa(contexto, mesaId, usuario.toStruct()));
         ASSERT_TRUE(aberta.success()) << aberta.message().toStdString();
@@ -175,7 +175,7 @@ protected:
                         {}, NavigationMode::Replace);
         settle();
         ASSERT_EQ(router->currentRouteName(), QStringLiteral("VendaMesa"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return tela() && tela()->mesaReady() && tela()->lancados()->rowCount() == 2; },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela() && tela()->mesaReady() && tela()->lancados()->rowCount() == linhas; },
                                     15'000))
             << "a mesa não ficou pronta";
     }
@@ -236,9 +236,15 @@ TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelle
     test::drainEvents();
     ASSERT_TRUE(TovraAppState::compartilharMesas());
 
-    // Opened from the list: its two lines; "Salvar" stores it and the lock goes.
+    // Opened from the list: its two lines, and a third launched by a tap on a tile; "Salvar" stores it and the
+    // lock goes.
     abreDaLista(mesaId, bruno);
     EXPECT_TRUE(noResumo(mesaId).value(QStringLiteral("bloqueada")).toBool());
+    QQuickItem *cafe = esperaTexto(QStringLiteral("Café expresso"));
+    ASSERT_NE(cafe, nullptr);
+    QTest::qWait(300);
+    ui.tap(cafe);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return tela()->lancados()->rowCount() == 3; }, 10'000));
     const qsizetype salvasAntes = backOffice->logOf(QStringLiteral("POST ") + kMesasRemotas).size();
     QQuickItem *salvar = esperaTexto(QStringLiteral("Salvar"));
     ASSERT_NE(salvar, nullptr);
@@ -250,8 +256,8 @@ TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelle
     EXPECT_TRUE(test::waitUntil([&] { return !noResumo(mesaId).value(QStringLiteral("bloqueada")).toBool(); }, 20'000))
         << "a mesa continua bloqueada";
 
-    // Reopened: the round button goes to payment with the table.
-    abreDaLista(mesaId, bruno);
+    // Reopened with the three lines: the round button goes to payment with the table.
+    abreDaLista(mesaId, bruno, 3);
     QQuickItem *pagar = mesaE2eFind(stack, QStringLiteral("centerButton"), false);
     ASSERT_NE(pagar, nullptr);
     ui.tap(pagar);

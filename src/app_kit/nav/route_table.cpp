@@ -39,6 +39,7 @@
 #include "pages/usar_futuramente/impressora_com_configuracoes/impressora_com_configuracoes_model.h"
 #include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
+#include "pages/venda/venda_balcao/venda_balcao_model.h"
 #include "pages/venda/venda_mesa/venda_mesa_model.h"
 #include "pages/usar_futuramente/manutencao/manutencao_model.h"
 #include "pages/usar_futuramente/vendas/vendas_model.h"
@@ -403,10 +404,15 @@ std::vector<FFRoute> createRoutes() {
                          [](Router &router, const ScreenServices &s, UsuarioPdvParams params) {
                              return std::make_unique<AbrirMesasModel>(abrirMesasServices(router, s), std::move(params));
                          }));
-    r.push_back(route(u"VendaBalcao"_s, u"/vendaBalcao"_s, u"VendaBalcaoWidget"_s, [](P p) {
-        return VendaBalcaoParams{usuario(p, u"usuarioPdv"_s), venda(p, u"existentVendaContext"_s),
-                                 flag(p, u"existentVenda"_s)};
-    }));
+    r.push_back(serviced(
+        u"VendaBalcao"_s, u"/vendaBalcao"_s, u"VendaBalcaoWidget"_s, u"pages/venda/venda_balcao/VendaBalcaoWidget.qml"_s,
+        [](P p) {
+            return VendaBalcaoParams{usuario(p, u"usuarioPdv"_s), venda(p, u"existentVendaContext"_s),
+                                     flag(p, u"existentVenda"_s)};
+        },
+        [](Router &router, const ScreenServices &s, VendaBalcaoParams params) {
+            return makeVendaBalcaoModel(router, s, std::move(params));
+        }));
     // mesaNumber is accepted in the location and not read: the title comes from the sale.
     r.push_back(serviced(
         u"VendaMesa"_s, u"/vendaMesa"_s, u"VendaMesaWidget"_s, u"pages/venda/venda_mesa/VendaMesaWidget.qml"_s,

@@ -18,6 +18,7 @@
 #include "pages/venda/sales_widgets/product_inventory/product_inventory_model.h"
 #include "pages/venda/sales_widgets/search_client/search_client_model.h"
 #include "pages/venda/venda_mesa/venda_mesa_model.h"
+#include "pages/venda/venda_shared/components/venda_edit_calls.h"
 #include "ui/dialogs/model_dialog.h"
 #include "ui/overlays/notifier.h"
 
@@ -105,10 +106,11 @@ std::unique_ptr<VendaMesaModel> makeVendaMesaModel(Router &router, const ScreenS
         s.scheduler,
         [clientes](VendaEntityStruct venda) { return openSearchClient(clientes, std::move(venda)); },
         [&dialogs](ProdutoEntityStruct produto) { return openProductInventory(dialogs, std::move(produto)); },
-        false,
+        vendaLeitorHabilitado(),
         [&databases](QString grupoId) {
             return produtosListAction(databases, QString(), std::move(grupoId), true, std::nullopt);
         },
+        makeVendaEditCalls(s),
     };
     const ContaVendaServices conta = contaVendaServices(s);
     VendaMesaServices services{std::move(screen),

@@ -1,6 +1,7 @@
 #include "pages/venda/venda_mesa/venda_mesa_model.h"
 
 #include "app_kit/app_router.h"
+#include "pages/venda/venda_shared/helpers/venda_cancel_flow.h"
 #include "backend/schema/util/param_serialization.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
@@ -9,9 +10,6 @@
 #include "ui/gate/protected_gate.h"
 #include "ui/overlays/notifier.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QPointer>
 
 #include <exception>
@@ -55,8 +53,7 @@ QCoro::Task<> sairSemSalvar(std::function<QCoro::Task<>(VendaEntityStruct)> back
 
 VendaMesaModel::VendaMesaModel(VendaMesaServices services, VendaMesaParams params, QObject *parent)
     : VendaScreenModel(services.screen, parent), m_services(std::move(services)), m_params(std::move(params)),
-      m_navBar(new NavBarSalesModel(m_services.menu, m_services.openConta, this)),
-      m_reader(m_services.screen.scheduler) {
+      m_navBar(new NavBarSalesModel(m_services.menu, m_services.openConta, this)) {
     QPointer<VendaMesaModel> self(this);
     NavBarSalesHost host;
     host.onVendaIdentificada = [self](VendaEntityStruct venda) {
@@ -69,14 +66,14 @@ VendaMesaModel::VendaMesaModel(VendaMesaServices services, VendaMesaParams param
         if (self) self->showMesaSyncingMessage();
     };
     m_navBar->setHost(std::move(host));
+    // Every way the sale changes (edits, sheets, the load) reaches the bar, which works on its own copy.
+    connect(this, &VendaScreenModel::vendaChanged, m_navBar, [this] { m_navBar->setVenda(venda()); });
     setNavBarModel(m_navBar);
 }
 
 VendaMesaModel::~VendaMesaModel() {
-    if (m_keyHookInstalled && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     cancelWatch();
     cancelTimers();
-    m_reader.disposeBarcodeReader();
 }
 
 void VendaMesaModel::start() { detach(startAsync(), kVendaMesaTag); }
@@ -84,10 +81,7 @@ void VendaMesaModel::start() { detach(startAsync(), kVendaMesaTag); }
 QCoro::Task<> VendaMesaModel::startAsync() {
     if (m_started) co_return;
     m_started = true;
-    if (QCoreApplication::instance()) {
-        QCoreApplication::instance()->installEventFilter(this);
-        m_keyHookInstalled = true;
-    }
+    startKeyboardReader();
     setLoading(true);
     detach(loadGrupos(), kVendaMesaTag);
     detach(loadMesaWithCache(), kVendaMesaTag);
@@ -238,8 +232,12 @@ void VendaMesaModel::setSyncingHint(bool shown) {
 void VendaMesaModel::setVendaContext(std::optional<VendaEntityStruct> venda) {
     if (venda && m_params.usuarioPdv && !m_params.usuarioPdv->id().isEmpty())
         venda->setUltimoResponsavel(*m_params.usuarioPdv);
-    m_navBar->setVenda(venda);
     setVenda(std::move(venda));
+}
+
+void VendaMesaModel::showCameraScannerError(const QString &error) {
+    LogService::e(QStringLiteral("Erro no scanner de câmera (Mesa): ") + error);
+    VendaScreenModel::showCameraScannerError(error);
 }
 
 void VendaMesaModel::onActionFinished(const VendaEntityStruct &venda) { setVendaContext(venda); }
@@ -283,46 +281,16 @@ QCoro::Task<> VendaMesaModel::onPaymentClicked() {
     co_return;
 }
 
-QCoro::Task<std::optional<QString>> VendaMesaModel::resolveMotivoCancelamentoVenda(UsuarioPdvEntity usuario) {
-    std::optional<QString> motivo;
-    if (usuario.perfilPdv.exigirMotivoCancelamento) {
-        QCoro::Task<std::optional<QString>> asking =
-            m_services.dialogs.cancelReason(QStringLiteral("Informe o motivo para cancelar a venda"),
-                                            QStringLiteral("O motivo será salvo no histórico da venda cancelada."),
-                                            QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
-        motivo = co_await std::move(asking);
-        co_return motivo;
-    }
-    QCoro::Task<std::optional<bool>> confirming = m_services.dialogs.confirm(
-        QStringLiteral("Tem certeza que deseja cancelar a venda?"), QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
-    const std::optional<bool> confirmado = co_await std::move(confirming);
-    if (confirmado && *confirmado) motivo = QString();
-    co_return motivo;
-}
-
 QCoro::Task<> VendaMesaModel::onCancelVenda() {
     if (!ensureReady() || !venda()) co_return;
     QPointer<VendaMesaModel> self(this);
-    const VendaEntityStruct atual = *venda();
-    UsuarioPdvEntity usuario =
-        UsuarioPdvEntity::fromStruct(atual.hasUltimoResponsavel() ? atual.ultimoResponsavel() : UsuarioPdvEntityStruct());
-    const bool autorizado = m_services.calls.authorize && m_services.calls.authorize(usuario);
-    if (!autorizado) {
-        PasswordInputRenderer renderer;
-        renderer.authorizeByPassword = m_services.calls.authorizeByPassword;
-        QCoro::Task<std::optional<UsuarioPdvEntity>> asking = m_services.prompter.renderModal(std::move(renderer));
-        const std::optional<UsuarioPdvEntity> digitado = co_await std::move(asking);
-        if (!self || !digitado) co_return;
-        usuario = *digitado;
-    }
-    QCoro::Task<std::optional<QString>> resolving = resolveMotivoCancelamentoVenda(usuario);
-    const std::optional<QString> motivo = co_await std::move(resolving);
-    if (!self || !motivo) co_return;
-    std::optional<QString> aceito;
-    if (!motivo->trimmed().isEmpty()) aceito = motivo->trimmed();
-    QCoro::Task<TryBaseOutputStruct> cancelling = m_services.calls.vendaCancelVenda(atual, usuario.toStruct(), aceito);
-    const TryBaseOutputStruct resultado = co_await std::move(cancelling);
-    if (!self) co_return;
+    const VendaCancelCalls cancel{m_services.calls.authorize, m_services.calls.authorizeByPassword,
+                                  m_services.calls.vendaCancelVenda};
+    QCoro::Task<std::optional<TryBaseOutputStruct>> cancelling =
+        cancelVendaComAutorizacao(m_services.dialogs, m_services.prompter, cancel, *venda());
+    const std::optional<TryBaseOutputStruct> talvez = co_await std::move(cancelling);
+    if (!self || !talvez) co_return;
+    const TryBaseOutputStruct &resultado = *talvez;
     if (!resultado.success()) {
         QCoro::Task<> sheet = m_services.notifier.notifyUntilClosed(resultado.message(),
                                                                     QStringLiteral("Erro ao cancelar venda"),
@@ -375,14 +343,6 @@ QCoro::Task<> VendaMesaModel::onNavigateBackAsync() {
         co_return;
     }
     if (!unsaved && self) backToMesas();
-}
-
-bool VendaMesaModel::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        if (const std::optional<QString> code = m_reader.processKeyEvent(*static_cast<QKeyEvent *>(event)))
-            Q_EMIT barcodeDetected(*code);
-    }
-    return VendaScreenModel::eventFilter(watched, event);
 }
 
 void VendaMesaModel::cancelWatch() { ++m_watchGeneration; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app_kit/barcode_hid_input.h"
 #include "app_kit/nav/route_pages.h"
 #include "backend/schema/structs/action_result_structs.h"
 #include "components/nav_bar_sales/nav_bar_sales_model.h"
@@ -99,7 +98,8 @@ public:
     void onActionFinished(const VendaEntityStruct &venda) override;
 
     /// The sale on the screen; the route's user becomes its last responsible.
-    void setVendaContext(std::optional<VendaEntityStruct> venda);
+    void setVendaContext(std::optional<VendaEntityStruct> venda) override;
+    void showCameraScannerError(const QString &error) override;
 
     [[nodiscard]] QCoro::Task<> loadGrupos();
     [[nodiscard]] QCoro::Task<> loadMesaWithCache();
@@ -108,13 +108,8 @@ public:
     [[nodiscard]] QCoro::Task<> onCancelVenda();
     [[nodiscard]] QCoro::Task<> onNavigateBackAsync();
 
-    /// Each hardware key while the screen lives; never consumes it.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     void syncingHintChanged();
-    /// A whole code read by the keyboard-wedge reader.
-    void barcodeDetected(const QString &code);
 
 private:
     void recomputeLoading();
@@ -124,7 +119,6 @@ private:
     void handleMesaAuthoritativeFailure(const QString &message);
     [[nodiscard]] QCoro::Task<> showMesaFailure(QString message);
     [[nodiscard]] QCoro::Task<> runWatch(VendaMesaCalls::MesaWatch watch, quint64 generation);
-    [[nodiscard]] QCoro::Task<std::optional<QString>> resolveMotivoCancelamentoVenda(UsuarioPdvEntity usuario);
     void backToMesas();
     void cancelWatch();
     void cancelTimers();
@@ -132,11 +126,9 @@ private:
     VendaMesaServices m_services;
     VendaMesaParams m_params;
     NavBarSalesModel *m_navBar;
-    BarcodeHidInput m_reader;
     bool m_vendaShown = false;
     bool m_syncingHint = false;
     bool m_started = false;
-    bool m_keyHookInstalled = false;
     quint64 m_watchGeneration = 0;
     std::optional<Scheduler::TimerId> m_hintTimer;
     std::optional<Scheduler::TimerId> m_scrollTimer;

@@ -105,6 +105,7 @@ Item {
                 CameraScannerPanel {
                     panelWidth: VendaLayout.cameraPanelWidth(root._windowWidth)
                     onCodeRead: function (code, format) { root.pageModel.processCameraScan(code) }
+                    onCameraError: function (message) { root.pageModel.showCameraScannerError(message) }
                 }
             }
         }

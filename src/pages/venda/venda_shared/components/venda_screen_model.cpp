@@ -4,16 +4,52 @@
 #include "backend/schema/rules/validity_rules.h"
 #include "pages/venda/venda_shared/components/venda_layout_rules.h"
 #include "pages/venda/venda_shared/components/venda_screen_lists.h"
+#include "infrastructure/services/barcode/process_barcode_scan_use_case.h"
+#include "pages/venda/venda_shared/helpers/produto_lancado_modification_guard.h"
 #include "shared/async/detach.h"
+#include "shared/async/scheduler.h"
+#include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
+#include "ui/overlays/notifier.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include <chrono>
 
 namespace pdv {
 
-VendaScreenModel::VendaScreenModel(VendaScreenServices services, QObject *parent)
-    : PageModel(parent), m_services(std::move(services)), m_lancados(new ProdutoLancadoListModel(this)),
-      m_grupos(new VendaGrupoListModel(this)), m_produtos(new VendaProdutoListModel(this)),
-      m_searchResults(new VendaProdutoListModel(this)) {}
+namespace {
 
-VendaScreenModel::~VendaScreenModel() = default;
+using namespace std::chrono_literals;
+
+const QString kVendaTag = QStringLiteral("VENDA");
+// The lists settle before the scroll: the launched items after a launch, the screen after the search.
+constexpr std::chrono::milliseconds kScrollDelay = 200ms;
+constexpr std::chrono::milliseconds kAfterSearchDialog = 350ms;
+const QSet<int> kEanLengths{8, 13};
+
+// The search dialog's launches go through the screen, which may have gone while the dialog was open.
+QCoro::Task<> lancarPelaBusca(QPointer<VendaScreenModel> screen, ProdutoEntityStruct produto) {
+    if (!screen) co_return;
+    QCoro::Task<> launching = screen->onLancarProduto(std::move(produto));
+    co_await std::move(launching);
+}
+
+} // namespace
+
+VendaScreenModel::VendaScreenModel(VendaScreenServices services, QObject *parent)
+    : PageModel(parent), m_services(std::move(services)),
+      m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }),
+      m_lancados(new ProdutoLancadoListModel(this)), m_grupos(new VendaGrupoListModel(this)),
+      m_produtos(new VendaProdutoListModel(this)), m_searchResults(new VendaProdutoListModel(this)) {}
+
+VendaScreenModel::~VendaScreenModel() {
+    if (m_keyHookInstalled && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    m_reader.disposeBarcodeReader();
+}
 
 QString VendaScreenModel::titulo() const {
     if (!isMesa()) return QStringLiteral("Balcão");
@@ -118,27 +154,297 @@ void VendaScreenModel::setMesaReady(bool ready) {
     Q_EMIT mesaStateChanged();
 }
 
-QCoro::Task<> VendaScreenModel::onDoubleTapProdutoLancado(QString produtoId, ProdutoLancadoEntityStruct linha) {
-    (void)produtoId, (void)linha;
-    co_return;
-}
-
-QCoro::Task<> VendaScreenModel::onGrupoFechadoClicked(GrupoProdutoEntityStruct grupo) {
-    (void)grupo;
-    co_return;
-}
-
-QCoro::Task<> VendaScreenModel::onGrupoAbertoClicked(GrupoProdutoEntityStruct grupo) {
-    (void)grupo;
-    co_return;
+void VendaScreenModel::reportFailure(const QString &what, const std::exception_ptr &failure) {
+    LogService::e(QStringLiteral("(%1): %2").arg(kVendaTag, what), failure);
+    if (m_services.edit.notifier) m_services.edit.notifier->reportActionFailure(errorText(failure));
 }
 
 QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
-    (void)produto;
-    co_return;
+    const VendaEditCalls &edit = m_services.edit;
+    if (!ensureReady() || !m_venda || !edit.addProduto) co_return;
+    QPointer<VendaScreenModel> self(this);
+    const VendaEntityStruct atual = *m_venda;
+    const UsuarioPdvEntityStruct usuario = atual.hasUltimoResponsavel() ? atual.ultimoResponsavel() : UsuarioPdvEntityStruct();
+    std::optional<AddProdutoOutputStruct> lancado;
+    try {
+        QCoro::Task<AddProdutoOutputStruct> adding = edit.addProduto(atual, produto, usuario);
+        lancado = co_await std::move(adding);
+    } catch (...) {
+        // The action has logged it; the sale stays as it was.
+    }
+    if (!self || !lancado) co_return;
+    setVendaContext(lancado->venda());
+    ProdutoLancadoEntityStruct linha = lancado->produtoLancado();
+
+    if (produto.permiteAlterarPreco() && !linha.id().isEmpty() && edit.precoManual) {
+        QCoro::Task<std::optional<double>> asking = edit.precoManual(produto);
+        const std::optional<double> preco = co_await std::move(asking);
+        if (!self) co_return;
+        // Dismissed: the line keeps its menu price.
+        if (preco && edit.alteraPreco && m_venda) {
+            const VendaEntityStruct comLinha = *m_venda;
+            QCoro::Task<TryModifyVendaProdutoOutputStruct> pricing = edit.alteraPreco(comLinha, linha.id(), *preco);
+            const TryModifyVendaProdutoOutputStruct alterado = co_await std::move(pricing);
+            if (!self) co_return;
+            if (alterado.success() && alterado.hasVenda() && !alterado.venda().id().isEmpty()) {
+                setVendaContext(alterado.venda());
+                if (alterado.hasProdutoLancado()) linha = alterado.produtoLancado();
+            } else {
+                QCoro::Task<> sheet = showManualPriceError(alterado.message());
+                co_await std::move(sheet);
+                if (!self) co_return;
+            }
+        }
+    }
+    if (produto.abreComplementos()) {
+        QCoro::Task<> complementing = callComplements(produto.id(), linha);
+        co_await std::move(complementing);
+    }
 }
 
-QCoro::Task<> VendaScreenModel::scrollDownProdutosList() { co_return; }
+QCoro::Task<> VendaScreenModel::showManualPriceError(QString message) {
+    if (!m_services.edit.notifier) co_return;
+    QCoro::Task<> sheet = m_services.edit.notifier->notifyUntilClosed(
+        std::move(message), QStringLiteral("Erro ao alterar preço"), schema::TiposDeNotificacao::error, std::nullopt, 130);
+    co_await std::move(sheet);
+}
+
+QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancadoEntityStruct linha) {
+    const VendaEditCalls &edit = m_services.edit;
+    if (!m_venda || !edit.gruposComplementos || !edit.complementos) co_return;
+    QPointer<VendaScreenModel> self(this);
+    std::vector<GrupoComplementosEntityStruct> grupos;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::vector<GrupoComplementosEntityStruct>> listing = edit.gruposComplementos(std::move(produtoId));
+        grupos = co_await std::move(listing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        reportFailure(QStringLiteral("os grupos de complementos não carregaram"), failure);
+        co_return;
+    }
+    if (!m_venda) co_return;
+    const VendaEntityStruct atual = *m_venda;
+    QCoro::Task<std::optional<VendaEntityStruct>> sheet = edit.complementos(std::move(grupos), atual, std::move(linha));
+    std::optional<VendaEntityStruct> resultado = co_await std::move(sheet);
+    // The sheet worked on the sale as it stands: taken as it is, the route's user already applied.
+    if (self && resultado) setVenda(std::move(resultado));
+}
+
+void VendaScreenModel::onSearchProduct() { detach(onSearchProductAsync(), kVendaTag); }
+
+QCoro::Task<> VendaScreenModel::onSearchProductAsync() {
+    if (!ensureReady() || !m_services.edit.buscaProduto || m_searchDialogOpen) co_return;
+    QPointer<VendaScreenModel> self(this);
+    m_searchDialogOpen = true;
+    const VendaEditCalls::Launch lancar = [self](ProdutoEntityStruct produto) {
+        return lancarPelaBusca(self, std::move(produto));
+    };
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> shown = m_services.edit.buscaProduto(lancar);
+        co_await std::move(shown);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    m_searchDialogOpen = false;
+    if (failure) {
+        reportFailure(QStringLiteral("a busca de produtos falhou"), failure);
+        co_return;
+    }
+    QCoro::Task<> settling = m_services.scheduler.sleep(kAfterSearchDialog);
+    co_await std::move(settling);
+    if (!self) co_return;
+    QCoro::Task<> scrolling = scrollDownProdutosList();
+    co_await std::move(scrolling);
+}
+
+void VendaScreenModel::onProdutoSearchChanged(const QString &text) {
+    detach(onProdutoSearchChangedAsync(text), kVendaTag);
+}
+
+QCoro::Task<> VendaScreenModel::onProdutoSearchChangedAsync(QString text) {
+    const QString trimmed = text.trimmed();
+    const quint64 numero = ++m_searchNumber;
+    if (trimmed.isEmpty() || !m_services.edit.produtosPorTexto) {
+        setSearch(QString(), {});
+        co_return;
+    }
+    QPointer<VendaScreenModel> self(this);
+    std::vector<ProdutoEntityStruct> resultados;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::vector<ProdutoEntityStruct>> searching = m_services.edit.produtosPorTexto(trimmed);
+        resultados = co_await std::move(searching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Typing goes on while a search runs: only the latest one's answer counts.
+    if (!self || numero != m_searchNumber) co_return;
+    if (failure) {
+        reportFailure(QStringLiteral("a busca de produtos falhou"), failure);
+        co_return;
+    }
+    setSearch(trimmed, std::move(resultados));
+}
+
+QCoro::Task<> VendaScreenModel::onGrupoFechadoClicked(GrupoProdutoEntityStruct grupo) {
+    setGrupoAberto(true);
+    QCoro::Task<> opening = onGrupoAbertoClicked(std::move(grupo));
+    co_await std::move(opening);
+}
+
+QCoro::Task<> VendaScreenModel::onGrupoAbertoClicked(GrupoProdutoEntityStruct grupo) {
+    QPointer<VendaScreenModel> self(this);
+    const QString grupoId = grupo.id();
+    setGrupoSelecionado(std::move(grupo));
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> fetching = fetchProdutos(grupoId);
+        co_await std::move(fetching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && failure) reportFailure(QStringLiteral("os produtos do grupo não carregaram"), failure);
+}
+
+QCoro::Task<> VendaScreenModel::onDoubleTapProdutoLancado(QString produtoId, ProdutoLancadoEntityStruct linha) {
+    if (!ensureReady() || !m_services.edit.dialogs) co_return;
+    QPointer<VendaScreenModel> self(this);
+    QCoro::Task<bool> guarding = validateCanModifyProdutoLancadoOrShowError(*m_services.edit.dialogs, linha);
+    const bool pode = co_await std::move(guarding);
+    if (!self || !pode) co_return;
+    QCoro::Task<> complementing = callComplements(std::move(produtoId), std::move(linha));
+    co_await std::move(complementing);
+}
+
+void VendaScreenModel::onLongPressProdutoLancado(const ProdutoLancadoEntityStruct &linha) {
+    detach(onLongPressProdutoLancadoAsync(linha), kVendaTag);
+}
+
+QCoro::Task<> VendaScreenModel::onLongPressProdutoLancadoAsync(ProdutoLancadoEntityStruct linha) {
+    // No modification guard here: the dialog itself tells what a line launched before still allows.
+    if (!ensureReady() || !m_venda || !m_services.edit.modificaLancado) co_return;
+    QPointer<VendaScreenModel> self(this);
+    const VendaEntityStruct atual = *m_venda;
+    QCoro::Task<std::optional<VendaEntityStruct>> shown = m_services.edit.modificaLancado(atual, std::move(linha));
+    std::optional<VendaEntityStruct> resultado = co_await std::move(shown);
+    if (self && resultado) setVendaContext(std::move(resultado));
+}
+
+void VendaScreenModel::onChangeProdutoQuantidade(const ProdutoLancadoEntityStruct &linha, double quantidade) {
+    detach(onChangeProdutoQuantidadeAsync(linha, quantidade), kVendaTag);
+}
+
+QCoro::Task<> VendaScreenModel::onChangeProdutoQuantidadeAsync(ProdutoLancadoEntityStruct linha, double quantidade) {
+    if (!m_services.edit.dialogs) co_return;
+    QPointer<VendaScreenModel> self(this);
+    QCoro::Task<bool> guarding = validateCanModifyProdutoLancadoOrShowError(*m_services.edit.dialogs, linha);
+    const bool pode = co_await std::move(guarding);
+    if (!self || !pode) co_return;
+    // Below one the line is not removed by a stepper: the item dialog offers the removal.
+    if (quantidade < 1) {
+        QCoro::Task<> opening = onLongPressProdutoLancadoAsync(std::move(linha));
+        co_await std::move(opening);
+        co_return;
+    }
+    if (!m_venda || !m_services.edit.alteraQuantidade) co_return;
+    const VendaEntityStruct atual = *m_venda;
+    QCoro::Task<TryModifyVendaProdutoOutputStruct> changing = m_services.edit.alteraQuantidade(atual, linha.id(), quantidade);
+    const TryModifyVendaProdutoOutputStruct resultado = co_await std::move(changing);
+    // A success without a sale would blank the screen's sale; it is kept instead.
+    if (self && resultado.success() && resultado.hasVenda()) setVendaContext(resultado.venda());
+}
+
+void VendaScreenModel::startKeyboardReader() {
+    if (m_keyHookInstalled || !QCoreApplication::instance()) return;
+    QCoreApplication::instance()->installEventFilter(this);
+    m_keyHookInstalled = true;
+}
+
+bool VendaScreenModel::eventFilter(QObject *watched, QEvent *event) {
+    // A key reaches the window first and then each item on its way: only the window's delivery counts.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)) {
+        if (const std::optional<QString> code = m_reader.processKeyEvent(*static_cast<QKeyEvent *>(event)))
+            detach(processKeyboardScan(*code), kVendaTag);
+    }
+    return PageModel::eventFilter(watched, event);
+}
+
+QCoro::Task<> VendaScreenModel::processKeyboardScan(QString code) {
+    if (!m_services.edit.scan) co_return;
+    QPointer<VendaScreenModel> self(this);
+    QCoro::Task<ProcessBarcodeScanResult> judging = m_services.edit.scan->execute(kEanLengths, true, m_lastScanAt, code);
+    const ProcessBarcodeScanResult result = co_await std::move(judging);
+    if (!self || result.status != ProcessBarcodeScanStatus::valid || !result.code) co_return;
+    m_lastScanAt = result.time;
+    QCoro::Task<> reading = onBarcodeDetected(*result.code);
+    co_await std::move(reading);
+}
+
+void VendaScreenModel::processCameraScan(const QString &code) { detach(processCameraScanAsync(code), kVendaTag); }
+
+QCoro::Task<> VendaScreenModel::processCameraScanAsync(QString code) {
+    if (!m_services.edit.scan) co_return;
+    QPointer<VendaScreenModel> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<ProcessBarcodeScanResult> judging =
+            m_services.edit.scan->execute(kEanLengths, m_cameraAberta, m_lastScanAt, code);
+        const ProcessBarcodeScanResult result = co_await std::move(judging);
+        if (self && result.status == ProcessBarcodeScanStatus::valid && result.code) {
+            m_lastScanAt = result.time;
+            countScan();
+            QCoro::Task<> reading = onBarcodeDetected(*result.code);
+            co_await std::move(reading);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && failure) showCameraScannerError(errorText(failure));
+}
+
+void VendaScreenModel::showCameraScannerError(const QString &error) {
+    if (m_services.edit.notifier)
+        detach(m_services.edit.notifier->notifyUntilClosed(QStringLiteral("Detalhe do erro: ") + error,
+                                                            QStringLiteral("Erro na câmera"), schema::TiposDeNotificacao::warn),
+               kVendaTag);
+}
+
+void VendaScreenModel::toggleCameraScanner() { setCameraAberta(!m_cameraAberta); }
+
+QCoro::Task<> VendaScreenModel::onBarcodeDetected(QString code) {
+    if (!ensureReady() || !m_venda || !m_services.edit.produtoPorEan) co_return;
+    QPointer<VendaScreenModel> self(this);
+    QCoro::Task<std::optional<ProdutoEntityStruct>> finding = m_services.edit.produtoPorEan(code);
+    const std::optional<ProdutoEntityStruct> produto = co_await std::move(finding);
+    if (!self) co_return;
+    if (!produto) {
+        if (m_services.edit.notifier) {
+            QCoro::Task<> sheet = m_services.edit.notifier->notifyUntilClosed(
+                QStringLiteral("Nenhum produto cadastrado com o código ") + code, QStringLiteral("Produto não encontrado"),
+                schema::TiposDeNotificacao::warn);
+            co_await std::move(sheet);
+        }
+        co_return;
+    }
+    QCoro::Task<> launching = onLancarProduto(*produto);
+    co_await std::move(launching);
+    if (!self) co_return;
+    QCoro::Task<> scrolling = scrollDownProdutosList();
+    co_await std::move(scrolling);
+}
+
+QCoro::Task<> VendaScreenModel::scrollDownProdutosList() {
+    QPointer<VendaScreenModel> self(this);
+    QCoro::Task<> settling = m_services.scheduler.sleep(kScrollDelay);
+    co_await std::move(settling);
+    if (self) requestScrollToEnd();
+}
 
 QCoro::Task<> VendaScreenModel::fetchProdutos(QString grupoId) {
     if (!m_services.produtosDoGrupo) co_return;

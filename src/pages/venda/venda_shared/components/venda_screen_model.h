@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_kit/barcode_hid_input.h"
 #include "app_kit/page_model.h"
 #include "backend/schema/structs/action_result_structs.h"
 #include "backend/schema/structs/menu_structs.h"
@@ -7,20 +8,62 @@
 #include "pages/venda/venda_shared/components/venda_screen_lists.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace pdv {
 
 class Clock;
+class DialogHost;
+class Notifier;
+class ProcessBarcodeScanUseCase;
 class Scheduler;
+
+/// How the sale screens edit their sale: the sale actions, the menu reads and the editing dialogs. The
+/// app's are made by makeVendaEditCalls; an empty call leaves its handler doing nothing.
+struct VendaEditCalls {
+    using Launch = std::function<QCoro::Task<>(ProdutoEntityStruct)>;
+    using LineEdit = std::function<QCoro::Task<TryModifyVendaProdutoOutputStruct>(VendaEntityStruct, QString, double)>;
+
+    /// The guard's refusal dialog and the launched-item dialogs open here.
+    DialogHost *dialogs = nullptr;
+    /// Where the price error, the unknown code and a failed read are told.
+    Notifier *notifier = nullptr;
+    /// Shared by both readers of the screen, so one cooldown covers them.
+    std::shared_ptr<ProcessBarcodeScanUseCase> scan = {};
+    std::function<QCoro::Task<AddProdutoOutputStruct>(VendaEntityStruct, ProdutoEntityStruct, UsuarioPdvEntityStruct)>
+        addProduto = {};
+    /// The manual price dialog: the price typed, none when dismissed.
+    std::function<QCoro::Task<std::optional<double>>(ProdutoEntityStruct)> precoManual = {};
+    /// The line id and its new unit price.
+    LineEdit alteraPreco = {};
+    /// The line id and its new quantity.
+    LineEdit alteraQuantidade = {};
+    /// The product's active complement groups.
+    std::function<QCoro::Task<std::vector<GrupoComplementosEntityStruct>>(QString produtoId)> gruposComplementos = {};
+    /// The complements sheet over one line: the changed sale, none when closed without one.
+    std::function<QCoro::Task<std::optional<VendaEntityStruct>>(std::vector<GrupoComplementosEntityStruct>,
+                                                                 VendaEntityStruct, ProdutoLancadoEntityStruct)>
+        complementos = {};
+    /// The launched-item dialog over one line: the changed sale, none when dismissed.
+    std::function<QCoro::Task<std::optional<VendaEntityStruct>>(VendaEntityStruct, ProdutoLancadoEntityStruct)>
+        modificaLancado = {};
+    /// The product search dialog, which launches what is picked in it; completes once it has closed.
+    std::function<QCoro::Task<>(Launch)> buscaProduto = {};
+    /// The active products whose name or code holds the text.
+    std::function<QCoro::Task<std::vector<ProdutoEntityStruct>>(QString)> produtosPorTexto = {};
+    std::function<QCoro::Task<std::optional<ProdutoEntityStruct>>(QString ean)> produtoPorEan = {};
+};
 
 /// What a sale screen's model works with; each must outlive the model.
 struct VendaScreenServices {
@@ -36,6 +79,7 @@ struct VendaScreenServices {
     bool leitorHabilitado = false;
     /// The active products of a group, as the product list action answers them.
     std::function<QCoro::Task<std::vector<ProdutoEntityStruct>>(QString grupoId)> produtosDoGrupo = {};
+    VendaEditCalls edit = {};
 };
 
 /// The state both sale screens' layout reads and the entry points its controls call. The table and counter
@@ -135,19 +179,19 @@ public:
     /// The app bar's back arrow and title.
     Q_INVOKABLE virtual void onNavigateBack() {}
     /// The camera button.
-    Q_INVOKABLE virtual void toggleCameraScanner() {}
+    Q_INVOKABLE virtual void toggleCameraScanner();
     /// "Buscar Produto" in the narrow app bar.
-    Q_INVOKABLE virtual void onSearchProduct() {}
+    Q_INVOKABLE virtual void onSearchProduct();
     /// Each text the product search field reports.
-    Q_INVOKABLE virtual void onProdutoSearchChanged(const QString &text) { (void)text; }
+    Q_INVOKABLE virtual void onProdutoSearchChanged(const QString &text);
     /// Each code the camera panel reads.
-    Q_INVOKABLE virtual void processCameraScan(const QString &code) { (void)code; }
+    Q_INVOKABLE virtual void processCameraScan(const QString &code);
+    /// The camera panel could not start or read.
+    Q_INVOKABLE virtual void showCameraScannerError(const QString &error);
     /// The launched-items list's long press on a line.
-    virtual void onLongPressProdutoLancado(const ProdutoLancadoEntityStruct &linha) { (void)linha; }
+    virtual void onLongPressProdutoLancado(const ProdutoLancadoEntityStruct &linha);
     /// A quantity stepper: the line and its quantity plus or minus one, unchecked.
-    virtual void onChangeProdutoQuantidade(const ProdutoLancadoEntityStruct &linha, double quantidade) {
-        (void)linha, (void)quantidade;
-    }
+    virtual void onChangeProdutoQuantidade(const ProdutoLancadoEntityStruct &linha, double quantidade);
     /// A double tap on a line: the line's product id and the line; awaited while the row stays highlighted.
     [[nodiscard]] virtual QCoro::Task<> onDoubleTapProdutoLancado(QString produtoId, ProdutoLancadoEntityStruct linha);
     /// A tap on a tile of the group grid.
@@ -159,7 +203,27 @@ public:
     /// Runs after each launch from a tile.
     [[nodiscard]] virtual QCoro::Task<> scrollDownProdutosList();
     /// The sale the client dialog or the navigation bar hands back.
-    virtual void onActionFinished(const VendaEntityStruct &venda) { (void)venda; }
+    virtual void onActionFinished(const VendaEntityStruct &venda) { setVendaContext(venda); }
+    /// The sale the screen works on now; the screens apply their own rule to it first.
+    virtual void setVendaContext(std::optional<VendaEntityStruct> venda) { setVenda(std::move(venda)); }
+
+    [[nodiscard]] QCoro::Task<> onSearchProductAsync();
+    [[nodiscard]] QCoro::Task<> onProdutoSearchChangedAsync(QString text);
+    [[nodiscard]] QCoro::Task<> onLongPressProdutoLancadoAsync(ProdutoLancadoEntityStruct linha);
+    [[nodiscard]] QCoro::Task<> onChangeProdutoQuantidadeAsync(ProdutoLancadoEntityStruct linha, double quantidade);
+    /// The complements sheet over the line; the sale it closes with is taken as it is.
+    [[nodiscard]] QCoro::Task<> callComplements(QString produtoId, ProdutoLancadoEntityStruct linha);
+    [[nodiscard]] QCoro::Task<> processKeyboardScan(QString code);
+    [[nodiscard]] QCoro::Task<> processCameraScanAsync(QString code);
+    /// A code either reader accepted: its product launched, or the warning that none has it.
+    [[nodiscard]] QCoro::Task<> onBarcodeDetected(QString code);
+    [[nodiscard]] bool searchDialogOpen() const { return m_searchDialogOpen; }
+    [[nodiscard]] const std::optional<QDateTime> &lastScanAt() const { return m_lastScanAt; }
+
+    /// Every hardware key goes to the keyboard-wedge reader from now until the model goes.
+    void startKeyboardReader();
+    /// Each hardware key while the reader listens; never consumes it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     /// The navigation bar's table-syncing notice (table screen, narrow arrangement).
     Q_INVOKABLE virtual void showMesaSyncingMessage() {}
     /// Asked first by every handler that would change or leave the sale: false refuses it. The table screen
@@ -188,8 +252,20 @@ signals:
     void navBarModelChanged();
     void mesaStateChanged();
 
+protected:
+    [[nodiscard]] const VendaEditCalls &editCalls() const { return m_services.edit; }
+    /// Logs the failure with the screen's tag and tells it in the error sheet.
+    void reportFailure(const QString &what, const std::exception_ptr &failure);
+
 private:
+    [[nodiscard]] QCoro::Task<> showManualPriceError(QString message);
+
     VendaScreenServices m_services;
+    BarcodeHidInput m_reader;
+    std::optional<QDateTime> m_lastScanAt;
+    quint64 m_searchNumber = 0;
+    bool m_searchDialogOpen = false;
+    bool m_keyHookInstalled = false;
     std::optional<VendaEntityStruct> m_venda;
     std::optional<GrupoProdutoEntityStruct> m_grupoSelecionado;
     ProdutoLancadoListModel *m_lancados;

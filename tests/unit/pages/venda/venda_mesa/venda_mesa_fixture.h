@@ -15,6 +15,7 @@
 #include "shared/errors/errors.h"
 #include "shared/sql/connection.h"
 #include "support/run_task.h"
+#include "unit/pages/venda/venda_shared/components/venda_edit_fixture.h"
 
 #include <QStringList>
 
@@ -127,7 +128,8 @@ protected:
     }
 
     std::unique_ptr<VendaMesaModel> modelo(VendaMesaParams params) {
-        VendaScreenServices screen{time, time, {}, {}, false, [this](QString grupoId) { return produtosDe(this, grupoId); }};
+        VendaScreenServices screen{time, time, {}, {}, false, [this](QString grupoId) { return produtosDe(this, grupoId); },
+                                   edicao.calls()};
         VendaMesaServices services{std::move(screen),
                                    dialogs,
                                    notifier,
@@ -231,6 +233,7 @@ protected:
     FakeNotifier notifier;
     TypingPrompter prompter;
     FakeRouter router;
+    VendaEditDoubles edicao{time, dialogs, notifier};
     UsuarioPdvEntity garcom = usuarioDe("u-joao", "João Garçom", false, false);
     UsuarioPdvEntity gerente = usuarioDe("u-ana", "Ana Gerente", true, true);
     QStringList chamadas;

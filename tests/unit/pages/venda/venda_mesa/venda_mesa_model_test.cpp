@@ -330,3 +330,34 @@ TEST_F(VendaMesaModelTest, aScreenLeftBeforeTheServerAnswersDropsTheAnswer) {
 
 } // namespace
 } // namespace pdv::test
+
+namespace pdv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The editing handlers wait for the table like everything else; once it is in, a product goes through the
+// real sale action, launched by the route's user.
+using VendaMesaEditTest = VendaMesaFixture;
+
+TEST_F(VendaMesaEditTest, aLaunchWaitsForTheTableThenGoesThroughTheSaleAction) {
+    emCache(vendaMesaVazia());
+    servidor.venda = vendaMesaVazia();
+    auto model = modelo(doLista());
+    inicia(*model);
+    ASSERT_FALSE(model->mesaReady());
+    runTask(model->onLancarProduto(edicao.produto(QStringLiteral("p-coca"))));
+    EXPECT_TRUE(model->syncingHint());
+    EXPECT_EQ(model->lancados()->rowCount(), 0);
+    EXPECT_TRUE(edicao.mostrados.isEmpty());
+
+    avanca(500ms);
+    ASSERT_TRUE(model->mesaReady());
+    runTask(model->onLancarProduto(edicao.produto(QStringLiteral("p-coca"))));
+    ASSERT_EQ(model->lancados()->rowCount(), 1);
+    EXPECT_EQ(model->venda()->produtosLancados().front().lancadoPor().id(), QStringLiteral("u-joao"));
+    EXPECT_EQ(edicao.mostrados, QStringList{QStringLiteral("complementos:Coca::12.5")});
+}
+
+} // namespace
+} // namespace pdv::test

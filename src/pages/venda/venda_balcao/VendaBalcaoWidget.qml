@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Pdv
+
+// A counter sale: the shared sale layout over the counter's model and its navigation bar.
+Page {
+    id: root
+    objectName: "vendaBalcaoPage"
+
+    required property VendaBalcaoModel pageModel
+
+    background: Rectangle {
+        color: "white"
+    }
+
+    VendaScreenLayout {
+        anchors.fill: parent
+        pageModel: root.pageModel
+        navBar: Component {
+            NavBarSalesWidget {
+                barModel: root.pageModel.navBarSales
+            }
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() })
+}
