@@ -1,5 +1,6 @@
 // The home page's model with no window: what each outcome of session validation leads to, the tiles'
 // password gates and the queries they open their modules with, the exit, the logout and the drawer's values.
+#include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "unit/pages/home/home_fixture.h"
 
 #include <QSignalSpy>
@@ -282,6 +283,27 @@ TEST_F(HomePageModelTest, theDrawerShowsTheContextOnlyOnceLoadedAndTheVersionOnc
     EXPECT_EQ(model->codigoTerminal(), QStringLiteral("PDV-07"));
     EXPECT_EQ(model->terminalIdCurto(), QStringLiteral("0f8e2d..."));
     EXPECT_EQ(model->versaoApp(), QStringLiteral("2.3.4"));
+}
+
+TEST_F(HomePageModelTest, theTableSharingSwitchShowsThePreferenceOnceValidationHasLoadedTheContext) {
+    contextLoaded = false;
+    compartilharMesas = true;
+    validationQueue.assign({EnsureValidSessionResult::ok()});
+    auto model = homePage(false);
+    SwitchMesaCompartilhadaModel &sharing = model->switchMesaCompartilhadaModel();
+    EXPECT_FALSE(sharing.second()) << "nothing is read before the context loads";
+
+    contextLoaded = true;
+    EXPECT_TRUE(runTask(model->ensureSessionReady()));
+    drainEvents();
+    EXPECT_TRUE(sharing.second());
+    EXPECT_TRUE(sharing.knobAtEnd());
+
+    // A drawer opened later shows the preference as it is then.
+    compartilharMesas = false;
+    model->refreshDrawer();
+    drainEvents();
+    EXPECT_FALSE(sharing.second());
 }
 
 TEST(HomeTerminalId, theIdIsCutToSixCharactersAndMarkedAsCut) {
