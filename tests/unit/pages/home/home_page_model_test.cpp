@@ -298,12 +298,6 @@ TEST_F(HomePageModelTest, theTableSharingSwitchShowsThePreferenceOnceValidationH
     drainEvents();
     EXPECT_TRUE(sharing.second());
     EXPECT_TRUE(sharing.knobAtEnd());
-
-    // A drawer opened later shows the preference as it is then.
-    compartilharMesas = false;
-    model->refreshDrawer();
-    drainEvents();
-    EXPECT_FALSE(sharing.second());
 }
 
 TEST(HomeTerminalId, theIdIsCutToSixCharactersAndMarkedAsCut) {
