@@ -286,18 +286,27 @@ TEST_F(HomePageModelTest, theDrawerShowsTheContextOnlyOnceLoadedAndTheVersionOnc
 }
 
 TEST_F(HomePageModelTest, theTableSharingSwitchShowsThePreferenceOnceValidationHasLoadedTheContext) {
-    contextLoaded = false;
-    compartilharMesas = true;
-    validationQueue.assign({EnsureValidSessionResult::ok()});
-    auto model = homePage(false);
-    SwitchMesaCompartilhadaModel &sharing = model->switchMesaCompartilhadaModel();
-    EXPECT_FALSE(sharing.second()) << "nothing is read before the context loads";
+    // The switch is built with the page, long before the context loads; it must not keep what it showed then.
+    for (const bool sharing : {false, true}) {
+        SCOPED_TRACE(sharing);
+        contextLoaded = false;
+        compartilharMesas = sharing;
+        validationQueue.assign({EnsureValidSessionResult::ok()});
+        auto model = homePage(false);
+        SwitchMesaCompartilhadaModel &shown = model->switchMesaCompartilhadaModel();
 
-    contextLoaded = true;
-    EXPECT_TRUE(runTask(model->ensureSessionReady()));
-    drainEvents();
-    EXPECT_TRUE(sharing.second());
-    EXPECT_TRUE(sharing.knobAtEnd());
+        contextLoaded = true;
+        EXPECT_TRUE(runTask(model->ensureSessionReady()));
+        drainEvents();
+        EXPECT_EQ(shown.second(), sharing);
+        EXPECT_EQ(shown.knobAtEnd(), sharing);
+
+        // A drawer opened later shows the preference as it is then.
+        compartilharMesas = !sharing;
+        model->refreshDrawer();
+        drainEvents();
+        EXPECT_EQ(shown.second(), !sharing);
+    }
 }
 
 TEST(HomeTerminalId, theIdIsCutToSixCharactersAndMarkedAsCut) {
