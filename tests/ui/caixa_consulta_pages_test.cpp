@@ -5,6 +5,7 @@
 #include "ui/ui_window.h"
 #include "unit/pages/caixa/caixa_consulta_fixture.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,6 +77,56 @@ TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUn
     EXPECT_TRUE(QTest::qWaitFor([&] { return !botao->property("loading").toBool(); }, 3000));
     EXPECT_TRUE(impressos.isEmpty());
     m_page.reset();   // the page goes before the model the test made on its stack
+}
+
+// Whatever the pressed "Imprimir" still waits on must not reach its button after the page, or the engine that
+// ran it, has gone: each case leaves the page with the picker open, then ends the picker its own way; the
+// window goes next and the event loop runs once more.
+TEST_F(CaixaConsultaPagesTest, leavingTheHistoryWithThePickerOpenIsSafeHoweverThePickerEnds) {
+    const struct {
+        const char *name;
+        std::function<void(HistoricoEncerramentosModel &)> depois;
+        QStringList impressos;
+    } cases[] = {
+        {"the model goes with the picker", [](HistoricoEncerramentosModel &) {}, {}},
+        {"the picker is closed", [](HistoricoEncerramentosModel &m) { m.picker()->fechar(); }, {}},
+        {"a printer is answered",
+         [](HistoricoEncerramentosModel &m) {
+             runTask(m.imprimirEm(QStringLiteral("op-3"),
+                                  ImpressoraEntityStruct({.id = QStringLiteral("p-caixa"), .nome = QStringLiteral("Caixa")})));
+         },
+         {QStringLiteral("op-3 @ Caixa")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        impressos.clear();
+        listas.push_back(std::vector<FindManyOperacoesFinalizadasRes>{
+            encerramento("op-3", "Ana", "2026-03-03T12:05:00Z", "2026-03-03T23:59:00Z")});
+        {
+            UiWindow janela;
+            ASSERT_NE(janela.window, nullptr);
+            janela.window->resize(1366, 768);
+            auto model = std::make_unique<HistoricoEncerramentosModel>(historicoServices());
+            std::unique_ptr<QObject> page = janela.host.create(
+                QByteArrayLiteral("import QtQuick\nimport Pdv\nHistoricoEncerramentosWidget { anchors.fill: parent }\n"),
+                {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(janela.window->contentItem())},
+                 {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model.get())}});
+            ASSERT_NE(page, nullptr);
+            QQuickItem *botao = janela.waitFor("cardImprimir");
+            ASSERT_NE(botao, nullptr);
+            janela.tap(botao);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return botao->property("loading").toBool(); }, 3000));
+            ASSERT_NE(model->picker(), nullptr);
+
+            page.reset();
+            c.depois(*model);
+            model.reset();
+            EXPECT_EQ(impressos, c.impressos);
+            for (const QString &w : janela.warnings()) ADD_FAILURE() << w.toStdString();
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(CaixaConsultaPagesTest, aFailedHistoryShowsTheFailureInPlaceOfTheList) {

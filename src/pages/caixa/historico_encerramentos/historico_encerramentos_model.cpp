@@ -9,13 +9,31 @@
 #include "shared/log/log_service.h"
 #include "ui/overlays/notifier.h"
 
-#include <QCoro/QCoroFuture>
-#include <QFuture>
 #include <QQmlEngine>
 
+#include <coroutine>
 #include <exception>
+#include <utility>
 
 namespace pdv {
+
+struct HistoricoEncerramentosModel::EsperaPicker {
+    std::coroutine_handle<> esperando;
+    bool fechado = false;
+
+    void fechar() {
+        if (fechado) return;
+        fechado = true;
+        if (std::coroutine_handle<> h = std::exchange(esperando, {})) h.resume();
+    }
+
+    struct Awaiter {
+        EsperaPicker &espera;
+        [[nodiscard]] bool await_ready() const noexcept { return espera.fechado; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { espera.esperando = h; }
+        void await_resume() const noexcept {}
+    };
+};
 
 namespace {
 
@@ -23,12 +41,15 @@ const QString kEncerramentosTag = QStringLiteral("ENCERRAMENTOS");
 
 QCoro::Task<> nadaAImprimir() { co_return; }
 
-// An empty future (no picker opened by this press) is already finished.
-QCoro::Task<> esperarFechado(QFuture<void> fechado) {
-    if (!fechado.isFinished()) co_await fechado;
-}
-
 } // namespace
+
+QCoro::Task<> HistoricoEncerramentosModel::esperarFechado(std::shared_ptr<EsperaPicker> espera) {
+    // No wait (a press that opened no picker) is over at once. The wait is shared so that it outlives the
+    // model that releases it from its destructor.
+    if (!espera || espera->fechado) co_return;
+    EsperaPicker::Awaiter fechado{*espera};
+    co_await fechado;
+}
 
 QString encerramentoDataTexto(const std::optional<QDateTime> &data, const Clock &clock) {
     if (!data || !data->isValid()) return QStringLiteral("—");
@@ -84,8 +105,9 @@ HistoricoEncerramentosModel::HistoricoEncerramentosModel(Services services, QObj
 
 HistoricoEncerramentosModel::~HistoricoEncerramentosModel() {
     if (m_picker) delete m_picker.data();
-    // A button still waiting for the picker is let go.
-    if (m_pickerAberto) m_pickerAberto->finish();
+    // A button still waiting for the picker is let go now: from a later turn of the event loop it would call
+    // into a page, or an engine, that may be gone by then.
+    if (m_pickerAberto) std::exchange(m_pickerAberto, {})->fechar();
 }
 
 void HistoricoEncerramentosModel::start() {
@@ -135,8 +157,8 @@ QCoro::QmlTask HistoricoEncerramentosModel::imprimir(int row) {
     // A press while another card's picker is open opens nothing and waits for nothing.
     const bool livre = !m_picker;
     if (livre) abrirPicker(row);
-    QFuture<void> fechado = livre && m_pickerAberto ? m_pickerAberto->future() : QFuture<void>();
-    return qmlAction(esperarFechado(std::move(fechado)), kEncerramentosTag, &m_services.notifier);
+    std::shared_ptr<EsperaPicker> espera = livre ? m_pickerAberto : nullptr;
+    return qmlAction(esperarFechado(std::move(espera)), kEncerramentosTag, &m_services.notifier);
 }
 
 void HistoricoEncerramentosModel::abrirPicker(int row) {
@@ -155,22 +177,21 @@ void HistoricoEncerramentosModel::abrirPicker(int row) {
     QQmlEngine::setObjectOwnership(m_picker, QQmlEngine::CppOwnership);
     connect(m_picker, &SelectPrinterFromListModel::closeRequested, this, &HistoricoEncerramentosModel::fecharPicker);
     m_encerramentos->setImprimindo(row);
-    m_pickerAberto = std::make_unique<QPromise<void>>();
-    m_pickerAberto->start();
+    m_pickerAberto = std::make_shared<EsperaPicker>();
     Q_EMIT pickerChanged();
 }
 
 void HistoricoEncerramentosModel::fecharPicker() {
     m_encerramentos->setImprimindo(-1);
-    if (m_pickerAberto) {
-        m_pickerAberto->finish();
-        m_pickerAberto.reset();
+    std::shared_ptr<EsperaPicker> espera = std::exchange(m_pickerAberto, {});
+    if (m_picker) {
+        // The picker may be the one asking, from inside its own handler: let it unwind first.
+        m_picker->deleteLater();
+        m_picker = nullptr;
+        Q_EMIT pickerChanged();
     }
-    if (!m_picker) return;
-    // The picker may be the one asking, from inside its own handler: let it unwind first.
-    m_picker->deleteLater();
-    m_picker = nullptr;
-    Q_EMIT pickerChanged();
+    // Last: the button's own handler runs from here, and may find this model gone afterwards.
+    if (espera) espera->fechar();
 }
 
 QCoro::Task<> HistoricoEncerramentosModel::imprimirEm(QString operacaoId, ImpressoraEntityStruct impressora) {

@@ -12,7 +12,6 @@
 #include <qcorotask.h>
 
 #include <QCoro/QCoroQmlTask>
-#include <QPromise>
 
 #include <functional>
 #include <memory>
@@ -115,7 +114,11 @@ private:
     Services m_services;
     EncerramentoListModel *m_encerramentos;
     QPointer<SelectPrinterFromListModel> m_picker;
-    std::unique_ptr<QPromise<void>> m_pickerAberto;   // finished when the picker closes
+    /// Where the pressed button waits for the picker to close; released at once, never from a later turn of
+    /// the event loop, so that the button hears of it while the page and its engine still exist.
+    struct EsperaPicker;
+    std::shared_ptr<EsperaPicker> m_pickerAberto;
+    [[nodiscard]] static QCoro::Task<> esperarFechado(std::shared_ptr<EsperaPicker> espera);
     bool m_started = false;
     bool m_carregado = false;
     QString m_falha;

@@ -95,6 +95,12 @@ HomePageModel::HomePageModel(Services services, bool fromLogin, QObject *parent)
     m_switchMesa = new SwitchMesaCompartilhadaModel(
         m_services.scheduler, [compartilhar] { return compartilhar ? compartilhar() : false; }, this);
     QQmlEngine::setObjectOwnership(m_switchMesa, QQmlEngine::CppOwnership);
+    // The drawer is built with the page, before validation has loaded the terminal's context: the preference
+    // can only be read once the context is there, and each time it may have changed (a drawer opening).
+    connect(this, &HomePageModel::contextChanged, m_switchMesa, [this] {
+        if (contextLoaded()) m_switchMesa->start();
+    });
+    if (contextLoaded()) m_switchMesa->start();
     for (const Tile &tile : tileTable()) {
         PageModel *model = nullptr;
         if (tile.secao == QStringLiteral("Venda")) model = new HomeSalesButtonModel(this);

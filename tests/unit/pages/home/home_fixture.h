@@ -14,6 +14,7 @@
 #include "unit/core/pessoa/pessoa_test_support.h"
 
 #include <deque>
+#include <stdexcept>
 #include <variant>
 
 namespace pdv::test {
@@ -193,7 +194,12 @@ protected:
 
     HomeTerminalContext context() {
         return {[this] { return contextLoaded; }, [this] { return nomeEmpresa; },
-                [] { return QStringLiteral("PDV-07"); }, [this] { return terminalId; }, [] { return false; }};
+                [] { return QStringLiteral("PDV-07"); }, [this] { return terminalId; },
+                [this] {
+                    // Like the app state's getters, the preference cannot be read before the context loads.
+                    if (!contextLoaded) throw std::logic_error("contexto do terminal não carregado");
+                    return compartilharMesas;
+                }};
     }
 
     std::unique_ptr<HomePageModel> homePage(bool fromLogin) {
@@ -218,6 +224,7 @@ protected:
     int exits = 0;
     HomeLogoutRecord logout;
     bool contextLoaded = true;
+    bool compartilharMesas = false;
     QString nomeEmpresa = QStringLiteral("Bar do Zé");
     QString terminalId = QStringLiteral("0f8e2d4c-1111-2222-3333-444455556666");
     QString storedUsername;

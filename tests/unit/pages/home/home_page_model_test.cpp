@@ -1,5 +1,6 @@
 // The home page's model with no window: what each outcome of session validation leads to, the tiles'
 // password gates and the queries they open their modules with, the exit, the logout and the drawer's values.
+#include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "unit/pages/home/home_fixture.h"
 
 #include <QSignalSpy>
@@ -282,6 +283,30 @@ TEST_F(HomePageModelTest, theDrawerShowsTheContextOnlyOnceLoadedAndTheVersionOnc
     EXPECT_EQ(model->codigoTerminal(), QStringLiteral("PDV-07"));
     EXPECT_EQ(model->terminalIdCurto(), QStringLiteral("0f8e2d..."));
     EXPECT_EQ(model->versaoApp(), QStringLiteral("2.3.4"));
+}
+
+TEST_F(HomePageModelTest, theTableSharingSwitchShowsThePreferenceOnceValidationHasLoadedTheContext) {
+    // The switch is built with the page, long before the context loads; it must not keep what it showed then.
+    for (const bool sharing : {false, true}) {
+        SCOPED_TRACE(sharing);
+        contextLoaded = false;
+        compartilharMesas = sharing;
+        validationQueue.assign({EnsureValidSessionResult::ok()});
+        auto model = homePage(false);
+        SwitchMesaCompartilhadaModel &shown = model->switchMesaCompartilhadaModel();
+
+        contextLoaded = true;
+        EXPECT_TRUE(runTask(model->ensureSessionReady()));
+        drainEvents();
+        EXPECT_EQ(shown.second(), sharing);
+        EXPECT_EQ(shown.knobAtEnd(), sharing);
+
+        // A drawer opened later shows the preference as it is then.
+        compartilharMesas = !sharing;
+        model->refreshDrawer();
+        drainEvents();
+        EXPECT_EQ(shown.second(), !sharing);
+    }
 }
 
 TEST(HomeTerminalId, theIdIsCutToSixCharactersAndMarkedAsCut) {

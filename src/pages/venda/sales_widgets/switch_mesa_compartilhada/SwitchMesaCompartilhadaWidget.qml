@@ -1,12 +1,12 @@
 import QtQuick
 import Pdv
 
-// The table-sharing indicator: shows the terminal's preference; taps do nothing.
+// The table-sharing indicator: shows the terminal's preference, read when its owner says the terminal is
+// loaded; taps do nothing.
 TwoStateSwitch {
     id: root
 
     required property SwitchMesaCompartilhadaModel switchModel
 
     model: root.switchModel
-    Component.onCompleted: root.switchModel.start()
 }

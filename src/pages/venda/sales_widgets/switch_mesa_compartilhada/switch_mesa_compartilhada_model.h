@@ -7,7 +7,8 @@
 namespace pdv {
 
 /// The home drawer's table-sharing indicator: #1FACB9 with the knob at the end when on, #91B4C6 over the
-/// cloud when off. It only shows the preference, read once when it starts; taps do nothing.
+/// cloud when off. It only shows the preference, read each time its owner starts it (the terminal's context
+/// must be loaded by then); taps do nothing.
 class SwitchMesaCompartilhadaModel : public TwoStateSwitchModel {
     Q_OBJECT
     QML_ELEMENT
@@ -17,7 +18,7 @@ public:
     SwitchMesaCompartilhadaModel(Scheduler &scheduler, std::function<bool()> compartilharMesas,
                                  QObject *parent = nullptr);
 
-    /// Reads the preference once; a failure is logged and shows the switch off.
+    /// Reads the preference; a failure is logged and shows the switch off.
     Q_INVOKABLE void start();
 
 private:
