@@ -1,5 +1,6 @@
 #include "components/cadastro_form_frame/cadastro_form_frame.h"
 
+#include "backend/api_requests/api_call_results.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "ui/overlays/notifier.h"
@@ -57,6 +58,47 @@ QCoro::Task<> CadastroFormFrame::fail(QString titulo, QString mensagem) {
     QCoro::Task<> sheet = showSheet(std::move(titulo), std::move(mensagem));
     co_await std::move(sheet);
     if (self) release();
+}
+
+QCoro::Task<> CadastroFormFrame::salvar(Save save) {
+    if (!begin()) co_return;
+    // The form's steps reach into the form, which owns this frame: while the frame lives, so does the form.
+    QPointer<CadastroFormFrame> self(this);
+    if (save.preparar) {
+        QCoro::Task<> preparing = save.preparar();
+        co_await std::move(preparing);
+        if (!self) co_return;
+    }
+    QCoro::Task<bool> checking = checkOnline(save.conexaoTitulo, save.conexaoMensagem);
+    const bool online = co_await std::move(checking);
+    if (!self || !online) co_return;
+    if (!save.validar()) {
+        release();
+        co_return;
+    }
+    QString recusa;
+    if (save.semId) {
+        recusa = save.semIdMensagem;
+    } else {
+        QCoro::Task<ApiCallResponse> sending = save.enviar();
+        const ApiCallResponse response = co_await std::move(sending);
+        if (!self) co_return;
+        if (save.respondido) save.respondido(response);
+        if (response.succeeded()) {
+            saved();
+            co_return;
+        }
+        LogService::w(QStringLiteral("(%1): %2: status %3").arg(m_setup.tag, save.logTexto).arg(response.statusCode()));
+        recusa = apiErrorMessage(response);
+        if (recusa.isEmpty()) recusa = save.mensagemPadrao;
+    }
+    if (save.avisar) {
+        release();
+        save.avisar(recusa);
+        co_return;
+    }
+    QCoro::Task<> sheet = fail(save.erroTitulo, recusa);
+    co_await std::move(sheet);
 }
 
 Router::QueryParameters CadastroFormFrame::listQuery() const {

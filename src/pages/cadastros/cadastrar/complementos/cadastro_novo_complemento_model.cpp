@@ -147,42 +147,21 @@ void CadastroNovoComplementoModel::voltar() { m_form->voltar(); }
 void CadastroNovoComplementoModel::salvar() { detach(salvarAsync(), kComplementoFormTag); }
 
 QCoro::Task<> CadastroNovoComplementoModel::salvarAsync() {
-    if (!m_form->begin()) co_return;
-    QPointer<CadastroNovoComplementoModel> self(this);
-    // A value typed just before the press is saved as it shows once rewritten.
-    QCoro::Task<> flushing = m_debouncer.flush(valorKey);
-    co_await std::move(flushing);
-    if (!self) co_return;
-    QCoro::Task<bool> checking =
-        m_form->checkOnline(QStringLiteral("Erro de conexão"), QStringLiteral("Verifique a conexão do dispositivo."));
-    const bool online = co_await std::move(checking);
-    if (!self || !online) co_return;
-    if (!validar()) {
-        m_form->release();
-        co_return;
-    }
-    const QString tituloErro =
+    CadastroFormFrame::Save save;
+    save.conexaoTitulo = QStringLiteral("Erro de conexão");
+    save.conexaoMensagem = QStringLiteral("Verifique a conexão do dispositivo.");
+    save.erroTitulo =
         isEditing() ? QStringLiteral("Erro ao atualizar complemento") : QStringLiteral("Erro ao criar complemento");
-    if (isEditing() && complementoId().isEmpty()) {
-        // Without an id the PATCH would go to the collection itself.
-        QCoro::Task<> sheet = m_form->fail(tituloErro, QStringLiteral("Complemento sem identificador."));
-        co_await std::move(sheet);
-        co_return;
-    }
-    QCoro::Task<ApiCallResponse> sending = enviar();
-    const ApiCallResponse response = co_await std::move(sending);
-    if (!self) co_return;
-    if (response.succeeded()) {
-        m_form->saved();
-        co_return;
-    }
-    LogService::w(
-        QStringLiteral("(%1): %2: status %3").arg(kComplementoFormTag, tituloErro).arg(response.statusCode()));
-    QString mensagem = apiErrorMessage(response);
+    save.semId = isEditing() && complementoId().isEmpty();
+    save.semIdMensagem = QStringLiteral("Complemento sem identificador.");
+    save.logTexto = save.erroTitulo;
     // The create's own fallback text, as the back office's operators know it.
-    if (!isEditing() && mensagem.isEmpty()) mensagem = QStringLiteral("Erro ao criar produto");
-    QCoro::Task<> sheet = m_form->fail(tituloErro, mensagem);
-    co_await std::move(sheet);
+    if (!isEditing()) save.mensagemPadrao = QStringLiteral("Erro ao criar produto");
+    // A value typed just before the press is saved as it shows once rewritten.
+    save.preparar = [this] { return m_debouncer.flush(valorKey); };
+    save.validar = [this] { return validar(); };
+    save.enviar = [this] { return enviar(); };
+    return m_form->salvar(std::move(save));
 }
 
 QCoro::Task<ApiCallResponse> CadastroNovoComplementoModel::enviar() {

@@ -205,39 +205,18 @@ std::optional<bool> CadastrarNovoGrupoModel::onlineAoSalvar() const { return m_f
 void CadastrarNovoGrupoModel::salvar() { detach(salvarAsync(), kGrupoFormTag); }
 
 QCoro::Task<> CadastrarNovoGrupoModel::salvarAsync() {
-    if (!m_form->begin()) co_return;
-    QPointer<CadastrarNovoGrupoModel> self(this);
+    CadastroFormFrame::Save save;
+    save.conexaoTitulo = QStringLiteral("Erro na conexão");
+    save.conexaoMensagem = QStringLiteral("Verifique a conexão do aparelho");
+    save.erroTitulo = isEditing() ? QStringLiteral("Erro ao atulizar grupo") : QStringLiteral("Erro ao criar grupo");
+    save.semId = isEditing() && grupoId().isEmpty();
+    save.semIdMensagem = QStringLiteral("Grupo sem identificador.");
+    save.logTexto = save.erroTitulo;
     // A name typed just before the press must be in the record that goes.
-    QCoro::Task<> flushing = m_debouncer.flush(textKey);
-    co_await std::move(flushing);
-    if (!self) co_return;
-
-    QCoro::Task<bool> checking =
-        m_form->checkOnline(QStringLiteral("Erro na conexão"), QStringLiteral("Verifique a conexão do aparelho"));
-    const bool online = co_await std::move(checking);
-    if (!self || !online) co_return;
-    if (!validar()) {
-        m_form->release();
-        co_return;
-    }
-    const QString tituloErro =
-        isEditing() ? QStringLiteral("Erro ao atulizar grupo") : QStringLiteral("Erro ao criar grupo");
-    if (isEditing() && grupoId().isEmpty()) {
-        // Without an id the PATCH would go to the collection itself.
-        QCoro::Task<> sheet = m_form->fail(tituloErro, QStringLiteral("Grupo sem identificador."));
-        co_await std::move(sheet);
-        co_return;
-    }
-    QCoro::Task<ApiCallResponse> sending = enviar();
-    const ApiCallResponse response = co_await std::move(sending);
-    if (!self) co_return;
-    if (response.succeeded()) {
-        m_form->saved();
-        co_return;
-    }
-    LogService::w(QStringLiteral("(%1): %2: status %3").arg(kGrupoFormTag, tituloErro).arg(response.statusCode()));
-    QCoro::Task<> sheet = m_form->fail(tituloErro, apiErrorMessage(response));
-    co_await std::move(sheet);
+    save.preparar = [this] { return m_debouncer.flush(textKey); };
+    save.validar = [this] { return validar(); };
+    save.enviar = [this] { return enviar(); };
+    return m_form->salvar(std::move(save));
 }
 
 QCoro::Task<ApiCallResponse> CadastrarNovoGrupoModel::enviar() {

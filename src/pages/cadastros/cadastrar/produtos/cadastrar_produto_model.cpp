@@ -393,43 +393,32 @@ std::optional<bool> CadastrarProdutoModel::onlineAoSalvar() const { return m_for
 void CadastrarProdutoModel::salvar() { detach(salvarAsync(), kProdutoFormTag); }
 
 QCoro::Task<> CadastrarProdutoModel::salvarAsync() {
-    if (!m_form->begin()) co_return;
+    CadastroFormFrame::Save save;
+    save.conexaoTitulo = QStringLiteral("Erro de conexão ");
+    save.conexaoMensagem = QStringLiteral("Verifique a conexão com a internet");
+    save.erroTitulo = m_isEditing ? QStringLiteral("Erro ao atualizar produto") : QStringLiteral("Erro ao criar produto");
+    save.semId = m_isEditing && produtoId().isEmpty();
+    save.semIdMensagem = QStringLiteral("Produto sem identificador.");
+    save.logTexto = save.erroTitulo;
+    save.preparar = [this] { return prepararSalvar(); };
+    save.validar = [this] {
+        const bool camposValidos = validarCampos();
+        if (!m_valores->grupo) setGrupoErro(QStringLiteral("Escolha o grupo do Produto"));
+        return camposValidos && m_valores->grupo.has_value();
+    };
+    save.enviar = [this] { return enviar(); };
+    save.respondido = [this](const ApiCallResponse &response) {
+        (m_isEditing ? m_respostaAtualizacao : m_respostaCriacao) = response;
+    };
+    return m_form->salvar(std::move(save));
+}
+
+QCoro::Task<> CadastrarProdutoModel::prepararSalvar() {
     QPointer<CadastrarProdutoModel> self(this);
     // A price typed just before the press is saved as it shows once rewritten.
     QCoro::Task<> flushing = m_debouncer.flush(precoKey);
     co_await std::move(flushing);
-    if (!self) co_return;
-    if (!m_valores) aplicarValoresIniciais();
-
-    QCoro::Task<bool> checking =
-        m_form->checkOnline(QStringLiteral("Erro de conexão "), QStringLiteral("Verifique a conexão com a internet"));
-    const bool online = co_await std::move(checking);
-    if (!self || !online) co_return;
-    const bool camposValidos = validarCampos();
-    if (!m_valores->grupo) setGrupoErro(QStringLiteral("Escolha o grupo do Produto"));
-    if (!camposValidos || !m_valores->grupo) {
-        m_form->release();
-        co_return;
-    }
-    const QString tituloErro =
-        m_isEditing ? QStringLiteral("Erro ao atualizar produto") : QStringLiteral("Erro ao criar produto");
-    if (m_isEditing && produtoId().isEmpty()) {
-        // Without an id the PATCH would go to the collection itself.
-        QCoro::Task<> sheet = m_form->fail(tituloErro, QStringLiteral("Produto sem identificador."));
-        co_await std::move(sheet);
-        co_return;
-    }
-    QCoro::Task<ApiCallResponse> sending = enviar();
-    const ApiCallResponse response = co_await std::move(sending);
-    if (!self) co_return;
-    (m_isEditing ? m_respostaAtualizacao : m_respostaCriacao) = response;
-    if (response.succeeded()) {
-        m_form->saved();
-        co_return;
-    }
-    LogService::w(QStringLiteral("(%1): %2: status %3").arg(kProdutoFormTag, tituloErro).arg(response.statusCode()));
-    QCoro::Task<> sheet = m_form->fail(tituloErro, apiErrorMessage(response));
-    co_await std::move(sheet);
+    if (self && !m_valores) aplicarValoresIniciais();
 }
 
 QCoro::Task<ApiCallResponse> CadastrarProdutoModel::enviar() {

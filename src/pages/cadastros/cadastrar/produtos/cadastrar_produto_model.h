@@ -227,6 +227,8 @@ private:
     [[nodiscard]] QCoro::Task<> carregarGruposComplementos(bool doProduto);
     [[nodiscard]] QCoro::Task<> carregarImpressoras(bool doProduto);
     [[nodiscard]] QCoro::Task<> formatarPreco();
+    /// Before a save's internet check: the pending price rewritten and the starting values in place.
+    [[nodiscard]] QCoro::Task<> prepararSalvar();
     [[nodiscard]] QCoro::Task<ApiCallResponse> enviar();
     [[nodiscard]] QString produtoId() const;
     /// Whether the fields pass their rules; each failing one shows its message.

@@ -153,35 +153,19 @@ void CadastrarNovoUsuarioModel::voltar() { m_form->voltar(); }
 void CadastrarNovoUsuarioModel::salvar() { detach(salvarAsync(), kUsuarioFormTag); }
 
 QCoro::Task<> CadastrarNovoUsuarioModel::salvarAsync() {
-    if (!m_form->begin()) co_return;
-    QPointer<CadastrarNovoUsuarioModel> self(this);
-    QCoro::Task<bool> checking =
-        m_form->checkOnline(QStringLiteral("Erro de conexão"), QStringLiteral("Verifique a conexão com a internet"));
-    const bool online = co_await std::move(checking);
-    if (!self || !online) co_return;
-    if (!validar()) {
-        m_form->release();
-        co_return;
-    }
-    if (isEditing() && usuarioId().isEmpty()) {
-        // Without an id the PATCH would go to the collection itself.
-        m_form->release();
-        Q_EMIT falhaAoSalvar(QStringLiteral("Usuário sem identificador."));
-        co_return;
-    }
-    QCoro::Task<ApiCallResponse> sending = enviar();
-    const ApiCallResponse response = co_await std::move(sending);
-    if (!self) co_return;
-    if (response.succeeded()) {
-        m_form->saved();
-        co_return;
-    }
+    CadastroFormFrame::Save save;
+    save.conexaoTitulo = QStringLiteral("Erro de conexão");
+    save.conexaoMensagem = QStringLiteral("Verifique a conexão com a internet");
+    save.semId = isEditing() && usuarioId().isEmpty();
+    save.semIdMensagem = QStringLiteral("Usuário sem identificador.");
     // The status only: the request carried the PIN.
-    LogService::w(QStringLiteral("(%1): usuário não salvo: status %2").arg(kUsuarioFormTag).arg(response.statusCode()));
-    QString mensagem = apiErrorMessage(response);
-    if (mensagem.isEmpty()) mensagem = QStringLiteral("Não foi possível salvar o usuário.");
-    m_form->release();
-    Q_EMIT falhaAoSalvar(mensagem);
+    save.logTexto = QStringLiteral("usuário não salvo");
+    save.mensagemPadrao = QStringLiteral("Não foi possível salvar o usuário.");
+    save.validar = [this] { return validar(); };
+    save.enviar = [this] { return enviar(); };
+    // This form tells a refusal in its bar, not in a sheet.
+    save.avisar = [this](const QString &mensagem) { Q_EMIT falhaAoSalvar(mensagem); };
+    return m_form->salvar(std::move(save));
 }
 
 QCoro::Task<ApiCallResponse> CadastrarNovoUsuarioModel::enviar() {
