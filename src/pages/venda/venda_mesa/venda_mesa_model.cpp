@@ -94,17 +94,8 @@ QCoro::Task<> VendaMesaModel::loadGrupos() {
     QPointer<VendaMesaModel> self(this);
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listing = m_services.calls.grupoProdutosList();
-        std::vector<GrupoProdutoEntityStruct> grupos = co_await std::move(listing);
-        if (!self) co_return;
-        std::optional<GrupoProdutoEntityStruct> primeiro;
-        if (!grupos.empty()) primeiro = grupos.front();
-        setGrupos(std::move(grupos));
-        setGrupoSelecionado(primeiro);
-        if (primeiro) {
-            QCoro::Task<> fetching = fetchProdutos(primeiro->id());
-            co_await std::move(fetching);
-        }
+        QCoro::Task<> loading = loadGruposFrom(m_services.calls.grupoProdutosList);
+        co_await std::move(loading);
     } catch (...) {
         failure = std::current_exception();
     }

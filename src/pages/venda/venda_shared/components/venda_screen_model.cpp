@@ -455,6 +455,20 @@ QCoro::Task<> VendaScreenModel::fetchProdutos(QString grupoId) {
     setProdutos(std::move(produtos));
 }
 
+QCoro::Task<> VendaScreenModel::loadGruposFrom(GruposListing listing) {
+    QPointer<VendaScreenModel> self(this);
+    QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listed = listing();
+    std::vector<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
+    if (!self) co_return;
+    std::optional<GrupoProdutoEntityStruct> primeiro;
+    if (!grupos.empty()) primeiro = grupos.front();
+    setGrupos(std::move(grupos));
+    setGrupoSelecionado(primeiro);
+    if (!primeiro) co_return;
+    QCoro::Task<> fetching = fetchProdutos(primeiro->id());
+    co_await std::move(fetching);
+}
+
 void VendaScreenModel::grupoFechadoClicked(int row) {
     if (const GrupoProdutoEntityStruct *grupo = m_grupos->at(row)) detach(onGrupoFechadoClicked(*grupo), QStringLiteral("VENDA"));
 }

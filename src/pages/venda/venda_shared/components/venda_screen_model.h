@@ -231,6 +231,10 @@ public:
     [[nodiscard]] virtual bool ensureReady() { return true; }
     /// The group's products become the ones shown; a failure goes on to the caller.
     [[nodiscard]] QCoro::Task<> fetchProdutos(QString grupoId);
+    using GruposListing = std::function<QCoro::Task<std::vector<GrupoProdutoEntityStruct>>()>;
+    /// The listed groups become the ones shown, the first selected with its products; a failure goes on to
+    /// the caller, as each screen tells it its own way.
+    [[nodiscard]] QCoro::Task<> loadGruposFrom(GruposListing listing);
 
     Q_INVOKABLE void grupoFechadoClicked(int row);
     Q_INVOKABLE void grupoAbertoClicked(int row);
