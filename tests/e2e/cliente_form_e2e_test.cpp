@@ -3,25 +3,12 @@
 // modal, the masks typed into, the state and city taken from the locality routes, a client created and then
 // edited, both writes recorded by the back office and the client brought back by the sync; and the form over
 // a dialog handing the created client to whoever asked.
-#include "app_kit/app_router.h"
-#include "app_kit/nav/screen_services.h"
-#include "app_kit/nav/stack_router.h"
 #include "app_kit/qml_action.h"
-#include "backend/api_requests/api_calls.h"
-#include "backend/api_requests/api_interceptor.h"
-#include "backend/api_requests/remove_nullish_body_fields.h"
-#include "e2e/screen_end_to_end.h"
-#include "e2e/sync_terminal.h"
+#include "e2e/cadastro_end_to_end.h"
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
-#include "shared/http/network_http_client.h"
-#include "support/wait_until.h"
 #include "ui/dialogs/dialog_host.h"
-#include "ui/gate/db_usuario_pdv_reader.h"
-#include "ui/gate/protected_gate.h"
-#include "ui/overlays/notifier.h"
-#include "ui/ui_window.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,95 +27,34 @@ public:
     QStringList failures;
 };
 
-class ClienteFormEndToEnd : public test::ScreenEndToEnd {
+class ClienteFormEndToEnd : public test::CadastroEndToEnd {
 protected:
     void SetUp() override {
-        test::ScreenEndToEnd::SetUp();
+        test::CadastroEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // The whole form fits: the taps land on what is shown.
         ui.window->resize(1366, 1700);
-        session = backOffice.login();
-        ASSERT_FALSE(session.token.isEmpty());
-        sync = std::make_unique<test::SyncTerminal>(backOffice, session);
-        sync->connect();
-        ASSERT_TRUE(test::waitUntil([&] {
-            return sync->count(QStringLiteral("usuario_pdv")) >= 2 && sync->count(QStringLiteral("perfil_pdv")) >= 2 &&
-                   sync->count(QStringLiteral("cliente")) >= 1;
-        })) << "o seed não chegou ao app.db";
-        usuarios = std::make_unique<DbUsuarioPdvReader>(sync->databases());
-        services = std::make_unique<ScreenServices>(ScreenServices{
-            .clock = clock,
-            .scheduler = scheduler,
-            .notifier = notifier,
-            .prompter = prompter,
-            .usuarios = *usuarios,
-            .databases = sync->databases(),
-            .checkInternet = [] { return true; },
-            .authToken = [token = session.token] { return token; },
-            .backOfficeUrl = backOffice.url(QStringLiteral("/api/v1")),
-            .clientes = [this]() -> ClientesGroup & { return clientes; },
-            .localidades = [this]() -> ApiManager & { return manager; },
-            .localidadesUrl = backOffice.url(QStringLiteral("/localidades")),
-            .dialogs = &dialogs});
-        router->setScreenServices(services.get());
+        ASSERT_NO_FATAL_FAILURE(conectar({{"cliente", 1}}));
+        // The registry calls drop empty values on the way; the locality calls go straight to the request maker.
+        servir([this](ScreenServices &s) {
+            s.clientes = [this]() -> ClientesGroup & { return clientes; };
+            s.localidades = [this]() -> ApiManager & { return manager; };
+            s.localidadesUrl = backOffice.url(QStringLiteral("/localidades"));
+            s.dialogs = &dialogs;
+        });
     }
 
-    QStringList clientesShown() const {
-        auto *model = qobject_cast<CadastroClientesModel *>(router->currentPageModel());
-        QStringList out;
-        if (!model) return out;
-        for (const ClienteEntityStruct &c : model->clientes()) out << c.nome();
-        return out;
-    }
-    /// Opens the named drop-down and taps its option.
-    void escolher(const char *dropDown, const QString &opcao) {
-        ui.tapNamed(dropDown);
-        QQuickItem *item = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (item = opcaoVisivel(opcao)) != nullptr; }, 5000)) << dropDown;
-        QTest::qWait(200);
-        ui.tap(item);
-        test::drainEvents();
-    }
-    QQuickItem *opcaoVisivel(const QString &opcao) const {
-        QQuickItem *root = ui.window->contentItem();
-        while (root->parentItem()) root = root->parentItem();
-        return opcaoEm(root, opcao);
-    }
-    // Walked through the visual tree: a list's rows are not the QObject children of the window's items, so
-    // findChildren never reaches the open menu's options.
-    static QQuickItem *opcaoEm(QQuickItem *item, const QString &opcao) {
-        if (!item->isVisible()) return nullptr;
-        if (item->width() > 0 && item->property("modelData").toString() == opcao) return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = opcaoEm(child, opcao)) return found;
-        }
-        return nullptr;
-    }
-    bool naRota(const char *name, int ms = 10000) const {
-        return QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String(name); }, ms);
-    }
-    static QJsonObject json(const char *text) { return QJsonDocument::fromJson(text).object(); }
+    QStringList clientesShown() const { return nomesNaLista(&CadastroClientesModel::clientes); }
 
-    test::BackOfficeSession session;
-    std::unique_ptr<test::SyncTerminal> sync;
-    std::unique_ptr<DbUsuarioPdvReader> usuarios;
-    // The registry calls drop empty values on the way, as the app's chain does; the locality calls go
-    // straight to the request maker.
-    ApiManager manager{std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>())};
-    ClientesGroup clientes{
-        std::make_shared<const ApiCallChain>(manager, ApiInterceptors{std::make_shared<RemoveNullishBodyFields>()})};
-    Notifier notifier{ui.host.engine(), appRouter, scheduler};
-    QmlPasswordPrompter prompter{ui.host.engine(), appRouter};
+    ClientesGroup clientes{chain};
     FalhasDoCadastroDeCliente reporter;
     DialogHost dialogs{ui.host.engine(), appRouter, reporter};
-    std::unique_ptr<ScreenServices> services;
 };
 
 TEST_F(ClienteFormEndToEnd, aClientCreatedFromTheListWithItsAddressThenEditedComesBackThroughTheSync) {
-    const std::optional<UsuarioPdvEntity> garcom = test::runTask(usuarios->findById(kGarcomClienteForm));
+    const std::optional<QString> garcom = usuarioDoSeed(kGarcomClienteForm);
     ASSERT_TRUE(garcom.has_value());
-    router->goNamed(QStringLiteral("CadastroClientes"),
-                    {{QStringLiteral("usuarioPdv"), *usuarioParam(garcom->toStruct())}});
+    router->goNamed(QStringLiteral("CadastroClientes"), {{QStringLiteral("usuarioPdv"), *garcom}});
     settle();
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 5000)) << clientesShown().size();
@@ -147,9 +73,9 @@ TEST_F(ClienteFormEndToEnd, aClientCreatedFromTheListWithItsAddressThenEditedCom
     ui.typeInto("ruaField", QStringLiteral("rua barão de jaguara"));
     ui.typeInto("numeroField", QStringLiteral("1000"));
     ASSERT_NE(ui.waitFor("estadoDropDown"), nullptr);
-    escolher("estadoDropDown", QStringLiteral("SP"));
+    ui.choose("estadoDropDown", QStringLiteral("SP"));
     ASSERT_NE(ui.waitFor("cidadeDropDown"), nullptr);
-    escolher("cidadeDropDown", QStringLiteral("Campinas"));
+    ui.choose("cidadeDropDown", QStringLiteral("Campinas"));
     EXPECT_EQ(backOffice.logOf(QStringLiteral("GET /localidades/api/v1/localidades/estados")).size(), 1);
     EXPECT_EQ(backOffice.logOf(QStringLiteral("GET /localidades/api/v1/localidades/estados/SP/municipios")).size(), 1);
 
@@ -172,10 +98,7 @@ TEST_F(ClienteFormEndToEnd, aClientCreatedFromTheListWithItsAddressThenEditedCom
     ASSERT_TRUE(test::waitUntil([&] {
         return sync->count(QStringLiteral("cliente"), QStringLiteral("nome = 'Joana lima'")) == 1;
     })) << "o cliente não voltou pelo sync";
-    if (!QTest::qWaitFor([&] { return clientesShown().contains(QStringLiteral("Joana lima")); }, 2000)) {
-        QMetaObject::invokeMethod(router->currentPageModel(), "atualizar");
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().contains(QStringLiteral("Joana lima")); }, 5000))
+    ASSERT_TRUE(mostra([this] { return clientesShown(); }, QStringLiteral("Joana lima")))
         << clientesShown().join(u',').toStdString();
 
     // Its edit: the stored values as stored, the e-mail added, the update with its id and ativo.

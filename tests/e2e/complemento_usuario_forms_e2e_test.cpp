@@ -2,23 +2,9 @@
 // each list and its form shown by the real router in a real window, a record created from "Novo" and then
 // edited from its row, every write recorded by the back office (a PIN only masked), and each record brought
 // back by the sync into the list opened with hasNewItem.
-#include "app_kit/app_router.h"
-#include "app_kit/nav/screen_services.h"
-#include "app_kit/nav/stack_router.h"
-#include "backend/api_requests/api_calls.h"
-#include "backend/api_requests/api_interceptor.h"
-#include "backend/api_requests/remove_nullish_body_fields.h"
-#include "e2e/screen_end_to_end.h"
-#include "e2e/seed_session.h"
-#include "e2e/sync_terminal.h"
+#include "e2e/cadastro_end_to_end.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_complementos_model.h"
 #include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
-#include "shared/http/network_http_client.h"
-#include "support/wait_until.h"
-#include "ui/gate/db_usuario_pdv_reader.h"
-#include "ui/gate/protected_gate.h"
-#include "ui/overlays/notifier.h"
-#include "ui/ui_window.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,100 +18,28 @@ namespace {
 const QString kGerenteFormsSeed = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
 const QString kPerfilGarcomSeed = QStringLiteral("d106098c-385d-58ff-a3bc-4a8fe668955a");
 
-class CadastroFormsEndToEnd : public test::ScreenEndToEnd {
+class CadastroFormsEndToEnd : public test::CadastroEndToEnd {
 protected:
     void SetUp() override {
-        installPersistedAppState(&sessao);
-        test::ScreenEndToEnd::SetUp();
+        test::CadastroEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ui.window->resize(1366, 1400);
-        session = backOffice.login();
-        ASSERT_FALSE(session.token.isEmpty());
-        sessao.token = session.token;
-        sync = std::make_unique<test::SyncTerminal>(backOffice, session);
-        sync->connect();
-        ASSERT_TRUE(test::waitUntil([&] {
-            return sync->count(QStringLiteral("usuario_pdv")) >= 2 && sync->count(QStringLiteral("perfil_pdv")) >= 2 &&
-                   sync->count(QStringLiteral("complemento_produto")) >= 1;
-        })) << "o seed não chegou ao app.db";
-        usuarios = std::make_unique<DbUsuarioPdvReader>(sync->databases());
-        services = std::make_unique<ScreenServices>(ScreenServices{
-            .clock = clock,
-            .scheduler = scheduler,
-            .notifier = notifier,
-            .prompter = prompter,
-            .usuarios = *usuarios,
-            .databases = sync->databases(),
-            .checkInternet = [] { return true; },
-            .authToken = [token = session.token] { return token; },
-            .backOfficeUrl = backOffice.url(QStringLiteral("/api/v1")),
-            .complementos = [this]() -> ComplementoProdutoGroup & { return complementos; },
-            .usuariosPdv = [this]() -> UsuarioPdvGroup & { return usuariosPdv; }});
-        router->setScreenServices(services.get());
-        const std::optional<UsuarioPdvEntity> gerente = test::runTask(usuarios->findById(kGerenteFormsSeed));
+        ASSERT_NO_FATAL_FAILURE(conectar({{"complemento_produto", 1}}));
+        servir([this](ScreenServices &s) {
+            s.complementos = [this]() -> ComplementoProdutoGroup & { return complementos; };
+            s.usuariosPdv = [this]() -> UsuarioPdvGroup & { return usuariosPdv; };
+        });
+        const std::optional<QString> gerente = usuarioDoSeed(kGerenteFormsSeed);
         ASSERT_TRUE(gerente.has_value());
-        gerenteParam = *usuarioParam(gerente->toStruct());
-    }
-    void TearDown() override {
-        router.reset();
-        installPersistedAppState(nullptr);
-        test::ScreenEndToEnd::TearDown();
+        gerenteParam = *gerente;
     }
 
-    QStringList complementosShown() const {
-        auto *model = qobject_cast<CadastroComplementosModel *>(router->currentPageModel());
-        QStringList out;
-        if (!model) return out;
-        for (const ComplementoEntityStruct &c : model->complementos()) out << c.nome();
-        return out;
-    }
-    QStringList usuariosShown() const {
-        auto *model = qobject_cast<CadastroUsuariosModel *>(router->currentPageModel());
-        QStringList out;
-        if (!model) return out;
-        for (const UsuarioPdvEntityStruct &u : model->usuarios()) out << u.nome();
-        return out;
-    }
-    bool naRota(const char *name) const {
-        return QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String(name); }, 10000);
-    }
-    /// The list opened after a save loads again a second later; a pull covers a sync slower than that.
-    bool mostra(const std::function<QStringList()> &shown, const QString &nome) {
-        if (!QTest::qWaitFor([&] { return shown().contains(nome); }, 2000)) {
-            QMetaObject::invokeMethod(router->currentPageModel(), "atualizar");
-        }
-        return QTest::qWaitFor([&] { return shown().contains(nome); }, 5000);
-    }
-    /// The one write of that method and path, as the back office logged it.
-    QJsonObject unicaEscrita(const QString &route) const {
-        const QList<QJsonObject> calls = backOffice.logOf(route);
-        EXPECT_EQ(calls.size(), 1) << route.toStdString();
-        return calls.isEmpty() ? QJsonObject() : calls[0];
-    }
-    static QJsonObject json(const char *text) { return QJsonDocument::fromJson(text).object(); }
-    QString idOf(const QString &table, const QString &nome) const {
-        for (const QJsonValue &value : backOffice.rows(table)) {
-            if (value.toObject().value(QStringLiteral("nome")).toString() == nome) {
-                return value.toObject().value(QStringLiteral("id")).toString();
-            }
-        }
-        return {};
-    }
+    QStringList complementosShown() const { return nomesNaLista(&CadastroComplementosModel::complementos); }
+    QStringList usuariosShown() const { return nomesNaLista(&CadastroUsuariosModel::usuarios); }
 
-    test::SeedSession sessao;
-    test::BackOfficeSession session;
-    std::unique_ptr<test::SyncTerminal> sync;
-    std::unique_ptr<DbUsuarioPdvReader> usuarios;
     QString gerenteParam;
-    // The registry calls drop empty values on the way, as the app's chain does.
-    ApiManager manager{std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>())};
-    ApiCallChainPtr chain =
-        std::make_shared<const ApiCallChain>(manager, ApiInterceptors{std::make_shared<RemoveNullishBodyFields>()});
     ComplementoProdutoGroup complementos{chain};
     UsuarioPdvGroup usuariosPdv{chain};
-    Notifier notifier{ui.host.engine(), appRouter, scheduler};
-    QmlPasswordPrompter prompter{ui.host.engine(), appRouter};
-    std::unique_ptr<ScreenServices> services;
 };
 
 TEST_F(CadastroFormsEndToEnd, aComplementCreatedAndEditedFromItsListComesBackThroughTheSync) {

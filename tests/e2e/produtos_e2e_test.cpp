@@ -2,23 +2,10 @@
 // the registration menu, the product list and the product form shown by the real router in a real window,
 // the manager's password typed in the real modal, a product created (its EAN typed as a scanner types it)
 // and brought back by the sync, then edited with an EAN read by the camera scanner from a drawn frame.
-#include "app_kit/app_router.h"
-#include "app_kit/nav/screen_services.h"
-#include "app_kit/nav/stack_router.h"
-#include "backend/api_requests/api_calls.h"
-#include "backend/api_requests/api_interceptor.h"
-#include "backend/api_requests/remove_nullish_body_fields.h"
 #include "components/camera/camera_scanner.h"
-#include "e2e/screen_end_to_end.h"
-#include "e2e/seed_session.h"
-#include "e2e/sync_terminal.h"
+#include "e2e/cadastro_end_to_end.h"
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
-#include "shared/http/network_http_client.h"
-#include "support/wait_until.h"
-#include "ui/gate/db_usuario_pdv_reader.h"
-#include "ui/overlays/notifier.h"
-#include "ui/ui_window.h"
 #include "unit/components/camera/camera_fixtures.h"
 
 #include <QJsonDocument>
@@ -33,25 +20,9 @@ namespace {
 const QString kGarcomProdutos = QStringLiteral("7eb012c6-a528-5d0f-be8f-ecd0fcd5bf20");
 const QString kSenhaGerenteProdutos = QStringLiteral("1234");
 
-class ProdutosEndToEnd : public test::ScreenEndToEnd {
+class ProdutosEndToEnd : public test::CadastroEndToEnd {
 protected:
-    // The registries are read for the logged-in company, as in the app after its login.
-    void SetUp() override {
-        installPersistedAppState(&sessao);
-        ScreenEndToEnd::SetUp();
-    }
-    void TearDown() override {
-        router.reset();
-        installPersistedAppState(nullptr);
-        ScreenEndToEnd::TearDown();
-    }
-    QStringList produtosShown() const {
-        auto *model = qobject_cast<CadastroProdutosModel *>(router->currentPageModel());
-        QStringList out;
-        if (!model) return out;
-        for (const ProdutoEntityStruct &p : model->produtos()) out << p.nome();
-        return out;
-    }
+    QStringList produtosShown() const { return nomesNaLista(&CadastroProdutosModel::produtos); }
     /// The EAN as its field shows it: the field is a labelled column, its text is in its input.
     QString eanShown() const {
         QQuickItem *field = ui.find(QStringLiteral("eanField"));
@@ -60,66 +31,22 @@ protected:
     }
     CadastrarProdutoModel *form() const { return qobject_cast<CadastrarProdutoModel *>(router->currentPageModel()); }
     /// The back office's writes to its products, in order.
-    QList<QJsonObject> produtoWrites() const {
-        QList<QJsonObject> out;
-        for (const QJsonValue &entry : backOffice.log()) {
-            const QJsonObject call = entry.toObject();
-            if (call.value(QStringLiteral("path")).toString().startsWith(QLatin1String("/api/v1/cardapio/produtos")) &&
-                call.value(QStringLiteral("method")).toString() != QLatin1String("GET")) {
-                out << call;
-            }
-        }
-        return out;
-    }
-    /// The list opened after a save loads again a second later; a pull covers a sync slower than that.
-    bool listShows(const QString &nome) {
-        if (!QTest::qWaitFor([&] { return produtosShown().contains(nome); }, 2000)) {
-            QMetaObject::invokeMethod(router->currentPageModel(), "atualizar");
-        }
-        return QTest::qWaitFor([&] { return produtosShown().contains(nome); }, 5000);
-    }
+    QList<QJsonObject> produtoWrites() const { return escritas(QStringLiteral("/api/v1/cardapio/produtos")); }
 
-    test::SeedSession sessao;
+    // The writes go through the null-dropping step, as the app's product calls do.
+    ProdutosGroup produtos{chain};
 };
 
 TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditKeepsDelivery) {
-    const test::BackOfficeSession session = backOffice.login();
-    ASSERT_FALSE(session.token.isEmpty());
-    sessao.token = session.token;
-    test::SyncTerminal sync(backOffice, session);
-    sync.connect();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("perfil_pdv")) >= 2 &&
-               sync.count(QStringLiteral("produto")) >= 30 && sync.count(QStringLiteral("grupo_produtos")) >= 3;
-    })) << "o seed não chegou ao app.db";
-    const AppDatabaseSource &databases = sync.databases();
-    DbUsuarioPdvReader usuarios(databases);
-    const std::optional<UsuarioPdvEntity> garcom = test::runTask(usuarios.findById(kGarcomProdutos));
+    ASSERT_NO_FATAL_FAILURE(conectar({{"produto", 30}, {"grupo_produtos", 3}}));
+    const std::optional<QString> garcom = usuarioDoSeed(kGarcomProdutos);
     ASSERT_TRUE(garcom.has_value());
-
-    // The writes go through the null-dropping step, as the app's product calls do.
-    ApiManager manager(std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(),
-                                                           std::make_shared<QtScheduler>()));
-    ProdutosGroup produtos(std::make_shared<const ApiCallChain>(
-        manager, ApiInterceptors{std::make_shared<RemoveNullishBodyFields>()}));
-    Notifier notifier(ui.host.engine(), appRouter, scheduler);
-    QmlPasswordPrompter prompter(ui.host.engine(), appRouter);
-    const ScreenServices services{.clock = clock,
-                                  .scheduler = scheduler,
-                                  .notifier = notifier,
-                                  .prompter = prompter,
-                                  .usuarios = usuarios,
-                                  .databases = databases,
-                                  .checkInternet = [] { return true; },
-                                  .authToken = [token = session.token] { return token; },
-                                  .backOfficeUrl = backOffice.url(QStringLiteral("/api/v1")),
-                                  .produtos = [&produtos]() -> ProdutosGroup & { return produtos; }};
-    router->setScreenServices(&services);
+    servir([this](ScreenServices &s) { s.produtos = [this]() -> ProdutosGroup & { return produtos; }; });
     // Tall enough for the whole form, "Salvar" included, without scrolling.
     ui.window->resize(1366, 1600);
 
     // The registration menu, its products tile, and the manager's password for the waiter.
-    router->goNamed(QStringLiteral("Cadastros"), {{QStringLiteral("usuarioPdv"), *usuarioParam(garcom->toStruct())}});
+    router->goNamed(QStringLiteral("Cadastros"), {{QStringLiteral("usuarioPdv"), *garcom}});
     settle();
     ui.tapNamed("cadastroTile1");
     settle();
@@ -132,7 +59,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     // "Novo": name, price typed as cents, a group, and an EAN as a scanner types it.
     ui.tapNamed("acoesHeader");
     ui.tapNamed("novoButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastrarProduto"); }, 5000));
+    ASSERT_TRUE(naRota("CadastrarProduto", 5000));
     settle();
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Cadastrar Novo Produto"));
@@ -147,7 +74,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("unidadeDropDown")), "select",
                                           Q_ARG(QString, QStringLiteral("UN"))));
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroProdutos"); }, 10000));
+    ASSERT_TRUE(naRota("CadastroProdutos"));
     settle();
     // The page user travelled on: no password is asked again.
     EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);
@@ -164,15 +91,15 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
 
     // The sync brings it into app.db, and the list opened after the save shows it.
     ASSERT_TRUE(test::waitUntil([&] {
-        return sync.count(QStringLiteral("produto"),
-                          QStringLiteral("nome = 'Pastel de queijo' AND codigo_ean = '7891000100110' AND valor = 8.5")) == 1;
+        return sync->count(QStringLiteral("produto"),
+                           QStringLiteral("nome = 'Pastel de queijo' AND codigo_ean = '7891000100110' AND valor = 8.5")) == 1;
     })) << "o produto não voltou pelo sync";
-    ASSERT_TRUE(listShows(QStringLiteral("Pastel de queijo"))) << produtosShown().join(u',').toStdString();
+    ASSERT_TRUE(mostra([this] { return produtosShown(); }, QStringLiteral("Pastel de queijo"))) << produtosShown().join(u',').toStdString();
 
     // The edit: its row, favourite ticked, and a new EAN read by the camera from a drawn frame.
     const QByteArray row = "produtoRow" + QByteArray::number(produtosShown().indexOf(QStringLiteral("Pastel de queijo")));
     ui.tapNamed(row.constData());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastrarProduto"); }, 5000));
+    ASSERT_TRUE(naRota("CadastrarProduto", 5000));
     settle();
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Editar Produto"));
@@ -190,7 +117,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     EXPECT_EQ(form()->codigoEanController()->text(), QStringLiteral("7891234567895"));
     scanner.stop();
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroProdutos"); }, 10000));
+    ASSERT_TRUE(naRota("CadastroProdutos"));
     settle();
     writes = produtoWrites();
     ASSERT_EQ(writes.size(), 2);
@@ -203,8 +130,8 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     EXPECT_FALSE(patch.contains(QStringLiteral("ativoDelivery"))) << QJsonDocument(patch).toJson().toStdString();
     EXPECT_EQ(writes[1].value(QStringLiteral("status")).toInt(), 200);
     ASSERT_TRUE(test::waitUntil([&] {
-        return sync.count(QStringLiteral("produto"),
-                          QStringLiteral("nome = 'Pastel de queijo' AND codigo_ean = '7891234567895' AND favorito = 1")) == 1;
+        return sync->count(QStringLiteral("produto"),
+                           QStringLiteral("nome = 'Pastel de queijo' AND codigo_ean = '7891234567895' AND favorito = 1")) == 1;
     })) << "a edição não voltou pelo sync";
 }
 

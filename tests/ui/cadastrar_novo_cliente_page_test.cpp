@@ -5,10 +5,9 @@
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "ui/dialogs/dialog_host.h"
-#include "ui/ui_window.h"
+#include "ui/cadastro_pages_window.h"
 #include "unit/pages/cadastros/grupo_complementos_fixture.h"
 
-#include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,20 +17,9 @@ namespace {
 
 using test::FakeHttpServer;
 
-class CadastrarNovoClientePage : public test::GrupoComplementosScreens {
+class CadastrarNovoClientePage : public test::CadastroPagesWindow<test::GrupoComplementosScreens> {
 public:
     void SetUp() override {
-        ASSERT_NE(ui.window, nullptr);
-        ui.window->resize(1366, 2000);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        for (const char *file : {"CadastrarNovoClienteWidget.qml", "CadastrarNovoClienteDialog.qml"}) {
-            QQmlComponent page(&ui.host.engine(),
-                               QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/clientes/") + QLatin1String(file)));
-            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
-        }
         ibge.handler = [](const FakeHttpServer::Request &request) -> FakeHttpServer::Reply {
             if (request.path.endsWith(QStringLiteral("/estados"))) {
                 return {200, R"([{"id":35,"sigla":"SP","nome":"São Paulo"},{"id":33,"sigla":"RJ","nome":"Rio de Janeiro"}])"};
@@ -46,53 +34,15 @@ public:
         services.localidades = [this]() -> ApiManager & { return manager.manager; };
         services.localidadesUrl = ibge.url(QStringLiteral("/ibge")).toString();
         services.dialogs = &dialogs;
-        router->setScreenServices(&services);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(1366, 2000, {"cadastros/cadastrar/clientes/CadastrarNovoClienteWidget.qml",
+                                                          "cadastros/cadastrar/clientes/CadastrarNovoClienteDialog.qml"}));
         appRouter.init(router.get());
     }
-    void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
-    }
 
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
-    QString text(const char *name) const { return ui.textOf(name); }
-
-    /// Opens the named drop-down and taps its option, as the operator does.
-    void escolher(const char *dropDown, const QString &opcao) {
-        ui.tapNamed(dropDown);
-        QQuickItem *item = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (item = opcaoVisivel(opcao)) != nullptr; }, 3000));
-        QTest::qWait(200);
-        ui.tap(item);
-        test::drainEvents();
-    }
-    QQuickItem *opcaoVisivel(const QString &opcao) const {
-        QQuickItem *root = ui.window->contentItem();
-        while (root->parentItem()) root = root->parentItem();
-        return opcaoEm(root, opcao);
-    }
-    // Walked through the visual tree: a list's rows are not the QObject children of the window's items, so
-    // findChildren never reaches the open menu's options.
-    static QQuickItem *opcaoEm(QQuickItem *item, const QString &opcao) {
-        if (!item->isVisible()) return nullptr;
-        if (item->width() > 0 && item->property("modelData").toString() == opcao) return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = opcaoEm(child, opcao)) return found;
-        }
-        return nullptr;
-    }
     static nlohmann::json bodyOf(const FakeHttpServer::Request &request) {
         return nlohmann::json::parse(request.body.toStdString());
     }
 
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
     AppRouter appRouter;
     test::IgnoringReporter reporter;
     DialogHost dialogs{ui.host.engine(), appRouter, reporter};
@@ -123,9 +73,9 @@ TEST_F(CadastrarNovoClientePage, aNewClientIsTypedThroughItsMasksPlacedAndSavedB
     ui.typeInto("cepField", QStringLiteral("abc123456789"));
     ui.typeInto("ruaField", QStringLiteral("rua das flores"));
     ASSERT_NE(ui.waitFor("estadoDropDown"), nullptr);
-    escolher("estadoDropDown", QStringLiteral("SP"));
+    ui.choose("estadoDropDown", QStringLiteral("SP"));
     ASSERT_NE(ui.waitFor("cidadeDropDown"), nullptr);
-    escolher("cidadeDropDown", QStringLiteral("Santos"));
+    ui.choose("cidadeDropDown", QStringLiteral("Santos"));
 
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QStringLiteral("CadastroClientes"); }, 5000));

@@ -5,10 +5,9 @@
 #include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
 #include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
 #include "ui/theme/mdi_font.h"
-#include "ui/ui_window.h"
+#include "ui/cadastro_pages_window.h"
 #include "unit/pages/cadastros/cadastro_forms_fixture.h"
 
-#include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,55 +16,17 @@ namespace {
 
 using test::FakeHttpServer;
 
-class CadastroFormsPages : public test::CadastroFormsScreens {
+class CadastroFormsPages : public test::CadastroPagesWindow<test::CadastroFormsScreens> {
 public:
     void SetUp() override {
-        ASSERT_NE(ui.window, nullptr);
-        ui.window->resize(1366, 1400);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        for (const char *file : {"complementos/CadastroNovoComplementoWidget.qml", "usuarios/CadastrarNovoUsuarioWidget.qml"}) {
-            QQmlComponent page(&ui.host.engine(),
-                               QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/") + QLatin1String(file)));
-            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
-        }
-        router->setScreenServices(&services);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
-    }
-    void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(1366, 1400, {"cadastros/cadastrar/complementos/CadastroNovoComplementoWidget.qml",
+                                                          "cadastros/cadastrar/usuarios/CadastrarNovoUsuarioWidget.qml"}));
     }
 
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
-    QString text(const char *name) const { return ui.textOf(name); }
-    /// Turns the event loop, virtual time included, until the condition holds.
-    bool until(const std::function<bool()> &condition) {
-        return QTest::qWaitFor([&] {
-            time.advance(std::chrono::milliseconds(50));
-            return condition();
-        }, 5000);
-    }
-    /// The text of a registration field's input, as shown.
-    QString inputText(const char *name) const {
-        QQuickItem *field = ui.find(QLatin1String(name));
-        QObject *input = field ? field->property("input").value<QObject *>() : nullptr;
-        return input ? input->property("text").toString() : QString();
-    }
     Router::QueryParameters novo() const {
         return {{QStringLiteral("isEditing"), QStringLiteral("false")},
                 {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(comoParametro(test::kAdmin))}};
     }
-
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
 };
 
 TEST_F(CadastroFormsPages, aComplementIsNamedPricedAsCentsTurnedToADecreaseAndSaved) {

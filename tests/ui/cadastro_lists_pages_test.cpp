@@ -6,10 +6,9 @@
 #include "pages/cadastros/cadastrar/usuarios/cadastro_usuarios_model.h"
 #include "pages/geral/cadastros/cadastros_model.h"
 #include "ui/theme/mdi_font.h"
-#include "ui/ui_window.h"
+#include "ui/cadastro_pages_window.h"
 #include "unit/pages/cadastros/cadastro_lists_fixture.h"
 
-#include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,49 +17,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class CadastroListsPages : public test::CadastroListsScreens {
+class CadastroListsPages : public test::CadastroPagesWindow<test::CadastroListsScreens> {
 public:
     void SetUp() override {
-        ASSERT_NE(ui.window, nullptr);
-        ui.window->resize(900, 1400);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        for (const char *file : {"geral/cadastros/CadastrosWidget.qml",
-                                 "cadastros/cadastrar/clientes/CadastroClientesWidget.qml",
-                                 "cadastros/cadastrar/complementos/CadastroComplementosWidget.qml",
-                                 "cadastros/cadastrar/usuarios/CadastroUsuariosWidget.qml"}) {
-            QQmlComponent page(&ui.host.engine(), QUrl(QStringLiteral("qrc:/Pdv/pages/") + QLatin1String(file)));
-            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
-        }
-        router->setScreenServices(&services);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
-    }
-    void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
-    }
-
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
-    QString text(const char *name) const { return ui.textOf(name); }
-    QString inRow(const char *row, const char *name) const {
-        QQuickItem *item = ui.find(QLatin1String(row));
-        QQuickItem *child = item ? item->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
-        return child ? child->property("text").toString() : QStringLiteral("<nenhum>");
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(900, 1400, {"geral/cadastros/CadastrosWidget.qml",
+                                                         "cadastros/cadastrar/clientes/CadastroClientesWidget.qml",
+                                                         "cadastros/cadastrar/complementos/CadastroComplementosWidget.qml",
+                                                         "cadastros/cadastrar/usuarios/CadastroUsuariosWidget.qml"}));
     }
     Router::QueryParameters usuarios(const QString &pdv, const QString &acesso) const {
         return {{QStringLiteral("usuarioPdv"), *usuarioParam(comoParametro(pdv))},
                 {QStringLiteral("usuarioPdvAcesso"), *usuarioParam(comoParametro(acesso))}};
     }
-
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
 };
 
 TEST_F(CadastroListsPages, theMenuCountsThenAClientIsSearchedAndOpened) {

@@ -8,11 +8,16 @@
 #include "ui/ui_window.h"
 #include "unit/pages/caixa/caixa_fixture.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace pdv::test {
 namespace {
+
+QCoro::Task<> fechamentoImpresso() { co_return; }
 
 class CaixaPages : public ::testing::Test, protected CaixaFixture {
 public:
@@ -110,6 +115,66 @@ TEST_F(CaixaPages, theClosingPageSendsTheTypedTotal) {
     EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("encerra|u-ana|1234.56")});
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));
     closeView();
+}
+
+// The closing that waits for its picker must not resume into the model, nor reach its button, once the page
+// has gone: each case leaves the page with the picker open, then ends the picker its own way; the window goes
+// next and the event loop runs once more. Only a model still alive when the picker ends leads home.
+TEST_F(CaixaPages, leavingTheClosingWithThePickerOpenIsSafeHoweverThePickerEnds) {
+    const struct {
+        const char *name;
+        std::function<void(EncerramentoPageModel &)> depois;
+        QStringList impressoes;
+        QStringList rotas;
+    } cases[] = {
+        {"the model goes with the picker", [](EncerramentoPageModel &) {}, {}, {}},
+        {"the picker is closed", [](EncerramentoPageModel &m) { m.fecharPicker(); }, {}, {QStringLiteral("HomePage")}},
+        {"a printer is answered",
+         [](EncerramentoPageModel &m) {
+             runTask(m.imprimirEm(ImpressoraEntityStruct({.id = QStringLiteral("p-caixa"), .nome = QStringLiteral("Caixa")})));
+         },
+         {QStringLiteral("op-fechada @ Caixa")},
+         {QStringLiteral("HomePage")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        router.replaced.clear();
+        dialogs.offerAnswers = {true};
+        QStringList impressoes;
+        {
+            UiWindow janela;
+            ASSERT_NE(janela.window, nullptr);
+            janela.window->resize(1366, 768);
+            EncerramentoPageServices services{
+                router, dialogs, notifier, databases, encerraUseCase(),
+                [&impressoes](QString operacaoId, ImpressoraEntityStruct impressora) {
+                    impressoes << operacaoId + QStringLiteral(" @ ") + impressora.nome();
+                    return fechamentoImpresso();
+                }};
+            auto model = std::make_unique<EncerramentoPageModel>(
+                std::move(services), ResponsavelParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
+            std::unique_ptr<QObject> page = janela.host.create(
+                QByteArrayLiteral("import QtQuick\nimport Pdv\nEncerramentoPageWidget { anchors.fill: parent }\n"),
+                {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(janela.window->contentItem())},
+                 {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model.get())}});
+            ASSERT_NE(page, nullptr);
+            janela.typeInto("totalField", QStringLiteral("40"));
+            janela.tapNamed("confirmarEncerramentoButton");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->picker() != nullptr; }, 3000));
+
+            page.reset();
+            c.depois(*model);
+            model.reset();
+            for (const QString &w : janela.warnings()) ADD_FAILURE() << w.toStdString();
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(impressoes, c.impressoes);
+        QStringList rotas;
+        for (const auto &r : router.replaced) rotas << r.name;
+        EXPECT_EQ(rotas, c.rotas);
+    }
+    EXPECT_EQ(gateway->escritas.size(), 3);
 }
 
 TEST_F(CaixaPages, theFixedClosingCardGoesHome) {

@@ -4,10 +4,9 @@
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
-#include "ui/ui_window.h"
+#include "ui/cadastro_pages_window.h"
 #include "unit/pages/cadastros/grupo_complementos_fixture.h"
 
-#include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,34 +15,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class GrupoComplementosPages : public test::GrupoComplementosScreens {
+class GrupoComplementosPages : public test::CadastroPagesWindow<test::GrupoComplementosScreens> {
 public:
     void SetUp() override {
-        ASSERT_NE(ui.window, nullptr);
         // Tall enough for the whole form.
-        ui.window->resize(900, 1400);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        // The router can't show a page whose file doesn't load; say why here instead.
-        for (const char *file : {"CadastroGrupoComplementosWidget.qml", "CadastrarNovoGrupoComplementosWidget.qml"}) {
-            QQmlComponent page(&ui.host.engine(),
-                               QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/grupo_complementos/") +
-                                    QLatin1String(file)));
-            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
-        }
-        router->setScreenServices(&services);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
-    }
-    void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
-    }
-
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
+        ASSERT_NO_FATAL_FAILURE(
+            mostrarRotas(900, 1400, {"cadastros/cadastrar/grupo_complementos/CadastroGrupoComplementosWidget.qml",
+                                     "cadastros/cadastrar/grupo_complementos/CadastrarNovoGrupoComplementosWidget.qml"}));
     }
     void openList(bool hasNewItem = false) {
         Router::QueryParameters query{
@@ -52,12 +30,6 @@ public:
         router->goNamed(QStringLiteral("CadastroGrupoComplementos"), query);
         settle();
     }
-    QString text(const char *name) const { return ui.textOf(name); }
-
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
 };
 
 TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSavesBackToIt) {

@@ -7,10 +7,9 @@
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "app_kit/custom_functions.h"
 #include "ui/theme/mdi_font.h"
-#include "ui/ui_window.h"
+#include "ui/cadastro_pages_window.h"
 #include "unit/pages/cadastros/grupos_produtos_fixture.h"
 
-#include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,46 +17,16 @@
 namespace pdv {
 namespace {
 
-class GruposProdutosPages : public test::GruposProdutosScreens {
+class GruposProdutosPages : public test::CadastroPagesWindow<test::GruposProdutosScreens> {
 public:
     void SetUp() override {
-        ASSERT_NE(ui.window, nullptr);
-        ui.window->resize(900, 1400);
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        for (const char *file : {"CadastroGruposWidget.qml", "CadastrarNovoGrupoWidget.qml"}) {
-            QQmlComponent page(&ui.host.engine(),
-                               QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/grupos/") + QLatin1String(file)));
-            ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
-        }
         server.handler = [](const test::FakeHttpServer::Request &request) -> test::FakeHttpServer::Reply {
             if (request.path.endsWith(QStringLiteral("/cores-disponiveis"))) return {200, R"(["#43A047", "nada"])"};
             return {200, R"([{"name": "beer"}, {"name": "coffee"}])"};
         };
-        router->setScreenServices(&services);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(900, 1400, {"cadastros/cadastrar/grupos/CadastroGruposWidget.qml",
+                                                         "cadastros/cadastrar/grupos/CadastrarNovoGrupoWidget.qml"}));
     }
-    void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
-    }
-
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
-    QString text(const char *name) const { return ui.textOf(name); }
-    QQuickItem *inRow(const char *row, const char *name) const {
-        QQuickItem *item = ui.find(QLatin1String(row));
-        return item ? item->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
-    }
-
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
 };
 
 TEST_F(GruposProdutosPages, theListShowsGroupsInTheirColoursAndARowOpensItsGroup) {
@@ -67,14 +36,14 @@ TEST_F(GruposProdutosPages, theListShowsGroupsInTheirColoursAndARowOpensItsGroup
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoRow3")) != nullptr; }, 3000));
     EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Grupos"));
     EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("4"));
-    EXPECT_EQ(inRow("grupoRow0", "grupoNome")->property("text").toString(), QStringLiteral("Pizzas tradicion"));
-    EXPECT_EQ(inRow("grupoRow3", "grupoOrdem")->property("text").toString(), QStringLiteral("123456"));
-    EXPECT_EQ(inRow("grupoRow0", "grupoIcone")->property("color").value<QColor>(), QColor(0xE5, 0x39, 0x35));
-    EXPECT_EQ(inRow("grupoRow0", "grupoIcone")->property("text").toString(), MdiFont::glyph(QStringLiteral("pizza")));
+    EXPECT_EQ(itemInRow("grupoRow0", "grupoNome")->property("text").toString(), QStringLiteral("Pizzas tradicion"));
+    EXPECT_EQ(itemInRow("grupoRow3", "grupoOrdem")->property("text").toString(), QStringLiteral("123456"));
+    EXPECT_EQ(itemInRow("grupoRow0", "grupoIcone")->property("color").value<QColor>(), QColor(0xE5, 0x39, 0x35));
+    EXPECT_EQ(itemInRow("grupoRow0", "grupoIcone")->property("text").toString(), MdiFont::glyph(QStringLiteral("pizza")));
     // No icon name and an unknown one both draw the help-circle.
     const QString ajuda = MdiFont::glyph(QStringLiteral("help-circle"));
-    EXPECT_EQ(inRow("grupoRow1", "grupoIcone")->property("text").toString(), ajuda);
-    EXPECT_EQ(inRow("grupoRow3", "grupoIcone")->property("text").toString(), ajuda);
+    EXPECT_EQ(itemInRow("grupoRow1", "grupoIcone")->property("text").toString(), ajuda);
+    EXPECT_EQ(itemInRow("grupoRow3", "grupoIcone")->property("text").toString(), ajuda);
 
     ui.typeInto("pesquisarField", QStringLiteral("beb"));
     test::drainEvents();

@@ -7,7 +7,7 @@
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 #include "shared/helpers/persisted_app_state.h"
-#include "ui/ui_window.h"
+#include "ui/cadastro_pages_window.h"
 #include "unit/pages/cadastros/grupos_produtos_fixture.h"
 
 #include <QTest>
@@ -25,13 +25,10 @@ public:
     void setPhysicalIdentifier(const QString &) override {}
 };
 
-class ProdutosPages : public test::GruposProdutosScreens {
+class ProdutosPages : public test::CadastroPagesWindow<test::GruposProdutosScreens> {
 public:
     void SetUp() override {
-        ASSERT_NE(ui.window, nullptr);
         installPersistedAppState(&session);
-        // Tall enough for the whole form, "Salvar" included, without scrolling.
-        ui.window->resize(1366, 1600);
         test::putProduto(c(), {.id = QStringLiteral("p-refri"), .nome = QStringLiteral("Refrigerante Lata"),
                                .grupo = QStringLiteral("gp-bebidas"), .ordem = 1});
         test::putProduto(c(), {.id = QStringLiteral("p-calabresa"), .nome = QStringLiteral("Calabresa"),
@@ -40,43 +37,16 @@ public:
         server.handler = [](const test::FakeHttpServer::Request &) -> test::FakeHttpServer::Reply {
             return {201, R"({"id":"p-novo"})"};
         };
-        m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
-                                 {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
-        stack = qobject_cast<QQuickItem *>(m_stack.get());
-        ASSERT_NE(stack, nullptr);
-        router->setScreenServices(&services);
-        router->attachView(ui.host.engine(), stack, [] { return nullptr; });
+        // Tall enough for the whole form, "Salvar" included, without scrolling.
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(1366, 1600, {}));
     }
     void TearDown() override {
-        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+        CadastroPagesWindow::TearDown();
         installPersistedAppState(nullptr);
-    }
-
-    void settle() const {
-        test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
-        test::drainEvents();
-    }
-    QString text(const char *name) const { return ui.textOf(name); }
-    QString inRow(const char *row, const char *name) const {
-        QQuickItem *item = ui.find(QLatin1String(row));
-        QQuickItem *child = item ? item->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
-        return child ? child->property("text").toString() : QString();
-    }
-    /// Turns the event loop, virtual time included, until the condition holds.
-    bool until(const std::function<bool()> &condition) {
-        return QTest::qWaitFor([&] {
-            time.advance(std::chrono::milliseconds(50));
-            return condition();
-        }, 5000);
     }
 
     ProdutosPagesSession session;
     ProdutosGroup produtos{chain};
-    test::UiWindow ui;
-    std::unique_ptr<QObject> m_stack;
-    QQuickItem *stack = nullptr;
-    std::unique_ptr<StackRouter> router = createRouter();
 };
 
 TEST_F(ProdutosPages, aProductCopiedFromTheListIsSavedAsANewOneAndTheListOpensAgain) {

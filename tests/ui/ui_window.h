@@ -1,6 +1,7 @@
 #pragma once
 
 // A main window for the dialog and overlay tests, and the means to find and tap what they show.
+#include "support/run_task.h"
 #include "ui/qml_test_host.h"
 #include "ui/theme/app_fonts.h"
 
@@ -57,6 +58,17 @@ public:
             }
         }
     }
+    /// Opens the named drop-down and taps its option, as the operator does.
+    void choose(const char *dropDown, const QString &option) {
+        tapNamed(dropDown);
+        QQuickItem *item = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (item = window ? shownOption(root(), option) : nullptr) != nullptr; },
+                                    5000))
+            << dropDown;
+        QTest::qWait(200);
+        tap(item);
+        drainEvents();
+    }
     /// The text of the named item as shown now; empty when it is not shown.
     [[nodiscard]] QString textOf(const char *name) const {
         QQuickItem *item = find(QString::fromLatin1(name));
@@ -80,6 +92,17 @@ private:
         if (item->objectName() == name && item->isVisible()) return item;
         for (QQuickItem *child : item->childItems()) {
             if (QQuickItem *found = find(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    // Walked through the visual tree: a list's rows are not the QObject children of the window's items, so
+    // findChildren never reaches an open menu's options.
+    static QQuickItem *shownOption(QQuickItem *item, const QString &option) {
+        if (!item->isVisible()) return nullptr;
+        if (item->width() > 0 && item->property("modelData").toString() == option) return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = shownOption(child, option)) return found;
         }
         return nullptr;
     }

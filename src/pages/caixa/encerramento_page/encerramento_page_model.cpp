@@ -5,6 +5,7 @@
 #include "backend/schema/util/param_serialization.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
 #include "core/caixa/application/current_operacao/encerra_current_operacao_use_case.h"
+#include "pages/caixa/caixa_shared/espera_picker.h"
 #include "pages/caixa/caixa_shared/valor_digitado.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
@@ -12,8 +13,9 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
 
-#include <QCoro/QCoroFuture>
 #include <QPointer>
+
+#include <utility>
 
 namespace pdv {
 
@@ -37,8 +39,10 @@ EncerramentoPageModel::EncerramentoPageModel(EncerramentoPageServices services, 
     : PageModel(parent), m_services(std::move(services)), m_responsavel(std::move(params.responsavel)) {}
 
 EncerramentoPageModel::~EncerramentoPageModel() {
-    // A flow still waiting on the picker wakes up, finds the page gone and stops.
-    if (m_pickerAberto) m_pickerAberto->finish();
+    // A flow still waiting on the picker is let go now, and stops: from a later turn of the event loop it
+    // would resume into this model, and answer a button whose page or engine may be gone by then.
+    m_saindo = true;
+    if (m_pickerAberto) std::exchange(m_pickerAberto, {})->fechar();
 }
 
 void EncerramentoPageModel::setValorTexto(const QString &texto) {
@@ -101,7 +105,7 @@ QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
     if (resposta == true) {
         QCoro::Task<> escolhendo = escolherImpressora();
         co_await std::move(escolhendo);
-        if (!self) co_return;
+        if (!self || m_saindo) co_return;
     }
     // The register is closed whatever happened to the report: this page has nothing left to do.
     irParaHome();
@@ -118,11 +122,12 @@ QCoro::Task<> EncerramentoPageModel::escolherImpressora() {
     if (m_picker) m_picker->deleteLater();
     m_picker = new SelectPrinterFromListModel(m_services.databases, m_services.notifier, std::move(options), this);
     connect(m_picker, &SelectPrinterFromListModel::closeRequested, this, &EncerramentoPageModel::fecharPicker);
-    m_pickerAberto.emplace();
-    m_pickerAberto->start();
-    QFuture<void> fechado = m_pickerAberto->future();
+    if (m_pickerAberto) std::exchange(m_pickerAberto, {})->fechar();
+    m_pickerAberto = std::make_shared<EsperaPicker>();
+    std::shared_ptr<EsperaPicker> espera = m_pickerAberto;
     Q_EMIT pickerChanged();
-    co_await fechado;
+    QCoro::Task<> fechado = esperarFechado(std::move(espera));
+    co_await std::move(fechado);
 }
 
 QCoro::Task<> EncerramentoPageModel::imprimirEm(ImpressoraEntityStruct impressora) {
@@ -161,10 +166,8 @@ void EncerramentoPageModel::fecharPicker() {
         m_picker = nullptr;
         Q_EMIT pickerChanged();
     }
-    if (m_pickerAberto) {
-        m_pickerAberto->finish();
-        m_pickerAberto.reset();
-    }
+    // Last: the flow resumes from here, and may leave the page.
+    if (m_pickerAberto) std::exchange(m_pickerAberto, {})->fechar();
 }
 
 void EncerramentoPageModel::voltar() {

@@ -4,9 +4,7 @@
 #include "app_kit/page_model.h"
 #include "backend/schema/structs/terminal_config_structs.h"
 
-#include <QFuture>
 #include <QObject>
-#include <QPromise>
 #include <QString>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
@@ -22,6 +20,7 @@ namespace pdv {
 class AppDatabaseSource;
 class DialogHost;
 class EncerraCurrentOperacaoUseCase;
+struct EsperaPicker;
 class Notifier;
 class Router;
 class SelectPrinterFromListModel;
@@ -88,8 +87,10 @@ private:
     QString m_valorErro;
     std::optional<QString> m_operacaoId;
     SelectPrinterFromListModel *m_picker = nullptr;
-    std::optional<QPromise<void>> m_pickerAberto;   // finished once the picker closed
+    /// The flow waits here for the picker to close; the destructor lets it go before the page is gone.
+    std::shared_ptr<EsperaPicker> m_pickerAberto;
     bool m_emAndamento = false;
+    bool m_saindo = false;   // in the destructor: a flow let go there stops where it is
 };
 
 } // namespace pdv

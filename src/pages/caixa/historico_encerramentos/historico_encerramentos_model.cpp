@@ -4,6 +4,7 @@
 #include "app_kit/app_util.h"
 #include "app_kit/qml_action.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
+#include "pages/caixa/caixa_shared/espera_picker.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
@@ -11,29 +12,10 @@
 
 #include <QQmlEngine>
 
-#include <coroutine>
 #include <exception>
 #include <utility>
 
 namespace pdv {
-
-struct HistoricoEncerramentosModel::EsperaPicker {
-    std::coroutine_handle<> esperando;
-    bool fechado = false;
-
-    void fechar() {
-        if (fechado) return;
-        fechado = true;
-        if (std::coroutine_handle<> h = std::exchange(esperando, {})) h.resume();
-    }
-
-    struct Awaiter {
-        EsperaPicker &espera;
-        [[nodiscard]] bool await_ready() const noexcept { return espera.fechado; }
-        void await_suspend(std::coroutine_handle<> h) noexcept { espera.esperando = h; }
-        void await_resume() const noexcept {}
-    };
-};
 
 namespace {
 
@@ -42,14 +24,6 @@ const QString kEncerramentosTag = QStringLiteral("ENCERRAMENTOS");
 QCoro::Task<> nadaAImprimir() { co_return; }
 
 } // namespace
-
-QCoro::Task<> HistoricoEncerramentosModel::esperarFechado(std::shared_ptr<EsperaPicker> espera) {
-    // No wait (a press that opened no picker) is over at once. The wait is shared so that it outlives the
-    // model that releases it from its destructor.
-    if (!espera || espera->fechado) co_return;
-    EsperaPicker::Awaiter fechado{*espera};
-    co_await fechado;
-}
 
 QString encerramentoDataTexto(const std::optional<QDateTime> &data, const Clock &clock) {
     if (!data || !data->isValid()) return QStringLiteral("—");

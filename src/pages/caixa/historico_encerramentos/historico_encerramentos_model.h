@@ -22,6 +22,7 @@ namespace pdv {
 
 class AppDatabaseSource;
 class Clock;
+struct EsperaPicker;
 class Notifier;
 class Router;
 class SelectPrinterFromListModel;
@@ -116,9 +117,7 @@ private:
     QPointer<SelectPrinterFromListModel> m_picker;
     /// Where the pressed button waits for the picker to close; released at once, never from a later turn of
     /// the event loop, so that the button hears of it while the page and its engine still exist.
-    struct EsperaPicker;
     std::shared_ptr<EsperaPicker> m_pickerAberto;
-    [[nodiscard]] static QCoro::Task<> esperarFechado(std::shared_ptr<EsperaPicker> espera);
     bool m_started = false;
     bool m_carregado = false;
     QString m_falha;

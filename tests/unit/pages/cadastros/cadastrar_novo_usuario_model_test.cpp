@@ -3,8 +3,6 @@
 #include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
 #include "unit/pages/cadastros/cadastro_forms_fixture.h"
 
-#include "shared/errors/errors.h"
-
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,9 +11,6 @@ namespace pdv {
 namespace {
 
 using test::FakeHttpServer;
-using test::kGarcom;
-using test::kGerente;
-using test::usuarioStruct;
 
 /// A user as the list hands it over: stored fields, never the password.
 UsuarioPdvEntityStruct usuarioMaria(std::optional<bool> ativo, std::optional<QString> perfilId) {
@@ -35,14 +30,7 @@ UsuarioPdvEntityStruct usuarioMaria(std::optional<bool> ativo, std::optional<QSt
 class CadastrarNovoUsuarioTest : public test::CadastroFormsScreens {
 protected:
     std::unique_ptr<CadastrarNovoUsuarioModel> open(std::optional<UsuarioPdvEntityStruct> u, bool editing) {
-        return std::make_unique<CadastrarNovoUsuarioModel>(
-            router, services,
-            CadastrarNovoUsuarioParams{editing, std::move(u), usuarioStruct(kGarcom, false),
-                                       usuarioStruct(kGerente, true)});
-    }
-    void salvar(CadastrarNovoUsuarioModel &model) {
-        test::runTask(model.salvarAsync());
-        test::drainEvents();
+        return abrirForm<CadastrarNovoUsuarioModel, CadastrarNovoUsuarioParams>(std::move(u), editing);
     }
     /// The red bar's texts, in order.
     static QStringList barras(const QSignalSpy &spy) {
@@ -198,10 +186,7 @@ TEST_F(CadastrarNovoUsuarioTest, savesTheFieldsAsShownAndAnEditWithoutAPinKeepsT
         ASSERT_EQ(writes(), QStringList{k.write});
         EXPECT_EQ(bodyOf(server.requests[0]), nlohmann::json::parse(k.body));
         EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer T");
-        ASSERT_EQ(router.replaced.size(), 1u);
-        EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroUsuarios"));
-        EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("hasNewItem")), QStringLiteral("true"));
-        EXPECT_EQ(usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdvAcesso"))->id(), kGerente);
+        ASSERT_NO_FATAL_FAILURE(expectNaLista(QStringLiteral("CadastroUsuarios"), true));
         // Nothing of the PIN travels with the route.
         for (const QString &value : router.replaced[0].query) EXPECT_FALSE(value.contains(QStringLiteral("password")));
         EXPECT_TRUE(model->salvando());
@@ -248,11 +233,6 @@ TEST_F(CadastrarNovoUsuarioTest, aRefusedSaveShowsTheRedBarAndKeepsEverything) {
 TEST_F(CadastrarNovoUsuarioTest, offlineOrWithoutAnIdNothingIsSent) {
     UsuarioPdvEntityStruct semId = usuarioMaria(true, std::nullopt);
     semId.setId(QString());
-    bool lanca = false;
-    services.checkInternet = [this, &lanca] {
-        if (lanca) throw PdvError(QStringLiteral("Serviço de conexão indisponível"));
-        return online;
-    };
     const struct {
         const char *what;
         std::optional<UsuarioPdvEntityStruct> u;
@@ -269,7 +249,7 @@ TEST_F(CadastrarNovoUsuarioTest, offlineOrWithoutAnIdNothingIsSent) {
         SCOPED_TRACE(k.what);
         notifier.sheets.clear();
         online = k.online;
-        lanca = k.lanca;
+        conexaoFalha = k.lanca;
         const auto model = open(k.u, k.u.has_value());
         QSignalSpy barra(model.get(), &CadastrarNovoUsuarioModel::falhaAoSalvar);
         model->nomeTextController()->setText(QStringLiteral("Rita"));
@@ -302,11 +282,7 @@ TEST_F(CadastrarNovoUsuarioTest, backLeadsToTheListWithTheUsersAsReceived) {
     model->senhaTextController()->setText(QStringLiteral("1234"));
     model->voltar();
     test::drainEvents();
-    ASSERT_EQ(router.replaced.size(), 1u);
-    EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroUsuarios"));
-    EXPECT_FALSE(router.replaced[0].query.contains(QStringLiteral("hasNewItem")));
-    EXPECT_EQ(usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdv"))->id(), kGarcom);
-    EXPECT_EQ(usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdvAcesso"))->id(), kGerente);
+    ASSERT_NO_FATAL_FAILURE(expectNaLista(QStringLiteral("CadastroUsuarios"), false));
     EXPECT_TRUE(server.requests.empty());
 }
 

@@ -2,12 +2,19 @@
 
 // The complement and user forms without a window: the registration lists' database (profiles and users
 // included), with the complement and user writes going to the recording back office through the app's
-// interceptors, so an emptied field is dropped from the body as it would be.
+// interceptors, so an emptied field is dropped from the body as it would be. Each form is opened by the
+// waiter with the manager's access, and leaves for its list with both.
 
+#include "shared/errors/errors.h"
+#include "support/run_task.h"
 #include "unit/pages/cadastros/cadastro_lists_fixture.h"
 
 #include <QTcpServer>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
 
 namespace pdv::test {
 
@@ -18,6 +25,37 @@ protected:
         services.complementos = [this]() -> ComplementoProdutoGroup & { return complementos; };
         services.usuariosPdv = [this]() -> UsuarioPdvGroup & { return usuariosPdv; };
         server.handler = [this](const FakeHttpServer::Request &) { return saveReply; };
+        services.checkInternet = [this] {
+            if (conexaoFalha) throw PdvError(QStringLiteral("Serviço de conexão indisponível"));
+            return online;
+        };
+    }
+
+    /// The form of that type over the record, opened by the waiter with the manager's access.
+    template <class Model, class Params, class Registro>
+    std::unique_ptr<Model> abrirForm(std::optional<Registro> registro, bool editing) {
+        return std::make_unique<Model>(router, services,
+                                       Params{editing, std::move(registro), usuarioStruct(kGarcom, false),
+                                              usuarioStruct(kGerente, true)});
+    }
+    /// "Salvar", awaited, and whatever it queued.
+    template <class Model>
+    void salvar(Model &model) {
+        runTask(model.salvarAsync());
+        drainEvents();
+    }
+    /// The one navigation made: to that list, told of a new item or not, with the users the form received.
+    void expectNaLista(const QString &rota, bool novoItem) const {
+        ASSERT_EQ(router.replaced.size(), 1u);
+        const Router::QueryParameters &query = router.replaced[0].query;
+        EXPECT_EQ(router.replaced[0].name, rota);
+        if (novoItem) {
+            EXPECT_EQ(query.value(QStringLiteral("hasNewItem")), QStringLiteral("true"));
+        } else {
+            EXPECT_FALSE(query.contains(QStringLiteral("hasNewItem")));
+        }
+        EXPECT_EQ(usuarioDe(query, QStringLiteral("usuarioPdv")).value_or(UsuarioPdvEntityStruct()).id(), kGarcom);
+        EXPECT_EQ(usuarioDe(query, QStringLiteral("usuarioPdvAcesso")).value_or(UsuarioPdvEntityStruct()).id(), kGerente);
     }
 
     /// The writes sent, each as "METHOD path".
@@ -39,6 +77,7 @@ protected:
     }
 
     FakeHttpServer::Reply saveReply{201, R"({"id":"novo"})"};
+    bool conexaoFalha = false;   // the connection check itself throws
     ComplementoProdutoGroup complementos{chain};
     UsuarioPdvGroup usuariosPdv{chain};
 };

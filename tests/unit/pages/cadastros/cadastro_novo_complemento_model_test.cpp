@@ -3,8 +3,6 @@
 #include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
 #include "unit/pages/cadastros/cadastro_forms_fixture.h"
 
-#include "shared/errors/errors.h"
-
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,9 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::FakeHttpServer;
-using test::kGarcom;
-using test::kGerente;
-using test::usuarioStruct;
 
 ComplementoEntityStruct complementoSalvo(std::optional<double> valor, std::optional<QString> tipo, bool ativo = true) {
     ComplementoEntityStruct c;
@@ -31,10 +26,7 @@ ComplementoEntityStruct complementoSalvo(std::optional<double> valor, std::optio
 class CadastroNovoComplementoTest : public test::CadastroFormsScreens {
 protected:
     std::unique_ptr<CadastroNovoComplementoModel> open(std::optional<ComplementoEntityStruct> c, bool editing) {
-        auto model = std::make_unique<CadastroNovoComplementoModel>(
-            router, services,
-            CadastroNovoComplementoParams{editing, std::move(c), usuarioStruct(kGarcom, false),
-                                          usuarioStruct(kGerente, true)});
+        auto model = abrirForm<CadastroNovoComplementoModel, CadastroNovoComplementoParams>(std::move(c), editing);
         model->start();
         return model;
     }
@@ -42,10 +34,6 @@ protected:
     void digitar(CadastroNovoComplementoModel &model, const QString &tecla) {
         model.valorEditado(model.valorTextFieldTextController()->text() + tecla);
         time.advance(0ms);
-        test::drainEvents();
-    }
-    void salvar(CadastroNovoComplementoModel &model) {
-        test::runTask(model.salvarAsync());
         test::drainEvents();
     }
 };
@@ -243,11 +231,7 @@ TEST_F(CadastroNovoComplementoTest, savesWhatTheFormShowsAndReturnsToTheListWith
                     QByteArray(k.body).contains(QByteArrayLiteral("\"valor\":0.0")));
         EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer T");
         EXPECT_TRUE(notifier.sheets.isEmpty());
-        ASSERT_EQ(router.replaced.size(), 1u);
-        EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroComplementos"));
-        EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("hasNewItem")), QStringLiteral("true"));
-        EXPECT_EQ(usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdv"))->id(), kGarcom);
-        EXPECT_EQ(usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdvAcesso"))->id(), kGerente);
+        ASSERT_NO_FATAL_FAILURE(expectNaLista(QStringLiteral("CadastroComplementos"), true));
         // "Salvar" stays busy until the page goes.
         EXPECT_TRUE(model->salvando());
     }
@@ -310,11 +294,6 @@ TEST_F(CadastroNovoComplementoTest, aRefusedSaveShowsItsSheetAndKeepsEverythingF
 TEST_F(CadastroNovoComplementoTest, nothingIsSentOfflineWithABadNameOrWithoutAnId) {
     ComplementoEntityStruct semId = complementoSalvo(1, QStringLiteral("aumenta"));
     semId.setId(QString());
-    bool lanca = false;
-    services.checkInternet = [this, &lanca] {
-        if (lanca) throw PdvError(QStringLiteral("Serviço de conexão indisponível"));
-        return online;
-    };
     const struct {
         const char *what;
         std::optional<ComplementoEntityStruct> c;
@@ -337,7 +316,7 @@ TEST_F(CadastroNovoComplementoTest, nothingIsSentOfflineWithABadNameOrWithoutAnI
         SCOPED_TRACE(k.what);
         notifier.sheets.clear();
         online = k.online;
-        lanca = k.lanca;
+        conexaoFalha = k.lanca;
         const auto model = open(k.c, k.c.has_value());
         model->nomeTextFieldTextController()->setText(k.nome);
         salvar(*model);
@@ -375,11 +354,7 @@ TEST_F(CadastroNovoComplementoTest, backLeadsToTheListWithTheUsersAsReceived) {
     model->nomeTextFieldTextController()->setText(QStringLiteral("Mudado"));
     model->voltar();
     test::drainEvents();
-    ASSERT_EQ(router.replaced.size(), 1u);
-    EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastroComplementos"));
-    EXPECT_FALSE(router.replaced[0].query.contains(QStringLiteral("hasNewItem")));
-    EXPECT_EQ(usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdv"))->id(), kGarcom);
-    EXPECT_EQ(usuarioDe(router.replaced[0].query, QStringLiteral("usuarioPdvAcesso"))->id(), kGerente);
+    ASSERT_NO_FATAL_FAILURE(expectNaLista(QStringLiteral("CadastroComplementos"), false));
     EXPECT_TRUE(server.requests.empty());
 }
 
