@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 #include "app_kit/actions/session_actions.h"
+#include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/services/db_services.h"
 #include "app_kit/app_router.h"
@@ -26,6 +27,7 @@
 Q_IMPORT_QML_PLUGIN(PdvPlugin)
 
 int main(int argc, char *argv[]) {
+    pdv::applyHeapPolicy();
 #ifdef Q_OS_LINUX
     // Without a display, start headless: start-up failures still reach stderr.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")

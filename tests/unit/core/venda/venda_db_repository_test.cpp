@@ -147,6 +147,56 @@ TEST_F(VendaDbRepositoryStore, aLineWhoseProductLeftTheRegistrySurvivesReadAndUp
     EXPECT_EQ(count("produto_lancado"), 1);
 }
 
+TEST_F(VendaDbRepositoryStore, aReadBackHoldsEveryStoredColumnOfTheLinesAndOfWhatTheyName) {
+    // A line whose product left the registry between two that still have theirs, and a removed line with a
+    // discount: a column read into the wrong record, or emptied on the way, differs from the tables' own reads.
+    (void)runTask(repo->saveVenda("e1", 4, "t1",
+                                  ptr(mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z"),
+                                            linhaCompleta("l2", "2026-03-10T15:20:00.000Z", "prod-2"),
+                                            linhaCompleta("l3", "2026-03-10T15:30:00.000Z")}))));
+    c().execute("DELETE FROM produto WHERE id = 'prod-2'");
+    c().execute("DELETE FROM complemento_produto WHERE id = 'c-bacon'");
+    c().execute("UPDATE produto_lancado SET removido = 1, removido_por_id = 'cancelou', data_remocao = "
+                "'2026-03-10T15:40:00.000Z', motivo_remocao = 'Cliente desistiu', tipo_desconto = 'porcentagem', "
+                "valor_desconto = 10 WHERE id = 'l3'");
+
+    const VendaRow lida = *runTask(repo->getVendaById("venda-m1"));
+    ASSERT_EQ(lida.produtosLancados.size(), 3u);
+    for (const ProdutoLancadoRow &linha : lida.produtosLancados) {
+        SCOPED_TRACE(linha.produtoLancado.id.toStdString());
+        EXPECT_EQ(linha.produtoLancado, db->produtoLancado().select(c(), "WHERE id = ?", {linha.produtoLancado.id}).at(0));
+        const std::vector<ProdutoData> produto = db->produto().select(c(), "WHERE id = ?", {linha.produtoLancado.produtoId});
+        ASSERT_EQ(linha.produto.has_value(), !produto.empty());
+        if (linha.produto) {
+            EXPECT_EQ(*linha.produto, produto.front());
+            ASSERT_TRUE(linha.grupoProduto.has_value());
+            EXPECT_EQ(*linha.grupoProduto,
+                      db->grupoProdutos().select(c(), "WHERE id = ?", {produto.front().grupoProdutosId}).at(0));
+        } else {
+            EXPECT_FALSE(linha.grupoProduto.has_value());
+        }
+        ASSERT_EQ(linha.complementos.size(), 2u);
+        for (const ComplementoLancadoRow &complemento : linha.complementos) {
+            EXPECT_EQ(complemento.complementoLancado,
+                      db->complementoLancado().select(c(), "WHERE id = ?", {complemento.complementoLancado.id}).at(0));
+            const auto menu = db->complementoProduto().select(c(), "WHERE id = ?",
+                                                              {complemento.complementoLancado.complementoId});
+            EXPECT_EQ(complemento.complemento, menu.empty() ? std::nullopt : std::optional(menu.front()));
+        }
+        ASSERT_EQ(linha.observacoes.size(), 1u);
+        EXPECT_EQ(linha.observacoes[0].observacao,
+                  db->observacaoLancada().select(c(), "WHERE id = ?", {linha.observacoes[0].observacao.id}).at(0));
+        EXPECT_EQ(linha.lancadoPor.usuarioPdv.nome, QStringLiteral("Nome user-1"));
+    }
+    EXPECT_TRUE(lida.produtosLancados[0].produto.has_value());
+    EXPECT_FALSE(lida.produtosLancados[1].produto.has_value());
+    const ProdutoLancadoRow &removida = lida.produtosLancados[2];
+    EXPECT_EQ(removida.produtoLancado.motivoRemocao, QStringLiteral("Cliente desistiu"));
+    ASSERT_TRUE(removida.removidoPor.has_value());
+    EXPECT_EQ(removida.removidoPor->usuarioPdv.nome, QStringLiteral("Nome cancelou"));
+    EXPECT_FALSE(lida.produtosLancados[0].removidoPor.has_value());
+}
+
 TEST_F(VendaDbRepositoryStore, missingUsersAndPaymentMeansReadAsPlaceholdersInsteadOfFailing) {
     VendaPtr venda = ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
     venda = venda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::CREDIT), usuario(), 5).venda;

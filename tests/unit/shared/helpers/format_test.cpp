@@ -23,6 +23,8 @@ TEST(FormatDbDate, writesTheMomentInUtcWithPaddedFields) {
         {utc(999, 12, 31, 23, 59, 59, 999), "0999-12-31 23:59:59.999Z"},
         {utc(5, 2, 3, 0, 0, 0, 0), "0005-02-03 00:00:00.000Z"},
         {utc(12345, 6, 7, 1, 2, 3, 4), "12345-06-07 01:02:03.004Z"},
+        {utc(-5, 2, 3, 0, 0, 0, 0), "-0005-02-03 00:00:00.000Z"},
+        {utc(-1234, 2, 3, 0, 0, 0, 0), "-1234-02-03 00:00:00.000Z"},
         // 21:30 in São Paulo (UTC-3) is already the next day in UTC.
         {QDateTime(QDate(2024, 3, 10), QTime(21, 30), QTimeZone("America/Sao_Paulo")), "2024-03-11 00:30:00.000Z"},
         {QDateTime(), ""},
@@ -37,6 +39,8 @@ TEST(FormatDateToPersist, writesIsoInUtcWithMilliseconds) {
     EXPECT_EQ(formatDateToPersist(utc(2024, 5, 1, 13, 45, 0, 250)), QStringLiteral("2024-05-01T13:45:00.250Z"));
     EXPECT_EQ(formatDateToPersist(utc(999, 1, 2, 3, 4, 5, 6)), QStringLiteral("0999-01-02T03:04:05.006Z"));
     EXPECT_EQ(formatDateToPersist(utc(12345, 1, 2, 3, 4, 5, 6)), QStringLiteral("+012345-01-02T03:04:05.006Z"));
+    EXPECT_EQ(formatDateToPersist(utc(-12345, 1, 2, 3, 4, 5, 6)), QStringLiteral("-012345-01-02T03:04:05.006Z"));
+    EXPECT_EQ(formatDateToPersist(utc(-999, 1, 2, 3, 4, 5, 6)), QStringLiteral("-0999-01-02T03:04:05.006Z"));
     EXPECT_EQ(formatDateToPersist(std::nullopt), std::nullopt);
     EXPECT_EQ(formatDateToPersist(QDateTime()), std::nullopt);
 }

@@ -343,11 +343,6 @@ const VendaReadBackSql &vendaReadBackSql(AppDatabase &db) {
     return made;
 }
 
-/// Where a column sits in the rows of one run (-1 when none came).
-int vendaColumnAt(const std::vector<sql::SqlRow> &rows, const QString &name) {
-    return rows.empty() ? -1 : rows.front().indexOf(name);
-}
-
 } // namespace
 
 VendaRow VendaDbRepository::readBackById(sql::Connection &c, const QString &vendaId) const {
@@ -389,49 +384,49 @@ std::vector<VendaRow> VendaDbRepository::readBackAll(sql::Connection &c, std::ve
     QStringList linhaIds;
     QHash<QString, LinhaAt> linhaAt;
     for (const sql::SqlParams &slice : vendaSlices) {
-        const auto rows = c.select(statements.linhas.forCount(int(slice.size())), slice);
-        const int produtoId = vendaColumnAt(rows, kVendaProduto + QStringLiteral(".id"));
-        const int grupoId = vendaColumnAt(rows, kVendaGrupo + QStringLiteral(".id"));
-        const int vendaId = vendaColumnAt(rows, kVendaLinha + QStringLiteral(".venda_id"));
-        // A line is a large record that vectors copy when they grow: each sale's lines get their room first.
-        std::vector<size_t> porVenda(out.size());
-        for (const sql::SqlRow &row : rows) ++porVenda[vendaAt.value(row.at(vendaId).toText())];
-        for (size_t i = 0; i < out.size(); ++i) {
-            out[i].produtosLancados.reserve(out[i].produtosLancados.size() + porVenda[i]);
-        }
-        for (const sql::SqlRow &row : rows) {
-            ProdutoLancadoData data = m_db->produtoLancado().map(row, kVendaLinha);
+        // Each row is handed over as it is stepped and its storage reused for the next: a read never holds
+        // all its result rows at once, and their texts are moved into the records rather than shared.
+        std::optional<std::pair<int, int>> joined;
+        c.selectEach(statements.linhas.forCount(int(slice.size())), slice, [&](sql::SqlRow &&row) {
+            if (!joined) {
+                joined.emplace(row.indexOf(kVendaProduto + QStringLiteral(".id")),
+                               row.indexOf(kVendaGrupo + QStringLiteral(".id")));
+            }
+            const auto [produtoId, grupoId] = *joined;
+            const bool comProduto = produtoId >= 0 && !row.at(produtoId).isNull();
+            const bool comGrupo = grupoId >= 0 && !row.at(grupoId).isNull();
+            // Each map takes the texts of its own table's columns only, so the one row feeds all three.
+            ProdutoLancadoData data = m_db->produtoLancado().map(std::move(row), kVendaLinha);
+            std::optional<ProdutoData> produto;
+            if (comProduto) produto.emplace(m_db->produto().map(std::move(row), kVendaProduto));
+            std::optional<GrupoProduto> grupo;
+            if (comGrupo) grupo.emplace(m_db->grupoProdutos().map(std::move(row), kVendaGrupo));
             const size_t at = vendaAt.value(data.vendaId);
             auto &linhas = out[at].produtosLancados;
             linhaIds << data.id;
             linhaAt.insert(data.id, LinhaAt{at, linhas.size()});
-            ProdutoLancadoRow &linha = linhas.emplace_back();
-            linha.produtoLancado = std::move(data);
-            if (produtoId >= 0 && !row.at(produtoId).isNull()) linha.produto = m_db->produto().map(row, kVendaProduto);
-            if (grupoId >= 0 && !row.at(grupoId).isNull()) {
-                linha.grupoProduto = m_db->grupoProdutos().map(row, kVendaGrupo);
-            }
-        }
+            // Built from what was read: the users are set once every line is in.
+            linhas.emplace_back(std::move(data), std::move(produto), UsuarioPdvRow(), std::nullopt, std::move(grupo));
+        });
     }
     const auto linhaDe = [&out, &linhaAt](const QString &linhaId) -> ProdutoLancadoRow & {
         const LinhaAt at = linhaAt.value(linhaId);
         return out[at.venda].produtosLancados[at.linha];
     };
     for (const sql::SqlParams &slice : vendaIdSlices(linhaIds)) {
-        const auto rows = c.select(statements.complementos.forCount(int(slice.size())), slice);
-        const int complementoId = vendaColumnAt(rows, kVendaComplemento + QStringLiteral(".id"));
-        for (const sql::SqlRow &row : rows) {
+        std::optional<int> complementoId;
+        c.selectEach(statements.complementos.forCount(int(slice.size())), slice, [&](sql::SqlRow &&row) {
+            if (!complementoId) complementoId = row.indexOf(kVendaComplemento + QStringLiteral(".id"));
+            const bool comComplemento = *complementoId >= 0 && !row.at(*complementoId).isNull();
             ComplementoLancadoRow complemento;
-            complemento.complementoLancado = m_db->complementoLancado().map(row, kVendaComplementoLancado);
-            if (complementoId >= 0 && !row.at(complementoId).isNull()) {
-                complemento.complemento = m_db->complementoProduto().map(row, kVendaComplemento);
-            }
+            complemento.complementoLancado = m_db->complementoLancado().map(std::move(row), kVendaComplementoLancado);
+            if (comComplemento) complemento.complemento = m_db->complementoProduto().map(std::move(row), kVendaComplemento);
             linhaDe(complemento.complementoLancado.produtoLancadoId).complementos.push_back(std::move(complemento));
-        }
-        for (const sql::SqlRow &row : c.select(statements.notas.forCount(int(slice.size())), slice)) {
-            ObservacaoProdutoLancadaRow nota{m_db->observacaoLancada().map(row, kVendaObservacao)};
+        });
+        c.selectEach(statements.notas.forCount(int(slice.size())), slice, [&](sql::SqlRow &&row) {
+            ObservacaoProdutoLancadaRow nota{m_db->observacaoLancada().map(std::move(row), kVendaObservacao)};
             linhaDe(nota.observacao.produtoLancadoId).observacoes.push_back(std::move(nota));
-        }
+        });
     }
 
     for (PagamentoRow &pagamento : m_pagamentos->pagamentosComMeioDasVendas(c, vendaIds)) {
@@ -473,16 +468,16 @@ std::vector<VendaRow> VendaDbRepository::readBackAll(sql::Connection &c, std::ve
         clienteIds.isEmpty() ? QHash<QString, ClienteRow>() : m_clientes->clienteRowsByIds(c, clienteIds);
 
     for (const sql::SqlParams &slice : vendaSlices) {
-        for (const sql::SqlRow &row : c.select(statements.resumos.forCount(int(slice.size())), slice)) {
-            const ResumoFiscalData resumo = m_db->resumoFiscal().map(row);
+        c.selectEach(statements.resumos.forCount(int(slice.size())), slice, [&](sql::SqlRow &&row) {
+            const ResumoFiscalData resumo = m_db->resumoFiscal().map(std::move(row));
             VendaRow &venda = out[vendaAt.value(resumo.vendaPosId.value_or(QString()))];
             if (!venda.resumoFiscal) venda.resumoFiscal = resumoFiscalFromRow(resumo);
-        }
-        for (const sql::SqlRow &row : c.select(statements.taxas.forCount(int(slice.size())), slice)) {
-            TaxaLancadaData taxa = m_db->taxaLancada().map(row);
+        });
+        c.selectEach(statements.taxas.forCount(int(slice.size())), slice, [&](sql::SqlRow &&row) {
+            TaxaLancadaData taxa = m_db->taxaLancada().map(std::move(row));
             const size_t at = vendaAt.value(taxa.vendaId);
             out[at].taxasLancadas.push_back(std::move(taxa));
-        }
+        });
     }
 
     for (size_t i = 0; i < vendas.size(); ++i) {
