@@ -109,16 +109,23 @@ protected:
         ASSERT_TRUE(app.tapNamed("produtoTile0"));
     }
     /// Paid in cash and finished with the fiscal option titled `comoFinalizar`.
-    static void pagaEmDinheiro(AppInstance &app, const QString &comoFinalizar) {
+    // R$ 300,00 typed and paid in cash: what exceeds the total is the change, shown in the first card.
+    static void pagaEmDinheiro(AppInstance &app, const QString &comoFinalizar, const QString &troco) {
         QQuickItem *pagar = app.waitFor("centerButton");
         ASSERT_NE(pagar, nullptr);
         app.tap(pagar);
         ASSERT_TRUE(naRota(app, "PagamentoInicio"));
         ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
         for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
+        // What the operator sees typed: keys that took no taps would leave "0,00" and the payment would
+        // silently be the remainder.
+        ASSERT_NE(comTexto(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
         const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
         ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
         ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+        QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
+        EXPECT_NE(comTexto(primeiro, QStringLiteral("Troco")), nullptr);
+        EXPECT_NE(comTexto(primeiro, troco), nullptr) << troco.toStdString();
         ASSERT_TRUE(app.tapNamed("centerButton"));
         QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
         ASSERT_NE(opcoes, nullptr);
@@ -261,7 +268,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
     EXPECT_EQ(tela(app)->venda()->id(), mesaId);
     ASSERT_TRUE(linhas(app, 3));
-    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir")));
+    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir"), QStringLiteral("193,20")));
     ASSERT_TRUE(naRota(app, "AbrirMesas"));
     EXPECT_TRUE(app.waitUntilGone("mesaTile_12"));
     EXPECT_TRUE(test::waitUntil([&] {
@@ -302,7 +309,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
     ASSERT_TRUE(linhas(app, 1));
     const QString vendaBalcao = tela(app)->venda()->id();
-    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Imprimir")));
+    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Imprimir"), QStringLiteral("286,00")));
     const auto balcao = app.connection()->selectFirst(
         QStringLiteral("SELECT tipo_venda, data_finalizacao, codigo_venda, senha FROM venda WHERE id = ?"), {vendaBalcao});
     ASSERT_TRUE(balcao.has_value());
@@ -312,6 +319,14 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     const QString senha = balcao->at(3).toText();
     ASSERT_FALSE(codigo.isEmpty());
     ASSERT_FALSE(senha.isEmpty()) << "a cozinha imprime senhas: o balcão ganha uma";
+    // The cash taken is stored as typed; the change is what it exceeds the total by.
+    const auto pago = app.connection()->selectFirst(
+        QStringLiteral("SELECT sum(p.valor), v.valor_final FROM venda_pagamento p JOIN venda v ON v.id = p.venda_id "
+                       "WHERE p.venda_id = ? AND NOT p.cancelado"),
+        {vendaBalcao});
+    ASSERT_TRUE(pago.has_value());
+    EXPECT_DOUBLE_EQ(pago->at(0).toReal(), 300.0);
+    EXPECT_DOUBLE_EQ(pago->at(1).toReal(), 14.0);
 
     // "Imprimir" sends the receipt to the terminal's finalization printer, the bar, which no product of
     // either sale is routed to: its only job is this receipt (the table finished with "Não Imprimir").
@@ -323,6 +338,9 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
                                  QStringLiteral("TOTAL PAGO:"), QStringLiteral("Dinheiro")}) {
         EXPECT_EQ(recibo.count(linha), 1) << linha.toStdString() << "\n" << recibo.toStdString();
     }
+    const QStringList trocos = recibo.split(u'\n').filter(QStringLiteral("TROCO: "));
+    ASSERT_EQ(trocos.size(), 1) << recibo.toStdString();
+    EXPECT_TRUE(trocos.front().contains(QStringLiteral("286,00"))) << trocos.front().toStdString();
     EXPECT_FALSE(recibo.contains(QStringLiteral("MESA"))) << recibo.toStdString();
     EXPECT_EQ(backOffice.printerJobs(QStringLiteral("Bar")).size(), 1);
     for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
