@@ -321,7 +321,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_FALSE(senha.isEmpty()) << "a cozinha imprime senhas: o balcão ganha uma";
     // The cash taken is stored as typed; the change is what it exceeds the total by.
     const auto pago = app.connection()->selectFirst(
-        QStringLiteral("SELECT sum(p.valor), v.valor_final FROM venda_pagamento p JOIN venda v ON v.id = p.venda_id "
+        QStringLiteral("SELECT sum(p.valor), v.valor_final FROM pagamento p JOIN venda v ON v.id = p.venda_id "
                        "WHERE p.venda_id = ? AND NOT p.cancelado"),
         {vendaBalcao});
     ASSERT_TRUE(pago.has_value());
