@@ -4,9 +4,9 @@
 // persisted app state over a settings file and a credential store, app.db in a data folder, the session
 // services and the root view in the app's own window. The folder and the store belong to the machine and
 // outlive an instance, so a second instance over them is the terminal started again. The boot lists (job
-// engine, connectivity probes, the table-sharing socket) do not run: their jobs would send logins and
-// check-ins of their own. What the screens reach of them is installed by hand: a connectivity service that
-// is always online and the thermal printers on the network.
+// engine, connectivity probes) do not run: their jobs would send logins and check-ins of their own. What the
+// screens reach of them is installed by hand: a connectivity service that is always online and the thermal
+// printers on the network. The table-sharing socket runs when a test asks for it (shareTablesOverSocket).
 
 #include "app_kit/actions/session_actions.h"
 #include "app_kit/app_router.h"
@@ -15,12 +15,15 @@
 #include "core/auth/factories/auth_environment.h"
 #include "core/auth/factories/make_request_attempts_repository.h"
 #include "core/auth/infra/repositories/request_attempts_db_repository.h"
+#include "core/mesa/application/socket/mesa_socket_io_event_register.h"
+#include "core/pdv_application/events/listeners/login_succeeded_listenner.h"
 #include "core/print/infra/drivers/thermal_printer_provider.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
+#include "infrastructure/boot/services/init_compartilhador_socket_io.h"
 #include "infrastructure/platform/device_info.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
@@ -28,6 +31,8 @@
 #include "infrastructure/services/db_services.h"
 #include "infrastructure/services/physical_identifier_service.h"
 #include "infrastructure/services/terminal_id_service.h"
+#include "infrastructure/services/websocket/socket_registry.h"
+#include "infrastructure/services/websocket/socket_service.h"
 #include "shared/async/clock.h"
 #include "shared/async/scheduler.h"
 #include "shared/helpers/environment.h"
@@ -35,6 +40,7 @@
 #include "shared/http/app_info_headers.h"
 #include "shared/http/auth_retry_http_client.h"
 #include "shared/http/network_http_client.h"
+#include "shared/http/socket_io/socket_io_client.h"
 #include "shared/sql/connection.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
@@ -133,6 +139,8 @@ public:
 
     ~AppInstance() {
         drainEvents();
+        m_socketLogin.reset();
+        if (m_sharesTables) SocketRegistry::I().disposeAll();
         runTask(m_databases->dispose());
         runTask(ThermalPrinterProvider::clearAll());
         ThermalPrinterProvider::configure({});
@@ -160,6 +168,23 @@ public:
     }
     [[nodiscard]] int exitRequests() const { return *m_exits; }
 
+    /// The table-sharing socket as the app runs it: registered and connected now, as at start (refused
+    /// while the machine has no session), and connected again after each successful first access. Its
+    /// table events keep the open-tables list and its cache current, as they do in the app.
+    void shareTablesOverSocket() {
+        m_sharesTables = true;
+        Scheduler *timers = &m_socketTimers;
+        m_socketLogin = std::make_unique<LoginSucceededListenner>([timers] { return openTablesSocket(timers); });
+        m_socketLogin->listen();
+        runTask(openTablesSocket(timers));
+    }
+    [[nodiscard]] bool tablesSocketConnected() const {
+        for (const std::shared_ptr<SocketService> &service : SocketRegistry::I().getAll()) {
+            if (service->tag() == InitCompartilhadorSocketIo::tag && service->hasSocket()) return service->socket().connected();
+        }
+        return false;
+    }
+
     /// The page shown now, once the navigation asked for has run.
     [[nodiscard]] QString currentRoute() {
         drainEvents();
@@ -177,6 +202,11 @@ public:
         if (!found) return nullptr;
         QTest::qWait(300);
         return item;
+    }
+    /// True once the page stack has ended its transition: a stack in transition takes no taps.
+    [[nodiscard]] bool settle() {
+        QQuickItem *stack = window ? findStack(root()) : nullptr;
+        return !stack || QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 10'000);
     }
     [[nodiscard]] bool waitUntilGone(const char *name) {
         return QTest::qWaitFor([&] { return find(QString::fromLatin1(name)) == nullptr; }, 10'000);
@@ -223,6 +253,11 @@ public:
 
 private:
     static QCoro::Task<QString> ready(QString text) { co_return text; }
+
+    static QCoro::Task<> openTablesSocket(Scheduler *timers) {
+        InitCompartilhadorSocketIo socket(SocketRegistry::I(), std::make_shared<MesaSocketIoEventRegister>(), *timers);
+        co_await socket.execute();
+    }
 
     static QHash<QString, QString> environmentOf(const QString &lines) {
         QHash<QString, QString> values;
@@ -280,6 +315,13 @@ private:
         while (item->parentItem()) item = item->parentItem();
         return item;
     }
+    static QQuickItem *findStack(QQuickItem *item) {
+        if (item->inherits("QQuickStackView")) return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findStack(child)) return found;
+        }
+        return nullptr;
+    }
     static QQuickItem *find(QQuickItem *item, const QString &name) {
         if (!item->isVisible()) return nullptr;
         if (item->objectName() == name) return item;
@@ -301,6 +343,9 @@ private:
     AppRouter m_appRouter;
     Notifier m_notifier{m_engine, m_appRouter, m_scheduler};
     std::shared_ptr<AlwaysOnline> m_online = std::make_shared<AlwaysOnline>();
+    bool m_sharesTables = false;
+    QtScheduler m_socketTimers;
+    std::unique_ptr<LoginSucceededListenner> m_socketLogin;
     RootView m_rootView{{m_engine, m_appRouter, m_clock, m_notifier,
                          [this]() -> Connectivity & { return *m_online; }, exitApp()}};
     bool m_shown = false;

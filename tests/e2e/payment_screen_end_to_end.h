@@ -30,6 +30,7 @@
 #include "ui/ui_window.h"
 #include "unit/core/job/job_test_support.h"
 
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,7 +203,15 @@ protected:
     }
     /// The typed amount paid in cash, then the bar's check and "Não Imprimir": the sale is finished.
     void pagaEmDinheiroEFinaliza(std::initializer_list<const char *> teclas) {
-        for (const char *tecla : teclas) ui.tapNamed(tecla);
+        QString digitos;
+        for (const char *tecla : teclas) {
+            ui.tapNamed(tecla);
+            digitos += QString::fromLatin1(tecla).mid(5);
+        }
+        // The amount card shows what was typed: keys that took no taps would leave "0,00" and the payment
+        // would silently be the remainder.
+        const QString digitado = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(digitos.toLongLong() / 100.0, 'f', 2);
+        ASSERT_NE(comTexto(ui.find(QStringLiteral("valorCard")), digitado), nullptr) << digitado.toStdString();
         const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
         ui.tapNamed(dinheiro.constData());
         ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("pagamentoTile0")) != nullptr; }, 5000));

@@ -1,8 +1,11 @@
 // The sale screens' editing end to end, in the app's own window over the loopback back office: a fresh
 // machine logs in, opens table 12 from the home tile behind its PIN, launches a product whose price is set
 // at the table, one that opens its complements and one read from a keyboard-wedge scanner (its repeat
-// ignored), and saves: the table-sharing server holds the lines and the kitchen's sink prints them. Then,
-// from the home tile, a counter sale found by the search is paid in cash and finished.
+// ignored), and saves: the table-sharing server holds the lines and the kitchen's sink prints them. The
+// saved table is listed again, reopens from its tile with its lines and is paid in cash and finished, which
+// closes it on the server and stores it in app.db. Then, from the home tile, a counter sale found by the
+// search is paid in cash and finished with its receipt, which the bar's sink (the finalization printer)
+// prints.
 #include "core/job/engine_initializer.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "e2e/app_instance.h"
@@ -77,6 +80,19 @@ protected:
     static bool naRota(AppInstance &app, const char *rota) {
         return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(rota); }, 20'000);
     }
+    /// Table `numero`'s tile once it is listed without a lock; null after 20 s.
+    static QQuickItem *mesaLivre(AppInstance &app, const QString &numero) {
+        QQuickItem *tile = nullptr;
+        const bool livre = QTest::qWaitFor([&] {
+            tile = app.find(QStringLiteral("mesaTile_") + numero);
+            if (!tile) return false;
+            for (QQuickItem *child : tile->childItems()) {
+                if (child->objectName() == u"mesaCadeado" && child->isVisible()) return false;
+            }
+            return true;
+        }, 20'000);
+        return livre ? tile : nullptr;
+    }
     static VendaScreenModel *tela(AppInstance &app) {
         return qobject_cast<VendaScreenModel *>(app.router().currentPageModel());
     }
@@ -92,19 +108,30 @@ protected:
         }, 10'000)) << busca.toStdString();
         ASSERT_TRUE(app.tapNamed("produtoTile0"));
     }
-    static void pagaEmDinheiro(AppInstance &app) {
+    /// Paid in cash and finished with the fiscal option titled `comoFinalizar`.
+    // R$ 300,00 typed and paid in cash: what exceeds the total is the change, shown in the first card.
+    static void pagaEmDinheiro(AppInstance &app, const QString &comoFinalizar, const QString &troco) {
         QQuickItem *pagar = app.waitFor("centerButton");
         ASSERT_NE(pagar, nullptr);
         app.tap(pagar);
         ASSERT_TRUE(naRota(app, "PagamentoInicio"));
         ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
         for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
+        // What the operator sees typed: keys that took no taps would leave "0,00" and the payment would
+        // silently be the remainder.
+        ASSERT_NE(comTexto(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
         const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
         ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
         ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+        QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
+        EXPECT_NE(comTexto(primeiro, QStringLiteral("Troco")), nullptr);
+        EXPECT_NE(comTexto(primeiro, troco), nullptr) << troco.toStdString();
         ASSERT_TRUE(app.tapNamed("centerButton"));
-        ASSERT_NE(app.waitFor("fiscalOptionsModal"), nullptr);
-        ASSERT_TRUE(app.tapNamed("opcao0"));
+        QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
+        ASSERT_NE(opcoes, nullptr);
+        QQuickItem *opcao = comTexto(opcoes, comoFinalizar);
+        ASSERT_NE(opcao, nullptr) << comoFinalizar.toStdString();
+        app.tap(opcao);
         ASSERT_TRUE(naRota(app, "ConfirmacaoVendaPage"));
     }
     QString impresso(const QString &impressora, int index) const {
@@ -125,6 +152,7 @@ protected:
 TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACounterSaleFoundByTheSearchIsPaid) {
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
+    app.shareTablesOverSocket();
     ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
     ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
     ASSERT_TRUE(app.waitUntilGone("dialogTitle"));
@@ -135,6 +163,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     app.connection()->execute(QStringLiteral("UPDATE produto SET codigo_ean = ? WHERE nome = ?"),
                               {kEan, QStringLiteral("Frango grelhado")});
     startJobs(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
 
     // Home → "Mesa" → the PIN → table 12 typed on the new-table keyboard.
     ASSERT_TRUE(tapTile(app, QStringLiteral("Mesa")));
@@ -209,6 +238,56 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     EXPECT_TRUE(pedido.contains(QStringLiteral("MESA: 12"))) << pedido.toStdString();
     EXPECT_TRUE(pedido.contains(complemento)) << complemento.toStdString() << "\n" << pedido.toStdString();
 
+    // The saved table is listed (its lock released once the save's job ran) and reopens from its tile with
+    // its three lines; paid in cash and finished without the receipt, it leaves the list and the server.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const test::BackOfficeSession sessao{token, {}};
+        const QJsonArray abertas = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/resumo"),
+                                                   QByteArray(), sessao.authorization()).json().toArray();
+        for (const QJsonValue &mesa : abertas) {
+            if (mesa.toObject().value(QStringLiteral("id")).toString() == mesaId)
+                return !mesa.toObject().value(QStringLiteral("bloqueada")).toBool();
+        }
+        return false;
+    }, 20'000)) << "a mesa continua bloqueada no servidor";
+    ASSERT_TRUE(app.settle());
+    QQuickItem *doze = mesaLivre(app, QStringLiteral("12"));
+    ASSERT_NE(doze, nullptr) << (app.find(QStringLiteral("mesasVazias")) ? "a lista de mesas está vazia"
+                                                                           : "a mesa 12 não ficou livre na lista");
+    app.tap(doze);
+    QString aviso;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const char *texto : {"notifyTitle", "notifyMessage", "dialogTitle", "message", "loadingMessage"}) {
+            const QString visto = app.textOf(texto);
+            if (!visto.isEmpty() && !aviso.contains(visto)) aviso += visto + QStringLiteral(" | ");
+        }
+        return app.currentRoute() == QLatin1String("VendaMesa");
+    }, 20'000)) << "a mesa não abriu: " << aviso.toStdString();
+    // The list's own round button goes with its page.
+    ASSERT_TRUE(app.waitUntilGone("abrirMesasPage"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
+    EXPECT_EQ(tela(app)->venda()->id(), mesaId);
+    ASSERT_TRUE(linhas(app, 3));
+    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir"), QStringLiteral("193,20")));
+    ASSERT_TRUE(naRota(app, "AbrirMesas"));
+    EXPECT_TRUE(app.waitUntilGone("mesaTile_12"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        const test::BackOfficeSession sessao{token, {}};
+        return backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/") + mesaId, QByteArray(),
+                               sessao.authorization()).status == 404;
+    }, 20'000)) << "a mesa continua no servidor";
+    const auto fechada = app.connection()->selectFirst(
+        QStringLiteral("SELECT tipo_venda, data_finalizacao, numero_venda, numero_mesa FROM venda WHERE id = ?"), {mesaId});
+    ASSERT_TRUE(fechada.has_value()) << "a mesa finalizada não está no app.db";
+    EXPECT_EQ(fechada->at(0).toText(), QStringLiteral("mesa"));
+    EXPECT_FALSE(fechada->at(1).toText().isEmpty());
+    EXPECT_GT(fechada->at(2).toInt(), 0);
+    EXPECT_EQ(fechada->at(3).toText(), QStringLiteral("12"));
+    const auto itens = app.connection()->selectFirst(
+        QStringLiteral("SELECT count(*) FROM produto_lancado WHERE venda_id = ? AND NOT removido"), {mesaId});
+    ASSERT_TRUE(itens.has_value());
+    EXPECT_EQ(itens->at(0).toInt(), 3);
+
     // Home → "Balcão": a product found by the search, paid in cash and finished.
     QQuickItem *mesas = app.waitFor("abrirMesasPage");
     ASSERT_NE(mesas, nullptr);
@@ -230,12 +309,40 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
     ASSERT_TRUE(linhas(app, 1));
     const QString vendaBalcao = tela(app)->venda()->id();
-    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app));
+    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Imprimir"), QStringLiteral("286,00")));
     const auto balcao = app.connection()->selectFirst(
-        QStringLiteral("SELECT tipo_venda, data_finalizacao FROM venda WHERE id = ?"), {vendaBalcao});
+        QStringLiteral("SELECT tipo_venda, data_finalizacao, codigo_venda, senha FROM venda WHERE id = ?"), {vendaBalcao});
     ASSERT_TRUE(balcao.has_value());
     EXPECT_EQ(balcao->at(0).toText(), QStringLiteral("balcao"));
     EXPECT_FALSE(balcao->at(1).toText().isEmpty());
+    const QString codigo = balcao->at(2).toText();
+    const QString senha = balcao->at(3).toText();
+    ASSERT_FALSE(codigo.isEmpty());
+    ASSERT_FALSE(senha.isEmpty()) << "a cozinha imprime senhas: o balcão ganha uma";
+    // The cash taken is stored as typed; the change is what it exceeds the total by.
+    const auto pago = app.connection()->selectFirst(
+        QStringLiteral("SELECT sum(p.valor), v.valor_final FROM pagamento p JOIN venda v ON v.id = p.venda_id "
+                       "WHERE p.venda_id = ? AND NOT p.cancelado"),
+        {vendaBalcao});
+    ASSERT_TRUE(pago.has_value());
+    EXPECT_DOUBLE_EQ(pago->at(0).toReal(), 300.0);
+    EXPECT_DOUBLE_EQ(pago->at(1).toReal(), 14.0);
+
+    // "Imprimir" sends the receipt to the terminal's finalization printer, the bar, which no product of
+    // either sale is routed to: its only job is this receipt (the table finished with "Não Imprimir").
+    ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(QStringLiteral("Bar")).size() >= 1; }, 20'000))
+        << "o comprovante não foi impresso";
+    const QString recibo = impresso(QStringLiteral("Bar"), 0);
+    for (const QString &linha : {QStringLiteral("SENHA: ") + senha, QStringLiteral("BALCAO #") + codigo,
+                                 QStringLiteral("*** NAO E DOCUMENTO FISCAL ***"), QStringLiteral("PUDIM DE LEITE"),
+                                 QStringLiteral("TOTAL PAGO:"), QStringLiteral("Dinheiro")}) {
+        EXPECT_EQ(recibo.count(linha), 1) << linha.toStdString() << "\n" << recibo.toStdString();
+    }
+    const QStringList trocos = recibo.split(u'\n').filter(QStringLiteral("TROCO: "));
+    ASSERT_EQ(trocos.size(), 1) << recibo.toStdString();
+    EXPECT_TRUE(trocos.front().contains(QStringLiteral("286,00"))) << trocos.front().toStdString();
+    EXPECT_FALSE(recibo.contains(QStringLiteral("MESA"))) << recibo.toStdString();
+    EXPECT_EQ(backOffice.printerJobs(QStringLiteral("Bar")).size(), 1);
     for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
 }
 

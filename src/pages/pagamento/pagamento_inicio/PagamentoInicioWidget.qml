@@ -72,6 +72,9 @@ Rectangle {
 
     // "Troco" or "A pagar", and the typed amount.
     component ValorCards: RowLayout {
+        // Its cards fill its height, which would make the row itself fill the column and leave the keypad
+        // below it without height: its keys could not be tapped.
+        Layout.fillHeight: false
         spacing: 8
         Repeater {
             model: [[root.m.primeiroCardTitulo, root.m.primeiroCardValor, "primeiroCard"],
