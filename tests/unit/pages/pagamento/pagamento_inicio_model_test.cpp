@@ -717,6 +717,37 @@ TEST_F(PagamentoInicioViewTest, bothLayoutsShowTheSaleAndAMeansTapPays) {
     }
 }
 
+// At desktop sizes the amount cards must not take the keypad's height: a key squeezed to nothing can't be
+// tapped, and only the keypad types the amount.
+TEST_F(PagamentoInicioViewTest, desktopKeypadKeysAreTappableAndTypeTheAmount) {
+    struct Size {
+        int width, height;
+    };
+    const char *const keys[] = {"tecla0", "tecla1", "tecla2", "tecla3", "tecla4", "tecla5",
+                                "tecla6", "tecla7", "tecla8", "tecla9", "teclaApagar"};
+    for (const Size &s : {Size{1366, 768}, Size{1920, 1080}}) {
+        auto model = make(venda());
+        const QByteArray page = R"(PagamentoInicioWidget { anchors.fill: parent; pageModel: model })";
+        ASSERT_NE(show(s.width, s.height, page, model.get()), nullptr) << s.width;
+        ASSERT_TRUE(model->hasVenda()) << s.width;
+        const QRectF janela(0, 0, s.width, s.height);
+        for (const char *name : keys) {
+            QQuickItem *key = named(name);
+            ASSERT_NE(key, nullptr) << s.width << " " << name;
+            const QRectF area = key->mapRectToScene(QRectF(0, 0, key->width(), key->height()));
+            EXPECT_GE(area.height(), 40) << s.width << " " << name;
+            EXPECT_GE(area.width(), 40) << s.width << " " << name;
+            EXPECT_TRUE(janela.contains(area)) << s.width << " " << name;
+        }
+
+        for (const char *name : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) tap(named(name));
+        EXPECT_TRUE(texts(named("valorCard")).contains(QStringLiteral("300,00")))
+            << s.width << " " << texts(named("valorCard")).join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(model->valorDigitado().value(), 300) << s.width;
+        window.reset();
+    }
+}
+
 TEST_F(PagamentoInicioViewTest, theConfirmationPageLoadsWithoutWarnings) {
     ConfirmacaoVendaPageModel model(router, time, {std::nullopt, TipoVenda::mesa});
     const QByteArray page = R"(ConfirmacaoVendaPageWidget { anchors.fill: parent; pageModel: model })";
