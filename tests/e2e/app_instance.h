@@ -243,6 +243,19 @@ public:
         return QTest::qWaitFor([&] { return find(QStringLiteral("tile_0")) != nullptr; }, 120'000);
     }
 
+    /// The home page's tile with that label, tapped once the page shows it.
+    bool tapHomeTile(const QString &label) {
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray name = QStringLiteral("tile_%1").arg(i).toLatin1();
+            QQuickItem *tile = waitFor(name.constData());
+            if (tile && tile->property("label").toString() == label) {
+                tap(tile);
+                return true;
+            }
+        }
+        return false;
+    }
+
     [[nodiscard]] QStringList warnings() const {
         QStringList out;
         for (const QQmlError &e : m_warnings) out << e.toString();

@@ -46,18 +46,6 @@ protected:
         QQuickItem *text = item ? item->findChild<QQuickItem *>(QString::fromLatin1(child)) : nullptr;
         return text ? text->property("text").toString() : QString();
     }
-    /// The tile with that label on the home page, tapped once the page shows it.
-    static bool tapTile(AppInstance &app, const QString &label) {
-        for (int i = 0; i < 8; ++i) {
-            const QByteArray name = QStringLiteral("tile_%1").arg(i).toLatin1();
-            QQuickItem *tile = app.waitFor(name.constData());
-            if (tile && tile->property("label").toString() == label) {
-                app.tap(tile);
-                return true;
-            }
-        }
-        return false;
-    }
     QString printerJob(const QString &impressora, int index) const {
         const QJsonArray jobs = backOffice.printerJobs(impressora);
         if (jobs.size() <= index) return {};
@@ -81,7 +69,7 @@ TEST_F(CaixaConsultaEndToEnd, fromTheHomeTilesTheOverviewShowsTheOpenOperationTh
     }, 60'000)) << "o seed não chegou ao app.db";
 
     // "Visão Geral": nobody yet, so the manager's password on its page.
-    ASSERT_TRUE(tapTile(app, QStringLiteral("Visão\nGeral")));
+    ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Visão\nGeral")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("PinPass"); }, 10'000));
     ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
     // The seed opened the operation at 12:00 UTC, 9:00 in São Paulo; two sales made, one cancelled, four
@@ -105,7 +93,7 @@ TEST_F(CaixaConsultaEndToEnd, fromTheHomeTilesTheOverviewShowsTheOpenOperationTh
     (void)test::runTask(makeEncerraCurrentOperacaoUseCase()->execute(kGerente, 40));
 
     // "Encerramentos", with no password.
-    ASSERT_TRUE(tapTile(app, QStringLiteral("Encerra\nmentos")));
+    ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Encerra\nmentos")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("HistoricoEncerramentos"); }, 10'000));
     ASSERT_NE(app.waitFor("encerramentoCard0"), nullptr);
     EXPECT_EQ(app.textOf("cardResponsavel"), QStringLiteral("Ana Gerente"));

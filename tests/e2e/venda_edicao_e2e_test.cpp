@@ -66,17 +66,6 @@ protected:
         });
         test::runTask(motor->init(dbs->appDb()));
     }
-    static bool tapTile(AppInstance &app, const QString &label) {
-        for (int i = 0; i < 8; ++i) {
-            const QByteArray name = QStringLiteral("tile_%1").arg(i).toLatin1();
-            QQuickItem *tile = app.waitFor(name.constData());
-            if (tile && tile->property("label").toString() == label) {
-                app.tap(tile);
-                return true;
-            }
-        }
-        return false;
-    }
     static bool naRota(AppInstance &app, const char *rota) {
         return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(rota); }, 20'000);
     }
@@ -166,7 +155,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
 
     // Home → "Mesa" → the PIN → table 12 typed on the new-table keyboard.
-    ASSERT_TRUE(tapTile(app, QStringLiteral("Mesa")));
+    ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Mesa")));
     ASSERT_TRUE(naRota(app, "PinPass"));
     ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
     ASSERT_TRUE(naRota(app, "AbrirMesas"));
@@ -295,7 +284,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_NE(voltar, nullptr);
     app.tap(voltar);
     ASSERT_TRUE(naRota(app, "HomePage"));
-    ASSERT_TRUE(tapTile(app, QStringLiteral("Balcão")));
+    ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Balcão")));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String("VendaBalcao");
     }, 10'000));

@@ -55,18 +55,11 @@ QCoro::Task<> sairSemSalvar(QPointer<Router> router) {
 VendaBalcaoModel::VendaBalcaoModel(VendaBalcaoServices services, VendaBalcaoParams params, QObject *parent)
     : VendaScreenModel(services.screen, parent), m_services(std::move(services)), m_params(std::move(params)),
       m_navBar(new NavBarSalesModel(m_services.menu, m_services.openConta, this)) {
-    QPointer<VendaBalcaoModel> self(this);
     NavBarSalesHost host;
-    host.onVendaIdentificada = [self](VendaEntityStruct venda) {
-        if (self) self->onActionFinished(venda);
-    };
     host.onPayment = [this] { return onPaymentClicked(); };
     host.onCancel = [this] { return onCancelVenda(); };
     host.onSave = [this] { return onSaveVenda(); };
-    m_navBar->setHost(std::move(host));
-    setNavBarModel(m_navBar);
-    // Every way the sale changes reaches the bar, which works on its own copy.
-    connect(this, &VendaScreenModel::vendaChanged, m_navBar, [this] { m_navBar->setVenda(venda()); });
+    attachNavBar(m_navBar, std::move(host));
 }
 
 VendaBalcaoModel::~VendaBalcaoModel() = default;

@@ -56,19 +56,13 @@ VendaMesaModel::VendaMesaModel(VendaMesaServices services, VendaMesaParams param
       m_navBar(new NavBarSalesModel(m_services.menu, m_services.openConta, this)) {
     QPointer<VendaMesaModel> self(this);
     NavBarSalesHost host;
-    host.onVendaIdentificada = [self](VendaEntityStruct venda) {
-        if (self) self->onActionFinished(venda);
-    };
     host.onPayment = [this] { return onPaymentClicked(); };
     host.onCancel = [this] { return onCancelVenda(); };
     host.onSave = [this] { return onSaveVenda(); };
     host.onNotReady = [self] {
         if (self) self->showMesaSyncingMessage();
     };
-    m_navBar->setHost(std::move(host));
-    // Every way the sale changes (edits, sheets, the load) reaches the bar, which works on its own copy.
-    connect(this, &VendaScreenModel::vendaChanged, m_navBar, [this] { m_navBar->setVenda(venda()); });
-    setNavBarModel(m_navBar);
+    attachNavBar(m_navBar, std::move(host));
 }
 
 VendaMesaModel::~VendaMesaModel() {

@@ -1,6 +1,7 @@
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 
 #include "app_kit/custom_functions.h"
+#include "components/nav_bar_sales/nav_bar_sales_model.h"
 #include "backend/schema/rules/validity_rules.h"
 #include "pages/venda/venda_shared/components/venda_layout_rules.h"
 #include "pages/venda/venda_shared/components/venda_screen_lists.h"
@@ -140,6 +141,17 @@ void VendaScreenModel::setNavBarModel(QObject *model) {
     if (m_navBarModel == model) return;
     m_navBarModel = model;
     Q_EMIT navBarModelChanged();
+}
+
+void VendaScreenModel::attachNavBar(NavBarSalesModel *bar, NavBarSalesHost host) {
+    QPointer<VendaScreenModel> self(this);
+    host.onVendaIdentificada = [self](VendaEntityStruct venda) {
+        if (self) self->onActionFinished(venda);
+    };
+    bar->setHost(std::move(host));
+    // Every way the sale changes (edits, sheets, the load) reaches the bar, which works on its own copy.
+    connect(this, &VendaScreenModel::vendaChanged, bar, [this, bar] { bar->setVenda(venda()); });
+    setNavBarModel(bar);
 }
 
 void VendaScreenModel::setLoading(bool loading) {

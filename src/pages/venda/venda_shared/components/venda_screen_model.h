@@ -24,6 +24,8 @@
 namespace pdv {
 
 class Clock;
+class NavBarSalesModel;
+struct NavBarSalesHost;
 class DialogHost;
 class Notifier;
 class ProcessBarcodeScanUseCase;
@@ -258,6 +260,9 @@ signals:
 
 protected:
     [[nodiscard]] const VendaEditCalls &editCalls() const { return m_services.edit; }
+    /// Hands the screen's sales bar its actions, plus the identified sale taken up through
+    /// onActionFinished, and keeps the bar's copy of the sale current.
+    void attachNavBar(NavBarSalesModel *bar, NavBarSalesHost host);
     /// Logs the failure with the screen's tag and tells it in the error sheet.
     void reportFailure(const QString &what, const std::exception_ptr &failure);
 
