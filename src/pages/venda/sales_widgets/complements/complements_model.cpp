@@ -10,6 +10,7 @@
 #include "pages/venda/sales_widgets/modifica_produto_lancado/modifica_produto_lancado_model.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/format_money.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/model_dialog.h"
@@ -36,16 +37,14 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
     look.nome = complemento.nome().isEmpty() ? QStringLiteral("complemento") : complemento.nome();
     const bool aumenta = ComplementsModel::isAumentaPreco(complemento);
     const bool diminui = ComplementsModel::isDiminuiPreco(complemento);
-    const QString valor = formatValorAlteracao(complemento.valor());
+    // An impact the terminal does not know says nothing of the price: no line rather than a guessed sign.
+    const QString valor = formatMoney(complemento.valor(), true);
     if (aumenta) {
         look.precoTexto = QStringLiteral("+ ") + valor;
         look.precoCor = QStringLiteral("#14AE5C");
     } else if (diminui) {
         look.precoTexto = QStringLiteral("- ") + valor;
         look.precoCor = QStringLiteral("#C34848");
-    } else if (complemento.tipoImpactoPreco() != QStringLiteral("nenhum")) {
-        look.precoTexto = QStringLiteral("valor");
-        look.precoCor = QStringLiteral("#006699");
     }
     if (aumenta) {
         look.borda = QStringLiteral("#00B074");

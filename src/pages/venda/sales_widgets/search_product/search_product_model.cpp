@@ -7,6 +7,7 @@
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/format_money.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 
@@ -41,7 +42,7 @@ bool searchProductPreferenciaLeitor() {
 const QString SearchProductModel::textKey = QStringLiteral("_model.textController");
 
 QString searchProductPreco(const ProdutoEntityStruct &produto) {
-    return QStringLiteral("R$") + formatValorAlteracao(produto.valor());
+    return formatMoney(produto.valor(), true);
 }
 
 double searchProductCameraWidth(double windowWidth) { return std::clamp(windowWidth * 0.92, 280.0, 560.0); }

@@ -42,7 +42,7 @@ struct SearchProductServices {
 /// What the opener does with the chosen product (launch it into its sale); the dialog waits for it.
 using OnProductSelected = std::function<QCoro::Task<>(ProdutoEntityStruct)>;
 
-/// A product's price in the search list: "R$" and the shortest decimal text with at least one decimal.
+/// A product's price in the search list, as money: "R$ 1.234,50".
 [[nodiscard]] QString searchProductPreco(const ProdutoEntityStruct &produto);
 /// The camera panel's width for a window of that width: 92 % of it, within 280 to 560.
 [[nodiscard]] double searchProductCameraWidth(double windowWidth);
