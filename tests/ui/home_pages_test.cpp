@@ -1,5 +1,6 @@
 // Onboarding and the home page in a window, over their models with the session calls stood in for, typed
 // into and tapped as the operator does; any QML warning fails.
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/home/home_fixture.h"
 
@@ -92,6 +93,8 @@ TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout)
 
     ui.tapNamed("menuButton");
     ASSERT_NE(ui.waitFor("drawerTerminalId"), nullptr);
+    // The drawer's title and lines on white.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return ready->versaoApp() == QStringLiteral("2.3.4"); }, 3000));
     dialogs.confirmAnswers = {false};
     ui.tapNamed("drawerLogout");

@@ -37,6 +37,7 @@ Page {
             StyledText {
                 Layout.fillWidth: true
                 textStyle: Theme.titleSmall
+                color: Theme.primaryText
                 text: section.title
             }
             Rectangle {
@@ -112,6 +113,7 @@ Page {
         StyledText {
             anchors.centerIn: parent
             textStyle: Theme.titleMedium
+            color: Theme.primaryText
             text: "Detalhes da Impressão"
         }
     }
@@ -202,6 +204,7 @@ Page {
                                 objectName: "linhaNome"
                                 Layout.fillWidth: true
                                 textStyle: Theme.titleSmall
+                                color: Theme.primaryText
                                 wrapMode: Text.WordWrap
                                 text: linha.modelData.nome
                             }

@@ -259,8 +259,11 @@ Page {
         modal: true
         focus: true
         x: parent ? (parent.width - sheet.width) / 2 : 0
-        y: parent ? parent.height - sheet.height - Qt.inputMethod.keyboardRectangle.height : 0
+        y: parent ? Math.max(0, parent.height - sheet.height - Qt.inputMethod.keyboardRectangle.height) : 0
         width: parent ? Math.min(parent.width, 480) : 0
+        // The panel's own height: the Loader sized by the popup no longer reports it, and the sheet would
+        // open as tall as its padding, its keypad below the window.
+        contentHeight: carregador.item ? carregador.item.implicitHeight : 0
         padding: 16
         closePolicy: Popup.CloseOnPressOutside
         Overlay.modal: Rectangle {
@@ -271,6 +274,7 @@ Page {
             color: "white"
         }
         contentItem: Loader {
+            id: carregador
             active: sheet.visible && root.pageModel.painelNovaMesa !== null
             sourceComponent: FloatingAddTableWidget {
                 model: root.pageModel.painelNovaMesa

@@ -86,6 +86,7 @@ Page {
                         objectName: "cabecalhoNome"
                         Layout.maximumWidth: root.width * 0.45
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: root.pageModel.cabecalhoNome
                         maximumLineCount: 1
                         elide: Text.ElideRight
@@ -110,6 +111,7 @@ Page {
                         id: preco
                         objectName: "cabecalhoPreco"
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: root.pageModel.cabecalhoPreco
                     }
                 }
@@ -145,6 +147,7 @@ Page {
                     }
                     StyledText {
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Informações do Produto"
                     }
                     CadastroFormField {
@@ -173,6 +176,8 @@ Page {
                             TextField {
                                 id: precoField
                                 objectName: "precoField"
+                                leftPadding: 12
+                                rightPadding: 12
                                 width: parent.width
                                 placeholderText: "Digite o valor do Produto"
                                 font: Theme.bodyMedium.font
@@ -338,6 +343,7 @@ Page {
                     StyledText {
                         Layout.topMargin: 12
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Configurações Gerais"
                     }
                     Repeater {

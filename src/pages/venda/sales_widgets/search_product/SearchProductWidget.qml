@@ -61,6 +61,7 @@ DialogFrame {
                 TextField {
                     id: busca
                     objectName: "pesquisarField"
+                    leftPadding: 12
                     Layout.fillWidth: true
                     placeholderText: "Pesquisar"
                     rightPadding: limpar.visible ? 40 : 12
