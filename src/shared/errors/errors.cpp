@@ -21,6 +21,20 @@ PrinterOff::PrinterOff(QString printerName)
 MesaAlreadyLockedError::MesaAlreadyLockedError()
     : PdvError(QStringLiteral("A mesa está sendo utilizada por outro usuário no momento")) {}
 
+namespace {
+QString lockedByText(const QString &usuario, const QString &terminal) {
+    if (usuario.isEmpty() && terminal.isEmpty()) return MesaAlreadyLockedError().message();
+    if (terminal.isEmpty()) return QStringLiteral("A mesa está sendo utilizada por %1 no momento").arg(usuario);
+    if (usuario.isEmpty()) {
+        return QStringLiteral("A mesa está sendo utilizada no terminal %1 no momento").arg(terminal);
+    }
+    return QStringLiteral("A mesa está sendo utilizada por %1 no terminal %2 no momento").arg(usuario, terminal);
+}
+} // namespace
+
+MesaAlreadyLockedError::MesaAlreadyLockedError(const QString &usuarioNome, const QString &terminalNome)
+    : PdvError(lockedByText(usuarioNome.trimmed(), terminalNome.trimmed())) {}
+
 UploadSyncError::UploadSyncError(QString message)
     : PdvError(message, QStringLiteral("PowersyncError: ") + message) {}
 

@@ -102,6 +102,8 @@ public:
 class MesaAlreadyLockedError : public PdvError {
 public:
     MesaAlreadyLockedError();
+    /// Names who holds the table, as far as the server's answer says (either may be empty).
+    MesaAlreadyLockedError(const QString &usuarioNome, const QString &terminalNome);
 };
 
 /// The back office refused an upload of local changes.

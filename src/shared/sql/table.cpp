@@ -330,6 +330,10 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
             }
         };
         if (value.isNull()) {
+            if (column.readNullAs) {
+                fields.push_back(*column.readNullAs);
+                continue;
+            }
             if (!column.nullable) {
                 throw RowMappingError(
                     QStringLiteral("Valor nulo na coluna obrigatória %1.%2").arg(m_name, column.sqlName));
@@ -388,6 +392,10 @@ std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
                                        .arg(m_rowClass, column.fieldName, QString::fromLatin1(kindName(column.kind))));
         };
         if (it == json.end() || it->is_null()) {
+            if (column.readNullAs) {
+                fields.push_back(*column.readNullAs);
+                continue;
+            }
             if (!column.nullable) {
                 throw RowMappingError(
                     QStringLiteral("%1.%2: valor obrigatório ausente").arg(m_rowClass, column.fieldName));

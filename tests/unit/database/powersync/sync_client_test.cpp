@@ -230,6 +230,32 @@ TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetri
     EXPECT_TRUE(db->status().value().uploadError.isEmpty());
 }
 
+TEST_F(SyncOverLoopback, theBackOfficesSyncStampsNeverLeaveTheTerminal) {
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+
+    // A new sale (its stamps null), a change of the stamps alone, then one beside a column of the terminal's.
+    db->connection()->execute(QStringLiteral("INSERT INTO venda (id, codigo_venda) VALUES ('v1', 'A1')"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    db->connection()->execute(QStringLiteral(
+        "UPDATE venda SET first_synced_at = '2026-03-10T13:00:00Z', finalizacao_synced_at = '2026-03-10T14:00:00Z'"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    db->connection()->execute(QStringLiteral("UPDATE venda SET first_synced_at = NULL, identificacao = 'Ana'"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    test::drainEvents();
+
+    const auto uploads = service.uploads();
+    ASSERT_EQ(uploads.size(), 2U);   // the change of the stamps alone was completed without a request
+    const Json put = Json::parse(uploads[0].body.toStdString());
+    EXPECT_EQ(put[0].at("op"), "put");
+    EXPECT_EQ(put[0].at("data").at("codigoVenda"), "A1");
+    EXPECT_TRUE(put[0].at("data").contains("dataFinalizacao"));   // other nulls still go
+    EXPECT_FALSE(put[0].at("data").contains("firstSyncedAt"));
+    EXPECT_FALSE(put[0].at("data").contains("finalizacaoSyncedAt"));
+    EXPECT_EQ(Json::parse(uploads[1].body.toStdString()),
+              Json::parse(R"([{"op":"patch","table":"venda","data":{"id":"v1","identificacao":"Ana"}}])"));
+}
+
 TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLocalChanges) {
     service.uploadStatuses = {500};
     service.writeCheckpoint = "7";
