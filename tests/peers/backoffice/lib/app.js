@@ -11,6 +11,7 @@ const { Control } = require("./control");
 const { PrinterSink } = require("./printers");
 const { Router, HttpError } = require("./router");
 const { Store, loadSchema, seedProblems } = require("./store");
+const { generate } = require("../large_seed");
 
 const MAX_BODY = 16 * 1024 * 1024;
 // "Caixa" takes the receipts of a terminal whose seed makes it the finalization printer.
@@ -30,14 +31,15 @@ function envLines(port) {
   ];
 }
 
-/// Reads and checks the seed; throws naming every problem.
-function readSeed(file, schema) {
+/// Reads and checks the seed, grown to a large restaurant when largeSize is given; throws naming every problem.
+function readSeed(file, schema, largeSize) {
   let seed;
   try {
     seed = JSON.parse(fs.readFileSync(file, "utf8"));
   } catch (error) {
     throw new Error(`semente ilegível (${file}): ${error.message}`);
   }
+  if (largeSize) seed = generate(seed, largeSize);
   const problems = seedProblems(schema, seed.tabelas);
   if (!Array.isArray(seed.acessos) || seed.acessos.length === 0) problems.push('"acessos" deve listar ao menos um login');
   if (problems.length > 0) throw new Error(`semente recusada (${file}):\n  ${problems.join("\n  ")}`);
@@ -84,10 +86,10 @@ function send(response, status, body, contentType = "application/json; charset=u
 }
 
 class App {
-  constructor({ seedFile, dataDir }) {
+  constructor({ seedFile, dataDir, largeSeed }) {
     this.schema = loadSchema();
     this.seedFile = seedFile;
-    this.seed = readSeed(seedFile, this.schema);
+    this.seed = readSeed(seedFile, this.schema, largeSeed);
     this.dataDir = dataDir;
     this.router = new Router();
     this.control = new Control();
