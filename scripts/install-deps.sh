@@ -22,6 +22,7 @@ packages=(
   dbus-daemon gnome-keyring   # the real credential store, in a private session, for one test
   woff2 fonts-inter   # sources for scripts/update-fonts.sh only; the build uses the committed fonts
   nodejs
+  clang libclang-rt-14-dev   # the fuzz preset: clang 14 with libFuzzer and the sanitizers' runtimes
 )
 
 missing=()

@@ -12,3 +12,4 @@ fi
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"
+scripts/fuzz-ci.sh
