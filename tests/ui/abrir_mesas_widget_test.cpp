@@ -82,7 +82,10 @@ TEST_F(AbrirMesasWidgetTest, theAddTablePanelOpensWholeInsideTheWindowAndItsKeys
         const QRectF caixa = painel->mapRectToScene(QRectF(0, 0, painel->width(), painel->height()));
         EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(caixa))
             << caixa.x() << "," << caixa.y() << " " << caixa.width() << "x" << caixa.height();
-        EXPECT_GT(caixa.height(), 300);
+        EXPECT_GT(caixa.height(), 300) << "implicit " << painel->implicitHeight() << " parent "
+                                       << painel->parentItem()->height() << " popup "
+                                       << m_page->findChild<QObject *>(QStringLiteral("novaMesaSheet"))
+                                              ->property("height").toDouble();
         // Typed by touch alone.
         FloatingAddTableModel *painelModel = model->painelNovaMesa();
         ASSERT_NE(painelModel, nullptr);

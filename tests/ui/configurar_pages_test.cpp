@@ -64,11 +64,11 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             opcoes = test::shownOptionTexts(ui.window);
-            return opcoes.size() == 2;
+            return opcoes.size() == 3;
         },
         3000))
         << opcoes.join(u'|').toStdString();
-    EXPECT_EQ(opcoes, (QStringList{QStringLiteral("Caixa"), QStringLiteral("Cozinha")}));
+    EXPECT_EQ(opcoes, (QStringList{QStringLiteral("Nenhum"), QStringLiteral("Caixa"), QStringLiteral("Cozinha")}));
     QTest::keyClick(ui.window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
 

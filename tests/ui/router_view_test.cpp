@@ -282,7 +282,7 @@ TEST_F(RouterViewTest, escapeClosesTheTopSheetOrDialogBeforeItCountsAsAPress) {
     router->goNamed(QStringLiteral("Configurar"));
     settle();
     const auto shown = [this](const char *name) {
-        return test::drainEvents(), findShown(window->contentItem()->parentItem(), QString::fromLatin1(name));
+        return test::drainEvents(), findShown(window->contentItem(), QString::fromLatin1(name));
     };
 
     // A sheet that does not take the keyboard focus: the key still reaches it first.

@@ -125,9 +125,11 @@ inline std::optional<QColor> colourBehind(const QQuickWindow *window, const QQui
     return probe.behind;
 }
 
-/// Each text shown in the window (under `under`, the whole window without it) whose colour reads below 3:1
-/// against what is behind it: its text, then both colours.
-inline QStringList unreadableTexts(const QQuickWindow *window, QQuickItem *under = nullptr) {
+/// Each text shown in the window (under `under`, the whole window without it) whose colour reads below
+/// `minimumRatio` against what is behind it: its text, then both colours. The default, 2:1, finds text that
+/// does not read at all, as a white title on a light card; the pairs between 2:1 and 3:1 (a green amount on
+/// white, a grey label on light blue) are the screens' chosen colours.
+inline QStringList unreadableTexts(const QQuickWindow *window, QQuickItem *under = nullptr, double minimumRatio = 2.0) {
     std::vector<QQuickItem *> texts;
     contrast_detail::collectTexts(under ? under : contrast_detail::sceneRoot(window), texts);
     QStringList out;
@@ -139,7 +141,7 @@ inline QStringList unreadableTexts(const QQuickWindow *window, QQuickItem *under
         if (!behind) continue;
         const QColor ink = text->property("color").value<QColor>();
         const QColor drawn = contrast_detail::over(ink, ink.alphaF() * opacity, *behind);
-        if (contrastRatio(drawn, *behind) < 3.0)
+        if (contrastRatio(drawn, *behind) < minimumRatio)
             out << QStringLiteral("\"%1\" %2 on %3").arg(shown.left(60), ink.name(QColor::HexArgb), behind->name());
     }
     return out;

@@ -85,6 +85,7 @@ Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignRight
             textStyle: info.emphasised ? Theme.titleSmall : Theme.bodyMedium
+            color: Theme.primaryText
             elide: Text.ElideRight
             text: info.value
         }
