@@ -36,7 +36,7 @@ TEST(AppDatabase, aNewFileGetsEveryTableInOrderThenTheIndexThenVersion10) {
     test::AppDbFile file;
     VirtualTime clock;
     auto db = file.open(clock);
-    ASSERT_EQ(db->allSchemaEntities().size(), 39u);
+    ASSERT_EQ(db->allSchemaEntities().size(), 40u);
     test::runTask(db->open());
     db->close();
     test::expectMatchesGolden(file.schema(), QStringLiteral("database/schema_new_file.txt"));
