@@ -8,7 +8,9 @@
 #include "app_kit/qml_action.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "infrastructure/platform/secure_storage.h"
+#include "infrastructure/platform/termination_signals.h"
 #include "infrastructure/platform/wake_lock.h"
+#include "infrastructure/services/terminal_shutdown.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
@@ -38,6 +40,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Tovra"));
     QGuiApplication::setApplicationName(QStringLiteral("PDV"));
+    // Stopped by the system, the terminal ends as when the operator leaves it.
+    pdv::handleTerminationSignals([] { QCoreApplication::quit(); });
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // A terminal whose screen goes dark in the middle of a rush loses sales.
     const auto wakeLock = pdv::makePlatformWakeLock();
@@ -63,8 +67,12 @@ int main(int argc, char *argv[]) {
     // The top-level view, set up once the boot lists have run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
-    const auto showRootView = [&rootView, &scheduler, &appState](std::shared_ptr<pdv::DbServices> databases,
-                                                                 std::shared_ptr<pdv::KeyValueStore> preferences) {
+    // Closed when the event loop ends, before the objects that its sync and files need are gone.
+    std::shared_ptr<pdv::DbServices> openDatabases;
+    const auto showRootView = [&rootView, &scheduler, &appState, &openDatabases](
+                                  std::shared_ptr<pdv::DbServices> databases,
+                                  std::shared_ptr<pdv::KeyValueStore> preferences) {
+        openDatabases = databases;
         auto session = pdv::makeSessionServices(databases, scheduler, std::move(preferences), appState,
                                                 &pdv::exitAppSafely);
         rootView.provideScreens(scheduler, std::move(databases), std::move(session));
@@ -76,5 +84,7 @@ int main(int argc, char *argv[]) {
         pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView, paymentScreens),
                     QStringLiteral("BOOT"));
     });
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    pdv::shutDownTerminal(openDatabases.get());
+    return status;
 }

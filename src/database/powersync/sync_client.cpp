@@ -62,10 +62,11 @@ struct Parking {
     };
     Awaiter wait() { return Awaiter{*this}; }
     void wake() {
-        if (!handle) return;
+        QCoreApplication *app = QCoreApplication::instance();
+        // Without the application there is no event loop left to resume on: the loop stays parked.
+        if (!handle || !app) return;
         const auto resumed = std::exchange(handle, {});
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [resumed] { resumed.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [resumed] { resumed.resume(); }, Qt::QueuedConnection);
     }
     void wakeNow() {
         if (handle) std::exchange(handle, {}).resume();

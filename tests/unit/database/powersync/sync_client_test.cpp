@@ -289,7 +289,7 @@ TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLo
 
 TEST_F(SyncOverLoopback, anEndpointWithoutAHostIsRefused) {
     auto bad = std::make_shared<BackendPowersyncConnector>(
-        BackendPowersyncConnector::Addresses{QStringLiteral("ftp://x"), service.url(), service.url(QStringLiteral("/auth"))},
+        BackendPowersyncConnector::Addresses{QStringLiteral("ftp://"), service.url(), service.url(QStringLiteral("/auth"))},
         std::shared_ptr<HttpClient>(makeDefaultHttpClient()), [] { return AuthCredentials{}; },
         []() -> QCoro::Task<QString> { co_return QStringLiteral("term-1"); });
     client.connect(bad);
