@@ -149,6 +149,9 @@ public:
         m_shown = m_rootView.show();
         if (m_shown) {
             window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constLast());
+            // The app opens maximised on the offscreen platform's 800×600 screen, where a maximised window
+            // keeps its size: restored first, it takes the size of the screens the tests look at.
+            window->showNormal();
             window->resize(1366, 768);
             (void)QTest::qWaitForWindowExposed(window);
         }
