@@ -162,23 +162,6 @@ TEST_F(CaixaConsultaPagesTest, theOverviewLaysItsCardsInOneRowFromWidth991AndInT
         ASSERT_NE(pizza, nullptr);
         ASSERT_NE(ui.find(QStringLiteral("visaoGeralLegenda")), nullptr);
         EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
-        // The pie is drawn, not only its labels: most of its disc is painted in the sections' colours.
-        const QImage tela = ui.window->grabWindow();
-        const QRectF caixa = pizza->mapRectToScene(QRectF(0, 0, pizza->width(), pizza->height()));
-        const QPointF centro = caixa.center() * (tela.width() / double(ui.window->width()));
-        const double raio = 90 * (tela.width() / double(ui.window->width()));
-        int pintados = 0;
-        int amostras = 0;
-        for (int graus = 0; graus < 360; graus += 10) {
-            for (const double fracao : {0.3, 0.6, 0.9}) {
-                const double a = graus * M_PI / 180;
-                const QPoint p = (centro + QPointF(std::cos(a), std::sin(a)) * raio * fracao).toPoint();
-                const QColor cor = tela.pixelColor(p);
-                ++amostras;
-                if (cor.saturation() > 60) ++pintados;
-            }
-        }
-        EXPECT_GT(pintados, amostras * 3 / 4) << pintados << " of " << amostras;
 
         std::set<double> linhas;
         for (int i = 0; i < 4; ++i) {

@@ -69,7 +69,8 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
         3000))
         << opcoes.join(u'|').toStdString();
     EXPECT_EQ(opcoes, (QStringList{QStringLiteral("Nenhum"), QStringLiteral("Caixa"), QStringLiteral("Cozinha")}));
-    QTest::keyClick(ui.window, Qt::Key_Escape);
+    // Choosing what is already chosen closes the menu and changes nothing.
+    ui.tapOption(PreferenciasModel::nenhuma);
     EXPECT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
 
     ui.tapNamed("senhaAjudaButton");
