@@ -44,7 +44,9 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
         look.precoTexto = QStringLiteral("- ") + valor;
         look.precoCor = QStringLiteral("#C34848");
     } else if (complemento.tipoImpactoPreco() != QStringLiteral("nenhum")) {
-        look.precoTexto = QStringLiteral("valor");
+        // An impact this terminal doesn't know still shows what the complement costs, without a sign it
+        // can't vouch for.
+        look.precoTexto = valor;
         look.precoCor = QStringLiteral("#006699");
     }
     if (aumenta) {
