@@ -1,6 +1,7 @@
 #include "shared/sql/connection.h"
 
 #include "shared/log/log_service.h"
+#include "shared/sql/search_fold.h"
 #include "shared/sql/sql_error.h"
 
 #include <sqlite3.h>
@@ -66,6 +67,8 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const Options 
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_busy_timeout(db, options.busyTimeoutMs);
     std::unique_ptr<Connection> connection(new Connection(db, path));
+    // Searches fold case and accents in the query itself.
+    registerSearchFold(db);
     if (options.walJournal) (void)connection->select(QStringLiteral("PRAGMA journal_mode = WAL"));
     if (options.synchronousFull) connection->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     return connection;

@@ -29,6 +29,18 @@ public:
 class RowMappingError : public PdvError {
 public:
     using PdvError::PdvError;
+    /// A value of a known column: its table and column, and why it can't be read, for the omission log.
+    RowMappingError(QString message, QString table, QString column, QString reason);
+    /// Empty when the error names no table or column.
+    [[nodiscard]] const QString &table() const noexcept { return m_table; }
+    [[nodiscard]] const QString &column() const noexcept { return m_column; }
+    /// Why the value can't be read; the message when none was given.
+    [[nodiscard]] QString reason() const { return m_reason.isEmpty() ? message() : m_reason; }
+
+private:
+    QString m_table;
+    QString m_column;
+    QString m_reason;
 };
 
 } // namespace pdv::sql

@@ -147,7 +147,7 @@ TEST(AppDatabase, aFailedUpgradeLeavesTheFileAsItWasAndFailsEveryStatementAlike)
     try {
         test::runTask(db->open());
     } catch (const sql::SqlError &e) {
-        first = e.text();
+        first = errorLogText(e);
     }
     EXPECT_TRUE(first.contains(QStringLiteral("no such table"))) << first.toStdString();
     EXPECT_THROW(test::runTask(db->select(QStringLiteral("SELECT 1"))), sql::SqlError);

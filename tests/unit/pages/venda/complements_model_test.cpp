@@ -96,8 +96,10 @@ TEST(ComplementsLook, cardsPriceLineAndBorderFollowThePriceImpact) {
         {"diminui", true, "Bacon", "- R$ 2,00", "#C34848", "#DC2626"},
         {"nenhum", true, "Bacon", "", "", "#006699"},
         {"nenhum", false, "", "", "", "#D8E4EE"},
-        {"", false, "Bacon", "", "", "#D8E4EE"},
-        {"outro", true, "Bacon", "", "", "#006699"},
+        // An impact this terminal doesn't know (or none) shows the amount itself, never a bare word.
+        {"", false, "Bacon", "R$ 2,00", "#006699", "#D8E4EE"},
+        {"outro", true, "Bacon", "R$ 2,00", "#006699", "#006699"},
+        {"acrescimo", false, "Bacon", "R$ 2,00", "#006699", "#D8E4EE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tipo) + (c.selecionado ? " selecionado" : ""));

@@ -221,12 +221,22 @@ Page {
                             Layout.alignment: Qt.AlignBottom
                             controller: root.pageModel.unidadeProdutoValueController
                             options: root.pageModel.unidadesOferecidas
-                            hintText: "UN"
+                            // A new product starts at "UN"; the hint shows only on an edit stored without one.
+                            hintText: "Unid."
                             borderWidth: 1
                             borderRadius: 8
-                            borderColor: "#CCCCCC"
+                            borderColor: root.pageModel.unidadeErro !== "" ? "#C34848" : "#CCCCCC"
                             elevation: 2
                         }
+                    }
+                    StyledText {
+                        objectName: "unidadeErro"
+                        Layout.fillWidth: true
+                        visible: root.pageModel.unidadeErro !== ""
+                        horizontalAlignment: Text.AlignRight
+                        textStyle: Theme.bodySmall
+                        fallbackColor: "#C34848"
+                        text: root.pageModel.unidadeErro
                     }
 
                     RowLayout {

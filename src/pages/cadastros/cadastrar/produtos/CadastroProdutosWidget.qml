@@ -293,6 +293,18 @@ Page {
                             }
                         }
 
+                        // Products that could not be read are left out; the operator is told how many.
+                        StyledText {
+                            objectName: "omitidosTexto"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: root.sideMargin
+                            Layout.rightMargin: root.sideMargin
+                            visible: text !== ""
+                            textStyle: Theme.bodyMedium
+                            fallbackColor: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                            text: root.pageModel.frame.omitidosTexto
+                        }
                         ListView {
                             id: list
                             objectName: "produtosLista"

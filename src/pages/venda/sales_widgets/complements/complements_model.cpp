@@ -37,7 +37,6 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
     look.nome = complemento.nome().isEmpty() ? QStringLiteral("complemento") : complemento.nome();
     const bool aumenta = ComplementsModel::isAumentaPreco(complemento);
     const bool diminui = ComplementsModel::isDiminuiPreco(complemento);
-    // An impact the terminal does not know says nothing of the price: no line rather than a guessed sign.
     const QString valor = formatMoney(complemento.valor(), true);
     if (aumenta) {
         look.precoTexto = QStringLiteral("+ ") + valor;
@@ -45,6 +44,11 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
     } else if (diminui) {
         look.precoTexto = QStringLiteral("- ") + valor;
         look.precoCor = QStringLiteral("#C34848");
+    } else if (complemento.tipoImpactoPreco() != QStringLiteral("nenhum")) {
+        // An impact this terminal doesn't know still shows what the complement costs, without a sign it
+        // can't vouch for.
+        look.precoTexto = valor;
+        look.precoCor = QStringLiteral("#006699");
     }
     if (aumenta) {
         look.borda = QStringLiteral("#00B074");

@@ -108,6 +108,18 @@ DialogFrame {
                 }
             }
 
+            // Products that could not be read are left out; the line says how many.
+            Text {
+                objectName: "omitidosTexto"
+                Layout.fillWidth: true
+                visible: text !== ""
+                wrapMode: Text.WordWrap
+                font.family: "Nunito"
+                font.pixelSize: 13
+                color: "#57636C"
+                text: root.model.omitidosTexto
+            }
+
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true

@@ -93,7 +93,7 @@ QCoro::Task<> SearchProductModel::listProducts(QString query) {
     const quint64 generation = ++m_listGeneration;
     QPointer<SearchProductModel> self(this);
     std::exception_ptr failure;
-    std::vector<ProdutoEntityStruct> lista;
+    ReadList<ProdutoEntityStruct> lista;
     try {
         lista = co_await produtosListAction(m_services.databases, query, QString(), true, true);
     } catch (...) {
@@ -107,6 +107,7 @@ QCoro::Task<> SearchProductModel::listProducts(QString query) {
         co_return;
     }
     if (generation != m_listGeneration) co_return;
+    m_omitidosTexto = lista.omittedLine();
     m_produtos = std::move(lista);
     Q_EMIT produtosChanged();
 }

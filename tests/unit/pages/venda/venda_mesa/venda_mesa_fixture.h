@@ -95,7 +95,7 @@ protected:
 
     VendaMesaCalls calls() {
         VendaMesaCalls c;
-        c.grupoProdutosList = [this]() -> QCoro::Task<std::vector<GrupoProdutoEntityStruct>> {
+        c.grupoProdutosList = [this]() -> QCoro::Task<ReadList<GrupoProdutoEntityStruct>> {
             return gruposDoCardapio(this);
         };
         c.watchMesa = [this](QString mesaId) -> VendaMesaCalls::MesaWatch {
@@ -161,10 +161,10 @@ protected:
         return out;
     }
 
-    static QCoro::Task<std::vector<GrupoProdutoEntityStruct>> gruposDoCardapio(VendaMesaFixture *f) {
+    static QCoro::Task<ReadList<GrupoProdutoEntityStruct>> gruposDoCardapio(VendaMesaFixture *f) {
         f->chamadas << QStringLiteral("grupos");
         if (f->falhaGrupos) throw std::runtime_error("Exception: cardápio ilegível");
-        std::vector<GrupoProdutoEntityStruct> grupos;
+        ReadList<GrupoProdutoEntityStruct> grupos;
         for (const char *id : {"g-bebidas", "g-pratos"}) {
             GrupoProdutoEntityStruct g;
             g.setId(QString::fromLatin1(id));
