@@ -12,6 +12,7 @@
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
+#include "shared/errors/disk_space.h"
 #include "shared/helpers/exit_app_safely.h"
 #include "ui/overlays/notifier.h"
 #include "ui/overlays/payment_screen_navigation.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[]) {
     pdv::QtScheduler scheduler;
     pdv::Notifier notifier(engine, appRouter, scheduler);
     pdv::setDefaultActionFailureReporter(&notifier);
+    pdv::DiskSpace::setNotice([&notifier](const QString &message) { notifier.showError(message); });
     // The top-level view, set up once the boot lists have run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});

@@ -18,6 +18,7 @@
 #include "infrastructure/services/physical_identifier_service.h"
 #include "infrastructure/services/terminal_id_service.h"
 #include "shared/async/clock.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
 #include "shared/http/network_http_client.h"
@@ -127,7 +128,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
     }
     if (failure) {
         LogService::f(QStringLiteral("(BOOT) Falha na inicialização"), failure);
-        showStartUpFailure(engine, errorText(failure));
+        showStartUpFailure(engine, errorText(asDiskFull(failure, QStringLiteral("o PDV não pôde abrir os seus dados. "
+                                                                                "Libere espaço no disco e abra o PDV de novo."))));
         co_return;
     }
 

@@ -10,6 +10,7 @@
 #include "database/powersync/sync_schema.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/secure_storage.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/events/app_event_bus.h"
 #include "shared/async/scheduler.h"
@@ -82,6 +83,7 @@ QCoro::Task<> DbServices::initialize() {
         closeDatabases();
         std::rethrow_exception(failure);
     }
+    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &) { DiskSpace::reportWritten(); });
     m_initialized = true;
     AppEventBus::emit(DatabaseReadyEvent());
 }
@@ -110,6 +112,7 @@ void DbServices::closeDatabases() noexcept {
     // The sync client first: nothing of it may write to the file once it is closed.
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
+    m_writes = Subscription();
     // Both share one connection: the typed database first, so that nothing runs on it after the close.
     if (m_appDb) m_appDb->close();
     m_appDb.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shared/application/app_database_source.h"
+#include "shared/async/subscription.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -102,6 +103,8 @@ private:
     std::unique_ptr<SyncClient> m_syncClient;
     std::shared_ptr<SyncDatabase> m_syncDb;
     std::shared_ptr<AppDatabase> m_appDb;
+    /// Every committed write tells the disk-space state that writes work.
+    Subscription m_writes;
     bool m_connected = false;
     bool m_initialized = false;
 };
