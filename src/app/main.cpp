@@ -65,13 +65,20 @@ int main(int argc, char *argv[]) {
     // The top-level view, set up once the boot lists have run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
-    const auto showRootView = [&rootView, &scheduler, &appState](std::shared_ptr<pdv::DbServices> databases,
-                                                                 std::shared_ptr<pdv::KeyValueStore> preferences) {
+    const auto showRootView = [&rootView, &scheduler, &appState, &notifier](std::shared_ptr<pdv::DbServices> databases,
+                                                                            std::shared_ptr<pdv::KeyValueStore> preferences) {
+        const std::optional<QString> recovered = databases->takeRecoveryNotice();
         auto session = pdv::makeSessionServices(databases, scheduler, std::move(preferences), appState,
                                                 &pdv::exitAppSafely);
         rootView.provideScreens(scheduler, std::move(databases), std::move(session));
         rootView.setUp();
-        return rootView.show();
+        const bool shown = rootView.show();
+        // A rebuilt database is never a silent one: the operator reads what was kept aside and recovered.
+        if (shown && recovered) {
+            notifier.notify(*recovered, QStringLiteral("Banco de dados refeito"), pdv::schema::TiposDeNotificacao::warn,
+                            std::chrono::minutes(2), 260);
+        }
+        return shown;
     };
     auto paymentScreens = std::make_shared<pdv::AppPaymentScreenNavigator>(appRouter, notifier);
     QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView, paymentScreens] {

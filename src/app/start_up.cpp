@@ -21,6 +21,7 @@
 #include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
+#include "shared/helpers/environment.h"
 #include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
 
@@ -69,6 +70,7 @@ SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValu
             [&appState] { return AuthCredentials{appState.username(), appState.password()}; },
             [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
     };
+    setup.backOfficeReachable = [] { return serverAnswers(QUrl(Environment::get(QStringLiteral("BACKEND_BASE_URL")))); };
     return setup;
 }
 
