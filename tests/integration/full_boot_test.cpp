@@ -4,6 +4,7 @@
 #include "infrastructure/platform/secure_storage.h"
 #include "shared/sql/connection.h"
 #include "support/run_task.h"
+#include "support/small_disk.h"
 #include "support/socket_io_peer.h"
 #include "support/terminal_process.h"
 #include "support/wait_until.h"
@@ -91,6 +92,23 @@ TEST_F(FullBoot, bringsUpTheDatabaseTheJobEngineAndTheTableSharingSocket) {
                                     {table}))
             << table.toStdString();
     }
+}
+
+// A data folder with no room left: start-up says so in Portuguese and ends; it never hangs.
+TEST_F(FullBoot, aFullDiskAtStartUpIsSaidInPortugueseAndNeverHangs) {
+    test::SmallDisk disk(folders.home() + QStringLiteral("/data"), QStringLiteral("2m"));
+    if (!disk.mounted()) GTEST_SKIP() << disk.unavailableReason().toStdString();
+    disk.fill();
+
+    BootedTerminal terminal(folders, internet.url(), false);
+    ASSERT_TRUE(test::waitUntil([&] { return !terminal.running(); }, test::terminalBootLimitMs))
+        << "the terminal hung on a full disk:\n" << terminal.errors().toStdString();
+    const QString errors = terminal.errors();
+    const qsizetype at = errors.indexOf(QStringLiteral("Não foi possível iniciar o PDV: "));
+    ASSERT_GE(at, 0) << errors.toStdString();
+    const QString said = errors.mid(at).section(u'\n', 0, 0);
+    EXPECT_TRUE(said.contains(QStringLiteral("Sem espaço em disco: o PDV não pôde abrir os seus dados."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("disk is full"))) << said.toStdString();
 }
 
 // The next start opens the database that the last one left, and its job engine puts back a recurring job

@@ -6,6 +6,7 @@
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
 #include "shared/async/subscription.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
@@ -126,6 +127,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     bool uploading = false;
     bool uploadAgain = false;
     Subscription localChanges;
+    // Wakes the loops parked by a full disk once a write succeeds again.
+    Subscription diskSpace;
     PowerSyncCredentials credentials;
     QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
@@ -185,6 +188,12 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         localChanges = c->tableUpdates().listen([weak = weak_from_this()](const QSet<QString> &) {
             if (const auto self = weak.lock()) self->kickUpload();
         });
+        diskSpace = DiskSpace::full().changes().listen([weak = weak_from_this()](const bool &full) {
+            const auto self = weak.lock();
+            if (full || !self) return;
+            self->streamPause.wake();
+            self->uploadPause.wake();
+        });
         status([](SyncStatus &s) { s.connecting = true; });
         detach(streamLoop(shared_from_this(), gen), QStringLiteral("SYNC"));
         kickUpload();
@@ -194,6 +203,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         ++generation;
         active = false;
         localChanges = Subscription();
+        diskSpace = Subscription();
         cancelPause(streamPause, streamTimer);
         cancelPause(uploadPause, uploadTimer);
         const QPointer<QNetworkReply> streaming = std::exchange(reply, {});
@@ -235,6 +245,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             self->uploadAgain = false;
             bool pending = false;
             QString failure;
+            bool diskFull = false;
             try {
                 QCoro::Task<bool> checking = self->db->hasPendingUploads();
                 pending = co_await std::move(checking);
@@ -247,8 +258,21 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 }
             } catch (const std::exception &e) {
                 failure = errorText(e);
+                diskFull = isDiskFull(e);
             }
             if (!self->current(gen)) co_return;
+            if (diskFull) {
+                // Trying again can't make room: the loop waits, with no timer, for a write that succeeds.
+                const QString naoSalvo = QStringLiteral("o envio das vendas ao servidor não foi registrado; ele "
+                                                        "continua quando houver espaço");
+                DiskSpace::reportFull(naoSalvo);
+                failure = diskFullMessage(naoSalvo);
+                self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
+                if (self->uploadTimer != 0) self->scheduler->cancel(self->uploadTimer);
+                self->uploadTimer = 0;
+                if (DiskSpace::isFull()) co_await self->uploadPause.wait();
+                continue;
+            }
             if (!failure.isEmpty()) {
                 LogService::w(kTag + QStringLiteral("Falha no envio: ") + failure);
                 self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
@@ -299,16 +323,24 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         while (self->current(gen)) {
             bool again = false;
             QString failure;
+            bool diskFull = false;
             self->streamProgressed = false;
             try {
                 QCoro::Task<bool> streaming = self->streamOnce(gen);
                 again = co_await std::move(streaming);
             } catch (const std::exception &e) {
                 failure = errorText(e);
+                diskFull = isDiskFull(e);
             }
             if (!self->current(gen)) co_return;
             self->target.reset();
             self->completePending = false;
+            if (diskFull) {
+                const QString naoSalvo = QStringLiteral("os dados recebidos do servidor não foram gravados; a "
+                                                        "sincronização continua quando houver espaço");
+                DiskSpace::reportFull(naoSalvo);
+                failure = diskFullMessage(naoSalvo);
+            }
             if (!failure.isEmpty()) LogService::w(kTag + QStringLiteral("Falha no download: ") + failure);
             self->status([&failure](SyncStatus &s) {
                 s.connected = false;
@@ -321,6 +353,13 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (self->streamProgressed) self->idleStreams = 0;
             const int attempt = self->idleStreams;
             if (self->idleStreams < 64) ++self->idleStreams;
+            if (diskFull) {
+                // Downloading again would only fail again: wait, with no timer, for a write that succeeds.
+                if (self->streamTimer != 0) self->scheduler->cancel(self->streamTimer);
+                self->streamTimer = 0;
+                if (DiskSpace::isFull()) co_await self->streamPause.wait();
+                continue;
+            }
             if (again && attempt == 0) continue;
             self->armPause(self->streamPause, self->streamTimer, self->retryDelay(again ? attempt - 1 : attempt));
             co_await self->streamPause.wait();

@@ -1,3 +1,4 @@
+#include "shared/errors/error_detail.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/database.h"
 #include "shared/sql/search_fold.h"
@@ -31,9 +32,11 @@ TEST(Connection, anOpenThatFailsCarriesSqliteCodeAndText) {
     } catch (const SqlError &e) {
         EXPECT_EQ(e.primaryCode(), SQLITE_CANTOPEN);
         EXPECT_FALSE(e.sqliteText().isEmpty());
-        // SQLite's words and the path go to the log; the operator reads the code only.
+        // The operator reads Portuguese only; SQLite's English text is kept for the log.
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Falha ao abrir o banco de dados "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("não foi possível abrir o arquivo"))) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(e.sqliteText())) << e.text().toStdString();
         EXPECT_TRUE(errorLogText(e).contains(e.sqliteText()));
-        EXPECT_FALSE(e.text().contains(e.sqliteText()));
     }
 }
 
@@ -232,6 +235,17 @@ TEST(Connection, userFunctionsAnswerAndTheirFailuresBecomeStatementErrors) {
         FAIL() << "no error";
     } catch (const SqlError &e) {
         EXPECT_EQ(e.sqliteText(), QStringLiteral("sem valor"));
+        // The program's own reason is shown as it is.
+        EXPECT_EQ(e.text(), QStringLiteral("Falha ao executar um comando do banco de dados: sem valor"));
+    }
+    // SQLite's own reason is not: the operator gets it in Portuguese, the log gets the English and the SQL.
+    try {
+        (void)c->select(QStringLiteral("SELECT * FROM tabela_que_nao_existe"));
+        FAIL() << "no error";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Falha ao preparar um comando do banco de dados: erro no banco de dados (código 1)"));
+        EXPECT_TRUE(errorLogText(e).contains(QStringLiteral("no such table: tabela_que_nao_existe"))) << errorLogText(e).toStdString();
+        EXPECT_TRUE(errorLogText(e).contains(QStringLiteral("SELECT * FROM tabela_que_nao_existe")));
     }
 }
 
