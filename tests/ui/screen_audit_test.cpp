@@ -5,6 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace pdv {
 namespace {
 
@@ -18,6 +21,11 @@ struct AuditCase {
     // "kind item", or nothing when the window is right.
     std::vector<std::pair<Kind, const char *>> expected;
 };
+
+// What a failing case is called in the test's output.
+void PrintTo(const AuditCase &c, std::ostream *out) {
+    *out << c.what;
+}
 
 class ScreenAuditTest : public ::testing::TestWithParam<AuditCase> {
 protected:
@@ -110,7 +118,8 @@ const AuditCase kCases[] = {
      {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ScreenAuditTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Fixtures, ScreenAuditTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<AuditCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(ScreenAuditContrast, followsTheWcagFormula) {
     EXPECT_NEAR(test::contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
