@@ -66,9 +66,10 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("complementoNome0").isEmpty(); }, 3000));
     EXPECT_EQ(ui.textOf("complementoNome0"), QStringLiteral("Bacon"));
     EXPECT_EQ(ui.textOf("complementoPreco0"), QStringLiteral("+ R$ 2,50"));
-    // A complement whose price impact the terminal does not know shows no price line, never a bare word.
+    // A complement whose price impact the terminal does not know shows its amount without a sign, never a
+    // bare word.
     EXPECT_EQ(ui.textOf("complementoNome1"), QStringLiteral("Ovo"));
-    EXPECT_EQ(ui.textOf("complementoPreco1"), QString());
+    EXPECT_EQ(ui.textOf("complementoPreco1"), QStringLiteral("R$ 2,50"));
     EXPECT_EQ(ui.find(QStringLiteral("complementoBadge0")), nullptr);
 
     for (int i = 0; i < 3; ++i) {

@@ -170,7 +170,10 @@ cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QString
         const QString text = select + where.sql() + QStringLiteral(" ORDER BY ") +
                              ColumnRef(cardapioComplementoTable(), QStringLiteral("nome")).asc().sql;
         for (const auto &row : c.select(text, where.params())) {
-            auto complemento = omissions.tryRead(row, [&] {
+            // The list's omissions are named after the groups: the complement's own id names its row.
+            const int idAt = row.indexOf(cardapioComplementoTable() + QStringLiteral(".id"));
+            const QString complementoId = idAt >= 0 ? row.at(idAt).toText() : QString();
+            auto complemento = omissions.tryReadRow(complementoId, [&] {
                 return CardapioMapper::complementoFromRowToEntity(
                     db.complementoProduto().map(row, cardapioComplementoTable()));
             });

@@ -90,7 +90,7 @@ TEST(Connection, aFailedStatementTellsTheOperatorNoSqlAndTheLogAll) {
         (void)c->select(statement, {QStringLiteral("x")});
         FAIL() << "ran";
     } catch (const SqlError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Falha no banco de dados local (código 1)"));
+        EXPECT_EQ(e.text(), QStringLiteral("Falha ao preparar um comando do banco de dados: erro no banco de dados (código 1)"));
         EXPECT_EQ(errorText(e), e.text());
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
         const QString log = errorLogText(e);
