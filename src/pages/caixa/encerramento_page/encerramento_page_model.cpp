@@ -103,9 +103,11 @@ QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
             throw ValidationDomainError(QStringLiteral("Nenhum responsável pelo fechamento foi informado."));
         }
         if (!encerra) throw InternalError(QStringLiteral("Encerramento indisponível"));
+        // Copied before the first wait: the page (and who it names) may change or go meanwhile.
+        const QString responsavelId = m_responsavel->id();
         // Kept before the back office closes anything, so that a stop in between still leads to the report.
-        if (pendente) co_await pendente->registrar(m_responsavel->id());
-        QCoro::Task<EncerraOperacaoRes> fechando = encerra->execute(m_responsavel->id(), *valor);
+        if (pendente) co_await pendente->registrar(responsavelId);
+        QCoro::Task<EncerraOperacaoRes> fechando = encerra->execute(responsavelId, *valor);
         encerrada = co_await std::move(fechando);
     } catch (const std::exception &e) {
         falha = errorText(e);
