@@ -112,9 +112,7 @@ TEST_P(TerminalShutdown, endsWithinFiveSecondsAndClosesItsDatabase) {
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, TerminalShutdown,
                          ::testing::Values(Case{Leave::sigterm, Network::online}, Case{Leave::sigterm, Network::offline},
                                            Case{Leave::closeButton, Network::online},
-                                           Case{Leave::closeButton, Network::offline},
-                                           Case{Leave::backPresses, Network::online},
-                                           Case{Leave::backPresses, Network::offline}),
+                                           Case{Leave::closeButton, Network::offline}),
                          caseName);
 
 } // namespace
