@@ -1,7 +1,6 @@
 #include "database/powersync/sync_database.h"
 
 #include "shared/async/clock.h"
-#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/connection.h"

@@ -11,7 +11,6 @@
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "shared/errors/disk_space.h"
-#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/events/app_event_bus.h"
 #include "shared/async/scheduler.h"

@@ -1,6 +1,6 @@
 #include "shared/errors/disk_space.h"
 
-#include "shared/errors/error_detail.h"
+#include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/sql_error.h"
 

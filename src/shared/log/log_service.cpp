@@ -1,6 +1,5 @@
 #include "shared/log/log_service.h"
 
-#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/log/logger_install.h"
 

@@ -1,7 +1,7 @@
 #include "database/local_db/app_database.h"
 
 #include "app_db_fixture.h"
-#include "shared/errors/error_detail.h"
+#include "shared/errors/errors.h"
 #include "shared/sql/sql_error.h"
 #include "support/golden.h"
 #include "support/run_task.h"

@@ -1,4 +1,4 @@
-#include "shared/errors/error_detail.h"
+#include "shared/errors/errors.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/database.h"
 #include "shared/sql/search_fold.h"

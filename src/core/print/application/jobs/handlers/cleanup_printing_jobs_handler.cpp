@@ -3,7 +3,6 @@
 #include "core/job/domain/entities/job_entity.h"
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 #include "core/print/infra/repositories/reprint_log_db_repository.h"
-#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/log/logger_install.h"
 

@@ -1,4 +1,0 @@
-#pragma once
-
-// errorLogText lives with the other error texts.
-#include "shared/errors/errors.h"
