@@ -7,6 +7,8 @@
 #include "backend/api_requests/api_calls.h"
 #include "backend/api_requests/api_interceptor.h"
 #include "backend/api_requests/remove_nullish_body_fields.h"
+#include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
+#include "core/shared/cache/tovra_app_state.h"
 #include "e2e/payment_screen_end_to_end.h"
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 #include "pages/venda/venda_balcao/venda_balcao_model.h"
@@ -190,9 +192,11 @@ TEST_F(CardapioLeituraEndToEnd, theSearchFindsAcaiTypedWithoutAccentsOrInCapital
     }
 }
 
-// Off until the demo terminal reads the reader preference the seed turns on: the EAN typed into the window is not yet
-// taken as a reader's.
-TEST_F(CardapioLeituraEndToEnd, DISABLED_aSeededEanTypedAsAReaderTypesItLaunchesItsProduct) {
+TEST_F(CardapioLeituraEndToEnd, aSeededEanTypedAsAReaderTypesItLaunchesItsProduct) {
+    // The terminal's preferences as the seed synced them, not the fixture's defaults.
+    TovraAppState::markNotLoaded();
+    test::runTask(TovraAppState::init(std::make_shared<ConfiguracoesDbRepository>(sync->databases().appDb(), test::kSeedEmpresa),
+                                std::make_shared<test::EmpresaDoSeedNaTela>(), test::windows));
     ASSERT_NO_FATAL_FAILURE(abreBalcao());
     // The demo terminal has its keyboard reader switched on.
     EXPECT_TRUE(tela()->leitorHabilitado());
