@@ -7,6 +7,7 @@
 #include "backend/api_requests/api_calls.h"
 #include "backend/schema/structs/action_result_structs.h"
 #include "backend/schema/structs/terminal_config_structs.h"
+#include "shared/helpers/read_list.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ struct ScreenServices;
 
 /// The printer screens' calls, so that a page model can be driven with stand-ins.
 struct PrinterActions {
-    std::function<QCoro::Task<std::vector<ImpressoraEntityStruct>>()> list;
+    std::function<QCoro::Task<ReadList<ImpressoraEntityStruct>>()> list;
     std::function<QString()> terminalId;
     std::function<QCoro::Task<ApiCallResponse>(ToggleCall::Args)> toggle;
     std::function<QCoro::Task<TryBaseOutputStruct>(ImpressoraEntityStruct)> update;

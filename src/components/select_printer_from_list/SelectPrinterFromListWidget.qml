@@ -31,6 +31,19 @@ Item {
             height: header.height - 55
             spacing: 12
 
+            // Printers that could not be read are left out; the operator is told how many.
+            StyledText {
+                objectName: "omitidosTexto"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: text !== ""
+                textStyle: Theme.bodyMedium
+                fallbackColor: Theme.secondaryText
+                wrapMode: Text.WordWrap
+                text: root.model.omitidosTexto
+            }
+
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true

@@ -60,14 +60,18 @@ void SelectPrinterFromListModel::start() { detach(load(), kSelectPrinterTag); }
 
 QCoro::Task<> SelectPrinterFromListModel::load() {
     QPointer<SelectPrinterFromListModel> self(this);
-    std::vector<ImpressoraEntityStruct> impressoras;
+    ReadList<ImpressoraEntityStruct> impressoras;
+    QString falha;
     try {
         QCoro::Task<ReadList<ImpressoraEntityStruct>> lendo = impressorasListAction(m_databases);
         impressoras = co_await std::move(lendo);
     } catch (const std::exception &e) {
-        LogService::w(QStringLiteral("(%1): impressoras não carregaram: %2").arg(kSelectPrinterTag, errorText(e)));
+        falha = errorText(e);
+        LogService::w(QStringLiteral("(%1): impressoras não carregaram: %2").arg(kSelectPrinterTag, falha));
     }
     if (!self) co_return;
+    if (!falha.isEmpty()) m_notifier.reportActionFailure(falha);
+    m_omitidosTexto = impressoras.omittedLine();
     m_impressoras->reset(std::move(impressoras));
     Q_EMIT impressorasChanged();
 }

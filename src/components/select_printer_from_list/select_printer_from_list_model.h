@@ -54,6 +54,7 @@ class SelectPrinterFromListModel : public PageModel {
     QML_UNCREATABLE("made by the dialog's opener")
     Q_PROPERTY(pdv::PrinterPickListModel *impressoras READ impressorasModel CONSTANT)
     Q_PROPERTY(bool hasImpressoras READ hasImpressoras NOTIFY impressorasChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY impressorasChanged)
     Q_PROPERTY(bool showPrintMode READ showPrintMode CONSTANT)
     Q_PROPERTY(bool isResumida READ isResumida NOTIFY isResumidaChanged)
     Q_PROPERTY(bool isImprimindo READ isImprimindo NOTIFY isImprimindoChanged)
@@ -73,6 +74,8 @@ public:
 
     [[nodiscard]] PrinterPickListModel *impressorasModel() const { return m_impressoras; }
     [[nodiscard]] bool hasImpressoras() const { return !m_impressoras->impressoras().empty(); }
+    /// How many printers could not be read and were left out; empty when none was.
+    [[nodiscard]] const QString &omitidosTexto() const { return m_omitidosTexto; }
     [[nodiscard]] bool showPrintMode() const { return m_options.showPrintMode; }
     [[nodiscard]] bool isResumida() const { return m_isResumida; }
     [[nodiscard]] bool isImprimindo() const { return m_imprimindo; }
@@ -88,7 +91,7 @@ public:
     /// The close control and "Cancelar".
     Q_INVOKABLE void fechar();
 
-    /// Reads the printers; a failure leaves the list empty.
+    /// Reads the printers; a failure leaves the list empty and says why.
     [[nodiscard]] QCoro::Task<> load();
     [[nodiscard]] QCoro::Task<> imprimirAsync();
 
@@ -108,6 +111,7 @@ private:
     Options m_options;
     PrinterPickListModel *m_impressoras;
     std::optional<ImpressoraEntityStruct> m_selecionada;
+    QString m_omitidosTexto;
     bool m_isResumida = true;
     bool m_imprimindo = false;
 };

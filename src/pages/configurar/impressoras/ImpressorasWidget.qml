@@ -83,6 +83,19 @@ Page {
             }
         }
 
+        // Printers that could not be read are left out; the operator is told how many.
+        StyledText {
+            objectName: "omitidosTexto"
+            Layout.fillWidth: true
+            Layout.leftMargin: root.sideMargin
+            Layout.rightMargin: root.sideMargin
+            visible: text !== ""
+            textStyle: Theme.bodyMedium
+            fallbackColor: Theme.secondaryText
+            wrapMode: Text.WordWrap
+            text: root.pageModel.omitidosTexto
+        }
+
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -5,6 +5,7 @@
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
+#include "ui/overlays/notifier.h"
 
 #include <QPointer>
 
@@ -76,10 +77,10 @@ void ImpressorasModel::atualizar() { detach(load(), kImpressorasTag); }
 QCoro::Task<> ImpressorasModel::load() {
     QPointer<ImpressorasModel> self(this);
     const quint64 leitura = ++m_ultimaLeitura;
-    std::vector<ImpressoraEntityStruct> impressoras;
+    ReadList<ImpressoraEntityStruct> impressoras;
     QString falha;
     try {
-        QCoro::Task<std::vector<ImpressoraEntityStruct>> lendo = m_actions.list();
+        QCoro::Task<ReadList<ImpressoraEntityStruct>> lendo = m_actions.list();
         impressoras = co_await std::move(lendo);
     } catch (const std::exception &e) {
         falha = errorText(e);
@@ -87,6 +88,7 @@ QCoro::Task<> ImpressorasModel::load() {
     if (!self || leitura != m_ultimaLeitura) co_return;
     if (!falha.isEmpty()) {
         LogService::w(QStringLiteral("(IMPRESSORAS): a lista não foi lida: ") + falha);
+        m_services.notifier.reportActionFailure(falha);
         co_return;
     }
     // Every row asks for its model here, in one go, so the sweep that follows keeps exactly the printers
@@ -98,6 +100,7 @@ QCoro::Task<> ImpressorasModel::load() {
         item->setImpressora(impressoras[i]);
         itens.push_back(item);
     }
+    m_omitidosTexto = impressoras.omittedLine();
     m_lista->reset(std::move(impressoras), std::move(itens));
     Q_EMIT impressorasChanged();
 }

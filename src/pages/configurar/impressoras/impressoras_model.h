@@ -52,6 +52,7 @@ class ImpressorasModel : public PageModel {
     QML_UNCREATABLE("made by the router")
     Q_PROPERTY(pdv::ImpressoraListModel *impressoras READ impressorasModel CONSTANT)
     Q_PROPERTY(int quantidade READ quantidade NOTIFY impressorasChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY impressorasChanged)
 public:
     ImpressorasModel(Router &router, ScreenServices services, PrinterActions actions, QObject *parent = nullptr);
     ~ImpressorasModel() override;
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] ImpressoraListModel *impressorasModel() const { return m_lista; }
     [[nodiscard]] int quantidade() const { return int(m_lista->impressoras().size()); }
     [[nodiscard]] const std::vector<ImpressoraEntityStruct> &impressoras() const { return m_lista->impressoras(); }
+    /// How many printers could not be read and were left out; empty when none was.
+    [[nodiscard]] const QString &omitidosTexto() const { return m_omitidosTexto; }
     /// The row's switch model, kept by the printer's id (the empty text without one); null out of range.
     [[nodiscard]] PrinterItemModel *itemModel(int row) const;
 
@@ -70,7 +73,7 @@ public:
     Q_INVOKABLE void voltar();
 
     /// One read: its printers replace those shown unless a newer read started meanwhile. A failed read
-    /// leaves the rows as they are, without a word: the operator can pull again.
+    /// leaves the rows as they are and says why; the operator can pull again.
     [[nodiscard]] QCoro::Task<> load();
 
 signals:
@@ -83,6 +86,7 @@ private:
     ImpressoraListModel *m_lista;
     // Destroyed before the services and calls its rows use.
     std::unique_ptr<DynamicModels<PrinterItemModel>> m_printerItemModels;
+    QString m_omitidosTexto;
     quint64 m_ultimaLeitura = 0;
     bool m_started = false;
 };

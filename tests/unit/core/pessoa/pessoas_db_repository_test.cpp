@@ -314,5 +314,26 @@ TEST_F(PessoasDbRepositoryTest, aStoredValueThatCannotBeReadFailsNamingItsColumn
     EXPECT_EQ(lista.omitted, 1);
 }
 
+TEST_F(PessoasDbRepositoryTest, aPaymentMeansThatCantBeReadIsLeftOutAndTheUserKeepsTheOthers) {
+    // Synced tables hold what the back office sent, unchecked.
+    c().execute(QStringLiteral("DROP TABLE meio_pagamento"));
+    c().execute(QStringLiteral("CREATE TABLE meio_pagamento (id TEXT, nome TEXT, tef_ativo, is_parcelavel, empresa_id TEXT, "
+                               "tipo_parcelamento TEXT, forma_pagamento_fiscal_ref TEXT, data_criacao TEXT)"));
+    putPerfil(QStringLiteral("p1"), {"acesso_mesa"});
+    putDinheiroECredito(QStringLiteral("p1"));
+    putUsuario(QStringLiteral("u1"), QStringLiteral("Ana"), QStringLiteral("1234"), QStringLiteral("p1"));
+    // No value where a flag belongs.
+    c().execute(QStringLiteral("UPDATE meio_pagamento SET tef_ativo = NULL WHERE id = 'm-cred'"));
+
+    PessoaLogCapture log;
+    const std::optional<UsuarioPdvEntity> ana = runTask(repo.getUsuarioPdvByPassword(QStringLiteral("1234")));
+    ASSERT_TRUE(ana.has_value());
+    EXPECT_EQ(test::sortedMeioIds(ana->perfilPdv.acessoMeiosPagamento), QStringList{QStringLiteral("m-din")});
+    const ReadList<UsuarioPdvEntity> lista = runTask(repo.findManyUsuariosPdv(std::nullopt));
+    ASSERT_EQ(lista.size(), 1U);
+    EXPECT_EQ(test::sortedMeioIds(lista[0].perfilPdv.acessoMeiosPagamento), QStringList{QStringLiteral("m-din")});
+    EXPECT_TRUE(PessoaLogCapture::all().contains(QStringLiteral("m-cred")));
+}
+
 } // namespace
 } // namespace pdv

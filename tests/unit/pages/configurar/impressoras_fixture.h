@@ -41,6 +41,7 @@ inline ImpressoraEntityStruct impressoraStruct(const QString &id, const QString 
 class FakePrinterActions {
 public:
     std::vector<ImpressoraEntityStruct> lista;
+    int omitidas = 0;
     bool listaFalha = false;
     int leituras = 0;
 
@@ -73,10 +74,11 @@ public:
     }
 
 private:
-    QCoro::Task<std::vector<ImpressoraEntityStruct>> listar() {
+    QCoro::Task<ReadList<ImpressoraEntityStruct>> listar() {
         ++leituras;
-        if (listaFalha) throw PdvError(QStringLiteral("no such table: impressora"));
-        std::vector<ImpressoraEntityStruct> copia = lista;
+        if (listaFalha) throw PdvError(QStringLiteral("A tabela das impressoras não pôde ser lida."));
+        ReadList<ImpressoraEntityStruct> copia(lista, omitidas);
+        copia.kind = OmittedRows::Impressora;
         co_return copia;
     }
     QCoro::Task<ApiCallResponse> alternar(ToggleCall::Args args) {

@@ -90,7 +90,7 @@ TEST_F(ImpressorasModelTest, aPullReadsAgainKeepsEachSwitchAndDropsTheRowsThatLe
     EXPECT_EQ(model->itemModel(0), nullptr);
 }
 
-TEST_F(ImpressorasModelTest, aFailedReadKeepsTheRowsWithoutAWord) {
+TEST_F(ImpressorasModelTest, aFailedReadKeepsTheRowsAndSaysWhy) {
     fake.lista = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("10.0.0.5"), true)};
     const auto model = open();
     fake.listaFalha = true;
@@ -98,7 +98,20 @@ TEST_F(ImpressorasModelTest, aFailedReadKeepsTheRowsWithoutAWord) {
     test::drainEvents();
     EXPECT_EQ(fake.leituras, 2);
     EXPECT_EQ(model->quantidade(), 1);
-    EXPECT_TRUE(notifier.sheets.isEmpty());
+    EXPECT_EQ(notifier.failures, QStringList{QStringLiteral("A tabela das impressoras não pôde ser lida.")});
+}
+
+TEST_F(ImpressorasModelTest, printersLeftOutOfTheReadAreCountedUnderTheRest) {
+    fake.lista = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("10.0.0.5"), true)};
+    fake.omitidas = 2;
+    const auto model = open();
+    EXPECT_EQ(model->quantidade(), 1);
+    EXPECT_EQ(model->omitidosTexto(), QStringLiteral("2 impressoras não puderam ser lidas e foram omitidas."));
+
+    fake.omitidas = 0;
+    model->atualizar();
+    test::drainEvents();
+    EXPECT_TRUE(model->omitidosTexto().isEmpty());
 }
 
 TEST_F(ImpressorasModelTest, theSwitchSendsTheNewStateAndGoesBackWhenTheBackOfficeRefuses) {

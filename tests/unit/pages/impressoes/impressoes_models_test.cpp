@@ -349,10 +349,20 @@ TEST_F(SelectPrinterTest, withoutPrintersPrintOnlyWarns) {
     EXPECT_EQ(notifier.kinds.at(0), schema::TiposDeNotificacao::warn);
 }
 
-TEST_F(SelectPrinterTest, aFailedListLeavesThePickerEmpty) {
+TEST_F(SelectPrinterTest, aFailedListLeavesThePickerEmptyAndSaysWhy) {
     c().execute(QStringLiteral("ALTER TABLE impressora RENAME TO guardada"));
     auto model = open({});
     EXPECT_FALSE(model->hasImpressoras());
+    ASSERT_EQ(notifier.failures.size(), 1);
+    EXPECT_FALSE(notifier.failures[0].contains(QStringLiteral("SELECT"))) << notifier.failures[0].toStdString();
+}
+
+TEST_F(SelectPrinterTest, aPrinterThatCantBeReadIsLeftOutWithTheLineSayingSo) {
+    // An ethernet printer synced without its address.
+    c().execute(QStringLiteral("UPDATE impressora_terminal_map SET ip = '' WHERE impressora_id = 'p-bar'"));
+    auto model = open({});
+    EXPECT_EQ(model->impressorasModel()->rowCount(), 2);
+    EXPECT_EQ(model->omitidosTexto(), QStringLiteral("1 impressora não pôde ser lida e foi omitida."));
 }
 
 TEST_F(SelectPrinterTest, theLayoutIsSummaryUntilDetailedIsPressed) {

@@ -86,16 +86,30 @@ std::vector<PerfilPdvRow> PessoasDbRepository::loadPerfis(sql::Connection &c,
 
     std::vector<PerfilPdvRow> perfis;
     QHash<QString, size_t> position;
+    // A payment means that can't be read is left out of every profile that grants it, not the profile
+    // with it: the operator still pays with the others. A profile that can't be read is left out, and
+    // its users are listed as those whose profile is missing.
+    sql::RowOmissions meiosOmitidos(kPessoaMeioTable);
+    sql::RowOmissions perfisOmitidos(kPessoaPerfilTable);
+    QSet<QString> perfisIlegiveis;
     const auto collect = [&](const std::vector<sql::SqlRow> &rows) {
         for (const sql::SqlRow &row : rows) {
             // A profile's columns are read once, from its first row; the others only add means.
             const QString id = row.at(kPessoaPerfilTable + QStringLiteral(".id")).toText();
+            if (perfisIlegiveis.contains(id)) continue;
             auto at = position.constFind(id);
             if (at == position.constEnd()) {
+                auto perfil = perfisOmitidos.tryReadRow(id, [&] { return m_db->perfilPdv().map(row, kPessoaPerfilTable); });
+                if (!perfil) {
+                    perfisIlegiveis.insert(id);
+                    continue;
+                }
                 at = position.insert(id, perfis.size());
-                perfis.push_back(PerfilPdvRow{m_db->perfilPdv().map(row, kPessoaPerfilTable), {}});
+                perfis.push_back(PerfilPdvRow{std::move(*perfil), {}});
             }
-            if (auto meio = joinedMeioPagamento(*m_db, row)) perfis[*at].meiosPagamento.push_back(std::move(*meio));
+            const QString meioId = row.at(kPessoaMeioTable + QStringLiteral(".id")).toText();
+            auto meio = meiosOmitidos.tryReadRow(meioId, [&] { return joinedMeioPagamento(*m_db, row); });
+            if (meio && *meio) perfis[*at].meiosPagamento.push_back(std::move(**meio));
         }
     };
     if (!ids) {
