@@ -21,9 +21,19 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
 
 namespace pdv {
+
+void showMaximizedOnItsScreen(QWindow &window) {
+    if (const QScreen *screen = window.screen()) {
+        const QSize area = screen->availableGeometry().size();
+        window.setMinimumSize(window.minimumSize().boundedTo(area));
+        window.resize(window.size().boundedTo(area));
+    }
+    window.showMaximized();
+}
 
 RootView::RootView(Services services) : m_services(std::move(services)) {}
 
@@ -101,6 +111,7 @@ bool RootView::show() {
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
     auto *stack = window ? window->findChild<QQuickItem *>(QStringLiteral("rootStack")) : nullptr;
     if (!stack) return false;
+    showMaximizedOnItsScreen(*window);
     const Clock &clock = m_services.clock;
     Notifier &notifier = m_services.notifier;
     const auto exitApp = m_services.exitApp;

@@ -66,6 +66,8 @@ Page {
                 TextField {
                     id: usuario
                     objectName: "usernameField"
+                    leftPadding: 12
+                    rightPadding: 12
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: root.fieldWidth
                     placeholderText: "Digite seu usuário"
@@ -77,6 +79,7 @@ Page {
                 TextField {
                     id: senha
                     objectName: "passwordField"
+                    leftPadding: 12
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: root.fieldWidth
                     placeholderText: "Digite sua senha"
@@ -116,6 +119,8 @@ Page {
                 }
                 TextField {
                     objectName: "codigoField"
+                    leftPadding: 12
+                    rightPadding: 12
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: root.fieldWidth
                     visible: root.pageModel.codigoAberto

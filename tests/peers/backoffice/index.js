@@ -1,12 +1,13 @@
 // The loopback back office: everything the terminal talks to, on 127.0.0.1, in one process.
 //
-//   node tests/peers/backoffice [--port-base N] [--data DIR] [--seed FILE] [--print-env]
+//   node tests/peers/backoffice [--port-base N] [--data DIR] [--seed FILE] [--large-seed ci|full] [--print-env]
 //
 // Ports: N is HTTP (back office "/api/v1", sync service, table sharing "/compartilhador/api/v1" and
 // "/compartilhador/api/v2", socket.io "/ws", control API "/_control"); N+1, N+2 and N+3 are the printer
 // sinks "Cozinha", "Bar" and "Caixa". --port-base 0 takes free ports. Once listening it writes the terminal's
 // configuration lines to DIR/terminal.env and prints one line: {"ready": {...ports and folders}}.
-// --print-env prints those configuration lines for port N and exits.
+// --print-env prints those configuration lines for port N and exits. --large-seed grows the seed into a big
+// restaurant in memory (large_seed.js: ci about 21,600 synced rows, full about 215,100).
 //
 // "caixa" in the seed: the open cash operation of the seeded terminal and the sales its totals are summed
 // from (routes/caixa.js); it is not a synced table.
@@ -24,6 +25,9 @@
 // /_control/printers/<name> ({mode: "none" | "refuse" | "stall" | "close_mid_job"}), GET /_control/store/<table>,
 // POST /_control/sockets/<socket id>/drop (closes that socket's connection; the client reconnects).
 // PUT /_control/store/<table>/<id> (the row's columns; it syncs down like any other change).
+//
+// SIGUSR1 takes the HTTP side away (port closed, every connection cut; the printer sinks stay), SIGUSR2
+// brings it back on the same port with the same state: a back office that a lost link hid for a while.
 "use strict";
 
 const fs = require("fs");
@@ -35,7 +39,8 @@ const { App, envLines } = require("./lib/app");
 const DEFAULT_PORT_BASE = 18600; // below Linux's ephemeral range (32768 on)
 
 function parseArgs(argv) {
-  const options = { portBase: DEFAULT_PORT_BASE, data: null, seed: path.join(__dirname, "seed.json"), printEnv: false };
+  const options = { portBase: DEFAULT_PORT_BASE, data: null, seed: path.join(__dirname, "seed.json"), largeSeed: null,
+    printEnv: false };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
     const value = () => {
@@ -48,6 +53,7 @@ function parseArgs(argv) {
       if (!/^\d+$/.test(text) || options.portBase > 65532) throw new Error(`--port-base inválido: ${text}`);
     } else if (arg === "--data") options.data = path.resolve(value());
     else if (arg === "--seed") options.seed = path.resolve(value());
+    else if (arg === "--large-seed") options.largeSeed = value();
     else if (arg === "--print-env") options.printEnv = true;
     else throw new Error(`argumento desconhecido: ${arg}`);
   }
@@ -73,7 +79,7 @@ async function main() {
   const data = options.data || fs.mkdtempSync(path.join(os.tmpdir(), "backoffice-"));
   let app;
   try {
-    app = new App({ seedFile: options.seed, dataDir: data });
+    app = new App({ seedFile: options.seed, dataDir: data, largeSeed: options.largeSeed });
     await app.listen(options.portBase);
   } catch (error) {
     process.stderr.write(`backoffice: ${error.message}\n`);
@@ -86,6 +92,17 @@ async function main() {
   };
   process.on("SIGTERM", stop);
   process.on("SIGINT", stop);
+  // SIGUSR1: the HTTP side goes away (the printer sinks stay); SIGUSR2: it comes back on the same port.
+  // Each answers with one line, {"away": true} or {"back": port}, once done.
+  process.on("SIGUSR1", () => {
+    app.goAway().then(() => process.stdout.write(`${JSON.stringify({ away: true })}\n`));
+  });
+  process.on("SIGUSR2", () => {
+    app.comeBack().then(
+      () => process.stdout.write(`${JSON.stringify({ back: app.port })}\n`),
+      (error) => process.stderr.write(`backoffice: não voltou: ${error.message}\n`),
+    );
+  });
   process.stdout.write(`${JSON.stringify({
     ready: {
       http: app.port,

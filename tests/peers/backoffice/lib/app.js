@@ -11,6 +11,7 @@ const { Control } = require("./control");
 const { PrinterSink } = require("./printers");
 const { Router, HttpError } = require("./router");
 const { Store, loadSchema, seedProblems } = require("./store");
+const { generate } = require("../large_seed");
 
 const MAX_BODY = 16 * 1024 * 1024;
 // "Caixa" takes the receipts of a terminal whose seed makes it the finalization printer.
@@ -27,17 +28,19 @@ function envLines(port) {
     `BACKEND_BASE_URL=${base}/api/v1`,
     `COMPARTILHADOR_BASE_URL=${base}/compartilhador/api/v1`,
     `GESTOR_BASE_URL=${base}/gestor`,
+    `CONNECTIVITY_CHECK_URLS=${base}/`,
   ];
 }
 
-/// Reads and checks the seed; throws naming every problem.
-function readSeed(file, schema) {
+/// Reads and checks the seed, grown to a large restaurant when largeSize is given; throws naming every problem.
+function readSeed(file, schema, largeSize) {
   let seed;
   try {
     seed = JSON.parse(fs.readFileSync(file, "utf8"));
   } catch (error) {
     throw new Error(`semente ilegível (${file}): ${error.message}`);
   }
+  if (largeSize) seed = generate(seed, largeSize);
   const problems = seedProblems(schema, seed.tabelas);
   if (!Array.isArray(seed.acessos) || seed.acessos.length === 0) problems.push('"acessos" deve listar ao menos um login');
   if (problems.length > 0) throw new Error(`semente recusada (${file}):\n  ${problems.join("\n  ")}`);
@@ -84,10 +87,10 @@ function send(response, status, body, contentType = "application/json; charset=u
 }
 
 class App {
-  constructor({ seedFile, dataDir }) {
+  constructor({ seedFile, dataDir, largeSeed }) {
     this.schema = loadSchema();
     this.seedFile = seedFile;
-    this.seed = readSeed(seedFile, this.schema);
+    this.seed = readSeed(seedFile, this.schema, largeSeed);
     this.dataDir = dataDir;
     this.router = new Router();
     this.control = new Control();
@@ -265,6 +268,31 @@ class App {
     fs.mkdirSync(this.dataDir, { recursive: true });
     fs.writeFileSync(path.join(this.dataDir, "terminal.env"), envLines(this.port).join("\n") + "\n");
     return this.port;
+  }
+
+  /// The back office goes away as a lost link would show it: its HTTP port closes, every open request,
+  /// sync stream and socket is cut. The printer sinks, on the store's own network, stay. Its state stays
+  /// too, so that comeBack() is the same back office answering again.
+  goAway() {
+    if (this.away) return Promise.resolve();
+    this.away = true;
+    if (this.io) this.io.disconnectSockets(true);
+    const closed = new Promise((resolve) => this.server.close(() => resolve()));
+    this.server.closeAllConnections();
+    return closed;
+  }
+
+  /// Listens again on the same port.
+  comeBack() {
+    if (!this.away) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      this.server.once("error", reject);
+      this.server.listen(this.port, "127.0.0.1", () => {
+        this.server.removeListener("error", reject);
+        this.away = false;
+        resolve();
+      });
+    });
   }
 
   close() {

@@ -16,37 +16,63 @@ function register(app) {
   let writeCounter = 0;
 
   const line = (stream, message) => {
-    if (stream.response.destroyed || stream.response.writableEnded) return;
-    stream.response.write(`${JSON.stringify(message)}\n`);
+    if (stream.response.destroyed || stream.response.writableEnded) return true;
+    return stream.response.write(`${JSON.stringify(message)}\n`);
   };
 
-  // A full checkpoint, the ops the stream hasn't had, and its completion.
-  const push = (stream) => {
-    if (stream.response.destroyed || stream.response.writableEnded) return;
+  // The lines of one checkpoint, made as they are written: a full checkpoint (each bucket with its op
+  // count), the ops the stream hasn't had in batches, and its completion.
+  function* checkpointLines(stream) {
     const last = store.lastOpId();
     const written = writeCheckpoints.get(stream.clientId);
-    line(stream, {
+    const from = stream.sentOpId;
+    stream.sentOpId = last;
+    yield {
       checkpoint: {
         last_op_id: String(last),
         write_checkpoint: written === undefined ? null : String(written),
         buckets: [{ bucket: BUCKET, checksum: store.bucketChecksum(), count: last }],
       },
-    });
-    const ops = store.opsAfter(stream.sentOpId);
+    };
+    const ops = store.opsAfter(from);
     for (let i = 0; i < ops.length; i += BATCH) {
       const batch = ops.slice(i, i + BATCH);
-      line(stream, {
+      yield {
         data: {
           bucket: BUCKET,
-          after: String(stream.sentOpId + i),
+          after: String(from + i),
           next_after: batch[batch.length - 1].op_id,
           has_more: i + BATCH < ops.length,
           data: batch,
         },
-      });
+      };
     }
-    line(stream, { checkpoint_complete: { last_op_id: String(last) } });
-    stream.sentOpId = last;
+    yield { checkpoint_complete: { last_op_id: String(last) } };
+  }
+
+  // Writes while the socket takes it and resumes on "drain", so that a large download waits for a slow
+  // reader instead of piling up here; a change meanwhile starts another checkpoint once this one is out.
+  const pump = (stream) => {
+    while (!stream.response.destroyed && !stream.response.writableEnded) {
+      if (!stream.lines) {
+        if (!stream.pending) return;
+        stream.pending = false;
+        stream.lines = checkpointLines(stream);
+      }
+      const next = stream.lines.next();
+      if (next.done) {
+        stream.lines = null;
+        continue;
+      }
+      if (!line(stream, next.value)) {
+        stream.response.once("drain", () => pump(stream));
+        return;
+      }
+    }
+  };
+  const push = (stream) => {
+    stream.pending = true;
+    if (!stream.lines) pump(stream);
   };
 
   store.onChange(() => {

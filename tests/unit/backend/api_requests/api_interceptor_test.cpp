@@ -81,7 +81,7 @@ TEST(FFApiInterceptor, aFailingOnRequestEndsWith400AndAnEmptyTextAndSendsNothing
 TEST(AppInfoHeadersInterceptor, addsTheFourHeadersUnlessPresentInAnyCase) {
     AppInfoHeadersProvider provider = test::makeFixedProvider();
     AppInfoHeadersInterceptor interceptor([&provider]() -> AppInfoHeadersProvider & { return provider; });
-    ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://h/x"),
+    ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://127.0.0.1:1/x"),
                            {{"device-model", "MEU"}});
     const ApiCallOptions out = test::runTask(interceptor.onRequest(options));
     EXPECT_EQ(out.headers.entries(),
@@ -98,7 +98,7 @@ TEST(AppInfoHeadersInterceptor, aProviderThatFailsOrIsMissingLeavesTheCallUnchan
     };
     for (const auto &source : sources) {
         AppInfoHeadersInterceptor interceptor(source);
-        const ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://h/x"),
+        const ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://127.0.0.1:1/x"),
                                      {{"Authorization", "Bearer T"}});
         const ApiCallOptions out = test::runTask(interceptor.onRequest(options));
         EXPECT_EQ(out, options);
@@ -126,7 +126,7 @@ TEST(RemoveNullishBodyFields, cleansOnlyJsonObjectBodies) {
     };
     RemoveNullishBodyFields interceptor;
     for (const Case &c : cases) {
-        ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Post, QStringLiteral("http://h/x"), {},
+        ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Post, QStringLiteral("http://127.0.0.1:1/x"), {},
                                BodyType::Json, c.body);
         const ApiCallOptions out = test::runTask(interceptor.onRequest(options));
         EXPECT_EQ(out.body, c.expected) << c.body.value_or(QStringLiteral("<none>")).toStdString();

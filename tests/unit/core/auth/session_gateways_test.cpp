@@ -675,6 +675,16 @@ TEST_F(SessionUseCasesTest, theJobsRethrowOnlyALostConnectionAndSendNothingWitho
     ASSERT_EQ(captured->lines.size(), 1u);
     EXPECT_EQ(captured->lines.front().first, LogLevel::Warning);
 
+    // Before any login (or after a logout) no token is stored: the check-in is not sent at all.
+    session.token.clear();
+    captured->lines.clear();
+    EXPECT_NO_THROW(runTask(checkinJob.call(JobEntity{})));
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_EQ(session.checkin, before);
+    ASSERT_EQ(captured->lines.size(), 1u);
+    EXPECT_EQ(captured->lines.front().first, LogLevel::Warning);
+
+    session.token = QStringLiteral("tok");
     session.user = QStringLiteral("ana");
     goOffline();
     EXPECT_THROW(runTask(checkinJob.call(JobEntity{})), ConnectionError);

@@ -316,6 +316,18 @@ TEST(RemoteHttpVendaHandler, answersThatDontReadAreOtherFailures) {
     }
 }
 
+TEST(RemoteHttpVendaHandler, aSharedSaleWithAnAbsurdAmountIsRefusedWhole) {
+    for (const char *op : {"byId", "byTef", "lastTef"}) {
+        Json documento = documentoCompartilhado();
+        documento["produtosLancados"][0]["quantidade"] = 1e300;
+        ClienteCompartilhador f;
+        f.server.handler = [&documento](const FakeHttpServer::Request &) {
+            return FakeHttpServer::Reply(200, QByteArray::fromStdString(documento.dump()));
+        };
+        EXPECT_EQ(executa(f.h, op), QStringLiteral("ApiError - (GET failed): Valor inválido: quantidade")) << op;
+    }
+}
+
 TEST(RemoteHttpVendaHandler, bodiesAreReadInTheirDeclaredCharset) {
     ClienteCompartilhador f;
     const QByteArray latin1 = QStringLiteral("Mesa não existe").toLatin1();

@@ -1,6 +1,7 @@
 #include "database/local_db/app_database.h"
 
 #include "app_db_fixture.h"
+#include "shared/errors/error_detail.h"
 #include "shared/sql/sql_error.h"
 #include "support/golden.h"
 #include "support/run_task.h"
@@ -147,7 +148,7 @@ TEST(AppDatabase, aFailedUpgradeLeavesTheFileAsItWasAndFailsEveryStatementAlike)
     try {
         test::runTask(db->open());
     } catch (const sql::SqlError &e) {
-        first = e.text();
+        first = errorLogText(e);
     }
     EXPECT_TRUE(first.contains(QStringLiteral("no such table"))) << first.toStdString();
     EXPECT_THROW(test::runTask(db->select(QStringLiteral("SELECT 1"))), sql::SqlError);

@@ -414,10 +414,14 @@ TEST(AuthRetryHttpClient, fourCallsInFlightUnderARevokedSessionMakeOneLoginWhene
     for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(stack.office->bearerOf(i), "Bearer novo-1") << i;
 
     // A later 401, to a call sent under the renewed session, is a new revocation: one new login.
+    stack.statuses[0].reset();
     auto later = HeldStack::call(&stack, 0);
     stack.office->answer(8, 401);
     ASSERT_TRUE(test::waitUntil([&] { return stack.office->requests.size() == 10; }));
     stack.office->answer(9, 200);
+    // The answer reaches the call through the event loop: it must land before the stack goes.
+    ASSERT_TRUE(test::waitUntil([&] { return stack.statuses[0].has_value(); }));
+    EXPECT_EQ(stack.statuses[0], 200);
     EXPECT_EQ(stack.login->logins, 2);
     EXPECT_EQ(stack.office->bearerOf(9), "Bearer novo-2");
 }
