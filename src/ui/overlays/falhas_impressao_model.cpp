@@ -20,7 +20,7 @@ namespace pdv {
 
 namespace {
 
-const QString kTag = QStringLiteral("(FALHAS IMPRESSAO): ");
+const QString kFalhasTag = QStringLiteral("(FALHAS IMPRESSAO): ");
 
 QHash<QQmlEngine *, QPointer<FalhasImpressaoModel>> &installed() {
     static QHash<QQmlEngine *, QPointer<FalhasImpressaoModel>> models;
@@ -86,7 +86,7 @@ void FalhasImpressaoModel::acompanhar() {
             if (self) self->mostrar(pendentes);
         });
     } catch (const std::exception &e) {
-        LogService::w(kTag + QStringLiteral("falhas não acompanhadas: ") + errorText(e));
+        LogService::w(kFalhasTag + QStringLiteral("falhas não acompanhadas: ") + errorText(e));
     }
 }
 
@@ -186,7 +186,7 @@ std::shared_ptr<FalhasImpressaoService> FalhasImpressaoModel::service() {
 
 void FalhasImpressaoModel::avisar(const QString &mensagem, bool erro) {
     if (!m_services.notifier) {
-        LogService::i(kTag + mensagem);
+        LogService::i(kFalhasTag + mensagem);
         return;
     }
     if (erro) {
@@ -196,9 +196,9 @@ void FalhasImpressaoModel::avisar(const QString &mensagem, bool erro) {
     }
 }
 
-void FalhasImpressaoModel::reimprimir(const QString &falhaId) { detach(reimprimirAsync(falhaId), kTag); }
-void FalhasImpressaoModel::dispensar(const QString &falhaId) { detach(dispensarAsync(falhaId), kTag); }
-void FalhasImpressaoModel::imprimirOferta() { detach(imprimirOfertaAsync(), kTag); }
+void FalhasImpressaoModel::reimprimir(const QString &falhaId) { detach(reimprimirAsync(falhaId), kFalhasTag); }
+void FalhasImpressaoModel::dispensar(const QString &falhaId) { detach(dispensarAsync(falhaId), kFalhasTag); }
+void FalhasImpressaoModel::imprimirOferta() { detach(imprimirOfertaAsync(), kFalhasTag); }
 
 QCoro::Task<> FalhasImpressaoModel::reimprimirAsync(QString falhaId) {
     if (m_busy) co_return;
