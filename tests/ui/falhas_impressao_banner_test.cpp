@@ -3,6 +3,7 @@
 #include "core/print/factories/make_reprint_use_cases.h"
 #include "database/local_db/app_database.h"
 #include "ui/overlays/falhas_impressao_model.h"
+#include "ui/screen_audit.h"
 #include "ui/ui_window.h"
 #include "unit/core/print/print_db_fixture.h"
 #include "unit/core/print/print_events.h"
@@ -51,8 +52,10 @@ protected:
         const auto pendente = test::eventoMesa(eventId, "venda-m1", {test::linhaPendente("pl-1", 2)},
                                                test::horaLocal("2026-03-10T12:00:00.000"));
         (void)runTask(events->createPrintEvent(pendente));
-        runTask(events->updatePrintEventResult({}, QString::fromLatin1(eventId),
-                                               {test::naImpressora(test::linhaPendente("pl-1", 2), "p-cozinha", false)}));
+        // The dispatch writes the printer's configured name on each line it sent.
+        auto recusada = test::naImpressora(test::linhaPendente("pl-1", 2), "p-cozinha", false);
+        recusada.impressoraNome = QStringLiteral("Cozinha");
+        runTask(events->updatePrintEventResult({}, QString::fromLatin1(eventId), {recusada}));
     }
     QQuickItem *shown(const char *name) {
         QQuickItem *item = nullptr;
@@ -108,6 +111,37 @@ TEST_F(FalhasImpressaoBannerTest, aNewFailureOpensTheClosedBannerAgainWithBothLi
     EXPECT_EQ(ui.textOf("falhaImpressaoTitulo_1"), QStringLiteral("Falha ao imprimir na Cozinha"));
     EXPECT_EQ(model->contadorTexto(), QStringLiteral("2 impressões com falha"));
     EXPECT_TRUE(received().isEmpty()) << "nothing prints without a tap";
+}
+
+// A busy evening with the kitchen off: more failures than rows fit on the smallest screen the terminal
+// meets. The banner keeps to the window, every printer's name reads against its background, and the last
+// failure is reached by scrolling.
+TEST_F(FalhasImpressaoBannerTest, manyFailuresStayInsideTheWindowReadableOnEachScreen) {
+    for (int i = 0; i < 14; ++i) cozinhaRecusou(QStringLiteral("ev-%1").arg(i).toLatin1().constData());
+    model->acompanhar();
+    for (const QSize tela : {QSize(1366, 768), QSize(1920, 1080), QSize(800, 600)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()).toStdString());
+        ui.window->resize(tela);
+        QQuickItem *banner = shown("falhasImpressaoBanner");
+        ASSERT_NE(banner, nullptr);
+        QTest::qWait(100);
+        const QRectF area = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(tela)).contains(area)) << "banner at " << area.y() << "+" << area.height();
+        for (const test::AuditFinding &f : test::auditWindow(ui.window, {QColor(Qt::white)})) {
+            ADD_FAILURE() << test::describe(f).toStdString();
+        }
+        QQuickItem *ultima = ui.find(QStringLiteral("falhaImpressaoReimprimir_13"));
+        ASSERT_NE(ultima, nullptr);
+        const QRectF botao = ultima->mapRectToScene(QRectF(0, 0, ultima->width(), ultima->height()));
+        if (!area.contains(botao)) {
+            QQuickItem *lista = ui.find(QStringLiteral("falhasImpressaoLista"));
+            ASSERT_NE(lista, nullptr) << "the last failure is out of reach";
+            lista->setProperty("contentY", lista->property("contentHeight").toReal() - lista->height());
+            QTest::qWait(50);
+            const QRectF depois = ultima->mapRectToScene(QRectF(0, 0, ultima->width(), ultima->height()));
+            EXPECT_TRUE(area.contains(depois)) << "the last failure scrolls into the banner";
+        }
+    }
 }
 
 } // namespace

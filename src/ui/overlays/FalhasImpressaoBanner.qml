@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
 
@@ -10,7 +11,8 @@ Rectangle {
     objectName: "falhasImpressaoBanner"
     visible: FalhasImpressao.bannerAberto
     width: Math.min(680, (root.parent ? root.parent.width : 680) - 32)
-    height: conteudo.implicitHeight + 24
+    // Never past the window's bottom edge: a long list scrolls inside the banner.
+    height: Math.min(conteudo.implicitHeight + 24, (root.parent ? root.parent.height - root.y : 600) - 8)
     radius: 12
     color: "#FFF4F5"
     border.color: "#FF616D"
@@ -60,9 +62,7 @@ Rectangle {
     ColumnLayout {
         id: conteudo
 
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
+        anchors.fill: parent
         anchors.margins: 12
         spacing: 10
 
@@ -104,32 +104,55 @@ Rectangle {
             }
         }
 
-        Repeater {
-            model: FalhasImpressao.falhas
+        Flickable {
+            id: lista
 
-            delegate: Linha {
-                id: falha
+            objectName: "falhasImpressaoLista"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: linhas.implicitHeight
+            contentWidth: width
+            contentHeight: linhas.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: lista.contentHeight > lista.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
-                required property var modelData
-                required property int index
+            ColumnLayout {
+                id: linhas
 
-                objectName: "falhaImpressao_" + falha.index
-                tituloObjectName: "falhaImpressaoTitulo_" + falha.index
-                titulo: falha.modelData.titulo
-                detalhe: falha.modelData.detalhe
+                width: lista.width - 16
+                spacing: 10
 
-                DialogButton {
-                    objectName: "falhaImpressaoDispensar_" + falha.index
-                    filled: false
-                    text: "Dispensar"
-                    enabled: !FalhasImpressao.busy
-                    action: function () { FalhasImpressao.dispensar(falha.modelData.id) }
-                }
-                DialogButton {
-                    objectName: "falhaImpressaoReimprimir_" + falha.index
-                    text: "Reimprimir"
-                    enabled: !FalhasImpressao.busy
-                    action: function () { FalhasImpressao.reimprimir(falha.modelData.id) }
+                Repeater {
+                    model: FalhasImpressao.falhas
+
+                    delegate: Linha {
+                        id: falha
+
+                        required property var modelData
+                        required property int index
+
+                        objectName: "falhaImpressao_" + falha.index
+                        tituloObjectName: "falhaImpressaoTitulo_" + falha.index
+                        titulo: falha.modelData.titulo
+                        detalhe: falha.modelData.detalhe
+
+                        DialogButton {
+                            objectName: "falhaImpressaoDispensar_" + falha.index
+                            filled: false
+                            text: "Dispensar"
+                            enabled: !FalhasImpressao.busy
+                            action: function () { FalhasImpressao.dispensar(falha.modelData.id) }
+                        }
+                        DialogButton {
+                            objectName: "falhaImpressaoReimprimir_" + falha.index
+                            text: "Reimprimir"
+                            enabled: !FalhasImpressao.busy
+                            action: function () { FalhasImpressao.reimprimir(falha.modelData.id) }
+                        }
+                    }
                 }
             }
         }
