@@ -20,4 +20,11 @@ ApplicationWindow {
         objectName: "rootStack"
         anchors.fill: parent
     }
+
+    FalhasImpressaoBanner {
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 1
+    }
 }

@@ -10,6 +10,10 @@
 #include "ui/gate/db_usuario_pdv_reader.h"
 #include "ui/gate/protected_gate.h"
 #include "ui/guards/route_block_guard.h"
+#include "core/print/factories/make_reprint_use_cases.h"
+#include "core/shared/application/app_database_source.h"
+#include "database/local_db/app_database.h"
+#include "ui/overlays/falhas_impressao_model.h"
 #include "ui/overlays/global_overlay_service.h"
 #include "ui/overlays/notifier.h"
 
@@ -33,7 +37,10 @@ void showMaximizedOnItsScreen(QWindow &window) {
 
 RootView::RootView(Services services) : m_services(std::move(services)) {}
 
-RootView::~RootView() = default;
+RootView::~RootView() {
+    // The engine keeps the model for its pages; what it reached through this view goes with it.
+    if (m_falhasImpressao) m_falhasImpressao->release();
+}
 
 void RootView::setUp() {
     if (m_router) return;
@@ -76,6 +83,25 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .databaseSource = m_databases,
         .session = std::move(session)});
     if (m_router) m_router->setScreenServices(m_screens.get());
+
+    const AppDatabaseSource *source = m_databases.get();
+    const Clock *clock = &m_services.clock;
+    FalhasImpressaoServices falhas;
+    falhas.service = [source, clock] { return makeFalhasImpressaoService(*source, clock); };
+    falhas.watch = [source]() -> Stream<std::vector<FalhaImpressaoPendente>> {
+        if (!source->isInitialized()) return {};
+        const std::shared_ptr<AppDatabase> db = source->appDb();
+        AppDatabase *raw = db.get();
+        return db->watch<std::vector<FalhaImpressaoPendente>>(
+            {QStringLiteral("falha_impressao"), QStringLiteral("order_printing_job")},
+            [raw](sql::Connection &c) { return OrderPrintingJobDbRepository::pendingFailures(*raw, c, std::nullopt); });
+    };
+    falhas.notifier = &m_services.notifier;
+    falhas.prompter = m_prompter.get();
+    if (m_falhasImpressao) m_falhasImpressao->release();
+    m_falhasImpressao = new FalhasImpressaoModel(std::move(falhas));
+    FalhasImpressaoModel::installFor(m_services.engine, m_falhasImpressao);
+    m_falhasImpressao->acompanhar();
 }
 
 bool RootView::show() {

@@ -3,6 +3,7 @@
 #include "app_kit/nav/stack_router.h"
 #include "infrastructure/services/websocket/socket_registry.h"
 
+#include <QPointer>
 #include <qcorotask.h>
 
 #include <functional>
@@ -23,6 +24,7 @@ class PasswordPrompter;
 class Scheduler;
 struct ScreenServices;
 class DialogHost;
+class FalhasImpressaoModel;
 class UsuarioPdvReader;
 struct SessionServices;
 
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<PasswordPrompter> m_prompter;
     std::unique_ptr<DialogHost> m_dialogs;
     std::unique_ptr<ScreenServices> m_screens;
+    QPointer<FalhasImpressaoModel> m_falhasImpressao;   // the engine owns it
 };
 
 } // namespace pdv

@@ -22,6 +22,9 @@
 #include "support/run_task.h"
 #include "unit/core/print/print_http_stack.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -57,7 +60,33 @@ public:
 QCoro::Task<QString> firstAccessPhysical() { co_return QStringLiteral("fisico-e2e"); }
 QCoro::Task<QString> firstAccessText(QString text) { co_return text; }
 
-class FirstAccessEndToEnd : public ::testing::Test {
+/// The seed as it is, or with the blocked flags of its terminal and company rows left empty, as a back
+/// office that never fills them sends them.
+enum class Seed { asIs, semBloqueado };
+
+QStringList peerArguments(Seed seed, const QTemporaryDir &folder) {
+    if (seed == Seed::asIs) return {};
+    QFile original(QStringLiteral(PDV_PEERS_DIR "/backoffice/seed.json"));
+    if (!original.open(QIODevice::ReadOnly)) return {};
+    QJsonObject root = QJsonDocument::fromJson(original.readAll()).object();
+    QJsonObject tabelas = root.value(QStringLiteral("tabelas")).toObject();
+    for (const char *table : {"terminal", "empresa"}) {
+        QJsonArray rows = tabelas.value(QLatin1String(table)).toArray();
+        for (QJsonValueRef row : rows) {
+            QJsonObject object = row.toObject();
+            object[QStringLiteral("bloqueado")] = QJsonValue::Null;
+            row = object;
+        }
+        tabelas[QLatin1String(table)] = rows;
+    }
+    root[QStringLiteral("tabelas")] = tabelas;
+    QFile copy(folder.filePath(QStringLiteral("seed.json")));
+    if (!copy.open(QIODevice::WriteOnly)) return {};
+    copy.write(QJsonDocument(root).toJson());
+    return {QStringLiteral("--seed"), copy.fileName()};
+}
+
+class FirstAccessEndToEnd : public ::testing::TestWithParam<Seed> {
 protected:
     void SetUp() override {
         if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
@@ -112,7 +141,8 @@ protected:
         return [path] { return firstAccessText(path); };
     }
 
-    BackOfficePeer backOffice;
+    QTemporaryDir seedFolder;
+    BackOfficePeer backOffice{peerArguments(GetParam(), seedFolder)};
     QTemporaryDir folder;
     SystemClock clock;
     QtScheduler scheduler;
@@ -126,7 +156,7 @@ protected:
     int announced = 0;
 };
 
-TEST_F(FirstAccessEndToEnd, bindsTheTerminalAndOpensItsSession) {
+TEST_P(FirstAccessEndToEnd, bindsTheTerminalAndOpensItsSession) {
     runTask(services->initialize());
     const auto useCase = makeFirstAccessUseCase(*services, scheduler, preferences);
     const FirstAccessResult result = runTask(useCase->execute(test::demoUser, test::demoPassword));
@@ -159,6 +189,9 @@ TEST_F(FirstAccessEndToEnd, bindsTheTerminalAndOpensItsSession) {
     test::drainEvents();
     EXPECT_EQ(announced, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstAccessEndToEnd, ::testing::Values(Seed::asIs, Seed::semBloqueado),
+                         [](const auto &info) { return info.param == Seed::asIs ? "seed" : "semBloqueado"; });
 
 } // namespace
 } // namespace pdv

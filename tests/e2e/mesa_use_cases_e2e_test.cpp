@@ -33,7 +33,10 @@
 #include "shared/helpers/json.h"
 #include "shared/http/socket_io/socket_io_client.h"
 #include "unit/core/job/job_test_support.h"
+#include "support/escpos_decoder.h"
+#include "core/shared/domain/documento_cpf_cnpj.h"
 
+#include <QFile>
 #include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -187,6 +190,8 @@ protected:
                 row.handler = std::make_shared<DeleteRemoteMesaHandler>([this] { return a->vendas(); });
             } else if (row.key == JobKey::print_order) {
                 row.handler = pedidosA;
+            } else if (row.key == JobKey::print_checkout) {
+                // The app's own receipt job, on the seed's finalization printer (the back office's "Bar" sink).
             } else {
                 row.handler = std::make_shared<JobInerte>();
             }
@@ -475,6 +480,42 @@ TEST_F(MesaUseCasesEndToEnd, aSharedTableIsSavedPrintedAndFinalizedOnceAcrossTwo
     EXPECT_EQ(contaEmA(QStringLiteral("SELECT COUNT(*) FROM venda")), vendas);
     EXPECT_EQ(contaEmA(QStringLiteral("SELECT COUNT(*) FROM jobs")), jobs);
     EXPECT_EQ(contaEmA(QStringLiteral("SELECT numero_venda FROM venda WHERE id = ?"), {id}), maiorAntes + 1);
+}
+
+TEST_F(MesaUseCasesEndToEnd, aSharedTableFinishedWithACpfPrintsItsReceiptWithTheCpfAndTheFinishTime) {
+    const UsuarioPdvEntity ana = a->usuario(test::kAna);
+    const MeioPagamentoEntity dinheiro = a->meioPagamento(test::kDinheiro);
+    const AddProdutoLancadoUseCase lancar(tempo);
+    const auto salvar = makeOnSaveMesaUseCase(PersistenceLocation::remote, dbsA, tempo, remotoDe(*a));
+    const VendaMesaEntity aberta = runTask(makeAddNewMesaUseCase(PersistenceLocation::remote, dbsA, tempo, remotoDe(*a))
+                                               ->execute(VendaMesaEntity::create(tempo, true, QStringLiteral("7"), {},
+                                                                                 RegistroPagamentosEntity::create({}), ana),
+                                                         ana, {}));
+    VendaPtr venda = lancar.execute(a->produto(QStringLiteral("Água mineral")), ana, aberta).venda;
+    // Saved (and so posted to the table server) before the customer names a document.
+    runTask(salvar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(venda)));
+    ASSERT_TRUE(backOffice->setPrinterMode(QStringLiteral("Bar"), QStringLiteral("none")));
+    const int recibosAntes = int(backOffice->printerJobs(QStringLiteral("Bar")).size());
+
+    venda = venda->setDocumentoCpfCnpj(tempo, DocumentoCpfCnpj::create(QStringLiteral("529.982.247-25")));
+    const VendaPtr paga = venda->addNewPagamento(tempo, dinheiro, ana, venda->totalAPagar().toDouble() + 5).venda;
+    const auto finalizar = makeFinalizeVendaMesaUseCase(PersistenceLocation::remote, dbsA, tempo);
+    const FinalizeVendaResult r = runTask(finalizar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(paga),
+                                                             FiscalPayload{FiscalOption::imprimir, {}}));
+    ASSERT_FALSE(r.fiscalFalhou()) << r.falhaFiscal.value_or(QString()).toStdString();
+
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::drainEvents();
+        return int(backOffice->printerJobs(QStringLiteral("Bar")).size()) > recibosAntes;
+    }, 20'000)) << "no receipt reached the finalization printer";
+    const QJsonArray recibos = backOffice->printerJobs(QStringLiteral("Bar"));
+    QFile arquivo(recibos.last().toObject().value(QStringLiteral("file")).toString());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QString recibo = test::decodeEscPos(arquivo.readAll());
+    EXPECT_TRUE(recibo.contains(QStringLiteral("CPF/CNPJ do consumidor: "))) << recibo.toStdString();
+    EXPECT_TRUE(recibo.contains(QStringLiteral("529.982.247-25")) || recibo.contains(QStringLiteral("52998224725")))
+        << recibo.toStdString();
+    EXPECT_TRUE(recibo.contains(QStringLiteral("H. FIN: "))) << recibo.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -124,6 +125,41 @@ TEST_F(SyncEndToEnd, aWriteToASyncedTableReachesTheBackOfficeExactlyOnce) {
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.first().value(QStringLiteral("status")).toInt(), 204);
     EXPECT_EQ(terminal.count(QStringLiteral("cliente"), QStringLiteral("id = ?"), {id}), 1);
+}
+
+TEST_F(SyncEndToEnd, theBackOfficesSyncStampsNeverGoUpAndSurviveTheTerminalsLaterChanges) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+    const QString id = newId();
+    terminal.connection()->execute(
+        QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, valor_final, total_desconto, "
+                       "total_acrescimo, data_criacao, data_ultima_modificacao, data_ultimo_produto_lancado, "
+                       "venda_compartilhada) VALUES (?, 1, 'BALC0001', 'balcao', 10, 0, 0, ?, ?, ?, 0)"),
+        {id, QStringLiteral("2026-03-10T12:00:00.000"), QStringLiteral("2026-03-10T12:00:00.000"),
+         QStringLiteral("2026-03-10T12:00:00.000")});
+    ASSERT_TRUE(waitUntilUploaded(terminal, QStringLiteral("venda"), id));
+    terminal.connection()->execute(QStringLiteral("UPDATE venda SET data_finalizacao = ? WHERE id = ?"),
+                                   {QStringLiteral("2026-03-10T12:30:00.000"), id});
+    // The back office stamps the finished sale, and the stamp comes down.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return terminal.count(QStringLiteral("venda"), QStringLiteral("id = ? AND finalizacao_synced_at IS NOT NULL"), {id}) == 1;
+    }, syncLimitMs));
+    terminal.connection()->execute(QStringLiteral("UPDATE venda SET identificacao = 'Ana' WHERE id = ?"), {id});
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !terminal.hasPendingUploads() &&
+               backOffice.row(QStringLiteral("venda"), id).value(QStringLiteral("identificacao")).toString() == QStringLiteral("Ana");
+    }, syncLimitMs));
+
+    const QList<QJsonObject> uploads = uploadsOf(id);
+    ASSERT_GE(uploads.size(), 3);
+    for (const QJsonObject &upload : uploads) {
+        for (const QJsonValue &change : upload.value(QStringLiteral("body")).toArray()) {
+            const QJsonObject data = change.toObject().value(QStringLiteral("data")).toObject();
+            EXPECT_FALSE(data.contains(QStringLiteral("firstSyncedAt"))) << QJsonDocument(data).toJson().toStdString();
+            EXPECT_FALSE(data.contains(QStringLiteral("finalizacaoSyncedAt"))) << QJsonDocument(data).toJson().toStdString();
+        }
+    }
+    EXPECT_FALSE(backOffice.row(QStringLiteral("venda"), id).value(QStringLiteral("finalizacao_synced_at")).toString().isEmpty());
 }
 
 TEST_F(SyncEndToEnd, anUploadAnswered500IsRetriedAndNothingIsLost) {

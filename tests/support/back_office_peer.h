@@ -170,6 +170,8 @@ public:
         }
         return {};
     }
+    /// Every back-office session is refused from now on (401) until a new login.
+    bool revokeSessions() const { return call("POST", QStringLiteral("/_control/sessions/revoke")).status == 204; }
     /// Closes one table-sharing socket's connection (by the id the server gave it) as a failing network would.
     bool dropSocket(const QString &id) const {
         return call("POST", QStringLiteral("/_control/sockets/") + QString::fromUtf8(QUrl::toPercentEncoding(id)) +

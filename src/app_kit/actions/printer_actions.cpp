@@ -3,8 +3,10 @@
 #include "app_kit/nav/screen_services.h"
 #include "core/pdv_application/actions/registry_list_actions.h"
 #include "core/print/application/impressora_data_provider.h"
+#include "core/print/application/services/falhas_impressao_service.h"
 #include "core/print/application/use_cases/print_use_cases.h"
 #include "core/print/factories/make_impressora_data_provider.h"
+#include "core/print/factories/make_order_print_sync_facade.h"
 #include "core/print/factories/make_print_use_cases.h"
 #include "core/print/infra/drivers/windows_service.h"
 #include "core/shared/cache/tovra_app_state.h"
@@ -77,17 +79,30 @@ QCoro::Task<TryBaseOutputStruct> printerPrintTest(const AppDatabaseSource &datab
     input.porta = orDefault(input.porta, QStringLiteral("9100"));
     // Optional, not empty text: an error without a message is still a failure.
     std::optional<QString> failure;
+    std::optional<std::pair<QString, QString>> respondeu;
     try {
         const ImpressoraEntity entity = ImpressoraEntity::create(input, clock);
         const std::shared_ptr<PrintPrinterTestUseCase> useCase = makePrintPrinterTestUseCase(databases, &clock);
         QCoro::Task<> printing = useCase->execute(entity);
         co_await std::move(printing);
+        respondeu.emplace(entity.id, entity.nome);
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
     if (failure) {
         LogService::e(QStringLiteral("(IMPRESSORAS): erro no teste de impressão: ") + *failure);
         co_return outcome(false, QStringLiteral("Verifique a conexão com a impressora e tente novamente: ") + *failure);
+    }
+    // A printer that had refused order tickets answers again: the operator is offered what it missed.
+    std::shared_ptr<OrderPrintingJobDbRepository> events;
+    try {
+        events = makeLocalOrderPrintingRepository(databases);
+    } catch (const std::exception &e) {
+        LogService::w(QStringLiteral("(IMPRESSORAS): impressões pendentes não consultadas: ") + errorText(e));
+    }
+    if (events) {
+        std::vector<std::pair<QString, QString>> impressoras{*respondeu};
+        co_await anunciarImpressorasDeVolta(events, std::move(impressoras));
     }
     co_return outcome(true, QStringLiteral("Impressão realizada com sucesso"));
 }

@@ -34,6 +34,9 @@ Page {
             borderRadius: 20
             action: function () { drawer.open() }
         }
+        FalhasImpressaoContador {
+            anchors.centerIn: parent
+        }
         AppIconButton {
             objectName: "exitButton"
             anchors.right: parent.right

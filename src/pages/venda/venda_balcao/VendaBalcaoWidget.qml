@@ -23,5 +23,11 @@ Page {
         }
     }
 
+    FalhasImpressaoContador {
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
     Component.onCompleted: Qt.callLater(function () { root.pageModel.start() })
 }

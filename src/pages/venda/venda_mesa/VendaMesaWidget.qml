@@ -31,6 +31,12 @@ Page {
         }
     }
 
+    FalhasImpressaoContador {
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
     Rectangle {
         objectName: "mesaSyncingHint"
         visible: root.pageModel.syncingHint

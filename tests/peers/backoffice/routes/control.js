@@ -55,6 +55,13 @@ function register(app) {
     return { status: 204 };
   });
 
+  // Revokes every back-office session, as an administrator logging the terminals out does: the tokens in
+  // use are refused from then on, and only a new login gets one.
+  router.post("/_control/sessions/revoke", () => {
+    for (const [token, session] of app.sessions) if (session.kind === "sessao") app.sessions.delete(token);
+    return { status: 204 };
+  });
+
   router.get("/_control/store/:table", (ctx) => {
     if (!app.store.schema.has(ctx.params.table)) throw new HttpError(404, `Tabela desconhecida: ${ctx.params.table}`);
     return { status: 200, body: app.store.rows(ctx.params.table) };

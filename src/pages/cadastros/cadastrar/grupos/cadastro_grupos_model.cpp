@@ -5,6 +5,7 @@
 #include "app_kit/text_field_controller.h"
 #include "components/cadastro_list_frame/cadastro_list_frame.h"
 #include "core/pdv_application/actions/registry_list_actions.h"
+#include "core/pessoa/application/use_cases/acesso_use_cases.h"
 #include "core/pessoa/factories/make_acesso_use_cases.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"

@@ -3,6 +3,7 @@
 #include "backend/schema/enums/enums.h"
 #include "backend/schema/structs/action_result_structs.h"
 #include "backend/schema/structs/venda_structs.h"
+#include "core/venda/enums/tipo_venda.h"
 
 #include <QObject>
 #include <QString>
