@@ -28,24 +28,35 @@ QCoro::Task<> FechamentoPendenteStore::gravar(FechamentoPendente fechamento) {
     entry.updatedAtMs = fechamento.registradoEm.toMSecsSinceEpoch();
     entry.softTtlMs = kValidadeMs;
     entry.hardTtlMs = kValidadeMs;
-    co_await m_store->write(std::move(entry));
+    QCoro::Task<> gravando = m_store->write(std::move(entry));
+    co_await std::move(gravando);
 }
 
+// Each task awaited here is made in a local first: built as an argument inside the co_await itself, the
+// record is miscopied by the compiler and the caller's strings end up freed while still in use.
 QCoro::Task<> FechamentoPendenteStore::registrar(QString responsavelId) {
-    co_await gravar(FechamentoPendente{std::move(responsavelId), std::nullopt, m_clock.now().toUTC()});
+    FechamentoPendente fechamento{std::move(responsavelId), std::nullopt, m_clock.now().toUTC()};
+    QCoro::Task<> gravando = gravar(std::move(fechamento));
+    co_await std::move(gravando);
 }
 
 QCoro::Task<> FechamentoPendenteStore::encerrado(QString operacaoId) {
-    std::optional<FechamentoPendente> atual = co_await pendente();
+    QCoro::Task<std::optional<FechamentoPendente>> lendo = pendente();
+    std::optional<FechamentoPendente> atual = co_await std::move(lendo);
     FechamentoPendente fechamento = atual.value_or(FechamentoPendente{{}, std::nullopt, m_clock.now().toUTC()});
     fechamento.operacaoId = std::move(operacaoId);
-    co_await gravar(std::move(fechamento));
+    QCoro::Task<> gravando = gravar(std::move(fechamento));
+    co_await std::move(gravando);
 }
 
-QCoro::Task<> FechamentoPendenteStore::concluir() { co_await m_store->invalidate(kChave); }
+QCoro::Task<> FechamentoPendenteStore::concluir() {
+    QCoro::Task<> apagando = m_store->invalidate(kChave);
+    co_await std::move(apagando);
+}
 
 QCoro::Task<std::optional<FechamentoPendente>> FechamentoPendenteStore::pendente() {
-    const std::optional<CacheReadResult> lido = co_await m_store->read(kChave);
+    QCoro::Task<std::optional<CacheReadResult>> lendo = m_store->read(kChave);
+    const std::optional<CacheReadResult> lido = co_await std::move(lendo);
     if (!lido) co_return std::nullopt;
     if (m_clock.now().toMSecsSinceEpoch() - lido->updatedAtMs > kValidadeMs) co_return std::nullopt;
     const Json json = Json::parse(lido->json.toStdString(), nullptr, false);

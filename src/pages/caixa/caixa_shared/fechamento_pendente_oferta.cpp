@@ -20,7 +20,8 @@ const QString kOfertaTag = QStringLiteral("(FECHAMENTO A IMPRIMIR): ");
 
 QCoro::Task<> concluirOferta(std::shared_ptr<FechamentoPendenteStore> pendente) {
     try {
-        co_await pendente->concluir();
+        QCoro::Task<> concluindo = pendente->concluir();
+        co_await std::move(concluindo);
     } catch (const std::exception &e) {
         LogService::e(kOfertaTag + QStringLiteral("não foi baixado"), e);
     }
@@ -60,7 +61,8 @@ QCoro::Task<> imprimirPendente(FechamentoPendenteOfertaServices services, QStrin
         co_await std::move(erro);
         co_return;
     }
-    co_await concluirOferta(services.pendente);
+    QCoro::Task<> concluindo = concluirOferta(services.pendente);
+    co_await std::move(concluindo);
     QCoro::Task<> aviso = services.notifier.notifyUntilClosed(QStringLiteral("Fechamento impresso com sucesso"),
                                                               QStringLiteral("Sucesso"), schema::TiposDeNotificacao::success);
     co_await std::move(aviso);
@@ -95,7 +97,8 @@ QCoro::Task<> oferecerFechamentoPendente(FechamentoPendenteOfertaServices servic
     if (!services.pendente) co_return;
     std::optional<FechamentoPendente> pendente;
     try {
-        pendente = co_await services.pendente->pendente();
+        QCoro::Task<std::optional<FechamentoPendente>> lendo = services.pendente->pendente();
+        pendente = co_await std::move(lendo);
     } catch (const std::exception &e) {
         LogService::e(kOfertaTag + QStringLiteral("não foi lido"), e);
         co_return;
@@ -118,7 +121,8 @@ QCoro::Task<> oferecerFechamentoPendente(FechamentoPendenteOfertaServices servic
         if (!respondeu) co_return;
         if (!operacaoId) {
             // The back office never closed the register: there is no report to print.
-            co_await concluirOferta(services.pendente);
+            QCoro::Task<> concluindo = concluirOferta(services.pendente);
+            co_await std::move(concluindo);
             co_return;
         }
     }
@@ -129,7 +133,8 @@ QCoro::Task<> oferecerFechamentoPendente(FechamentoPendenteOfertaServices servic
         QStringLiteral("Selecionar impressora"), QStringLiteral("Agora não"));
     const std::optional<bool> resposta = co_await std::move(perguntando);
     if (resposta != true) {
-        co_await concluirOferta(services.pendente);
+        QCoro::Task<> concluindo = concluirOferta(services.pendente);
+        co_await std::move(concluindo);
         co_return;
     }
 

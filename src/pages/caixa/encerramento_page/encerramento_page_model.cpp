@@ -31,7 +31,8 @@ QCoro::Task<> encerramentoNada() { co_return; }
 QCoro::Task<> concluirPendente(std::shared_ptr<FechamentoPendenteStore> pendente) {
     if (!pendente) co_return;
     try {
-        co_await pendente->concluir();
+        QCoro::Task<> concluindo = pendente->concluir();
+        co_await std::move(concluindo);
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(ENCERRAMENTO): o fechamento a imprimir não foi baixado"), e);
     }
@@ -40,7 +41,8 @@ QCoro::Task<> concluirPendente(std::shared_ptr<FechamentoPendenteStore> pendente
 QCoro::Task<> anotarEncerrado(std::shared_ptr<FechamentoPendenteStore> pendente, QString operacaoId) {
     if (!pendente) co_return;
     try {
-        co_await pendente->encerrado(std::move(operacaoId));
+        QCoro::Task<> anotando = pendente->encerrado(std::move(operacaoId));
+        co_await std::move(anotando);
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(ENCERRAMENTO): a operação do fechamento a imprimir não foi anotada"), e);
     }
@@ -106,16 +108,19 @@ QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
         // Copied before the first wait: the page (and who it names) may change or go meanwhile.
         const QString responsavelId = m_responsavel->id();
         // Kept before the back office closes anything, so that a stop in between still leads to the report.
-        if (pendente) co_await pendente->registrar(responsavelId);
+        if (pendente) {
+            QCoro::Task<> registrando = pendente->registrar(responsavelId);
+            co_await std::move(registrando);
+        }
         QCoro::Task<EncerraOperacaoRes> fechando = encerra->execute(responsavelId, *valor);
         encerrada = co_await std::move(fechando);
     } catch (const std::exception &e) {
         falha = errorText(e);
     }
-    if (encerrada) {
-        co_await anotarEncerrado(pendente, encerrada->operacaoCaixaTerminalId);
-    } else {
-        co_await concluirPendente(pendente);
+    {
+        QCoro::Task<> anotando =
+            encerrada ? anotarEncerrado(pendente, encerrada->operacaoCaixaTerminalId) : concluirPendente(pendente);
+        co_await std::move(anotando);
     }
     if (!self) co_return;
     if (!encerrada) {
@@ -132,7 +137,10 @@ QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
         m_services.dialogs.success(QStringLiteral("Encerramento Concluido. Deseja imprimir?"), true,
                                    QStringLiteral("Selecionar impressora"), QStringLiteral("Cancelar"), &fecharOferta);
     const std::optional<bool> resposta = co_await std::move(oferta);
-    if (resposta != true) co_await concluirPendente(pendente);
+    if (resposta != true) {
+        QCoro::Task<> concluindo = concluirPendente(pendente);
+        co_await std::move(concluindo);
+    }
     if (!self) co_return;
     if (resposta == true) {
         QCoro::Task<> escolhendo = escolherImpressora();
@@ -179,7 +187,8 @@ QCoro::Task<> EncerramentoPageModel::imprimirEm(ImpressoraEntityStruct impressor
         falha = errorText(e);
     }
     if (impresso) {
-        co_await concluirPendente(pendente);
+        QCoro::Task<> concluindo = concluirPendente(pendente);
+        co_await std::move(concluindo);
         QCoro::Task<> sheet = notifier->notifyUntilClosed(QStringLiteral("Fechamento impresso com sucesso"),
                                                           QStringLiteral("Sucesso"), schema::TiposDeNotificacao::success);
         co_await std::move(sheet);
