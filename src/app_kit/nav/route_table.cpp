@@ -146,7 +146,7 @@ FFRoute homePage(const QString &name, const QString &path, std::function<bool(co
                 }
                 const ScreenServices &x = *s.screens;
                 HomePageModel::Services services{s.router,    *x.dialogs, x.prompter, x.scheduler,
-                                                 *x.session, homeTerminalContext()};
+                                                 *x.session, homeTerminalContext(), ofertaFechamentoPendente(x)};
                 return BuiltPage{u"pages/home/home_page/HomePageWidget.qml"_s,
                                  std::make_unique<HomePageModel>(std::move(services), vindoDoLogin)};
             }};

@@ -1,6 +1,7 @@
 #include "pages/caixa/caixa_consulta_services.h"
 
 #include "app_kit/nav/screen_services.h"
+#include "core/caixa/application/fechamento_pendente_store.h"
 #include "core/caixa/factories/make_find_many_operacoes_finalizadas.h"
 #include "core/caixa/factories/make_get_current_operacao.h"
 #include "core/caixa/factories/make_get_operacao_by_id_use_case.h"
@@ -8,6 +9,8 @@
 #include "core/pessoa/factories/make_acesso_use_cases.h"
 #include "core/print/domain/entities/impressora_entity.h"
 #include "core/print/factories/make_print_encerramento_by_operacao_id.h"
+#include "pages/caixa/caixa_shared/fechamento_pendente_oferta.h"
+#include "shared/log/log_service.h"
 
 #include <memory>
 
@@ -43,6 +46,20 @@ QCoro::Task<OperacaoCaixa> operacaoAtual() {
 
 HistoricoEncerramentosModel::Services historicoEncerramentosServices(Router &router, const ScreenServices &screens) {
     return {router, screens.notifier, screens.databases, screens.clock, &listarEncerramentos, &imprimirEncerramento};
+}
+
+std::function<QCoro::Task<>()> ofertaFechamentoPendente(const ScreenServices &screens) {
+    if (!screens.dialogs) return {};
+    std::shared_ptr<FechamentoPendenteStore> pendente;
+    try {
+        pendente = makeFechamentoPendenteStore(screens.databases, screens.clock);
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(ROTAS): fechamento a imprimir indisponível"), e);
+        return {};
+    }
+    const FechamentoPendenteOfertaServices services{*screens.dialogs,  screens.notifier,     screens.databases,
+                                                    std::move(pendente), &listarEncerramentos, &imprimirEncerramento};
+    return [services] { return oferecerFechamentoPendente(services); };
 }
 
 VisaoGeralModel::Services visaoGeralServices(Router &router, const ScreenServices &screens) {

@@ -12,5 +12,8 @@ struct ScreenServices;
                                                                                    const ScreenServices &screens);
 /// The overview over the back office, the overview permission and the connectivity service.
 [[nodiscard]] VisaoGeralModel::Services visaoGeralServices(Router &router, const ScreenServices &screens);
+/// The home page's offer, at start, of a closing report that was never printed (oferecerFechamentoPendente);
+/// nothing to offer without the dialogs or the local database.
+[[nodiscard]] std::function<QCoro::Task<>()> ofertaFechamentoPendente(const ScreenServices &screens);
 
 } // namespace pdv

@@ -3,6 +3,7 @@
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/nav/screen_services.h"
+#include "core/caixa/application/fechamento_pendente_store.h"
 #include "core/caixa/factories/make_encerra_current_operacao_use_case.h"
 #include "core/caixa/factories/make_find_many_current_movimentacoes.h"
 #include "core/caixa/factories/make_get_operacao_by_id_use_case.h"
@@ -86,6 +87,7 @@ std::unique_ptr<QObject> makeEncerramentoPageModel(Router &router, const ScreenS
         s.databases,
         builtOrNone(QStringLiteral("encerramento"), [] { return makeEncerraCurrentOperacaoUseCase(); }),
         std::move(imprimir),
+        builtOrNone(QStringLiteral("fechamento a imprimir"), [&s] { return makeFechamentoPendenteStore(s.databases, s.clock); }),
     };
     return std::make_unique<EncerramentoPageModel>(std::move(services), std::move(params));
 }

@@ -5,6 +5,7 @@
 #include "backend/schema/util/param_serialization.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
 #include "core/caixa/application/current_operacao/encerra_current_operacao_use_case.h"
+#include "core/caixa/application/fechamento_pendente_store.h"
 #include "pages/caixa/caixa_shared/espera_picker.h"
 #include "pages/caixa/caixa_shared/valor_digitado.h"
 #include "shared/async/detach.h"
@@ -24,6 +25,28 @@ const QString EncerramentoPageModel::tag = QStringLiteral("ENCERRAMENTO");
 namespace {
 
 QCoro::Task<> encerramentoNada() { co_return; }
+
+// The report has been printed or declined, or the closing did not happen: nothing left to offer at the
+// next start. A failure here only means the offer comes once more.
+QCoro::Task<> concluirPendente(std::shared_ptr<FechamentoPendenteStore> pendente) {
+    if (!pendente) co_return;
+    try {
+        QCoro::Task<> concluindo = pendente->concluir();
+        co_await std::move(concluindo);
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(ENCERRAMENTO): o fechamento a imprimir não foi baixado"), e);
+    }
+}
+
+QCoro::Task<> anotarEncerrado(std::shared_ptr<FechamentoPendenteStore> pendente, QString operacaoId) {
+    if (!pendente) co_return;
+    try {
+        QCoro::Task<> anotando = pendente->encerrado(std::move(operacaoId));
+        co_await std::move(anotando);
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(ENCERRAMENTO): a operação do fechamento a imprimir não foi anotada"), e);
+    }
+}
 
 // The offer's "Cancelar" only closes it: the flow sees no yes and leaves for the home page, as after a
 // tap outside the offer.
@@ -74,6 +97,7 @@ QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
 
     // Held here too: the use case must outlive its request even if the page goes first.
     const std::shared_ptr<EncerraCurrentOperacaoUseCase> encerra = m_services.encerra;
+    const std::shared_ptr<FechamentoPendenteStore> pendente = m_services.pendente;
     std::optional<EncerraOperacaoRes> encerrada;
     QString falha;
     try {
@@ -81,10 +105,22 @@ QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
             throw ValidationDomainError(QStringLiteral("Nenhum responsável pelo fechamento foi informado."));
         }
         if (!encerra) throw InternalError(QStringLiteral("Encerramento indisponível"));
-        QCoro::Task<EncerraOperacaoRes> fechando = encerra->execute(m_responsavel->id(), *valor);
+        // Copied before the first wait: the page (and who it names) may change or go meanwhile.
+        const QString responsavelId = m_responsavel->id();
+        // Kept before the back office closes anything, so that a stop in between still leads to the report.
+        if (pendente) {
+            QCoro::Task<> registrando = pendente->registrar(responsavelId);
+            co_await std::move(registrando);
+        }
+        QCoro::Task<EncerraOperacaoRes> fechando = encerra->execute(responsavelId, *valor);
         encerrada = co_await std::move(fechando);
     } catch (const std::exception &e) {
         falha = errorText(e);
+    }
+    {
+        QCoro::Task<> anotando =
+            encerrada ? anotarEncerrado(pendente, encerrada->operacaoCaixaTerminalId) : concluirPendente(pendente);
+        co_await std::move(anotando);
     }
     if (!self) co_return;
     if (!encerrada) {
@@ -101,6 +137,10 @@ QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
         m_services.dialogs.success(QStringLiteral("Encerramento Concluido. Deseja imprimir?"), true,
                                    QStringLiteral("Selecionar impressora"), QStringLiteral("Cancelar"), &fecharOferta);
     const std::optional<bool> resposta = co_await std::move(oferta);
+    if (resposta != true) {
+        QCoro::Task<> concluindo = concluirPendente(pendente);
+        co_await std::move(concluindo);
+    }
     if (!self) co_return;
     if (resposta == true) {
         QCoro::Task<> escolhendo = escolherImpressora();
@@ -135,6 +175,7 @@ QCoro::Task<> EncerramentoPageModel::imprimirEm(ImpressoraEntityStruct impressor
     Notifier *notifier = &m_services.notifier;
     const QString operacaoId = m_operacaoId.value_or(QString());
     const ImprimirEncerramento imprimir = m_services.imprimir;
+    const std::shared_ptr<FechamentoPendenteStore> pendente = m_services.pendente;
     bool impresso = false;
     QString falha;
     try {
@@ -146,6 +187,8 @@ QCoro::Task<> EncerramentoPageModel::imprimirEm(ImpressoraEntityStruct impressor
         falha = errorText(e);
     }
     if (impresso) {
+        QCoro::Task<> concluindo = concluirPendente(pendente);
+        co_await std::move(concluindo);
         QCoro::Task<> sheet = notifier->notifyUntilClosed(QStringLiteral("Fechamento impresso com sucesso"),
                                                           QStringLiteral("Sucesso"), schema::TiposDeNotificacao::success);
         co_await std::move(sheet);

@@ -17,6 +17,8 @@
 
 namespace pdv {
 
+class FechamentoPendenteStore;
+
 class AppDatabaseSource;
 class DialogHost;
 class EncerraCurrentOperacaoUseCase;
@@ -36,6 +38,8 @@ struct EncerramentoPageServices {
     const AppDatabaseSource &databases;   // the printers the picker lists
     std::shared_ptr<EncerraCurrentOperacaoUseCase> encerra;
     ImprimirEncerramento imprimir;
+    /// Where the report still to print is kept across a stop of the terminal; none: not kept.
+    std::shared_ptr<FechamentoPendenteStore> pendente = {};
 };
 
 /// State and actions of EncerramentoPageWidget.qml: the cash counted in the drawer closes the open

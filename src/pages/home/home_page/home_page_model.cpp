@@ -167,9 +167,18 @@ QCoro::Task<> HomePageModel::startAsync() {
     QPointer<HomePageModel> self(this);
     QCoro::Task<bool> validating = ensureSessionReady();
     const bool ready = co_await std::move(validating);
-    if (!self || !ready || !m_fromLogin) co_return;
-    QCoro::Task<> greeting = showWelcomeDialog();
-    co_await std::move(greeting);
+    if (!self || !ready) co_return;
+    if (m_fromLogin) {
+        QCoro::Task<> greeting = showWelcomeDialog();
+        co_await std::move(greeting);
+        if (!self) co_return;
+    }
+    if (m_services.pendenciasDoUltimoUso) {
+        // Held here: the page may go while the offer is open.
+        const std::function<QCoro::Task<>()> pendencias = m_services.pendenciasDoUltimoUso;
+        QCoro::Task<> oferta = pendencias();
+        co_await std::move(oferta);
+    }
 }
 
 QCoro::Task<bool> HomePageModel::ensureSessionReady() {

@@ -76,6 +76,9 @@ public:
         Scheduler &scheduler;
         SessionServices session;
         HomeTerminalContext context;
+        /// Once the session is ready: what is left over from the last run to offer (a closing report
+        /// never printed); none: nothing.
+        std::function<QCoro::Task<>()> pendenciasDoUltimoUso = {};
     };
 
     HomePageModel(Services services, bool fromLogin, QObject *parent = nullptr);

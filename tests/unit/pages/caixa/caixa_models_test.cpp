@@ -1,11 +1,14 @@
 // "Meu Caixa", its recording form and the closing page with no window: what reaches the back office, what
 // the operator is shown, and where each path leads.
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
+#include "core/caixa/application/fechamento_pendente_store.h"
 #include "fakes/fixed_database_source.h"
+#include "pages/caixa/caixa_shared/fechamento_pendente_oferta.h"
 #include "pages/caixa/caixa_shared/valor_digitado.h"
 #include "pages/caixa/encerramento_page/encerramento_page_model.h"
 #include "pages/caixa/insert_remove_money/insert_remove_money_model.h"
 #include "pages/caixa/meu_caixa/meu_caixa_model.h"
+#include "shared/cache/cache_store.h"
 #include "unit/pages/caixa/caixa_fixture.h"
 
 #include <gtest/gtest.h>
@@ -317,8 +320,30 @@ protected:
         EncerramentoPageServices services{router, dialogs, notifier, databases, encerraUseCase(),
                                           [this](QString operacaoId, ImpressoraEntityStruct impressora) {
                                               return imprimir(std::move(operacaoId), std::move(impressora));
-                                          }};
+                                          },
+                                          std::make_shared<FechamentoPendenteStore>(tabelaLocal, clock)};
         return std::make_unique<EncerramentoPageModel>(std::move(services), ResponsavelParams{std::move(responsavel)});
+    }
+    /// The report left to print, as the next start finds it in the local table.
+    std::optional<FechamentoPendente> aImprimir() { return runTask(FechamentoPendenteStore(tabelaLocal, clock).pendente()); }
+    /// The next start's offer, printing on "Caixa" when the operator takes it.
+    FechamentoPendenteOfertaServices oferta(std::vector<FindManyOperacoesFinalizadasRes> fechamentos = {}) {
+        FechamentoPendenteOfertaServices services{
+            dialogs, notifier, databases, std::make_shared<FechamentoPendenteStore>(tabelaLocal, clock),
+            [fechamentos]() -> QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> { co_return fechamentos; },
+            [this](QString operacaoId, ImpressoraEntityStruct impressora) {
+                return imprimir(std::move(operacaoId), std::move(impressora));
+            }};
+        services.mostrarImpressoras = [this](FechamentoPendenteOfertaServices::AoEscolher aoEscolher) {
+            return escolherCaixa(std::move(aoEscolher));
+        };
+        return services;
+    }
+    QCoro::Task<> escolherCaixa(FechamentoPendenteOfertaServices::AoEscolher aoEscolher) {
+        ++listasMostradas;
+        std::function<void()> fechar = [this] { ++listasFechadas; };
+        QCoro::Task<> escolhendo = aoEscolher(impressora(QStringLiteral("Caixa")), std::move(fechar));
+        co_await std::move(escolhendo);
     }
     QCoro::Task<> imprimir(QString operacaoId, ImpressoraEntityStruct impressora) {
         impressoes << operacaoId + u'|' + impressora.nome();
@@ -332,6 +357,10 @@ protected:
     }
 
     FixedDatabaseSource databases;
+    /// The local database's cache table, the same across a restart.
+    std::shared_ptr<MemoryCacheStore> tabelaLocal = std::make_shared<MemoryCacheStore>();
+    int listasMostradas = 0;
+    int listasFechadas = 0;
     QStringList impressoes;
     QString falhaDeImpressao;
     const UsuarioPdvEntityStruct ana = usuarioCaixa(QStringLiteral("u-ana"), true, true);
@@ -450,6 +479,78 @@ TEST_F(EncerramentoTest, aSecondPressWhileTheFlowRunsDoesNothing) {
     EXPECT_EQ(gateway->escritas.size(), 1);
     model->fecharPicker();
     runTask(std::move(fluxo));
+}
+
+// The report's print is kept with the closing: a terminal that stops after the back office closed the
+// register (here: before any printer was chosen) offers the report at its next start, prints it there, and
+// offers it no more. A report printed or declined on the page is never offered again.
+TEST_F(EncerramentoTest, aStopAfterTheBackOfficeClosedOffersTheReportAtTheNextStart) {
+    dialogs.offerAnswers = {true};
+    auto model = pagina(ana);
+    model->setValorTexto(QStringLiteral("40"));
+    QCoro::Task<> fluxo = model->confirmarAsync();
+    drainEvents();
+    ASSERT_NE(model->picker(), nullptr);
+    std::optional<FechamentoPendente> pendente = aImprimir();
+    ASSERT_TRUE(pendente) << "kept once the back office has closed the register";
+    EXPECT_EQ(pendente->operacaoId, std::optional<QString>(QStringLiteral("op-fechada")));
+    EXPECT_EQ(pendente->responsavelId, QStringLiteral("u-ana"));
+    // The terminal goes away here, nothing printed.
+    model->fecharPicker();
+    runTask(std::move(fluxo));
+    model.reset();
+    ASSERT_TRUE(aImprimir());
+
+    dialogs.offerAnswers = {true};
+    runTask(oferecerFechamentoPendente(oferta()));
+    ASSERT_FALSE(dialogs.offers.isEmpty());
+    EXPECT_TRUE(dialogs.offers.back().startsWith(QStringLiteral("O relatório do fechamento de caixa de ")))
+        << dialogs.offers.back().toStdString();
+    EXPECT_TRUE(dialogs.offers.back().contains(QStringLiteral("não foi impresso. Deseja imprimir? | Selecionar impressora | Agora não")));
+    EXPECT_EQ(impressoes, QStringList{QStringLiteral("op-fechada|Caixa")});
+    EXPECT_EQ(notifier.sheets.back(), QStringLiteral("Sucesso | Fechamento impresso com sucesso"));
+    EXPECT_EQ(listasFechadas, 1);
+    EXPECT_FALSE(aImprimir());
+
+    const qsizetype ofertas = dialogs.offers.size();
+    runTask(oferecerFechamentoPendente(oferta()));
+    EXPECT_EQ(dialogs.offers.size(), ofertas);
+
+    // Printed on the page, or declined there: nothing is left for the next start.
+    for (const std::optional<bool> resposta : {std::optional<bool>(true), std::optional<bool>(false)}) {
+        dialogs.offerAnswers = {resposta};
+        auto outra = pagina(ana);
+        outra->setValorTexto(QStringLiteral("10"));
+        QCoro::Task<> outroFluxo = outra->confirmarAsync();
+        drainEvents();
+        if (resposta == true) runTask(outra->imprimirEm(impressora(QStringLiteral("Caixa"))));
+        runTask(std::move(outroFluxo));
+        EXPECT_FALSE(aImprimir()) << (resposta == true ? "impresso" : "recusado");
+    }
+}
+
+// Stopped before the back office answered: the closing it made is the first one closed since the request;
+// none means the register was never closed, and nothing is offered.
+TEST_F(EncerramentoTest, aStopBeforeTheAnswerFindsTheClosingTheBackOfficeMade) {
+    FechamentoPendenteStore loja(tabelaLocal, clock);
+    runTask(loja.registrar(QStringLiteral("u-ana")));
+    const QDateTime pedido = aImprimir()->registradoEm;
+    FindManyOperacoesFinalizadasRes antiga;
+    antiga.id = QStringLiteral("op-antiga");
+    antiga.dataFechamento = pedido.addDays(-1);
+    FindManyOperacoesFinalizadasRes feita;
+    feita.id = QStringLiteral("op-feita");
+    feita.dataFechamento = pedido.addSecs(2);
+
+    runTask(oferecerFechamentoPendente(oferta({antiga})));
+    EXPECT_TRUE(dialogs.offers.isEmpty());
+    EXPECT_FALSE(aImprimir());
+
+    runTask(loja.registrar(QStringLiteral("u-ana")));
+    dialogs.offerAnswers = {true};
+    runTask(oferecerFechamentoPendente(oferta({antiga, feita})));
+    EXPECT_EQ(impressoes, QStringList{QStringLiteral("op-feita|Caixa")});
+    EXPECT_FALSE(aImprimir());
 }
 
 TEST_F(EncerramentoTest, backReturnsToMeuCaixaForTheSameUser) {
