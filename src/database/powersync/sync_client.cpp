@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrlQuery>
 #include <QUuid>
@@ -51,6 +52,13 @@ constexpr qint64 kTokenRefreshMarginSeconds = 30;
 // would otherwise grow the buffer until memory runs out.
 constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
 
+// Lines split and not yet handled stop being read from the socket beyond this: a download faster than the
+// database takes it waits in the kernel and at the sender instead of piling up here.
+constexpr qsizetype kMaxBufferedBytes = 4 * 1024 * 1024;
+
+// Pending rows applied per transaction at a checkpoint's end.
+constexpr int kApplyBatchRows = 2000;
+
 // How much of a refused stream's body goes into the error.
 constexpr qsizetype kMaxRefusedBytes = 4096;
 
@@ -81,12 +89,17 @@ struct Parking {
 struct LineReader {
     std::deque<QByteArray> lines;
     QByteArray partial;
+    qsizetype bufferedBytes = 0;
     bool finished = false;
     bool overlong = false;
     Parking parking;
+    // Reads what the source holds; set while a source is attached.
+    std::function<void()> refill;
+
+    [[nodiscard]] bool full() const { return bufferedBytes >= kMaxBufferedBytes; }
 
     void feed(const QByteArray &bytes) {
-        if (overlong) return;
+        if (overlong || bytes.isEmpty()) return;
         // Only the new bytes can hold the next line end: the partial line before them has none.
         const qsizetype from = partial.size();
         partial += bytes;
@@ -94,7 +107,10 @@ struct LineReader {
         for (qsizetype end = partial.indexOf('\n', from); end >= 0; end = partial.indexOf('\n', start)) {
             if (end - start > kMaxLineBytes) break;
             const QByteArray line = partial.sliced(start, end - start).trimmed();
-            if (!line.isEmpty()) lines.push_back(line);
+            if (!line.isEmpty()) {
+                bufferedBytes += line.size();
+                lines.push_back(line);
+            }
             start = end + 1;
         }
         partial.remove(0, start);
@@ -110,7 +126,10 @@ struct LineReader {
     void finish() {
         if (overlong) return;
         const QByteArray rest = partial.trimmed();
-        if (!rest.isEmpty()) lines.push_back(rest);
+        if (!rest.isEmpty()) {
+            bufferedBytes += rest.size();
+            lines.push_back(rest);
+        }
         partial.clear();
         finished = true;
         parking.wake();
@@ -118,11 +137,16 @@ struct LineReader {
 };
 
 QCoro::Task<std::optional<QByteArray>> nextLine(std::shared_ptr<LineReader> reader) {
-    while (reader->lines.empty() && !reader->finished) co_await reader->parking.wait();
+    while (reader->lines.empty() && !reader->finished) {
+        if (reader->refill) reader->refill();
+        if (!reader->lines.empty() || reader->finished) break;
+        co_await reader->parking.wait();
+    }
     std::optional<QByteArray> line;
     if (!reader->lines.empty()) {
-        line = reader->lines.front();
+        line = std::move(reader->lines.front());
         reader->lines.pop_front();
+        reader->bufferedBytes -= line->size();
     }
     co_return line;
 }
@@ -158,11 +182,29 @@ struct Checkpoint {
     qint64 lastOpId = 0;
     std::optional<qint64> writeCheckpoint;
     std::map<QString, quint32> buckets;
+    /// The ops each bucket holds, where the service says.
+    std::map<QString, qint64> counts;
+
+    [[nodiscard]] qint64 announcedRows() const {
+        qint64 total = 0;
+        for (const auto &[name, count] : counts) {
+            if (buckets.contains(name)) total += count;
+        }
+        return total;
+    }
 };
 
-void readBuckets(const Json &list, const char *field, std::map<QString, quint32> &into) {
+void readBuckets(const Json &list, const char *field, Checkpoint &into) {
     if (!list.is_array()) refuseField(field);
-    for (const auto &bucket : list) into[textField(bucket, "bucket")] = checksumOf(bucket);
+    for (const auto &bucket : list) {
+        const QString name = textField(bucket, "bucket");
+        into.buckets[name] = checksumOf(bucket);
+        // The count only feeds the progress shown: one that can't be read is left out, never refused.
+        const auto count = bucket.find("count");
+        const std::optional<qint64> ops = count == bucket.end() ? std::nullopt : jsonInteger(*count);
+        if (ops && *ops >= 0) into.counts[name] = *ops;
+        else into.counts.erase(name);
+    }
 }
 
 std::optional<qint64> optionalOpId(const Json &object, const char *key) {
@@ -476,13 +518,23 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         QNetworkReply *raw = network.post(request, requestBody());
         const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
             raw, [](QNetworkReply *r) { r->deleteLater(); });
+        // Bounded, so that Qt stops reading the socket while the lines read wait for the database.
+        raw->setReadBufferSize(kMaxBufferedBytes);
         reply = raw;
         reader = lines;
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] { lines->feed(raw->readAll()); });
+        const QPointer<QNetworkReply> body(raw);
+        lines->refill = [weak = std::weak_ptr<LineReader>(lines), body] {
+            const auto open = weak.lock();
+            if (open && body && !open->full() && body->bytesAvailable() > 0) open->feed(body->readAll());
+        };
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] {
+            if (!lines->full()) lines->feed(raw->readAll());
+        });
         QObject::connect(raw, &QNetworkReply::finished, raw, [lines, raw] {
             lines->feed(raw->readAll());
             lines->finish();
         });
+        const auto detachSource = qScopeGuard([lines] { lines->refill = nullptr; });
 
         QByteArray refused;
         bool reconnect = false;
@@ -541,11 +593,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             Checkpoint next;
             next.lastOpId = integerField(*it, "last_op_id");
             next.writeCheckpoint = optionalOpId(*it, "write_checkpoint");
-            readBuckets(fieldOf(*it, "buckets"), "buckets", next.buckets);
+            readBuckets(fieldOf(*it, "buckets"), "buckets", next);
             dropBucketsOutside(next);
             target = std::move(next);
             completePending = false;
-            status([](SyncStatus &s) { s.downloading = true; });
+            announceDownload();
         } else if (const auto diff = message.find("checkpoint_diff"); diff != message.end()) {
             if (!target) throw ProtocolError(QStringLiteral("Diferença de checkpoint sem checkpoint"));
             // Read whole before any of it is taken, so that a malformed diff leaves the target as it was.
@@ -553,7 +605,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             next.lastOpId = integerField(*diff, "last_op_id");
             if (const auto write = optionalOpId(*diff, "write_checkpoint")) next.writeCheckpoint = write;
             if (const auto updated = diff->find("updated_buckets"); updated != diff->end()) {
-                readBuckets(*updated, "updated_buckets", next.buckets);
+                readBuckets(*updated, "updated_buckets", next);
             }
             if (const auto removed = diff->find("removed_buckets"); removed != diff->end()) {
                 if (!removed->is_array()) refuseField("removed_buckets");
@@ -565,9 +617,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             target = std::move(next);
             dropBucketsOutside(*target);
             completePending = false;
-            status([](SyncStatus &s) { s.downloading = true; });
+            announceDownload();
         } else if (const auto data = message.find("data"); data != message.end()) {
-            storeData(*data);
+            QCoro::Task<> storing = storeData(*data);
+            co_await std::move(storing);
         } else if (const auto done = message.find("checkpoint_complete"); done != message.end()) {
             if (!target) throw ProtocolError(QStringLiteral("Checkpoint concluído sem checkpoint"));
             const QStringList failed = failedBuckets();
@@ -587,18 +640,49 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         co_return Outcome::Continue;
     }
 
+    // The rows held already count as received: a download resumed after a lost stream goes on from them.
+    void announceDownload() {
+        const qint64 announced = target->announcedRows();
+        const auto held = db->connection()->selectFirst(QStringLiteral("SELECT count(*) FROM sync_oplog"));
+        const qint64 received = std::min(held ? held->at(0).toInt() : 0, announced);
+        status([announced, received](SyncStatus &s) {
+            s.downloading = true;
+            s.announcedRows = announced;
+            s.downloadedRows = received;
+        });
+    }
+
     void refuseRow(const QString &type, const QString &rowId, const QString &reason) {
         ++refusedRows;
         lastRefusal = type + u'/' + rowId + QStringLiteral(": ") + reason;
         LogService::w(kTag + QStringLiteral("Linha recusada no download: ") + lastRefusal);
     }
 
-    void storeData(const Json &data) {
+    // Whether downloaded rows may go into the tables now: nothing local waits for upload and the
+    // checkpoint already holds our last upload; otherwise the rows would undo local changes the back
+    // office hasn't seen.
+    [[nodiscard]] QCoro::Task<bool> mayApply() {
+        if (!target || writeTargetPending) co_return false;
+        if (writeTarget && (!target->writeCheckpoint || *target->writeCheckpoint < *writeTarget)) co_return false;
+        QCoro::Task<bool> checking = db->hasPendingUploads();
+        const bool pending = co_await std::move(checking);
+        co_return !pending;
+    }
+
+    // One data line in one transaction: its ops into the op log and, when the tables may take them, its
+    // rows into the tables at once, so that a large download is applied in batches as it streams in.
+    // Removals, and every row while the tables may not take it, wait in sync_pending_rows for the
+    // checkpoint's end, where the op log across buckets decides.
+    QCoro::Task<> storeData(const Json &data) {
+        const auto self = shared_from_this();
         const QString bucket = textField(data, "bucket");
         const Json &ops = fieldOf(data, "data");
         if (!ops.is_array()) refuseField("data");
+        QCoro::Task<bool> asking = mayApply();
+        const bool applyNow = co_await std::move(asking);
         const auto c = db->connection();
         c->transaction([&] {
+            std::vector<DownloadedChange> rows;
             c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"), {bucket});
             qint64 last = 0;
             for (const auto &op : ops) {
@@ -611,7 +695,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     const QString rowId = textField(op, "object_id");
                     const auto found = op.find("data");
                     const bool hasData = kind == "PUT" && found != op.end() && !found->is_null();
-                    if (hasData && !rowObjectOf(*found)) {
+                    std::optional<Json> object;
+                    if (hasData) object = rowObjectOf(*found);
+                    if (hasData && !object) {
                         // Its checksum still counts, as a moved op's does; the row keeps what it had.
                         refuseRow(type, rowId, QStringLiteral("dados não são um objeto JSON"));
                         c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) "
@@ -633,7 +719,16 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     c->execute(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, data, "
                                               "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                {bucket, id, QString::fromStdString(kind), type, rowId, payload, checksum});
-                    c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
+                    if (applyNow && hasData) {
+                        DownloadedChange change{DownloadedChange::Kind::Put, type, rowId, {}};
+                        change.data.reserve(object->size());
+                        for (const auto &[key, value] : object->items()) {
+                            change.data.emplace_back(QString::fromStdString(key), sqlValueOf(value));
+                        }
+                        rows.push_back(std::move(change));
+                    } else {
+                        c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
+                    }
                 } else if (kind == "MOVE") {
                     c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) & 4294967295 "
                                               "WHERE name = ?"),
@@ -649,7 +744,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             }
             c->execute(QStringLiteral("UPDATE sync_buckets SET last_op_id = max(last_op_id, ?) WHERE name = ?"),
                        {last, bucket});
+            if (!rows.empty()) db->writeDownload(std::move(rows));
         });
+        const auto received = qint64(ops.size());
+        status([received](SyncStatus &s) { s.downloadedRows += received; });
     }
 
     [[nodiscard]] QStringList failedBuckets() {
@@ -688,52 +786,58 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         if (!gone.isEmpty()) dropBuckets(gone);
     }
 
-    // Writes the downloaded rows into the tables once nothing local waits for upload and the checkpoint
-    // already holds our last upload; otherwise the rows would undo local changes the back office hasn't seen.
+    // Writes the rows still pending into the tables once they may take them (mayApply), a batch per
+    // transaction with their pending marks, and then tells that the download is applied. A row with a
+    // local change queued stays pending for a later checkpoint.
     QCoro::Task<> applyIfPossible() {
         const auto self = shared_from_this();
-        if (!completePending || !target || writeTargetPending) co_return;
-        QCoro::Task<bool> checking = db->hasPendingUploads();
-        const bool pending = co_await std::move(checking);
-        if (pending) co_return;
-        if (writeTarget && (!target->writeCheckpoint || *target->writeCheckpoint < *writeTarget)) co_return;
+        if (!completePending || !target) co_return;
+        QCoro::Task<bool> asking = mayApply();
+        const bool allowed = co_await std::move(asking);
+        if (!allowed) co_return;
 
         const auto c = db->connection();
-        std::vector<DownloadedChange> changes;
-        const auto rows = c->select(QStringLiteral(
-            "SELECT p.row_type, p.row_id, (SELECT o.data FROM sync_oplog o WHERE o.row_type = p.row_type "
+        static const sql::Statement pendingBatch(QStringLiteral(
+            "SELECT p.rowid, p.row_type, p.row_id, (SELECT o.data FROM sync_oplog o WHERE o.row_type = p.row_type "
             "AND o.row_id = p.row_id AND o.op = 'PUT' ORDER BY o.op_id DESC LIMIT 1) FROM sync_pending_rows p "
-            "WHERE NOT EXISTS (SELECT 1 FROM sync_crud q WHERE q.table_name = p.row_type AND q.row_id = p.row_id)"));
-        changes.reserve(rows.size());
-        for (const auto &row : rows) {
-            DownloadedChange change;
-            change.table = row.at(0).toText();
-            change.id = row.at(1).toText();
-            if (row.at(2).isNull()) {
-                change.kind = DownloadedChange::Kind::Remove;
-            } else if (auto columns = columnsOf(row.at(2).toText())) {
-                change.data = std::move(*columns);
-            } else {
-                // Stored before rows were checked at receipt: left as it is, so the others still apply.
-                refuseRow(change.table, change.id, QStringLiteral("dados não são um objeto JSON"));
-                continue;
-            }
-            changes.push_back(std::move(change));
+            "WHERE p.rowid > ? AND NOT EXISTS (SELECT 1 FROM sync_crud q WHERE q.table_name = p.row_type "
+            "AND q.row_id = p.row_id) ORDER BY p.rowid LIMIT ?"));
+        qint64 after = 0;
+        while (true) {
+            std::vector<DownloadedChange> changes;
+            std::vector<qint64> taken;
+            c->selectEach(pendingBatch, {after, kApplyBatchRows}, [&](sql::SqlRow &&row) {
+                after = row.at(0).toInt();
+                taken.push_back(after);
+                DownloadedChange change;
+                change.table = row.at(1).toText();
+                change.id = row.at(2).toText();
+                if (row.at(3).isNull()) {
+                    change.kind = DownloadedChange::Kind::Remove;
+                } else if (auto columns = columnsOf(row.at(3).toText())) {
+                    change.data = std::move(*columns);
+                } else {
+                    // Stored before rows were checked at receipt: left as it is, so the others still apply.
+                    refuseRow(change.table, change.id, QStringLiteral("dados não são um objeto JSON"));
+                    return;
+                }
+                changes.push_back(std::move(change));
+            });
+            if (taken.empty()) break;
+            c->transaction([&] {
+                db->writeDownload(std::move(changes));
+                for (const qint64 rowid : taken) {
+                    c->execute(QStringLiteral("DELETE FROM sync_pending_rows WHERE rowid = ?"), {rowid});
+                }
+            });
         }
-        QCoro::Task<> applying = db->applyDownload(std::move(changes));
-        co_await std::move(applying);
+        db->markDownloadApplied();
         if (refusedRows > 0) {
             const QString text = QStringLiteral("Linhas recusadas no download: %1 (a última: %2)")
                                      .arg(refusedRows)
                                      .arg(lastRefusal);
             status([&text](SyncStatus &s) { s.downloadError = text; });
         }
-        c->transaction([&] {
-            for (const auto &row : rows) {
-                c->execute(QStringLiteral("DELETE FROM sync_pending_rows WHERE row_type = ? AND row_id = ?"),
-                           {row.at(0), row.at(1)});
-            }
-        });
         completePending = false;
         writeTarget.reset();
         status([](SyncStatus &s) { s.downloading = false; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shared/application/app_database_source.h"
+#include "shared/async/subscription.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<SyncClient> m_syncClient;
     std::shared_ptr<SyncDatabase> m_syncDb;
     std::shared_ptr<AppDatabase> m_appDb;
+    Subscription m_downloadWatch;
     bool m_connected = false;
     bool m_initialized = false;
 };
