@@ -85,9 +85,7 @@ TEST_F(HomePages, onboardingShowsTheFirstSyncAdvancingOnABar) {
     ASSERT_TRUE(model->loading());
     ASSERT_NE(ui.waitFor("loadingMessage"), nullptr);
     EXPECT_EQ(ui.textOf("loadingMessage"), QStringLiteral("Sincronizando dados..."));
-    QQuickItem *bar = ui.find(QStringLiteral("loadingProgress"));
-    ASSERT_NE(bar, nullptr);
-    EXPECT_FALSE(bar->isVisible()) << "no bar before the rows are announced";
+    EXPECT_EQ(ui.find(QStringLiteral("loadingProgress")), nullptr) << "no bar before the rows are announced";
 
     double last = -1;
     for (const qint64 received : {12'000, 120'340, 215'116}) {
@@ -96,7 +94,8 @@ TEST_F(HomePages, onboardingShowsTheFirstSyncAdvancingOnABar) {
                                      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(received));
         ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("loadingMessage") == expected; }, 3000))
             << ui.textOf("loadingMessage").toStdString();
-        EXPECT_TRUE(bar->isVisible());
+        QQuickItem *bar = ui.find(QStringLiteral("loadingProgress"));
+        ASSERT_NE(bar, nullptr);
         const double value = bar->property("value").toDouble();
         EXPECT_GT(value, last);
         last = value;

@@ -28,18 +28,20 @@ protected:
     void SetUp() override { runTask(services.initialize()); }
 
     /// A whole row, as the back office sends it: the wait reads it typed, and a partial row would fail there.
-    void putTerminal(const char *id) {
-        runTask(services.powerSyncDb()->applyDownload({{DownloadedChange::Kind::Put,
-                                                        "terminal",
-                                                        QString::fromLatin1(id),
-                                                        {{"nome", "Caixa"},
-                                                         {"codigo_interno", QStringLiteral("TERM-") + QString::fromLatin1(id)},
-                                                         {"bloqueado", false},
-                                                         {"modelo_dispositivo", "pc"},
-                                                         {"versao_apk", "1"},
-                                                         {"empresa_id", "e1"},
-                                                         {"data_criacao", "2026-01-01T00:00:00.000Z"}}}}));
+    static DownloadedChange terminalRow(const char *id) {
+        return {DownloadedChange::Kind::Put,
+                "terminal",
+                QString::fromLatin1(id),
+                {{"nome", "Caixa"},
+                 {"codigo_interno", QStringLiteral("TERM-") + QString::fromLatin1(id)},
+                 {"bloqueado", false},
+                 {"modelo_dispositivo", "pc"},
+                 {"versao_apk", "1"},
+                 {"empresa_id", "e1"},
+                 {"data_criacao", "2026-01-01T00:00:00.000Z"}}};
     }
+    /// The row in a download applied whole.
+    void putTerminal(const char *id) { runTask(services.powerSyncDb()->applyDownload({terminalRow(id)})); }
     /// What the sync client reports while a download streams in.
     void receive(qint64 rows) {
         services.powerSyncDb()->updateStatus([rows](SyncStatus &s) {
@@ -128,7 +130,8 @@ TEST_F(ConnectPowersync, withNoRowArrivingItFailsSixtySecondsOn) {
 TEST_F(ConnectPowersync, aLongDownloadThatKeepsReceivingRowsIsWaitedForToItsEnd) {
     QCoro::Task<> connecting = connectPowersync(services, time);
     receive(200);
-    putTerminal("t1");
+    // In the tables with its batch, the download still running.
+    services.powerSyncDb()->writeDownload({terminalRow("t1")});
     receive(400);
     for (int step = 1; step <= 8; ++step) {
         advanceTo(std::chrono::milliseconds(step * 50'000));
@@ -136,6 +139,7 @@ TEST_F(ConnectPowersync, aLongDownloadThatKeepsReceivingRowsIsWaitedForToItsEnd)
     }
     EXPECT_FALSE(connecting.isReady()) << "the terminal row alone, mid-download, does not end the wait";
     services.powerSyncDb()->updateStatus([](SyncStatus &s) { s.downloading = false; });
+    services.powerSyncDb()->markDownloadApplied();
     advanceTo(401'000ms);
     ASSERT_TRUE(connecting.isReady());
     runTask(std::move(connecting));
