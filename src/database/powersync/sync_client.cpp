@@ -84,6 +84,17 @@ struct Parking {
     std::coroutine_handle<> handle;
 };
 
+// One turn of the event loop: a long download handled line after line would otherwise hold the UI thread
+// until the lines read so far run out, with no repaint and no timer in between.
+struct EventLoopTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
 // Splits the body of the stream into lines as it arrives. A line longer than kMaxLineBytes ends the
 // stream: what came before it is still read, then the stream fails.
 struct LineReader {
@@ -559,6 +570,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 reconnect = true;
                 break;
             }
+            co_await EventLoopTurn{};
+            if (!current(gen)) co_return false;
         }
         if (reconnect) {
             QObject::disconnect(raw, nullptr, raw, nullptr);
