@@ -3,6 +3,7 @@
 #include "core/cardapio/repositories/cardapio_db_repository.h"
 #include "database/local_db/app_database.h"
 #include "shared/async/clock.h"
+#include "shared/sql/search_fold.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -121,7 +122,7 @@ void BM_FindManyGruposComplementos(benchmark::State &state) {
 BENCHMARK(BM_FindManyGruposComplementos)->Unit(benchmark::kMillisecond);
 
 // The same reads through the bare C API on the same file: the products that pass the filter (and the
-// search), then every product group, every column read.
+// search, folded as the program folds it), then every product group, every column read.
 void BM_Bare_FindManyProdutos(benchmark::State &state) {
     const bool semBusca = state.range(0) == 1;
     pdv::SystemClock clock;
@@ -129,8 +130,10 @@ void BM_Bare_FindManyProdutos(benchmark::State &state) {
     auto db = openMenuIn(dir, clock);
     putProdutos(*db);
     bare::Db bareDb(dir.filePath(QStringLiteral("app.db")).toStdString());
+    // The search folds case and accents in SQL, with the same function the program's connections have.
+    pdv::sql::registerSearchFold(bareDb.handle());
     const std::string busca = semBusca ? std::string()
-                                       : std::string("((lower(\"produto\".\"nome\") LIKE ? ESCAPE '\\') OR "
+                                       : std::string("((pdv_fold(\"produto\".\"nome\") LIKE ? ESCAPE '\\') OR "
                                                      "(\"produto\".\"codigo_ean\" LIKE ? ESCAPE '\\')) AND ");
     bare::Stmt produtos(bareDb.handle(), "SELECT \"produto\".* FROM \"produto\" WHERE " + busca +
                                              "(\"produto\".\"ativo\" = ?) AND (\"produto\".\"ativo_local\" = ?)");

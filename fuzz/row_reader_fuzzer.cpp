@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const pdv::sql::SqlRow row(std::move(names), std::move(values));
     try {
-        (void)table.info().read(row);
+        (void)table.map(row);
     } catch (const pdv::sql::RowMappingError &) {
     }
     return 0;

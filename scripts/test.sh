@@ -11,4 +11,14 @@ fi
 
 cmake --preset ci
 cmake --build --preset ci
-ctest --preset ci -j "$(nproc)"
+
+# The tests run inside a network namespace that holds only loopback, where the machine allows one: a test
+# that reaches for an outside host fails at once instead of depending on this machine's network.
+if unshare -n -- sh -c 'ip link set lo up' 2>/dev/null; then
+  echo "test.sh: os testes rodam numa rede só de loopback (unshare -n)"
+  unshare -n -- sh -c 'ip link set lo up && exec "$@"' sh ctest --preset ci -j "$(nproc)"
+else
+  echo "test.sh: esta máquina não permite isolar a rede (unshare -n); os testes rodam com a rede dela"
+  ctest --preset ci -j "$(nproc)"
+fi
+scripts/fuzz-ci.sh

@@ -9,10 +9,13 @@
 #include "app_kit/qml_action.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "infrastructure/platform/secure_storage.h"
+#include "infrastructure/platform/termination_signals.h"
 #include "infrastructure/platform/wake_lock.h"
+#include "infrastructure/services/terminal_shutdown.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
+#include "shared/errors/disk_space.h"
 #include "shared/helpers/exit_app_safely.h"
 #include "ui/overlays/notifier.h"
 #include "ui/overlays/payment_screen_navigation.h"
@@ -39,6 +42,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Tovra"));
     QGuiApplication::setApplicationName(QStringLiteral("PDV"));
+    // Stopped by the system, the terminal ends as when the operator leaves it.
+    pdv::handleTerminationSignals([] { QCoreApplication::quit(); });
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // A terminal whose screen goes dark in the middle of a rush loses sales.
     const auto wakeLock = pdv::makePlatformWakeLock();
@@ -62,21 +67,35 @@ int main(int argc, char *argv[]) {
     pdv::QtScheduler scheduler;
     pdv::Notifier notifier(engine, appRouter, scheduler);
     pdv::setDefaultActionFailureReporter(&notifier);
+    pdv::DiskSpace::setNotice([&notifier](const QString &message) { notifier.showError(message); });
     // The top-level view, set up once the boot lists have run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
-    const auto showRootView = [&rootView, &scheduler, &appState](std::shared_ptr<pdv::DbServices> databases,
-                                                                 std::shared_ptr<pdv::KeyValueStore> preferences) {
+    // Closed when the event loop ends, before the objects that its sync and files need are gone.
+    std::shared_ptr<pdv::DbServices> openDatabases;
+    const auto showRootView = [&rootView, &scheduler, &appState, &notifier, &openDatabases](
+                                  std::shared_ptr<pdv::DbServices> databases,
+                                  std::shared_ptr<pdv::KeyValueStore> preferences) {
+        openDatabases = databases;
+        const std::optional<QString> recovered = databases->takeRecoveryNotice();
         auto session = pdv::makeSessionServices(databases, scheduler, std::move(preferences), appState,
                                                 &pdv::exitAppSafely);
         rootView.provideScreens(scheduler, std::move(databases), std::move(session));
         rootView.setUp();
-        return rootView.show();
+        const bool shown = rootView.show();
+        // A rebuilt database is never a silent one: the operator reads what was kept aside and recovered.
+        if (shown && recovered) {
+            notifier.notify(*recovered, QStringLiteral("Banco de dados refeito"), pdv::schema::TiposDeNotificacao::warn,
+                            std::chrono::minutes(2), 260);
+        }
+        return shown;
     };
     auto paymentScreens = std::make_shared<pdv::AppPaymentScreenNavigator>(appRouter, notifier);
     QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView, paymentScreens] {
         pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView, paymentScreens),
                     QStringLiteral("BOOT"));
     });
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    pdv::shutDownTerminal(openDatabases.get());
+    return status;
 }

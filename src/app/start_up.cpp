@@ -19,8 +19,10 @@
 #include "infrastructure/services/physical_identifier_service.h"
 #include "infrastructure/services/terminal_id_service.h"
 #include "shared/async/clock.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
+#include "shared/helpers/environment.h"
 #include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
 
@@ -73,6 +75,7 @@ SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValu
             [&appState] { return AuthCredentials{appState.username(), appState.password()}; },
             [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
     };
+    setup.backOfficeReachable = [] { return serverAnswers(QUrl(Environment::get(QStringLiteral("BACKEND_BASE_URL")))); };
     return setup;
 }
 
@@ -132,7 +135,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
     }
     if (failure) {
         LogService::f(QStringLiteral("(BOOT) Falha na inicialização"), failure);
-        showStartUpFailure(engine, errorText(failure));
+        showStartUpFailure(engine, errorText(asDiskFull(failure, QStringLiteral("o PDV não pôde abrir os seus dados. "
+                                                                                "Libere espaço no disco e abra o PDV de novo."))));
         co_return;
     }
 

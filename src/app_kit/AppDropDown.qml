@@ -192,7 +192,7 @@ Item {
                 delegate: ItemDelegate {
                     id: item
                     required property string modelData
-                    readonly property bool ticked: root.isMultiSelect && choices.isChecked(item.modelData)
+                    readonly property bool ticked: root.isMultiSelect && choices.checkedOptions.indexOf(item.modelData) >= 0
 
                     width: ListView.view.width
                     height: 48
@@ -216,7 +216,7 @@ Item {
                         StyledText {
                             anchors.verticalCenter: parent.verticalCenter
                             textStyle: root.textStyle
-                            text: choices.labelOf(item.modelData)
+                            text: choices.optionTexts[item.modelData] ?? item.modelData
                             maximumLineCount: 1
                             elide: Text.ElideRight
                         }

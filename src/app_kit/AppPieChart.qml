@@ -48,10 +48,11 @@ Item {
             Behavior on startAngle { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
             Behavior on sweepAngle { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
 
+            // Smoothed by the shape itself: a multisampled layer draws nothing where the graphics stack has no
+            // multisampling, which left only the titles on a blank card.
             Shape {
                 anchors.fill: parent
-                layer.enabled: true
-                layer.samples: 4
+                antialiasing: true
 
                 ShapePath {
                     fillColor: section.sectionData.color

@@ -106,6 +106,17 @@ QString DropDownState::selectedText() const {
     return current ? m_choices.labelOf(*current) : QString();
 }
 
+QVariantMap DropDownState::optionTexts() const {
+    QVariantMap out;
+    const QHash<QString, QString> map = m_choices.labels();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) out.insert(it.key(), it.value());
+    return out;
+}
+
+QStringList DropDownState::checkedOptions() const {
+    return m_multi ? m_choices.currentValues(valueList()) : QStringList();
+}
+
 bool DropDownState::isChecked(const QString &option) const {
     const auto list = valueList();
     return list && list->contains(option);

@@ -45,6 +45,11 @@ class DropDownState : public QObject {
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
     Q_PROPERTY(QStringList visibleOptions READ visibleOptions NOTIFY changed)
+    /// Each option's label, for the menu's rows: bound to this, a row made before the labels arrived follows
+    /// them instead of keeping the option's own text.
+    Q_PROPERTY(QVariantMap optionTexts READ optionTexts NOTIFY changed)
+    /// Multiple choice: the options in the holder's list, for the rows' ticks.
+    Q_PROPERTY(QStringList checkedOptions READ checkedOptions NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -62,6 +67,8 @@ public:
     [[nodiscard]] bool hasSelection() const;
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] QStringList visibleOptions() const { return m_choices.matching(m_search); }
+    [[nodiscard]] QVariantMap optionTexts() const;
+    [[nodiscard]] QStringList checkedOptions() const;
 
     Q_INVOKABLE QString labelOf(const QString &option) const { return m_choices.labelOf(option); }
     /// Multiple choice: whether the option is in the holder's list.

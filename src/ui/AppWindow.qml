@@ -3,14 +3,15 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Pdv
 
-// The terminal's main window. The router shows the pages in its stack.
+// The terminal's main window. The router shows the pages in its stack. The root view shows it, maximised
+// on its screen; the sizes here are what it returns to, cut to the screen.
 ApplicationWindow {
     id: root
     width: 1280
     height: 800
     minimumWidth: 960
     minimumHeight: 600
-    visible: true
+    visible: false
     title: "TOVRA"
 
     Material.theme: Material.Light

@@ -2,13 +2,16 @@ import QtQuick
 import Pdv
 
 // Holds one page. The back action never leaves the page: Esc, the platform's back key and the mouse's
-// back button count as presses toward closing the app. An open dialog takes Esc before the page.
+// back button close the top open dialog, sheet or menu, and only without one count as presses toward
+// closing the app.
 FocusScope {
     id: root
 
     property BackPressPolicy backPress: null
 
     function pressBack() {
+        if (OpenPopups.closeTop(root))
+            return
         if (root.backPress)
             root.backPress.press()
     }

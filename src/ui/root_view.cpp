@@ -17,9 +17,19 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
 
 namespace pdv {
+
+void showMaximizedOnItsScreen(QWindow &window) {
+    if (const QScreen *screen = window.screen()) {
+        const QSize area = screen->availableGeometry().size();
+        window.setMinimumSize(window.minimumSize().boundedTo(area));
+        window.resize(window.size().boundedTo(area));
+    }
+    window.showMaximized();
+}
 
 RootView::RootView(Services services) : m_services(std::move(services)) {}
 
@@ -75,6 +85,7 @@ bool RootView::show() {
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
     auto *stack = window ? window->findChild<QQuickItem *>(QStringLiteral("rootStack")) : nullptr;
     if (!stack) return false;
+    showMaximizedOnItsScreen(*window);
     const Clock &clock = m_services.clock;
     Notifier &notifier = m_services.notifier;
     const auto exitApp = m_services.exitApp;

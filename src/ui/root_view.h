@@ -9,6 +9,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QWindow;
 
 namespace pdv {
 
@@ -24,6 +25,11 @@ struct ScreenServices;
 class DialogHost;
 class UsuarioPdvReader;
 struct SessionServices;
+
+/// Shows the window maximised on the screen it opened on, never larger than that screen's free area (the
+/// part the task bar leaves), nor its restored size: a fixed size ran off small screens and left large ones
+/// half empty.
+void showMaximizedOnItsScreen(QWindow &window);
 
 /// The app's top-level view: it owns the socket lifecycle and the router for the life of the process,
 /// and shows the main window with the router's pages.

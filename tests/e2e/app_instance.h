@@ -3,10 +3,13 @@
 // The terminal wired as main() wires it, inside the test's process, against the loopback back office: the
 // persisted app state over a settings file and a credential store, app.db in a data folder, the session
 // services and the root view in the app's own window. The folder and the store belong to the machine and
-// outlive an instance, so a second instance over them is the terminal started again. The boot lists (job
-// engine, connectivity probes) do not run: their jobs would send logins and check-ins of their own. What the
-// screens reach of them is installed by hand: a connectivity service that is always online and the thermal
-// printers on the network. The table-sharing socket runs when a test asks for it (shareTablesOverSocket).
+// outlive an instance, so a second instance over them is the terminal started again. By default the boot
+// lists (job engine, connectivity probes) do not run: their jobs would send logins and check-ins of their
+// own. What the screens reach of them is installed by hand: a connectivity service that is always online and
+// the thermal printers on the network. The table-sharing socket runs when a test asks for it
+// (shareTablesOverSocket). Start::full runs the terminal's own start-up sequence instead: its configuration
+// files, its boot lists with the job engine, the table-sharing socket and the connectivity service that
+// probes the back office; its listeners belong to the process, so it runs once per test process.
 
 #include "app_kit/actions/session_actions.h"
 #include "app_kit/app_router.h"
@@ -23,13 +26,16 @@
 #include "core/shared/cache/tovra_app_state.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
+#include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
+#include "infrastructure/boot/start_up_sequence.h"
 #include "infrastructure/platform/device_info.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "infrastructure/services/db_services.h"
 #include "infrastructure/services/physical_identifier_service.h"
+#include "infrastructure/services/terminal_shutdown.h"
 #include "infrastructure/services/terminal_id_service.h"
 #include "infrastructure/services/websocket/socket_registry.h"
 #include "infrastructure/services/websocket/socket_service.h"
@@ -91,6 +97,10 @@ private:
 struct TerminalMachine {
     QTemporaryDir folder;
     InMemorySecureStorage credentials;
+    /// The platform's own credential store, when a test runs inside a private keyring session; the
+    /// in-memory one without it.
+    std::unique_ptr<SecureStorage> keyring;
+    [[nodiscard]] SecureStorage &secrets() { return keyring ? *keyring : credentials; }
     [[nodiscard]] QString settingsPath() const { return folder.path() + QStringLiteral("/preferencias.ini"); }
     [[nodiscard]] QString databasePath() const { return folder.path() + QStringLiteral("/app.db"); }
 };
@@ -101,29 +111,36 @@ public:
     /// A short retry, so that an upload refused while the back office faulted goes out soon after.
     static constexpr std::chrono::milliseconds syncRetryDelay{200};
 
+    /// How much of the terminal's start runs (see the top of this file).
+    enum class Start { screens, full };
+
     /// sessionScheduler: the timers of the session's validation and first access; the app's own when null.
-    AppInstance(TerminalMachine &machine, const BackOfficePeer &backOffice, Scheduler *sessionScheduler = nullptr)
-        : m_machine(machine), m_appState(machine.credentials) {
+    AppInstance(TerminalMachine &machine, const BackOfficePeer &backOffice, Scheduler *sessionScheduler = nullptr,
+                Start start = Start::screens)
+        : m_machine(machine), m_start(start), m_appState(machine.secrets()) {
         useMaterialStyle();
         loadBundledFonts();
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { m_warnings += w; });
 
-        Environment::load(environmentOf(backOffice.environment()));
         installAppInfoHeadersProvider(defaultPlatformChannels());
-        runTask(m_appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(machine.settingsPath())));
-        installPersistedAppState(&m_appState);
-        FFAppStateView::install(&m_appState);
-        TovraAppServices::setConnectivityService(m_online);
         ThermalPrinterProvider::configure({});
-
         m_preferences = std::make_shared<SettingsKeyValueStore>(machine.settingsPath());
         const QString path = machine.databasePath();
         m_databases = std::make_shared<DbServices>(
-            m_clock, m_preferences, machine.credentials, [path] { return ready(path); }, DbServices::FileRemover{},
+            m_clock, m_preferences, machine.secrets(), [path] { return ready(path); }, DbServices::FileRemover{},
             syncConnection());
         installSession();
-        runTask(m_databases->initialize());
+        if (start == Start::full) {
+            m_booted = bootAsTheTerminalDoes(backOffice.environment());
+        } else {
+            Environment::load(environmentOf(backOffice.environment()));
+            runTask(m_appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(machine.settingsPath())));
+            installPersistedAppState(&m_appState);
+            FFAppStateView::install(&m_appState);
+            TovraAppServices::setConnectivityService(m_online);
+            runTask(m_databases->initialize());
+        }
 
         Scheduler &sessionTimers = sessionScheduler ? *sessionScheduler : m_scheduler;
         auto session = makeSessionServices(m_databases, sessionTimers, m_preferences, m_appState, exitApp());
@@ -132,6 +149,9 @@ public:
         m_shown = m_rootView.show();
         if (m_shown) {
             window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constLast());
+            // The app opens maximised on the offscreen platform's 800×600 screen, where a maximised window
+            // keeps its size: restored first, it takes the size of the screens the tests look at.
+            window->showNormal();
             window->resize(1366, 768);
             (void)QTest::qWaitForWindowExposed(window);
         }
@@ -140,6 +160,10 @@ public:
     ~AppInstance() {
         drainEvents();
         m_socketLogin.reset();
+        if (m_start == Start::full) {
+            shutDownTerminal(m_databases.get());
+            TovraAppServices::setJobEngine(nullptr);
+        }
         if (m_sharesTables) SocketRegistry::I().disposeAll();
         runTask(m_databases->dispose());
         runTask(ThermalPrinterProvider::clearAll());
@@ -157,6 +181,8 @@ public:
     AppInstance &operator=(const AppInstance &) = delete;
 
     [[nodiscard]] bool shown() const { return m_shown; }
+    /// Whether the full start-up sequence ended without a failure (always true for Start::screens).
+    [[nodiscard]] bool booted() const { return m_booted; }
     [[nodiscard]] StackRouter &router() { return m_rootView.router(); }
     [[nodiscard]] FFAppState &appState() { return m_appState; }
     [[nodiscard]] DbServices &databases() { return *m_databases; }
@@ -272,6 +298,42 @@ private:
         co_await socket.execute();
     }
 
+    // The configuration files in an assets folder, then the start-up sequence with the boot lists, as the
+    // terminal's start-up runs them.
+    bool bootAsTheTerminalDoes(const QString &environment) {
+        for (const QString &name : {QStringLiteral(".env"), QStringLiteral(".env.prod")}) {
+            QFile file(m_assets.path() + u'/' + name);
+            if (!file.open(QIODevice::WriteOnly)) return false;
+            file.write(environment.toUtf8());
+        }
+        QDir(m_assets.path()).mkpath(QStringLiteral("environment_values"));
+        {
+            QFile values(m_assets.path() + QStringLiteral("/environment_values/environment.json"));
+            if (!values.open(QIODevice::WriteOnly)) return false;
+            values.write(QStringLiteral("{\"baseUrl\": \"%1\"}\n")
+                             .arg(environmentOf(environment).value(QStringLiteral("BACKEND_BASE_URL")))
+                             .toUtf8());
+        }
+        const BootDependencies deps{m_clock, m_machine.folder.path(), m_databases, nullptr};
+        const BootInitializerList initializers = makeBootInitializers(deps);
+        const BootServiceList services = makeBootServices(deps);
+        const QString settings = m_machine.settingsPath();
+        FFAppState *state = &m_appState;
+        const std::function<QCoro::Task<>()> restore = [state, settings]() -> QCoro::Task<> {
+            co_await state->initializePersistedState(std::make_unique<SettingsKeyValueStore>(settings));
+            installPersistedAppState(state);
+            FFAppStateView::install(state);
+        };
+        const StartUpSequence sequence{m_assets.path(), QStringLiteral("PROD"), restore, initializers, services};
+        try {
+            runTask(runStartUp(sequence));
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "a inicialização falhou: " << e.what();
+            return false;
+        }
+        return true;
+    }
+
     static QHash<QString, QString> environmentOf(const QString &lines) {
         QHash<QString, QString> values;
         for (const QString &line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -300,7 +362,7 @@ private:
 
     void installSession() {
         auto environment = std::make_shared<AuthEnvironment>();
-        auto physical = std::make_shared<PhysicalIdentifierService>(m_appState, m_machine.credentials, &machineDeviceId);
+        auto physical = std::make_shared<PhysicalIdentifierService>(m_appState, m_machine.secrets(), &machineDeviceId);
         environment->session = &m_appState;
         environment->clock = &m_clock;
         environment->physicalIdentifier = [physical] { return physical->ensureExists(); };
@@ -345,6 +407,9 @@ private:
     }
 
     TerminalMachine &m_machine;
+    Start m_start = Start::screens;
+    bool m_booted = true;
+    QTemporaryDir m_assets;
     SystemClock m_clock;
     QtScheduler m_scheduler;
     std::shared_ptr<int> m_exits = std::make_shared<int>(0);
@@ -359,8 +424,7 @@ private:
     bool m_sharesTables = false;
     QtScheduler m_socketTimers;
     std::unique_ptr<LoginSucceededListenner> m_socketLogin;
-    RootView m_rootView{{m_engine, m_appRouter, m_clock, m_notifier,
-                         [this]() -> Connectivity & { return *m_online; }, exitApp()}};
+    RootView m_rootView{{m_engine, m_appRouter, m_clock, m_notifier, &TovraAppServices::connectivityService, exitApp()}};
     bool m_shown = false;
 };
 

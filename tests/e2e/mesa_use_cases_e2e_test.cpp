@@ -294,8 +294,10 @@ TEST_F(MesaUseCasesEndToEnd, aTableIsLockedReleasedAndCancelledAcrossTwoTerminal
     comoB();
     EXPECT_EQ(abertasEm(*b, dbsB), QStringList{id + u'*'});
     const auto abrirEmB = makeOnOpenExistentMesaUseCase(PersistenceLocation::remote, dbsB, relogioB, remotoDe(*b));
-    EXPECT_EQ(resultadoDe([&] { runTask(abrirEmB->execute(id, bruno)); }),
-              QStringLiteral("A mesa está sendo utilizada por outro usuário no momento"));
+    // The refusal names who holds the table.
+    const QString recusa = resultadoDe([&] { runTask(abrirEmB->execute(id, bruno)); });
+    EXPECT_TRUE(recusa.startsWith(QStringLiteral("A mesa está sendo utilizada por "))) << recusa.toStdString();
+    EXPECT_NE(recusa, QStringLiteral("A mesa está sendo utilizada por outro usuário no momento"));
 
     // A goes back to the tables with its water stored: the lock release runs and B hears of it.
     comoA();

@@ -118,7 +118,7 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("produtoNome0") == QStringLiteral("Refrigerante lata") && !ui.find(QStringLiteral("produtoRow1"));
     }, 5000)) << ui.textOf("produtoNome0").toStdString();
-    EXPECT_EQ(ui.textOf("produtoPreco0"), QStringLiteral("R$6.0"));
+    EXPECT_EQ(ui.textOf("produtoPreco0"), QStringLiteral("R$ 6,00"));
     ui.tapNamed("produtoRow0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 5000));
     test::runTask(std::move(porNome));

@@ -2,8 +2,13 @@
 // reach the back office once each, a refused upload is sent again, and one terminal's write reaches another.
 #include "e2e/sync_terminal.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -171,6 +176,60 @@ TEST_F(SyncEndToEnd, theSecondTerminalSeesTheFirstOnesWrites) {
         syncLimitMs));
     // The patch kept the product's other columns.
     EXPECT_EQ(second.count(QStringLiteral("produto"), QStringLiteral("id = ? AND nome IS NOT NULL AND ativo = 1"), {product}), 1);
+}
+
+// A damaged app.db is never opened: it is kept aside under a dated name, a fresh one is filled by sync, and
+// the sale that had not reached the back office is read out of the damaged file and uploaded.
+TEST_F(SyncEndToEnd, aDamagedAppDbIsKeptAsideRebuiltBySyncAndItsUnsentSaleUploaded) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+    const qint64 products = terminal.count(QStringLiteral("produto"));
+
+    // Offline, a sale is stored and queued for upload; then the terminal stops.
+    terminal.reopen();
+    const QString venda = newId();
+    terminal.connection()->execute(
+        QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, valor_final, total_desconto, "
+                       "total_acrescimo, empresa_id, terminal_id, data_criacao, data_finalizacao) "
+                       "VALUES (?, 4321, 'V4321', 'balcao', 45.5, 0, 0, ?, ?, '2026-03-10T15:00:00.000Z', "
+                       "'2026-03-10T15:05:00.000Z')"),
+        {venda, backOffice.rows(QStringLiteral("empresa")).first().toObject().value(QStringLiteral("id")).toString(),
+         session.terminalId});
+    ASSERT_TRUE(terminal.hasPendingUploads());
+    terminal.close();
+
+    // Random bytes over the middle of the file, of a file packed first: bytes over free pages would do no harm.
+    sql::Connection::open(terminal.databasePath())->execute(QStringLiteral("VACUUM"));
+    QFile file(terminal.databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    ASSERT_GT(size, 128 * 1024) << "app.db menor que o esperado";
+    QByteArray noise(32 * 1024, Qt::Uninitialized);
+    for (char &byte : noise) byte = char(QRandomGenerator::global()->bounded(256));
+    file.seek(size / 2);
+    file.write(noise);
+    file.close();
+
+    terminal.reopen();
+    // The damaged file itself, beside any WAL or shared-memory file kept aside under the same name.
+    const QStringList aside = QDir(terminal.folder())
+                                  .entryList(QDir::Files)
+                                  .filter(QRegularExpression(QStringLiteral("^app\\.db\\.danificado-\\d{8}-\\d{6}$")));
+    ASSERT_EQ(aside.size(), 1) << QDir(terminal.folder()).entryList().join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(terminal.folder() + u'/' + aside.first()).size(), size);
+    const std::optional<QString> notice = terminal.recoveryNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->contains(aside.first())) << notice->toStdString();
+    EXPECT_TRUE(notice->contains(QStringLiteral("venda nº 4321 (R$ 45,50)"))) << notice->toStdString();
+    // The fresh file holds only what was recovered until sync fills it.
+    EXPECT_EQ(terminal.count(QStringLiteral("produto")), 0);
+    EXPECT_EQ(sql::Connection::open(terminal.databasePath())->selectFirst(QStringLiteral("PRAGMA quick_check"))->at(0).toText(),
+              QStringLiteral("ok"));
+
+    terminal.connect();
+    EXPECT_TRUE(waitUntilUploaded(terminal, QStringLiteral("venda"), venda));
+    EXPECT_EQ(backOffice.row(QStringLiteral("venda"), venda).value(QStringLiteral("numero_venda")).toInt(), 4321);
+    EXPECT_TRUE(test::waitUntil([&] { return terminal.count(QStringLiteral("produto")) == products; }, syncLimitMs));
 }
 
 } // namespace

@@ -43,6 +43,11 @@ public:
         runTask(m_services.dispose());
         runTask(m_services.initialize());
     }
+    /// Closes app.db, as a terminal that stops.
+    void close() { runTask(m_services.dispose()); }
+    /// What the last start told the operator about a damaged app.db it rebuilt.
+    [[nodiscard]] std::optional<QString> recoveryNotice() { return m_services.takeRecoveryNotice(); }
+    [[nodiscard]] QString folder() const { return m_folder.path(); }
 
     [[nodiscard]] QString databasePath() const { return m_folder.path() + QStringLiteral("/app.db"); }
     /// The open app.db as the terminal's repositories and providers take it.
@@ -79,6 +84,8 @@ private:
         };
         setup.scheduler = std::make_shared<QtScheduler>();
         setup.retryDelay = retryDelay;
+        const QUrl api(backOffice.url(QStringLiteral("/api/v1")));
+        setup.backOfficeReachable = [api] { return serverAnswers(api); };
         return setup;
     }
 

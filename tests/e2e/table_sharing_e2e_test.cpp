@@ -138,8 +138,9 @@ TEST_F(TableSharingEndToEnd, twoTerminalsShareOneTableThroughItsLockUntilItIsDel
                                  QDateTime::currentDateTimeUtc()};
     EXPECT_EQ(falhaDe([&] { runTask(a.locks()->createLockRegister(mesaId, bloqueioA)); }), QStringLiteral("ok"));
     EXPECT_TRUE(runTask(vendasB->findManyMesasResumidas()).front().bloqueada);
+    // The refusal names who holds the table.
     EXPECT_EQ(falhaDe([&] { runTask(b.locks()->createLockRegister(mesaId, bloqueioB)); }),
-              QStringLiteral("MesaAlreadyLockedError A mesa está sendo utilizada por outro usuário no momento"));
+              QStringLiteral("MesaAlreadyLockedError ") + MesaAlreadyLockedError(ana.nome, QStringLiteral("Caixa 1")).message());
     EXPECT_EQ(falhaDe([&] { runTask(a.locks()->deleteLockRegister(mesaId)); }), QStringLiteral("ok"));
     EXPECT_EQ(falhaDe([&] { runTask(b.locks()->createLockRegister(mesaId, bloqueioB)); }), QStringLiteral("ok"));
 

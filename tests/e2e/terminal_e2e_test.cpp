@@ -36,13 +36,15 @@ protected:
         folders = std::make_unique<TerminalFolders>(backOffice.environment());
     }
 
-    // Until the back office has seen the terminal's socket handshake and the job engine has settled.
+    // Until the back office has seen the terminal's socket handshake and the session jobs have run online.
     QJsonObject bootAndWaitForTheSocket(TerminalProcess &terminal) {
         QList<QJsonObject> sockets;
         const bool up = test::waitUntil(
             [&] {
                 sockets = backOffice.logOf(QStringLiteral("SOCKET /ws"));
-                return !terminal.running() || (!sockets.isEmpty() && test::jobEngineSettled(*folders));
+                return !terminal.running() ||
+                       (!sockets.isEmpty() && test::waitsForItsInterval(*folders, QStringLiteral("terminal_checkin")) &&
+                        test::waitsForItsInterval(*folders, QStringLiteral("terminal_login")));
             },
             test::terminalBootLimitMs);
         EXPECT_TRUE(terminal.running()) << "the terminal stopped during start-up:\n" << terminal.errors().toStdString();
@@ -55,14 +57,36 @@ protected:
     std::unique_ptr<TerminalFolders> folders;
 };
 
-TEST_F(TerminalEndToEnd, aFreshTerminalBootsOnTheBackOfficesConfigurationAndItsEmptyTokenIsRefused) {
+// A fresh terminal finds its back office online through the probe the configuration names, runs its
+// recurring session jobs, and sends nothing that needs a session before there is one: no check-in, no
+// table-sharing handshake, no request with an empty or absent token.
+TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingThatNeedsASession) {
     TerminalProcess terminal(*folders, internet.url(), false);
-    const QJsonObject socket = bootAndWaitForTheSocket(terminal);
-    ASSERT_FALSE(socket.isEmpty());
-    EXPECT_EQ(socket.value(QStringLiteral("status")).toInt(), 401);
-    EXPECT_EQ(socket.value(QStringLiteral("body")).toObject().value(QStringLiteral("token")).toString(), QStringLiteral("Bearer "));
+    const bool settled = test::waitUntil(
+        [&] {
+            return !terminal.running() || (test::waitsForItsInterval(*folders, QStringLiteral("terminal_checkin")) &&
+                                           test::waitsForItsInterval(*folders, QStringLiteral("terminal_login")));
+        },
+        test::terminalBootLimitMs);
+    ASSERT_TRUE(terminal.running()) << "the terminal stopped during start-up:\n" << terminal.errors().toStdString();
+    ASSERT_TRUE(settled) << "the session jobs did not run online:\n" << terminal.errors().toStdString();
+
+    const QList<QJsonObject> probes = backOffice.logOf(QStringLiteral("HEAD /"));
+    ASSERT_FALSE(probes.isEmpty());
+    EXPECT_EQ(probes.first().value(QStringLiteral("status")).toInt(), 200);
+    EXPECT_TRUE(backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/terminais/checkin")).isEmpty());
+    EXPECT_TRUE(backOffice.logOf(QStringLiteral("SOCKET /ws")).isEmpty());
+    for (const QJsonValue &value : backOffice.log()) {
+        const QJsonObject entry = value.toObject();
+        const QJsonObject headers = entry.value(QStringLiteral("headers")).toObject();
+        if (!headers.contains(QStringLiteral("authorization"))) continue;
+        EXPECT_NE(headers.value(QStringLiteral("authorization")).toString().trimmed(), QStringLiteral("Bearer"))
+            << entry.value(QStringLiteral("method")).toString().toStdString() << ' '
+            << entry.value(QStringLiteral("path")).toString().toStdString();
+    }
     EXPECT_FALSE(terminal.errors().contains(QStringLiteral("[F]"))) << terminal.errors().toStdString();
-    EXPECT_TRUE(terminal.stop());
+    terminal.terminate();
+    EXPECT_TRUE(terminal.endsCleanlyWithin(5000)) << terminal.errors().toStdString();
 }
 
 // Runs only in the private keyring session that its CTest entry starts: elsewhere the terminal keeps

@@ -4,10 +4,12 @@
 #include "infrastructure/platform/secure_storage.h"
 #include "shared/sql/connection.h"
 #include "support/run_task.h"
+#include "support/small_disk.h"
 #include "support/socket_io_peer.h"
 #include "support/terminal_process.h"
 #include "support/wait_until.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -41,7 +43,7 @@ protected:
 
     // Until the socket server has seen handshakes connections in all, and the job engine has ensured its
     // recurring jobs and run them once: offline, the two that need the internet are parked.
-    void bootAndWait(BootedTerminal &terminal, int handshakes = 1) {
+    void bootAndWait(BootedTerminal &terminal, int handshakes = 0) {
         const bool up = test::waitUntil(
             [&] {
                 return !terminal.running() ||
@@ -70,12 +72,17 @@ TEST_F(FullBoot, bringsUpTheDatabaseTheJobEngineAndTheTableSharingSocket) {
     ASSERT_NO_FATAL_FAILURE(bootAndWait(terminal));
 
     EXPECT_TRUE(idsOf(folders.jobs()).contains(QStringLiteral("clean_up_jobs")));
-    // No token is stored on a fresh terminal: the handshake carries the bare scheme.
-    EXPECT_EQ(firstHandshakeAuth(socketServer), QStringLiteral(R"({"token":"Bearer "})"));
+    // No token is stored on a fresh terminal: the socket waits for a login instead of knocking without one.
+    EXPECT_FALSE(socketServer.waitForReports(QStringLiteral("connection"), 1, 1000));
+    EXPECT_TRUE(socketServer.reported(QStringLiteral("refused")).isEmpty());
     EXPECT_FALSE(terminal.errors().contains(QStringLiteral("[F]"))) << terminal.errors().toStdString();
 
-    ASSERT_TRUE(terminal.stop()) << "the terminal did not stop on SIGTERM";
-    // Nothing in the terminal handles SIGTERM: the signal ends it. What it committed survives that.
+    // SIGTERM ends it as the operator's leaving does: promptly, with status 0 and its database closed (a
+    // database left open keeps its write-ahead log beside it).
+    terminal.terminate();
+    ASSERT_TRUE(terminal.endsCleanlyWithin(5000)) << "the terminal did not end cleanly on SIGTERM:\n"
+                                                  << terminal.errors().toStdString();
+    EXPECT_FALSE(QFile::exists(folders.databasePath() + QStringLiteral("-wal")));
     const auto db = sql::Connection::open(folders.databasePath());
     EXPECT_EQ(db->userVersion(), 10);
     EXPECT_EQ(db->selectFirst(QStringLiteral("PRAGMA integrity_check"))->at(0).toText(), QStringLiteral("ok"));
@@ -85,6 +92,23 @@ TEST_F(FullBoot, bringsUpTheDatabaseTheJobEngineAndTheTableSharingSocket) {
                                     {table}))
             << table.toStdString();
     }
+}
+
+// A data folder with no room left: start-up says so in Portuguese and ends; it never hangs.
+TEST_F(FullBoot, aFullDiskAtStartUpIsSaidInPortugueseAndNeverHangs) {
+    test::SmallDisk disk(folders.home() + QStringLiteral("/data"), QStringLiteral("2m"));
+    if (!disk.mounted()) GTEST_SKIP() << disk.unavailableReason().toStdString();
+    disk.fill();
+
+    BootedTerminal terminal(folders, internet.url(), false);
+    ASSERT_TRUE(test::waitUntil([&] { return !terminal.running(); }, test::terminalBootLimitMs))
+        << "the terminal hung on a full disk:\n" << terminal.errors().toStdString();
+    const QString errors = terminal.errors();
+    const qsizetype at = errors.indexOf(QStringLiteral("Não foi possível iniciar o PDV: "));
+    ASSERT_GE(at, 0) << errors.toStdString();
+    const QString said = errors.mid(at).section(u'\n', 0, 0);
+    EXPECT_TRUE(said.contains(QStringLiteral("Sem espaço em disco: o PDV não pôde abrir os seus dados."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("disk is full"))) << said.toStdString();
 }
 
 // The next start opens the database that the last one left, and its job engine puts back a recurring job
@@ -101,7 +125,7 @@ TEST_F(FullBoot, aRestartReopensTheDatabaseOfTheLastRun) {
         ->execute(QStringLiteral("DELETE FROM jobs WHERE id = ?"), {QStringLiteral("terminal_login")});
 
     BootedTerminal second(folders, internet.url(), false);
-    ASSERT_NO_FATAL_FAILURE(bootAndWait(second, 2));
+    ASSERT_NO_FATAL_FAILURE(bootAndWait(second));
     EXPECT_EQ(idsOf(folders.jobs()), firstRun);
     EXPECT_FALSE(second.errors().contains(QStringLiteral("[F]"))) << second.errors().toStdString();
 }
@@ -116,7 +140,7 @@ TEST_F(FullBoot, sendsTheStoredSessionTokenInTheSocketHandshake) {
     ASSERT_FALSE(store.memoryOnly()) << "o cofre de credenciais da sessão não respondeu";
 
     BootedTerminal terminal(folders, internet.url(), true);
-    ASSERT_NO_FATAL_FAILURE(bootAndWait(terminal));
+    ASSERT_NO_FATAL_FAILURE(bootAndWait(terminal, 1));
 
     EXPECT_EQ(firstHandshakeAuth(socketServer), QStringLiteral(R"({"token":"Bearer %1"})").arg(token));
     ASSERT_TRUE(terminal.stop());

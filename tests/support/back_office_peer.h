@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 
 namespace pdv::test {
@@ -112,6 +114,12 @@ public:
         }
     }
 
+    /// Its HTTP side goes away as a lost link would show it (every connection cut, the port closed) while
+    /// the printer sinks stay; comeBack() opens the same port again with the same state. Each returns once
+    /// the back office has done it.
+    bool goAway() { return signalAndWait(SIGUSR1, [this] { return m_away; }); }
+    bool comeBack() { return signalAndWait(SIGUSR2, [this] { return !m_away; }); }
+
     // ---- HTTP ----
 
     HttpAnswer call(const QByteArray &method, const QString &path, const QByteArray &body = {},
@@ -183,6 +191,15 @@ public:
     }
 
 private:
+    bool signalAndWait(int signal, const std::function<bool()> &done) {
+        if (m_process.state() != QProcess::Running) return false;
+        ::kill(pid_t(m_process.processId()), signal);
+        return waitUntil([&] {
+            readLines();
+            return done();
+        }, 30'000);
+    }
+
     void readLines() {
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine();
@@ -192,6 +209,8 @@ private:
                 m_ready = object.value(QStringLiteral("ready")).toObject();
                 m_port = m_ready.value(QStringLiteral("http")).toInt();
             }
+            if (object.contains(QStringLiteral("away"))) m_away = true;
+            if (object.contains(QStringLiteral("back"))) m_away = false;
         }
     }
 
@@ -200,6 +219,7 @@ private:
     QJsonObject m_ready;
     QString m_output;
     int m_port = 0;
+    bool m_away = false;
 };
 
 } // namespace pdv::test

@@ -6,6 +6,7 @@
 #include "shared/sql/connection.h"
 #include "support/wait_until.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -21,8 +22,9 @@ namespace pdv::test {
 /// Generous: the terminal and the test both run under the sanitizers, often beside other builds.
 constexpr int terminalBootLimitMs = 120'000;
 
-/// Stands in for the internet: the terminal's proxy, refusing every tunnel. The connectivity probes of the
-/// boot go to public addresses; through this proxy they stay on loopback and find the terminal offline.
+/// Stands in for the internet: the terminal's proxy, refusing every tunnel. The terminal talks only to the
+/// loopback peers its configuration names; anything that reached past them would stay on loopback here and
+/// find nothing.
 class ClosedInternetProxy {
 public:
     ClosedInternetProxy() {
@@ -121,10 +123,12 @@ class TerminalProcess {
 public:
     /// keyringBus: whether the terminal may reach the session's credential store; otherwise it gets a bus
     /// address that leads nowhere, so it never reads the developer's keyring and keeps secrets in memory.
-    TerminalProcess(const TerminalFolders &folders, const QString &proxyUrl, bool keyringBus) {
+    /// display: an X display (":N") to show its window on; offscreen without one.
+    TerminalProcess(const TerminalFolders &folders, const QString &proxyUrl, bool keyringBus,
+                    const QString &display = {}) {
         const QString home = folders.home();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
@@ -132,6 +136,12 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
+        // As in the test executables: Qt's own threads leave objects behind at exit, which a sanitizer
+        // build would report as leaks and turn into a failed exit.
+        QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (sanitizer.isEmpty() ? QString() : sanitizer + u':') + QStringLiteral("detect_leaks=0"));
         for (const QString &name : {QStringLiteral("http_proxy"), QStringLiteral("https_proxy"),
                                     QStringLiteral("HTTP_PROXY"), QStringLiteral("HTTPS_PROXY")}) {
             env.insert(name, proxyUrl);
@@ -168,6 +178,13 @@ public:
         m_process.terminate();
         return waitUntil([this] { return !running(); }, terminalBootLimitMs);
     }
+    /// Whether it ends within limitMs, by itself and with status 0 (neither a signal nor a failure).
+    bool endsCleanlyWithin(int limitMs) {
+        if (!waitUntil([this] { return !running(); }, limitMs)) return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+    void terminate() { m_process.terminate(); }
 
 private:
     QProcess m_process;
@@ -179,6 +196,26 @@ inline QString statusOf(const std::vector<JobRow> &rows, const QString &id) {
         if (row.id == id) return row.status;
     }
     return {};
+}
+
+/// Whether the job has run and waits for its next interval: pending, due at least ten minutes after it was
+/// made (a job made now is due now).
+inline bool waitsForItsInterval(const TerminalFolders &folders, const QString &id) {
+    if (!QFile::exists(folders.databasePath())) return false;
+    try {
+        const auto db = sql::Connection::open(folders.databasePath());
+        const auto row = db->selectFirst(QStringLiteral("SELECT status, scheduled_at, created_at FROM jobs WHERE id = ?"), {id});
+        if (!row || row->at(0).toText() != QLatin1String("pending")) return false;
+        const auto timeOf = [](const sql::SqlValue &value) {
+            return value.isInteger() ? QDateTime::fromSecsSinceEpoch(value.toInt())
+                                     : QDateTime::fromString(value.toText(), Qt::ISODateWithMs);
+        };
+        const QDateTime due = timeOf(row->at(1));
+        const QDateTime made = timeOf(row->at(2));
+        return due.isValid() && made.isValid() && made.secsTo(due) >= 600;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 /// Whether the job engine has ensured its recurring jobs and run them once: offline, the two that need the

@@ -40,6 +40,8 @@ TEST_F(CadastroListsPages, theMenuCountsThenAClientIsSearchedAndOpened) {
     EXPECT_EQ(inRow("cadastroTile3", "tileTitulo"), QStringLiteral("Clientes"));
     EXPECT_EQ(inRow("cadastroTile3", "tileContagem"), QStringLiteral("3"));
     EXPECT_EQ(inRow("cadastroTile1", "tileContagem"), QStringLiteral("0"));
+    // The six titles on their white tiles.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("cadastroTile3");
     settle();
@@ -49,6 +51,7 @@ TEST_F(CadastroListsPages, theMenuCountsThenAClientIsSearchedAndOpened) {
     EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("3"));
     EXPECT_EQ(inRow("clienteRow0", "clienteNome"), QStringLiteral("Bruna Lima"));
     EXPECT_EQ(inRow("clienteRow1", "clienteNome"), QStringLiteral("indisponível"));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     const QQuickItem *vazia = ui.find(QStringLiteral("cadastroVazia"));
     EXPECT_TRUE(vazia == nullptr || !vazia->isVisible());
 
@@ -93,6 +96,7 @@ TEST_F(CadastroListsPages, complementAndUserRowsShowTheirMarks) {
     EXPECT_EQ(inRow("complementoRow0", "complementoValor"), QStringLiteral("1.234,50"));
     EXPECT_EQ(inRow("complementoRow0", "complementoMarca"), QStringLiteral("−"));
     EXPECT_EQ(inRow("complementoRow0", "complementoDescricao"), QStringLiteral("Em calda"));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("voltarButton");
     settle();
@@ -103,6 +107,7 @@ TEST_F(CadastroListsPages, complementAndUserRowsShowTheirMarks) {
     ASSERT_NE(ui.waitFor("usuarioRow3"), nullptr);
     EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Usuários"));
     EXPECT_EQ(inRow("usuarioRow0", "usuarioNome"), QStringLiteral("Administradora"));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     const auto badge = [&](const char *row) {
         QQuickItem *item = ui.find(QLatin1String(row));
         return item->findChild<QQuickItem *>(QStringLiteral("usuarioBadgeIcone"))->property("color").value<QColor>();

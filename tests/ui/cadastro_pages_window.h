@@ -6,6 +6,7 @@
 
 #include "app_kit/nav/stack_router.h"
 #include "support/run_task.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 
 #include <QQmlComponent>

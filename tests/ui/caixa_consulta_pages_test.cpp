@@ -2,6 +2,7 @@
 // the picker over a card, the overview's card rows and margins at two widths, the summary's filter panel;
 // fails on any QML warning.
 #include "pages/caixa/resumo_caixa/resumo_caixa_model.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/caixa/caixa_consulta_fixture.h"
 
@@ -61,6 +62,7 @@ TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUn
     EXPECT_EQ(ui.textOf("cardAbertura"), QStringLiteral("3/3 9:05"));
     EXPECT_EQ(ui.textOf("cardEncerramento"), QStringLiteral("3/3 20:59"));
     EXPECT_EQ(ui.find(QStringLiteral("encerramentosFalha")), nullptr);
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     QQuickItem *botao = ui.waitFor("cardImprimir");
     ASSERT_NE(botao, nullptr);
@@ -156,8 +158,10 @@ TEST_F(CaixaConsultaPagesTest, theOverviewLaysItsCardsInOneRowFromWidth991AndInT
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(shows("visaoGeralPeriodo", QStringLiteral("10/3 10:00 - Até o momento")));
         EXPECT_EQ(ui.textOf("visaoGeralTitulo"), QStringLiteral("Visão Geral"));
-        ASSERT_NE(ui.waitFor("visaoGeralPizza"), nullptr);
+        QQuickItem *pizza = ui.waitFor("visaoGeralPizza");
+        ASSERT_NE(pizza, nullptr);
         ASSERT_NE(ui.find(QStringLiteral("visaoGeralLegenda")), nullptr);
+        EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
         std::set<double> linhas;
         for (int i = 0; i < 4; ++i) {

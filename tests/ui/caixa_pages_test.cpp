@@ -5,6 +5,7 @@
 #include "pages/caixa/encerramento_page/encerramento_page_model.h"
 #include "pages/caixa/insert_remove_money/insert_remove_money_model.h"
 #include "pages/caixa/meu_caixa/meu_caixa_model.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/caixa/caixa_fixture.h"
 
@@ -68,6 +69,8 @@ TEST_F(CaixaPages, meuCaixaShowsTheBalanceAndTheMovementsThenGoesToTheClosing) {
     ASSERT_NE(valor, nullptr);
     EXPECT_EQ(valor->property("text").toString(), QStringLiteral("30"));
     EXPECT_NE(ui.find(QStringLiteral("movimentacaoRow2")), nullptr);
+    // The movements' names and amounts, and every title, readable on their white cards.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("encerrarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
@@ -109,6 +112,7 @@ TEST_F(CaixaPages, theClosingPageSendsTheTypedTotal) {
 
     ui.tapNamed("confirmarEncerramentoButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("totalErro") == QStringLiteral("Informe um valor válido."); }, 3000));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     ui.typeInto("totalField", QStringLiteral("1.234,56"));
     ui.tapNamed("confirmarEncerramentoButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
@@ -181,6 +185,7 @@ TEST_F(CaixaPages, theFixedClosingCardGoesHome) {
     EncerraCaixaModel model(router);
     ASSERT_NE(show("EncerraCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
     EXPECT_EQ(ui.textOf("encerraCaixaValor"), QStringLiteral("- R$ - - , - -"));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     ui.tapNamed("voltarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));

@@ -4,6 +4,7 @@
 #include "pages/configurar/conexao/conexao_model.h"
 #include "pages/configurar/configurar/configurar_model.h"
 #include "pages/configurar/preferencias/preferencias_model.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/configurar/impressoras_fixture.h"
 #include "unit/pages/configurar/preferencias_fixture.h"
@@ -43,7 +44,8 @@ public:
 
 TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField) {
     test::FakePreferencias prefs;
-    prefs.impressoras = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Caixa"), QStringLiteral("127.0.0.1"), true)};
+    prefs.impressoras = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Caixa"), QStringLiteral("127.0.0.1"), true),
+                         impressoraStruct(QStringLiteral("p2"), QStringLiteral("Cozinha"), QStringLiteral("127.0.0.1"), true)};
     prefs.falhaAoSalvar = [] {
         throw PreferenciasTerminalValidationError(
             QStringLiteral("O número máximo da senha não pode ser menor que o número mínimo."),
@@ -55,6 +57,21 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
     EXPECT_EQ(ui.textOf("preferenciasTitulo"), QStringLiteral("Preferências"));
     EXPECT_NE(ui.find(QStringLiteral("senhaSection")), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("senhaCampos")), nullptr) << "closed at first";
+
+    // The printer list names every printer, none by its id.
+    ui.tapNamed("impressoraDropDown");
+    QStringList opcoes;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            opcoes = test::shownOptionTexts(ui.window);
+            return opcoes.size() == 3;
+        },
+        3000))
+        << opcoes.join(u'|').toStdString();
+    EXPECT_EQ(opcoes, (QStringList{QStringLiteral("Nenhum"), QStringLiteral("Caixa"), QStringLiteral("Cozinha")}));
+    // Choosing what is already chosen closes the menu and changes nothing.
+    ui.tapOption(PreferenciasModel::nenhuma);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
 
     ui.tapNamed("senhaAjudaButton");
     ASSERT_NE(ui.waitFor("senhaAjudaTitulo"), nullptr);
@@ -90,6 +107,8 @@ TEST_F(ConfigurarPages, theMenuOpensItsTilesAndTheConnectionSwitchShowsTheAddres
     ConfigurarModel menu(router);
     ASSERT_NE(show("ConfigurarWidget", &menu), nullptr);
     EXPECT_EQ(ui.textOf("configurarTitulo"), QStringLiteral("Configurar"));
+    // The tiles' labels on white.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     ui.tapNamed("configurarBadge");
     ui.tapNamed("preferenciasTile");
     ui.tapNamed("impressorasTile");
@@ -105,6 +124,7 @@ TEST_F(ConfigurarPages, theMenuOpensItsTilesAndTheConnectionSwitchShowsTheAddres
     EXPECT_EQ(ui.find(QStringLiteral("enderecoField")), nullptr);
     ui.tapNamed("compartilharSwitch");
     ASSERT_NE(ui.waitFor("enderecoField"), nullptr);
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     ui.typeInto("enderecoField", QStringLiteral("host"));
     EXPECT_EQ(ui.textOf("enderecoField"), QStringLiteral("Host"));
     ui.tapNamed("compartilharSwitch");

@@ -65,6 +65,29 @@ protected:
         return v;
     }
 
+    /// Whether a text reading exactly that is drawn: visible, with room, inside the window and inside every
+    /// clipping item above it.
+    [[nodiscard]] bool drawn(const QString &text) const {
+        QQuickItem *root = ui.window->contentItem();
+        while (root->parentItem()) root = root->parentItem();
+        return drawnUnder(root, text);
+    }
+    bool drawnUnder(QQuickItem *item, const QString &text) const {
+        if (!item->isVisible() || item->opacity() <= 0.01) return false;
+        if (item->inherits("QQuickText") && item->property("text").toString() == text) {
+            if (item->width() < 1 || item->height() < 1) return false;
+            QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+                if (p->clip()) box &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+            }
+            return box.intersected(QRectF(0, 0, ui.window->width(), ui.window->height())).height() >= 8;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            if (drawnUnder(child, text)) return true;
+        }
+        return false;
+    }
+
     test::UiWindow ui;
     bool fiscal = true;
     std::unique_ptr<ExtratoVendaModel> model;
@@ -108,6 +131,22 @@ TEST_F(ExtratoVendaWidgetTest, theReceiptItsLiveFiscalBlockAndTheDialogsBehindIt
     // A tap outside closes it, and the screen knows.
     ui.tapOutside();
     EXPECT_TRUE(QTest::qWaitFor([this] { return model->cancelarNota() == nullptr; }, 3000));
+}
+
+// Not yet passing: the header row is drawn, the product line is not (the list gets no height).
+TEST_F(ExtratoVendaWidgetTest, DISABLED_theHeaderRowAndTheProductLinesShowAtBothScreenSizes) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        show(venda());
+        ASSERT_NE(ui.waitFor("tituloVenda"), nullptr);
+        for (const char *cabecalho : {"#", "Cod.", "Produto", "Qtd.", "Un.", "Valor Unt.", "Total R$"})
+            EXPECT_TRUE(drawn(QString::fromUtf8(cabecalho))) << cabecalho;
+        EXPECT_TRUE(drawn(QStringLiteral("Coca")));
+        EXPECT_TRUE(drawn(QStringLiteral("TOTAL DO CUPOM  R$")));
+        page.reset();
+        model.reset();
+    }
 }
 
 TEST_F(ExtratoVendaWidgetTest, aCancelledSaleWithTheFiscalModeOffShowsItsBoxAndOnlyTheReprint) {

@@ -41,6 +41,7 @@ TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSav
     EXPECT_EQ(ui.find(QStringLiteral("grupoRow0"))->findChild<QQuickItem *>(QStringLiteral("grupoNome"))
                   ->property("text").toString(),
               QStringLiteral("Adicionais da casa…"));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.typeInto("pesquisarField", QStringLiteral("bor"));
     time.advance(500ms);
@@ -58,6 +59,18 @@ TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSav
     EXPECT_EQ(ui.find(QStringLiteral("qtdMinField")), nullptr);   // hidden until Quantidade is checked
     ui.typeInto("nomeField", QStringLiteral("Molhos"));
     EXPECT_EQ(text("formNomeCabecalho"), QStringLiteral("Molhos"));
+
+    // The complements' menu names each one and ticks what is chosen, as it is chosen and unchosen.
+    ui.tapNamed("complementosDropDown");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).size() == 2; }, 3000))
+        << test::shownOptionTexts(ui.window).join(u'|').toStdString();
+    EXPECT_EQ(test::shownOptionTexts(ui.window), (QStringList{QStringLiteral("[ ] Bacon"), QStringLiteral("[ ] Cebola")}));
+    ui.tapOption(QStringLiteral("c1"));
+    EXPECT_EQ(test::shownOptionTexts(ui.window), (QStringList{QStringLiteral("[x] Bacon"), QStringLiteral("[ ] Cebola")}));
+    ui.tapOption(QStringLiteral("c1"));
+    EXPECT_EQ(test::shownOptionTexts(ui.window), (QStringList{QStringLiteral("[ ] Bacon"), QStringLiteral("[ ] Cebola")}));
+    QTest::keyClick(ui.window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
     ui.tapNamed("quantidadeCheck");
     ASSERT_NE(ui.waitFor("qtdMinField"), nullptr);
     ui.typeInto("qtdMinField", QStringLiteral("0a7"));

@@ -38,10 +38,11 @@ TEST_F(GruposProdutosPages, theListShowsGroupsInTheirColoursAndARowOpensItsGroup
     EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("4"));
     EXPECT_EQ(itemInRow("grupoRow0", "grupoNome")->property("text").toString(), QStringLiteral("Pizzas tradicion"));
     EXPECT_EQ(itemInRow("grupoRow3", "grupoOrdem")->property("text").toString(), QStringLiteral("123456"));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     EXPECT_EQ(itemInRow("grupoRow0", "grupoIcone")->property("color").value<QColor>(), QColor(0xE5, 0x39, 0x35));
     EXPECT_EQ(itemInRow("grupoRow0", "grupoIcone")->property("text").toString(), MdiFont::glyph(QStringLiteral("pizza")));
-    // No icon name and an unknown one both draw the help-circle.
-    const QString ajuda = MdiFont::glyph(QStringLiteral("help-circle"));
+    // No icon name and an unknown one both draw the neutral group glyph.
+    const QString ajuda = MdiFont::glyph(QStringLiteral("food-fork-drink"));
     EXPECT_EQ(itemInRow("grupoRow1", "grupoIcone")->property("text").toString(), ajuda);
     EXPECT_EQ(itemInRow("grupoRow3", "grupoIcone")->property("text").toString(), ajuda);
 

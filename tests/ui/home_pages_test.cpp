@@ -1,11 +1,20 @@
 // Onboarding and the home page in a window, over their models with the session calls stood in for, typed
 // into and tapped as the operator does; any QML warning fails.
+#include "app_kit/app_router.h"
+#include "core/shared/application/connectivity.h"
+#include "ui/overlays/notifier.h"
+#include "ui/root_view.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/home/home_fixture.h"
 
 #include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pdv::test {
 namespace {
@@ -131,6 +140,8 @@ TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout)
 
     ui.tapNamed("menuButton");
     ASSERT_NE(ui.waitFor("drawerTerminalId"), nullptr);
+    // The drawer's title and lines on white.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return ready->versaoApp() == QStringLiteral("2.3.4"); }, 3000));
     dialogs.confirmAnswers = {false};
     ui.tapNamed("drawerLogout");
@@ -138,6 +149,83 @@ TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout)
     EXPECT_EQ(dialogs.confirms, QStringList{QStringLiteral(
                                     "Deseja sair do terminal? Será preciso fazer o login novamente. | Confirmar/Cancelar")});
     EXPECT_EQ(prompter.modals, 0);
+}
+
+class Online final : public Connectivity {
+public:
+    [[nodiscard]] bool isOnline() const override { return true; }
+    [[nodiscard]] const ValueNotifier<bool> &stableOnline() const override { return m_online; }
+    [[nodiscard]] Stream<bool> rawChanges() const override { return {}; }
+    [[nodiscard]] QCoro::Task<bool> forceRefresh() override { co_return true; }
+
+private:
+    ValueNotifier<bool> m_online{true};
+};
+
+// The main window as the app shows it, on whatever screen this runs with (ctest runs it once more on a
+// 1366×768 one): maximised, inside the screen's free area, and the home page's tiles each reachable by
+// scrolling with the header still in place.
+TEST_F(HomePages, theMainWindowOpensMaximisedOnItsScreenWithEveryTileInReach) {
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QList<QQmlError> warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
+    AppRouter appRouter;
+    Notifier notifier(engine, appRouter, time);
+    Online online;
+    RootView view({engine, appRouter, time, notifier, [&online]() -> Connectivity & { return online; },
+                   []() -> QCoro::Task<> { co_return; }});
+    view.setUp();
+    ASSERT_TRUE(view.show());
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_EQ(window->visibility(), QWindow::Maximized);
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << "janela " << window->frameGeometry().width() << "x"
+                                                         << window->frameGeometry().height() << " numa tela de "
+                                                         << area.width() << "x" << area.height();
+    EXPECT_GE(window->width() * window->height(), area.width() * area.height() * 8 / 10) << "a janela não ocupa a tela";
+
+    HomePageModel *model = keep(homePage(false));
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import QtQuick\nimport Pdv\nHomePageWidget { anchors.fill: parent; z: 10 }\n"),
+                      QUrl(QStringLiteral("qrc:/test/Home.qml")));
+    std::unique_ptr<QObject> page(component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(window->contentItem())},
+         {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model)}}));
+    ASSERT_NE(page, nullptr) << component.errorString().toStdString();
+    auto *home = qobject_cast<QQuickItem *>(page.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->sessionReady(); }, 3000));
+    QQuickItem *header = home->findChild<QQuickItem *>(QStringLiteral("homeAppBar"));
+    QQuickItem *scroller = home->findChild<QQuickItem *>(QStringLiteral("homeScroller"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(scroller, nullptr);
+    const QRectF shown(0, 0, window->width(), window->height());
+    // The tiles come from repeaters: found through the visual tree.
+    const std::function<QQuickItem *(QQuickItem *, const QString &)> itemNamed = [&](QQuickItem *item, const QString &name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = itemNamed(child, name)) return found;
+        }
+        return static_cast<QQuickItem *>(nullptr);
+    };
+    for (int i = 0; i < 8; ++i) {
+        QQuickItem *tile = itemNamed(home, QStringLiteral("tile_%1").arg(i));
+        ASSERT_NE(tile, nullptr) << i;
+        // Scrolled as far as it goes towards the tile.
+        const qreal top = tile->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        const qreal most = std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", std::clamp(top + tile->height() - scroller->height(), 0.0, most));
+        const QRectF at = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        EXPECT_TRUE(view.contains(at) && shown.contains(at)) << "tile_" << i << " fora de alcance em " << shown.width()
+                                                             << "x" << shown.height();
+        const QRectF bar = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+        EXPECT_TRUE(header->isVisible() && shown.contains(bar) && bar.height() > 0) << "o cabeçalho sumiu com tile_" << i;
+    }
+    page.reset();
+    for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The print history, a print's detail and the printer picker in a window: the history pushed on the app's
 // router, a card reprinted, its detail opened and reprinted again, and the picker choosing a printer;
 // fails on any QML warning.
+#include "app_kit/app_router.h"
 #include "app_kit/nav/stack_router.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
 #include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
+#include "ui/overlays/notifier.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/impressoes/impressoes_fixture.h"
 
@@ -61,6 +64,8 @@ TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCard
     EXPECT_EQ(ui.textOf("cardStatusTexto"), QStringLiteral("Sucesso"));
     EXPECT_EQ(ui.textOf("cardProdutos"), QStringLiteral("1 produto • Produto a"));
     EXPECT_EQ(ui.textOf("cardMesaNumero"), QStringLiteral("12"));
+    // The history's title and the card's printer name on white.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("cardImprimir");
     ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 5000));
@@ -74,6 +79,7 @@ TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCard
     EXPECT_TRUE(shows("infoCodigoValor", QStringLiteral("#MESAABCD")));
     EXPECT_EQ(ui.textOf("linhaComplementos"), QStringLiteral("+ 2x OVO"));
     EXPECT_TRUE(shows("reimpressaoNome", QStringLiteral("Rita Gerente")));
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     clock.advance(std::chrono::minutes(1));
     ui.tapNamed("reimprimirButton");
@@ -130,6 +136,8 @@ TEST_F(ImpressoesPagesTest, thePickerChoosesAPrinterAndItsLayout) {
     ASSERT_NE(picker, nullptr);
     ASSERT_NE(ui.waitFor("impressoraRow2"), nullptr);
     EXPECT_NE(ui.find(QStringLiteral("modoImpressao")), nullptr);
+    // The printers' names in the picker.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("imprimirButton");
     EXPECT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 3000));
@@ -140,6 +148,37 @@ TEST_F(ImpressoesPagesTest, thePickerChoosesAPrinterAndItsLayout) {
         << escolhas.join(u',').toStdString();
     ui.tapNamed("cancelarButton");
     EXPECT_EQ(closes, 1);
+}
+
+// The warning is a real sheet here: the tap that closes it is the operator choosing a printer, and counts.
+TEST_F(ImpressoesPagesTest, theTapThatClosesTheNoPrinterWarningChoosesThePrinter) {
+    FakeRouter janela;
+    janela.setWindow(ui.window);
+    AppRouter appRouter;
+    appRouter.init(&janela);
+    Notifier avisos(ui.host.engine(), appRouter, clock);
+    QStringList escolhas;
+    SelectPrinterFromListModel::Options options;
+    options.onPrinterSelected = [&escolhas](ImpressoraEntityStruct impressora) -> QCoro::Task<> {
+        escolhas << impressora.nome();
+        co_return;
+    };
+    SelectPrinterFromListModel model(databases, avisos, std::move(options));
+    auto picker = ui.host.create(
+        QByteArrayLiteral("import QtQuick\nimport Pdv\nSelectPrinterFromListWidget { anchors.centerIn: parent }\n"),
+        {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+         {QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}});
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(ui.waitFor("impressoraRow2"), nullptr);
+
+    ui.tapNamed("imprimirButton");
+    ASSERT_NE(ui.waitFor("notifyBanner"), nullptr);
+    EXPECT_EQ(ui.textOf("notifyTitle"), QStringLiteral("Selecione uma impressora"));
+    ui.tapNamed("impressoraRow1");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 3000));
+    ui.tapNamed("imprimirButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{QStringLiteral("Bar")}; }, 3000))
+        << escolhas.join(u',').toStdString();
 }
 
 } // namespace

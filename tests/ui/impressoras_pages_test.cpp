@@ -4,6 +4,7 @@
 #include "app_kit/nav/stack_router.h"
 #include "pages/configurar/impressoras/impressoras_model.h"
 #include "pages/configurar/impressoras_config/impressoras_config_model.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/configurar/impressoras_fixture.h"
 
@@ -111,6 +112,8 @@ TEST_F(ImpressorasPages, aRefusedSwitchGoesBackOnScreenAndARowOpensItsForm) {
     EXPECT_EQ(inRow("impressoraRow0", "impressoraIp")->property("text").toString(), QStringLiteral("10.0.0.5"));
     EXPECT_EQ(inRow("impressoraRow1", "impressoraNome")->property("text").toString(), QStringLiteral("Indisponível"));
     EXPECT_EQ(inRow("impressoraRow1", "impressoraIp")->property("text").toString(), QStringLiteral("Indisponível"));
+    // The printers' names on their white rows.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     QQuickItem *ligada = inRow("impressoraRow0", "impressoraSwitch");
     QQuickItem *desligada = inRow("impressoraRow1", "impressoraSwitch");
@@ -164,6 +167,8 @@ TEST_F(ImpressorasPages, theFormShowsWhatTheChoicesAskForAndSavesWhatWasTyped) {
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("portaFieldErro").isEmpty(); }, 3000));
     EXPECT_EQ(ui.textOf("portaFieldErro"), QStringLiteral("Porta inválida"));
+    // A refusal reads as one: in red under its field.
+    EXPECT_EQ(ui.find(QStringLiteral("portaFieldErro"))->property("color").value<QColor>(), QColor(0xFF, 0x59, 0x63));
     EXPECT_TRUE(fake.updates.empty());
 
     ui.typeInto("portaField", QStringLiteral("9200"));

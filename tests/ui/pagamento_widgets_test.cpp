@@ -190,7 +190,7 @@ TEST_F(PagamentoWidgetsTest, stripShowsATilePerPaymentAndATapOpensItsDetails) {
 
     tap(primeiro);
     ASSERT_EQ(dialogs.informationals.size(), 1);
-    EXPECT_TRUE(dialogs.informationals[0].contains(QStringLiteral("Valor: 1234.5")));
+    EXPECT_TRUE(dialogs.informationals[0].contains(QStringLiteral("Valor: R$ 1.234,50")));
     window.reset();   // before the model it shows
 }
 

@@ -59,6 +59,17 @@ TEST_F(ProdutosPages, aProductCopiedFromTheListIsSavedAsANewOneAndTheListOpensAg
     EXPECT_EQ(inRow("produtoRow0", "produtoNome"), QStringLiteral("Refrigerante La…"));
     EXPECT_EQ(inRow("produtoRow0", "produtoValor"), QStringLiteral("12,50"));
     EXPECT_EQ(inRow("produtoRow1", "produtoGrupo"), QStringLiteral("Pizzas tradicionais …"));
+    // The names on their white rows.
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
+
+    // The search box takes a tap anywhere along it, not only near its start.
+    QQuickItem *campo = ui.find(QStringLiteral("pesquisarField"));
+    ASSERT_NE(campo, nullptr);
+    QQuickItem *caixa = campo->parentItem();
+    ASSERT_GT(caixa->width(), 400);
+    QTest::mouseClick(ui.window, Qt::LeftButton, {},
+                      caixa->mapToScene(QPointF(caixa->width() * 0.85, caixa->height() / 2)).toPoint());
+    EXPECT_TRUE(campo->hasActiveFocus());
 
     ui.typeInto("pesquisarField", QStringLiteral("cala"));
     ASSERT_TRUE(until([&] { return text("cadastroQuantidade") == QStringLiteral("1"); }));

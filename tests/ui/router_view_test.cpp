@@ -23,6 +23,7 @@
 #include "ui/gate/usuario_pdv_reader.h"
 #include "ui/guards/route_block_guard.h"
 #include "ui/overlays/global_overlay_service.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
 #include "ui/root_view.h"
 #include "unit/core/shared/terminal_context_fakes.h"
@@ -249,8 +250,9 @@ TEST(PinPassModalView, keypadAndKeyboardTypeThePinAFailureClearsItAndAPassCloses
     EXPECT_EQ(v.fieldText(), QString());
     EXPECT_EQ(v.ui.textOf("pinPassError"), QString());
 
-    // The field gave up the focus at completion: a tap on it brings the keyboard back.
-    v.ui.tap(field);
+    // The field gave up the focus at completion and takes it back once cleared: the keyboard types the next
+    // try at once, without a tap on the field.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));
     for (const Qt::Key key : {Qt::Key_4, Qt::Key_3, Qt::Key_2, Qt::Key_1}) QTest::keyClick(v.ui.window, key);
     v.time.advance(300ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 2000));
@@ -270,6 +272,39 @@ TEST(PinPassModalView, theCrossAnswersNothing) {
     EXPECT_FALSE(v.outcome->has_value());
     EXPECT_TRUE(v.typed.isEmpty());
     for (const QString &w : v.ui.warnings()) ADD_FAILURE() << w.toStdString();
+}
+
+TEST_F(RouterViewTest, escapeClosesTheTopSheetOrDialogBeforeItCountsAsAPress) {
+    AppRouter appRouter;
+    appRouter.init(router.get());
+    Notifier notifier(host.engine(), appRouter, time);
+    DialogHost dialogs(host.engine(), appRouter, notifier);
+    router->goNamed(QStringLiteral("Configurar"));
+    settle();
+    const auto shown = [this](const char *name) {
+        return test::drainEvents(), findShown(window->contentItem(), QString::fromLatin1(name));
+    };
+
+    // A sheet that does not take the keyboard focus: the key still reaches it first.
+    notifier.notify(QStringLiteral("Impressora sem papel"), QStringLiteral("Atenção"), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("notifyBanner") != nullptr; }, 3000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("notifyBanner") == nullptr; }, 3000));
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+
+    // A dialog, which holds the keyboard focus.
+    auto erro = dialogs.error(QStringLiteral("Falha ao salvar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("okButton") != nullptr; }, 3000));
+    QTest::qWait(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("okButton") == nullptr; }, 3000));
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+
+    // With nothing open, Esc counts again.
+    QTest::qWait(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    test::drainEvents();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Pressione mais 4 vezes para sair")});
 }
 
 TEST_F(RouterViewTest, thePinPageTakesKeypadAndKeyboardAndHandsTheUserOn) {
@@ -295,6 +330,14 @@ TEST_F(RouterViewTest, thePinPageTakesKeypadAndKeyboardAndHandsTheUserOn) {
     ASSERT_NE(field, nullptr);
     QQuickItem *error = findShown(page, QStringLiteral("pinPassError"));
     ASSERT_NE(error, nullptr);
+    // The avatar is drawn whole inside the header band.
+    QQuickItem *avatar = findShown(page, QStringLiteral("pinPassAvatar"));
+    ASSERT_NE(avatar, nullptr);
+    QQuickItem *band = avatar->parentItem()->parentItem();
+    const QRectF avatarBox = avatar->mapRectToScene(QRectF(0, 0, avatar->width(), avatar->height()));
+    const QRectF bandBox = band->mapRectToScene(QRectF(0, 0, band->width(), band->height()));
+    EXPECT_TRUE(bandBox.contains(avatarBox)) << avatarBox.top() << ".." << avatarBox.bottom() << " in " << bandBox.top()
+                                             << ".." << bandBox.bottom();
     // The shake keeps the event loop busy through the 500 ms, so what the line showed is recorded.
     QSignalSpy shown(error, SIGNAL(textChanged(QString)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));

@@ -90,7 +90,7 @@ TEST(SalesBillWidgets, theBillShowsItsRowsAndPaymentsAndOpensThePicker) {
     EXPECT_TRUE(ui.warnings().isEmpty()) << ui.warnings().join('\n').toStdString();
 }
 
-TEST(SalesBillWidgets, anEmptyBillSaysSoAndFourPaymentsScroll) {
+TEST(SalesBillWidgets, anEmptyBillSaysSoAndShowsFourPaymentsWhole) {
     test::UiWindow ui;
     VirtualTime clock;
     test::FakeNotifier notifier;
@@ -105,7 +105,9 @@ TEST(SalesBillWidgets, anEmptyBillSaysSoAndFourPaymentsScroll) {
     EXPECT_EQ(ui.textOf("contaTotal"), QStringLiteral("R$ 0,00"));
     QQuickItem *pagamentos = ui.find(QStringLiteral("contaPagamentos"));
     ASSERT_NE(pagamentos, nullptr);
-    EXPECT_EQ(pagamentos->height(), 75);   // four payments scroll
+    // Four payments show whole, the fourth line not cut.
+    EXPECT_EQ(pagamentos->height(), 88);
+    EXPECT_FALSE(pagamentos->property("interactive").toBool());
     EXPECT_NE(ui.find(QStringLiteral("contaTotalRestante")), nullptr);
     EXPECT_TRUE(ui.warnings().isEmpty()) << ui.warnings().join('\n').toStdString();
 }

@@ -57,6 +57,7 @@ protected:
 
 TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInTheSale) {
     const VendaEntityStruct venda = vendaBalcaoCom({linha({})});
+    menu.c().execute(QStringLiteral("UPDATE complemento_produto SET tipo_impacto_preco = '' WHERE id = 'k-ovo'"));
     const std::vector<GrupoComplementosEntityStruct> grupos =
         runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
     auto opened = openComplements({clock, host, databases}, grupos, venda, venda.produtosLancados().front());
@@ -64,7 +65,11 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
     // The sheet shows before its list has made the first row, which a loaded machine can delay.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("complementoNome0").isEmpty(); }, 3000));
     EXPECT_EQ(ui.textOf("complementoNome0"), QStringLiteral("Bacon"));
-    EXPECT_EQ(ui.textOf("complementoPreco0"), QStringLiteral("+ 2.5"));
+    EXPECT_EQ(ui.textOf("complementoPreco0"), QStringLiteral("+ R$ 2,50"));
+    // A complement whose price impact the terminal does not know shows its amount without a sign, never a
+    // bare word.
+    EXPECT_EQ(ui.textOf("complementoNome1"), QStringLiteral("Ovo"));
+    EXPECT_EQ(ui.textOf("complementoPreco1"), QStringLiteral("R$ 2,50"));
     EXPECT_EQ(ui.find(QStringLiteral("complementoBadge0")), nullptr);
 
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +107,7 @@ TEST_F(SalesWidgetsDialogsTest, aProductFoundByTypingIsHandedToTheOpenerAndTheSe
     ui.waitFor("searchProductBox");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("produtoNome1") == QStringLiteral("Pizza Calabresa"); }, 3000));
     EXPECT_EQ(ui.textOf("produtoGrupo0"), QStringLiteral("Pizzas"));
-    EXPECT_EQ(ui.textOf("produtoPreco0"), QStringLiteral("R$12.5"));
+    EXPECT_EQ(ui.textOf("produtoPreco0"), QStringLiteral("R$ 12,50"));
     ASSERT_NE(ui.find(QStringLiteral("cameraButton")), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("cameraButton"))->property("color").value<QColor>(), QColor("#57636C"));
     EXPECT_EQ(ui.find(QStringLiteral("limparBusca")), nullptr);

@@ -4,6 +4,7 @@
 #include "support/run_task.h"
 #include "ui/qml_test_host.h"
 #include "ui/theme/app_fonts.h"
+#include "ui/theme/mdi_font.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -69,6 +70,15 @@ public:
         tap(item);
         drainEvents();
     }
+    /// Taps the option of the drop-down menu open now, which stays open when it takes several.
+    void tapOption(const QString &option) {
+        QQuickItem *item = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (item = window ? shownOption(root(), option) : nullptr) != nullptr; },
+                                    5000))
+            << option.toStdString();
+        tap(item);
+        drainEvents();
+    }
     /// The text of the named item as shown now; empty when it is not shown.
     [[nodiscard]] QString textOf(const char *name) const {
         QQuickItem *item = find(QString::fromLatin1(name));
@@ -109,5 +119,40 @@ private:
 
     std::unique_ptr<QObject> m_root;
 };
+
+namespace ui_window_detail {
+inline void collectTexts(QQuickItem *item, QStringList &out) {
+    if (!item->isVisible()) return;
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+        out << item->property("text").toString();
+    for (QQuickItem *child : item->childItems()) collectTexts(child, out);
+}
+inline void collectOptions(QQuickItem *item, QStringList &out) {
+    if (!item->isVisible() || item->width() <= 0) return;
+    if (item->inherits("QQuickItemDelegate") && item->property("modelData").isValid()) {
+        QStringList texts;
+        collectTexts(item, texts);
+        if (texts.isEmpty()) return;
+        QString shown = texts.last();
+        if (texts.size() > 1 && texts.first() == MdiFont::glyph(QStringLiteral("checkbox-marked-outline")))
+            shown.prepend(QStringLiteral("[x] "));
+        else if (texts.size() > 1 && texts.first() == MdiFont::glyph(QStringLiteral("checkbox-blank-outline")))
+            shown.prepend(QStringLiteral("[ ] "));
+        out << shown;
+        return;
+    }
+    for (QQuickItem *child : item->childItems()) collectOptions(child, out);
+}
+} // namespace ui_window_detail
+
+/// The entries of the drop-down menu open in the window, as drawn: each row's label, led by "[x] " or "[ ] "
+/// when the row draws a tick box, ticked or not.
+inline QStringList shownOptionTexts(const QQuickWindow *window) {
+    QQuickItem *root = window->contentItem();
+    while (root->parentItem()) root = root->parentItem();
+    QStringList out;
+    ui_window_detail::collectOptions(root, out);
+    return out;
+}
 
 } // namespace pdv::test

@@ -59,6 +59,12 @@ public:
         linha.setValorUnitario(1234.5);
         linha.setValorFinal(3086.25);
         linha.setLancadoPreviamente(true);
+        ComplementoEntityStruct bacon;
+        bacon.setNome(QStringLiteral("Bacon"));
+        ComplementoLancadoEntityStruct baconLancado;
+        baconLancado.setComplemento(bacon);
+        baconLancado.setQuantidade(1.5);
+        linha.setComplementos(std::vector{baconLancado});
         venda.setProdutosLancados(std::vector{linha});
         venda.setTotalDesconto(5);
         venda.setValorFinal(3081.25);
@@ -111,6 +117,7 @@ TEST_F(VendaLayoutView, wideArrangementShowsGroupsProductsAndOrder) {
     EXPECT_TRUE(ui.textOf("produtosHeader").startsWith(QStringLiteral("Produtos do grupo: ")));
     EXPECT_EQ(ui.textOf("lancadoQuantidade"), QStringLiteral("2,5"));
     EXPECT_EQ(ui.textOf("lancadoUnitario"), QStringLiteral("1.234,50"));
+    EXPECT_EQ(ui.textOf("lancadoComplemento"), QStringLiteral("● 1,5x Bacon"));
     EXPECT_TRUE(shown("lancadoExpedido"));
     EXPECT_EQ(ui.textOf("summaryDesconto"), QStringLiteral("Desconto:   5,00"));
     EXPECT_FALSE(shown("summaryAcrescimo"));
@@ -177,8 +184,10 @@ TEST_F(VendaLayoutView, narrowArrangementOpensTheGroupPanel) {
 
     show(700, 1000);
     EXPECT_FALSE(shown("lancadoMenos"));
-    EXPECT_EQ(ui.textOf("lancadoQuantidadeNarrow"), QStringLiteral("2.5"));
-    EXPECT_EQ(ui.textOf("lancadoUnitario"), QStringLiteral("1234.5"));
+    // Narrow, the same Brazilian forms as wide.
+    EXPECT_EQ(ui.textOf("lancadoQuantidadeNarrow"), QStringLiteral("2,5"));
+    EXPECT_EQ(ui.textOf("lancadoUnitario"), QStringLiteral("1.234,50"));
+    EXPECT_EQ(ui.textOf("lancadoComplemento"), QStringLiteral("● 1,5x Bacon"));
     EXPECT_TRUE(shown("painelAberto")) << "the panel stays open across a rebuild";
 }
 

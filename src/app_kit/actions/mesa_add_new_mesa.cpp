@@ -7,6 +7,7 @@
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
 #include "core/taxas/factories/make_taxa_repository.h"
 #include "core/taxas/infra/repositories/taxa_db_repository.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -31,7 +32,7 @@ QCoro::Task<TryModifyVendaOutputStruct> mesaAddNewMesa(VendaActionsContext conte
         co_return out;
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(MESA): mesaAddNewMesa falhou"), e);
-        failure = errorText(e);
+        failure = errorText(asDiskFull(std::current_exception(), QStringLiteral("a mesa não foi aberta. Libere espaço e abra de novo.")));
     }
     TryModifyVendaOutputStruct failed(false, failure);
     co_return failed;

@@ -117,7 +117,7 @@ PrinterActions printerActions(const ScreenServices &services) {
     const Clock *clock = &services.clock;
     std::function<ImpressorasGroup &()> group = services.impressoras;
     return PrinterActions{
-        .list = [databases] { return impressorasListAction(*databases); },
+        .list = [databases] { return plainList(impressorasListAction(*databases)); },
         .terminalId = &manutencaoGetTerminalId,
         .toggle =
             [group](ToggleCall::Args args) {

@@ -4,6 +4,7 @@
 #include "core/pdv_application/factories/dispatchers.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -24,7 +25,7 @@ QCoro::Task<TryBaseOutputStruct> vendaCancelVenda(VendaActionsContext context, V
         co_return out;
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(VENDA): vendaCancelVenda falhou"), e);
-        failure = errorText(e);
+        failure = errorText(asDiskFull(std::current_exception(), QStringLiteral("o cancelamento da venda não foi salvo. Libere espaço e cancele de novo.")));
     }
     TryBaseOutputStruct failed({.success = false, .message = failure});
     co_return failed;

@@ -4,6 +4,7 @@
 #include "core/pdv_application/factories/dispatchers.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/use_cases/finalize_venda_steps.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -27,7 +28,7 @@ QCoro::Task<TryBaseOutputStruct> vendaFinalizaVenda(VendaActionsContext context,
         co_return out;
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(VENDA): vendaFinalizaVenda falhou"), e);
-        failure = errorText(e);
+        failure = errorText(asDiskFull(std::current_exception(), QStringLiteral("a venda não foi finalizada. Ela continua na tela: libere espaço e finalize de novo.")));
     }
     TryBaseOutputStruct failed({.success = false, .message = failure});
     co_return failed;

@@ -26,7 +26,7 @@ vendaSelectedComplementosList(const AppDatabaseSource &databases, ProdutoLancado
     try {
         const std::shared_ptr<ComplementoProdutoDataProvider> provider = makeComplementoProdutoDataProvider(databases);
         ComplementosFilterOptions filtro{.grupoComplementosId = grupoComplementoId, .ativo = true};
-        QCoro::Task<std::vector<ComplementoProdutoEntity>> reading = provider->getAll(std::nullopt, filtro);
+        QCoro::Task<ReadList<ComplementoProdutoEntity>> reading = provider->getAll(std::nullopt, filtro);
         const std::vector<ComplementoProdutoEntity> complementos = co_await std::move(reading);
         std::vector<ComplementosSelectedOuputStruct> out;
         out.reserve(complementos.size());

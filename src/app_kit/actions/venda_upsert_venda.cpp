@@ -3,6 +3,7 @@
 #include "core/pdv_application/dispatchers/upsert_venda_dispatcher.h"
 #include "core/pdv_application/factories/dispatchers.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -20,7 +21,7 @@ QCoro::Task<TryBaseOutputStruct> vendaUpsertVenda(VendaActionsContext context, V
         co_return out;
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(VENDA): vendaUpsertVenda falhou"), e);
-        failure = errorText(e);
+        failure = errorText(asDiskFull(std::current_exception(), QStringLiteral("a venda não foi salva. Ela continua na tela: libere espaço e salve de novo.")));
     }
     TryBaseOutputStruct failed({.success = false, .message = failure});
     co_return failed;

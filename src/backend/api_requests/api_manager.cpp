@@ -38,7 +38,7 @@ ApiCallOptions::~ApiCallOptions() = default;
 ApiCallOptions::ApiCallOptions(const ApiCallOptions &other)
     : callName(other.callName), callType(other.callType), apiUrl(other.apiUrl), headers(other.headers),
       bodyType(other.bodyType), body(other.body), files(other.files), isResend(other.isResend),
-      m_params(std::make_unique<Json>(*other.m_params)) {}
+      reauthEpoch(other.reauthEpoch), m_params(std::make_unique<Json>(*other.m_params)) {}
 
 ApiCallOptions &ApiCallOptions::operator=(const ApiCallOptions &other) {
     if (this != &other) {
@@ -52,7 +52,7 @@ ApiCallOptions &ApiCallOptions::operator=(const ApiCallOptions &other) {
 ApiCallOptions::ApiCallOptions(ApiCallOptions &&other) noexcept
     : callName(std::move(other.callName)), callType(other.callType), apiUrl(std::move(other.apiUrl)),
       headers(std::move(other.headers)), bodyType(other.bodyType), body(std::move(other.body)),
-      files(std::move(other.files)), isResend(other.isResend),
+      files(std::move(other.files)), isResend(other.isResend), reauthEpoch(other.reauthEpoch),
       m_params(std::make_unique<Json>(std::move(*other.m_params))) {
     *other.m_params = Json::object();
 }
@@ -67,6 +67,7 @@ ApiCallOptions &ApiCallOptions::operator=(ApiCallOptions &&other) noexcept {
         body = std::move(other.body);
         files = std::move(other.files);
         isResend = other.isResend;
+        reauthEpoch = other.reauthEpoch;
         *m_params = std::move(*other.m_params);
         *other.m_params = Json::object();
     }

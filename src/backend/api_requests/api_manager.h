@@ -48,6 +48,9 @@ public:
     std::vector<std::pair<QString, FFUploadedFile>> files;
     /// Set on the one resend that follows a renewed session, so that the retry state belongs to the call.
     bool isResend = false;
+    /// How many re-logins had ended when the call left (set by the re-login step), so that a 401 to it
+    /// takes the outcome of one that ended since rather than starting another.
+    std::optional<quint64> reauthEpoch;
 
     /// Query parameters (GET, DELETE) or form fields: a JSON object, empty by default.
     [[nodiscard]] const Json &params() const { return *m_params; }

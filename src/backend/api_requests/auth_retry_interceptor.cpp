@@ -1,6 +1,7 @@
 #include "backend/api_requests/auth_retry_interceptor.h"
 
 #include "shared/http/auth_retry_http_client.h"
+#include "shared/helpers/json.h"
 #include "shared/log/log_service.h"
 
 #include <QFuture>
@@ -14,6 +15,14 @@ AuthRetryInterceptor::AuthRetryInterceptor(PolicySource policy, QSet<int> retryS
       m_authHeaderName(std::move(authHeaderName)), m_tokenSource(std::move(tokenSource)) {}
 
 QCoro::Task<ApiCallOptions> AuthRetryInterceptor::onRequest(ApiCallOptions options) {
+    if (!options.isResend) {
+        // Which re-logins had ended when the call left: a 401 to it is then answered by any that ends later.
+        try {
+            options.reauthEpoch = m_policy().epoch();
+        } catch (const std::exception &) {
+            options.reauthEpoch.reset();   // no policy yet: a 401 will say so
+        }
+    }
     if (options.isResend) {
         const QString token = m_tokenSource();
         // Without a new token the resend keeps the header the call was made with.
@@ -28,9 +37,15 @@ QCoro::Task<ApiCallResponse> AuthRetryInterceptor::onResponse(ApiCallResponse re
 
     LogService::w(QStringLiteral("(API): ") + sent.callName + QStringLiteral(" → ") +
                   QString::number(response.statusCode()) + QStringLiteral("; renovando a sessão"));
-    const QFuture<bool> renewal = m_policy().reauthenticate();
-    const bool renewed = co_await renewal;
-    if (!renewed) co_return response;
+    SessionReauthPolicy &policy = m_policy();
+    const QFuture<SessionLoginOutcome> renewal = policy.renewFor(sent.reauthEpoch.value_or(policy.epoch()));
+    const SessionLoginOutcome outcome = co_await renewal;
+    if (!outcome.success) {
+        // Every call that waited on the failed re-login fails with its error, in the form the calls read.
+        Json body = Json::object();
+        body["message"] = outcome.failureMessage.toStdString();
+        co_return ApiCallResponse(response.statusCode(), body);
+    }
 
     QCoro::Task<ApiCallResponse> resend = retry();
     ApiCallResponse second = co_await std::move(resend);

@@ -28,6 +28,7 @@ Column {
     }
     TextField {
         id: input
+        leftPadding: 12
 
         // The value before the current edit, which a refused digit gives back.
         property string _lastText: ""

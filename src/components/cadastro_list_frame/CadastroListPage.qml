@@ -212,6 +212,16 @@ Page {
                                 }
                             }
 
+                            // Rows that could not be read are left out; the operator is told how many.
+                            StyledText {
+                                objectName: "omitidosTexto"
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                textStyle: Theme.bodyMedium
+                                fallbackColor: Theme.secondaryText
+                                wrapMode: Text.WordWrap
+                                text: root.frame.omitidosTexto
+                            }
                             ListView {
                                 id: list
                                 objectName: "cadastroLista"

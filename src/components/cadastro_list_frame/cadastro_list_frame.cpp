@@ -84,6 +84,12 @@ OptionalUsuario CadastroListFrame::pageUser() const {
 
 void CadastroListFrame::start() { m_gate->start(); }
 
+void CadastroListFrame::setOmitidosTexto(const QString &texto) {
+    if (texto == m_omitidosTexto) return;
+    m_omitidosTexto = texto;
+    Q_EMIT omitidosTextoChanged();
+}
+
 QCoro::Task<> CadastroListFrame::loadOnAccess() {
     if (m_loadStarted) co_return;
     m_loadStarted = true;

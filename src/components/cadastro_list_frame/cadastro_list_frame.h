@@ -47,6 +47,7 @@ class CadastroListFrame : public QObject {
     QML_UNCREATABLE("owned by a registration list's model")
     Q_PROPERTY(pdv::ProtectedGate *gate READ gate CONSTANT)
     Q_PROPERTY(bool abrindo READ abrindo NOTIFY abrindoChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY omitidosTextoChanged)
 public:
     /// The page's full load; false when it failed (and its failure was shown).
     using LoadAll = std::function<QCoro::Task<bool>()>;
@@ -58,6 +59,9 @@ public:
     [[nodiscard]] ProtectedGate *gate() const { return m_gate; }
     /// An action that leads to the form is running ("Novo" shows its ring).
     [[nodiscard]] bool abrindo() const { return m_abrindo; }
+    /// The line about the rows the last load left out because they couldn't be read; empty when none.
+    [[nodiscard]] const QString &omitidosTexto() const { return m_omitidosTexto; }
+    void setOmitidosTexto(const QString &texto);
     [[nodiscard]] const CadastroListParams &params() const { return m_params; }
     /// usuarioPdvAcesso when given, else usuarioPdv.
     [[nodiscard]] const OptionalUsuario &responsavel() const;
@@ -103,6 +107,7 @@ public:
 
 signals:
     void abrindoChanged();
+    void omitidosTextoChanged();
 
 private:
     void setAbrindo(bool abrindo);
@@ -119,6 +124,7 @@ private:
     bool m_loadStarted = false;
     bool m_delayedReloadRan = false;
     bool m_abrindo = false;
+    QString m_omitidosTexto;
 };
 
 template <typename Rows, typename Apply>
@@ -139,6 +145,7 @@ QCoro::Task<bool> CadastroListFrame::load(QCoro::Task<Rows> listing, Apply apply
         co_await std::move(sheet);
         co_return false;
     }
+    if constexpr (requires { rows->omittedLine(); }) setOmitidosTexto(rows->omittedLine());
     apply(std::move(*rows));
     co_return true;
 }

@@ -60,6 +60,7 @@ Rectangle {
                         objectName: "clienteNome"
                         Layout.fillWidth: true
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         wrapMode: Text.WordWrap
                         text: root.nome
                     }

@@ -68,6 +68,7 @@ Item {
             StyledText {
                 Layout.fillWidth: true
                 textStyle: Theme.titleSmall
+                color: Theme.primaryText
                 text: "Como deseja finalizar?"
             }
 

@@ -64,6 +64,8 @@ Item {
     }
 
     component OutlinedField: TextField {
+        leftPadding: 12
+        rightPadding: 12
         Layout.fillWidth: true
         font: Theme.bodyMedium.font
         background: Rectangle {

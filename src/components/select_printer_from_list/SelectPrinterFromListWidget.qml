@@ -101,6 +101,7 @@ Item {
                                     objectName: "impressoraNome"
                                     Layout.fillWidth: true
                                     textStyle: Theme.titleSmall
+                                    color: Theme.primaryText
                                     maximumLineCount: 1
                                     elide: Text.ElideRight
                                     text: linha.nome

@@ -62,7 +62,7 @@ QCoro::Task<> SelectPrinterFromListModel::load() {
     QPointer<SelectPrinterFromListModel> self(this);
     std::vector<ImpressoraEntityStruct> impressoras;
     try {
-        QCoro::Task<std::vector<ImpressoraEntityStruct>> lendo = impressorasListAction(m_databases);
+        QCoro::Task<ReadList<ImpressoraEntityStruct>> lendo = impressorasListAction(m_databases);
         impressoras = co_await std::move(lendo);
     } catch (const std::exception &e) {
         LogService::w(QStringLiteral("(%1): impressoras não carregaram: %2").arg(kSelectPrinterTag, errorText(e)));

@@ -32,6 +32,7 @@
 #include "core/venda/domain/ports/venda_local_remote_repository.h"
 #include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
@@ -133,7 +134,14 @@ QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
 
     auto repository = std::make_shared<JobDbRepository>(std::move(database));
     auto registry = std::make_shared<JobHandlerRegistry>();
-    co_await repository->recoverStuckRunningJobs(30min);
+    std::exception_ptr recovery;
+    try {
+        co_await repository->recoverStuckRunningJobs(30min);
+    } catch (...) {
+        recovery = std::current_exception();
+    }
+    // A full disk must not keep the engine from starting: the stuck jobs wait for the next start.
+    if (recovery && !isDiskFull(recovery)) std::rethrow_exception(recovery);
     if (generation != m_generation) co_return;
 
     std::vector<ToRegisterJob> table = m_handlers(repository);
@@ -145,16 +153,43 @@ QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
     m_engine = engine;
     TovraAppServices::setJobEngine(engine);
 
-    co_await ensureRecurringJobs(engine, table);
-    if (generation != m_generation) co_return;
     startFallbackTimer(engine);
     startConnectivityListener(engine);
+    startDiskSpaceListener(engine, table);
     startDependencyReactors(engine, repository);
 
-    co_await engine->tick();
+    co_await ensureRecurringJobsAndTick(engine, std::move(table));
     if (generation != m_generation) co_return;
     m_started = true;
     LogService::i(tag + QStringLiteral("Job engine initialized."));
+}
+
+QCoro::Task<> EngineInitializer::ensureRecurringJobsAndTick(std::shared_ptr<JobEngine> engine,
+                                                            std::vector<ToRegisterJob> table) {
+    std::exception_ptr failure;
+    try {
+        co_await ensureRecurringJobs(engine, std::move(table));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !isDiskFull(failure)) std::rethrow_exception(failure);
+    if (failure) {
+        // Said at once and not tried again: the listener brings them back once a write succeeds.
+        DiskSpace::reportFull(QStringLiteral("as tarefas periódicas do terminal não foram gravadas; elas voltam "
+                                             "quando houver espaço"));
+        co_return;
+    }
+    co_await engine->tick();
+}
+
+void EngineInitializer::startDiskSpaceListener(const std::weak_ptr<JobEngine> &engine, std::vector<ToRegisterJob> table) {
+    m_diskSpaceListener.cancel();
+    m_diskSpaceListener = DiskSpace::full().changes().listen([this, engine, table](const bool &full) {
+        if (full) return;
+        const auto running = engine.lock();
+        if (!running || running->stopped()) return;
+        detach(ensureRecurringJobsAndTick(running, table), QStringLiteral("JOBS"));
+    });
 }
 
 QCoro::Task<> EngineInitializer::ensureRecurringJobs(std::shared_ptr<JobEngine> engine,
@@ -224,6 +259,7 @@ void EngineInitializer::shutdown() {
     if (m_fallbackTimer) m_scheduler.cancel(*m_fallbackTimer);
     m_fallbackTimer.reset();
     m_connectivityListener.cancel();
+    m_diskSpaceListener.cancel();
     if (m_reactor) m_reactor->stop();
     m_reactor.reset();
     if (m_engine) m_engine->stop();

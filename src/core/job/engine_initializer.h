@@ -58,6 +58,10 @@ private:
     void startFallbackTimer(const std::weak_ptr<JobEngine> &engine);
     void armFallbackTimer(const std::weak_ptr<JobEngine> &engine);
     void startConnectivityListener(const std::weak_ptr<JobEngine> &engine);
+    /// Once writes work again after a full disk: the recurring jobs it kept from being stored, then a pass.
+    void startDiskSpaceListener(const std::weak_ptr<JobEngine> &engine, std::vector<ToRegisterJob> table);
+    [[nodiscard]] QCoro::Task<> ensureRecurringJobsAndTick(std::shared_ptr<JobEngine> engine,
+                                                           std::vector<ToRegisterJob> table);
     void startDependencyReactors(const std::shared_ptr<JobEngine> &engine,
                                  const std::shared_ptr<JobRepository> &repository);
 
@@ -72,6 +76,7 @@ private:
     std::shared_ptr<JobEngine> m_engine;
     std::optional<Scheduler::TimerId> m_fallbackTimer;
     Subscription m_connectivityListener;
+    Subscription m_diskSpaceListener;
     std::shared_ptr<JobDependencyReactor> m_reactor;
 };
 

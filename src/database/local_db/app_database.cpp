@@ -46,6 +46,7 @@ struct AppDatabase::Tables {
     std::optional<ComplementoPrintingTable> complementoPrinting;
     std::optional<ObservacaoProdutoPrintingTable> observacaoProdutoPrinting;
     std::optional<ReprintLogTable> reprintLog;
+    std::optional<FalhaImpressaoTable> falhaImpressao;
     std::optional<JobsTable> jobs;
     std::optional<RequestAttemptsTable> requestAttempts;
     std::optional<CacheEntriesTable> cacheEntries;
@@ -111,6 +112,7 @@ ObservacaoProdutoPrintingTable &AppDatabase::observacaoProdutoPrinting() {
     return made(m_tables->observacaoProdutoPrinting, this);
 }
 ReprintLogTable &AppDatabase::reprintLog() { return made(m_tables->reprintLog, this); }
+FalhaImpressaoTable &AppDatabase::falhaImpressao() { return made(m_tables->falhaImpressao, this); }
 JobsTable &AppDatabase::jobs() { return made(m_tables->jobs, this); }
 RequestAttemptsTable &AppDatabase::requestAttempts() { return made(m_tables->requestAttempts, this); }
 CacheEntriesTable &AppDatabase::cacheEntries() { return made(m_tables->cacheEntries, this); }
@@ -189,6 +191,7 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
         &taxaTerminal().info(),
         &reprintLog().info(),
         &requestAttempts().info(),
+        &falhaImpressao().info(),
     };
     for (const sql::TableInfo *table : tables) entities.push_back({table->name(), table, {}});
     entities.push_back({QStringLiteral("idx_jobs_runnable"), nullptr, idxJobsRunnable()});
@@ -200,7 +203,11 @@ void AppDatabase::setUpSchema(sql::Connection &c) {
     if (stored == schemaVersion) {
         // A file written at this version before the sale indexes existed has none: they are added at the
         // next open, since the version itself stays what the peers expect. One read when they are all there.
+        // The failed-print table came the same way.
         if (lacksSaleIndexes(c)) c.transaction([&] { createSaleIndexes(c); });
+        if (!schema_steps::tableExists(c, falhaImpressao().info().name())) {
+            c.transaction([&] { schema_steps::createTableIfMissing(c, falhaImpressao().info()); });
+        }
         return;
     }
     // One transaction: a stop half-way leaves the file as it was, at its old version.
@@ -265,6 +272,7 @@ void AppDatabase::upgrade(sql::Connection &c, int from) {
     if (from < 8) createTableIfMissing(c, observacaoProdutoPrinting().info());
     if (from < 9) createTableIfMissing(c, requestAttempts().info());
     if (from < 10) createTableIfMissing(c, reprintLog().info());
+    createTableIfMissing(c, falhaImpressao().info());
     if (from < schemaVersion) createSaleIndexes(c);
 }
 

@@ -5,6 +5,7 @@
 #include "database/local_db/schema/cardapio.h"
 #include "database/local_db/schema/empresa.h"
 #include "database/local_db/schema/endereco.h"
+#include "database/local_db/schema/falha_impressao.h"
 #include "database/local_db/schema/impressora.h"
 #include "database/local_db/schema/jobs.h"
 #include "database/local_db/schema/pagamento.h"
@@ -88,6 +89,7 @@ public:
     [[nodiscard]] ComplementoPrintingTable &complementoPrinting();
     [[nodiscard]] ObservacaoProdutoPrintingTable &observacaoProdutoPrinting();
     [[nodiscard]] ReprintLogTable &reprintLog();
+    [[nodiscard]] FalhaImpressaoTable &falhaImpressao();
     [[nodiscard]] JobsTable &jobs();
     [[nodiscard]] RequestAttemptsTable &requestAttempts();
     [[nodiscard]] CacheEntriesTable &cacheEntries();

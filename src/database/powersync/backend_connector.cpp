@@ -7,6 +7,11 @@
 #include "shared/helpers/sync_fields.h"
 #include "shared/http/http_client.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
 namespace pdv {
 
 namespace {
@@ -16,6 +21,11 @@ const QSet<QString> kBooleanColumns{QStringLiteral("ativo"), QStringLiteral("imp
                                     QStringLiteral("removido"), QStringLiteral("incidiu_taxa"),
                                     QStringLiteral("exigir_motivo_cancelamento")};
 
+// Columns the back office stamps and owns: the terminal only carries what the sync brings down, so an
+// upload never sends them (a null sent back would erase the back office's own stamp).
+const QHash<QString, QSet<QString>> kBackOfficeColumns{
+    {QStringLiteral("venda"), {QStringLiteral("first_synced_at"), QStringLiteral("finalizacao_synced_at")}}};
+
 Json toJson(const sql::SqlValue &value) {
     if (value.isInteger()) return value.toInt();
     if (value.isReal()) return value.toReal();
@@ -23,9 +33,17 @@ Json toJson(const sql::SqlValue &value) {
     return nullptr;
 }
 
-Json formatChange(const CrudEntry &entry) {
+/// The change as the back office takes it; nothing when it held only columns the back office owns.
+std::optional<Json> formatChange(const CrudEntry &entry) {
+    const QSet<QString> owned = kBackOfficeColumns.value(entry.table);
     Json columns = Json::object();
-    for (const auto &[name, value] : entry.data) columns[name.toStdString()] = toJson(value);
+    bool ownedOnly = !entry.data.empty();
+    for (const auto &[name, value] : entry.data) {
+        if (owned.contains(name)) continue;
+        ownedOnly = false;
+        columns[name.toStdString()] = toJson(value);
+    }
+    if (entry.op == CrudOp::Patch && ownedOnly) return std::nullopt;
     Json data = Json::object();
     data["id"] = entry.id.toStdString();
     const Json converted = convertMapKeysToCamelCase(normalizeBooleansFields(columns, kBooleanColumns));
@@ -87,7 +105,14 @@ QCoro::Task<> BackendPowersyncConnector::uploadData(SyncDatabase &database) {
     if (!transaction) co_return;
 
     Json changes = Json::array();
-    for (const auto &entry : transaction->crud()) changes.push_back(formatChange(entry));
+    for (const auto &entry : transaction->crud()) {
+        if (std::optional<Json> change = formatChange(entry)) changes.push_back(std::move(*change));
+    }
+    if (changes.empty()) {
+        // Nothing of the terminal's own to send: done without a request.
+        co_await transaction->complete();
+        co_return;
+    }
     if (!m_token) throw StateError(QStringLiteral("Token de sincronização ainda não obtido"));
 
     const QUrl url(m_addresses.backendBaseUrl + QStringLiteral("/powersync/sync-updates"));

@@ -2,9 +2,11 @@
 
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
+#include "database/powersync/sync_stream_reader.h"
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
 #include "shared/async/subscription.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
@@ -48,10 +50,6 @@ const QStringList kLocalTables{
 // Token expiry closer than this ends the stream, so that the next one starts with fresh credentials.
 constexpr qint64 kTokenRefreshMarginSeconds = 30;
 
-// Far above any real line (a data line carries one bucket's batch); a stream that never ends its line
-// would otherwise grow the buffer until memory runs out.
-constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
-
 // Lines split and not yet handled stop being read from the socket beyond this: a download faster than the
 // database takes it waits in the kernel and at the sender instead of piling up here.
 constexpr qsizetype kMaxBufferedBytes = 4 * 1024 * 1024;
@@ -73,10 +71,11 @@ struct Parking {
     };
     Awaiter wait() { return Awaiter{*this}; }
     void wake() {
-        if (!handle) return;
+        QCoreApplication *app = QCoreApplication::instance();
+        // Without the application there is no event loop left to resume on: the loop stays parked.
+        if (!handle || !app) return;
         const auto resumed = std::exchange(handle, {});
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [resumed] { resumed.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [resumed] { resumed.resume(); }, Qt::QueuedConnection);
     }
     void wakeNow() {
         if (handle) std::exchange(handle, {}).resume();
@@ -87,7 +86,7 @@ struct Parking {
 // One turn of the event loop: a long download handled line after line would otherwise hold the UI thread
 // until the lines read so far run out, with no repaint and no timer in between.
 struct EventLoopTurn {
-    bool await_ready() const noexcept { return false; }
+    bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
     void await_suspend(std::coroutine_handle<> handle) const {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
@@ -95,14 +94,11 @@ struct EventLoopTurn {
     void await_resume() const noexcept {}
 };
 
-// Splits the body of the stream into lines as it arrives. A line longer than kMaxLineBytes ends the
-// stream: what came before it is still read, then the stream fails.
+// The stream's lines as they arrive, waking the reader parked on them.
 struct LineReader {
-    std::deque<QByteArray> lines;
-    QByteArray partial;
+    SyncLineSplitter split;
+    // The bytes of the lines split and not yet taken.
     qsizetype bufferedBytes = 0;
-    bool finished = false;
-    bool overlong = false;
     Parking parking;
     // Reads what the source holds; set while a source is attached.
     std::function<void()> refill;
@@ -110,152 +106,40 @@ struct LineReader {
     [[nodiscard]] bool full() const { return bufferedBytes >= kMaxBufferedBytes; }
 
     void feed(const QByteArray &bytes) {
-        if (overlong || bytes.isEmpty()) return;
-        // Only the new bytes can hold the next line end: the partial line before them has none.
-        const qsizetype from = partial.size();
-        partial += bytes;
-        qsizetype start = 0;
-        for (qsizetype end = partial.indexOf('\n', from); end >= 0; end = partial.indexOf('\n', start)) {
-            if (end - start > kMaxLineBytes) break;
-            const QByteArray line = partial.sliced(start, end - start).trimmed();
-            if (!line.isEmpty()) {
-                bufferedBytes += line.size();
-                lines.push_back(line);
-            }
-            start = end + 1;
-        }
-        partial.remove(0, start);
-        if (partial.size() > kMaxLineBytes) {
-            overlong = true;
-            finished = true;
-            partial = QByteArray();
-            parking.wake();
-            return;
-        }
-        if (!lines.empty()) parking.wake();
+        if (bytes.isEmpty()) return;
+        const std::size_t before = split.lines.size();
+        const bool wake = split.feed(bytes);
+        count(before);
+        if (wake) parking.wake();
     }
     void finish() {
-        if (overlong) return;
-        const QByteArray rest = partial.trimmed();
-        if (!rest.isEmpty()) {
-            bufferedBytes += rest.size();
-            lines.push_back(rest);
+        const std::size_t before = split.lines.size();
+        const bool wake = split.finish();
+        count(before);
+        if (wake) parking.wake();
+    }
+
+private:
+    void count(std::size_t from) {
+        for (auto line = split.lines.begin() + qsizetype(from); line != split.lines.end(); ++line) {
+            bufferedBytes += line->size();
         }
-        partial.clear();
-        finished = true;
-        parking.wake();
     }
 };
 
 QCoro::Task<std::optional<QByteArray>> nextLine(std::shared_ptr<LineReader> reader) {
-    while (reader->lines.empty() && !reader->finished) {
+    while (reader->split.lines.empty() && !reader->split.finished) {
         if (reader->refill) reader->refill();
-        if (!reader->lines.empty() || reader->finished) break;
+        if (!reader->split.lines.empty() || reader->split.finished) break;
         co_await reader->parking.wait();
     }
     std::optional<QByteArray> line;
-    if (!reader->lines.empty()) {
-        line = std::move(reader->lines.front());
-        reader->lines.pop_front();
+    if (!reader->split.lines.empty()) {
+        line = std::move(reader->split.lines.front());
+        reader->split.lines.pop_front();
         reader->bufferedBytes -= line->size();
     }
     co_return line;
-}
-
-[[noreturn]] void refuseField(const char *field) {
-    throw ProtocolError(QStringLiteral("Campo inválido no download: ") + QString::fromLatin1(field));
-}
-
-const Json &fieldOf(const Json &object, const char *field) {
-    if (!object.is_object()) refuseField(field);
-    const auto found = object.find(field);
-    if (found == object.end()) refuseField(field);
-    return *found;
-}
-
-// Op ids travel as decimal texts (they outgrow JSON numbers); integers are taken too, reals never.
-qint64 integerField(const Json &object, const char *field) {
-    const auto value = jsonInteger(fieldOf(object, field));
-    if (!value) refuseField(field);
-    return *value;
-}
-
-QString textField(const Json &object, const char *field) {
-    const Json &value = fieldOf(object, field);
-    if (!value.is_string()) refuseField(field);
-    return value.get<QString>();
-}
-
-// Checksums are 32-bit and add with wrap-around; the service may send them signed.
-quint32 checksumOf(const Json &object) { return quint32(quint64(integerField(object, "checksum"))); }
-
-struct Checkpoint {
-    qint64 lastOpId = 0;
-    std::optional<qint64> writeCheckpoint;
-    std::map<QString, quint32> buckets;
-    /// The ops each bucket holds, where the service says.
-    std::map<QString, qint64> counts;
-
-    [[nodiscard]] qint64 announcedRows() const {
-        qint64 total = 0;
-        for (const auto &[name, count] : counts) {
-            if (buckets.contains(name)) total += count;
-        }
-        return total;
-    }
-};
-
-void readBuckets(const Json &list, const char *field, Checkpoint &into) {
-    if (!list.is_array()) refuseField(field);
-    for (const auto &bucket : list) {
-        const QString name = textField(bucket, "bucket");
-        into.buckets[name] = checksumOf(bucket);
-        // The count only feeds the progress shown: one that can't be read is left out, never refused.
-        const auto count = bucket.find("count");
-        const std::optional<qint64> ops = count == bucket.end() ? std::nullopt : jsonInteger(*count);
-        if (ops && *ops >= 0) into.counts[name] = *ops;
-        else into.counts.erase(name);
-    }
-}
-
-std::optional<qint64> optionalOpId(const Json &object, const char *key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return std::nullopt;
-    return integerField(object, key);
-}
-
-sql::SqlValue sqlValueOf(const Json &value) {
-    if (value.is_null()) return {};
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number_integer()) {
-        // An unsigned number beyond 64 signed bits keeps its magnitude as a real rather than wrapping.
-        if (const auto integer = jsonInteger(value)) return *integer;
-        return value.get<double>();
-    }
-    if (value.is_number()) return value.get<double>();
-    if (value.is_string()) return value.get<QString>();
-    return QString::fromStdString(value.dump());
-}
-
-// A row's columns as the service sent them: a JSON object, either as such or as its text. Nothing when
-// the data is anything else, so that the row is refused instead of stopping the whole download.
-std::optional<Json> rowObjectOf(const Json &data) {
-    if (data.is_object()) return data;
-    if (!data.is_string()) return std::nullopt;
-    Json object = parseOutsideJson(data.get_ref<const std::string &>());
-    if (!object.is_object()) return std::nullopt;
-    return object;
-}
-
-std::optional<sql::ColumnMap> columnsOf(const QString &data) {
-    sql::ColumnMap columns;
-    if (data.isEmpty()) return columns;
-    const std::optional<Json> object = rowObjectOf(Json(data));
-    if (!object) return std::nullopt;
-    for (const auto &[key, value] : object->items()) {
-        columns.emplace_back(QString::fromStdString(key), sqlValueOf(value));
-    }
-    return columns;
 }
 
 } // namespace
@@ -287,10 +171,12 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     bool uploading = false;
     bool uploadAgain = false;
     Subscription localChanges;
+    // Wakes the loops parked by a full disk once a write succeeds again.
+    Subscription diskSpace;
     PowerSyncCredentials credentials;
     QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
-    std::optional<Checkpoint> target;
+    std::optional<SyncCheckpoint> target;
     bool completePending = false;
     // The back office's write checkpoint after our last upload: an older checkpoint lacks our changes.
     std::optional<qint64> writeTarget;
@@ -346,6 +232,12 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         localChanges = c->tableUpdates().listen([weak = weak_from_this()](const QSet<QString> &) {
             if (const auto self = weak.lock()) self->kickUpload();
         });
+        diskSpace = DiskSpace::full().changes().listen([weak = weak_from_this()](const bool &full) {
+            const auto self = weak.lock();
+            if (full || !self) return;
+            self->streamPause.wake();
+            self->uploadPause.wake();
+        });
         status([](SyncStatus &s) { s.connecting = true; });
         detach(streamLoop(shared_from_this(), gen), QStringLiteral("SYNC"));
         kickUpload();
@@ -355,12 +247,13 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         ++generation;
         active = false;
         localChanges = Subscription();
+        diskSpace = Subscription();
         cancelPause(streamPause, streamTimer);
         cancelPause(uploadPause, uploadTimer);
         const QPointer<QNetworkReply> streaming = std::exchange(reply, {});
         if (streaming) QObject::disconnect(streaming, nullptr, streaming, nullptr);
         if (const auto open = std::exchange(reader, {})) {
-            open->finished = true;
+            open->split.finished = true;
             open->parking.wakeNow();
         }
         if (streaming && streaming->isRunning()) streaming->abort();
@@ -396,6 +289,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             self->uploadAgain = false;
             bool pending = false;
             QString failure;
+            bool diskFull = false;
             try {
                 QCoro::Task<bool> checking = self->db->hasPendingUploads();
                 pending = co_await std::move(checking);
@@ -408,8 +302,21 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 }
             } catch (const std::exception &e) {
                 failure = errorText(e);
+                diskFull = isDiskFull(e);
             }
             if (!self->current(gen)) co_return;
+            if (diskFull) {
+                // Trying again can't make room: the loop waits, with no timer, for a write that succeeds.
+                const QString naoSalvo = QStringLiteral("o envio das vendas ao servidor não foi registrado; ele "
+                                                        "continua quando houver espaço");
+                DiskSpace::reportFull(naoSalvo);
+                failure = diskFullMessage(naoSalvo);
+                self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
+                if (self->uploadTimer != 0) self->scheduler->cancel(self->uploadTimer);
+                self->uploadTimer = 0;
+                if (DiskSpace::isFull()) co_await self->uploadPause.wait();
+                continue;
+            }
             if (!failure.isEmpty()) {
                 LogService::w(kTag + QStringLiteral("Falha no envio: ") + failure);
                 self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
@@ -444,8 +351,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (response.statusCode != 200) {
                 throw ProtocolError(QStringLiteral("Ponto de gravação recusado: ") + QString::number(response.statusCode));
             }
-            const Json answer = parseOutsideJson(std::string_view(response.body.constData(), size_t(response.body.size())));
-            const qint64 checkpoint = integerField(fieldOf(answer, "data"), "write_checkpoint");
+            const qint64 checkpoint =
+                readWriteCheckpoint(std::string_view(response.body.constData(), size_t(response.body.size())));
             if (current(gen)) writeTarget = checkpoint;
         } catch (const std::exception &e) {
             failure = errorText(e);
@@ -460,16 +367,24 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         while (self->current(gen)) {
             bool again = false;
             QString failure;
+            bool diskFull = false;
             self->streamProgressed = false;
             try {
                 QCoro::Task<bool> streaming = self->streamOnce(gen);
                 again = co_await std::move(streaming);
             } catch (const std::exception &e) {
                 failure = errorText(e);
+                diskFull = isDiskFull(e);
             }
             if (!self->current(gen)) co_return;
             self->target.reset();
             self->completePending = false;
+            if (diskFull) {
+                const QString naoSalvo = QStringLiteral("os dados recebidos do servidor não foram gravados; a "
+                                                        "sincronização continua quando houver espaço");
+                DiskSpace::reportFull(naoSalvo);
+                failure = diskFullMessage(naoSalvo);
+            }
             if (!failure.isEmpty()) LogService::w(kTag + QStringLiteral("Falha no download: ") + failure);
             self->status([&failure](SyncStatus &s) {
                 s.connected = false;
@@ -482,6 +397,13 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (self->streamProgressed) self->idleStreams = 0;
             const int attempt = self->idleStreams;
             if (self->idleStreams < 64) ++self->idleStreams;
+            if (diskFull) {
+                // Downloading again would only fail again: wait, with no timer, for a write that succeeds.
+                if (self->streamTimer != 0) self->scheduler->cancel(self->streamTimer);
+                self->streamTimer = 0;
+                if (DiskSpace::isFull()) co_await self->streamPause.wait();
+                continue;
+            }
             if (again && attempt == 0) continue;
             self->armPause(self->streamPause, self->streamTimer, self->retryDelay(again ? attempt - 1 : attempt));
             co_await self->streamPause.wait();
@@ -578,7 +500,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             raw->abort();
             co_return true;
         }
-        if (lines->overlong) {
+        if (lines->split.overlong) {
             QObject::disconnect(raw, nullptr, raw, nullptr);
             raw->abort();
             throw ProtocolError(QStringLiteral("Linha longa demais no fluxo de sincronização"));
@@ -596,45 +518,22 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
 
     QCoro::Task<Outcome> handleLine(QByteArray line) {
         const auto self = shared_from_this();
-        const std::string_view text(line.constData(), size_t(line.size()));
-        if (!jsonDepthWithin(text)) {
-            throw ProtocolError(QStringLiteral("Linha aninhada demais no fluxo de sincronização"));
-        }
-        const Json message = parseOutsideJson(text);
-        if (!message.is_object()) throw ProtocolError(QStringLiteral("Linha inválida no fluxo de sincronização"));
-        if (const auto it = message.find("checkpoint"); it != message.end()) {
-            Checkpoint next;
-            next.lastOpId = integerField(*it, "last_op_id");
-            next.writeCheckpoint = optionalOpId(*it, "write_checkpoint");
-            readBuckets(fieldOf(*it, "buckets"), "buckets", next);
-            dropBucketsOutside(next);
-            target = std::move(next);
+        SyncLine message = readSyncLine(std::string_view(line.constData(), size_t(line.size())));
+        if (auto *checkpoint = std::get_if<SyncCheckpoint>(&message)) {
+            dropBucketsOutside(*checkpoint);
+            target = std::move(*checkpoint);
             completePending = false;
             announceDownload();
-        } else if (const auto diff = message.find("checkpoint_diff"); diff != message.end()) {
+        } else if (const auto *diff = std::get_if<SyncCheckpointDiff>(&message)) {
             if (!target) throw ProtocolError(QStringLiteral("Diferença de checkpoint sem checkpoint"));
-            // Read whole before any of it is taken, so that a malformed diff leaves the target as it was.
-            Checkpoint next = *target;
-            next.lastOpId = integerField(*diff, "last_op_id");
-            if (const auto write = optionalOpId(*diff, "write_checkpoint")) next.writeCheckpoint = write;
-            if (const auto updated = diff->find("updated_buckets"); updated != diff->end()) {
-                readBuckets(*updated, "updated_buckets", next);
-            }
-            if (const auto removed = diff->find("removed_buckets"); removed != diff->end()) {
-                if (!removed->is_array()) refuseField("removed_buckets");
-                for (const auto &name : *removed) {
-                    if (!name.is_string()) refuseField("removed_buckets");
-                    next.buckets.erase(name.get<QString>());
-                }
-            }
-            target = std::move(next);
+            target = diff->applyTo(*target);
             dropBucketsOutside(*target);
             completePending = false;
             announceDownload();
-        } else if (const auto data = message.find("data"); data != message.end()) {
-            QCoro::Task<> storing = storeData(*data);
+        } else if (auto *data = std::get_if<SyncData>(&message)) {
+            QCoro::Task<> storing = storeData(std::move(*data));
             co_await std::move(storing);
-        } else if (const auto done = message.find("checkpoint_complete"); done != message.end()) {
+        } else if (std::holds_alternative<SyncCheckpointComplete>(message)) {
             if (!target) throw ProtocolError(QStringLiteral("Checkpoint concluído sem checkpoint"));
             const QStringList failed = failedBuckets();
             if (!failed.isEmpty()) {
@@ -647,8 +546,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             completePending = true;
             streamProgressed = true;
             co_await applyIfPossible();
-        } else if (message.contains("token_expires_in")) {
-            if (integerField(message, "token_expires_in") <= kTokenRefreshMarginSeconds) co_return Outcome::Reconnect;
+        } else if (const auto *expiry = std::get_if<SyncTokenExpiry>(&message)) {
+            if (expiry->seconds <= kTokenRefreshMarginSeconds) co_return Outcome::Reconnect;
         }
         co_return Outcome::Continue;
     }
@@ -686,31 +585,23 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // rows into the tables at once, so that a large download is applied in batches as it streams in.
     // Removals, and every row while the tables may not take it, wait in sync_pending_rows for the
     // checkpoint's end, where the op log across buckets decides.
-    QCoro::Task<> storeData(const Json &data) {
+    QCoro::Task<> storeData(SyncData data) {
         const auto self = shared_from_this();
-        const QString bucket = textField(data, "bucket");
-        const Json &ops = fieldOf(data, "data");
-        if (!ops.is_array()) refuseField("data");
         QCoro::Task<bool> asking = mayApply();
         const bool applyNow = co_await std::move(asking);
+        const QString &bucket = data.bucket;
         const auto c = db->connection();
         c->transaction([&] {
             std::vector<DownloadedChange> rows;
             c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"), {bucket});
             qint64 last = 0;
-            for (const auto &op : ops) {
-                const qint64 id = integerField(op, "op_id");
-                last = std::max(last, id);
-                const std::string kind = textField(op, "op").toStdString();
-                const qint64 checksum = checksumOf(op);
-                if (kind == "PUT" || kind == "REMOVE") {
-                    const QString type = textField(op, "object_type");
-                    const QString rowId = textField(op, "object_id");
-                    const auto found = op.find("data");
-                    const bool hasData = kind == "PUT" && found != op.end() && !found->is_null();
-                    std::optional<Json> object;
-                    if (hasData) object = rowObjectOf(*found);
-                    if (hasData && !object) {
+            for (const SyncOp &op : data.ops) {
+                last = std::max(last, op.id);
+                const qint64 checksum = op.checksum;
+                if (op.kind == "PUT" || op.kind == "REMOVE") {
+                    const QString &type = op.objectType;
+                    const QString &rowId = op.objectId;
+                    if (op.refusedRow) {
                         // Its checksum still counts, as a moved op's does; the row keeps what it had.
                         refuseRow(type, rowId, QStringLiteral("dados não são um objeto JSON"));
                         c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) "
@@ -725,28 +616,21 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                                {bucket, type, rowId, bucket});
                     c->execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ? AND row_type = ? AND row_id = ?"),
                                {bucket, type, rowId});
-                    sql::SqlValue payload;
-                    if (hasData) {
-                        payload = found->is_string() ? found->get<QString>() : QString::fromStdString(found->dump());
-                    }
                     c->execute(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, data, "
                                               "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {bucket, id, QString::fromStdString(kind), type, rowId, payload, checksum});
-                    if (applyNow && hasData) {
-                        DownloadedChange change{DownloadedChange::Kind::Put, type, rowId, {}};
-                        change.data.reserve(object->size());
-                        for (const auto &[key, value] : object->items()) {
-                            change.data.emplace_back(QString::fromStdString(key), sqlValueOf(value));
-                        }
-                        rows.push_back(std::move(change));
+                               {bucket, op.id, QString::fromStdString(op.kind), type, rowId, op.data, checksum});
+                    std::optional<sql::ColumnMap> columns;
+                    if (applyNow && !op.data.isNull()) columns = syncRowColumns(op.data.toText());
+                    if (columns) {
+                        rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(*columns)});
                     } else {
                         c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
                     }
-                } else if (kind == "MOVE") {
+                } else if (op.kind == "MOVE") {
                     c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) & 4294967295 "
                                               "WHERE name = ?"),
                                {checksum, bucket});
-                } else if (kind == "CLEAR") {
+                } else if (op.kind == "CLEAR") {
                     c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows "
                                               "SELECT row_type, row_id FROM sync_oplog WHERE bucket = ?"),
                                {bucket});
@@ -759,8 +643,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                        {last, bucket});
             if (!rows.empty()) db->writeDownload(std::move(rows));
         });
-        const auto received = qint64(ops.size());
+        const auto received = qint64(data.ops.size());
         status([received](SyncStatus &s) { s.downloadedRows += received; });
+        co_return;
     }
 
     [[nodiscard]] QStringList failedBuckets() {
@@ -790,7 +675,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
-    void dropBucketsOutside(const Checkpoint &checkpoint) {
+    void dropBucketsOutside(const SyncCheckpoint &checkpoint) {
         QStringList gone;
         for (const auto &row : db->connection()->select(QStringLiteral("SELECT name FROM sync_buckets"))) {
             const QString name = row.at(0).toText();
@@ -827,7 +712,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 change.id = row.at(2).toText();
                 if (row.at(3).isNull()) {
                     change.kind = DownloadedChange::Kind::Remove;
-                } else if (auto columns = columnsOf(row.at(3).toText())) {
+                } else if (auto columns = syncRowColumns(row.at(3).toText())) {
                     change.data = std::move(*columns);
                 } else {
                     // Stored before rows were checked at receipt: left as it is, so the others still apply.

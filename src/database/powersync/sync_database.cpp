@@ -1,16 +1,19 @@
 #include "database/powersync/sync_database.h"
 
 #include "shared/async/clock.h"
+#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/database.h"
+#include "shared/sql/sql_error.h"
 #include "shared/sql/table.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace pdv {
@@ -294,6 +297,71 @@ QCoro::Task<bool> SyncDatabase::hasPendingUploads() {
         return sql::detail::readyTask(pending);
     } catch (...) {
         return sql::detail::failedTask<bool>(std::current_exception());
+    }
+}
+
+std::vector<QueuedChange> SyncDatabase::salvageQueue(const QString &path) {
+    sql::Connection::Options options;
+    options.walJournal = false;
+    options.synchronousFull = false;
+    const auto c = sql::Connection::open(path, options);
+    if (!c->selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sync_crud'"))) return {};
+    const auto changeOf = [](const sql::SqlRow &row) {
+        QueuedChange change{row.at(1).toInt(), row.at(2).toText(), row.at(3).toText(), row.at(4).toText(), std::nullopt};
+        if (!row.at(5).isNull()) change.data = row.at(5).toText();
+        return change;
+    };
+    const QString columns = QStringLiteral("SELECT id, tx_id, op, table_name, row_id, data FROM sync_crud ");
+    std::vector<QueuedChange> changes;
+    try {
+        for (const auto &row : c->select(columns + QStringLiteral("ORDER BY id"))) changes.push_back(changeOf(row));
+        return changes;
+    } catch (const sql::SqlError &e) {
+        LogService::w(QStringLiteral("(SYNC) Fila de envio danificada, lida linha a linha: ") + errorLogText(e));
+    }
+    // The rows one by one, by the numbers the queue has handed out: a damaged page loses its own rows only.
+    changes.clear();
+    qint64 last = 0;
+    for (const QString &sql : {QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'sync_crud'"),
+                               QStringLiteral("SELECT max(id) FROM sync_crud")}) {
+        try {
+            if (const auto row = c->selectFirst(sql)) last = std::max(last, row->at(0).toInt());
+        } catch (const sql::SqlError &) {
+        }
+    }
+    const sql::Statement one(columns + QStringLiteral("WHERE id = ?"));
+    int lost = 0;
+    for (qint64 id = 1; id <= last; ++id) {
+        try {
+            if (const auto row = c->selectFirst(one, {id})) changes.push_back(changeOf(*row));
+        } catch (const sql::SqlError &) {
+            ++lost;
+        }
+    }
+    if (lost > 0) LogService::w(QStringLiteral("(SYNC) Alterações da fila de envio ilegíveis: %1").arg(lost));
+    return changes;
+}
+
+QCoro::Task<> SyncDatabase::requeue(std::vector<QueuedChange> changes) {
+    try {
+        const auto c = connection();
+        State &state = *m_state;
+        c->transaction([&] {
+            QHash<qint64, qint64> transactions;
+            for (const QueuedChange &change : changes) {
+                auto it = transactions.find(change.transactionId);
+                if (it == transactions.end()) it = transactions.insert(change.transactionId, ++state.lastTxId);
+                sql::SqlValue data;
+                if (change.data) data = *change.data;
+                c->execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) VALUES (?, ?, ?, ?, ?)"),
+                           {*it, change.op, change.table, change.rowId, data});
+            }
+        });
+        // The next program write starts a queue transaction of its own after these.
+        state.serialKnown = false;
+        return sql::detail::readyTask();
+    } catch (...) {
+        return sql::detail::failedTask<void>(std::current_exception());
     }
 }
 

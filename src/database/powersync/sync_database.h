@@ -76,6 +76,16 @@ private:
     std::weak_ptr<sql::Connection> m_connection;
 };
 
+/// One queued change as the queue stores it, its column values kept as their JSON text: what is carried
+/// from a damaged file into a fresh one, byte for byte.
+struct QueuedChange {
+    qint64 transactionId = 0;
+    QString op;
+    QString table;
+    QString rowId;
+    std::optional<QString> data;
+};
+
 /// One row change of a download: a put replaces the whole row, a remove deletes it.
 struct DownloadedChange {
     enum class Kind { Put, Remove };
@@ -112,6 +122,14 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<CrudTransaction>> nextCrudTransaction();
     /// Whether any local change waits for upload.
     [[nodiscard]] QCoro::Task<bool> hasPendingUploads();
+
+    /// The queued local changes that the file at path still gives up, oldest first, read through SQLite
+    /// alone: the whole queue when its pages read, else row by row, passing over the rows it can't read.
+    /// Opens the file without changing it; nothing when it has no queue. For a file found damaged.
+    [[nodiscard]] static std::vector<QueuedChange> salvageQueue(const QString &path);
+    /// Puts changes salvaged from another file at the end of the queue, each of their transactions under
+    /// a transaction of its own, so that they are uploaded as they were made.
+    [[nodiscard]] QCoro::Task<> requeue(std::vector<QueuedChange> changes);
 
     /// Writes downloaded rows in one transaction, without queueing them for upload. Only tables and
     /// columns of the schema are written; others are skipped and logged. Watches are notified as for

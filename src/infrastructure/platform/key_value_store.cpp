@@ -1,11 +1,22 @@
 #include "infrastructure/platform/key_value_store.h"
 
 #include "shared/async/background.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
+
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <QStandardPaths>
 
 namespace pdv {
+
+namespace {
+
+// Less than this free on the settings' volume, a failed write is taken for a full disk.
+constexpr qint64 kSettingsNearlyFullBytes = 256 * 1024;
+
+} // namespace
 
 SettingsKeyValueStore::SettingsKeyValueStore(QString iniPath)
     : m_path(std::move(iniPath)), m_settings(m_path, QSettings::IniFormat) {}
@@ -46,6 +57,13 @@ QCoro::Task<> SettingsKeyValueStore::persist(QString key) {
     };
     const QSettings::Status status = co_await runInBackground(write);
     if (status != QSettings::NoError) {
+        // QSettings says only that the write failed; a folder with next to no room left says why.
+        const QStorageInfo volume(QFileInfo(path).absolutePath());
+        if (volume.isValid() && volume.bytesAvailable() < kSettingsNearlyFullBytes) {
+            const QString naoSalvo = QStringLiteral("a preferência ") + key + QStringLiteral(" não foi gravada");
+            DiskSpace::reportFull(naoSalvo, false);
+            throw DiskFullError(naoSalvo);
+        }
         throw InternalError(QStringLiteral("Não foi possível gravar a preferência ") + key);
     }
 }

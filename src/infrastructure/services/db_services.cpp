@@ -11,15 +11,21 @@
 #include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/secure_storage.h"
+#include "shared/errors/disk_space.h"
+#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/events/app_event_bus.h"
 #include "shared/async/scheduler.h"
+#include "shared/async/background.h"
 #include "shared/helpers/app_paths.h"
+#include "shared/helpers/format_money.h"
 #include "shared/helpers/session_secret_keys.h"
 #include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/connection.h"
+#include "shared/sql/sql_error.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +38,83 @@ const QString kNotInitialized = QStringLiteral("DbServices não foi inicializado
 
 bool removeWithQFile(const QString &path) { return QFile::remove(path); }
 
+// Whether SQLite finds the file sound: quick_check (the structure of every page, not the indexes' content)
+// on a connection of its own, which changes nothing. A file SQLite can't read as a database is damaged
+// too; any other failure (no access, a full disk) is not this check's to judge and reaches the caller.
+struct FileCheck {
+    bool sound = true;
+    QString detail;
+};
+
+FileCheck checkDatabaseFile(const QString &path) {
+    sql::Connection::Options options;
+    options.walJournal = false;
+    options.synchronousFull = false;
+    try {
+        const auto c = sql::Connection::open(path, options);
+        QStringList problems;
+        for (const auto &row : c->select(QStringLiteral("PRAGMA quick_check"))) problems << row.at(0).toText();
+        if (problems == QStringList{QStringLiteral("ok")}) return {};
+        return {false, problems.join(QStringLiteral("; "))};
+    } catch (const sql::SqlError &e) {
+        if (!e.isCorrupt()) throw;
+        return {false, errorLogText(e)};
+    }
+}
+
+// "<path>.danificado-20261216-130501", and the WAL and shared-memory files beside it under the same name:
+// the WAL may hold the last committed sales.
+QString setDamagedFileAside(const QString &path, const QDateTime &now) {
+    const QString aside = path + QStringLiteral(".danificado-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(path, aside)) {
+        throw InternalError(QStringLiteral("O banco de dados está danificado e não pôde ser guardado à parte como ") + aside);
+    }
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix)) {
+            LogService::e(QStringLiteral("(DB SERVICES) Não foi possível guardar à parte ") + path + suffix);
+        }
+    }
+    return aside;
+}
+
+// The sales among the requeued changes, as the operator knows them: "nº 12 (R$ 45,00)", or the table's
+// number while it has no sale number.
+QStringList requeuedSales(sql::Connection &c) {
+    QStringList sales;
+    const auto rows = c.select(QStringLiteral(
+        "SELECT row_id, max(json_extract(data, '$.numero_venda')), max(json_extract(data, '$.numero_mesa')), "
+        "(SELECT json_extract(l.data, '$.valor_final') FROM sync_crud l WHERE l.table_name = 'venda' "
+        " AND l.row_id = q.row_id AND json_extract(l.data, '$.valor_final') IS NOT NULL ORDER BY l.id DESC LIMIT 1) "
+        "FROM sync_crud q WHERE table_name = 'venda' AND op <> 'delete' GROUP BY row_id ORDER BY min(id)"));
+    for (const auto &row : rows) {
+        QString sale;
+        if (!row.at(1).isNull()) {
+            sale = QStringLiteral("venda nº %1").arg(row.at(1).toInt());
+        } else if (!row.at(2).isNull()) {
+            sale = QStringLiteral("mesa %1").arg(row.at(2).toText());
+        } else {
+            sale = QStringLiteral("venda ") + row.at(0).toText();
+        }
+        if (!row.at(3).isNull()) sale += QStringLiteral(" (") + formatMoney(row.at(3).toReal(), true) + u')';
+        sales << sale;
+    }
+    return sales;
+}
+
 } // namespace
+
+QCoro::Task<bool> serverAnswers(QUrl url) {
+    NetworkHttpClient client(sharedNetworkAccessManager(), std::make_shared<QtScheduler>(), std::chrono::seconds(5));
+    bool answered = false;
+    try {
+        QCoro::Task<HttpResponse> asking = client.get(std::move(url));
+        const HttpResponse response = co_await std::move(asking);
+        answered = response.statusCode > 0;
+    } catch (const std::exception &e) {
+        LogService::w(QStringLiteral("(DB SERVICES) Servidor não respondeu: ") + errorLogText(e));
+    }
+    co_return answered;
+}
 
 QCoro::Task<QString> DatabasePathPolicy::getFilePath() {
     co_return applicationSupportDirectory() + QStringLiteral("/app.db");
@@ -65,12 +147,29 @@ QCoro::Task<> DbServices::initialize() {
     QCoro::Task<QString> pathTask = m_filePath();
     const QString path = co_await std::move(pathTask);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    co_await setAsideIfDamaged(path);
 
     auto sync = std::make_shared<SyncDatabase>(path, syncSchema(), m_clock);
     m_syncDb = sync;
     std::exception_ptr failure;
     try {
         co_await sync->waitForReady();
+        if (!m_setAsideAs.isEmpty()) {
+            QCoro::Task<> requeueing = sync->requeue(std::exchange(m_salvaged, {}));
+            co_await std::move(requeueing);
+            const QStringList sales = requeuedSales(*sync->connection());
+            QString notice = QStringLiteral("O banco de dados do PDV estava danificado. Ele foi guardado como ") +
+                             QFileInfo(std::exchange(m_setAsideAs, {})).fileName() +
+                             QStringLiteral(" e um banco novo será preenchido pela sincronização com o servidor.");
+            if (sales.isEmpty()) {
+                notice += QStringLiteral(" Nenhuma venda não enviada pôde ser lida dele.");
+            } else {
+                notice += QStringLiteral(" Vendas não enviadas recuperadas, que serão enviadas ao servidor: ") +
+                          sales.join(QStringLiteral(", ")) + u'.';
+            }
+            LogService::w(QStringLiteral("(DB SERVICES) ") + notice);
+            m_recoveryNotice = notice;
+        }
         // The typed database runs on the sync client's connection, so both see the same writes and every
         // committed change, downloaded or local, reaches the watches.
         auto app = std::make_shared<AppDatabase>([sync] { return sync->connection(); }, m_clock);
@@ -83,6 +182,7 @@ QCoro::Task<> DbServices::initialize() {
         closeDatabases();
         std::rethrow_exception(failure);
     }
+    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &) { DiskSpace::reportWritten(); });
     m_initialized = true;
     AppEventBus::emit(DatabaseReadyEvent());
 }
@@ -104,6 +204,43 @@ Subscription watchLargeDownloads(const SyncDatabase &database) {
 }
 
 } // namespace
+QCoro::Task<> DbServices::setAsideIfDamaged(QString path) {
+    if (!QFileInfo::exists(path)) co_return;
+    // Reading every page of a large file takes a while: not on the UI thread.
+    const auto check = [path] { return checkDatabaseFile(path); };
+    const FileCheck found = co_await runInBackground(check);
+    if (found.sound) co_return;
+    LogService::e(QStringLiteral("(DB SERVICES) Banco de dados danificado: ") + found.detail);
+
+    std::vector<QueuedChange> salvaged;
+    const auto salvage = [path] { return SyncDatabase::salvageQueue(path); };
+    std::exception_ptr unreadable;
+    try {
+        salvaged = co_await runInBackground(salvage);
+    } catch (...) {
+        unreadable = std::current_exception();
+    }
+    if (unreadable) LogService::e(QStringLiteral("(DB SERVICES) Fila de envio ilegível no banco danificado"), unreadable);
+
+    bool reachable = false;
+    if (m_sync.backOfficeReachable) {
+        QCoro::Task<bool> asking = m_sync.backOfficeReachable();
+        reachable = co_await std::move(asking);
+    }
+    if (!reachable) {
+        throw DamagedDatabaseError(QStringLiteral(
+            "O banco de dados do PDV está danificado e não foi aberto. Conecte o terminal à internet e abra o PDV "
+            "de novo: o banco será refeito a partir do servidor, e as vendas não enviadas que puderem ser lidas "
+            "serão enviadas."));
+    }
+    m_setAsideAs = setDamagedFileAside(path, m_clock.now());
+    m_salvaged = std::move(salvaged);
+    LogService::w(QStringLiteral("(DB SERVICES) Banco danificado guardado como %1; %2 alterações não enviadas lidas")
+                      .arg(m_setAsideAs)
+                      .arg(m_salvaged.size()));
+}
+
+std::optional<QString> DbServices::takeRecoveryNotice() { return std::exchange(m_recoveryNotice, std::nullopt); }
 
 QCoro::Task<> DbServices::connectPowerSync() {
     if (m_connected) co_return;
@@ -132,6 +269,7 @@ void DbServices::closeDatabases() noexcept {
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
     m_downloadWatch = Subscription();
+    m_writes = Subscription();
     // Both share one connection: the typed database first, so that nothing runs on it after the close.
     if (m_appDb) m_appDb->close();
     m_appDb.reset();

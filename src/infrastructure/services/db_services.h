@@ -1,14 +1,18 @@
 #pragma once
 
 #include "core/shared/application/app_database_source.h"
+#include "shared/errors/errors.h"
 #include "shared/async/subscription.h"
 
 #include <QString>
+#include <QUrl>
 #include <qcorotask.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace pdv {
 
@@ -20,6 +24,7 @@ class Scheduler;
 class SecureStorage;
 class SyncClient;
 class SyncDatabase;
+struct QueuedChange;
 
 /// How DbServices reaches the sync service: the connector made at each connect, and the network and
 /// timers of the sync client (the shared manager and Qt's timers when absent).
@@ -27,6 +32,19 @@ struct SyncConnectionSetup {
     std::function<std::shared_ptr<PowerSyncBackendConnector>()> makeConnector;
     std::shared_ptr<Scheduler> scheduler;
     std::chrono::milliseconds retryDelay{5'000};
+    /// Whether the back office answers now; without it a damaged database is never rebuilt.
+    std::function<QCoro::Task<bool>()> backOfficeReachable;
+};
+
+/// Whether a server answers HTTP at url within a few seconds, whatever the status: what "the back office
+/// can be reached" means to the rebuild of a damaged database.
+[[nodiscard]] QCoro::Task<bool> serverAnswers(QUrl url);
+
+/// The local database file is damaged and the back office can't be reached to rebuild it: the file is
+/// left as it is, unopened.
+class DamagedDatabaseError : public PdvError {
+public:
+    using PdvError::PdvError;
 };
 
 /// Where the local database file lives.
@@ -54,7 +72,15 @@ public:
 
     /// Opens and migrates the database when it is not open, then emits DatabaseReadyEvent. A failure
     /// leaves it closed; a later call starts again.
+    ///
+    /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: while the back
+    /// office can't be reached it fails with DamagedDatabaseError and leaves the file alone; otherwise the
+    /// file is kept aside as "app.db.danificado-<date>-<time>" (never deleted), a fresh database is opened
+    /// for sync to fill, and the local changes not yet uploaded that the damaged file still gives up are
+    /// queued again for upload. What happened is then in takeRecoveryNotice().
     [[nodiscard]] QCoro::Task<> initialize();
+    /// The operator's account of the last rebuild of a damaged database, once; nothing when none happened.
+    [[nodiscard]] std::optional<QString> takeRecoveryNotice();
 
     [[nodiscard]] bool isInitialized() const override;
     [[nodiscard]] bool isConnected() const { return m_connected; }
@@ -92,6 +118,8 @@ private:
     [[nodiscard]] QCoro::Task<> ensureUnsyncedDataIsKept();
     [[nodiscard]] QCoro::Task<> removeSessionCredentials();
     [[nodiscard]] QCoro::Task<> reopenAfterFailure();
+    /// Sets a damaged file aside (see initialize); returns the salvaged changes to queue again.
+    [[nodiscard]] QCoro::Task<> setAsideIfDamaged(QString path);
     void closeDatabases() noexcept;
 
     const Clock &m_clock;
@@ -104,6 +132,12 @@ private:
     std::shared_ptr<SyncDatabase> m_syncDb;
     std::shared_ptr<AppDatabase> m_appDb;
     Subscription m_downloadWatch;
+    /// Every committed write tells the disk-space state that writes work.
+    Subscription m_writes;
+    /// Set aside with a damaged file, until queued again in the fresh one.
+    std::vector<QueuedChange> m_salvaged;
+    QString m_setAsideAs;
+    std::optional<QString> m_recoveryNotice;
     bool m_connected = false;
     bool m_initialized = false;
 };

@@ -1,7 +1,9 @@
 #include "infrastructure/services/reachability_checker.h"
 
 #include "shared/async/detach.h"
+#include "shared/helpers/environment.h"
 #include "shared/http/network_http_client.h"
+#include "shared/log/log_service.h"
 
 #include <QFuture>
 #include <QNetworkInformation>
@@ -125,15 +127,60 @@ QCoro::Task<> InternetReachabilityChecker::checkAndReport(std::weak_ptr<Internet
     alive->scheduleNextCheck();
 }
 
-QList<QUrl> InternetReachabilityChecker::defaultProbes() {
-    return {QUrl(QStringLiteral("https://one.one.one.one/")), QUrl(QStringLiteral("https://dns.google/"))};
+namespace {
+
+bool isProbeAddress(const QUrl &url) {
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+QString configurationValue(const QString &key) {
+    if (!Environment::isLoaded()) return {};
+    try {
+        return Environment::get(key);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+} // namespace
+
+QList<QUrl> reachabilityProbes(const QString &checkUrls, const QString &backendBaseUrl) {
+    QList<QUrl> probes;
+    for (const QString &entry : checkUrls.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString text = entry.trimmed();
+        if (text.isEmpty()) continue;
+        const QUrl url(text, QUrl::StrictMode);
+        if (isProbeAddress(url)) {
+            probes.push_back(url);
+        } else {
+            LogService::w(QStringLiteral("(CONNECTIVITY) Endereço de verificação ignorado: ") + text);
+        }
+    }
+    if (!probes.isEmpty()) return probes;
+    const QUrl backend(backendBaseUrl.trimmed(), QUrl::StrictMode);
+    if (!isProbeAddress(backend)) {
+        LogService::w(QStringLiteral("(CONNECTIVITY) Nenhum endereço para verificar a conexão: o terminal fica offline"));
+        return {};
+    }
+    QUrl origin;
+    origin.setScheme(backend.scheme());
+    origin.setHost(backend.host());
+    origin.setPort(backend.port());
+    origin.setPath(QStringLiteral("/"));
+    return {origin};
+}
+
+QList<QUrl> configuredReachabilityProbes() {
+    return reachabilityProbes(configurationValue(QStringLiteral("CONNECTIVITY_CHECK_URLS")),
+                              configurationValue(QStringLiteral("BACKEND_BASE_URL")));
 }
 
 std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler) {
     auto client = std::make_shared<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler,
                                                       InternetReachabilityChecker::probeTimeout);
     auto checker = InternetReachabilityChecker::create(std::move(client), std::move(scheduler),
-                                                       InternetReachabilityChecker::defaultProbes());
+                                                       configuredReachabilityProbes());
     // A change of network interfaces checks at once, where the platform reports them.
     if (QNetworkInformation::loadDefaultBackend()) {
         std::weak_ptr<InternetReachabilityChecker> weak = checker;

@@ -43,9 +43,6 @@ public:
     /// Checks now and reports a change; for the platform's network-change notice.
     void checkNow();
 
-    /// Public addresses that answer HEAD with 200.
-    [[nodiscard]] static QList<QUrl> defaultProbes();
-
 private:
     InternetReachabilityChecker(std::shared_ptr<HttpClient> client, std::shared_ptr<Scheduler> scheduler,
                                 QList<QUrl> probes);
@@ -63,7 +60,15 @@ private:
     std::optional<bool> m_lastReported;
 };
 
-/// The checker of the terminal: the default probes through a plain client with the probe time-out.
+/// The addresses to probe: each http(s) address of checkUrls (comma-separated, blanks ignored), or, when it
+/// names none, the origin (scheme, host and port) of backendBaseUrl. Nothing else is ever probed, so a
+/// terminal talks only to the servers its configuration names.
+[[nodiscard]] QList<QUrl> reachabilityProbes(const QString &checkUrls, const QString &backendBaseUrl);
+
+/// reachabilityProbes of the loaded configuration (CONNECTIVITY_CHECK_URLS, BACKEND_BASE_URL).
+[[nodiscard]] QList<QUrl> configuredReachabilityProbes();
+
+/// The checker of the terminal: the configured probes through a plain client with the probe time-out.
 [[nodiscard]] std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler);
 
 } // namespace pdv

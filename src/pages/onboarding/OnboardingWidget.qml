@@ -67,6 +67,8 @@ Page {
                 TextField {
                     id: usuario
                     objectName: "usernameField"
+                    leftPadding: 12
+                    rightPadding: 12
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: root.fieldWidth
                     placeholderText: "Digite seu usuário"
@@ -78,6 +80,7 @@ Page {
                 TextField {
                     id: senha
                     objectName: "passwordField"
+                    leftPadding: 12
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: root.fieldWidth
                     placeholderText: "Digite sua senha"
@@ -117,6 +120,8 @@ Page {
                 }
                 TextField {
                     objectName: "codigoField"
+                    leftPadding: 12
+                    rightPadding: 12
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: root.fieldWidth
                     visible: root.pageModel.codigoAberto

@@ -7,6 +7,11 @@ PdvError::PdvError(QString message) : PdvError(message, message) {}
 PdvError::PdvError(QString message, QString text)
     : m_message(std::move(message)), m_text(std::move(text)), m_what(m_text.toUtf8()) {}
 
+void PdvError::setDetail(QString detail) {
+    m_detail = std::move(detail);
+    m_what = (m_text + QStringLiteral(" | ") + m_detail).toUtf8();
+}
+
 NotFoundDomainError::NotFoundDomainError(QString message)
     : PdvError(message, QStringLiteral("ValidationError: ") + message) {}
 
@@ -20,6 +25,20 @@ PrinterOff::PrinterOff(QString printerName)
 
 MesaAlreadyLockedError::MesaAlreadyLockedError()
     : PdvError(QStringLiteral("A mesa está sendo utilizada por outro usuário no momento")) {}
+
+namespace {
+QString lockedByText(const QString &usuario, const QString &terminal) {
+    if (usuario.isEmpty() && terminal.isEmpty()) return MesaAlreadyLockedError().message();
+    if (terminal.isEmpty()) return QStringLiteral("A mesa está sendo utilizada por %1 no momento").arg(usuario);
+    if (usuario.isEmpty()) {
+        return QStringLiteral("A mesa está sendo utilizada no terminal %1 no momento").arg(terminal);
+    }
+    return QStringLiteral("A mesa está sendo utilizada por %1 no terminal %2 no momento").arg(usuario, terminal);
+}
+} // namespace
+
+MesaAlreadyLockedError::MesaAlreadyLockedError(const QString &usuarioNome, const QString &terminalNome)
+    : PdvError(lockedByText(usuarioNome.trimmed(), terminalNome.trimmed())) {}
 
 UploadSyncError::UploadSyncError(QString message)
     : PdvError(message, QStringLiteral("PowersyncError: ") + message) {}
@@ -35,6 +54,24 @@ QString errorText(const std::exception_ptr &error) {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
         return errorText(e);
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+QString errorLogText(const std::exception &error) {
+    if (const auto *own = dynamic_cast<const PdvError *>(&error); own && !own->detail().isEmpty()) {
+        return own->text() + QStringLiteral(" | ") + own->detail();
+    }
+    return errorText(error);
+}
+
+QString errorLogText(const std::exception_ptr &error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorLogText(e);
     } catch (...) {
         return QStringLiteral("Erro desconhecido");
     }

@@ -17,13 +17,18 @@ public:
     /// The text shown to the operator or logged.
     [[nodiscard]] const QString &text() const noexcept { return m_text; }
     [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
+    /// What only the log may carry (a statement's text, a library's own message); empty for most errors.
+    [[nodiscard]] const QString &detail() const noexcept { return m_detail; }
 
 protected:
     PdvError(QString message, QString text);
+    /// Sets the log's detail; what() carries it too, after the text.
+    void setDetail(QString detail);
 
 private:
     QString m_message;
     QString m_text;
+    QString m_detail;
     QByteArray m_what;
 };
 
@@ -102,6 +107,8 @@ public:
 class MesaAlreadyLockedError : public PdvError {
 public:
     MesaAlreadyLockedError();
+    /// Names who holds the table, as far as the server's answer says (either may be empty).
+    MesaAlreadyLockedError(const QString &usuarioNome, const QString &terminalNome);
 };
 
 /// The back office refused an upload of local changes.
@@ -158,8 +165,12 @@ public:
     using PdvError::PdvError;
 };
 
-/// The text form of any thrown object: what() for a std::exception, a fixed text otherwise.
+/// The text form of any thrown object: what() for a std::exception, a fixed text otherwise. Shown to the
+/// operator: an error's detail stays out of it.
 [[nodiscard]] QString errorText(const std::exception &error);
 [[nodiscard]] QString errorText(const std::exception_ptr &error);
+/// The text form with the error's detail, for the log.
+[[nodiscard]] QString errorLogText(const std::exception &error);
+[[nodiscard]] QString errorLogText(const std::exception_ptr &error);
 
 } // namespace pdv

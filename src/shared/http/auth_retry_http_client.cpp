@@ -12,19 +12,36 @@ namespace pdv {
 SessionReauthPolicy::SessionReauthPolicy(std::shared_ptr<SessionLoginGateway> gateway)
     : m_gateway(std::move(gateway)) {}
 
-QFuture<bool> SessionReauthPolicy::reauthenticate() {
+QFuture<SessionLoginOutcome> SessionReauthPolicy::renewFor(Epoch sentUnder) {
+    // A re-login that ended after the request left already dealt with the token the request carried.
+    if (sentUnder < m_epoch) return QtFuture::makeReadyFuture(m_lastOutcome);
     return m_inFlight.run([this] { return runReauth(); });
 }
 
-QCoro::Task<bool> SessionReauthPolicy::runReauth() {
+QCoro::Task<SessionLoginOutcome> SessionReauthPolicy::runReauth() {
     LogService::w(QStringLiteral("(AUTH RETRY) sessão expirada; renovando o login"));
-    const SessionLoginOutcome outcome = co_await m_gateway->safeLogin();
+    SessionLoginOutcome outcome;
+    try {
+        outcome = co_await m_gateway->safeLogin();
+    } catch (const std::exception &error) {
+        outcome = SessionLoginOutcome{false, errorText(error), false};
+    }
     if (outcome.success) {
         LogService::i(QStringLiteral("(AUTH RETRY) sessão renovada"));
     } else {
         LogService::e(QStringLiteral("(AUTH RETRY) falha ao renovar a sessão: ") + outcome.failureMessage);
     }
-    co_return outcome.success;
+    m_lastOutcome = outcome;
+    ++m_epoch;
+    co_return outcome;
+}
+
+void throwRenewalFailure(const SessionLoginOutcome &outcome) {
+    const QString message = outcome.failureMessage.isEmpty()
+                                ? QStringLiteral("Sessão expirada. Faça login novamente.")
+                                : outcome.failureMessage;
+    if (outcome.connectionFailure) throw ConnectionError(message);
+    throw ApiError(message, 401);
 }
 
 namespace {
@@ -64,12 +81,13 @@ QCoro::Task<HttpResponse> AuthRetryHttpClient::send(HttpRequest request) {
     request.headers.remove("content-length");
     const HttpRequest snapshot = std::move(request);
 
+    const SessionReauthPolicy::Epoch sentUnder = m_policy.epoch();
     HttpResponse first = co_await m_inner->send(snapshot);
     if (!m_retryStatuses.contains(first.statusCode)) co_return first;
 
-    const QFuture<bool> reauth = m_policy.reauthenticate();
-    const bool renewed = co_await reauth;
-    if (!renewed) co_return first;
+    const QFuture<SessionLoginOutcome> reauth = m_policy.renewFor(sentUnder);
+    const SessionLoginOutcome renewal = co_await reauth;
+    if (!renewal.success) throwRenewalFailure(renewal);
 
     const HttpRequest resend = resendOf(snapshot, m_tokenProvider());
     co_return co_await m_inner->send(resend);

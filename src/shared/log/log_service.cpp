@@ -1,5 +1,6 @@
 #include "shared/log/log_service.h"
 
+#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/log/logger_install.h"
 
@@ -81,7 +82,7 @@ void LogService::f(const QString &message) noexcept { logger().log(LogLevel::Fat
 void LogService::e(const QString &message, const std::exception &error) noexcept {
     if (!logger().writes(LogLevel::Error)) return;
     try {
-        logger().log(LogLevel::Error, message, errorText(error));
+        logger().log(LogLevel::Error, message, errorLogText(error));
     } catch (...) {
     }
 }
@@ -89,7 +90,7 @@ void LogService::e(const QString &message, const std::exception &error) noexcept
 void LogService::e(const QString &message, const std::exception_ptr &error) noexcept {
     if (!logger().writes(LogLevel::Error)) return;
     try {
-        logger().log(LogLevel::Error, message, errorText(error));
+        logger().log(LogLevel::Error, message, errorLogText(error));
     } catch (...) {
     }
 }
@@ -97,7 +98,7 @@ void LogService::e(const QString &message, const std::exception_ptr &error) noex
 void LogService::f(const QString &message, const std::exception_ptr &error) noexcept {
     if (!logger().writes(LogLevel::Fatal)) return;
     try {
-        logger().log(LogLevel::Fatal, message, errorText(error));
+        logger().log(LogLevel::Fatal, message, errorLogText(error));
     } catch (...) {
     }
 }

@@ -1,6 +1,7 @@
 #include "shared/sql/connection.h"
 
 #include "shared/log/log_service.h"
+#include "shared/sql/search_fold.h"
 #include "shared/sql/sql_error.h"
 
 #include <sqlite3.h>
@@ -50,6 +51,10 @@ QString sqliteText(sqlite3 *db, int code) {
     return QString::fromUtf8(sqlite3_errstr(code));
 }
 
+// The text the last failing user function gave SQLite: when a statement fails with it, the reason is the
+// program's own (Portuguese) and may be shown as it is.
+thread_local QByteArray lastFunctionError;
+
 } // namespace
 
 std::unique_ptr<Connection> Connection::open(const QString &path, const Options &options) {
@@ -59,13 +64,18 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const Options 
     if (code != SQLITE_OK) {
         const int extended = db ? sqlite3_extended_errcode(db) : code;
         const QString text = sqliteText(db, code);
+        const int system = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw SqlError(extended, text, QStringLiteral("Falha ao abrir o banco de dados %1").arg(path));
+        SqlError error(extended, text, QStringLiteral("Falha ao abrir o banco de dados %1").arg(path));
+        error.setSystemError(system);
+        throw error;
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_busy_timeout(db, options.busyTimeoutMs);
     std::unique_ptr<Connection> connection(new Connection(db, path));
+    // Searches fold case and accents in the query itself.
+    registerSearchFold(db);
     if (options.walJournal) (void)connection->select(QStringLiteral("PRAGMA journal_mode = WAL"));
     if (options.synchronousFull) connection->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     return connection;
@@ -92,10 +102,24 @@ void Connection::close() noexcept {
     clearPending();
 }
 
-void Connection::fail(int code, const QString &context) const {
-    const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
-    throw SqlError(extended ? extended : code, sqliteText(m_db, code), context);
+namespace {
+
+// The statement's text goes to the log only.
+[[noreturn]] void throwSqlError(sqlite3 *db, int code, const QString &context, const QString &statement) {
+    int extended = db ? sqlite3_extended_errcode(db) : code;
+    if (!extended) extended = code;
+    const QString text = sqliteText(db, code);
+    const bool ownText = extended == SQLITE_CONSTRAINT_TRIGGER
+                         || (!lastFunctionError.isEmpty() && text.toUtf8() == lastFunctionError);
+    lastFunctionError.clear();
+    SqlError error(extended, text, context, statement, ownText);
+    if (db) error.setSystemError(sqlite3_system_errno(db));
+    throw error;
 }
+
+} // namespace
+
+void Connection::fail(int code, const QString &context) const { throwSqlError(m_db, code, context, {}); }
 
 namespace {
 
@@ -131,11 +155,15 @@ Connection::Cached Connection::acquire(const QString &sql, quint64 key) {
     const char *tail = nullptr;
     const int code =
         sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, &tail);
-    if (code != SQLITE_OK) fail(code, QStringLiteral("Falha ao preparar \"%1\"").arg(sql));
-    if (!statement) throw SqlError(SQLITE_MISUSE, QStringLiteral("comando vazio"), sql);
+    if (code != SQLITE_OK) throwSqlError(m_db, code, QStringLiteral("Falha ao preparar um comando do banco de dados"), sql);
+    if (!statement) {
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("comando vazio"),
+                       QStringLiteral("Falha ao preparar um comando do banco de dados"), sql, true);
+    }
     if (tail && QByteArray(tail).trimmed().size() > 0) {
         sqlite3_finalize(statement);
-        throw SqlError(SQLITE_MISUSE, QStringLiteral("mais de um comando no texto"), sql);
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("mais de um comando no texto"),
+                       QStringLiteral("Falha ao preparar um comando do banco de dados"), sql, true);
     }
     return {statement, columnNames(statement), reprepareCount(statement)};
 }
@@ -163,7 +191,7 @@ void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlPara
     const int expected = sqlite3_bind_parameter_count(statement);
     if (expected != int(params.size())) {
         throw SqlError(SQLITE_RANGE, QStringLiteral("%1 valores para %2 parâmetros").arg(params.size()).arg(expected),
-                       sql);
+                       QStringLiteral("Falha ao ligar os valores de um comando do banco de dados"), sql, true);
     }
     for (int i = 0; i < expected; ++i) {
         const SqlValue &value = params[size_t(i)];
@@ -187,7 +215,7 @@ void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlPara
                 }
             },
             value.raw());
-        if (code != SQLITE_OK) fail(code, QStringLiteral("Falha ao ligar o valor %1 de \"%2\"").arg(i + 1).arg(sql));
+        if (code != SQLITE_OK) throwSqlError(m_db, code, QStringLiteral("Falha ao ligar o valor %1 de um comando do banco de dados").arg(i + 1), sql);
     }
 }
 
@@ -258,7 +286,7 @@ void Connection::eachWith(const QString &sql, quint64 key, const SqlParams &para
                 }
             }
             if (code == SQLITE_DONE) break;
-            if (code != SQLITE_ROW) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
+            if (code != SQLITE_ROW) throwSqlError(m_db, code, QStringLiteral("Falha ao executar um comando do banco de dados"), sql);
             std::vector<SqlValue> &values = row.refill(cached.names);
             values.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i) values.push_back(readColumn(cached.statement, i, repeated[size_t(i)]));
@@ -312,7 +340,7 @@ qint64 Connection::executeWith(const QString &sql, quint64 key, const SqlParams 
             clearUpperVectorState();
             code = sqlite3_step(cached.statement);
         }
-        if (code != SQLITE_DONE) fail(code, QStringLiteral("Falha ao executar \"%1\"").arg(sql));
+        if (code != SQLITE_DONE) throwSqlError(m_db, code, QStringLiteral("Falha ao executar um comando do banco de dados"), sql);
     } catch (...) {
         release(sql, key, std::move(cached));
         afterStatement();
@@ -343,7 +371,7 @@ void Connection::executeScript(const QString &sql) {
     const QString text = error ? QString::fromUtf8(error) : QString();
     sqlite3_free(error);
     afterStatement();
-    if (code != SQLITE_OK) throw SqlError(sqlite3_extended_errcode(m_db), text, QStringLiteral("Falha no script"));
+    if (code != SQLITE_OK) throw SqlError(sqlite3_extended_errcode(m_db), text, QStringLiteral("Falha no script do banco de dados"));
 }
 
 qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
@@ -542,6 +570,7 @@ void callFunction(sqlite3_context *context, int count, sqlite3_value **values) {
             },
             result.raw());
     } catch (const std::exception &e) {
+        lastFunctionError = e.what();
         sqlite3_result_error(context, e.what(), -1);
     } catch (...) {
         sqlite3_result_error(context, "erro desconhecido", -1);

@@ -74,7 +74,8 @@ qint64 readInteger(const SqlValue &value, const QString &table, const QString &c
         const double real = value.toReal();
         if (!(real >= -9223372036854775808.0 && real < 9223372036854775808.0)) {
             throw RowMappingError(QStringLiteral("Valor fora do intervalo inteiro na coluna %1.%2: %3")
-                                      .arg(table, column, value.toText()));
+                                      .arg(table, column, value.toText()),
+                                  table, column, QStringLiteral("valor fora do intervalo inteiro"));
         }
     }
     if (!value.isText()) return value.toInt();
@@ -82,7 +83,8 @@ qint64 readInteger(const SqlValue &value, const QString &table, const QString &c
     bool ok = false;
     const qint64 parsed = text.toLongLong(&ok, 10);
     if (!ok) {
-        throw RowMappingError(QStringLiteral("Valor não inteiro na coluna %1.%2: \"%3\"").arg(table, column, text));
+        throw RowMappingError(QStringLiteral("Valor não inteiro na coluna %1.%2: \"%3\"").arg(table, column, text), table,
+                              column, QStringLiteral("valor não inteiro"));
     }
     return parsed;
 }
@@ -95,7 +97,8 @@ double readReal(const SqlValue &value, const QString &table, const QString &colu
     bool ok = false;
     const double parsed = text.trimmed().toDouble(&ok);
     if (!ok) {
-        throw RowMappingError(QStringLiteral("Valor não numérico na coluna %1.%2: \"%3\"").arg(table, column, text));
+        throw RowMappingError(QStringLiteral("Valor não numérico na coluna %1.%2: \"%3\"").arg(table, column, text),
+                              table, column, QStringLiteral("valor não numérico"));
     }
     return parsed;
 }
@@ -330,9 +333,14 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
             }
         };
         if (value.isNull()) {
+            if (column.readNullAs) {
+                fields.push_back(*column.readNullAs);
+                continue;
+            }
             if (!column.nullable) {
                 throw RowMappingError(
-                    QStringLiteral("Valor nulo na coluna obrigatória %1.%2").arg(m_name, column.sqlName));
+                    QStringLiteral("Valor nulo na coluna obrigatória %1.%2").arg(m_name, column.sqlName), m_name,
+                    column.sqlName, QStringLiteral("valor nulo em coluna obrigatória"));
             }
             fields.emplace_back();
             continue;
@@ -354,7 +362,11 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
             fields.emplace_back(QDateTime::fromMSecsSinceEpoch(value.toInt() * 1000, Qt::LocalTime));
             break;
         case ColumnKind::JsonMap:
-            fields.emplace_back(JsonMap::fromText(text()));
+            try {
+                fields.emplace_back(JsonMap::fromText(text()));
+            } catch (const RowMappingError &e) {
+                throw RowMappingError(e.message(), m_name, column.sqlName, e.message());
+            }
             break;
         }
     }
@@ -388,6 +400,10 @@ std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
                                        .arg(m_rowClass, column.fieldName, QString::fromLatin1(kindName(column.kind))));
         };
         if (it == json.end() || it->is_null()) {
+            if (column.readNullAs) {
+                fields.push_back(*column.readNullAs);
+                continue;
+            }
             if (!column.nullable) {
                 throw RowMappingError(
                     QStringLiteral("%1.%2: valor obrigatório ausente").arg(m_rowClass, column.fieldName));

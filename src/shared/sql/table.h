@@ -48,6 +48,9 @@ struct ColumnDef {
     bool clientDefaultNow = false;
     /// A value the client writes when an insert leaves the column out; never written into the SQL.
     std::optional<FieldValue> clientDefault;
+    /// What a null read from a row or a missing JSON value gives in a non-null column, instead of failing
+    /// the whole row: for flags the back office may leave out and the terminal never acts on.
+    std::optional<FieldValue> readNullAs;
     /// Written after the type, as in "REFERENCES venda (id)".
     QString constraint;
     bool autoIncrement = false;

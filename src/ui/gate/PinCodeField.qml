@@ -2,7 +2,8 @@ import QtQuick
 import Pdv
 
 // The four PIN positions over a PinEntry. While it holds the keyboard focus, digits and Backspace typed on
-// the keyboard go into it; it asks for the focus when it appears and gives it up at completion.
+// the keyboard go into it; it asks for the focus when it appears and when the PIN is cleared, and gives it
+// up at completion.
 Item {
     id: root
 
@@ -32,6 +33,11 @@ Item {
     Connections {
         target: root.pin
         function onFocusReleased() { root.focus = false }
+        // A refused PIN is cleared for the next try, which the keyboard must be able to type.
+        function onTextChanged() {
+            if (root.pin.text === "" && root.visible && !root.activeFocus)
+                root.forceActiveFocus()
+        }
     }
 
     Row {

@@ -29,16 +29,19 @@ Page {
             anchors.centerIn: parent
             spacing: 12
 
+            // Drawn whole inside the band: the picture is taller than the band.
             Image {
+                objectName: "pinPassAvatar"
                 anchors.verticalCenter: parent.verticalCenter
-                width: 89
-                height: 189
+                height: 80
+                width: height * 89 / 189
                 source: "qrc:/assets/images/Avatar.png"
-                fillMode: Image.PreserveAspectCrop
+                fillMode: Image.PreserveAspectFit
             }
             StyledText {
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: Theme.titleMedium
+                color: Theme.primaryText
                 text: "Digite sua senha"
             }
         }

@@ -1,7 +1,7 @@
 import QtQuick
 import Pdv
 
-// The icon a product group carries, by its name; a name outside the map shows "help-circle".
+// The icon a product group carries, by its name; a name outside the map shows the neutral "food-fork-drink".
 Text {
     id: root
 

@@ -5,7 +5,7 @@
 namespace pdv {
 
 QString IconMap::glyphName(const QString &iconName) {
-    return iconGlyphName(iconName).value_or(QStringLiteral("help-circle"));
+    return iconGlyphName(iconName).value_or(QStringLiteral("food-fork-drink"));
 }
 
 } // namespace pdv

@@ -14,7 +14,8 @@ class IconMap : public QObject {
 public:
     using QObject::QObject;
 
-    /// The glyph of an icon name; "help-circle" for a name outside the map.
+    /// The glyph of an icon name; a name outside the map (an older or newer back office's, or none) shows the
+    /// neutral "food-fork-drink" rather than a question mark.
     Q_INVOKABLE static QString glyphName(const QString &iconName);
 };
 

@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Pdv
 
-// The notification sheet: a modal sheet at the bottom of the window holding the banner. It slides in and
-// out; the notifier closes it after its time, and the banner's cross closes it before.
+// The notification sheet: a sheet at the bottom of the window holding the banner, over a dimmed window. It
+// slides in and out; the notifier closes it after its time, and the banner's cross closes it before. A tap
+// beside it closes it and still reaches what it lands on: the operator who reads "Selecione uma impressora"
+// and taps a printer has chosen it.
 Popup {
     id: root
 
@@ -16,14 +18,15 @@ Popup {
     property string badgeGlyph: "information-variant"
 
     objectName: "notifySheet"
-    modal: true
+    modal: false
+    dim: true
     padding: 0
     width: root.parent ? root.parent.width : 0
     height: root.sheetHeight
     y: root.parent ? root.parent.height - root.sheetHeight : 0
     background: null
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Overlay.modal: Rectangle {
+    Overlay.modeless: Rectangle {
         color: "#8A000000"
     }
     enter: Transition {

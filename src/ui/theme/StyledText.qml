@@ -1,16 +1,17 @@
 import QtQuick
 import Pdv
 
-// A Text in a named style. A style without colour leaves `fallbackColor`, the colour of the control
-// that shows the text.
+// A Text in a named style. `fallbackColor` is the colour the text is drawn in: the style's own unless the
+// screen sets it, the primary text colour for a style without one. A screen that sets it is always obeyed:
+// the theme's title styles are white, and a title on a light card must be given its own colour.
 Text {
     id: root
 
     property textStyle textStyle
-    property color fallbackColor: Theme.primaryText
+    property color fallbackColor: root.textStyle.hasColor ? root.textStyle.color : Theme.primaryText
 
     font: root.textStyle.font
-    color: root.textStyle.hasColor ? root.textStyle.color : root.fallbackColor
+    color: root.fallbackColor
     lineHeightMode: root.textStyle.hasLineHeight ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: root.textStyle.hasLineHeight ? root.textStyle.lineHeightPixels : 1.0
 }

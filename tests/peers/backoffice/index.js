@@ -25,6 +25,9 @@
 // /_control/printers/<name> ({mode: "none" | "refuse" | "stall" | "close_mid_job"}), GET /_control/store/<table>,
 // POST /_control/sockets/<socket id>/drop (closes that socket's connection; the client reconnects).
 // PUT /_control/store/<table>/<id> (the row's columns; it syncs down like any other change).
+//
+// SIGUSR1 takes the HTTP side away (port closed, every connection cut; the printer sinks stay), SIGUSR2
+// brings it back on the same port with the same state: a back office that a lost link hid for a while.
 "use strict";
 
 const fs = require("fs");
@@ -89,6 +92,17 @@ async function main() {
   };
   process.on("SIGTERM", stop);
   process.on("SIGINT", stop);
+  // SIGUSR1: the HTTP side goes away (the printer sinks stay); SIGUSR2: it comes back on the same port.
+  // Each answers with one line, {"away": true} or {"back": port}, once done.
+  process.on("SIGUSR1", () => {
+    app.goAway().then(() => process.stdout.write(`${JSON.stringify({ away: true })}\n`));
+  });
+  process.on("SIGUSR2", () => {
+    app.comeBack().then(
+      () => process.stdout.write(`${JSON.stringify({ back: app.port })}\n`),
+      (error) => process.stderr.write(`backoffice: não voltou: ${error.message}\n`),
+    );
+  });
   process.stdout.write(`${JSON.stringify({
     ready: {
       http: app.port,

@@ -126,6 +126,12 @@ template <class T>
     return serializeTextList(texts);
 }
 
+/// The value itself, as an expression that depends on T.
+template <class T, class V>
+[[nodiscard]] const V &dependentOn(const V &value) {
+    return value;
+}
+
 /// Reads a value back from its text; nothing for a null text or a text that can't be read (the double,
 /// colour, JSON, record and route-only readers log why; integers, times, enum names and period or coordinate
 /// texts with the wrong number of parts fail silently).
@@ -153,7 +159,9 @@ template <class T>
     } else if constexpr (std::is_same_v<T, FFUploadedFile>) {
         return deserializeUploadedFileParam(*text);
     } else if constexpr (std::is_same_v<T, Json>) {
-        return deserializeJsonParam(*text);
+        // Through T, so that the call is checked where it is used: here Json may be only declared, and clang
+        // checks a call that doesn't depend on T at once, which needs the whole type.
+        return deserializeJsonParam(dependentOn<T>(*text));
     } else if constexpr (NamedEnum<T>) {
         return deserializeEnum<T>(text);
     } else if constexpr (std::is_base_of_v<BaseStruct, T>) {

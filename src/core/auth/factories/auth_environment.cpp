@@ -58,7 +58,10 @@ QCoro::Task<SessionLoginOutcome> AuthenticationSessionLogin::safeLogin() {
     if (!gateway) co_return SessionLoginOutcome{false, buildFailure};
     AuthenticationLoginArgs fromStoredSession;
     const AuthenticationResult result = co_await gateway->safeLogin(std::move(fromStoredSession));
-    co_return SessionLoginOutcome{result.isSuccess(), result.isSuccess() ? QString() : result.message()};
+    if (result.isSuccess()) co_return SessionLoginOutcome{true, QString(), false};
+    const bool unreachable = result.appFailure && (result.appFailure->kind() == AppFailure::Kind::Connection ||
+                                                   result.appFailure->kind() == AppFailure::Kind::Timeout);
+    co_return SessionLoginOutcome{false, result.message(), unreachable};
 }
 
 } // namespace pdv

@@ -5,7 +5,7 @@ namespace pdv {
 ComplementoProdutoDataProvider::ComplementoProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository)
     : m_repository(std::move(repository)) {}
 
-QCoro::Task<std::vector<ComplementoProdutoEntity>>
+QCoro::Task<ReadList<ComplementoProdutoEntity>>
 ComplementoProdutoDataProvider::getAll(std::optional<QString> search, ComplementosFilterOptions filter) const {
     return m_repository->findManyComplementosProdutos(std::move(search), std::move(filter));
 }

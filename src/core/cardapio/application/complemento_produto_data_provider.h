@@ -12,7 +12,7 @@ class ComplementoProdutoDataProvider {
 public:
     explicit ComplementoProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<ComplementoProdutoEntity>> getAll(std::optional<QString> search,
+    [[nodiscard]] QCoro::Task<ReadList<ComplementoProdutoEntity>> getAll(std::optional<QString> search,
                                                                             ComplementosFilterOptions filter) const;
 
 private:

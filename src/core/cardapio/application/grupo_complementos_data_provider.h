@@ -11,7 +11,7 @@ class GrupoComplementosDataProvider {
 public:
     explicit GrupoComplementosDataProvider(std::shared_ptr<CardapioRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<GrupoComplementosEntity>> getAll(QString search,
+    [[nodiscard]] QCoro::Task<ReadList<GrupoComplementosEntity>> getAll(QString search,
                                                                            GrupoComplementosFilterOptions filter) const;
 
 private:

@@ -5,7 +5,7 @@ namespace pdv {
 GrupoProdutoDataProvider::GrupoProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository)
     : m_repository(std::move(repository)) {}
 
-QCoro::Task<std::vector<GrupoProdutoEntity>>
+QCoro::Task<ReadList<GrupoProdutoEntity>>
 GrupoProdutoDataProvider::getAll(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) const {
     return m_repository->findManyGruposProdutos(ativo, comProdutos, std::move(search));
 }

@@ -11,7 +11,7 @@ class GrupoProdutoDataProvider {
 public:
     explicit GrupoProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<GrupoProdutoEntity>>
+    [[nodiscard]] QCoro::Task<ReadList<GrupoProdutoEntity>>
     getAll(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) const;
 
 private:

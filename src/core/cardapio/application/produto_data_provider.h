@@ -11,7 +11,7 @@ class ProdutoDataProvider {
 public:
     explicit ProdutoDataProvider(std::shared_ptr<CardapioRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<ProdutoEntity>> getAll(std::optional<QString> search,
+    [[nodiscard]] QCoro::Task<ReadList<ProdutoEntity>> getAll(std::optional<QString> search,
                                                                  ProdutoFilterOptions filter) const;
 
 private:

@@ -4,6 +4,8 @@
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/query.h"
+#include "shared/sql/row_omissions.h"
+#include "shared/sql/search_fold.h"
 
 #include <algorithm>
 #include <map>
@@ -86,13 +88,24 @@ QString cardapioProdutoSelect(bool porGrupoComplementos) {
 /// join is made here: the groups are few, and a joined read of the whole menu costs SQLite several
 /// times as much. Kept in order rather than hashed: it is looked up once per product, and Qt's string
 /// hash leaves the vector state that slows the code after it (see Connection).
-std::map<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c) {
+/// A group that can't be read is left out here (and counted in `omissions`), so its products count as
+/// pointing to a missing group.
+std::map<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c,
+                                                    sql::RowOmissions &omissions) {
     std::map<QString, GrupoProduto> grupos;
-    for (auto &grupo : db.grupoProdutos().select(c)) {
-        const QString id = grupo.id;
-        grupos.try_emplace(id, std::move(grupo));
+    for (const auto &row : db.grupoProdutos().info().select(c, {}, {})) {
+        auto grupo = omissions.tryRead(row, [&] { return db.grupoProdutos().map(row); });
+        if (!grupo) continue;
+        const QString id = grupo->id;
+        grupos.try_emplace(id, std::move(*grupo));
     }
     return grupos;
+}
+
+/// A product whose group is not among the readable ones.
+void cardapioSemGrupo(sql::RowOmissions &omissions, const ProdutoData &produto) {
+    omissions.omit(produto.id, cardapioProdutoTable(), QStringLiteral("grupo_produtos_id"),
+                   QStringLiteral("grupo de produtos ausente ou ilegível: ") + produto.grupoProdutosId);
 }
 
 /// SELECT of the complements, joined to their links with a group when porGrupo.
@@ -107,14 +120,18 @@ QString cardapioComplementoSelect(AppDatabase &db, bool porGrupo) {
     return text;
 }
 
-std::vector<ComplementoProdutoEntity> cardapioComplementosOfRows(AppDatabase &db,
-                                                                 const std::vector<sql::SqlRow> &rows) {
-    std::vector<ComplementoProdutoEntity> out;
+ReadList<ComplementoProdutoEntity> cardapioComplementosOfRows(AppDatabase &db, const std::vector<sql::SqlRow> &rows) {
+    ReadList<ComplementoProdutoEntity> out;
     out.reserve(rows.size());
+    sql::RowOmissions omissions(cardapioComplementoTable());
     for (const auto &row : rows) {
-        out.push_back(
-            CardapioMapper::complementoFromRowToEntity(db.complementoProduto().map(row, cardapioComplementoTable())));
+        auto complemento = omissions.tryRead(row, [&] {
+            return CardapioMapper::complementoFromRowToEntity(
+                db.complementoProduto().map(row, cardapioComplementoTable()));
+        });
+        if (complemento) out.push_back(std::move(*complemento));
     }
+    out.omitted = omissions.count();
     return out;
 }
 
@@ -134,7 +151,8 @@ std::vector<sql::SqlParams> cardapioIdSlices(const QStringList &ids) {
 /// The complements of each of the groups, each group's by name; only the active ones when somenteAtivos.
 /// One query per slice of groups rather than one per group: a menu lists hundreds of groups.
 QHash<QString, std::vector<ComplementoProdutoEntity>>
-cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QStringList &grupoIds, bool somenteAtivos) {
+cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QStringList &grupoIds, bool somenteAtivos,
+                              sql::RowOmissions &omissions) {
     const ColumnRef grupoDoLink(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"));
     const QString grupoKey = QStringLiteral("map.grupo");
     const QString select = QStringLiteral("SELECT ") + grupoDoLink.sql() + QStringLiteral(" AS ") +
@@ -152,8 +170,14 @@ cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QString
         const QString text = select + where.sql() + QStringLiteral(" ORDER BY ") +
                              ColumnRef(cardapioComplementoTable(), QStringLiteral("nome")).asc().sql;
         for (const auto &row : c.select(text, where.params())) {
-            porGrupo[row.at(grupoKey).toText()].push_back(CardapioMapper::complementoFromRowToEntity(
-                db.complementoProduto().map(row, cardapioComplementoTable())));
+            // The list's omissions are named after the groups: the complement's own id names its row.
+            const int idAt = row.indexOf(cardapioComplementoTable() + QStringLiteral(".id"));
+            const QString complementoId = idAt >= 0 ? row.at(idAt).toText() : QString();
+            auto complemento = omissions.tryReadRow(complementoId, [&] {
+                return CardapioMapper::complementoFromRowToEntity(
+                    db.complementoProduto().map(row, cardapioComplementoTable()));
+            });
+            if (complemento) porGrupo[row.at(grupoKey).toText()].push_back(std::move(*complemento));
         }
     }
     return porGrupo;
@@ -189,7 +213,7 @@ void cardapioOrdenarPorOrdem(std::vector<ProdutoEntity> &produtos) {
 
 CardapioDbRepository::CardapioDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
 
-QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std::optional<QString> search,
+QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std::optional<QString> search,
                                                                                ProdutoFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
         const auto column = [](const char *name) {
@@ -197,7 +221,7 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
-            where.add(cardapioContains(QStringLiteral("lower(") + column("nome").sql() + u')', text->toLower()) ||
+            where.add(sql::foldedContains(column("nome").sql(), *text) ||
                       cardapioContains(column("codigo_ean").sql(), *text));
         }
         if (cardapioNonEmpty(filter.codigoEan)) where.add(column("codigo_ean").sqlEquals(*filter.codigoEan));
@@ -223,23 +247,35 @@ QCoro::Task<std::vector<ProdutoEntity>> CardapioDbRepository::findManyProdutos(s
             if (porGrupoComplementos) text += QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
             return text;
         });
-        const auto grupos = cardapioGruposPorId(*m_db, c);
-        std::vector<ProdutoEntity> produtos;
+        // Groups left out are not counted here: the product list counts its own rows.
+        sql::RowOmissions gruposOmitidos(cardapioGrupoProdutosTable());
+        const auto grupos = cardapioGruposPorId(*m_db, c, gruposOmitidos);
+        sql::RowOmissions omissions(cardapioProdutoTable());
+        ReadList<ProdutoEntity> produtos;
         produtos.reserve(m_ultimaLeituraProdutos.load(std::memory_order_relaxed));
         // Each row is mapped as it comes: the whole menu's rows are never held at once.
         c.selectEach(statement, where.params(), [&](sql::SqlRow &&row) {
-            ProdutoData produto = m_db->produto().map(std::move(row));
-            const auto grupo = grupos.find(produto.grupoProdutosId);
-            if (grupo == grupos.end()) return;
-            produtos.push_back(CardapioMapper::produtoFromRowToEntity(std::move(produto), grupo->second));
+            std::optional<ProdutoData> produto = omissions.tryRead(row, [&] { return m_db->produto().map(std::move(row)); });
+            if (!produto) return;
+            const auto grupo = grupos.find(produto->grupoProdutosId);
+            if (grupo == grupos.end()) {
+                cardapioSemGrupo(omissions, *produto);
+                return;
+            }
+            const QString produtoId = produto->id;
+            auto entity = omissions.tryReadRow(produtoId, [&] {
+                return CardapioMapper::produtoFromRowToEntity(std::move(*produto), grupo->second);
+            });
+            if (entity) produtos.push_back(std::move(*entity));
         });
         if (!porGrupoComplementos) cardapioOrdenarPorOrdem(produtos);
         m_ultimaLeituraProdutos.store(produtos.size(), std::memory_order_relaxed);
+        produtos.omitted = omissions.count();
         return produtos;
     });
 }
 
-QCoro::Task<std::vector<GrupoProdutoEntity>>
+QCoro::Task<ReadList<GrupoProdutoEntity>>
 CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::optional<bool> comProdutos,
                                              QString search) {
     return m_db->run([this, &ativo, &comProdutos, &search](sql::Connection &c) {
@@ -247,7 +283,7 @@ CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::opt
             return ColumnRef(cardapioGrupoProdutosTable(), QString::fromLatin1(name));
         };
         CardapioWhere where;
-        if (const auto text = cardapioSearchText(search)) where.add(cardapioContains(column("nome").sql(), *text));
+        if (const auto text = cardapioSearchText(search)) where.add(sql::foldedContains(column("nome").sql(), *text));
         if (ativo) where.add(column("ativo").sqlEquals(*ativo));
         if (comProdutos.value_or(false)) {
             // One product of any state is enough; the group still comes once.
@@ -256,17 +292,22 @@ CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::opt
                                 ColumnRef(cardapioProdutoTable(), QStringLiteral("grupo_produtos_id")).sql() +
                                 QStringLiteral(" = ") + column("id").sql() + u')'));
         }
-        const auto rows = m_db->grupoProdutos().select(
+        const auto rows = m_db->grupoProdutos().info().select(
             c, where.sql().trimmed() + QStringLiteral(" ORDER BY ") + column("ordem").asc().sql, where.params());
-        std::vector<GrupoProdutoEntity> grupos;
+        ReadList<GrupoProdutoEntity> grupos;
         grupos.reserve(rows.size());
-        for (const auto &row : rows)
-            grupos.push_back(CardapioMapper::grupoProdutoFromRowToEntity(row));
+        sql::RowOmissions omissions(cardapioGrupoProdutosTable());
+        for (const auto &row : rows) {
+            auto grupo = omissions.tryRead(
+                row, [&] { return CardapioMapper::grupoProdutoFromRowToEntity(m_db->grupoProdutos().map(row)); });
+            if (grupo) grupos.push_back(std::move(*grupo));
+        }
+        grupos.omitted = omissions.count();
         return grupos;
     });
 }
 
-QCoro::Task<std::vector<ComplementoProdutoEntity>>
+QCoro::Task<ReadList<ComplementoProdutoEntity>>
 CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search, ComplementosFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
         const auto column = [](const char *name) {
@@ -274,7 +315,7 @@ CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
-            where.add(cardapioContains(QStringLiteral("lower(") + column("nome").sql() + u')', text->toLower()));
+            where.add(sql::foldedContains(column("nome").sql(), *text));
         }
         if (filter.ativo) where.add(column("ativo").sqlEquals(*filter.ativo));
         const bool porGrupo = !filter.grupoComplementosId.isEmpty();
@@ -288,7 +329,7 @@ CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search
     });
 }
 
-QCoro::Task<std::vector<GrupoComplementosEntity>>
+QCoro::Task<ReadList<GrupoComplementosEntity>>
 CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplementosFilterOptions filter) {
     return m_db->run([this, &search, &filter](sql::Connection &c) {
         const auto column = [](const char *name) {
@@ -296,7 +337,7 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) {
-            where.add(cardapioContains(QStringLiteral("lower(") + column("nome").sql() + u')', text->toLower()));
+            where.add(sql::foldedContains(column("nome").sql(), *text));
         }
         if (filter.ativo) where.add(column("ativo").sqlEquals(*filter.ativo));
         QString text = QStringLiteral("SELECT ") + m_db->grupoComplementos().joinColumnsSql() +
@@ -308,20 +349,26 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         }
         text += where.sql() + QStringLiteral(" ORDER BY ") + column("nome").asc().sql;
 
+        sql::RowOmissions omissions(cardapioGrupoComplementosTable());
         std::vector<GrupoComplemento> linhas;
         QStringList ids;
         for (const auto &row : c.select(text, where.params())) {
-            linhas.push_back(m_db->grupoComplementos().map(row, cardapioGrupoComplementosTable()));
+            auto linha = omissions.tryRead(
+                row, [&] { return m_db->grupoComplementos().map(row, cardapioGrupoComplementosTable()); });
+            if (!linha) continue;
+            linhas.push_back(std::move(*linha));
             if (!ids.contains(linhas.back().id)) ids << linhas.back().id;
         }
         const bool somenteAtivos = filter.ativo.value_or(false);
-        const auto complementos = cardapioComplementosDosGrupos(*m_db, c, ids, somenteAtivos);
-        std::vector<GrupoComplementosEntity> grupos;
+        // A complement that can't be read is left out of its group and counted with the list.
+        const auto complementos = cardapioComplementosDosGrupos(*m_db, c, ids, somenteAtivos, omissions);
+        ReadList<GrupoComplementosEntity> grupos;
         for (const auto &grupo : linhas) {
             auto doGrupo = complementos.value(grupo.id);
             if (somenteAtivos && doGrupo.empty()) continue;
             grupos.push_back(CardapioMapper::grupoComplementoFromRowToEntity(grupo, std::move(doGrupo)));
         }
+        grupos.omitted = omissions.count();
         return grupos;
     });
 }
@@ -332,7 +379,8 @@ QCoro::Task<GrupoComplementosEntity> CardapioDbRepository::getGrupoComplementosB
         const auto rows = m_db->grupoComplementos().select(
             c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"), porId.params());
         if (rows.empty()) throw NotFoundDomainError(QStringLiteral("Grupo de complementos não encontrado"));
-        auto complementos = cardapioComplementosDosGrupos(*m_db, c, {rows.front().id}, false);
+        sql::RowOmissions omissions(cardapioComplementoTable());
+        auto complementos = cardapioComplementosDosGrupos(*m_db, c, {rows.front().id}, false, omissions);
         return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(), complementos.value(rows.front().id));
     });
 }
@@ -341,7 +389,8 @@ QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsM
     return m_db->run([this, &ids](sql::Connection &c) {
         QHash<QString, ProdutoRow> map;
         if (ids.isEmpty()) return map;
-        const auto grupos = cardapioGruposPorId(*m_db, c);
+        sql::RowOmissions omissions(cardapioProdutoTable());
+        const auto grupos = cardapioGruposPorId(*m_db, c, omissions);
         const ColumnRef id(cardapioProdutoTable(), QStringLiteral("id"));
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);

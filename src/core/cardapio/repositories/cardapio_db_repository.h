@@ -19,13 +19,13 @@ class CardapioDbRepository final : public CardapioRepositoryContract {
 public:
     explicit CardapioDbRepository(std::shared_ptr<AppDatabase> database);
 
-    [[nodiscard]] QCoro::Task<std::vector<ProdutoEntity>> findManyProdutos(std::optional<QString> search,
+    [[nodiscard]] QCoro::Task<ReadList<ProdutoEntity>> findManyProdutos(std::optional<QString> search,
                                                                          ProdutoFilterOptions filter) override;
-    [[nodiscard]] QCoro::Task<std::vector<GrupoProdutoEntity>>
+    [[nodiscard]] QCoro::Task<ReadList<GrupoProdutoEntity>>
     findManyGruposProdutos(std::optional<bool> ativo, std::optional<bool> comProdutos, QString search) override;
-    [[nodiscard]] QCoro::Task<std::vector<ComplementoProdutoEntity>>
+    [[nodiscard]] QCoro::Task<ReadList<ComplementoProdutoEntity>>
     findManyComplementosProdutos(std::optional<QString> search, ComplementosFilterOptions filter) override;
-    [[nodiscard]] QCoro::Task<std::vector<GrupoComplementosEntity>>
+    [[nodiscard]] QCoro::Task<ReadList<GrupoComplementosEntity>>
     findManyGruposComplementos(QString search, GrupoComplementosFilterOptions filter) override;
     [[nodiscard]] QCoro::Task<GrupoComplementosEntity> getGrupoComplementosById(QString id) override;
 

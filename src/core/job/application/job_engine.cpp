@@ -4,6 +4,7 @@
 #include "core/shared/cache/tovra_app_services.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -69,6 +70,8 @@ QCoro::Task<> JobEngine::enqueueIfNotExists(JobEntity job) {
 
 QCoro::Task<> JobEngine::tick() {
     if (m_stopped) co_return;
+    // Every job writes its outcome: with no room for it, a pass would only fail again.
+    if (DiskSpace::isFull()) co_return;
     if (m_running) {
         m_rerun = true;
         co_return;
@@ -78,11 +81,17 @@ QCoro::Task<> JobEngine::tick() {
     m_running = true;
     std::exception_ptr failure;
     try {
+        co_await releaseHeldJobs();
         co_await runPass();
     } catch (...) {
         failure = std::current_exception();
     }
     m_running = false;
+    if (failure && isDiskFull(failure)) {
+        DiskSpace::reportFull(QStringLiteral("as tarefas em segundo plano (impressões, notas fiscais) não foram "
+                                             "atualizadas; elas continuam quando houver espaço"));
+        co_return;
+    }
     if (failure) std::rethrow_exception(failure);
     if (m_stopped) co_return;
     co_await scheduleNextTick();
@@ -102,6 +111,27 @@ QCoro::Task<> JobEngine::runPass() {
             }
         }
     } while (m_rerun);
+}
+
+QCoro::Task<> JobEngine::releaseForSpace(JobEntity job) {
+    std::exception_ptr failure;
+    try {
+        co_await m_repository->reschedule(job.id, job.attempts, job.scheduledAt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LogService::e(tag + QStringLiteral("Job kept in memory until the disk has room: ") + named(job), failure);
+        m_heldForSpace.push_back(std::move(job));
+    }
+}
+
+QCoro::Task<> JobEngine::releaseHeldJobs() {
+    while (!m_heldForSpace.empty()) {
+        const JobEntity job = m_heldForSpace.back();
+        co_await m_repository->reschedule(job.id, job.attempts, job.scheduledAt);
+        m_heldForSpace.pop_back();
+    }
 }
 
 QCoro::Task<> JobEngine::process(JobEntity job) {
@@ -133,6 +163,11 @@ QCoro::Task<> JobEngine::process(JobEntity job) {
         failure = std::current_exception();
     }
     if (!failure) co_return;
+    if (isDiskFull(failure)) {
+        // Not the job's fault: it keeps its retries and runs again once there is room.
+        co_await releaseForSpace(job);
+        std::rethrow_exception(failure);
+    }
 
     std::exception_ptr aborted;
     try {

@@ -5,6 +5,7 @@
 #include "shared/async/scheduler.h"
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace pdv {
@@ -28,7 +29,9 @@ public:
     [[nodiscard]] QCoro::Task<> enqueueIfNotEnqueued(JobEntity job, QString vendaId);
     /// Stores nothing while a job of the key exists in any status.
     [[nodiscard]] QCoro::Task<> enqueueIfNotExists(JobEntity job);
-    /// One pass over the due jobs; returns at once while a pass is under way (which then runs again).
+    /// One pass over the due jobs; returns at once while a pass is under way (which then runs again), and
+    /// while the disk is known to be full: a write refused for space ends the pass, the job that met it goes
+    /// back to pending without using a retry, and nothing runs until a write succeeds again.
     [[nodiscard]] QCoro::Task<> tick();
     /// Moves every job waiting for the network back to pending, then runs a pass.
     [[nodiscard]] QCoro::Task<> onNetworkRestored();
@@ -44,6 +47,9 @@ private:
     [[nodiscard]] QCoro::Task<> process(JobEntity job);
     [[nodiscard]] QCoro::Task<> runLocked(JobEntity job, RegisteredJob entry);
     [[nodiscard]] QCoro::Task<> handleFailure(JobEntity job, RegisteredJob entry, std::exception_ptr error);
+    /// Hands a job that met a full disk back to pending as it was; kept in memory when even that fails.
+    [[nodiscard]] QCoro::Task<> releaseForSpace(JobEntity job);
+    [[nodiscard]] QCoro::Task<> releaseHeldJobs();
     [[nodiscard]] QCoro::Task<> scheduleNextTick();
     [[nodiscard]] bool isExpired(const JobEntity &job, const QDateTime &at) const;
     void cancelTimer();
@@ -58,6 +64,8 @@ private:
     bool m_rerun = false;
     bool m_stopped = false;
     std::optional<Scheduler::TimerId> m_nextTick;
+    /// Jobs left running by a full disk, to hand back to pending once writes work again.
+    std::vector<JobEntity> m_heldForSpace;
 };
 
 } // namespace pdv

@@ -6,6 +6,7 @@
 #include "core/pessoa/application/pessoa_mapper.h"
 #include "core/shared/helpers/parse_stored_date.h"
 #include "core/shared/helpers/stored_id.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "shared/helpers/date_format.h"
 #include "shared/errors/errors.h"
 
@@ -72,6 +73,7 @@ PagamentoEntity PagamentoMapper::pagamentoFromStruct(const PagamentoEntityStruct
     if (!s.dataCriacao()) throw MissingFieldError(QStringLiteral("Campo obrigatório ausente: dataCriacao"));
     PagamentoEntity::Data d;
     d.id = s.id();
+    checkValorLimite(s.valor(), QStringLiteral("pagamento"));
     d.valor = SaleValue::fromDouble(s.valor());
     d.realizadoPor = UsuarioPdvEntity::fromStruct(s.realizadoPor());
     d.meioPagamento = meioDoPagamento(s);
@@ -94,6 +96,7 @@ PagamentoEntity PagamentoMapper::pagamentoFromRowToEntity(const PagamentoRow &ro
     const PagamentoData &p = row.pagamento;
     PagamentoEntity::Data d;
     d.id = p.id;
+    checkValorLimite(p.valor, QStringLiteral("pagamento"));
     d.valor = SaleValue::fromDouble(p.valor);
     d.realizadoPor = PessoaMapper::usuarioPdvFromRowToEntity(row.realizadoPor);
     d.meioPagamento = meioDoPagamento(row);

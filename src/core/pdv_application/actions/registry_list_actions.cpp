@@ -32,18 +32,20 @@ namespace {
 
 } // namespace
 
-QCoro::Task<std::vector<GrupoComplementosEntityStruct>>
+QCoro::Task<ReadList<GrupoComplementosEntityStruct>>
 grupoComplementosListAction(const AppDatabaseSource &databases, QString search, std::optional<bool> ativo,
                             std::optional<QString> produtoId) {
-    std::vector<GrupoComplementosEntityStruct> out;
+    ReadList<GrupoComplementosEntityStruct> out;
     std::exception_ptr failure;
     try {
         const std::shared_ptr<GrupoComplementosDataProvider> provider = makeGrupoComplementosDataProvider(databases);
         GrupoComplementosFilterOptions filter;
         if (produtoId && !produtoId->isEmpty()) filter.produtoId = std::move(produtoId);
         filter.ativo = ativo;
-        QCoro::Task<std::vector<GrupoComplementosEntity>> reading = provider->getAll(std::move(search), filter);
-        const std::vector<GrupoComplementosEntity> grupos = co_await std::move(reading);
+        QCoro::Task<ReadList<GrupoComplementosEntity>> reading = provider->getAll(std::move(search), filter);
+        const ReadList<GrupoComplementosEntity> grupos = co_await std::move(reading);
+        out.omitted = grupos.omitted;
+        out.kind = OmittedRows::GrupoComplementos;
         out.reserve(grupos.size());
         for (const GrupoComplementosEntity &grupo : grupos) out.push_back(grupo.toStruct());
     } catch (...) {
@@ -53,16 +55,18 @@ grupoComplementosListAction(const AppDatabaseSource &databases, QString search, 
     co_return out;
 }
 
-QCoro::Task<std::vector<ComplementoEntityStruct>>
+QCoro::Task<ReadList<ComplementoEntityStruct>>
 complementosListAction(const AppDatabaseSource &databases, std::optional<QString> search, std::optional<bool> ativo) {
-    std::vector<ComplementoEntityStruct> out;
+    ReadList<ComplementoEntityStruct> out;
     std::exception_ptr failure;
     try {
         const std::shared_ptr<ComplementoProdutoDataProvider> provider = makeComplementoProdutoDataProvider(databases);
         ComplementosFilterOptions filter;
         filter.ativo = ativo;
-        QCoro::Task<std::vector<ComplementoProdutoEntity>> reading = provider->getAll(std::move(search), filter);
-        const std::vector<ComplementoProdutoEntity> complementos = co_await std::move(reading);
+        QCoro::Task<ReadList<ComplementoProdutoEntity>> reading = provider->getAll(std::move(search), filter);
+        const ReadList<ComplementoProdutoEntity> complementos = co_await std::move(reading);
+        out.omitted = complementos.omitted;
+        out.kind = OmittedRows::Complemento;
         out.reserve(complementos.size());
         for (const ComplementoProdutoEntity &complemento : complementos) out.push_back(complemento.toStruct());
     } catch (...) {
@@ -72,10 +76,10 @@ complementosListAction(const AppDatabaseSource &databases, std::optional<QString
     co_return out;
 }
 
-QCoro::Task<std::vector<ProdutoEntityStruct>>
+QCoro::Task<ReadList<ProdutoEntityStruct>>
 produtosListAction(const AppDatabaseSource &databases, QString search, std::optional<QString> grupoProdutoId,
                    std::optional<bool> ativo, std::optional<bool> ativoLocal) {
-    std::vector<ProdutoEntityStruct> out;
+    ReadList<ProdutoEntityStruct> out;
     std::exception_ptr failure;
     try {
         const std::shared_ptr<ProdutoDataProvider> provider = makeProdutoDataProvider(databases);
@@ -83,8 +87,10 @@ produtosListAction(const AppDatabaseSource &databases, QString search, std::opti
         filter.ativo = ativo;
         filter.ativoLocal = ativoLocal;
         if (grupoProdutoId && !grupoProdutoId->isEmpty()) filter.grupoProdutosId = std::move(grupoProdutoId);
-        QCoro::Task<std::vector<ProdutoEntity>> reading = provider->getAll(std::move(search), filter);
-        const std::vector<ProdutoEntity> produtos = co_await std::move(reading);
+        QCoro::Task<ReadList<ProdutoEntity>> reading = provider->getAll(std::move(search), filter);
+        const ReadList<ProdutoEntity> produtos = co_await std::move(reading);
+        out.omitted = produtos.omitted;
+        out.kind = OmittedRows::Produto;
         out.reserve(produtos.size());
         for (const ProdutoEntity &produto : produtos) out.push_back(produto.toStruct());
     } catch (...) {
@@ -94,15 +100,17 @@ produtosListAction(const AppDatabaseSource &databases, QString search, std::opti
     co_return out;
 }
 
-QCoro::Task<std::vector<GrupoProdutoEntityStruct>>
+QCoro::Task<ReadList<GrupoProdutoEntityStruct>>
 grupoProdutosListAction(const AppDatabaseSource &databases, QString search, bool comProdutos,
                         std::optional<bool> ativo) {
-    std::vector<GrupoProdutoEntityStruct> out;
+    ReadList<GrupoProdutoEntityStruct> out;
     std::exception_ptr failure;
     try {
         const std::shared_ptr<GrupoProdutoDataProvider> provider = makeGrupoProdutoDataProvider(databases);
-        QCoro::Task<std::vector<GrupoProdutoEntity>> reading = provider->getAll(ativo, comProdutos, std::move(search));
-        const std::vector<GrupoProdutoEntity> grupos = co_await std::move(reading);
+        QCoro::Task<ReadList<GrupoProdutoEntity>> reading = provider->getAll(ativo, comProdutos, std::move(search));
+        const ReadList<GrupoProdutoEntity> grupos = co_await std::move(reading);
+        out.omitted = grupos.omitted;
+        out.kind = OmittedRows::GrupoProdutos;
         out.reserve(grupos.size());
         for (const GrupoProdutoEntity &grupo : grupos) out.push_back(grupo.toStruct());
     } catch (...) {
@@ -112,14 +120,16 @@ grupoProdutosListAction(const AppDatabaseSource &databases, QString search, bool
     co_return out;
 }
 
-QCoro::Task<std::vector<ClienteEntityStruct>> clientesListAction(const AppDatabaseSource &databases,
+QCoro::Task<ReadList<ClienteEntityStruct>> clientesListAction(const AppDatabaseSource &databases,
                                                                std::optional<QString> search) {
-    std::vector<ClienteEntityStruct> out;
+    ReadList<ClienteEntityStruct> out;
     std::exception_ptr failure;
     try {
         const std::shared_ptr<ClienteDataProvider> provider = makeClienteDataProvider(databases);
-        QCoro::Task<std::vector<ClienteEntity>> reading = provider->getAll(std::move(search));
-        const std::vector<ClienteEntity> clientes = co_await std::move(reading);
+        QCoro::Task<ReadList<ClienteEntity>> reading = provider->getAll(std::move(search));
+        const ReadList<ClienteEntity> clientes = co_await std::move(reading);
+        out.omitted = clientes.omitted;
+        out.kind = OmittedRows::Cliente;
         out.reserve(clientes.size());
         for (const ClienteEntity &cliente : clientes) out.push_back(cliente.toStruct());
     } catch (...) {
@@ -129,14 +139,16 @@ QCoro::Task<std::vector<ClienteEntityStruct>> clientesListAction(const AppDataba
     co_return out;
 }
 
-QCoro::Task<std::vector<UsuarioPdvEntityStruct>> usuariosPdvListAction(const AppDatabaseSource &databases,
+QCoro::Task<ReadList<UsuarioPdvEntityStruct>> usuariosPdvListAction(const AppDatabaseSource &databases,
                                                                       std::optional<QString> search) {
-    std::vector<UsuarioPdvEntityStruct> out;
+    ReadList<UsuarioPdvEntityStruct> out;
     std::exception_ptr failure;
     try {
         const std::shared_ptr<UsuarioPdvDataProvider> provider = makeUsuarioPdvDataProvider(databases);
-        QCoro::Task<std::vector<UsuarioPdvEntity>> reading = provider->getAll(std::move(search));
-        const std::vector<UsuarioPdvEntity> usuarios = co_await std::move(reading);
+        QCoro::Task<ReadList<UsuarioPdvEntity>> reading = provider->getAll(std::move(search));
+        const ReadList<UsuarioPdvEntity> usuarios = co_await std::move(reading);
+        out.omitted = usuarios.omitted;
+        out.kind = OmittedRows::UsuarioPdv;
         out.reserve(usuarios.size());
         for (const UsuarioPdvEntity &usuario : usuarios) out.push_back(usuario.toStruct());
     } catch (...) {
@@ -173,8 +185,8 @@ QCoro::Task<std::optional<ProdutoEntityStruct>> produtoPorEanAction(const AppDat
         filter.ativo = true;
         filter.ativoLocal = true;
         filter.codigoEan = std::move(ean);
-        QCoro::Task<std::vector<ProdutoEntity>> reading = provider->getAll(std::nullopt, filter);
-        const std::vector<ProdutoEntity> produtos = co_await std::move(reading);
+        QCoro::Task<ReadList<ProdutoEntity>> reading = provider->getAll(std::nullopt, filter);
+        const ReadList<ProdutoEntity> produtos = co_await std::move(reading);
         if (!produtos.empty()) out = produtos.front().toStruct();
     } catch (...) {
         failure = std::current_exception();
@@ -183,13 +195,15 @@ QCoro::Task<std::optional<ProdutoEntityStruct>> produtoPorEanAction(const AppDat
     co_return out;
 }
 
-QCoro::Task<std::vector<ImpressoraEntityStruct>> impressorasListAction(const AppDatabaseSource &databases,
+QCoro::Task<ReadList<ImpressoraEntityStruct>> impressorasListAction(const AppDatabaseSource &databases,
                                                                         std::optional<QString> produtoId) {
     const std::shared_ptr<ImpressoraDataProvider> provider = makeImpressoraDataProvider(databases);
     if (produtoId && produtoId->isEmpty()) produtoId.reset();
-    QCoro::Task<std::vector<ImpressoraEntity>> reading = provider->getAll(std::move(produtoId));
-    const std::vector<ImpressoraEntity> impressoras = co_await std::move(reading);
-    std::vector<ImpressoraEntityStruct> out;
+    QCoro::Task<ReadList<ImpressoraEntity>> reading = provider->getAll(std::move(produtoId));
+    const ReadList<ImpressoraEntity> impressoras = co_await std::move(reading);
+    ReadList<ImpressoraEntityStruct> out;
+    out.omitted = impressoras.omitted;
+    out.kind = OmittedRows::Impressora;
     out.reserve(impressoras.size());
     for (const ImpressoraEntity &impressora : impressoras) out.push_back(impressora.toStruct());
     co_return out;

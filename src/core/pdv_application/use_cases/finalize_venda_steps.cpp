@@ -72,7 +72,10 @@ QCoro::Task<> enqueuePrintJobs(QString vendaId, PersistenceLocation location, Im
     const JobEntity pedido = PrintOrderJobFactory::createNow(vendaId, onde, true, clock);
     co_await TovraAppServices::jobEngine().enqueue(pedido);
     if (!flags.imprimirCheckout) co_return;
-    const JobEntity recibo = PrintCheckoutJobFactory::createNow(vendaId, onde, flags.imprimirContingencia, clock);
+    // The receipt is of the finished sale this terminal has just stored (document, finish time, payments,
+    // change), never of the table server's copy, which was last posted before the sale closed.
+    const JobEntity recibo = PrintCheckoutJobFactory::createNow(
+        vendaId, persistenceLocationName(PersistenceLocation::local), flags.imprimirContingencia, clock);
     co_await TovraAppServices::jobEngine().enqueue(recibo);
 }
 

@@ -5,7 +5,7 @@ namespace pdv {
 ClienteDataProvider::ClienteDataProvider(std::shared_ptr<ClientesRepositoryContract> repository)
     : m_repository(std::move(repository)) {}
 
-QCoro::Task<std::vector<ClienteEntity>> ClienteDataProvider::getAll(std::optional<QString> search) const {
+QCoro::Task<ReadList<ClienteEntity>> ClienteDataProvider::getAll(std::optional<QString> search) const {
     return m_repository->findManyClientes(std::move(search));
 }
 

@@ -11,7 +11,7 @@ class ClienteDataProvider {
 public:
     explicit ClienteDataProvider(std::shared_ptr<ClientesRepositoryContract> repository);
 
-    [[nodiscard]] QCoro::Task<std::vector<ClienteEntity>> getAll(std::optional<QString> search) const;
+    [[nodiscard]] QCoro::Task<ReadList<ClienteEntity>> getAll(std::optional<QString> search) const;
 
 private:
     std::shared_ptr<ClientesRepositoryContract> m_repository;

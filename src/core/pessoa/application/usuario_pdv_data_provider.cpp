@@ -11,7 +11,7 @@ QCoro::Task<std::optional<UsuarioPdvEntity>> UsuarioPdvDataProvider::getByPasswo
     return m_repository->getUsuarioPdvByPassword(std::move(password));
 }
 
-QCoro::Task<std::vector<UsuarioPdvEntity>> UsuarioPdvDataProvider::getAll(std::optional<QString> search) const {
+QCoro::Task<ReadList<UsuarioPdvEntity>> UsuarioPdvDataProvider::getAll(std::optional<QString> search) const {
     return m_repository->findManyUsuariosPdv(std::move(search));
 }
 

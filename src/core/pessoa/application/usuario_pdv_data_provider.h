@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
+#include "shared/helpers/read_list.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -21,7 +22,7 @@ public:
     /// The one user holding the typed password, or none (see PessoasDbRepository).
     [[nodiscard]] QCoro::Task<std::optional<UsuarioPdvEntity>> getByPassword(QString password) const;
     /// The users by name, those matching the search when one is given.
-    [[nodiscard]] QCoro::Task<std::vector<UsuarioPdvEntity>> getAll(std::optional<QString> search) const;
+    [[nodiscard]] QCoro::Task<ReadList<UsuarioPdvEntity>> getAll(std::optional<QString> search) const;
 
 private:
     std::shared_ptr<PessoasRepositoryContract> m_repository;

@@ -7,7 +7,7 @@ namespace pdv {
 ImpressoraDataProvider::ImpressoraDataProvider(std::shared_ptr<ImpressorasRepositoryContract> repository)
     : m_repository(std::move(repository)) {}
 
-QCoro::Task<std::vector<ImpressoraEntity>> ImpressoraDataProvider::getAll(std::optional<QString> produtoId) const {
+QCoro::Task<ReadList<ImpressoraEntity>> ImpressoraDataProvider::getAll(std::optional<QString> produtoId) const {
     return m_repository->findManyImpressoras(std::move(produtoId));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/print/domain/entities/impressora_entity.h"
+#include "shared/helpers/read_list.h"
 
 #include <qcorotask.h>
 
@@ -18,7 +19,7 @@ public:
     explicit ImpressoraDataProvider(std::shared_ptr<ImpressorasRepositoryContract> repository);
 
     /// Every printer in order of creation; with a product id that is not empty, the active ones mapped to it.
-    [[nodiscard]] QCoro::Task<std::vector<ImpressoraEntity>>
+    [[nodiscard]] QCoro::Task<ReadList<ImpressoraEntity>>
     getAll(std::optional<QString> produtoId = std::nullopt) const;
     /// Writes this terminal's settings of the printer.
     [[nodiscard]] QCoro::Task<> update(ImpressoraEntity impressora) const;

@@ -6,6 +6,7 @@
 #include "core/pessoa/application/usuario_pdv_data_provider.h"
 #include "core/pessoa/factories/make_usuario_pdv_data_provider.h"
 #include "core/print/application/impressora_data_provider.h"
+#include "core/print/application/services/falhas_impressao_service.h"
 #include "core/print/application/tickets/ficha_print_service.h"
 #include "core/print/application/tickets/order_print_service.h"
 #include "core/print/application/use_cases/reprint_use_cases.h"
@@ -55,6 +56,17 @@ std::shared_ptr<ReprintOrderJobUseCase> makeReprintOrderJobUseCase(bool isFicha,
     return std::make_shared<ReprintOrderJobUseCase>(
         makeLocalOrderPrintingRepository(databases), makeLocalReprintLogRepository(databases),
         makeImpressoraDataProvider(databases), makeOrderPrintService(fichas, tipoVenda, databases, clock),
+        makeUsuarioPdvDataProvider(databases), clockOrSystem(clock));
+}
+
+std::shared_ptr<FalhasImpressaoService> makeFalhasImpressaoService(const AppDatabaseSource &databases,
+                                                                  const Clock *clock) {
+    const AppDatabaseSource *source = &databases;
+    return std::make_shared<FalhasImpressaoService>(
+        makeLocalOrderPrintingRepository(databases), makeImpressoraDataProvider(databases),
+        [source, clock](bool isFicha, TipoVenda tipoVenda) {
+            return makeOrderPrintService(isFicha, tipoVenda, *source, clock);
+        },
         makeUsuarioPdvDataProvider(databases), clockOrSystem(clock));
 }
 

@@ -9,6 +9,7 @@ namespace pdv {
 class AppDatabaseSource;
 class Clock;
 class FindManyPrintingJobsUseCase;
+class FalhasImpressaoService;
 class FindManyReprintLogsUseCase;
 class IOrderPrintService;
 class ReprintLogDbRepository;
@@ -32,5 +33,10 @@ makeFindManyReprintLogsUseCase(const AppDatabaseSource &databases);
 [[nodiscard]] std::shared_ptr<ReprintOrderJobUseCase> makeReprintOrderJobUseCase(bool isFicha, TipoVenda tipoVenda,
                                                                                  const AppDatabaseSource &databases,
                                                                                  const Clock *clock = nullptr);
+
+/// The failed order prints: sent again with the ticket of their printer's mode, dismissed by a user allowed
+/// to reprint.
+[[nodiscard]] std::shared_ptr<FalhasImpressaoService> makeFalhasImpressaoService(const AppDatabaseSource &databases,
+                                                                               const Clock *clock = nullptr);
 
 } // namespace pdv

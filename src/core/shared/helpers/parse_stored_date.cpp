@@ -62,7 +62,12 @@ QDateTime parseStoredDate(const QString &text, QStringView column) {
         parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
     }
     if (!parsed.isValid()) {
-        throw sql::RowMappingError(QStringLiteral("Data inválida em %1: \"%2\"").arg(column.toString(), text));
+        // "table.column": the omission log names both.
+        const QString where = column.toString();
+        const qsizetype dot = where.indexOf(u'.');
+        throw sql::RowMappingError(QStringLiteral("Data inválida em %1: \"%2\"").arg(where, text),
+                                   dot < 0 ? QString() : where.left(dot), where.mid(dot + 1),
+                                   QStringLiteral("data inválida"));
     }
     return parsed;
 }

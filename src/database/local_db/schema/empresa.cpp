@@ -12,8 +12,9 @@ std::shared_ptr<const sql::TableDescription<EmpresaData, sql::NoCompanion>> desc
     d.column(QStringLiteral("razao_social"), QStringLiteral("razaoSocial"), &R::razaoSocial);
     d.column(QStringLiteral("cnpj"), QStringLiteral("cnpj"), &R::cnpj);
     d.column(QStringLiteral("telefone"), QStringLiteral("telefone"), &R::telefone);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
-    d.column(QStringLiteral("bloqueado"), QStringLiteral("bloqueado"), &R::bloqueado);
+    // The back office's own flags: stored, never acted on, so a row that arrives without them still reads.
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).readNullAs = false;
+    d.column(QStringLiteral("bloqueado"), QStringLiteral("bloqueado"), &R::bloqueado).readNullAs = false;
     d.column(QStringLiteral("parametro_empresa_id"), QStringLiteral("parametroEmpresaId"), &R::parametroEmpresaId);
     return d.build(QStringLiteral("empresa"), QStringLiteral("EmpresaData"), QString(), {QStringLiteral("id")});
 }
@@ -44,7 +45,8 @@ std::shared_ptr<const sql::TableDescription<TerminalData, sql::NoCompanion>> des
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
     d.column(QStringLiteral("codigo_interno"), QStringLiteral("codigoInterno"), &R::codigoInterno);
     d.column(QStringLiteral("identificador_fisico"), QStringLiteral("identificadorFisico"), &R::identificadorFisico);
-    d.column(QStringLiteral("bloqueado"), QStringLiteral("bloqueado"), &R::bloqueado);
+    // Stored, never acted on: a terminal row that arrives without it still reads (as not blocked).
+    d.column(QStringLiteral("bloqueado"), QStringLiteral("bloqueado"), &R::bloqueado).readNullAs = false;
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
     d.column(QStringLiteral("modelo_dispositivo"), QStringLiteral("modeloDispositivo"), &R::modeloDispositivo);
     d.column(QStringLiteral("versao_apk"), QStringLiteral("versaoApk"), &R::versaoApk);

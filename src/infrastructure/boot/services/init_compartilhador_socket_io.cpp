@@ -6,6 +6,7 @@
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/helpers/persisted_app_state.h"
+#include "shared/log/log_service.h"
 
 namespace pdv {
 
@@ -21,6 +22,11 @@ InitCompartilhadorSocketIo::InitCompartilhadorSocketIo(SocketRegistry &registry,
 QCoro::Task<> InitCompartilhadorSocketIo::execute() {
     SocketConfig config;
     config.url = Environment::get(QStringLiteral("COMPARTILHADOR_SOCKET_IO_URL"));
+    // The server refuses a handshake without a session; the login opens the socket once there is one.
+    if (m_token().isEmpty()) {
+        LogService::i(tag + QStringLiteral(" Sem sessão: a conexão espera o login"));
+        co_return;
+    }
     config.path = QStringLiteral("/ws");
     config.transports = {QStringLiteral("websocket"), QStringLiteral("polling")};
     config.reconnectionAttempts = 999999;

@@ -61,6 +61,7 @@ Page {
                 StyledText {
                     Layout.alignment: Qt.AlignHCenter
                     textStyle: Theme.titleMedium
+                    color: Theme.primaryText
                     text: ""
                 }
                 StyledText {

@@ -73,6 +73,7 @@ Page {
                     StyledText {
                         Layout.alignment: Qt.AlignHCenter
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Digite o valor em dinheiro no caixa"
                     }
                     TextField {

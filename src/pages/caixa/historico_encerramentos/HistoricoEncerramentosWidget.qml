@@ -59,6 +59,7 @@ Page {
             StyledText {
                 objectName: "encerramentosCabecalho"
                 textStyle: Theme.titleMedium
+                color: Theme.primaryText
                 text: "Últimos Encerramentos"
             }
             Text {

@@ -91,7 +91,7 @@ Page {
                         StyledText {
                             Layout.alignment: Qt.AlignHCenter
                             textStyle: Theme.titleMedium
-                            fallbackColor: Theme.secondaryText
+                            color: Theme.secondaryText
                             text: "Inserções - Sangrias"
                         }
                         StyledText {
@@ -172,6 +172,7 @@ Page {
                         objectName: "movimentacoesTitulo"
                         anchors.centerIn: parent
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Movimentações"
                     }
                     Rectangle {
@@ -230,6 +231,7 @@ Page {
                         objectName: "movimentacaoNome"
                         Layout.fillWidth: true
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         elide: Text.ElideRight
                         text: linha.nomeResponsavel
                     }
@@ -247,7 +249,7 @@ Page {
                         objectName: "movimentacaoValor"
                         Layout.alignment: Qt.AlignRight
                         textStyle: Theme.titleSmall
-                        fallbackColor: linha.suprimento ? "#2E7D32" : "#C62828"
+                        color: linha.suprimento ? "#2E7D32" : "#C62828"
                         text: linha.valorTexto
                     }
                     StyledText {

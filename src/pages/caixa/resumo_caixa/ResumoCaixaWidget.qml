@@ -167,6 +167,7 @@ Page {
                 StyledText {
                     Layout.fillWidth: true
                     textStyle: Theme.titleSmall
+                    color: Theme.primaryText
                     text: "Filtrar"
                 }
                 Text {

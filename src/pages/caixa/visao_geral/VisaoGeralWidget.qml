@@ -77,6 +77,7 @@ Page {
                                 objectName: "visaoGeralPeriodo"
                                 Layout.fillWidth: true
                                 textStyle: Theme.titleMedium
+                                color: Theme.primaryText
                                 wrapMode: Text.Wrap
                                 text: root.pageModel.periodo
                             }
@@ -96,6 +97,7 @@ Page {
                                     spacing: 12
                                     StyledText {
                                         textStyle: Theme.titleMedium
+                                        color: Theme.primaryText
                                         text: "Faturamento por Meio Pagamento"
                                     }
                                     AppPieChart {

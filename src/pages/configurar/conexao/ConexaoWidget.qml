@@ -66,6 +66,7 @@ Page {
                 StyledText {
                     Layout.fillWidth: true
                     textStyle: Theme.titleMedium
+                    color: Theme.primaryText
                     text: "Dispositivos na Rede"
                 }
                 StyledText {
@@ -86,6 +87,7 @@ Page {
         StyledText {
             Layout.fillWidth: true
             textStyle: Theme.titleMedium
+            color: Theme.primaryText
             text: "Compartilhamento"
         }
 
@@ -103,6 +105,7 @@ Page {
                     StyledText {
                         Layout.fillWidth: true
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Compartilha Rede Local"
                     }
                     StyledText {
@@ -125,6 +128,8 @@ Page {
         TextField {
             id: endereco
             objectName: "enderecoField"
+            leftPadding: 12
+            rightPadding: 12
             Layout.fillWidth: true
             visible: root.pageModel.compartilhar
             placeholderText: "IP de Compartilhamento"

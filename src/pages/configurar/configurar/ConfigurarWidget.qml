@@ -66,6 +66,7 @@ Page {
             StyledText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textStyle: Theme.titleMedium
+                color: Theme.primaryText
                 text: tile.label
             }
         }

@@ -38,6 +38,7 @@ Rectangle {
                 objectName: "impressoraNome"
                 Layout.fillWidth: true
                 textStyle: Theme.titleSmall
+                color: Theme.primaryText
                 text: root.nome
                 elide: Text.ElideRight
             }

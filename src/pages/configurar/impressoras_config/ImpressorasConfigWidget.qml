@@ -132,6 +132,7 @@ Page {
 
                     StyledText {
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Conexão"
                     }
                     StyledText {
@@ -237,6 +238,7 @@ Page {
 
                     StyledText {
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Ajustes"
                     }
                     StyledText {

@@ -143,6 +143,7 @@ Page {
                             objectName: "senhaTitulo"
                             Layout.fillWidth: true
                             textStyle: Theme.titleMedium
+                            color: Theme.primaryText
                             text: "Senha da venda"
                             TapHandler {
                                 onTapped: senhaSection.aberta = !senhaSection.aberta

@@ -23,7 +23,7 @@ const QString kPreferenciasTag = QStringLiteral("PREFERENCIAS");
 PreferenciasActions preferenciasActions(const ScreenServices &services) {
     const AppDatabaseSource *databases = &services.databases;
     return PreferenciasActions{
-        .impressoras = [databases] { return impressorasListAction(*databases); },
+        .impressoras = [databases] { return plainList(impressorasListAction(*databases)); },
         .preferencias = [databases] { return preferenciasGetPreferenciasTerminal(*databases); },
         .salvar =
             [databases](std::optional<QString> impressora, std::optional<qint64> min, std::optional<qint64> max,

@@ -93,7 +93,7 @@ Page {
                         anchors.leftMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
                         textStyle: Theme.titleSmall
-                        fallbackColor: Theme.secondary
+                        color: Theme.secondary
                         text: tile.modelData.titulo
                     }
                     Row {

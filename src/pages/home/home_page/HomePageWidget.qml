@@ -99,6 +99,7 @@ Page {
 
         Flickable {
             id: scroller
+            objectName: "homeScroller"
             anchors.fill: parent
             visible: root.pageModel.sessionReady
             contentHeight: conteudo.implicitHeight + 32

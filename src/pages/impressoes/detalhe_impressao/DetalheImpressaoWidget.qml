@@ -37,6 +37,7 @@ Page {
             StyledText {
                 Layout.fillWidth: true
                 textStyle: Theme.titleSmall
+                color: Theme.primaryText
                 text: section.title
             }
             Rectangle {
@@ -84,6 +85,7 @@ Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignRight
             textStyle: info.emphasised ? Theme.titleSmall : Theme.bodyMedium
+            color: Theme.primaryText
             elide: Text.ElideRight
             text: info.value
         }
@@ -112,6 +114,7 @@ Page {
         StyledText {
             anchors.centerIn: parent
             textStyle: Theme.titleMedium
+            color: Theme.primaryText
             text: "Detalhes da Impressão"
         }
     }
@@ -202,6 +205,7 @@ Page {
                                 objectName: "linhaNome"
                                 Layout.fillWidth: true
                                 textStyle: Theme.titleSmall
+                                color: Theme.primaryText
                                 wrapMode: Text.WordWrap
                                 text: linha.modelData.nome
                             }

@@ -32,6 +32,7 @@ Page {
         StyledText {
             anchors.centerIn: parent
             textStyle: Theme.titleMedium
+            color: Theme.primaryText
             text: "Histórico de Impressões"
         }
     }
@@ -79,6 +80,7 @@ Page {
                 StyledText {
                     Layout.alignment: Qt.AlignHCenter
                     textStyle: Theme.titleMedium
+                    color: Theme.primaryText
                     text: "Erro ao carregar histórico"
                 }
                 StyledText {
@@ -116,6 +118,7 @@ Page {
                 StyledText {
                     Layout.alignment: Qt.AlignHCenter
                     textStyle: Theme.titleMedium
+                    color: Theme.primaryText
                     text: "Nenhuma impressão encontrada"
                 }
                 ListaVaziaWidget {

@@ -259,7 +259,7 @@ Page {
         modal: true
         focus: true
         x: parent ? (parent.width - sheet.width) / 2 : 0
-        y: parent ? parent.height - sheet.height - Qt.inputMethod.keyboardRectangle.height : 0
+        y: parent ? Math.max(0, parent.height - sheet.height - Qt.inputMethod.keyboardRectangle.height) : 0
         width: parent ? Math.min(parent.width, 480) : 0
         padding: 16
         closePolicy: Popup.CloseOnPressOutside
@@ -270,10 +270,18 @@ Page {
             radius: 16
             color: "white"
         }
-        contentItem: Loader {
-            active: sheet.visible && root.pageModel.painelNovaMesa !== null
-            sourceComponent: FloatingAddTableWidget {
-                model: root.pageModel.painelNovaMesa
+        // The panel keeps its own height and the sheet takes it: a Loader sized by the sheet reported no
+        // height, and the sheet opened as tall as its padding, its keypad below the window.
+        contentItem: Item {
+            implicitWidth: carregador.item ? carregador.item.implicitWidth : 0
+            implicitHeight: carregador.item ? carregador.item.implicitHeight : 0
+            Loader {
+                id: carregador
+                width: parent.width
+                active: sheet.visible && root.pageModel.painelNovaMesa !== null
+                sourceComponent: FloatingAddTableWidget {
+                    model: root.pageModel.painelNovaMesa
+                }
             }
         }
     }

@@ -95,7 +95,7 @@ Page {
                     ColumnLayout {
                         Layout.preferredWidth: root.width >= 767 ? 200 : 110
                         spacing: 4
-                        StyledText { textStyle: Theme.titleSmall; text: "Total" }
+                        StyledText { textStyle: Theme.titleSmall; color: Theme.primaryText; text: "Total" }
                         StyledText { objectName: "totalValor"; textStyle: Theme.titleLarge; text: "R$ 0,00" }
                     }
                 }
@@ -113,7 +113,7 @@ Page {
                     anchors.margins: 16
                     spacing: 12
 
-                    StyledText { textStyle: Theme.titleMedium; text: "Divisão" }
+                    StyledText { textStyle: Theme.titleMedium; color: Theme.primaryText; text: "Divisão" }
                     GridView {
                         id: grade
                         objectName: "divisaoGrid"

@@ -97,6 +97,7 @@ Rectangle {
                     StyledText {
                         Layout.alignment: Qt.AlignHCenter
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: modelData[1]
                     }
                 }

@@ -189,6 +189,7 @@ Page {
                     StyledText {
                         objectName: "formaPagamento"
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         text: "Cartão de Crédito"
                     }
                 }

@@ -9,34 +9,37 @@ Page {
     id: root
 
     required property ExtratoVendaModel pageModel
-    // The seven columns' shares of a row: # Cod. Produto Qtd. Un. Valor Unt. Total R$
-    readonly property var pesos: [1, 1, 3, 1, 1, 2, 2]
 
     objectName: "extratoVendaPage"
     background: Rectangle {
         color: "#F1F4F8"
     }
 
-    component Colunas: RowLayout {
+    // The cells take their shares of the width the row is given. A row laid out by its own cells' widths,
+    // which follow its width, never got one: the header and every product line were drawn zero wide.
+    component Colunas: Item {
         id: colunas
         property var textos: ["", "", "", "", "", "", ""]
         property bool negrito: false
         property bool centrado: false
-        spacing: 0
-        Repeater {
-            model: 7
-            Text {
-                id: celula
-                required property int index
-                Layout.preferredWidth: colunas.width * root.pesos[celula.index] / 11
-                Layout.fillWidth: false
-                horizontalAlignment: colunas.centrado ? Text.AlignHCenter : Text.AlignLeft
-                elide: Text.ElideRight
-                font.family: Theme.bodyMedium.font.family
-                font.pixelSize: 13
-                font.bold: colunas.negrito
-                color: Theme.primaryText
-                text: colunas.textos[celula.index]
+        readonly property var pesos: [1, 1, 3, 1, 1, 2, 2]
+        implicitHeight: celulas.implicitHeight
+        Row {
+            id: celulas
+            Repeater {
+                model: 7
+                Text {
+                    id: celula
+                    required property int index
+                    width: colunas.width * colunas.pesos[celula.index] / 11
+                    horizontalAlignment: colunas.centrado ? Text.AlignHCenter : Text.AlignLeft
+                    elide: Text.ElideRight
+                    font.family: Theme.bodyMedium.font.family
+                    font.pixelSize: 13
+                    font.bold: colunas.negrito
+                    color: Theme.primaryText
+                    text: colunas.textos[celula.index]
+                }
             }
         }
     }

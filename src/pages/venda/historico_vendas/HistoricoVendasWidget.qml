@@ -20,6 +20,9 @@ Page {
         + 'stroke="currentColor" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/></svg>'
 
     objectName: "historicoVendasPage"
+    // The columns' shares are of this width: on a wide screen, spread over the whole of it, a row's cells
+    // stood so far apart that the eye lost the row.
+    readonly property real larguraConteudo: Math.min(root.width, 1100)
     background: Rectangle {
         color: "white"
     }
@@ -37,7 +40,11 @@ Page {
                 }
 
                 ColumnLayout {
-                    anchors.fill: parent
+                    objectName: "historicoColuna"
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: root.larguraConteudo
                     spacing: 0
 
                     // App bar
@@ -254,7 +261,7 @@ Page {
                                     ["Nota", 0.1]]
                             delegate: Item {
                                 required property var modelData
-                                width: root.width * modelData[1]
+                                width: root.larguraConteudo * modelData[1]
                                 height: 32
                                 Text {
                                     anchors.centerIn: parent
@@ -316,7 +323,7 @@ Page {
             anchors.fill: parent
 
             Item {
-                width: root.width * 0.2
+                width: root.larguraConteudo * 0.2
                 height: linha.height
                 Text {
                     objectName: "codigo"
@@ -327,7 +334,7 @@ Page {
                 }
             }
             Item {
-                width: root.width * 0.3
+                width: root.larguraConteudo * 0.3
                 height: linha.height
 
                 Item {
@@ -379,7 +386,7 @@ Page {
                 }
             }
             Item {
-                width: root.width * 0.2
+                width: root.larguraConteudo * 0.2
                 height: linha.height
                 Column {
                     anchors.centerIn: parent
@@ -399,7 +406,7 @@ Page {
                 }
             }
             Flickable {
-                width: root.width * 0.2
+                width: root.larguraConteudo * 0.2
                 height: linha.height
                 contentWidth: Math.max(width, valor.implicitWidth)
                 flickableDirection: Flickable.HorizontalFlick
@@ -420,7 +427,7 @@ Page {
                 objectName: "notaStatus"
                 property string statusTexto: linha.statusTexto
                 property color statusColor: linha.statusColor
-                width: root.width * 0.1
+                width: root.larguraConteudo * 0.1
                 height: linha.height
 
                 Text {

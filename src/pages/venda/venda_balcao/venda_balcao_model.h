@@ -29,7 +29,7 @@ struct VendaBalcaoCalls {
     using DialogChoice = std::function<QCoro::Task<>()>;
 
     /// The active product groups that hold products, in their order.
-    std::function<QCoro::Task<std::vector<GrupoProdutoEntityStruct>>()> grupoProdutosList;
+    std::function<QCoro::Task<ReadList<GrupoProdutoEntityStruct>>()> grupoProdutosList;
     /// The terminal's newest counter sale neither finalized nor cancelled.
     std::function<QCoro::Task<TryModifyVendaOutputStruct>()> recuperaVendaNaoFinalizada;
     /// A new counter sale of the user, in memory only.

@@ -36,7 +36,7 @@ struct VendaMesaCalls {
     using DialogChoice = std::function<QCoro::Task<>()>;
 
     /// The active product groups that hold products, in their order.
-    std::function<QCoro::Task<std::vector<GrupoProdutoEntityStruct>>()> grupoProdutosList;
+    std::function<QCoro::Task<ReadList<GrupoProdutoEntityStruct>>()> grupoProdutosList;
     /// Decides where the table lives and readies its watch; throws when that cannot be done.
     std::function<MesaWatch(QString mesaId)> watchMesa;
     std::function<QCoro::Task<>(VendaEntityStruct)> mesaOnSaveMesa;

@@ -1,6 +1,7 @@
 #include "shared/http/socket_io/socket_io_client.h"
 
 #include "shared/helpers/json.h"
+#include "shared/http/socket_io/socket_io_frames.h"
 #include "shared/log/log_service.h"
 
 #include <QRandomGenerator>
@@ -26,23 +27,6 @@ constexpr QChar ioEvent = u'2';
 constexpr QChar ioConnectError = u'4';
 
 const QString kTag = QStringLiteral("(SOCKET.IO) ");
-
-// The bounds of the server's ping interval and time-out: outside them a handshake is refused, as a
-// server that asks for a ping every millisecond or never is not one we talk to.
-constexpr qint64 kMinPingMs = 1'000;
-constexpr qint64 kMaxPingMs = 600'000;
-
-Json parseJson(const QString &text) { return parseOutsideJson(text.toStdString()); }
-
-// A duration field of the handshake: absent gives the default; anything but an integer of milliseconds
-// within the bounds gives nothing.
-std::optional<std::chrono::milliseconds> pingField(const Json &handshake, const char *field, qint64 fallback) {
-    const auto found = handshake.find(field);
-    if (found == handshake.end()) return std::chrono::milliseconds(fallback);
-    const auto ms = jsonInteger(*found);
-    if (!ms || *ms < kMinPingMs || *ms > kMaxPingMs) return std::nullopt;
-    return std::chrono::milliseconds(*ms);
-}
 
 Json args(Json value) {
     Json list = Json::array();
@@ -261,21 +245,17 @@ void SocketIoClient::onTextMessage(const QString &message) {
 
 void SocketIoClient::onEngineOpen(const QString &payload) {
     if (m_state != EngineState::Opening) return;
-    const Json handshake = parseJson(payload);
-    const bool isObject = handshake.is_object();
-    const bool hasSid = isObject && handshake.contains("sid") && handshake.at("sid").is_string();
-    const auto interval = hasSid ? pingField(handshake, "pingInterval", 25'000) : std::nullopt;
-    const auto timeout = hasSid ? pingField(handshake, "pingTimeout", 20'000) : std::nullopt;
-    if (!interval || !timeout) {
-        const char *field = !isObject ? "(não é um objeto JSON)" : !hasSid ? "sid" : !interval ? "pingInterval" : "pingTimeout";
-        LogService::w(kTag + QStringLiteral("Abertura recusada, campo inválido: ") + QString::fromUtf8(field));
+    const auto handshake = readEngineIoHandshake(payload);
+    if (const auto *field = std::get_if<QString>(&handshake)) {
+        LogService::w(kTag + QStringLiteral("Abertura recusada, campo inválido: ") + *field);
         onOpenFailed(QStringLiteral("invalid handshake"));
         return;
     }
+    const auto &opened = std::get<EngineIoHandshake>(handshake);
     cancelTimer(m_openTimer);
     m_state = EngineState::Open;
-    m_pingInterval = *interval;
-    m_pingTimeout = *timeout;
+    m_pingInterval = opened.pingInterval;
+    m_pingTimeout = opened.pingTimeout;
     resetPingTimeout();
     if (m_openIsReconnect) {
         const int attempts = m_backoff.attempts();
@@ -302,31 +282,20 @@ void SocketIoClient::resetPingTimeout() {
     });
 }
 
-void SocketIoClient::onPacket(const QString &packet) {
-    if (packet.isEmpty()) return;
-    const QChar type = packet.front();
-    qsizetype at = 1;
-    QString nsp = QStringLiteral("/");
-    if (at < packet.size() && packet.at(at) == u'/') {
-        const qsizetype comma = packet.indexOf(u',', at);
-        nsp = comma < 0 ? packet.mid(at) : packet.mid(at, comma - at);
-        at = comma < 0 ? packet.size() : comma + 1;
-    }
-    if (nsp != m_namespace) return;
-    while (at < packet.size() && packet.at(at).isDigit()) ++at; // an acknowledgement id, not used here
-    const Json data = at < packet.size() ? parseJson(packet.mid(at)) : Json();
-    const bool malformed = data.is_discarded()
-        || (type == ioEvent && (!data.is_array() || data.empty() || !data.front().is_string()));
-    if (malformed) {
+void SocketIoClient::onPacket(const QString &text) {
+    const std::optional<SocketIoPacket> packet = readSocketIoPacket(text, m_namespace);
+    if (!packet) return;
+    if (packet->malformed) {
         // Not a packet this client or any server sends: the connection is dropped and comes back anew.
         LogService::w(kTag + QStringLiteral("Pacote inválido recebido; conexão encerrada."));
         failConnection(QStringLiteral("parse error"));
         return;
     }
+    const QChar type = packet->type;
+    const Json &data = packet->data;
 
     if (type == ioConnect) {
-        m_id = data.is_object() && data.contains("sid") && data.at("sid").is_string() ? data.at("sid").get<QString>()
-                                                                                       : QString();
+        m_id = socketIoSessionId(data);
         m_connected = true;
         fire(m_handlers, QStringLiteral("connect"), Json::array());
     } else if (type == ioDisconnect) {
@@ -339,10 +308,7 @@ void SocketIoClient::onPacket(const QString &packet) {
         if (wasConnected) fire(m_handlers, QStringLiteral("disconnect"), args(QStringLiteral("io server disconnect")));
     } else if (type == ioConnectError) {
         // A refused connection (authentication) is not retried: the same payload would be refused again.
-        QString message = QStringLiteral("connect error");
-        if (data.is_object() && data.contains("message") && data.at("message").is_string()) {
-            message = data.at("message").get<QString>();
-        }
+        const QString message = socketIoErrorMessage(data);
         m_skipReconnect = true;
         closeTransport();
         fire(m_handlers, QStringLiteral("connect_error"), args(message));

@@ -28,6 +28,7 @@ function envLines(port) {
     `BACKEND_BASE_URL=${base}/api/v1`,
     `COMPARTILHADOR_BASE_URL=${base}/compartilhador/api/v1`,
     `GESTOR_BASE_URL=${base}/gestor`,
+    `CONNECTIVITY_CHECK_URLS=${base}/`,
   ];
 }
 
@@ -267,6 +268,31 @@ class App {
     fs.mkdirSync(this.dataDir, { recursive: true });
     fs.writeFileSync(path.join(this.dataDir, "terminal.env"), envLines(this.port).join("\n") + "\n");
     return this.port;
+  }
+
+  /// The back office goes away as a lost link would show it: its HTTP port closes, every open request,
+  /// sync stream and socket is cut. The printer sinks, on the store's own network, stay. Its state stays
+  /// too, so that comeBack() is the same back office answering again.
+  goAway() {
+    if (this.away) return Promise.resolve();
+    this.away = true;
+    if (this.io) this.io.disconnectSockets(true);
+    const closed = new Promise((resolve) => this.server.close(() => resolve()));
+    this.server.closeAllConnections();
+    return closed;
+  }
+
+  /// Listens again on the same port.
+  comeBack() {
+    if (!this.away) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      this.server.once("error", reject);
+      this.server.listen(this.port, "127.0.0.1", () => {
+        this.server.removeListener("error", reject);
+        this.away = false;
+        resolve();
+      });
+    });
   }
 
   close() {

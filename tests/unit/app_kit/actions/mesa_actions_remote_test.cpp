@@ -158,7 +158,8 @@ TEST_F(MesaActionsRemote, aNewSharedTableIsStoredAndLockedAndOpeningItTakesTheLo
 
     const TryBaseOutputStruct travada = runTask(mesaOnOpenExistentMesa(contexto(), id, usuario().toStruct()));
     EXPECT_FALSE(travada.success());
-    EXPECT_EQ(travada.message(), QStringLiteral("A mesa está sendo utilizada por outro usuário no momento"));
+    // The lock's answer names who holds the table.
+    EXPECT_EQ(travada.message(), QStringLiteral("A mesa está sendo utilizada por Operador user-1 no terminal Caixa 1 no momento"));
 
     ASSERT_EQ(peer->call("DELETE", kMesasRemotas + u'/' + id + QStringLiteral("/lock"), QByteArray(), bearer()).status, 204);
     const TryBaseOutputStruct aberta = runTask(mesaOnOpenExistentMesa(contexto(), id, usuario().toStruct()));

@@ -32,6 +32,8 @@
 #include "unit/core/shared/terminal_context_fakes.h"
 #include "pages/pagamento/pagamento_inicio/pagamento_inicio_model.h"
 #include "pages/pagamento/pagamento_inicio/pagamento_inicio_openers.h"
+#include "shared/errors/disk_space.h"
+#include "support/small_disk.h"
 #include "unit/core/venda/venda_db_file.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +354,56 @@ TEST_F(VendaPersistenciaActions, aFinalizeWhoseFiscalRequestFailsIsASuccessCarry
         FiscalPayload{FiscalOption::imprimir, {}}));
     EXPECT_TRUE(limpo.success()) << limpo.message().toStdString();
     EXPECT_FALSE(limpo.error());
+}
+
+// The database's folder on a small disk of its own, for the fixture's lifetime: its temporary folder is made
+// there while this base is in front of it.
+class NoDiscoPequeno {
+protected:
+    NoDiscoPequeno() : m_tmpdir(qgetenv("TMPDIR")), m_tinhaTmpdir(qEnvironmentVariableIsSet("TMPDIR")) {
+        if (disco.mounted()) qputenv("TMPDIR", disco.path().toLocal8Bit());
+    }
+    void devolveTmpdir() {
+        if (m_tinhaTmpdir) {
+            qputenv("TMPDIR", m_tmpdir);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
+    SmallDisk disco{QStringLiteral("4m")};
+
+private:
+    QByteArray m_tmpdir;
+    bool m_tinhaTmpdir;
+};
+
+class VendaEmDiscoPequeno : public NoDiscoPequeno, public VendaPersistenciaActions {
+protected:
+    VendaEmDiscoPequeno() { devolveTmpdir(); }
+    ~VendaEmDiscoPequeno() override { DiskSpace::reportWritten(); }
+};
+
+TEST_F(VendaEmDiscoPequeno, aSaveRefusedForSpaceIsSaidAtOnceAndSucceedsOnceSpaceIsFreed) {
+    if (!disco.mounted()) GTEST_SKIP() << disco.unavailableReason().toStdString();
+    const VendaPtr aberta = ptr(mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
+    ASSERT_TRUE(runTask(vendaUpsertVenda(contexto(), VendaDomainPresenter::toStruct(*aberta))).success());
+    // What the screen holds: the stored sale and a line typed after it.
+    const VendaEntityStruct naTela =
+        VendaDomainPresenter::toStruct(*aberta->addProduto(relogio, linhaCompleta("l2", "2026-03-10T15:20:00.000Z")));
+
+    disco.fill();
+    const TryBaseOutputStruct recusada = runTask(vendaUpsertVenda(contexto(), naTela));
+    EXPECT_FALSE(recusada.success());
+    EXPECT_TRUE(recusada.message().startsWith(QStringLiteral("Sem espaço em disco: a venda não foi salva.")))
+        << recusada.message().toStdString();
+    EXPECT_TRUE(DiskSpace::isFull());
+    // Nothing half-written: the stored sale is the one saved before.
+    EXPECT_EQ(count(QStringLiteral("produto_lancado"), QStringLiteral("venda_id = 'venda-m1'")), 1);
+
+    disco.free();
+    const TryBaseOutputStruct salva = runTask(vendaUpsertVenda(contexto(), naTela));
+    EXPECT_TRUE(salva.success()) << salva.message().toStdString();
+    EXPECT_EQ(count(QStringLiteral("produto_lancado"), QStringLiteral("venda_id = 'venda-m1'")), 2);
 }
 
 } // namespace

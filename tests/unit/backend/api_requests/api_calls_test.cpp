@@ -205,12 +205,12 @@ TEST(RegistryCalls, bodiesUseTheBackOfficeKeysAndKeepTextsIntact) {
     EXPECT_EQ(o.last().body, R"({"nome":"Bacon","valor":2.5,"ativo":true,"tipoImpactoPreco":"acrescimo"})");
 
     test::runTask(o.produtos.postProdutoCall.call({.nome = QStringLiteral("P"), .unidadeDeMedida = QStringLiteral("UN"),
-                                                   .imageUrl = QStringLiteral("http://img"),
+                                                   .imageUrl = QStringLiteral("http://127.0.0.1:1/produto.png"),
                                                    .gruposComplementosIdsList = QStringList{QStringLiteral("g")},
                                                    .baseurl = o.base}));
     const Json produto = test::bodyOf(o.last());
     EXPECT_EQ(produto.at("unidadeMedida"), "UN");
-    EXPECT_EQ(produto.at("imagemUrl"), "http://img");
+    EXPECT_EQ(produto.at("imagemUrl"), "http://127.0.0.1:1/produto.png");
     EXPECT_EQ(produto.at("gruposComplementosIds"), Json::array({"g"}));
 
     test::runTask(o.usuarios.createUsuarioPdvCall.call({.nome = QStringLiteral("Bia"), .password = QStringLiteral("1234"),

@@ -3,6 +3,7 @@
 #include "backend/api_requests/app_info_headers_interceptor.h"
 #include "backend/api_requests/auth_retry_interceptor.h"
 #include "backend/api_requests/remove_nullish_body_fields.h"
+#include "fakes/deferred_http_server.h"
 #include "shared/errors/errors.h"
 #include "support/run_task.h"
 
@@ -80,7 +81,7 @@ TEST(FFApiInterceptor, aFailingOnRequestEndsWith400AndAnEmptyTextAndSendsNothing
 TEST(AppInfoHeadersInterceptor, addsTheFourHeadersUnlessPresentInAnyCase) {
     AppInfoHeadersProvider provider = test::makeFixedProvider();
     AppInfoHeadersInterceptor interceptor([&provider]() -> AppInfoHeadersProvider & { return provider; });
-    ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://h/x"),
+    ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://127.0.0.1:1/x"),
                            {{"device-model", "MEU"}});
     const ApiCallOptions out = test::runTask(interceptor.onRequest(options));
     EXPECT_EQ(out.headers.entries(),
@@ -97,7 +98,7 @@ TEST(AppInfoHeadersInterceptor, aProviderThatFailsOrIsMissingLeavesTheCallUnchan
     };
     for (const auto &source : sources) {
         AppInfoHeadersInterceptor interceptor(source);
-        const ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://h/x"),
+        const ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Get, QStringLiteral("http://127.0.0.1:1/x"),
                                      {{"Authorization", "Bearer T"}});
         const ApiCallOptions out = test::runTask(interceptor.onRequest(options));
         EXPECT_EQ(out, options);
@@ -125,7 +126,7 @@ TEST(RemoveNullishBodyFields, cleansOnlyJsonObjectBodies) {
     };
     RemoveNullishBodyFields interceptor;
     for (const Case &c : cases) {
-        ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Post, QStringLiteral("http://h/x"), {},
+        ApiCallOptions options(QStringLiteral("Teste"), ApiCallType::Post, QStringLiteral("http://127.0.0.1:1/x"), {},
                                BodyType::Json, c.body);
         const ApiCallOptions out = test::runTask(interceptor.onRequest(options));
         EXPECT_EQ(out.body, c.expected) << c.body.value_or(QStringLiteral("<none>")).toStdString();
@@ -205,16 +206,53 @@ TEST(AuthRetryInterceptor, aSecond401IsReturnedWithoutAnotherRenewal) {
     EXPECT_EQ(office.server.requests.size(), 2U);
 }
 
-TEST(AuthRetryInterceptor, aFailedRenewalReturnsTheFirst401WithoutResending) {
+TEST(AuthRetryInterceptor, aFailedRenewalFailsTheCallWithTheRenewalsMessageWithoutResending) {
     BackOffice office;
     RetryStack stack;
     stack.gateway->succeeds = false;
     const ApiCallResponse response = test::runTask(stack.post(office, "velho"));
     EXPECT_EQ(response.statusCode(), 401);
     ASSERT_NE(response.jsonBody(), nullptr);
-    EXPECT_EQ(response.jsonBody()->at("message").get<QString>(), QStringLiteral("Não autorizado"));
+    // The calls read "message" for the operator: the re-login's own error, not the server's refusal.
+    EXPECT_EQ(response.jsonBody()->at("message").get<QString>(), QStringLiteral("Usuário ou senha inválidos."));
     EXPECT_EQ(stack.gateway->logins, 1);
     EXPECT_EQ(office.server.requests.size(), 1U);
+}
+
+TEST(AuthRetryInterceptor, callsWhose401sArriveAfterTheRenewalEndedTakeItsOutcomeWithoutAnotherLogin) {
+    for (const bool succeeds : {true, false}) {
+        test::DeferredHttpServer office;
+        RetryStack stack;
+        stack.gateway->succeeds = succeeds;
+        std::vector<int> statuses;
+        auto run = [](RetryStack &s, QUrl url, std::vector<int> &out) -> QCoro::Task<> {
+            HttpHeaders headers;
+            headers.add(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer velho"));
+            ApiCallOptions options(QStringLiteral("Get Mesas"), ApiCallType::Get, url.toString(), std::move(headers));
+            QCoro::Task<ApiCallResponse> calling = FFApiInterceptor::makeApiCall(options, s.interceptors, s.f.manager);
+            const ApiCallResponse response = co_await std::move(calling);
+            out.push_back(response.statusCode());
+        };
+        auto a = run(stack, office.url(QStringLiteral("/a")), statuses);
+        auto b = run(stack, office.url(QStringLiteral("/b")), statuses);
+        ASSERT_TRUE(test::waitUntil([&] { return office.requests.size() == 2; }));
+        office.answer(0, 401, R"({"message":"Não autorizado"})");
+        ASSERT_TRUE(test::waitUntil([&] { return stack.gateway->logins == 1; }));
+        if (succeeds) {
+            ASSERT_TRUE(test::waitUntil([&] { return office.requests.size() == 3; }));
+        } else {
+            ASSERT_TRUE(test::waitUntil([&] { return statuses.size() == 1; }));
+        }
+        office.answer(1, 401, R"({"message":"Não autorizado"})");   // after the renewal ended
+        if (succeeds) {
+            ASSERT_TRUE(test::waitUntil([&] { return office.requests.size() == 4; }));
+            office.answer(2, 200, "{}");
+            office.answer(3, 200, "{}");
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return statuses.size() == 2; }));
+        EXPECT_EQ(stack.gateway->logins, 1) << succeeds;
+        EXPECT_EQ(statuses, (std::vector<int>{succeeds ? 200 : 401, succeeds ? 200 : 401})) << succeeds;
+    }
 }
 
 TEST(AuthRetryInterceptor, otherStatusesPassWithoutRenewal) {
@@ -255,7 +293,8 @@ TEST(AuthRetryInterceptor, concurrent401sShareOneRenewalAndEachIsResentOnceWithI
     ASSERT_TRUE(test::waitUntil([&] { return stack.gateway->logins == 1; }));
     // A call started while the renewal runs goes out with its own token, untouched by the renewal.
     auto second = run(stack, office, "velho-b", statuses);
-    ASSERT_TRUE(test::waitUntil([&] { return stack.renewalsAsked == 2; }));
+    // Each call reads the policy as it leaves and again at its 401.
+    ASSERT_TRUE(test::waitUntil([&] { return stack.renewalsAsked == 4; }));
     gate.finish();
     ASSERT_TRUE(test::waitUntil([&] { return statuses.size() == 2; }));
 

@@ -91,7 +91,7 @@ TEST(MakeApiHttpRequest, aContentTypeGivenInAnyCaseIsKeptAlone) {
 }
 
 TEST(ApiCallOptions, cloneIsDeepAndCopyWithChangesOnlyTheBody) {
-    ApiCallOptions original = optionsOf(ApiCallType::Patch, QStringLiteral("http://h/x"), Json{{"lista", {1, 2}}},
+    ApiCallOptions original = optionsOf(ApiCallType::Patch, QStringLiteral("http://127.0.0.1:1/x"), Json{{"lista", {1, 2}}},
                                         BodyType::Json, QStringLiteral("{}"), {{"X-A", "1"}});
     original.files.emplace_back(QStringLiteral("foto"), uploaded(QStringLiteral("a.png"), "png"));
 
@@ -111,11 +111,11 @@ TEST(ApiCallOptions, cloneIsDeepAndCopyWithChangesOnlyTheBody) {
 }
 
 TEST(ApiCallOptions, equalityLooksAtEveryField) {
-    const ApiCallOptions base = optionsOf(ApiCallType::Get, QStringLiteral("http://h/x"), Json{{"a", 1}});
+    const ApiCallOptions base = optionsOf(ApiCallType::Get, QStringLiteral("http://127.0.0.1:1/x"), Json{{"a", 1}});
     std::vector<std::function<void(ApiCallOptions &)>> changes = {
         [](ApiCallOptions &o) { o.callName = QStringLiteral("Outro"); },
         [](ApiCallOptions &o) { o.callType = ApiCallType::Delete; },
-        [](ApiCallOptions &o) { o.apiUrl = QStringLiteral("http://h/y"); },
+        [](ApiCallOptions &o) { o.apiUrl = QStringLiteral("http://127.0.0.1:1/y"); },
         [](ApiCallOptions &o) { o.headers.add("X", "1"); },
         [](ApiCallOptions &o) { o.params()["a"] = 2; },
         [](ApiCallOptions &o) { o.bodyType = BodyType::Json; },

@@ -626,6 +626,7 @@ TEST_F(FirstAccessTest, eachFailingStepClearsTheSessionAndSaysWhatFailed) {
     };
     for (const Case &c : cases) {
         server.requests.clear();
+        steps->calls.clear();
         steps->syncFailure = c.syncTimesOut ? syncTimeout() : nullptr;
         announced = 0;
         Environment::load({{QStringLiteral("BACKEND_BASE_URL"), server.url(QStringLiteral("/api")).toString()}});
@@ -639,6 +640,11 @@ TEST_F(FirstAccessTest, eachFailingStepClearsTheSessionAndSaysWhatFailed) {
         EXPECT_EQ(result.message, c.message) << c.name;
         expectCleared(c.name);
         EXPECT_EQ(announced, 0) << c.name;
+        // A sync connected on the way (or still waiting for its rows) does not outlive the cleared session.
+        const qsizetype syncAt = steps->calls.lastIndexOf(QStringLiteral("sync"));
+        if (syncAt >= 0) {
+            EXPECT_GT(steps->calls.lastIndexOf(QStringLiteral("disconnect")), syncAt) << c.name;
+        }
     }
     // A failed first login keeps no attempt; each successful one does.
     EXPECT_EQ(attemptRows().size(), 4);
@@ -669,6 +675,16 @@ TEST_F(SessionUseCasesTest, theJobsRethrowOnlyALostConnectionAndSendNothingWitho
     ASSERT_EQ(captured->lines.size(), 1u);
     EXPECT_EQ(captured->lines.front().first, LogLevel::Warning);
 
+    // Before any login (or after a logout) no token is stored: the check-in is not sent at all.
+    session.token.clear();
+    captured->lines.clear();
+    EXPECT_NO_THROW(runTask(checkinJob.call(JobEntity{})));
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_EQ(session.checkin, before);
+    ASSERT_EQ(captured->lines.size(), 1u);
+    EXPECT_EQ(captured->lines.front().first, LogLevel::Warning);
+
+    session.token = QStringLiteral("tok");
     session.user = QStringLiteral("ana");
     goOffline();
     EXPECT_THROW(runTask(checkinJob.call(JobEntity{})), ConnectionError);

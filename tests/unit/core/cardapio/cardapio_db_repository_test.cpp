@@ -14,6 +14,7 @@
 #include "shared/sql/sql_error.h"
 #include "fakes/fixed_database_source.h"
 
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace pdv::cardapio_repo_test {
@@ -93,7 +94,7 @@ TEST_F(CardapioDbRepositoryTest, productFiltersAndSearches) {
         ProdutoFilterOptions filter;
         QStringList expected;
     } cases[] = {
-        {"everything by ordem; a product without its group row is left out", std::nullopt, {},
+        {"everything by ordem; a product without its group row is left out (and counted)", std::nullopt, {},
          {"p2", "p3", "p1", "p4"}},
         {"a blank search is no search", s("   "), {}, {"p2", "p3", "p1", "p4"}},
         {"the name matches in any letter case", s("PIZZA"), {}, {"p2", "p1"}},
@@ -120,6 +121,58 @@ TEST_F(CardapioDbRepositoryTest, productFiltersAndSearches) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(produtoIds(runTask(repo.findManyProdutos(k.search, k.filter))), k.expected);
     }
+}
+
+TEST(CardapioDbRepositorySearch, namesAreFoundIgnoringCaseAndAccentsAndTheEanByPart) {
+    test::MenuDbFile file;
+    auto &c = file.c();
+    test::putGrupoProdutos(c, {QStringLiteral("g1"), QStringLiteral("Sobremesas")});
+    test::putGrupoProdutos(c, {QStringLiteral("g2"), QStringLiteral("Cafés e Chás")});
+    test::putProduto(c, {.id = QStringLiteral("acai"), .nome = QStringLiteral("Açaí 300 ml"), .grupo = QStringLiteral("g1"),
+                         .ordem = 1, .ean = QStringLiteral("7891000000045")});
+    test::putProduto(c, {.id = QStringLiteral("pao"), .nome = QStringLiteral("PÃO DE QUEIJO"), .grupo = QStringLiteral("g1"),
+                         .ordem = 2});
+    test::putProduto(c, {.id = QStringLiteral("cafe"), .nome = QStringLiteral("Café expresso"), .grupo = QStringLiteral("g2"),
+                         .ordem = 3});
+    test::putProduto(c, {.id = QStringLiteral("strudel"), .nome = QStringLiteral("Strüdel ødegaard"),
+                         .grupo = QStringLiteral("g2"), .ordem = 4});
+    test::putComplemento(c, {QStringLiteral("k1"), QStringLiteral("Limão")});
+    test::putComplemento(c, {QStringLiteral("k2"), QStringLiteral("Gelo")});
+    test::putGrupoComplementos(c, {QStringLiteral("gc1"), QStringLiteral("Preparação")});
+    CardapioDbRepository repo(file.db());
+    const struct {
+        const char *search;
+        QStringList expected;
+    } produtos[] = {
+        {"acai", {"acai"}},
+        {"AÇAÍ", {"acai"}},
+        {"aÇaÍ 3", {"acai"}},
+        {"pão", {"pao"}},
+        {"Pao De", {"pao"}},
+        {"CAFE", {"cafe"}},
+        {"café", {"cafe"}},
+        // Outside the Latin-1 letters the general path folds: ü to u; ø has no accent to drop.
+        {"STRUDEL", {"strudel"}},
+        {"ØDEGAARD", {"strudel"}},
+        {"0000045", {"acai"}},
+        {"e", {"pao", "cafe", "strudel"}},
+        {"açaí%", {}},
+    };
+    for (const auto &k : produtos) {
+        SCOPED_TRACE(k.search);
+        EXPECT_EQ(produtoIds(runTask(repo.findManyProdutos(QString::fromUtf8(k.search), {}))), k.expected);
+    }
+    const auto nomes = [](const auto &lista) {
+        QStringList out;
+        for (const auto &e : lista) out << e.nome;
+        return out;
+    };
+    EXPECT_EQ(nomes(runTask(repo.findManyGruposProdutos(std::nullopt, std::nullopt, QStringLiteral("CAFES")))),
+              QStringList{QStringLiteral("Cafés e Chás")});
+    EXPECT_EQ(nomes(runTask(repo.findManyComplementosProdutos(QStringLiteral("LIMAO"), {}))),
+              QStringList{QStringLiteral("Limão")});
+    EXPECT_EQ(nomes(runTask(repo.findManyGruposComplementos(QStringLiteral("preparacao"), {}))),
+              QStringList{QStringLiteral("Preparação")});
 }
 
 TEST_F(CardapioDbRepositoryTest, aProductComesWithItsGroupNameAndItsStoredValues) {
@@ -281,52 +334,146 @@ TEST_F(CardapioDbRepositoryTest, aLongListOfIdsIsReadWhole) {
     EXPECT_TRUE(complementos.contains(QStringLiteral("x1199")));
 }
 
-TEST(CardapioDbRepositoryDates, aBrokenStoredDateFailsTheReadNamingItsColumn) {
+/// What the read layer logs, caught from Qt's message handler.
+class CardapioLogCapture {
+public:
+    CardapioLogCapture() {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&CardapioLogCapture::handler);
+    }
+    ~CardapioLogCapture() { qInstallMessageHandler(m_previous); }
+    CardapioLogCapture(const CardapioLogCapture &) = delete;
+    CardapioLogCapture &operator=(const CardapioLogCapture &) = delete;
+    [[nodiscard]] static QStringList containing(const QString &text) { return lines().filter(text); }
+
+private:
+    static QStringList &lines() {
+        static QStringList captured;
+        return captured;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { lines() << message; }
+    QtMessageHandler m_previous = nullptr;
+};
+
+/// The names a list read gave and how many rows it left out.
+template <class Entity>
+std::pair<QStringList, int> nomesEOmitidos(const ReadList<Entity> &lista) {
+    QStringList nomes;
+    for (const auto &e : lista) nomes << e.nome;
+    return {nomes, lista.omitted};
+}
+
+TEST(CardapioDbRepositoryOmissions, aRowThatCantBeReadIsLeftOutCountedAndLoggedOnceNamingItsColumn) {
+    // The log names each row once for the life of the process: every run of this test uses new ids.
+    const QString run = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    using Put = std::function<void(sql::Connection &, const QString &)>;
+    using Read = std::function<std::pair<QStringList, int>(CardapioDbRepository &)>;
+    const auto produtos = [](CardapioDbRepository &r) { return nomesEOmitidos(runTask(r.findManyProdutos(std::nullopt, {}))); };
+    const auto comGrupo = [](sql::Connection &c, const QString &bad) {
+        test::putGrupoProdutos(c, {QStringLiteral("g"), QStringLiteral("Pratos")});
+        test::putProduto(c, {.id = QStringLiteral("ok"), .nome = QStringLiteral("Feijoada"), .grupo = QStringLiteral("g")});
+        test::putProduto(c, {.id = bad, .nome = QStringLiteral("Açaí 300 ml"), .grupo = QStringLiteral("g")});
+    };
     const struct {
         const char *name;
-        std::function<void(sql::Connection &)> put;
-        std::function<void(CardapioDbRepository &)> read;
-        const char *column;
+        Put put;
+        Read read;
+        QStringList expected;
+        QString table, column, reason;
     } cases[] = {
-        {"product",
-         [](sql::Connection &c) {
-             test::putGrupoProdutos(c, {QStringLiteral("g"), QStringLiteral("G")});
-             test::putProduto(c, {.id = QStringLiteral("p"), .nome = QStringLiteral("P"), .grupo = QStringLiteral("g"),
-                                  .dataCriacao = QStringLiteral("ontem")});
+        {"a product synced without its unit",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET unidade_medida = NULL WHERE id = ?"), {bad});
          },
-         [](CardapioDbRepository &r) { (void)runTask(r.findManyProdutos(std::nullopt, {})); }, "produto.data_criacao"},
-        {"product group",
-         [](sql::Connection &c) {
-             test::putGrupoProdutos(c, {.id = QStringLiteral("g"), .nome = QStringLiteral("G"),
-                                        .dataCriacao = QStringLiteral("2026-13-45")});
+         produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("unidade_medida"),
+         QStringLiteral("valor nulo em coluna obrigatória")},
+        {"a product whose ordem is a word",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET ordem = 'primeiro' WHERE id = ?"), {bad});
          },
-         [](CardapioDbRepository &r) { (void)runTask(r.findManyGruposProdutos(std::nullopt, std::nullopt, {})); },
-         "grupo_produtos.data_criacao"},
-        {"complement's deletion date",
-         [](sql::Connection &c) {
-             test::putComplemento(c, {QStringLiteral("c"), QStringLiteral("C"), true, QStringLiteral("nunca")});
+         produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("ordem"),
+         QStringLiteral("valor não inteiro")},
+        {"a product whose group row is gone",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET grupo_produtos_id = 'sumido' WHERE id = ?"), {bad});
          },
-         [](CardapioDbRepository &r) { (void)runTask(r.findManyComplementosProdutos(std::nullopt, {})); },
-         "complemento_produto.data_exclusao"},
-        {"complement group, whose dates the entity drops",
-         [](sql::Connection &c) {
-             test::putGrupoComplementos(c, {.id = QStringLiteral("g"), .nome = QStringLiteral("G"),
-                                            .dataExclusao = QStringLiteral("x")});
+         produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("grupo_produtos_id"),
+         QStringLiteral("grupo de produtos ausente ou ilegível: sumido")},
+        {"a product's broken date",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET data_criacao = 'ontem' WHERE id = ?"), {bad});
          },
-         [](CardapioDbRepository &r) { (void)runTask(r.findManyGruposComplementos({}, {})); },
-         "grupo_complementos.data_exclusao"},
+         produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("data_criacao"),
+         QStringLiteral("data inválida")},
+        {"a product group's broken date",
+         [](sql::Connection &c, const QString &bad) {
+             test::putGrupoProdutos(c, {QStringLiteral("g"), QStringLiteral("Pratos")});
+             test::putGrupoProdutos(c, {.id = bad, .nome = QStringLiteral("Doces"), .dataCriacao = QStringLiteral("2026-13-45")});
+         },
+         [](CardapioDbRepository &r) { return nomesEOmitidos(runTask(r.findManyGruposProdutos(std::nullopt, std::nullopt, {}))); },
+         {QStringLiteral("Pratos")}, QStringLiteral("grupo_produtos"), QStringLiteral("data_criacao"),
+         QStringLiteral("data inválida")},
+        {"a complement's broken deletion date",
+         [](sql::Connection &c, const QString &bad) {
+             test::putComplemento(c, {QStringLiteral("c"), QStringLiteral("Bacon")});
+             test::putComplemento(c, {bad, QStringLiteral("Ovo"), true, QStringLiteral("nunca")});
+         },
+         [](CardapioDbRepository &r) { return nomesEOmitidos(runTask(r.findManyComplementosProdutos(std::nullopt, {}))); },
+         {QStringLiteral("Bacon")}, QStringLiteral("complemento_produto"), QStringLiteral("data_exclusao"),
+         QStringLiteral("data inválida")},
+        {"a complement of a group: the group stays, without it",
+         [](sql::Connection &c, const QString &bad) {
+             test::putGrupoComplementos(c, {QStringLiteral("gc"), QStringLiteral("Adicionais")});
+             test::putComplemento(c, {QStringLiteral("c"), QStringLiteral("Bacon")});
+             test::putComplemento(c, {bad, QStringLiteral("Ovo"), true, QStringLiteral("nunca")});
+             test::linkComplemento(c, QStringLiteral("c"), QStringLiteral("gc"));
+             test::linkComplemento(c, bad, QStringLiteral("gc"));
+         },
+         [](CardapioDbRepository &r) {
+             const auto grupos = runTask(r.findManyGruposComplementos({}, {}));
+             return std::pair{gruposText(grupos), grupos.omitted};
+         },
+         {QStringLiteral("Adicionais[Bacon]")}, QStringLiteral("complemento_produto"), QStringLiteral("data_exclusao"),
+         QStringLiteral("data inválida")},
+        {"a complement group without a name",
+         [](sql::Connection &c, const QString &bad) {
+             test::putGrupoComplementos(c, {QStringLiteral("gc"), QStringLiteral("Adicionais")});
+             test::putGrupoComplementos(c, {bad, QStringLiteral("Bordas")});
+             c.execute(QStringLiteral("UPDATE grupo_complementos SET nome = NULL WHERE id = ?"), {bad});
+         },
+         [](CardapioDbRepository &r) { return nomesEOmitidos(runTask(r.findManyGruposComplementos({}, {}))); },
+         {QStringLiteral("Adicionais")}, QStringLiteral("grupo_complementos"), QStringLiteral("nome"),
+         QStringLiteral("valor nulo em coluna obrigatória")},
     };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.name);
+    int k = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         test::MenuDbFile file;
-        k.put(file.c());
-        CardapioDbRepository repo(file.db());
-        try {
-            k.read(repo);
-            ADD_FAILURE() << "nothing thrown";
-        } catch (const sql::RowMappingError &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(k.column))) << e.message().toStdString();
+        // The synced tables take what the back office sends: no NOT NULL, no type checks.
+        for (const char *tabela : {"produto", "grupo_produtos", "complemento_produto", "grupo_complementos"}) {
+            const QString t = QString::fromLatin1(tabela);
+            file.c().execute(QStringLiteral("CREATE TABLE %1_solta AS SELECT * FROM %1").arg(t));
+            file.c().execute(QStringLiteral("DROP TABLE %1").arg(t));
+            file.c().execute(QStringLiteral("ALTER TABLE %1_solta RENAME TO %1").arg(t));
         }
+        // Each case's bad row has its own id, so each logs its own line.
+        const QString id = QStringLiteral("ruim-%1-%2").arg(run).arg(++k);
+        c.put(file.c(), id);
+        CardapioDbRepository repo(file.db());
+        const CardapioLogCapture log;
+        const auto [nomes, omitidos] = c.read(repo);
+        EXPECT_EQ(nomes, c.expected);
+        EXPECT_EQ(omitidos, 1);
+        // Read again, as a list is at each key stroke: counted again, logged once.
+        EXPECT_EQ(c.read(repo).second, 1);
+        const QStringList lines = CardapioLogCapture::containing(QStringLiteral("id ") + id + u',');
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("tabela %1, id %2, coluna %3: %4").arg(c.table, id, c.column, c.reason)))
+            << lines[0].toStdString();
     }
 }
 

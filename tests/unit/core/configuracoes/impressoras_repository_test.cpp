@@ -98,6 +98,18 @@ TEST_F(ImpressorasFixture, listsThePrintersWithSettingsInCreationOrderOrTheActiv
     }
 }
 
+TEST_F(ImpressorasFixture, aPrinterThatCantBeReadIsLeftOutOfTheListAndCounted) {
+    // Synced as an ethernet printer without an address: the other printers stay listed.
+    putPrinter(file.c(), {.id = QStringLiteral("p-sem-ip"),
+                          .codigo = QStringLiteral("SEMIPP"),
+                          .nome = QStringLiteral("Sem endereço"),
+                          .criada = QStringLiteral("2026-01-04T09:00:00.000Z"),
+                          .ip = QString()});
+    const ReadList<ImpressoraEntity> lista = runTask(repo.findManyImpressoras());
+    EXPECT_EQ(names(lista), QStringList({QStringLiteral("Cozinha"), QStringLiteral("Caixa"), QStringLiteral("Bar")}));
+    EXPECT_EQ(lista.omitted, 1);
+}
+
 TEST_F(ImpressorasFixture, routesTheAskedProductsToTheirActivePrintersOneEntryPerInternalCode) {
     sql::Connection &c = file.c();
     mapProduct(c, QStringLiteral("m5"), QStringLiteral("p-caixa"), QStringLiteral("cafe"));

@@ -1,6 +1,10 @@
 #include "job_test_support.h"
 
 #include "shared/async/scheduler.h"
+#include "shared/errors/disk_space.h"
+#include "shared/sql/sql_error.h"
+
+#include <sqlite3.h>
 
 namespace pdv {
 namespace {
@@ -164,6 +168,8 @@ class BreakingRepository final : public JobRepository {
 public:
     explicit BreakingRepository(std::shared_ptr<JobRepository> inner) : m(std::move(inner)) {}
     bool broken = true;
+    /// What breaks is the disk's room, as SQLite says it; the hand-back to pending breaks too.
+    bool spaceFull = false;
     QCoro::Task<> add(JobEntity j) override { return m->add(j); }
     QCoro::Task<std::optional<JobEntity>> getByKey(JobKey k) override { return m->getByKey(k); }
     QCoro::Task<std::vector<JobEntity>> findRunnableJobs(QDateTime n, int l) override {
@@ -172,17 +178,20 @@ public:
     QCoro::Task<std::optional<JobEntity>> findNextPendingJob() override { return m->findNextPendingJob(); }
     QCoro::Task<bool> tryMarkRunning(QString id) override { return m->tryMarkRunning(id); }
     QCoro::Task<> markCompleted(QString id) override {
-        if (broken) throw StateError(QStringLiteral("disco cheio"));
+        if (broken) fail();
         return m->markCompleted(id);
     }
     QCoro::Task<> markFailed(QString id) override {
-        if (broken) throw StateError(QStringLiteral("disco cheio"));
+        if (broken) fail();
         return m->markFailed(id);
     }
     QCoro::Task<> markExpired(QString id) override { return m->markExpired(id); }
     QCoro::Task<> markWaitingNetwork(QString id) override { return m->markWaitingNetwork(id); }
     QCoro::Task<> markWaitingDependency(QString id) override { return m->markWaitingDependency(id); }
-    QCoro::Task<> reschedule(QString id, int a, QDateTime s) override { return m->reschedule(id, a, s); }
+    QCoro::Task<> reschedule(QString id, int a, QDateTime s) override {
+        if (spaceFull) fail();
+        return m->reschedule(id, a, s);
+    }
     QCoro::Task<> deleteJob(QString id) override { return m->deleteJob(id); }
     QCoro::Task<bool> hasQueuedJob(JobKey k, QString v) override { return m->hasQueuedJob(k, v); }
     QCoro::Task<int> wakeWaitingNetworkJobs(QDateTime n) override { return m->wakeWaitingNetworkJobs(n); }
@@ -197,6 +206,10 @@ public:
     QCoro::Task<> cleanupFailed(QDateTime b) override { return m->cleanupFailed(b); }
 
 private:
+    void fail() const {
+        if (spaceFull) throw sql::SqlError(SQLITE_FULL, QStringLiteral("database or disk is full"), QStringLiteral("x"));
+        throw StateError(QStringLiteral("disco cheio"));
+    }
     std::shared_ptr<JobRepository> m;
 };
 
@@ -273,6 +286,51 @@ TEST_F(JobEngineTest, conditionalEnqueuesStoreNothingWhenTheJobIsThere) {
     runTask(repo->markFailed(QStringLiteral("terminal_login")));
     runTask(engine->enqueueIfNotExists(job(QStringLiteral("outro-login"), JobKey::terminal_login, at(0))));
     EXPECT_FALSE(stored(QStringLiteral("outro-login")).has_value());
+}
+
+// A write refused for space is not the job's fault and trying it again can't help: the job keeps its
+// retries, goes back to pending, and nothing runs until a write succeeds again.
+TEST_F(JobEngineTest, aFullDiskParksTheEngineUntilAWriteSucceedsWithoutSpendingTheJobsRetries) {
+    struct DiskBack {
+        ~DiskBack() { DiskSpace::reportWritten(); }
+    } diskBack;
+    registerKey(JobKey::print_order, 0);
+    auto breaking = std::make_shared<BreakingRepository>(repo);
+    breaking->broken = false;
+    auto engineOnDisk = std::make_shared<JobEngine>(breaking, registry, time, time);
+    handler->failWith = [] { throw sql::SqlError(SQLITE_FULL, QStringLiteral("database or disk is full"), QStringLiteral("x")); };
+    add(job(QStringLiteral("j"), JobKey::print_order, at(0)));
+
+    runTask(engineOnDisk->tick());
+    EXPECT_EQ(handler->calls.size(), 1u);
+    EXPECT_EQ(handler->onFailureCalls, 0);
+    EXPECT_EQ(stored(QStringLiteral("j"))->status, QStringLiteral("pending"));
+    EXPECT_EQ(stored(QStringLiteral("j"))->attempts, 0);
+    EXPECT_TRUE(DiskSpace::isFull());
+    EXPECT_EQ(time.pendingTimers(), 0u);
+
+    // Nothing is tried again while the disk is full, however much time passes.
+    runFor(3600);
+    runTask(engineOnDisk->tick());
+    EXPECT_EQ(handler->calls.size(), 1u);
+
+    // Even recording the failure fails now: the job is kept in memory, handed back once there is room.
+    handler->failWith = {};
+    DiskSpace::reportWritten();
+    breaking->broken = true;
+    breaking->spaceFull = true;
+    runTask(engineOnDisk->tick());
+    EXPECT_EQ(handler->calls.size(), 2u);
+    EXPECT_TRUE(DiskSpace::isFull());
+    EXPECT_EQ(stored(QStringLiteral("j"))->status, QStringLiteral("running"));
+
+    breaking->broken = false;
+    breaking->spaceFull = false;
+    DiskSpace::reportWritten();
+    runTask(engineOnDisk->tick());
+    EXPECT_EQ(handler->calls.size(), 3u);
+    EXPECT_EQ(stored(QStringLiteral("j"))->status, QStringLiteral("completed"));
+    EXPECT_EQ(stored(QStringLiteral("j"))->attempts, 0);
 }
 
 TEST_F(JobEngineTest, aStoppedEngineRunsNothingMore) {

@@ -268,6 +268,14 @@ TEST(RemoteHttpVendaHandler, statusesOutsideTheAcceptedSetFailAsTheirRowSays) {
         {"lock", 201, R"({"status":"already_exists"})", "MesaAlreadyLockedError A mesa está sendo utilizada por outro usuário no momento"},
         {"lock", 200, R"({"status":"already_exists"})", "MesaAlreadyLockedError A mesa está sendo utilizada por outro usuário no momento"},
         {"lock", 409, R"({"status":"already_exists"})", "MesaAlreadyLockedError A mesa está sendo utilizada por outro usuário no momento"},
+        // Who holds the table, when the answer names them: in its lock record or at the top.
+        {"lock", 409, R"({"bloqueioInfo":{"usuarioNome":"Bia","codigoTerminal":"T2","nomeTerminal":"Caixa 2"}})",
+         "MesaAlreadyLockedError A mesa está sendo utilizada por Bia no terminal Caixa 2 no momento"},
+        {"lock", 201, R"({"status":"already_exists","bloqueioInfo":{"usuarioNome":"Bia","codigoTerminal":"T2"}})",
+         "MesaAlreadyLockedError A mesa está sendo utilizada por Bia no terminal T2 no momento"},
+        {"lock", 409, R"({"message":"Mesa em uso","usuarioNome":"Bia"})",
+         "MesaAlreadyLockedError A mesa está sendo utilizada por Bia no momento"},
+        {"lock", 409, "Mesa em uso", "MesaAlreadyLockedError A mesa está sendo utilizada por outro usuário no momento"},
         {"lock", 404, R"({"m":"x"})", R"(NotFoundApiError 404 Mesa não encontrada: {"m":"x"})"},
         {"lock", 500, R"({"m":"x"})", R"(ApiError - Falha ao bloquear mesa: 500: {"m":"x"})"},
         {"lock", 200, "", "ApiError - Falha ao bloquear mesa: Resposta não é um JSON válido"},
@@ -305,6 +313,18 @@ TEST(RemoteHttpVendaHandler, answersThatDontReadAreOtherFailures) {
         const QString outcome = executa(f.h, c.op);
         EXPECT_TRUE(outcome.startsWith(QString::fromUtf8(c.expectedStart))) << c.op << ": " << outcome.toStdString();
         if (outcome.endsWith(QStringLiteral(": "))) ADD_FAILURE() << c.op << ": sem o texto da falha";
+    }
+}
+
+TEST(RemoteHttpVendaHandler, aSharedSaleWithAnAbsurdAmountIsRefusedWhole) {
+    for (const char *op : {"byId", "byTef", "lastTef"}) {
+        Json documento = documentoCompartilhado();
+        documento["produtosLancados"][0]["quantidade"] = 1e300;
+        ClienteCompartilhador f;
+        f.server.handler = [&documento](const FakeHttpServer::Request &) {
+            return FakeHttpServer::Reply(200, QByteArray::fromStdString(documento.dump()));
+        };
+        EXPECT_EQ(executa(f.h, op), QStringLiteral("ApiError - (GET failed): Valor inválido: quantidade")) << op;
     }
 }
 

@@ -298,10 +298,10 @@ TEST_F(RemoteDeletionJobsTest, aNewSharedTableIsStoredThenLockedAndAFailedLockLe
     EXPECT_EQ(lock.value(QStringLiteral("codigoTerminal")).toString(), QStringLiteral("T01"));
     EXPECT_EQ(lock.value(QStringLiteral("usuarioId")).toString(), QStringLiteral("user-1"));
 
-    // Another terminal's user opens it: taken.
+    // Another terminal's user opens it: taken, and told by whom (the lock the server answers with).
     const auto abrir = makeOnOpenExistentMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
     EXPECT_EQ(test::vendaErrorMessage([&] { runTask(abrir->execute(QStringLiteral("m-7"), test::usuario("abriu"))); }),
-              MesaAlreadyLockedError().message());
+              QStringLiteral("A mesa está sendo utilizada por Operador user-1 no terminal Caixa no momento"));
 
     ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("POST ") + kMesasBase + QStringLiteral("/m-8/lock")},
                                 {QStringLiteral("kind"), QStringLiteral("status")},

@@ -1,4 +1,5 @@
 #include "core/mesa/domain/entities/venda_from_api_entity.h"
+#include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/sql/sql_error.h"
 #include "support/golden.h"
@@ -196,6 +197,42 @@ TEST(VendaFromApiEntity, readsStrictlyAndNamesTheKeyThatFails) {
     Json linhaNaoObjeto = documentoGolden();
     linhaNaoObjeto["produtosLancados"][0] = "pl-1";
     EXPECT_NE(falhaDeLeitura(linhaNaoObjeto), QStringLiteral("<lido>"));
+}
+
+// Another terminal (or a broken server) sending amounts no table reaches: the whole document is refused,
+// naming the field; the largest sane values still read.
+TEST(VendaFromApiEntity, refusesTheWholeDocumentForAnAmountPastTheSaleBounds) {
+    const struct {
+        const char *ponteiro;
+        Json valor;
+        const char *campo;
+    } casos[] = {
+        {"/produtosLancados/0/quantidade", Json(1e300), "quantidade"},
+        {"/produtosLancados/1/quantidade", Json(100'000), "quantidade"},
+        {"/produtosLancados/0/valorUnitario", Json(1e300), "valor unitário"},
+        {"/produtosLancados/0/valorFinal", Json(10'000'000.0), "total do item"},
+        {"/produtosLancados/0/complementos/0/quantidade", Json(1e300), "quantidade do complemento"},
+        {"/produtosLancados/0/complementos/0/valorUnitario", Json(1e300), "valor do complemento"},
+        {"/pagamentos/0/valor", Json(1e300), "pagamento"},
+        {"/taxasLancadas/0/valor", Json(1e300), "taxa"},
+        {"/taxasLancadas/0/valorCalculado", Json(1e300), "taxa"},
+        {"/taxasLancadas/1/quantidade", Json(100'000), "quantidade da taxa"},
+        {"/valorFinal", Json(2.49e301), "total da venda"},
+    };
+    for (const auto &caso : casos) {
+        Json json = documentoGolden();
+        json[Json::json_pointer(caso.ponteiro)] = caso.valor;
+        try {
+            (void)VendaFromApiEntity::fromJson(Json::parse(json.dump()));
+            ADD_FAILURE() << caso.ponteiro << ": lido";
+        } catch (const ValidationDomainError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Valor inválido: ") + QString::fromUtf8(caso.campo)) << caso.ponteiro;
+        }
+    }
+    Json noLimite = documentoGolden();
+    noLimite["produtosLancados"][0]["quantidade"] = 99'999;
+    noLimite["pagamentos"][0]["valor"] = 9'999'999.99;
+    EXPECT_EQ(VendaFromApiEntity::fromJson(noLimite).produtosLancados[0].produtoLancado.quantidade, 99'999);
 }
 
 TEST(VendaFromApiEntity, listsTheIdsItNamesInOrderDroppingTheMissing) {

@@ -148,7 +148,8 @@ TEST_F(FinalizeVendaTest, aSharedTableIsStoredHereThenMarkedDroppedFromTheCached
     EXPECT_EQ(row.at("status_mesa").toText(), QStringLiteral("encerrada"));
     EXPECT_EQ(jobs(), (QStringList{
                           R"(print_order {"vendaId":"venda-m1","persistenceLocation":"remote","removeRemoteRegistry":true})",
-                          R"(print_checkout {"vendaId":"venda-m1","persistenceLocation":"remote","imprimirContingencia":"false"})",
+                          // The receipt reads the finished sale stored here, not the server's older copy.
+                          R"(print_checkout {"vendaId":"venda-m1","persistenceLocation":"local","imprimirContingencia":"false"})",
                           R"(delete_remote_mesa {"vendaId":"venda-m1"})"}));
     const auto marcas = runTask(pendentes->listEntries());
     ASSERT_EQ(marcas.size(), 1U);

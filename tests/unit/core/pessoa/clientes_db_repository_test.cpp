@@ -95,6 +95,8 @@ TEST_F(ClientesDbRepositoryTest, theListIsNewestFirstAndTheSearchMatchesAnyOfFou
         {"a percent sign matches itself", s("%"), {"cl3"}},
         {"an underscore matches itself", s("a_M"), {"cl4"}},
         {"no match", s("Zuleica"), {}},
+        {"the name without its accent, in capitals", s("BAR DO ZE"), {"cl2"}},
+        {"an accent typed where the name has none", s("sóuza"), {"cl1"}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -173,21 +175,19 @@ TEST_F(ClientesDbRepositoryTest, theRowOfAClientHoldsItsAddressAndRegionOrNothin
     EXPECT_EQ(runTask(repo.getClienteRowOrNull(QStringLiteral("cl9"))), std::nullopt);
 }
 
-TEST_F(ClientesDbRepositoryTest, aBrokenStoredDateFailsTheReadsOfThatClient) {
+TEST_F(ClientesDbRepositoryTest, aBrokenStoredDateLeavesThatClientOutOfTheListAndFailsItsOwnRead) {
     putCliente(file.c(), {QStringLiteral("cl5"), QStringLiteral("Data Ruim"), QStringLiteral("a1"),
                           QStringLiteral("2026-06-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt,
                           QStringLiteral("ontem")});
-    const std::vector<std::pair<const char *, std::function<void()>>> reads{
-        {"list", [this] { (void)runTask(repo.findManyClientes(std::nullopt)); }},
-        {"by id", [this] { (void)runTask(repo.getClienteById(QStringLiteral("cl5"))); }},
-    };
-    for (const auto &[name, read] : reads) {
-        try {
-            read();
-            ADD_FAILURE() << name << ": nothing thrown";
-        } catch (const sql::RowMappingError &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String("cliente.data_atualizacao"))) << name;
-        }
+    // The list shows everyone else and counts the one left out.
+    const ReadList<ClienteEntity> lista = runTask(repo.findManyClientes(std::nullopt));
+    EXPECT_EQ(clienteIds(lista), QStringList({"cl4", "cl2", "cl3", "cl1"}));
+    EXPECT_EQ(lista.omitted, 1);
+    try {
+        (void)runTask(repo.getClienteById(QStringLiteral("cl5")));
+        ADD_FAILURE() << "by id: nothing thrown";
+    } catch (const sql::RowMappingError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("cliente.data_atualizacao")));
     }
     EXPECT_EQ(runTask(repo.getClienteById(QStringLiteral("cl1"))).id, QStringLiteral("cl1"));
 }

@@ -211,6 +211,8 @@ TEST_F(PessoasDbRepositoryTest, usersListByNameAndTheSearchMatchesItsCharactersL
     EXPECT_EQ(names(std::nullopt), QStringList({"Ana", "Caixa 10%", "CaixaX2", "Caixa_2", "Mariana"}));
     EXPECT_EQ(names(QStringLiteral("   ")), names(std::nullopt));
     EXPECT_EQ(names(QStringLiteral("ana")), QStringList({"Ana", "Mariana"}));
+    // Case and accents are folded: "ÁNA" finds what "ana" finds.
+    EXPECT_EQ(names(QStringLiteral("ÁNA")), QStringList({"Ana", "Mariana"}));
     EXPECT_EQ(names(QStringLiteral("_")), QStringList({"Caixa_2"}));
     EXPECT_EQ(names(QStringLiteral("%")), QStringList({"Caixa 10%"}));
     EXPECT_EQ(names(QStringLiteral("a_2")), QStringList({"Caixa_2"}));
@@ -306,7 +308,10 @@ TEST_F(PessoasDbRepositoryTest, aStoredValueThatCannotBeReadFailsNamingItsColumn
                                "data_criacao, data_atualizacao) VALUES ('u1', NULL, 1, '1', 'p1', 'e1', 'x', 'x')"));
     const QString message = pessoaErrorMessage([&] { (void)runTask(repo.getUsuarioPdvRowById(QStringLiteral("u1"))); });
     EXPECT_TRUE(message.contains(QStringLiteral("usuario_pdv.nome"))) << message.toStdString();
-    EXPECT_THROW((void)runTask(repo.findManyUsuariosPdv(std::nullopt)), sql::RowMappingError);
+    // The list leaves that user out and counts it, rather than failing whole.
+    const ReadList<UsuarioPdvEntity> lista = runTask(repo.findManyUsuariosPdv(std::nullopt));
+    EXPECT_TRUE(lista.empty());
+    EXPECT_EQ(lista.omitted, 1);
 }
 
 } // namespace

@@ -110,9 +110,9 @@ TEST(EscPosBuilder, emitsTheBytesOfEachOperationSendingOnlyTheStyleChanges) {
 
 TEST(EscPosBuilder, qrDataIsLatin1AndItsLengthTakesTwoBytes) {
     EscPosBuilder builder(PaperWidth::mm80);
-    const QByteArray qr = builder.qrCode(QStringLiteral("https://nfce.fazenda.gov.br/?p=São€") + QString(300, u'x'));
+    const QByteArray qr = builder.qrCode(QStringLiteral("http://127.0.0.1/nfce?p=São€") + QString(307, u'x'));
     const qsizetype at = qr.indexOf(hex("31 50 30")) - 2;
-    const QByteArray data = QByteArray("https://nfce.fazenda.gov.br/?p=S\xE3o?") + QByteArray(300, 'x');
+    const QByteArray data = QByteArray("http://127.0.0.1/nfce?p=S\xE3o?") + QByteArray(307, 'x');
     EXPECT_EQ(data.size(), 335);
     EXPECT_EQ(hexText(qr.mid(at, 2)), hexText(hex("52 01")));   // 335 + 3, low byte first
     EXPECT_EQ(qr.mid(at + 5, data.size()), data);
@@ -164,7 +164,7 @@ TEST(EscPosDecoder, readsBackATicketThatUsesEveryOperation) {
     ticket += builder.text(QStringLiteral("Obs: “sem cebola” 🍕"), {.align = PrintAlign::right});
     ticket += builder.feed(1);
     ticket +=
-        builder.qrCode(QStringLiteral("https://example.com/nfce?chave=35260112345678000195650010000000011000000019"));
+        builder.qrCode(QStringLiteral("http://127.0.0.1/nfce?chave=35260112345678000195650010000000011000000019"));
     ticket += builder.feed(1);
     ticket += builder.text(QStringLiteral("Dupla largura"), {.width = 2});
     ticket += builder.cut();

@@ -20,6 +20,7 @@ struct LinhaSpec {
     const char *produtoId = "prod-1";
     const char *nome = "X-Burguer";
     double quantidade = 1;
+    bool permiteAlterarPreco = false;
 };
 
 inline ProdutoLancadoEntity linha(const LinhaSpec &s) {
@@ -29,6 +30,7 @@ inline ProdutoLancadoEntity linha(const LinhaSpec &s) {
     f.produto.id = QString::fromLatin1(s.produtoId);
     f.produto.nome = QString::fromUtf8(s.nome);
     f.produto.incideTaxa = s.taxavel;
+    f.produto.permiteAlterarPreco = s.permiteAlterarPreco;
     f.quantidade = s.quantidade;
     f.lancadoPreviamente = s.lancadoPreviamente;
     f.lancadoPor = usuario();

@@ -411,5 +411,43 @@ TEST_F(VendaComportamentoTest, customerAndFiscalFieldsAreReplacedOrClearedAndThe
     EXPECT_EQ(v.resumoFiscal()->status, QStringLiteral("EMITIDA"));
 }
 
+// What a slip of the keyboard can bring in: each refused with the field it came through, the sale unchanged;
+// the largest sane values still go in.
+TEST_F(VendaComportamentoTest, absurdTypedAmountsAreRefusedNamingTheField) {
+    const VendaComportamento v = venda({linha({.id = "a", .valor = 40, .permiteAlterarPreco = true})});
+    const QString a = QStringLiteral("a");
+    const struct {
+        const char *what;
+        std::function<void()> action;
+        const char *campo;
+    } casos[] = {
+        {"quantity 1e300", [&] { (void)v.modifyProdutoQuantity(a, 1e300); }, "quantidade"},
+        {"quantity 100000", [&] { (void)v.modifyProdutoQuantity(a, 100'000); }, "quantidade"},
+        {"price 1e300", [&] { (void)v.alteraPrecoProdutoManualmente(a, 1e300); }, "valor unitário"},
+        {"price 10 million", [&] { (void)v.alteraPrecoProdutoManualmente(a, 10'000'000); }, "valor unitário"},
+        {"line past the bound", [&] { (void)v.modifyProdutoQuantity(a, 99'999).comportamento.alteraPrecoProdutoManualmente(a, 100.01); },
+         "total do item"},
+        {"cash 1e300", [&] { (void)pagar(v, FormasPagamentoAceitas::MONEY, 1e300); }, "pagamento"},
+        {"cash past the bound", [&] { (void)pagar(v, FormasPagamentoAceitas::MONEY, 10'000'000); }, "pagamento"},
+        {"fixed fee 1e300", [&] { (void)v.addTaxa(taxaLancada({.taxaId = "couvert", .tipo = TipoTaxa::fixo, .valor = 1e300})); },
+         "taxa"},
+        {"sale past the bound",
+         [&] { (void)v.addProduto(clock, linha({.id = "b", .valor = 6'000'000})).addProduto(clock, linha({.id = "c", .valor = 6'000'000})); },
+         "total da venda"},
+        {"two payments past the bound",
+         [&] { (void)pagar(pagar(v, FormasPagamentoAceitas::MONEY, 6'000'000), FormasPagamentoAceitas::MONEY, 6'000'000); },
+         "total pago"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.what);
+        expectValidationError(caso.action, QStringLiteral("Valor inválido: ") + QString::fromUtf8(caso.campo));
+    }
+    EXPECT_EQ(v.valorFinalVenda(), money("40"));
+
+    const VendaComportamento noLimite = v.modifyProdutoQuantity(a, 99'999).comportamento.alteraPrecoProdutoManualmente(a, 100).comportamento;
+    EXPECT_EQ(noLimite.valorFinalVenda(), money("9999900"));
+    EXPECT_EQ(pagar(noLimite, FormasPagamentoAceitas::MONEY, 9'999'999.99).totalPago(), money("9999999.99"));
+}
+
 } // namespace
 } // namespace pdv

@@ -118,5 +118,19 @@ TEST_F(VendaDbLookups, syncedIdsAreWatchedAndSyncTimesReadLeniently) {
     EXPECT_FALSE(runTask(repo->getVendaSyncInfo("nao-existe")).has_value());
 }
 
+TEST_F(VendaDbLookups, anUpdateFromACopyReadBeforeTheSyncStampsArrivedKeepsThem) {
+    VendaPtr lida = ptr(balcao({test::linha({.id = "l1", .valor = 10})}, 1, "v1"));
+    (void)runTask(repo->saveVenda("e1", 1, "t1", lida));
+    runTask(db->execute("UPDATE venda SET first_synced_at = '2026-03-10T15:00:00.000Z', "
+                        "finalizacao_synced_at = '2026-03-10T16:00:00.000Z' WHERE id = 'v1'"));
+
+    (void)runTask(repo->updateVenda(lida));
+
+    const auto info = runTask(repo->getVendaSyncInfo("v1"));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->firstSyncedAt, utc("2026-03-10T15:00:00.000Z"));
+    EXPECT_EQ(info->finalizacaoSyncedAt, utc("2026-03-10T16:00:00.000Z"));
+}
+
 } // namespace
 } // namespace pdv

@@ -1,6 +1,7 @@
 #include "database/local_db/app_database.h"
 
 #include "app_db_fixture.h"
+#include "shared/errors/error_detail.h"
 #include "shared/sql/sql_error.h"
 #include "support/golden.h"
 #include "support/run_task.h"
@@ -36,7 +37,7 @@ TEST(AppDatabase, aNewFileGetsEveryTableInOrderThenTheIndexThenVersion10) {
     test::AppDbFile file;
     VirtualTime clock;
     auto db = file.open(clock);
-    ASSERT_EQ(db->allSchemaEntities().size(), 39u);
+    ASSERT_EQ(db->allSchemaEntities().size(), 40u);
     test::runTask(db->open());
     db->close();
     test::expectMatchesGolden(file.schema(), QStringLiteral("database/schema_new_file.txt"));
@@ -147,7 +148,7 @@ TEST(AppDatabase, aFailedUpgradeLeavesTheFileAsItWasAndFailsEveryStatementAlike)
     try {
         test::runTask(db->open());
     } catch (const sql::SqlError &e) {
-        first = e.text();
+        first = errorLogText(e);
     }
     EXPECT_TRUE(first.contains(QStringLiteral("no such table"))) << first.toStdString();
     EXPECT_THROW(test::runTask(db->select(QStringLiteral("SELECT 1"))), sql::SqlError);

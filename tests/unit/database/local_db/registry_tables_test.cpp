@@ -425,6 +425,27 @@ TEST_P(SyncedRows, aNullInANotNullColumnFailsTheReadNamingTableAndColumn) {
     }
 }
 
+TEST_P(SyncedRows, theBackOfficesOwnFlagsLeftOutReadAsFalseInsteadOfFailingTheRow) {
+    put(QStringLiteral("terminal"), {{"id", "t1"},
+                                     {"nome", "Caixa 1"},
+                                     {"codigo_interno", "T01"},
+                                     {"empresa_id", "e1"},
+                                     {"modelo_dispositivo", "PC"},
+                                     {"versao_apk", "1.0.0"},
+                                     {"data_criacao", "2026-01-01"}});
+    put(QStringLiteral("empresa"), {{"id", "e1"}, {"nome_fantasia", "Bar"}, {"razao_social", "Bar"}, {"cnpj", "1"}});
+    EXPECT_EQ(db->terminal().select(c()).at(0),
+              (TerminalData{"t1", "Caixa 1", "T01", std::nullopt, false, "e1", "PC", "1.0.0", "2026-01-01"}));
+    const EmpresaData empresa = db->empresa().select(c()).at(0);
+    EXPECT_FALSE(empresa.bloqueado);
+    EXPECT_FALSE(empresa.ativo);
+
+    // The JSON form (the cached copy of the rows) reads the same way.
+    const EmpresaData fromJson = db->empresa().fromJson(Json::parse(R"({"id":"e1","nomeFantasia":"Bar",
+        "razaoSocial":"Bar","cnpj":"1","bloqueado":null})"));
+    EXPECT_EQ(fromJson, empresa);
+}
+
 TEST_P(SyncedRows, integerAndBooleanColumnsReadWhatTheSyncLayerStored) {
     put(QStringLiteral("parametro_empresa"), {{"id", "7"}, {"logo_base_64", "iVBORw0KGgo="}});
     EXPECT_EQ(db->parametroEmpresa().select(c()).at(0).id, 7);
@@ -963,7 +984,7 @@ TEST(RegistrySchema, everySyncedTableDeclaresTheSyncSchemasColumnsWithMatchingTy
     for (const auto &entity : db.allSchemaEntities()) {
         if (entity.table) tables.insert(entity.name, entity.table);
     }
-    EXPECT_EQ(tables.size(), 38);
+    EXPECT_EQ(tables.size(), 39);
     const auto sqlType = [](SyncColumnType type) {
         return type == SyncColumnType::Text      ? QStringLiteral("TEXT")
                : type == SyncColumnType::Integer ? QStringLiteral("INTEGER")

@@ -6,6 +6,7 @@
 #include "fakes/fake_http_server.h"
 #include "fakes/fake_sync_service.h"
 #include "shared/async/virtual_time.h"
+#include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/helpers/sync_fields.h"
@@ -260,6 +261,32 @@ TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetri
     EXPECT_TRUE(db->status().value().uploadError.isEmpty());
 }
 
+TEST_F(SyncOverLoopback, theBackOfficesSyncStampsNeverLeaveTheTerminal) {
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+
+    // A new sale (its stamps null), a change of the stamps alone, then one beside a column of the terminal's.
+    db->connection()->execute(QStringLiteral("INSERT INTO venda (id, codigo_venda) VALUES ('v1', 'A1')"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    db->connection()->execute(QStringLiteral(
+        "UPDATE venda SET first_synced_at = '2026-03-10T13:00:00Z', finalizacao_synced_at = '2026-03-10T14:00:00Z'"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    db->connection()->execute(QStringLiteral("UPDATE venda SET first_synced_at = NULL, identificacao = 'Ana'"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; }));
+    test::drainEvents();
+
+    const auto uploads = service.uploads();
+    ASSERT_EQ(uploads.size(), 2U);   // the change of the stamps alone was completed without a request
+    const Json put = Json::parse(uploads[0].body.toStdString());
+    EXPECT_EQ(put[0].at("op"), "put");
+    EXPECT_EQ(put[0].at("data").at("codigoVenda"), "A1");
+    EXPECT_TRUE(put[0].at("data").contains("dataFinalizacao"));   // other nulls still go
+    EXPECT_FALSE(put[0].at("data").contains("firstSyncedAt"));
+    EXPECT_FALSE(put[0].at("data").contains("finalizacaoSyncedAt"));
+    EXPECT_EQ(Json::parse(uploads[1].body.toStdString()),
+              Json::parse(R"([{"op":"patch","table":"venda","data":{"id":"v1","identificacao":"Ana"}}])"));
+}
+
 TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLocalChanges) {
     service.uploadStatuses = {500};
     service.writeCheckpoint = "7";
@@ -293,7 +320,7 @@ TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLo
 
 TEST_F(SyncOverLoopback, anEndpointWithoutAHostIsRefused) {
     auto bad = std::make_shared<BackendPowersyncConnector>(
-        BackendPowersyncConnector::Addresses{QStringLiteral("ftp://x"), service.url(), service.url(QStringLiteral("/auth"))},
+        BackendPowersyncConnector::Addresses{QStringLiteral("ftp://"), service.url(), service.url(QStringLiteral("/auth"))},
         std::shared_ptr<HttpClient>(makeDefaultHttpClient()), [] { return AuthCredentials{}; },
         []() -> QCoro::Task<QString> { co_return QStringLiteral("term-1"); });
     client.connect(bad);
@@ -453,6 +480,46 @@ TEST_F(SyncOverLoopback, streamsThatNeverCompleteACheckpointReconnectWithAGrowin
             ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == expected; })) << pause.count() << " s";
         }
     }
+}
+
+// A download that finds no room is said to the operator at once, and the stream is not asked again and again:
+// it waits, with no timer, until a write succeeds (room was made), then downloads again.
+TEST_F(SyncOverLoopback, aDownloadRefusedForSpaceIsSaidAndWaitsForRoomInsteadOfRetrying) {
+    QStringList notices;
+    DiskSpace::setNotice([&notices](const QString &message) { notices << message; });
+    struct Restore {
+        ~Restore() {
+            DiskSpace::reportWritten();
+            DiskSpace::setNotice({});
+        }
+    } restore;
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            checkpoint(1, 10),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", std::string(64 * 1024, 'x')}}, 10)})),
+            complete(1)};
+    };
+    client.connect(connector());
+    // From now on (the stream's first line is still on its way) the file may not grow by a page: a disk with
+    // no room left, as SQLite meets it.
+    const qint64 pages = db->connection()->selectFirst(QStringLiteral("PRAGMA page_count"))->at(0).toInt();
+    (void)db->connection()->select(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    const QString said = QStringLiteral("Sem espaço em disco: os dados recebidos do servidor não foram gravados");
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadError.startsWith(said); }))
+        << db->status().value().downloadError.toStdString();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().startsWith(said)) << notices.first().toStdString();
+    const int streams = service.streamCount();
+    time.advance(1h);
+    test::drainEvents();
+    EXPECT_EQ(service.streamCount(), streams) << "asked again while the disk stayed full";
+    EXPECT_FALSE(db->status().value().hasSynced);
+
+    (void)db->connection()->select(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    DiskSpace::reportWritten();
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, length(nome) FROM terminal")), QStringList{"t1|65536"});
+    EXPECT_EQ(notices.size(), 1);
 }
 
 TEST(SyncFields, camelCaseKeysAndBooleansAsTheBackOfficeReadsThem) {

@@ -1,6 +1,7 @@
 #include "fakes/fake_http_server.h"
 #include "infrastructure/services/reachability_checker.h"
 #include "shared/async/virtual_time.h"
+#include "shared/helpers/environment.h"
 #include "shared/http/network_http_client.h"
 #include "support/run_task.h"
 
@@ -117,6 +118,58 @@ TEST(InternetReachabilityChecker, itsStreamChecksAtOnceThenEveryIntervalAndRepor
     p.time->advance(InternetReachabilityChecker::checkInterval * 3);
     test::drainEvents();
     EXPECT_EQ(p.ok.requests.size(), 3U);   // nobody listens: no more probes
+}
+
+QStringList texts(const QList<QUrl> &urls) {
+    QStringList out;
+    for (const QUrl &url : urls) out << url.toString();
+    return out;
+}
+
+TEST(ReachabilityProbes, comeFromTheConfigurationAndOtherwiseFromTheBackOfficesOrigin) {
+    const QString backOffice = QStringLiteral("http://127.0.0.1:3000/api/v1");
+    struct Case {
+        const char *name;
+        QString checkUrls;
+        QString backend;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"the configured list, in its order", QStringLiteral("http://127.0.0.1:9/a, https://127.0.0.2/b"), backOffice,
+         {QStringLiteral("http://127.0.0.1:9/a"), QStringLiteral("https://127.0.0.2/b")}},
+        {"blanks and empty entries ignored", QStringLiteral(" ,http://127.0.0.1:9/ ,, "), backOffice,
+         {QStringLiteral("http://127.0.0.1:9/")}},
+        {"entries that are no web address dropped", QStringLiteral("ftp://127.0.0.1/,sem-esquema,http://127.0.0.1:9/"),
+         backOffice, {QStringLiteral("http://127.0.0.1:9/")}},
+        {"absent: the back office's scheme, host and port", QString(), backOffice,
+         {QStringLiteral("http://127.0.0.1:3000/")}},
+        {"nothing usable configured: the back office's origin", QStringLiteral("sem-esquema"),
+         QStringLiteral("https://127.0.0.1/api/v1?x=1#y"), {QStringLiteral("https://127.0.0.1/")}},
+        {"no address at all: nothing probed", QString(), QString(), {}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(texts(reachabilityProbes(c.checkUrls, c.backend)), c.expected) << c.name;
+}
+
+// The terminal's own checker asks the configured server and nothing else: with the key absent it finds
+// the back office up through its origin, and offline once that server is gone.
+TEST(ReachabilityProbes, theTerminalsCheckerProbesOnlyTheBackOffice) {
+    auto backOffice = std::make_unique<FakeHttpServer>();
+    backOffice->handler = [](const FakeHttpServer::Request &request) {
+        return FakeHttpServer::Reply(request.path == "/" ? 200 : 404);
+    };
+    Environment::load({{QStringLiteral("BACKEND_BASE_URL"), backOffice->url(QStringLiteral("/api/v1")).toString()}});
+    const auto checker = makeInternetReachabilityChecker(std::make_shared<QtScheduler>());
+    EXPECT_TRUE(test::runTask(checker->hasInternetAccess()));
+    ASSERT_EQ(backOffice->requests.size(), 1U);
+    EXPECT_EQ(backOffice->requests.front().method, "HEAD");
+    EXPECT_EQ(backOffice->requests.front().path, "/");
+
+    const QUrl gone = backOffice->url(QStringLiteral("/"));
+    backOffice.reset();
+    Environment::load({{QStringLiteral("BACKEND_BASE_URL"), QStringLiteral("http://127.0.0.1:1/api/v1")},
+                       {QStringLiteral("CONNECTIVITY_CHECK_URLS"), gone.toString()}});
+    EXPECT_FALSE(test::runTask(makeInternetReachabilityChecker(std::make_shared<QtScheduler>())->hasInternetAccess()));
+    Environment::load({});
 }
 
 } // namespace

@@ -170,6 +170,22 @@ TEST_F(CompartilhadorSocketTest, aRefusedTokenIsLoggedAsAConnectError) {
     EXPECT_FALSE(registry.getAll()[0]->socket().connected());
 }
 
+// A handshake without a session would only be refused, and retried for ever.
+TEST_F(CompartilhadorSocketTest, withoutASessionNothingConnectsUntilTheLoginOpensIt) {
+    test::SocketIoPeer peer;
+    ASSERT_NE(peer.port(), 0);
+    Environment::load({{QStringLiteral("COMPARTILHADOR_SOCKET_IO_URL"), peer.url()}});
+    token.clear();
+    test::runTask(bootService().execute());
+    EXPECT_TRUE(registry.getAll().empty());
+    EXPECT_FALSE(peer.waitForReports(QStringLiteral("connection"), 1, 500));
+
+    token = QStringLiteral("tok-2");
+    test::runTask(bootService().execute());
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 1));
+    EXPECT_EQ(peer.reported(QStringLiteral("connection")).at(0).toObject(), (QJsonObject{{"token", "Bearer tok-2"}}));
+}
+
 TEST(InitCompartilhadorSocketIo, failsWithoutTheServerAddress) {
     SocketRegistry registry;
     QtScheduler scheduler;

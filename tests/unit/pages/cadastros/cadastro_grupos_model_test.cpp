@@ -54,7 +54,7 @@ TEST_F(CadastroGruposTest, rowsComeByOrdemInactiveTooWithTheirBadgeNameAndOrdem)
     } cases[] = {
         // Cut to 16 characters, nothing appended.
         {0, QStringLiteral("Pizzas tradicion"), QStringLiteral("1"), QStringLiteral("pizza"), QColor(0xE5, 0x39, 0x35)},
-        // An empty icon name, which the icon control draws as its help-circle.
+        // An empty icon name, which the icon control draws as its neutral group glyph.
         {1, QStringLiteral("Antigos 100%"), QStringLiteral("2"), QString(), QColor(0x43, 0xA0, 0x47)},
         {2, QStringLiteral("Bebidas"), QStringLiteral("3"), QStringLiteral("glassCocktail"), QColor(0x1E, 0x88, 0xE5)},
         // The ordem cut to its first 6 characters.

@@ -148,6 +148,20 @@ TEST_F(CadastroListsTest, clientsAreListedNewestFirstWithoutAnAddressTooAndAName
     EXPECT_EQ(rows.data(rows.index(1, 0), ClienteListModel::NomeRole).toString(), QStringLiteral("indisponível"));
 }
 
+TEST_F(CadastroListsTest, aClientThatCantBeReadIsLeftOutAndTheListSaysHowManyUntilNoneIs) {
+    c().execute(QStringLiteral("UPDATE cliente SET data_atualizacao = 'ontem' WHERE id = 'cl-ana'"));
+    const auto model = openAsAdmin<CadastroClientesModel>();
+    EXPECT_EQ(nomesClientes(*model), QStringList({QStringLiteral("cl-bruna"), QStringLiteral("cl-sem-nome")}));
+    EXPECT_EQ(model->frame()->omitidosTexto(), QStringLiteral("1 cliente não pôde ser lido e foi omitido."));
+    EXPECT_TRUE(notifier.sheets.isEmpty()) << notifier.sheets.join(u'\n').toStdString();
+    // Mended by the next sync: the line goes with the next load.
+    c().execute(QStringLiteral("UPDATE cliente SET data_atualizacao = '2026-01-01T10:00:00Z' WHERE id = 'cl-ana'"));
+    model->atualizar();
+    test::drainEvents();
+    EXPECT_EQ(nomesClientes(*model), kTodosClientes);
+    EXPECT_TRUE(model->frame()->omitidosTexto().isEmpty());
+}
+
 TEST_F(CadastroListsTest, typingRunsOneClientSearchHalfASecondAfterTheLastKey) {
     const auto model = openAsAdmin<CadastroClientesModel>();
     putCliente(QStringLiteral("cl-abc"), QStringLiteral("Xabcx"), QStringLiteral("2026-04-01T10:00:00Z"));

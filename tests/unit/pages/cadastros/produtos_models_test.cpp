@@ -123,7 +123,8 @@ TEST(CadastrarProdutoTexts, flagsUnitAndGroupStartFromTheEditedProductOnly) {
     const ProdutoValoresIniciais novo = produtoValoresIniciais(false, std::nullopt);
     EXPECT_TRUE(novo.ativo);
     EXPECT_FALSE(novo.favorito || novo.incideTaxa || novo.abreComplementos || novo.desconto || novo.acrescimo);
-    EXPECT_FALSE(novo.unidade.has_value());
+    // A new product is sold by the unit unless the operator picks another.
+    EXPECT_EQ(novo.unidade, QStringLiteral("UN"));
     EXPECT_FALSE(novo.grupo.has_value());
 
     const ProdutoValoresIniciais edicao = produtoValoresIniciais(true, produto(12.5));
@@ -345,8 +346,8 @@ TEST_F(CadastrarProdutoTest, modesGiveTheirTitleFlagsAndPickers) {
         bool pickers;
         QStringList complementos, impressoras;
     } cases[] = {
-        {"new", false, std::nullopt, QStringLiteral("Cadastrar Novo Produto"), true, false, QVariant(), QVariant(),
-         false, {}, {}},
+        {"new", false, std::nullopt, QStringLiteral("Cadastrar Novo Produto"), true, false, QVariant(),
+         QStringLiteral("UN"), false, {}, {}},
         {"edit", true, produto(12.5), QStringLiteral("Editar Produto"), false, true, QStringLiteral("gp-pizzas"),
          QStringLiteral("KG"), true, {QStringLiteral("gc1")}, {QStringLiteral("i-cozinha")}},
         // A copy of an inactive favourite starts active with every flag off, and links nothing.
@@ -519,6 +520,34 @@ TEST_F(SalvarProdutoTest, eachSaveSendsWhatTheFormHoldsAndNothingEmpty) {
     }
 }
 
+TEST_F(SalvarProdutoTest, theUnitGoesAsShownAndAnEditStoredWithoutOneAsksForIt) {
+    // A new product whose unit field was never touched sends the "UN" it shows.
+    const auto novo = open(false, std::nullopt);
+    novo->aplicarValoresIniciais();
+    novo->nomeController()->setText(QStringLiteral("Açaí 300 ml"));
+    novo->precoEditado(QStringLiteral("1500"));
+    novo->grupoController()->setValue(QStringLiteral("g1"));
+    salvar(*novo);
+    ASSERT_EQ(writes(), QStringList{QStringLiteral("POST /api/v1/cardapio/produtos")});
+    EXPECT_EQ(bodyOf(server.requests[0]).at("unidadeMedida"), "UN");
+
+    // An edit of a product synced without a unit is refused before anything is sent, and goes once one is chosen.
+    server.requests.clear();
+    router.replaced.clear();
+    ProdutoEntityStruct semUnidade = produto(8);
+    semUnidade.setUnidadeMedida(std::nullopt);
+    const auto edicao = open(true, semUnidade);
+    edicao->aplicarValoresIniciais();
+    salvar(*edicao);
+    EXPECT_EQ(edicao->unidadeErro(), QStringLiteral("Escolha a unidade de medida do Produto"));
+    EXPECT_TRUE(server.requests.empty());
+    edicao->unidadeController()->setValue(QStringLiteral("LT"));
+    EXPECT_TRUE(edicao->unidadeErro().isEmpty());
+    salvar(*edicao);
+    ASSERT_EQ(writes(), QStringList{QStringLiteral("PATCH /api/v1/cardapio/produtos/p-calabresa")});
+    EXPECT_EQ(bodyOf(server.requests[0]).at("unidadeMedida"), "LT");
+}
+
 TEST_F(SalvarProdutoTest, offlineOnlyTheConnectionSheetShowsAndNothingIsValidatedOrSent) {
     const struct {
         const char *what;
@@ -552,7 +581,7 @@ TEST_F(SalvarProdutoTest, aFieldThatFailsShowsItsMessageAndNothingIsSent) {
     const struct {
         const char *what;
         Edit edit;
-        QString nome, preco, ean, grupo;
+        QString nome, preco, ean, grupo, unidade = {};
     } cases[] = {
         {"a one-letter name", [](CadastrarProdutoModel &m) { m.nomeController()->setText(QStringLiteral("C")); },
          QStringLiteral("Requires at least 2 characters."), QString(), QString(), QString()},
@@ -568,6 +597,8 @@ TEST_F(SalvarProdutoTest, aFieldThatFailsShowsItsMessageAndNothingIsSent) {
          QString(), QStringLiteral("Informe um EAN válido (8, 13 ou 14 dígitos)."), QString()},
         {"no group chosen", [](CadastrarProdutoModel &m) { m.grupoController()->setValue(QVariant()); }, QString(),
          QString(), QString(), QStringLiteral("Escolha o grupo do Produto")},
+        {"the unit emptied", [](CadastrarProdutoModel &m) { m.unidadeController()->setValue(QVariant()); }, QString(),
+         QString(), QString(), QString(), QStringLiteral("Escolha a unidade de medida do Produto")},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -578,6 +609,7 @@ TEST_F(SalvarProdutoTest, aFieldThatFailsShowsItsMessageAndNothingIsSent) {
         EXPECT_EQ(model->precoErro(), k.preco);
         EXPECT_EQ(model->eanErro(), k.ean);
         EXPECT_EQ(model->grupoErro(), k.grupo);
+        EXPECT_EQ(model->unidadeErro(), k.unidade);
         EXPECT_FALSE(model->salvando());
     }
     EXPECT_TRUE(server.requests.empty());

@@ -151,9 +151,9 @@ TEST(PagamentosListTexts, amountsAndIcons) {
         const char *tile;
         const char *plain;
     };
-    for (const ValorCase &c : {ValorCase{1234.5, "1.234,50", "1234.5"}, ValorCase{10, "10,00", "10.0"},
-                               ValorCase{0, "0,00", "0.0"}, ValorCase{0.1, "0,10", "0.1"},
-                               ValorCase{1234567.89, "1.234.567,89", "1234567.89"}}) {
+    for (const ValorCase &c : {ValorCase{1234.5, "1.234,50", "R$ 1.234,50"}, ValorCase{10, "10,00", "R$ 10,00"},
+                               ValorCase{0, "0,00", "R$ 0,00"}, ValorCase{0.1, "0,10", "R$ 0,10"},
+                               ValorCase{1234567.89, "1.234.567,89", "R$ 1.234.567,89"}}) {
         EXPECT_EQ(pagamentoValorTileText(c.valor), QString::fromLatin1(c.tile)) << c.valor;
         EXPECT_EQ(pagamentoValorPlainText(c.valor), QString::fromLatin1(c.plain)) << c.valor;
     }
@@ -207,7 +207,7 @@ TEST_F(PagamentosListModelTest, aTapShowsThePaymentsDetails) {
     auto m = model({pagamento(QStringLiteral("p1"), 1234.5, QStringLiteral("dinheiro"))});
     runTask(m->showPaymentInfoAsync(0));
     EXPECT_EQ(dialogs.informationals,
-              QStringList{QStringLiteral("Informações do pagamento | Meio pagamento: Meio dinheiro|Valor: 1234.5|"
+              QStringList{QStringLiteral("Informações do pagamento | Meio pagamento: Meio dinheiro|Valor: R$ 1.234,50|"
                                          "Realizado por: Caixa|Lançamento: há 5 minutos")});
 }
 

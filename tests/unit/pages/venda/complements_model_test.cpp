@@ -92,12 +92,14 @@ TEST(ComplementsLook, cardsPriceLineAndBorderFollowThePriceImpact) {
         QString precoCor;
         QString borda;
     } cases[] = {
-        {"aumenta", false, "Bacon", "+ 2.0", "#14AE5C", "#00B074"},
-        {"diminui", true, "Bacon", "- 2.0", "#C34848", "#DC2626"},
+        {"aumenta", false, "Bacon", "+ R$ 2,00", "#14AE5C", "#00B074"},
+        {"diminui", true, "Bacon", "- R$ 2,00", "#C34848", "#DC2626"},
         {"nenhum", true, "Bacon", "", "", "#006699"},
         {"nenhum", false, "", "", "", "#D8E4EE"},
-        {"", false, "Bacon", "valor", "#006699", "#D8E4EE"},
-        {"outro", true, "Bacon", "valor", "#006699", "#006699"},
+        // An impact this terminal doesn't know (or none) shows the amount itself, never a bare word.
+        {"", false, "Bacon", "R$ 2,00", "#006699", "#D8E4EE"},
+        {"outro", true, "Bacon", "R$ 2,00", "#006699", "#006699"},
+        {"acrescimo", false, "Bacon", "R$ 2,00", "#006699", "#D8E4EE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tipo) + (c.selecionado ? " selecionado" : ""));

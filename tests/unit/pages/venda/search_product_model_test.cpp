@@ -96,7 +96,7 @@ protected:
 
 TEST(SearchProductLook, pricesAndTheCameraPanelsWidth) {
     const std::pair<std::optional<double>, QString> precos[] = {
-        {10.5, "R$10.5"}, {12, "R$12.0"}, {7, "R$7.0"}, {std::nullopt, "R$0.0"}, {1234.25, "R$1234.25"}};
+        {10.5, "R$ 10,50"}, {12, "R$ 12,00"}, {7, "R$ 7,00"}, {std::nullopt, "R$ 0,00"}, {1234.25, "R$ 1.234,25"}};
     for (const auto &[valor, texto] : precos) {
         ProdutoEntityStruct p;
         p.setValor(valor);
@@ -112,7 +112,7 @@ TEST_F(SearchProductModelTest, listsTheActiveProductsInMenuOrderAndNarrowsOnTheQ
     EXPECT_EQ(nomes(), (QStringList{"Coca", "Pizza Calabresa"}));
     const QVariantMap linha = model->produtosView().front().toMap();
     EXPECT_EQ(linha[QStringLiteral("grupo")], QStringLiteral("Bebidas"));
-    EXPECT_EQ(linha[QStringLiteral("preco")], QStringLiteral("R$12.5"));
+    EXPECT_EQ(linha[QStringLiteral("preco")], QStringLiteral("R$ 12,50"));
 
     model->digitar(QStringLiteral("p"));
     clock.advance(milliseconds(60));

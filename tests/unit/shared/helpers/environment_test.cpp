@@ -56,8 +56,8 @@ TEST(ParseDotEnv, aQuotedValueEndsAtItsQuoteAndAnyBlankMayFollowExport) {
         const char *value;
     };
     const Case cases[] = {
-        {"KEY=\"https://x\" # producao", "KEY", "https://x"},
-        {"KEY='https://x'# producao", "KEY", "https://x"},
+        {"KEY=\"http://127.0.0.1:1\" # producao", "KEY", "http://127.0.0.1:1"},
+        {"KEY='http://127.0.0.1:1'# producao", "KEY", "http://127.0.0.1:1"},
         {"KEY=\"a # b\"  # comentário", "KEY", "a # b"},
         {"KEY=\"aberta", "KEY", "\"aberta"},
         {"KEY=\"\"", "KEY", ""},

@@ -214,13 +214,19 @@ TEST(AuthRetryHttpClient, a401LogsInOnceAndResendsWithTheNewBearerReplacingEvery
     EXPECT_EQ(sent[0].header("App-Version"), "2.3.1");
 }
 
-TEST(AuthRetryHttpClient, aFailedReloginReturnsTheFirst401WithoutResending) {
+TEST(AuthRetryHttpClient, aFailedReloginFailsTheRequestWithTheReloginsErrorWithoutResending) {
     BackOffice office;
     office.loginStatus = 401;
     Stack stack(office);
-    const HttpResponse response = test::runTask(stack.client.get(office.server.url(QStringLiteral("/mesas"))));
-    EXPECT_EQ(response.statusCode, 401);
-    EXPECT_EQ(response.body, "negado");
+    try {
+        (void)test::runTask(stack.client.get(office.server.url(QStringLiteral("/mesas"))));
+        ADD_FAILURE() << "a failed re-login must fail the request";
+    } catch (const ConnectionError &) {
+        ADD_FAILURE() << "the back office answered: not a connection failure";
+    } catch (const ApiError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Usuário ou senha inválidos."));
+        EXPECT_EQ(error.status(), 401);
+    }
     EXPECT_EQ(office.logins, 1);
     EXPECT_EQ(office.resources().size(), 1U);
 }
@@ -303,6 +309,146 @@ TEST(AuthRetryHttpClient, threeConcurrent401sShareOneLoginAndEachIsResentWithThe
     const auto sent = office.resources();
     ASSERT_EQ(sent.size(), 6U);
     for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(sent[i].header("Authorization"), "Bearer novo");
+}
+
+// An inner client whose answers the test gives one at a time, in any order: the back office of four calls
+// in flight whose 401s come back before and after a re-login has ended.
+class HeldAnswers final : public HttpClient {
+public:
+    std::vector<HttpRequest> requests;
+    std::vector<std::shared_ptr<QPromise<HttpResponse>>> answers;
+
+    QCoro::Task<HttpResponse> send(HttpRequest request) override {
+        auto promise = std::make_shared<QPromise<HttpResponse>>();
+        promise->start();
+        requests.push_back(std::move(request));
+        answers.push_back(promise);
+        const QFuture<HttpResponse> answer = promise->future();
+        co_return co_await answer;
+    }
+    void close() override {}
+
+    void answer(std::size_t index, int status) {
+        answers.at(index)->addResult(HttpResponse{status, {}, {}});
+        answers.at(index)->finish();
+    }
+    [[nodiscard]] QByteArray bearerOf(std::size_t index) const { return requests.at(index).headers.value("Authorization"); }
+};
+
+class CountingLogin final : public SessionLoginGateway {
+public:
+    explicit CountingLogin(QString &token) : m_token(token) {}
+    int logins = 0;
+    SessionLoginOutcome outcome{true, {}, false};
+    QFuture<void> gate = QtFuture::makeReadyFuture();
+
+    QCoro::Task<SessionLoginOutcome> safeLogin() override {
+        ++logins;
+        const QFuture<void> open = gate;
+        co_await open;
+        if (outcome.success) m_token = QStringLiteral("novo-%1").arg(logins);
+        co_return outcome;
+    }
+
+private:
+    QString &m_token;
+};
+
+struct HeldStack {
+    QString token = QStringLiteral("revogado");
+    std::shared_ptr<CountingLogin> login = std::make_shared<CountingLogin>(token);
+    SessionReauthPolicy policy{login};
+    HeldAnswers *office = nullptr;
+    std::unique_ptr<AuthRetryHttpClient> client;
+    std::vector<std::optional<int>> statuses = std::vector<std::optional<int>>(4);
+    std::vector<QString> errors = std::vector<QString>(4);
+    std::vector<bool> unreachable = std::vector<bool>(4);
+
+    HeldStack() {
+        auto held = std::make_unique<HeldAnswers>();
+        office = held.get();
+        client = std::make_unique<AuthRetryHttpClient>(std::move(held), policy, QSet<int>{401},
+                                                       QByteArrayLiteral("Authorization"), [this] { return token; });
+    }
+    static QCoro::Task<> call(HeldStack *stack, std::size_t index) {
+        HttpHeaders headers;
+        headers.add(QByteArrayLiteral("Authorization"), "Bearer " + stack->token.toUtf8());
+        const QUrl url(QStringLiteral("http://127.0.0.1:9/mesas/%1").arg(index));
+        try {
+            QCoro::Task<HttpResponse> sending = stack->client->get(url, std::move(headers));
+            const HttpResponse response = co_await std::move(sending);
+            stack->statuses[index] = response.statusCode;
+        } catch (const ConnectionError &error) {
+            stack->errors[index] = error.message();
+            stack->unreachable[index] = true;
+        } catch (const PdvError &error) {
+            stack->errors[index] = error.message();
+        }
+    }
+};
+
+TEST(AuthRetryHttpClient, fourCallsInFlightUnderARevokedSessionMakeOneLoginWhenever401sArrive) {
+    HeldStack stack;
+    std::vector<QCoro::Task<>> calls;
+    for (std::size_t i = 0; i < 4; ++i) calls.push_back(HeldStack::call(&stack, i));
+    ASSERT_EQ(stack.office->requests.size(), 4U);
+
+    QPromise<void> gate;
+    gate.start();
+    stack.login->gate = gate.future();
+    stack.office->answer(0, 401);   // starts the re-login
+    ASSERT_TRUE(test::waitUntil([&] { return stack.login->logins == 1; }));
+    stack.office->answer(1, 401);   // meets it running
+    test::drainEvents();
+    gate.finish();                  // ends it: the two resends go out with the new token
+    ASSERT_TRUE(test::waitUntil([&] { return stack.office->requests.size() == 6; }));
+    stack.office->answer(2, 401);   // sent with the revoked token, answered after the re-login ended
+    stack.office->answer(3, 401);
+    ASSERT_TRUE(test::waitUntil([&] { return stack.office->requests.size() == 8; }));
+    for (std::size_t i = 4; i < 8; ++i) stack.office->answer(i, 200);
+    ASSERT_TRUE(test::waitUntil([&] { return std::all_of(stack.statuses.begin(), stack.statuses.end(),
+                                                         [](const auto &s) { return s.has_value(); }); }));
+
+    EXPECT_EQ(stack.login->logins, 1);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(stack.statuses[i], 200) << i;
+    for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(stack.office->bearerOf(i), "Bearer novo-1") << i;
+
+    // A later 401, to a call sent under the renewed session, is a new revocation: one new login.
+    stack.statuses[0].reset();
+    auto later = HeldStack::call(&stack, 0);
+    stack.office->answer(8, 401);
+    ASSERT_TRUE(test::waitUntil([&] { return stack.office->requests.size() == 10; }));
+    stack.office->answer(9, 200);
+    // The answer reaches the call through the event loop: it must land before the stack goes.
+    ASSERT_TRUE(test::waitUntil([&] { return stack.statuses[0].has_value(); }));
+    EXPECT_EQ(stack.statuses[0], 200);
+    EXPECT_EQ(stack.login->logins, 2);
+    EXPECT_EQ(stack.office->bearerOf(9), "Bearer novo-2");
+}
+
+TEST(AuthRetryHttpClient, aFailedReloginFailsEveryCallSentBeforeItEndedWithItsErrorAndNoSecondLogin) {
+    for (const bool unreachable : {false, true}) {
+        HeldStack stack;
+        stack.login->outcome = SessionLoginOutcome{false, QStringLiteral("Usuário ou senha inválidos."), unreachable};
+        std::vector<QCoro::Task<>> calls;
+        for (std::size_t i = 0; i < 4; ++i) calls.push_back(HeldStack::call(&stack, i));
+        stack.office->answer(0, 401);
+        ASSERT_TRUE(test::waitUntil([&] { return !stack.errors[0].isEmpty(); }));
+        for (std::size_t i = 1; i < 4; ++i) stack.office->answer(i, 401);
+        ASSERT_TRUE(test::waitUntil([&] { return !stack.errors[3].isEmpty(); }));
+
+        EXPECT_EQ(stack.login->logins, 1) << unreachable;
+        EXPECT_EQ(stack.office->requests.size(), 4U) << unreachable;   // nothing resent
+        for (const QString &error : stack.errors) EXPECT_EQ(error, QStringLiteral("Usuário ou senha inválidos."));
+
+        // A connection failure stays one, so that a job waits for the network rather than failing.
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(stack.unreachable[i], unreachable) << i;
+
+        // A call sent after the failed re-login ended meets its own 401 with a new one.
+        auto later = HeldStack::call(&stack, 0);
+        stack.office->answer(4, 401);
+        ASSERT_TRUE(test::waitUntil([&] { return stack.login->logins == 2; }));
+    }
 }
 
 TEST(AuthenticatedHttpClient, theGatewaysStackUsesTheProcessWideProviderPolicyAndSessionToken) {

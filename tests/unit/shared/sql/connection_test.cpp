@@ -1,5 +1,7 @@
+#include "shared/errors/error_detail.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/database.h"
+#include "shared/sql/search_fold.h"
 #include "shared/sql/sql_error.h"
 #include "support/run_task.h"
 
@@ -30,7 +32,11 @@ TEST(Connection, anOpenThatFailsCarriesSqliteCodeAndText) {
     } catch (const SqlError &e) {
         EXPECT_EQ(e.primaryCode(), SQLITE_CANTOPEN);
         EXPECT_FALSE(e.sqliteText().isEmpty());
-        EXPECT_TRUE(e.text().contains(e.sqliteText()));
+        // The operator reads Portuguese only; SQLite's English text is kept for the log.
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Falha ao abrir o banco de dados "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("não foi possível abrir o arquivo"))) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(e.sqliteText())) << e.text().toStdString();
+        EXPECT_TRUE(errorLogText(e).contains(e.sqliteText()));
     }
 }
 
@@ -75,6 +81,51 @@ TEST(Connection, aFailedStatementThrowsWithTheExtendedCodeAndStaysUsable) {
     // The cached statement was reset: it runs again.
     c->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("b")});
     EXPECT_EQ(c->select(QStringLiteral("SELECT * FROM t")).size(), 2u);
+}
+
+TEST(Connection, aFailedStatementTellsTheOperatorNoSqlAndTheLogAll) {
+    auto c = memory();
+    const QString statement = QStringLiteral("SELECT nome FROM tabela_que_falta WHERE id = ?");
+    try {
+        (void)c->select(statement, {QStringLiteral("x")});
+        FAIL() << "ran";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Falha ao preparar um comando do banco de dados: erro no banco de dados (código 1)"));
+        EXPECT_EQ(errorText(e), e.text());
+        EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+        const QString log = errorLogText(e);
+        EXPECT_TRUE(log.contains(QStringLiteral("tabela_que_falta"))) << log.toStdString();
+        // Through an exception_ptr, as the screens' handlers take it.
+        EXPECT_FALSE(errorText(std::make_exception_ptr(e)).contains(QStringLiteral("tabela_que_falta")));
+    }
+}
+
+TEST(Connection, everyConnectionFoldsCaseAndAccentsForSearches) {
+    auto c = memory();
+    const struct {
+        const char *stored;
+        const char *folded;
+    } cases[] = {
+        {"Açaí 300 ml", "acai 300 ml"},
+        {"AÇAÍ", "acai"},
+        {"PÃO DE QUEIJO", "pao de queijo"},
+        {"Crème Brûlée", "creme brulee"},
+        {"Ñandú", "nandu"},
+        // Beyond Latin-1 the general path: the same folding.
+        {"Łódź Ŝ", "łodz s"},
+        {"", ""},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.stored);
+        EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT pdv_fold(?)"), {QString::fromUtf8(k.stored)})->at(0).toText(),
+                  QString::fromUtf8(k.folded));
+        EXPECT_EQ(foldForSearch(QString::fromUtf8(k.stored)), QString::fromUtf8(k.folded));
+    }
+    EXPECT_TRUE(c->selectFirst(QStringLiteral("SELECT pdv_fold(NULL)"))->at(0).isNull());
+    const Condition achou = foldedContains(QStringLiteral("?"), QStringLiteral("AÇA"));
+    SqlParams params{QStringLiteral("Açaí 300 ml")};
+    params.insert(params.end(), achou.params().begin(), achou.params().end());
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT ") + achou.sql(), params)->at(0).toInt(), 1);
 }
 
 TEST(Connection, aThrowInsideATransactionLeavesNothingWritten) {
@@ -184,6 +235,17 @@ TEST(Connection, userFunctionsAnswerAndTheirFailuresBecomeStatementErrors) {
         FAIL() << "no error";
     } catch (const SqlError &e) {
         EXPECT_EQ(e.sqliteText(), QStringLiteral("sem valor"));
+        // The program's own reason is shown as it is.
+        EXPECT_EQ(e.text(), QStringLiteral("Falha ao executar um comando do banco de dados: sem valor"));
+    }
+    // SQLite's own reason is not: the operator gets it in Portuguese, the log gets the English and the SQL.
+    try {
+        (void)c->select(QStringLiteral("SELECT * FROM tabela_que_nao_existe"));
+        FAIL() << "no error";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Falha ao preparar um comando do banco de dados: erro no banco de dados (código 1)"));
+        EXPECT_TRUE(errorLogText(e).contains(QStringLiteral("no such table: tabela_que_nao_existe"))) << errorLogText(e).toStdString();
+        EXPECT_TRUE(errorLogText(e).contains(QStringLiteral("SELECT * FROM tabela_que_nao_existe")));
     }
 }
 
@@ -342,14 +404,14 @@ TEST(Database, opensAtTheFirstStatementAndAFailedOpenFailsEveryLaterCallAlike) {
     try {
         test::runTask(db.select(QStringLiteral("SELECT 1")));
     } catch (const SqlError &e) {
-        first = e.text();
+        first = errorLogText(e);
     }
     EXPECT_TRUE(first.contains(QStringLiteral("already exists"))) << first.toStdString();
     try {
         test::runTask(db.execute(QStringLiteral("SELECT 1")));
         ADD_FAILURE() << "second call ran";
     } catch (const SqlError &e) {
-        EXPECT_EQ(e.text(), first);
+        EXPECT_EQ(errorLogText(e), first);
     }
     EXPECT_EQ(opens, 1);
 }

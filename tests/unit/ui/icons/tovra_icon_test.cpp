@@ -79,10 +79,12 @@ TEST(TovraIconDrawer, vendaNomeadaCutsThePencilOut) {
     EXPECT_EQ(image.pixelColor(55, 55).alpha(), 0);     // inside the pencil
 }
 
-TEST(IconMap, unknownNamesShowTheHelpCircle) {
+TEST(IconMap, unknownNamesShowANeutralGroupGlyphNotAQuestionMark) {
     EXPECT_EQ(IconMap::glyphName(QStringLiteral("foodDrumstick")), QStringLiteral("food-drumstick"));
-    EXPECT_EQ(IconMap::glyphName(QStringLiteral("naoExiste")), QStringLiteral("help-circle"));
-    EXPECT_EQ(IconMap::glyphName(QString()), QStringLiteral("help-circle"));
+    // The kebab form is the glyph's own name, not an icon name a group carries.
+    EXPECT_EQ(IconMap::glyphName(QStringLiteral("glass-cocktail")), QStringLiteral("food-fork-drink"));
+    EXPECT_EQ(IconMap::glyphName(QStringLiteral("naoExiste")), QStringLiteral("food-fork-drink"));
+    EXPECT_EQ(IconMap::glyphName(QString()), QStringLiteral("food-fork-drink"));
 }
 
 } // namespace

@@ -100,17 +100,35 @@ QCoro::Task<FirstAccessResult> FirstAccessUseCase::execute(QString username, QSt
     }
 
     std::exception_ptr failure;
+    std::optional<FirstAccessResult> result;
     try {
-        const FirstAccessResult result = co_await runFrom(std::move(username), std::move(password),
-                                                          std::move(codigoTerminal));
-        co_return result;
+        result = co_await runFrom(std::move(username), std::move(password), std::move(codigoTerminal));
     } catch (...) {
         failure = std::current_exception();
     }
-    m_logger.log(LogLevel::Error, kFirstAccessTag + QStringLiteral("falha inesperada no primeiro acesso"),
-                 errorText(failure));
-    clearSessionAuth();
-    co_return failureFrom(FirstAccessFailureStep::unexpected, failure);
+    if (failure) {
+        m_logger.log(LogLevel::Error, kFirstAccessTag + QStringLiteral("falha inesperada no primeiro acesso"),
+                     errorText(failure));
+        clearSessionAuth();
+        result = failureFrom(FirstAccessFailureStep::unexpected, failure);
+    }
+    // The session is cleared: a sync stream opened on its way (its wait for the terminal row may be what
+    // failed) must not go on with the credentials of an access that did not happen.
+    if (!result->success) co_await closeSyncAfterFailure();
+    co_return *result;
+}
+
+QCoro::Task<> FirstAccessUseCase::closeSyncAfterFailure() {
+    std::exception_ptr failure;
+    try {
+        co_await m_with.disconnectPowerSync();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        m_logger.log(LogLevel::Warning, kFirstAccessTag + QStringLiteral("falha ao fechar a sincronização"),
+                     errorText(failure));
+    }
 }
 
 QCoro::Task<FirstAccessResult> FirstAccessUseCase::runFrom(QString username, QString password,

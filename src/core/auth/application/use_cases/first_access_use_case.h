@@ -62,6 +62,7 @@ private:
     [[nodiscard]] QCoro::Task<FirstAccessResult> runFrom(QString username, QString password,
                                                          std::optional<QString> codigoTerminal);
     void clearSessionAuth();
+    [[nodiscard]] QCoro::Task<> closeSyncAfterFailure();
     [[nodiscard]] FirstAccessResult failureFrom(FirstAccessFailureStep step, const AppFailure &failure);
     [[nodiscard]] FirstAccessResult failureFrom(FirstAccessFailureStep step, const std::exception_ptr &error);
 

@@ -1,11 +1,11 @@
 #include "core/caixa/infra/adapters/operacao_caixa_gateway_rest.h"
 
 #include "core/caixa/domain/vos/operacao_caixa/caixa_json.h"
+#include "core/caixa/infra/adapters/caixa_answers.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/helpers/persisted_app_state.h"
-#include "shared/http/response_text.h"
 #include "shared/log/log_service.h"
 
 #include <QStringList>
@@ -38,47 +38,6 @@ const QString kCaixaGetFalhou = QStringLiteral("(GET failed): ");
         LogService::e(kCaixaTag + prefixo + text);
         throw ApiError(prefixo + text);
     }
-}
-
-/// The body in the charset the answer names; UTF-8 when it names none, since that is what the back office
-/// writes, and UTF-8 with replacement characters when it names one we can't read.
-QString caixaBodyText(const HttpResponse &response) {
-    if (std::optional<QString> text = responseText(response)) return *text;
-    return QString::fromUtf8(response.body);
-}
-
-/// The body as JSON, whatever its kind; an ApiError when it is no JSON at all.
-Json caixaJsonOf(const HttpResponse &response) {
-    const QByteArray utf8 = caixaBodyText(response).toUtf8();
-    Json parsed = parseOutsideJson(std::string_view(utf8.constData(), size_t(utf8.size())));
-    if (parsed.is_discarded()) throw ApiError(QStringLiteral("resposta do servidor não é um JSON válido"));
-    return parsed;
-}
-
-QString caixaStatusEBody(const HttpResponse &response) {
-    return QString::number(response.statusCode) + QStringLiteral(": ") + caixaBodyText(response);
-}
-
-/// The operator's text of a refused write: the back office's own message under the first key that holds
-/// one (a list of messages is joined), else the status and the body, so the text is never "null".
-QString caixaRecusa(const HttpResponse &response) {
-    const QByteArray utf8 = caixaBodyText(response).toUtf8();
-    const Json body = parseOutsideJson(std::string_view(utf8.constData(), size_t(utf8.size())));
-    if (body.is_object()) {
-        for (const char *key : {"message", "mensagemAmigavel", "mensagem"}) {
-            const auto found = body.find(key);
-            if (found == body.end()) continue;
-            if (found->is_string() && !found->get_ref<const std::string &>().empty()) return found->get<QString>();
-            if (found->is_array()) {
-                QStringList partes;
-                for (const Json &parte : *found) {
-                    if (parte.is_string()) partes << parte.get<QString>();
-                }
-                if (!partes.isEmpty()) return partes.join(QStringLiteral("; "));
-            }
-        }
-    }
-    return QStringLiteral("(POST Error) ") + caixaStatusEBody(response);
 }
 
 QString caixaPlural(TipoMovimentacao tipo) {
@@ -192,9 +151,7 @@ QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> OperacaoCaixaGatewayRe
             if (response.statusCode != 200) {
                 throw ApiError(QStringLiteral("(GET Error) em recuperar operações ") + caixaStatusEBody(response));
             }
-            const Json body = caixaJsonOf(response);
-            const CaixaJsonReader r(body, "OperacoesFinalizadas");
-            operacoes = r.list(r.array("items"), "items", &FindManyOperacoesFinalizadasRes::fromJson);
+            operacoes = readOperacoesFinalizadas(caixaJsonOf(response));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -214,12 +171,7 @@ QCoro::Task<std::vector<Movimentacao>> OperacaoCaixaGatewayRest::listCurrent(Tip
                 throw ApiError(QStringLiteral("(GET Error) em recuperar ") + caixaPlural(tipo) + u' ' +
                                caixaStatusEBody(response));
             }
-            const Json body = caixaJsonOf(response);
-            if (!body.is_array()) throw ApiError(QStringLiteral("(GET Error) resposta inesperada: esperado uma lista"));
-            for (const Json &element : body) {
-                movimentacoes.push_back(tipo == TipoMovimentacao::sangria ? Movimentacao::fromSangriaJson(element)
-                                                                         : Movimentacao::fromSuprimentoJson(element));
-            }
+            movimentacoes = readMovimentacoes(caixaJsonOf(response), tipo);
         }
     } catch (...) {
         failure = std::current_exception();

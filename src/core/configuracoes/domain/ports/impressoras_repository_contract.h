@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/print/domain/entities/impressora_entity.h"
+#include "shared/helpers/read_list.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -17,7 +18,7 @@ public:
 
     /// Every printer in order of creation; with a product id that is not empty, only the active printers
     /// mapped to that product.
-    [[nodiscard]] virtual QCoro::Task<std::vector<ImpressoraEntity>>
+    [[nodiscard]] virtual QCoro::Task<ReadList<ImpressoraEntity>>
     findManyImpressoras(std::optional<QString> produtoId = std::nullopt) = 0;
     /// The printer, active or not; NotFoundDomainError "Impressora not found".
     [[nodiscard]] virtual QCoro::Task<ImpressoraEntity> getImpressoraByIdentifier(QString id) = 0;

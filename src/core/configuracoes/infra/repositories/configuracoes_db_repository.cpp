@@ -5,6 +5,7 @@
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/query.h"
+#include "shared/sql/row_omissions.h"
 
 #include <QUuid>
 
@@ -73,8 +74,8 @@ namespace pdv {
 namespace {
 
 /// The printers joined with their terminal settings, under the condition, oldest first.
-std::vector<ImpressoraEntity> selectImpressoras(AppDatabase &db, sql::Connection &c, const QString &where,
-                                                const sql::SqlParams &params) {
+ReadList<ImpressoraEntity> selectImpressoras(AppDatabase &db, sql::Connection &c, const QString &where,
+                                             const sql::SqlParams &params) {
     const QString impressora = db.impressora().actualTableName();
     const QString terminal = db.impressoraTerminalMap().actualTableName();
     const auto column = [](const QString &table, const char *name) {
@@ -86,11 +87,16 @@ std::vector<ImpressoraEntity> selectImpressoras(AppDatabase &db, sql::Connection
                          sql::quoteIdentifier(terminal) + QStringLiteral(" ON ") + column(terminal, "impressora_id") +
                          QStringLiteral(" = ") + column(impressora, "id") + where + QStringLiteral(" ORDER BY ") +
                          column(impressora, "data_criacao") + QStringLiteral(", ") + column(impressora, "rowid");
-    std::vector<ImpressoraEntity> out;
+    ReadList<ImpressoraEntity> out;
+    sql::RowOmissions omissions(impressora);
     for (const auto &row : c.select(text, params)) {
-        out.push_back(ConfigInfraMapper::impressoraFromRowToEntity(db.impressora().map(row, impressora),
-                                                                   db.impressoraTerminalMap().map(row, terminal)));
+        auto entity = omissions.tryRead(row, [&] {
+            return ConfigInfraMapper::impressoraFromRowToEntity(db.impressora().map(row, impressora),
+                                                                db.impressoraTerminalMap().map(row, terminal));
+        });
+        if (entity) out.push_back(std::move(*entity));
     }
+    out.omitted = omissions.count();
     return out;
 }
 
@@ -123,7 +129,7 @@ qint64 countRows(sql::Connection &c, const QString &table) {
 
 } // namespace
 
-QCoro::Task<std::vector<ImpressoraEntity>>
+QCoro::Task<ReadList<ImpressoraEntity>>
 ConfiguracoesDbRepository::findManyImpressoras(std::optional<QString> produtoId) {
     return m_db->run([this, &produtoId](sql::Connection &c) {
         if (!produtoId || produtoId->isEmpty()) return selectImpressoras(*m_db, c, QString(), {});

@@ -53,7 +53,7 @@ public:
 
     // The terminal's printers: the synced printer rows joined with their terminal settings. Sync brings
     // only this terminal's settings, so they are read and written by printer id alone.
-    [[nodiscard]] QCoro::Task<std::vector<ImpressoraEntity>>
+    [[nodiscard]] QCoro::Task<ReadList<ImpressoraEntity>>
     findManyImpressoras(std::optional<QString> produtoId = std::nullopt) override;
     [[nodiscard]] QCoro::Task<ImpressoraEntity> getImpressoraByIdentifier(QString id) override;
     [[nodiscard]] QCoro::Task<> updateImpressora(ImpressoraEntity impressora) override;

@@ -1,5 +1,6 @@
 #include "core/fiscal/infra/gateways/fiscal_http_gateway.h"
 
+#include "core/fiscal/infra/gateways/fiscal_answers.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "shared/log/log_service.h"
@@ -21,21 +22,6 @@ bool accepted(const HttpResponse &response) { return response.statusCode == 200 
 QString bodyText(const HttpResponse &response) { return QString::fromUtf8(response.body); }
 
 QByteArray encoded(const Json &body) { return QByteArray::fromStdString(body.dump()); }
-
-// The operator's text of a refused re-issue or cancellation: the first of the message keys that the back
-// office filled. A key holding something other than text is a broken answer, not a message.
-QString mensagemDaRecusa(const Json &body, const QString &padrao) {
-    for (const char *key : {"mensagemAmigavel", "mensagem", "message"}) {
-        const auto found = body.find(key);
-        if (found == body.end() || found->is_null()) continue;
-        if (!found->is_string()) {
-            throw ApiError(kPostFalhou + QStringLiteral("o campo \"%1\" da resposta não é um texto")
-                                             .arg(QString::fromLatin1(key)));
-        }
-        return found->get<QString>();
-    }
-    return padrao;
-}
 
 } // namespace
 
@@ -127,9 +113,7 @@ QCoro::Task<Json> FiscalHttpGateway::cancelarNotaFromVendaPos(QString vendaId, Q
 QCoro::Task<Json> FiscalHttpGateway::postDecoded(QString vendaId, QByteArray suffix, Json body, bool cancelamento) {
     HttpRequest request = jsonRequest(QByteArrayLiteral("POST"), vendaUrl(vendaId, suffix), body);
     const HttpResponse response = co_await answerOf(std::move(request), kPostSemConexao, kPostFalhou);
-    const QByteArray &raw = response.body;
-    Json decoded = parseOutsideJson(std::string_view(raw.constData(), size_t(raw.size())));
-    if (!decoded.is_object()) throw ApiError(kPostFalhou + QStringLiteral("a resposta não é um objeto JSON"));
+    Json decoded = fiscalAnswerObject(response.body);
 
     if (accepted(response)) {
         LogService::i(kGatewayTag +

@@ -19,39 +19,44 @@ const Json &payloadOf(const Json &args) {
     return args.is_array() && !args.empty() ? args.front() : none;
 }
 
-void readLock(const Json &payload) {
+AppEventPtr readLock(const Json &payload) {
     const JsonObjectReader reader(payload, QStringLiteral("MESA_LOCK"));
-    const QString mesaId = reader.text("mesaId");
-    LogService::i(kRegisterTag + QStringLiteral(" Received MESA_LOCK event for mesaId ") + mesaId);
+    QString mesaId = reader.text("mesaId");
     const Json *lock = reader.find("bloqueioInfo");
     if (!lock) reader.missing("bloqueioInfo");
-    AppEventBus::emit(MesaLocked(mesaId, LockRegister::fromJson(*lock)));
+    return std::make_shared<const MesaLocked>(std::move(mesaId), LockRegister::fromJson(*lock));
 }
 
-void readUnlock(const Json &payload) {
-    const QString mesaId = JsonObjectReader(payload, QStringLiteral("MESA_UNLOCK")).text("mesaId");
-    LogService::i(kRegisterTag + QStringLiteral(" Received MESA_UNLOCK event for mesaId ") + mesaId);
-    AppEventBus::emit(MesaUnlocked(mesaId));
+AppEventPtr readUnlock(const Json &payload) {
+    return std::make_shared<const MesaUnlocked>(JsonObjectReader(payload, QStringLiteral("MESA_UNLOCK")).text("mesaId"));
 }
 
-void readCreated(const Json &payload) {
-    MesaResumidaResponse mesa = MesaResumidaResponse::fromJson(payload);
-    LogService::i(kRegisterTag + QStringLiteral(" Mesa ") + mesa.numeroMesa + QStringLiteral(" CREATED"));
-    AppEventBus::emit(MesaCreated(std::move(mesa)));
+AppEventPtr readCreated(const Json &payload) {
+    return std::make_shared<const MesaCreated>(MesaResumidaResponse::fromJson(payload));
 }
 
-void readClosed(const Json &payload) {
-    const QString mesaId = JsonObjectReader(payload, QStringLiteral("MESA_CLOSED")).text("mesaId");
-    LogService::i(kRegisterTag + QStringLiteral(" evento MESA_CLOSED recebido para mesaId ") + mesaId);
-    AppEventBus::emit(MesaClosed(mesaId));
+AppEventPtr readClosed(const Json &payload) {
+    return std::make_shared<const MesaClosed>(JsonObjectReader(payload, QStringLiteral("MESA_CLOSED")).text("mesaId"));
+}
+
+// What the log says of a read event: the table it is about.
+QString describe(const AppEvent &event) {
+    if (const auto *locked = dynamic_cast<const MesaLocked *>(&event)) return QStringLiteral("mesaId ") + locked->mesaId;
+    if (const auto *unlocked = dynamic_cast<const MesaUnlocked *>(&event)) return QStringLiteral("mesaId ") + unlocked->mesaId;
+    if (const auto *created = dynamic_cast<const MesaCreated *>(&event)) return QStringLiteral("mesa ") + created->mesa.numeroMesa;
+    if (const auto *closed = dynamic_cast<const MesaClosed *>(&event)) return QStringLiteral("mesaId ") + closed->mesaId;
+    return {};
 }
 
 // Reads and raises one event; whatever is wrong with the payload stays here, logged.
-SocketIoClient::Handler handlerOf(const QString &event, void (*read)(const Json &payload)) {
-    return [event, read](const Json &args) {
+SocketIoClient::Handler handlerOf(const QString &event) {
+    return [event](const Json &args) {
         const QString prefix = kRegisterTag + QStringLiteral(" Erro ao parsear informações do evento ") + event + QStringLiteral(": ");
         try {
-            read(payloadOf(args));
+            AppEventPtr read = MesaSocketIoEventRegister::readEvent(event, args);
+            if (!read) return;
+            LogService::i(kRegisterTag + QStringLiteral(" evento ") + event + QStringLiteral(" recebido para ") + describe(*read));
+            AppEventBus::emitEvent(std::move(read));
         } catch (const std::exception &error) {
             LogService::e(prefix, error);
         } catch (...) {
@@ -62,13 +67,19 @@ SocketIoClient::Handler handlerOf(const QString &event, void (*read)(const Json 
 
 } // namespace
 
+AppEventPtr MesaSocketIoEventRegister::readEvent(const QString &event, const Json &args) {
+    const Json &payload = payloadOf(args);
+    if (event == events[0]) return readLock(payload);
+    if (event == events[1]) return readUnlock(payload);
+    if (event == events[2]) return readCreated(payload);
+    if (event == events[3]) return readClosed(payload);
+    return nullptr;
+}
+
 void MesaSocketIoEventRegister::registerOn(SocketIoClient &socket) {
     dispose(socket);
     LogService::i(kRegisterTag + QStringLiteral(" Registrando listeners de domínio (idempotente)"));
-    socket.on(events[0], handlerOf(events[0], readLock));
-    socket.on(events[1], handlerOf(events[1], readUnlock));
-    socket.on(events[2], handlerOf(events[2], readCreated));
-    socket.on(events[3], handlerOf(events[3], readClosed));
+    for (const QString &event : events) socket.on(event, handlerOf(event));
 }
 
 void MesaSocketIoEventRegister::dispose(SocketIoClient &socket) {

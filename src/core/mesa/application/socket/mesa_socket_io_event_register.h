@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shared/events/app_event.h"
+#include "shared/helpers/json_fwd.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +17,11 @@ public:
     /// The server's table events, in the order their handlers are attached.
     static inline const QStringList events{QStringLiteral("MESA_LOCK"), QStringLiteral("MESA_UNLOCK"),
                                            QStringLiteral("MESA_CREATED"), QStringLiteral("MESA_CLOSED")};
+
+    /// One table event's arguments as its bus event: MesaLocked, MesaUnlocked, MesaCreated or MesaClosed from
+    /// the first argument; nothing for another event. A payload that doesn't read throws (sql::RowMappingError
+    /// naming the key, or the date's error).
+    [[nodiscard]] static AppEventPtr readEvent(const QString &event, const Json &args);
 
     virtual ~MesaSocketIoEventRegister() = default;
     /// Removes every listener of the table events from socket, then attaches one to each, so that

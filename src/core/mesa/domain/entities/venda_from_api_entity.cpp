@@ -1,6 +1,7 @@
 #include "core/mesa/domain/entities/venda_from_api_entity.h"
 
 #include "core/mesa/domain/models/json_object_reader.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "shared/helpers/json.h"
 
 namespace pdv {
@@ -23,6 +24,29 @@ std::vector<T> readArray(const JsonObjectReader &r, const char *key, bool nullIs
         for (const Json &item : *items) out.push_back(read(item));
     }
     return out;
+}
+
+// Another terminal's document must not bring amounts this one would refuse to type: one value past the
+// bounds refuses the whole document, before any of it reaches the table.
+void checkLimites(const VendaFromApiEntity &venda) {
+    checkValorLimite(venda.venda.valorFinal, QStringLiteral("total da venda"));
+    for (const ProdutoLancadoFromApi &linha : venda.produtosLancados) {
+        const ProdutoLancadoData &produto = linha.produtoLancado;
+        checkQuantidadeLimite(produto.quantidade, QStringLiteral("quantidade"));
+        checkValorLimite(produto.valorUnitario, QStringLiteral("valor unitário"));
+        checkValorLimite(produto.valorUnitarioOriginal.value_or(0.0), QStringLiteral("valor unitário"));
+        checkValorLimite(produto.valorFinal, QStringLiteral("total do item"));
+        for (const ComplementoLancadoFromApi &complemento : linha.complementos) {
+            checkQuantidadeLimite(complemento.complementoLancado.quantidade, QStringLiteral("quantidade do complemento"));
+            checkValorLimite(complemento.complementoLancado.valorUnitario, QStringLiteral("valor do complemento"));
+        }
+    }
+    for (const PagamentoData &pagamento : venda.pagamentos) checkValorLimite(pagamento.valor, QStringLiteral("pagamento"));
+    for (const TaxaLancadaData &taxa : venda.taxasLancadas) {
+        checkQuantidadeLimite(double(taxa.quantidade), QStringLiteral("quantidade da taxa"));
+        checkValorLimite(taxa.valor, QStringLiteral("taxa"));
+        checkValorLimite(taxa.valorCalculado, QStringLiteral("taxa"));
+    }
 }
 
 void addId(QStringList &ids, const QString &id) {
@@ -100,6 +124,7 @@ VendaFromApiEntity VendaFromApiEntity::fromJson(const Json &json) {
     out.produtosLancados = readArray<ProdutoLancadoFromApi>(r, "produtosLancados", false, ProdutoLancadoFromApi::fromJson);
     out.pagamentos = readArray<PagamentoData>(r, "pagamentos", false, PagamentoData::fromJson);
     out.taxasLancadas = readArray<TaxaLancadaData>(r, "taxasLancadas", true, TaxaLancadaData::fromJson);
+    checkLimites(out);
     return out;
 }
 

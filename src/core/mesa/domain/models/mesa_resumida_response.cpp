@@ -39,6 +39,14 @@ MesaResumidaResponse MesaResumidaResponse::fromJson(const Json &json) {
     return m;
 }
 
+std::vector<MesaResumidaResponse> MesaResumidaResponse::listFromJson(const Json &json) {
+    if (!json.is_array()) throw ValueNotSupported(QStringLiteral("Resumo das mesas não é uma lista"));
+    std::vector<MesaResumidaResponse> mesas;
+    mesas.reserve(json.size());
+    for (const Json &item : json) mesas.push_back(fromJson(item));
+    return mesas;
+}
+
 Json MesaResumidaResponse::toJson() const {
     Json json = Json::object();
     json["id"] = id;

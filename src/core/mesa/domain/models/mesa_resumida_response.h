@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace pdv {
 
@@ -36,6 +37,8 @@ struct MesaResumidaResponse {
     /// the three dates as ISO-8601; "bloqueioInfo" absent or null gives no lock record, whatever
     /// "bloqueada" says. Anything else throws sql::RowMappingError naming the key.
     [[nodiscard]] static MesaResumidaResponse fromJson(const Json &json);
+    /// The server's list of open tables; anything but a list fails with ValueNotSupported.
+    [[nodiscard]] static std::vector<MesaResumidaResponse> listFromJson(const Json &json);
     /// Every field but the lock record, the dates as ISO-8601 in UTC ending in "Z".
     [[nodiscard]] Json toJson() const;
     /// The screen form: dates (the lock's too) in local time.

@@ -20,6 +20,28 @@ bool isTakenLock(const Json &answer) {
     return status != answer.end() && status->is_string() && status->get_ref<const std::string &>() == "already_exists";
 }
 
+QString textAt(const Json &object, const char *key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<QString>() : QString();
+}
+
+/// The refusal, naming who holds the table when the answer says: its lock record under "bloqueioInfo" (or
+/// "lock"), or the record's keys at the top.
+MesaAlreadyLockedError lockedBy(const Json &answer) {
+    if (!answer.is_object()) return MesaAlreadyLockedError();
+    const Json *holder = &answer;
+    for (const char *key : {"bloqueioInfo", "lock"}) {
+        const auto it = answer.find(key);
+        if (it != answer.end() && it->is_object()) {
+            holder = &*it;
+            break;
+        }
+    }
+    QString terminal = textAt(*holder, "nomeTerminal");
+    if (terminal.isEmpty()) terminal = textAt(*holder, "codigoTerminal");
+    return MesaAlreadyLockedError(textAt(*holder, "usuarioNome"), terminal);
+}
+
 } // namespace
 
 LockHttpMesaHandler::LockHttpMesaHandler(QString compartilhadorBaseUrl, const QString &token,
@@ -31,9 +53,18 @@ QCoro::Task<> LockHttpMesaHandler::createLockRegister(QString mesaId, LockRegist
     try {
         HttpRequest request = m_http.post(m_http.mesasUrl("/", mesaId, "/lock"), lock.toJson());
         const HttpResponse response = co_await m_http.send(std::move(request));
+        if (response.statusCode == 409) {
+            // A conflict is a taken lock whatever its body says; the body may name the holder.
+            Json answer;
+            try {
+                answer = CompartilhadorHttp::bodyJson(response);
+            } catch (const PdvError &) {
+            }
+            throw lockedBy(answer);
+        }
         const Json answer = CompartilhadorHttp::bodyJson(response);
         if (!answer.is_object()) throw ValueNotSupported(QStringLiteral("Resposta do bloqueio não é um objeto JSON"));
-        if (isTakenLock(answer)) throw MesaAlreadyLockedError();
+        if (isTakenLock(answer)) throw lockedBy(answer);
         if (response.statusCode == 404) {
             throw NotFoundApiError(QStringLiteral("Mesa não encontrada: ") + CompartilhadorHttp::bodyText(response));
         }

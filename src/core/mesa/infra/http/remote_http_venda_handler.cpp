@@ -105,10 +105,7 @@ QCoro::Task<std::vector<MesaResumidaResponse>> RemoteHttpVendaHandler::getAllMes
         HttpRequest request = m_http.get(m_http.mesasUrl("/resumo"));
         const HttpResponse response = co_await m_http.send(std::move(request));
         if (response.statusCode != 200) throw ApiError(statusText(QStringLiteral("(GET Error) "), response));
-        const Json json = CompartilhadorHttp::bodyJson(response);
-        if (!json.is_array()) throw ValueNotSupported(QStringLiteral("Resumo das mesas não é uma lista"));
-        mesas.reserve(json.size());
-        for (const Json &item : json) mesas.push_back(MesaResumidaResponse::fromJson(item));
+        mesas = MesaResumidaResponse::listFromJson(CompartilhadorHttp::bodyJson(response));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #include "core/pagamento/domain/entities/pagamento_entity.h"
 
 #include "backend/schema/structs/pagamento_structs.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 
@@ -20,6 +21,7 @@ std::optional<QDateTime> localTime(const std::optional<QDateTime> &moment) {
 PagamentoEntity PagamentoEntity::create(const Clock &clock, MeioPagamentoEntity meioPagamento,
                                         UsuarioPdvEntity realizadoPor, double valor) {
     Data d;
+    checkValorLimite(valor, QStringLiteral("pagamento"));
     d.valor = SaleValue::fromDouble(valor);
     d.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     d.realizadoPor = std::move(realizadoPor);

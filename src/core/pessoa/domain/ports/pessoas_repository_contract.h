@@ -2,6 +2,7 @@
 
 #include "core/pessoa/domain/entities/perfil_pdv_entity.h"
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
+#include "shared/helpers/read_list.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -21,7 +22,7 @@ public:
     /// with "PerfilPdv não encontrado".
     [[nodiscard]] virtual QCoro::Task<std::optional<UsuarioPdvEntity>> getUsuarioPdvByPassword(QString password) = 0;
     /// Users by name; with a search whose trimmed text is not empty, those whose name contains it.
-    [[nodiscard]] virtual QCoro::Task<std::vector<UsuarioPdvEntity>> findManyUsuariosPdv(
+    [[nodiscard]] virtual QCoro::Task<ReadList<UsuarioPdvEntity>> findManyUsuariosPdv(
         std::optional<QString> search) = 0;
     /// Every profile with its payment means.
     [[nodiscard]] virtual QCoro::Task<std::vector<PerfilPdvEntity>> findManyPerfisPdv() = 0;

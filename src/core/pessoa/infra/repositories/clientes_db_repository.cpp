@@ -4,6 +4,8 @@
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/query.h"
+#include "shared/sql/row_omissions.h"
+#include "shared/sql/search_fold.h"
 
 namespace pdv {
 
@@ -77,18 +79,25 @@ std::optional<ClienteRow> clientesRowById(AppDatabase &db, sql::Connection &c, c
 
 ClientesDbRepository::ClientesDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
 
-QCoro::Task<std::vector<ClienteEntity>> ClientesDbRepository::findManyClientes(std::optional<QString> search) {
+QCoro::Task<ReadList<ClienteEntity>> ClientesDbRepository::findManyClientes(std::optional<QString> search) {
     return m_db->run([this, &search](sql::Connection &c) {
         sql::SelectQuery query = clientesSelect(*m_db);
         if (search && !search->trimmed().isEmpty()) {
-            query.where = clientesContains("nome", *search) || clientesContains("cpf", *search) ||
-                          clientesContains("cnpj", *search) || clientesContains("razao_social", *search);
+            const auto folded = [&search](const char *column) {
+                return sql::foldedContains(ColumnRef(clientesClienteTable(), QString::fromLatin1(column)).sql(), *search);
+            };
+            query.where = folded("nome") || clientesContains("cpf", *search) || clientesContains("cnpj", *search) ||
+                          folded("razao_social");
         }
         query.orderBy.push_back(ColumnRef(clientesClienteTable(), QStringLiteral("data_criacao")).desc());
-        std::vector<ClienteEntity> clientes;
+        ReadList<ClienteEntity> clientes;
+        sql::RowOmissions omissions(clientesClienteTable());
         for (const auto &row : query.run(c)) {
-            clientes.push_back(ClienteMapper::clienteFromRowToEntity(clientesRowOf(*m_db, row)));
+            auto cliente = omissions.tryRead(
+                row, [&] { return ClienteMapper::clienteFromRowToEntity(clientesRowOf(*m_db, row)); });
+            if (cliente) clientes.push_back(std::move(*cliente));
         }
+        clientes.omitted = omissions.count();
         return clientes;
     });
 }

@@ -20,7 +20,7 @@ class ClientesDbRepository final : public ClientesRepositoryContract {
 public:
     explicit ClientesDbRepository(std::shared_ptr<AppDatabase> database);
 
-    [[nodiscard]] QCoro::Task<std::vector<ClienteEntity>> findManyClientes(std::optional<QString> search) override;
+    [[nodiscard]] QCoro::Task<ReadList<ClienteEntity>> findManyClientes(std::optional<QString> search) override;
     [[nodiscard]] QCoro::Task<std::optional<ClienteRow>> getClienteRowOrNull(std::optional<QString> id) override;
     [[nodiscard]] QCoro::Task<ClienteEntity> getClienteById(QString id) override;
     /// getClienteRowOrNull on a connection already in use, for reads that must run inside a transaction.

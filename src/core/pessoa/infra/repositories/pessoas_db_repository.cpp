@@ -5,6 +5,8 @@
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/query.h"
+#include "shared/sql/row_omissions.h"
+#include "shared/sql/search_fold.h"
 
 #include <QSet>
 
@@ -170,16 +172,22 @@ QCoro::Task<std::optional<UsuarioPdvEntity>> PessoasDbRepository::getUsuarioPdvB
     });
 }
 
-QCoro::Task<std::vector<UsuarioPdvEntity>> PessoasDbRepository::findManyUsuariosPdv(std::optional<QString> search) {
+QCoro::Task<ReadList<UsuarioPdvEntity>> PessoasDbRepository::findManyUsuariosPdv(std::optional<QString> search) {
     return m_db->run([this, search = std::move(search)](sql::Connection &c) {
         QString tail;
         sql::SqlParams params;
         if (search && !search->trimmed().isEmpty()) {
-            tail = QStringLiteral("WHERE \"nome\" LIKE ? ESCAPE '\\' ");
-            params.emplace_back(u'%' + sql::escapeLike(*search) + u'%');
+            const sql::Condition nome = sql::foldedContains(QStringLiteral("\"nome\""), *search);
+            tail = QStringLiteral("WHERE ") + nome.sql() + u' ';
+            params = nome.params();
         }
         tail += QStringLiteral("ORDER BY \"nome\" ASC");
-        const std::vector<UsuarioPdvData> usuarios = m_db->usuarioPdv().select(c, tail, params);
+        sql::RowOmissions omissions(QStringLiteral("usuario_pdv"));
+        std::vector<UsuarioPdvData> usuarios;
+        for (const sql::SqlRow &row : m_db->usuarioPdv().info().select(c, tail, params)) {
+            if (auto usuario = omissions.tryRead(row, [&] { return m_db->usuarioPdv().map(row); }))
+                usuarios.push_back(std::move(*usuario));
+        }
 
         QStringList perfilIds;
         QSet<QString> seen;
@@ -197,7 +205,7 @@ QCoro::Task<std::vector<UsuarioPdvEntity>> PessoasDbRepository::findManyUsuarios
             }
         }
 
-        std::vector<UsuarioPdvEntity> out;
+        ReadList<UsuarioPdvEntity> out;
         out.reserve(usuarios.size());
         for (const UsuarioPdvData &usuario : usuarios) {
             const auto perfil = perfis.constFind(usuario.perfilPdvId);
@@ -210,8 +218,11 @@ QCoro::Task<std::vector<UsuarioPdvEntity>> PessoasDbRepository::findManyUsuarios
                 out.push_back(PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{usuario, PerfilPdvRow{}}));
                 continue;
             }
-            out.push_back(PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{usuario, *perfil}));
+            auto entity = omissions.tryReadRow(
+                usuario.id, [&] { return PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{usuario, *perfil}); });
+            if (entity) out.push_back(std::move(*entity));
         }
+        out.omitted = omissions.count();
         return out;
     });
 }

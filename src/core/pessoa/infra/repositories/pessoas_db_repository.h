@@ -28,7 +28,7 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<UsuarioPdvEntity>> getUsuarioPdvByPassword(QString password) override;
     /// Ordered by nome; "%" and "_" in the search match themselves. A user whose profile is missing fails
     /// the whole list with "PerfilPdv <id> não encontrado".
-    [[nodiscard]] QCoro::Task<std::vector<UsuarioPdvEntity>> findManyUsuariosPdv(
+    [[nodiscard]] QCoro::Task<ReadList<UsuarioPdvEntity>> findManyUsuariosPdv(
         std::optional<QString> search) override;
     /// In the order of the profile loading (first appearance, no ordering clause).
     [[nodiscard]] QCoro::Task<std::vector<PerfilPdvEntity>> findManyPerfisPdv() override;

@@ -2,6 +2,7 @@
 
 #include "core/pessoa/domain/policies/user_policies.h"
 #include "core/print/application/impressora_data_provider.h"
+#include "core/print/application/services/falhas_impressao_service.h"
 #include "core/print/domain/ports/i_order_print_service.h"
 #include "core/print/domain/ports/reprint_log_repository.h"
 #include "core/print/infra/drivers/thermal_printer_provider.h"
@@ -69,6 +70,9 @@ QCoro::Task<> ReprintOrderJobUseCase::execute(PrinterJobGroup group, QString eve
         std::rethrow_exception(failure);
     }
     co_await ThermalPrinterProvider::clearAll();
+    std::vector<std::pair<QString, QString>> respondeu;
+    respondeu.emplace_back(group.impressoraId, impressora.nome);
+    co_await anunciarImpressorasDeVolta(m_events, std::move(respondeu));
 }
 
 } // namespace pdv

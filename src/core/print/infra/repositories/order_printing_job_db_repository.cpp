@@ -4,6 +4,7 @@
 #include "database/local_db/app_database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 namespace pdv {
@@ -20,10 +21,17 @@ sql::SqlParams bound(const std::vector<QString> &values, int times = 1) {
     return params;
 }
 
-// Events of sales finalized or cancelled on this terminal.
+// Events of sales finalized or cancelled on this terminal, but for those whose failed print the operator
+// has not yet printed or dismissed: the kitchen may still need them.
 const QString closedVendasJobIds = QStringLiteral(
     "SELECT id FROM order_printing_job WHERE venda_id IN "
-    "(SELECT id FROM venda WHERE data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL)");
+    "(SELECT id FROM venda WHERE data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL) "
+    "AND id NOT IN (SELECT order_printing_job_id FROM falha_impressao WHERE resolucao IS NULL)");
+
+const QString kPendingFailuresSql = QStringLiteral(
+    "SELECT f.id, f.order_printing_job_id, j.venda_id, f.impressora_id, f.impressora_nome, f.data_falha, "
+    "j.codigo_venda, j.numero_mesa, j.tipo_venda FROM falha_impressao f "
+    "JOIN order_printing_job j ON j.id = f.order_printing_job_id WHERE f.resolucao IS NULL");
 
 } // namespace
 
@@ -67,16 +75,23 @@ void OrderPrintingJobDbRepository::deleteChildrenByJobIds(sql::Connection &c, co
                                         bound(params));
 }
 
+void OrderPrintingJobDbRepository::writePrintEvent(sql::Connection &c, const OrderPrintingJobEntity &event) {
+    // A replaced event keeps nothing of its earlier version: complement and note rows have fresh ids,
+    // so writing over them would double them. A new event (each save makes one) has nothing to clear, and
+    // clearing costs three scans of the print tables.
+    const bool stored = c.selectFirst(QStringLiteral("SELECT 1 FROM order_printing_job WHERE id = ?"), {event.id})
+                            .has_value();
+    if (stored) deleteChildrenByJobIds(c, QStringLiteral("?"), {event.id});
+    m_db->orderPrintingJob().insertOrReplace(
+        c, OrderPrintingJobCompanion::insert(event.id, event.vendaId, event.codigoVenda, enumName(event.tipoVenda),
+                                             event.nomeUsuarioPdvResponsavel, event.senha, event.numeroMesa,
+                                             event.identificacao, event.dataImpressao));
+    insertLines(c, event.id, event.produtosPrinting);
+}
+
 QCoro::Task<OrderPrintingJobEntity> OrderPrintingJobDbRepository::createPrintEvent(OrderPrintingJobEntity event) {
     return m_db->transaction([&](sql::Connection &c) {
-        // A replaced event keeps nothing of its earlier version: complement and note rows have fresh ids,
-        // so writing over them would double them.
-        deleteChildrenByJobIds(c, QStringLiteral("?"), {event.id});
-        m_db->orderPrintingJob().insertOrReplace(
-            c, OrderPrintingJobCompanion::insert(event.id, event.vendaId, event.codigoVenda, enumName(event.tipoVenda),
-                                                 event.nomeUsuarioPdvResponsavel, event.senha, event.numeroMesa,
-                                                 event.identificacao, event.dataImpressao));
-        insertLines(c, event.id, event.produtosPrinting);
+        writePrintEvent(c, event);
         return event;
     });
 }
@@ -151,16 +166,102 @@ QCoro::Task<> OrderPrintingJobDbRepository::updatePrintEventResult(std::vector<P
                                                                    QString eventId,
                                                                    std::vector<ProdutoPrintingEntity> failures) {
     std::vector<ProdutoPrintingEntity> linhas = std::move(successes);
-    linhas.insert(linhas.end(), std::make_move_iterator(failures.begin()), std::make_move_iterator(failures.end()));
+    // Copied, not moved: the failures are recorded for the operator after the lines are written.
+    linhas.insert(linhas.end(), failures.begin(), failures.end());
     if (linhas.empty()) return sql::detail::readyTask();
     return m_db->transaction([&](sql::Connection &c) {
         deleteChildrenByJobIds(c, QStringLiteral("?"), {eventId});
         insertLines(c, eventId, linhas);
+        recordFailures(c, eventId, failures);
+    });
+}
+
+void OrderPrintingJobDbRepository::recordFailures(sql::Connection &c, const QString &eventId,
+                                                  const std::vector<ProdutoPrintingEntity> &failures) {
+    if (failures.empty()) return;
+    const auto quando = c.selectFirst(QStringLiteral("SELECT data_impressao FROM order_printing_job WHERE id = ?"),
+                                      {eventId});
+    const QDateTime dataFalha = quando && !quando->at(0).isNull()
+                                    ? QDateTime::fromSecsSinceEpoch(quando->at(0).toInt(), Qt::LocalTime)
+                                    : QDateTime::currentDateTime();
+    QSet<QString> vistas;
+    for (const ProdutoPrintingEntity &linha : failures) {
+        if (!linha.impressoraId || vistas.contains(*linha.impressoraId)) continue;
+        vistas.insert(*linha.impressoraId);
+        const QString id = falhaId(eventId, *linha.impressoraId);
+        // A failure of this event on this printer already told stays as it is (printed or dismissed).
+        if (!m_db->falhaImpressao().select(c, QStringLiteral("WHERE id = ?"), {id}).empty()) continue;
+        FalhaImpressaoCompanion falha;
+        falha.id = id;
+        falha.orderPrintingJobId = eventId;
+        falha.impressoraId = *linha.impressoraId;
+        falha.impressoraNome = linha.impressoraNome.value_or(QString());
+        falha.dataFalha = dataFalha;
+        m_db->falhaImpressao().insert(c, falha);
+    }
+}
+
+QString OrderPrintingJobDbRepository::falhaId(const QString &eventId, const QString &impressoraId) {
+    return eventId + QLatin1Char('_') + impressoraId;
+}
+
+std::vector<FalhaImpressaoPendente> OrderPrintingJobDbRepository::pendingFailures(
+    AppDatabase &, sql::Connection &c, const std::optional<QString> &impressoraId) {
+    sql::SqlParams params;
+    QString sqlText = kPendingFailuresSql;
+    if (impressoraId) {
+        sqlText += QStringLiteral(" AND f.impressora_id = ?");
+        params.emplace_back(*impressoraId);
+    }
+    sqlText += QStringLiteral(" ORDER BY f.data_falha ASC, f.rowid ASC");
+    std::vector<FalhaImpressaoPendente> pendentes;
+    for (const auto &row : c.select(sqlText, params)) {
+        FalhaImpressaoPendente p;
+        p.id = row.at(0).toText();
+        p.eventId = row.at(1).toText();
+        p.vendaId = row.at(2).toText();
+        p.impressoraId = row.at(3).toText();
+        p.impressoraNome = row.at(4).toText();
+        p.dataFalha = QDateTime::fromSecsSinceEpoch(row.at(5).toInt(), Qt::LocalTime);
+        p.codigoVenda = row.at(6).toText();
+        if (!row.at(7).isNull()) p.numeroMesa = row.at(7).toText();
+        p.tipoVenda = row.at(8).toText();
+        pendentes.push_back(std::move(p));
+    }
+    return pendentes;
+}
+
+QCoro::Task<std::vector<FalhaImpressaoPendente>>
+OrderPrintingJobDbRepository::findPendingFailures(std::optional<QString> impressoraId) {
+    return m_db->run([&](sql::Connection &c) { return pendingFailures(*m_db, c, impressoraId); });
+}
+
+QCoro::Task<bool> OrderPrintingJobDbRepository::resolveFailure(QString falhaId, ResolucaoFalha resolucao,
+                                                               QDateTime quando, std::optional<QString> usuarioId,
+                                                               std::optional<QString> usuarioNome) {
+    return m_db->transaction([&](sql::Connection &c) {
+        const auto rows =
+            m_db->falhaImpressao().select(c, QStringLiteral("WHERE id = ? AND resolucao IS NULL"), {falhaId});
+        if (rows.empty()) return false;
+        FalhaImpressaoCompanion fim;
+        fim.resolucao = std::optional<QString>(resolucao == ResolucaoFalha::impressa ? QStringLiteral("impressa")
+                                                                                      : QStringLiteral("dispensada"));
+        fim.dataResolucao = std::optional<QDateTime>(quando);
+        fim.resolvidoPorId = usuarioId;
+        fim.resolvidoPorNome = usuarioNome;
+        m_db->falhaImpressao().update(c, fim, QStringLiteral("id = ?"), {falhaId});
+        if (resolucao == ResolucaoFalha::impressa) {
+            c.execute(QStringLiteral("UPDATE produto_printing SET success = 1 WHERE order_printing_job_id = ? AND "
+                                     "impressora_id = ? AND success = 0"),
+                      {rows.front().orderPrintingJobId, rows.front().impressoraId});
+        }
+        return true;
     });
 }
 
 QCoro::Task<int> OrderPrintingJobDbRepository::deleteForClosedVendas() {
     return m_db->transaction([&](sql::Connection &c) {
+        m_db->falhaImpressao().deleteWhere(c, QStringLiteral("order_printing_job_id IN (%1)").arg(closedVendasJobIds));
         deleteChildrenByJobIds(c, closedVendasJobIds, {});
         return int(m_db->orderPrintingJob().deleteWhere(c, QStringLiteral("id IN (%1)").arg(closedVendasJobIds)));
     });

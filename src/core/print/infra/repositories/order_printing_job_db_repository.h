@@ -2,6 +2,7 @@
 
 #include "core/print/domain/ports/printing_jobs_repository.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,25 @@ namespace pdv {
 
 class AppDatabase;
 struct OrderPrintingJobRow;
+
+/// An order print that one printer did not print, still waiting to be printed or dismissed, with what the
+/// operator needs to recognise it.
+struct FalhaImpressaoPendente {
+    QString id;
+    QString eventId;
+    QString vendaId;
+    QString impressoraId;
+    QString impressoraNome;
+    QDateTime dataFalha;
+    QString codigoVenda;
+    std::optional<QString> numeroMesa;
+    QString tipoVenda;
+
+    bool operator==(const FalhaImpressaoPendente &) const = default;
+};
+
+/// How a failed print ended: sent again and printed, or dismissed by a user allowed to reprint.
+enum class ResolucaoFalha { impressa, dispensada };
 
 namespace sql {
 class Connection;
@@ -30,16 +50,34 @@ public:
     /// Writes the event with its lines, complements and notes. An event stored before under the same
     /// id is replaced whole, rows of lines it no longer has included.
     [[nodiscard]] QCoro::Task<OrderPrintingJobEntity> createPrintEvent(OrderPrintingJobEntity event) override;
+    /// The same write on a connection inside the caller's transaction (a sale stored with its event).
+    void writePrintEvent(sql::Connection &c, const OrderPrintingJobEntity &event);
     /// The events of the sale and of the kind ("mesa", "balcao") given, both filters combined, oldest
     /// print first; every event without either.
     [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>>
     findMany(std::optional<QString> vendaId = std::nullopt, std::optional<QString> tipoVenda = std::nullopt);
     [[nodiscard]] QCoro::Task<std::optional<OrderPrintingJobEntity>> getPrintingJobById(QString id);
     /// Replaces the event's lines by the successes and then the failures; with neither nothing changes.
+    /// Each printer among the failures gets, in the same transaction, a failed print waiting for the
+    /// operator (one per event and printer).
     [[nodiscard]] QCoro::Task<> updatePrintEventResult(std::vector<ProdutoPrintingEntity> successes, QString eventId,
                                                        std::vector<ProdutoPrintingEntity> failures);
-    /// Deletes the events of finalized or cancelled sales with all their rows; gives how many events.
+    /// Deletes the events of finalized or cancelled sales with all their rows; gives how many events. An
+    /// event with a failed print still waiting stays until that is printed or dismissed.
     [[nodiscard]] QCoro::Task<int> deleteForClosedVendas();
+
+    /// The failed prints still waiting, oldest first; of one printer when given.
+    [[nodiscard]] QCoro::Task<std::vector<FalhaImpressaoPendente>>
+    findPendingFailures(std::optional<QString> impressoraId = std::nullopt);
+    /// Ends a failed print. Printed: the event's lines on that printer are marked as printed too, in the
+    /// same transaction. False when it was not waiting (already ended, or unknown).
+    [[nodiscard]] QCoro::Task<bool> resolveFailure(QString falhaId, ResolucaoFalha resolucao, QDateTime quando,
+                                                   std::optional<QString> usuarioId, std::optional<QString> usuarioNome);
+    /// The failed prints still waiting, counted straight on the connection (for a database watch).
+    [[nodiscard]] static std::vector<FalhaImpressaoPendente> pendingFailures(AppDatabase &db, sql::Connection &c,
+                                                                             const std::optional<QString> &impressoraId);
+    /// The id of the failed print of one event on one printer.
+    [[nodiscard]] static QString falhaId(const QString &eventId, const QString &impressoraId);
 
     /// The stored id of a line: the event id, "_", the launched line's id, "_" and the printer's id, or
     /// "_pending" for a line not yet dispatched.
@@ -47,6 +85,7 @@ public:
 
 private:
     void insertLines(sql::Connection &c, const QString &eventId, const std::vector<ProdutoPrintingEntity> &linhas);
+    void recordFailures(sql::Connection &c, const QString &eventId, const std::vector<ProdutoPrintingEntity> &failures);
     /// The events chosen by `where` (over order_printing_job) with their lines, oldest print first.
     [[nodiscard]] std::vector<OrderPrintingJobRow> readEvents(sql::Connection &c, const QString &where,
                                                               const std::vector<QString> &params);

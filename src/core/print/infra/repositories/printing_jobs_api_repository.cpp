@@ -34,15 +34,6 @@ const QString logTag = QStringLiteral("(IMPRESSOES API): ");
                    response.statusCode);
 }
 
-std::vector<OrderPrintingJobEntity> readRemoteEvents(const QByteArray &body) {
-    const Json json = Json::parse(body.constData(), body.constData() + body.size());
-    if (!json.is_array()) throw ValueNotSupported(QStringLiteral("Resposta de impressões não é uma lista"));
-    std::vector<OrderPrintingJobEntity> events;
-    events.reserve(json.size());
-    for (const Json &item : json) events.push_back(OrderPrintingJobEntity::fromJson(item));
-    return events;
-}
-
 QString replaceFirst(QString text, const QString &from, const QString &to) {
     const qsizetype at = text.indexOf(from);
     if (at >= 0) text.replace(at, from.size(), to);
@@ -71,6 +62,15 @@ Json PrintingJobsApiRepository::buildRemotePayload(const OrderPrintingJobEntity 
         if (linha["isFicha"].is_null()) linha["isFicha"] = false;
     }
     return json;
+}
+
+std::vector<OrderPrintingJobEntity> PrintingJobsApiRepository::readEvents(const QByteArray &body) {
+    const Json json = Json::parse(body.constData(), body.constData() + body.size());
+    if (!json.is_array()) throw ValueNotSupported(QStringLiteral("Resposta de impressões não é uma lista"));
+    std::vector<OrderPrintingJobEntity> events;
+    events.reserve(json.size());
+    for (const Json &item : json) events.push_back(OrderPrintingJobEntity::fromJson(item));
+    return events;
 }
 
 QCoro::Task<HttpResponse> PrintingJobsApiRepository::answerOf(HttpRequest request, const char *method) {
@@ -109,7 +109,7 @@ QCoro::Task<std::vector<OrderPrintingJobEntity>> PrintingJobsApiRepository::find
     }
     std::vector<OrderPrintingJobEntity> events;
     try {
-        events = readRemoteEvents(response.body);
+        events = readEvents(response.body);
     } catch (const std::exception &e) {
         throw ApiError(QStringLiteral("(GET failed): ") + errorText(e));
     }

@@ -31,6 +31,9 @@ public:
     [[nodiscard]] const QString &baseUrl() const noexcept { return m_baseUrl; }
     /// The event's JSON, except that an absent senha is the empty text and an absent isFicha is false.
     [[nodiscard]] static Json buildRemotePayload(const OrderPrintingJobEntity &event);
+    /// The events of a sale's answer body, a JSON list of them; anything else throws (ValueNotSupported,
+    /// or the error of the first event that doesn't read).
+    [[nodiscard]] static std::vector<OrderPrintingJobEntity> readEvents(const QByteArray &body);
 
 private:
     /// The server's answer, whatever its status; no answer at all fails as the method's lost connection

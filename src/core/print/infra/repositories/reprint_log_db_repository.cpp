@@ -44,7 +44,8 @@ QCoro::Task<int> ReprintLogDbRepository::deleteForClosedVendas() {
         return int(m_db->reprintLog().deleteWhere(
             c, QStringLiteral("order_printing_job_id IN (SELECT id FROM order_printing_job WHERE venda_id IN "
                               "(SELECT id FROM venda WHERE data_cancelamento IS NOT NULL OR data_finalizacao IS NOT "
-                              "NULL))")));
+                              "NULL) AND id NOT IN (SELECT order_printing_job_id FROM falha_impressao WHERE "
+                              "resolucao IS NULL))")));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "backend/schema/structs/produto_lancado_structs.h"
 #include "core/cardapio/enums/tipo_impacto_preco.h"
 #include "core/venda/domain/entities/quantity.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 
@@ -19,6 +20,8 @@ ComplementoLancadoEntity::ComplementoLancadoEntity(QString id, ComplementoProdut
       m_grupoComplementoId(std::move(grupoComplementoId)),
       m_dataLancamento(std::move(dataLancamento)),
       m_id(std::move(id)) {
+    checkQuantidadeLimite(m_quantidade, QStringLiteral("quantidade do complemento"));
+    checkValorLimite(m_valorUnitario, QStringLiteral("valor do complemento"));
     if (m_quantidade < 1) {
         throw ValidationDomainError(QStringLiteral("A quantidade do complemento lançado tem que ser maior que 0"));
     }

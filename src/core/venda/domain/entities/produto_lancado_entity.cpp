@@ -3,6 +3,7 @@
 #include "backend/schema/rules/validity_rules.h"
 #include "backend/schema/structs/produto_lancado_structs.h"
 #include "core/venda/domain/entities/quantity.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 
@@ -26,6 +27,8 @@ std::optional<QDateTime> localTime(const std::optional<QDateTime> &moment) {
 } // namespace
 
 ProdutoLancadoEntity::ProdutoLancadoEntity(Fields fields) : m_f(std::move(fields)) {
+    checkQuantidadeLimite(m_f.quantidade, QStringLiteral("quantidade"));
+    checkValorLimite(m_f.valorUnitario, QStringLiteral("valor unitário"));
     m_f.quantidade = roundQuantity(m_f.quantidade);
     if (m_f.quantidade < 1) {
         throw ValidationDomainError(QStringLiteral("A quantidade do produto lançado tem que ser maior que 0"));
@@ -33,6 +36,7 @@ ProdutoLancadoEntity::ProdutoLancadoEntity(Fields fields) : m_f(std::move(fields
     if (valorFinal().decimal().signum() <= 0) {
         throw ValidationDomainError(QStringLiteral("O valor total do produto não pode ser negativo"));
     }
+    checkValorLimite(valorFinal(), QStringLiteral("total do item"));
 }
 
 ProdutoLancadoEntity ProdutoLancadoEntity::create(const Clock &clock, UsuarioPdvEntity lancadoPor,

@@ -1,6 +1,7 @@
 #include "core/venda/domain/entities/taxa_lancada_entity.h"
 
 #include "backend/schema/rules/validity_rules.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 
@@ -13,6 +14,9 @@ static_assert(TaxaLancadaBase<TaxaLancadaEntity>);
 
 TaxaLancadaEntity::TaxaLancadaEntity(Fields fields) : m_f(std::move(fields)) {
     if (!m_f.calculator) throw InternalError(QStringLiteral("Taxa lançada sem calculadora"));
+    checkQuantidadeLimite(m_f.quantidade, QStringLiteral("quantidade da taxa"));
+    // A fraction for a percentual fee, an amount for a fixed one: either way no sane fee comes near it.
+    checkValorLimite(m_f.calculator->valor(), QStringLiteral("taxa"));
 }
 
 TaxaLancadaEntity TaxaLancadaEntity::create(const Clock &clock, QString lancadoPorId, const TaxaEntity &taxa,

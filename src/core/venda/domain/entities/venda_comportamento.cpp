@@ -1,6 +1,7 @@
 #include "core/venda/domain/entities/venda_comportamento.h"
 
 #include "backend/schema/rules/validity_rules.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 
@@ -27,7 +28,18 @@ std::shared_ptr<const VendaComportamento::Fields> emptyFields() {
 
 VendaComportamento::VendaComportamento() : m_f(emptyFields()) {}
 
-VendaComportamento::VendaComportamento(Fields fields) : m_f(std::make_shared<const Fields>(std::move(fields))) {}
+VendaComportamento::VendaComportamento(Fields fields) : m_f(std::make_shared<const Fields>(std::move(fields))) {
+    // Each line is bounded on its own; many of them, or many payments, must not add up past the bounds.
+    std::optional<SaleValue> total;
+    try {
+        total = valorFinalVenda();
+    } catch (const ValidationDomainError &) {
+        // A sale whose totals can't be worked out yet (a discount as large as its base) is kept: reading
+        // its totals refuses on its own.
+    }
+    if (total) checkValorLimite(total->roundedToCents(), QStringLiteral("total da venda"));
+    checkValorLimite(totalPago(), QStringLiteral("total pago"));
+}
 
 // ---- lines -------------------------------------------------------------------------------------------
 

@@ -64,7 +64,9 @@ VendaData vendaDataOf(const VendaDomain &venda, const QString &empresaId, int nu
 }
 
 /// The update of a stored sale: what opened it (company, terminal, creation, opener, sharing, cash
-/// operation) stays as stored, and data_finalizacao is only ever set apart.
+/// operation) stays as stored, and data_finalizacao is only ever set apart. The back office's sync stamps
+/// (first_synced_at, finalizacao_synced_at) are its own: a copy of the sale read before they arrived must not
+/// clear them.
 VendaCompanion vendaUpdateOf(const VendaData &d) {
     VendaCompanion u;
     u.numeroVenda = d.numeroVenda;
@@ -85,8 +87,6 @@ VendaCompanion vendaUpdateOf(const VendaData &d) {
     u.dataUltimoProdutoLancado = d.dataUltimoProdutoLancado;
     u.dataCancelamento = d.dataCancelamento;
     u.motivoCancelamento = d.motivoCancelamento;
-    u.firstSyncedAt = d.firstSyncedAt;
-    u.finalizacaoSyncedAt = d.finalizacaoSyncedAt;
     u.feedbackEmissaoFiscal = d.feedbackEmissaoFiscal;
     u.documentoCpfCnpj = d.documentoCpfCnpj;
     u.clientId = d.clientId;

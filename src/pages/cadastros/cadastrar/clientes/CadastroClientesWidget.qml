@@ -62,6 +62,7 @@ CadastroListPage {
                     objectName: "clienteNome"
                     Layout.fillWidth: true
                     textStyle: Theme.titleSmall
+                    color: Theme.primaryText
                     elide: Text.ElideRight
                     text: row.nome
                 }

@@ -52,7 +52,7 @@ CadastroClientesModel::~CadastroClientesModel() = default;
 void CadastroClientesModel::start() { m_frame->start(); }
 
 QCoro::Task<bool> CadastroClientesModel::load(QString search) {
-    QCoro::Task<std::vector<ClienteEntityStruct>> listing = clientesListAction(m_services.databases, std::move(search));
+    QCoro::Task<ReadList<ClienteEntityStruct>> listing = clientesListAction(m_services.databases, std::move(search));
     const auto apply = [this](std::vector<ClienteEntityStruct> clientes) {
         m_clientes->reset(std::move(clientes));
         m_carregada = true;

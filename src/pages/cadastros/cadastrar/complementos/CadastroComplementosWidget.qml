@@ -74,12 +74,14 @@ CadastroListPage {
                             objectName: "complementoNome"
                             Layout.fillWidth: true
                             textStyle: Theme.titleSmall
+                            color: Theme.primaryText
                             text: row.nome
                         }
                         StyledText {
                             objectName: "complementoValor"
                             visible: row.valor !== ""
                             textStyle: Theme.titleSmall
+                            color: Theme.primaryText
                             text: row.valor
                         }
                     }

@@ -104,6 +104,7 @@ Page {
                             objectName: "nomeCabecalho"
                             Layout.fillWidth: true
                             textStyle: Theme.titleMedium
+                            color: Theme.primaryText
                             text: root.pageModel.nomeCabecalho
                         }
                         RowLayout {
@@ -189,6 +190,8 @@ Page {
                             TextField {
                                 id: valorField
                                 objectName: "valorField"
+                                leftPadding: 12
+                                rightPadding: 12
                                 Layout.fillWidth: true
                                 placeholderText: "Digite o valor "
                                 font: Theme.bodyMedium.font

@@ -104,7 +104,7 @@ QCoro::Task<bool> CadastroComplementosModel::loadVisit() {
 }
 
 QCoro::Task<bool> CadastroComplementosModel::load(QString search, std::optional<bool> ativo) {
-    QCoro::Task<std::vector<ComplementoEntityStruct>> listing =
+    QCoro::Task<ReadList<ComplementoEntityStruct>> listing =
         complementosListAction(m_services.databases, std::move(search), ativo);
     const auto apply = [this](std::vector<ComplementoEntityStruct> complementos) {
         m_complementos->reset(std::move(complementos));

@@ -80,6 +80,7 @@ Page {
                             objectName: "formNomeCabecalho"
                             Layout.fillWidth: true
                             textStyle: Theme.titleMedium
+                            color: Theme.primaryText
                             text: root.pageModel.nomeCabecalho
                             elide: Text.ElideRight
                         }
@@ -132,6 +133,7 @@ Page {
                     }
                     StyledText {
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         text: "Complementos"
                     }
                     AppDropDown {

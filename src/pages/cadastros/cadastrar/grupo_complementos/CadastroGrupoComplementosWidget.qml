@@ -59,6 +59,7 @@ CadastroListPage {
                         objectName: "grupoNome"
                         Layout.fillWidth: true
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         text: row.nome
                         elide: Text.ElideRight
                     }

@@ -163,7 +163,7 @@ void CadastrarNovoGrupoComplementosModel::start() {
 QCoro::Task<> CadastrarNovoGrupoComplementosModel::carregarComplementos() {
     QPointer<CadastrarNovoGrupoComplementosModel> self(this);
     // A failure leaves the chooser empty; the action has logged it.
-    QCoro::Task<std::vector<ComplementoEntityStruct>> listing =
+    QCoro::Task<ReadList<ComplementoEntityStruct>> listing =
         complementosListAction(m_services.databases, QString(), true);
     std::vector<ComplementoEntityStruct> complementos = co_await std::move(listing);
     if (!self) co_return;

@@ -75,10 +75,10 @@ void CadastroGrupoComplementosModel::start() { m_frame->start(); }
 QCoro::Task<bool> CadastroGrupoComplementosModel::load(QString search, std::optional<bool> ativo) {
     QPointer<CadastroGrupoComplementosModel> self(this);
     const quint64 ticket = m_frame->beginLoad();
-    std::vector<GrupoComplementosEntityStruct> grupos;
+    ReadList<GrupoComplementosEntityStruct> grupos;
     QString failure;
     try {
-        QCoro::Task<std::vector<GrupoComplementosEntityStruct>> listing =
+        QCoro::Task<ReadList<GrupoComplementosEntityStruct>> listing =
             grupoComplementosListAction(m_services.databases, std::move(search), ativo, QString());
         grupos = co_await std::move(listing);
     } catch (const std::exception &e) {
@@ -91,6 +91,7 @@ QCoro::Task<bool> CadastroGrupoComplementosModel::load(QString search, std::opti
         co_await std::move(sheet);
         co_return false;
     }
+    m_frame->setOmitidosTexto(grupos.omittedLine());
     m_grupos->reset(std::move(grupos));
     Q_EMIT gruposChanged();
     co_return true;

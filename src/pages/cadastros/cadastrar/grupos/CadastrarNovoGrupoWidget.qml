@@ -86,6 +86,7 @@ Page {
                         objectName: "formNomeCabecalho"
                         Layout.fillWidth: true
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: root.pageModel.nomeCabecalho
                         elide: Text.ElideRight
                     }
@@ -154,6 +155,7 @@ Page {
                     spacing: 12
                     StyledText {
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         text: "Selecione uma cor"
                     }
                     ListView {
@@ -195,6 +197,7 @@ Page {
                     spacing: 12
                     StyledText {
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         text: "Selecione um icone"
                     }
                     ListView {

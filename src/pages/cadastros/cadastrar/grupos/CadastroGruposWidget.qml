@@ -70,6 +70,7 @@ CadastroListPage {
                         objectName: "grupoNome"
                         Layout.fillWidth: true
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         text: row.nome
                     }
                     StyledText {

@@ -72,7 +72,7 @@ QString CadastroGruposModel::quantidadeTexto() const {
 void CadastroGruposModel::start() { m_frame->start(); }
 
 QCoro::Task<bool> CadastroGruposModel::load(QString search) {
-    QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listing =
+    QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listing =
         grupoProdutosListAction(m_services.databases, std::move(search), false);
     const auto apply = [this](std::vector<GrupoProdutoEntityStruct> grupos) {
         m_grupos->reset(std::move(grupos));

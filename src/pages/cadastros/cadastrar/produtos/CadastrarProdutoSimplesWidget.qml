@@ -53,6 +53,8 @@ Page {
 
     component Field: TextField {
         id: field
+        leftPadding: 12
+        rightPadding: 12
         required property TextFieldController controller
         Layout.fillWidth: true
         font: Theme.bodyMedium.font
@@ -199,6 +201,7 @@ Page {
                     StyledText {
                         objectName: "cabecalhoNome"
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Hello World"
                     }
                     StyledText {

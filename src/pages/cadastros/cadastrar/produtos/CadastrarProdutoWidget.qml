@@ -86,6 +86,7 @@ Page {
                         objectName: "cabecalhoNome"
                         Layout.maximumWidth: root.width * 0.45
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: root.pageModel.cabecalhoNome
                         maximumLineCount: 1
                         elide: Text.ElideRight
@@ -110,6 +111,7 @@ Page {
                         id: preco
                         objectName: "cabecalhoPreco"
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: root.pageModel.cabecalhoPreco
                     }
                 }
@@ -145,6 +147,7 @@ Page {
                     }
                     StyledText {
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Informações do Produto"
                     }
                     CadastroFormField {
@@ -173,6 +176,8 @@ Page {
                             TextField {
                                 id: precoField
                                 objectName: "precoField"
+                                leftPadding: 12
+                                rightPadding: 12
                                 width: parent.width
                                 placeholderText: "Digite o valor do Produto"
                                 font: Theme.bodyMedium.font
@@ -216,12 +221,22 @@ Page {
                             Layout.alignment: Qt.AlignBottom
                             controller: root.pageModel.unidadeProdutoValueController
                             options: root.pageModel.unidadesOferecidas
-                            hintText: "UN"
+                            // A new product starts at "UN"; the hint shows only on an edit stored without one.
+                            hintText: "Unid."
                             borderWidth: 1
                             borderRadius: 8
-                            borderColor: "#CCCCCC"
+                            borderColor: root.pageModel.unidadeErro !== "" ? "#C34848" : "#CCCCCC"
                             elevation: 2
                         }
+                    }
+                    StyledText {
+                        objectName: "unidadeErro"
+                        Layout.fillWidth: true
+                        visible: root.pageModel.unidadeErro !== ""
+                        horizontalAlignment: Text.AlignRight
+                        textStyle: Theme.bodySmall
+                        fallbackColor: "#C34848"
+                        text: root.pageModel.unidadeErro
                     }
 
                     RowLayout {
@@ -338,6 +353,7 @@ Page {
                     StyledText {
                         Layout.topMargin: 12
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Configurações Gerais"
                     }
                     Repeater {

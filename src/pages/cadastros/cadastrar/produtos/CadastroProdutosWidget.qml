@@ -95,6 +95,7 @@ Page {
                                         objectName: "escolhaNome"
                                         Layout.fillWidth: true
                                         textStyle: Theme.titleSmall
+                                        color: Theme.primaryText
                                         text: root.pageModel.escolhaNome
                                     }
                                     StyledText {
@@ -108,6 +109,7 @@ Page {
                                 StyledText {
                                     objectName: "escolhaValor"
                                     textStyle: Theme.titleSmall
+                                    color: Theme.primaryText
                                     text: root.pageModel.escolhaValor
                                 }
                             }
@@ -128,8 +130,10 @@ Page {
                                 objectName: "pesquisarField"
                                 anchors.left: parent.left
                                 anchors.leftMargin: 16
+                                // Up to the clear button: the whole box takes the tap that starts typing.
+                                anchors.right: parent.right
+                                anchors.rightMargin: 40
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: 200
                                 placeholderText: "Pesquisar"
                                 font: Theme.bodyMedium.font
                                 background: Item {}
@@ -289,6 +293,18 @@ Page {
                             }
                         }
 
+                        // Products that could not be read are left out; the operator is told how many.
+                        StyledText {
+                            objectName: "omitidosTexto"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: root.sideMargin
+                            Layout.rightMargin: root.sideMargin
+                            visible: text !== ""
+                            textStyle: Theme.bodyMedium
+                            fallbackColor: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                            text: root.pageModel.frame.omitidosTexto
+                        }
                         ListView {
                             id: list
                             objectName: "produtosLista"
@@ -329,6 +345,7 @@ Page {
                                             objectName: "produtoNome"
                                             Layout.fillWidth: true
                                             textStyle: Theme.titleSmall
+                                            color: Theme.primaryText
                                             text: row.nome
                                         }
                                         StyledText {
@@ -342,6 +359,7 @@ Page {
                                     StyledText {
                                         objectName: "produtoValor"
                                         textStyle: Theme.titleSmall
+                                        color: Theme.primaryText
                                         text: row.valor
                                     }
                                 }

@@ -80,6 +80,7 @@ Page {
                     StyledText {
                         objectName: "cabecalhoNome"
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: "Nome do Produto"
                     }
                     StyledText {

@@ -86,6 +86,9 @@ ProdutoValoresIniciais produtoValoresIniciais(bool isEditing, const std::optiona
         valores.unidade = fromEdition->unidadeMedida();
         valores.grupo = fromEdition->grupoProdutoId();
     }
+    // A new product starts as a unit sale: the field shows "UN" and the save sends it. An edit keeps what
+    // is stored, even nothing, so that the save asks rather than choosing for the operator.
+    if (!isEditing && (!valores.unidade || valores.unidade->trimmed().isEmpty())) valores.unidade = QStringLiteral("UN");
     return valores;
 }
 
@@ -133,6 +136,7 @@ CadastrarProdutoModel::CadastrarProdutoModel(Router &router, ScreenServices serv
         if (!m_valores) return;
         const QVariant value = m_unidade->value();
         m_valores->unidade = value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+        setUnidadeErro(QString());
         redesenhar();
     });
     connect(m_grupo, &FormFieldController::valueChanged, this, [this] {
@@ -256,6 +260,12 @@ bool CadastrarProdutoModel::validarCampos() {
     return true;
 }
 
+void CadastrarProdutoModel::setUnidadeErro(const QString &erro) {
+    if (m_unidadeErro == erro) return;
+    m_unidadeErro = erro;
+    Q_EMIT errosChanged();
+}
+
 void CadastrarProdutoModel::setGrupoErro(const QString &erro) {
     if (m_grupoErro == erro) return;
     m_grupoErro = erro;
@@ -332,7 +342,7 @@ QCoro::Task<> CadastrarProdutoModel::carregarGrupos() {
     QPointer<CadastrarProdutoModel> self(this);
     std::vector<GrupoProdutoEntityStruct> grupos;
     try {
-        QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listing =
+        QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listing =
             grupoProdutosListAction(m_services.databases, QString(), false);
         grupos = co_await std::move(listing);
     } catch (const std::exception &) {
@@ -348,7 +358,7 @@ QCoro::Task<> CadastrarProdutoModel::carregarGruposComplementos(bool doProduto) 
     QPointer<CadastrarProdutoModel> self(this);
     std::vector<GrupoComplementosEntityStruct> grupos;
     try {
-        QCoro::Task<std::vector<GrupoComplementosEntityStruct>> listing = grupoComplementosListAction(
+        QCoro::Task<ReadList<GrupoComplementosEntityStruct>> listing = grupoComplementosListAction(
             m_services.databases, QString(), true, doProduto ? produtoId() : QString());
         grupos = co_await std::move(listing);
     } catch (const std::exception &) {
@@ -366,7 +376,7 @@ QCoro::Task<> CadastrarProdutoModel::carregarImpressoras(bool doProduto) {
     std::vector<ImpressoraEntityStruct> impressoras;
     std::exception_ptr falhou;
     try {
-        QCoro::Task<std::vector<ImpressoraEntityStruct>> listing =
+        QCoro::Task<ReadList<ImpressoraEntityStruct>> listing =
             impressorasListAction(m_services.databases, doProduto ? std::optional<QString>(produtoId()) : std::nullopt);
         impressoras = co_await std::move(listing);
     } catch (...) {
@@ -404,7 +414,9 @@ QCoro::Task<> CadastrarProdutoModel::salvarAsync() {
     save.validar = [this] {
         const bool camposValidos = validarCampos();
         if (!m_valores->grupo) setGrupoErro(QStringLiteral("Escolha o grupo do Produto"));
-        return camposValidos && m_valores->grupo.has_value();
+        const bool temUnidade = m_valores->unidade && !m_valores->unidade->trimmed().isEmpty();
+        if (!temUnidade) setUnidadeErro(QStringLiteral("Escolha a unidade de medida do Produto"));
+        return camposValidos && m_valores->grupo.has_value() && temUnidade;
     };
     save.enviar = [this] { return enviar(); };
     save.respondido = [this](const ApiCallResponse &response) {

@@ -107,6 +107,7 @@ class CadastrarProdutoModel : public PageModel {
     Q_PROPERTY(QString precoErro READ precoErro NOTIFY errosChanged)
     Q_PROPERTY(QString eanErro READ eanErro NOTIFY errosChanged)
     Q_PROPERTY(QString grupoErro READ grupoErro NOTIFY errosChanged)
+    Q_PROPERTY(QString unidadeErro READ unidadeErro NOTIFY errosChanged)
     Q_PROPERTY(bool cameraAberta READ cameraAberta NOTIFY cameraAbertaChanged)
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
 public:
@@ -180,6 +181,7 @@ public:
     [[nodiscard]] QString precoErro() const { return m_erros.value(QStringLiteral("preco")).toString(); }
     [[nodiscard]] QString eanErro() const { return m_erros.value(QStringLiteral("codigoEan")).toString(); }
     [[nodiscard]] QString grupoErro() const { return m_grupoErro; }
+    [[nodiscard]] QString unidadeErro() const { return m_unidadeErro; }
 
     /// The price field changed: once the input event is over its digits are written again as cents.
     Q_INVOKABLE void precoEditado(const QString &texto);
@@ -234,6 +236,7 @@ private:
     /// Whether the fields pass their rules; each failing one shows its message.
     bool validarCampos();
     void setGrupoErro(const QString &erro);
+    void setUnidadeErro(const QString &erro);
     /// The pickers an edit shows get their first ticks when first needed.
     void iniciarPickers();
     void redesenhar();
@@ -270,6 +273,7 @@ private:
     QString m_cabecalhoPreco;
     QVariantMap m_erros;
     QString m_grupoErro;
+    QString m_unidadeErro;
     std::optional<ApiCallResponse> m_respostaCriacao;
     std::optional<ApiCallResponse> m_respostaAtualizacao;
     KeyedDebouncer m_debouncer;

@@ -154,7 +154,7 @@ QCoro::Task<bool> CadastroProdutosModel::loadProdutos() {
 }
 
 QCoro::Task<bool> CadastroProdutosModel::load(QString search) {
-    QCoro::Task<std::vector<ProdutoEntityStruct>> listing =
+    QCoro::Task<ReadList<ProdutoEntityStruct>> listing =
         produtosListAction(m_services.databases, std::move(search), QString(), std::nullopt, std::nullopt);
     const auto apply = [this](std::vector<ProdutoEntityStruct> produtos) {
         m_linhas->reset(std::move(produtos));

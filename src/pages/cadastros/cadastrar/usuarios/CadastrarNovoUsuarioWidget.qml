@@ -93,6 +93,7 @@ Page {
                         objectName: "nomeCabecalho"
                         Layout.fillWidth: true
                         textStyle: Theme.titleMedium
+                        color: Theme.primaryText
                         text: root.pageModel.nomeCabecalho
                         elide: Text.ElideRight
                     }

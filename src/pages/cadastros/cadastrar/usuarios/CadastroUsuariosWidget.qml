@@ -66,6 +66,7 @@ CadastroListPage {
                     objectName: "usuarioNome"
                     Layout.fillWidth: true
                     textStyle: Theme.titleSmall
+                    color: Theme.primaryText
                     elide: Text.ElideRight
                     text: row.nome
                 }

@@ -58,7 +58,7 @@ CadastroUsuariosModel::~CadastroUsuariosModel() = default;
 void CadastroUsuariosModel::start() { m_frame->start(); }
 
 QCoro::Task<bool> CadastroUsuariosModel::load(QString search) {
-    QCoro::Task<std::vector<UsuarioPdvEntityStruct>> listing =
+    QCoro::Task<ReadList<UsuarioPdvEntityStruct>> listing =
         usuariosPdvListAction(m_services.databases, std::move(search));
     const auto apply = [this](std::vector<UsuarioPdvEntityStruct> usuarios) {
         // Passwords are never needed by the list, and a row's record travels to the form.

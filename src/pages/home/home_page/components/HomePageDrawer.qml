@@ -65,6 +65,7 @@ Drawer {
         StyledText {
             Layout.alignment: Qt.AlignHCenter
             textStyle: Theme.titleMedium
+            color: Theme.primaryText
             font.bold: true
             text: "Geral"
         }

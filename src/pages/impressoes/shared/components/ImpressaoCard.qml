@@ -65,6 +65,7 @@ Rectangle {
                         objectName: "cardImpressora"
                         Layout.fillWidth: true
                         textStyle: Theme.titleSmall
+                        color: Theme.primaryText
                         elide: Text.ElideRight
                         text: root.impressoraNome
                     }

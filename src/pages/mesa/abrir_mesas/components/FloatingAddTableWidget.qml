@@ -65,6 +65,7 @@ Item {
                 id: label
                 anchors.centerIn: parent
                 textStyle: Theme.titleSmall
+                color: Theme.primaryText
                 text: "Insira o número da mesa"
             }
         }

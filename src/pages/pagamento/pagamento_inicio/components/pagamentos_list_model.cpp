@@ -11,6 +11,7 @@
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
 #include "core/shared/application/decide_persistence_location.h"
 #include "shared/async/clock.h"
+#include "shared/helpers/format_money.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/gate/protected_gate.h"
 #include "ui/overlays/notifier.h"
@@ -47,9 +48,7 @@ PagamentosListCalls pagamentosListCalls(DialogHost &dialogs, std::shared_ptr<con
 }
 
 QString pagamentoValorPlainText(double valor) {
-    QString text = QString::number(valor, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(valor) && !text.contains(u'.') && !text.contains(u'e')) text += QStringLiteral(".0");
-    return text;
+    return formatMoney(std::isfinite(valor) ? valor : 0, true);
 }
 
 QString pagamentoValorTileText(double valor) {

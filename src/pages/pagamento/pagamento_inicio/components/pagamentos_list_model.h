@@ -39,8 +39,7 @@ struct PagamentosListCalls {
                                                       std::shared_ptr<const AppDatabaseSource> databases,
                                                       const Clock &clock);
 
-/// "Valor: " of a payment's details: the shortest text that reads back as the amount, with a point and at
-/// least one decimal ("10.0", "1234.5").
+/// "Valor: " of a payment's details, money as the cashier reads it everywhere else ("R$ 1.234,50").
 [[nodiscard]] QString pagamentoValorPlainText(double valor);
 /// A tile's amount: "1.234,50".
 [[nodiscard]] QString pagamentoValorTileText(double valor);

@@ -10,6 +10,7 @@
 #include "pages/venda/sales_widgets/modifica_produto_lancado/modifica_produto_lancado_model.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/format_money.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/model_dialog.h"
@@ -36,7 +37,7 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
     look.nome = complemento.nome().isEmpty() ? QStringLiteral("complemento") : complemento.nome();
     const bool aumenta = ComplementsModel::isAumentaPreco(complemento);
     const bool diminui = ComplementsModel::isDiminuiPreco(complemento);
-    const QString valor = formatValorAlteracao(complemento.valor());
+    const QString valor = formatMoney(complemento.valor(), true);
     if (aumenta) {
         look.precoTexto = QStringLiteral("+ ") + valor;
         look.precoCor = QStringLiteral("#14AE5C");
@@ -44,7 +45,9 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
         look.precoTexto = QStringLiteral("- ") + valor;
         look.precoCor = QStringLiteral("#C34848");
     } else if (complemento.tipoImpactoPreco() != QStringLiteral("nenhum")) {
-        look.precoTexto = QStringLiteral("valor");
+        // An impact this terminal doesn't know still shows what the complement costs, without a sign it
+        // can't vouch for.
+        look.precoTexto = valor;
         look.precoCor = QStringLiteral("#006699");
     }
     if (aumenta) {

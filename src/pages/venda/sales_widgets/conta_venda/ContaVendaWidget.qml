@@ -287,10 +287,13 @@ Item {
                                 objectName: "contaPagamentos"
                                 Layout.fillWidth: true
                                 readonly property real linha: 22
-                                implicitHeight: root.model.pagamentosRolam
-                                                ? 75 : root.model.pagamentos.length * pagamentosLista.linha
+                                // Whole rows only, four at most; past four it scrolls and shows its bar.
+                                implicitHeight: Math.min(root.model.pagamentos.length, 4) * pagamentosLista.linha
                                 interactive: root.model.pagamentosRolam
                                 clip: true
+                                ScrollIndicator.vertical: ScrollIndicator {
+                                    active: root.model.pagamentosRolam
+                                }
                                 model: root.model.pagamentos
                                 delegate: RowLayout {
                                     id: pagamento

@@ -91,7 +91,7 @@ class ContaVendaModel : public PageModel {
     Q_PROPERTY(bool temRestante READ temRestante CONSTANT)
     Q_PROPERTY(pdv::SelectPrinterFromListModel *picker READ picker NOTIFY pickerChanged)
 public:
-    static constexpr std::size_t pagamentosSemRolagem = 3;
+    static constexpr std::size_t pagamentosSemRolagem = 4;
 
     ContaVendaModel(ContaVendaServices services, VendaEntityStruct venda, QObject *parent = nullptr);
     ~ContaVendaModel() override;
@@ -106,7 +106,8 @@ public:
     [[nodiscard]] QString totalTexto() const { return contaMoneyText(m_venda.valorFinal()); }
     /// Each {nome, valor}: the valid payments only, the means' name upper-cased.
     [[nodiscard]] QVariantList pagamentos() const;
-    /// From the fourth payment on, the list is 75 high and scrolls.
+    /// From the fifth payment on, the list scrolls, four whole rows high: a row cut through its middle read as
+    /// a payment of a different value.
     [[nodiscard]] bool pagamentosRolam() const { return m_venda.pagamentosValidos().size() > pagamentosSemRolagem; }
     [[nodiscard]] QString totalPagoTexto() const { return contaMoneyText(m_venda.totalPago()); }
     [[nodiscard]] QString totalRestanteTexto() const { return contaMoneyText(m_venda.totalNaoPago()); }

@@ -47,6 +47,7 @@ DialogFrame {
                 StyledText {
                     Layout.fillWidth: true
                     textStyle: Theme.titleMedium
+                    color: Theme.primaryText
                     text: "Selecione o cliente"
                 }
                 TovraBaseButton {
@@ -60,6 +61,7 @@ DialogFrame {
             TextField {
                 id: pesquisa
                 objectName: "pesquisaField"
+                leftPadding: 12
                 Layout.fillWidth: true
                 placeholderText: "Pesquisar"
                 rightPadding: 40
@@ -120,6 +122,7 @@ DialogFrame {
                             objectName: "selecionadoNome"
                             Layout.fillWidth: true
                             textStyle: Theme.titleSmall
+                            color: Theme.primaryText
                             text: root.model.selecionadoNome
                         }
                         StyledText {
@@ -207,6 +210,7 @@ DialogFrame {
                                 StyledText {
                                     Layout.fillWidth: true
                                     textStyle: Theme.titleSmall
+                                    color: Theme.primaryText
                                     text: modelData.nome
                                 }
                                 StyledText {

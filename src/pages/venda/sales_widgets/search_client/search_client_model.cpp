@@ -91,7 +91,7 @@ QCoro::Task<> SearchClientModel::listClients(QString query) {
     std::vector<ClienteEntityStruct> clientes;
     std::exception_ptr falha;
     try {
-        QCoro::Task<std::vector<ClienteEntityStruct>> lendo = clientesListAction(m_services.databases, search);
+        QCoro::Task<ReadList<ClienteEntityStruct>> lendo = clientesListAction(m_services.databases, search);
         clientes = co_await std::move(lendo);
     } catch (...) {
         falha = std::current_exception();

@@ -61,6 +61,7 @@ DialogFrame {
                 TextField {
                     id: busca
                     objectName: "pesquisarField"
+                    leftPadding: 12
                     Layout.fillWidth: true
                     placeholderText: "Pesquisar"
                     rightPadding: limpar.visible ? 40 : 12
@@ -105,6 +106,18 @@ DialogFrame {
                         onTapped: root.model.toggleCameraScanner()
                     }
                 }
+            }
+
+            // Products that could not be read are left out; the line says how many.
+            Text {
+                objectName: "omitidosTexto"
+                Layout.fillWidth: true
+                visible: text !== ""
+                wrapMode: Text.WordWrap
+                font.family: "Nunito"
+                font.pixelSize: 13
+                color: "#57636C"
+                text: root.model.omitidosTexto
             }
 
             Item {

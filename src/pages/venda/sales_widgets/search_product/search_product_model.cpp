@@ -7,6 +7,7 @@
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/format_money.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 
@@ -41,7 +42,7 @@ bool searchProductPreferenciaLeitor() {
 const QString SearchProductModel::textKey = QStringLiteral("_model.textController");
 
 QString searchProductPreco(const ProdutoEntityStruct &produto) {
-    return QStringLiteral("R$") + formatValorAlteracao(produto.valor());
+    return formatMoney(produto.valor(), true);
 }
 
 double searchProductCameraWidth(double windowWidth) { return std::clamp(windowWidth * 0.92, 280.0, 560.0); }
@@ -92,7 +93,7 @@ QCoro::Task<> SearchProductModel::listProducts(QString query) {
     const quint64 generation = ++m_listGeneration;
     QPointer<SearchProductModel> self(this);
     std::exception_ptr failure;
-    std::vector<ProdutoEntityStruct> lista;
+    ReadList<ProdutoEntityStruct> lista;
     try {
         lista = co_await produtosListAction(m_services.databases, query, QString(), true, true);
     } catch (...) {
@@ -106,6 +107,7 @@ QCoro::Task<> SearchProductModel::listProducts(QString query) {
         co_return;
     }
     if (generation != m_listGeneration) co_return;
+    m_omitidosTexto = lista.omittedLine();
     m_produtos = std::move(lista);
     Q_EMIT produtosChanged();
 }

@@ -42,7 +42,7 @@ struct SearchProductServices {
 /// What the opener does with the chosen product (launch it into its sale); the dialog waits for it.
 using OnProductSelected = std::function<QCoro::Task<>(ProdutoEntityStruct)>;
 
-/// A product's price in the search list: "R$" and the shortest decimal text with at least one decimal.
+/// A product's price in the search list, as money: "R$ 1.234,50".
 [[nodiscard]] QString searchProductPreco(const ProdutoEntityStruct &produto);
 /// The camera panel's width for a window of that width: 92 % of it, within 280 to 560.
 [[nodiscard]] double searchProductCameraWidth(double windowWidth);
@@ -54,6 +54,7 @@ class SearchProductModel : public PageModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by openSearchProduct")
     Q_PROPERTY(QVariantList produtos READ produtosView NOTIFY produtosChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY produtosChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QString texto READ texto NOTIFY textoChanged)
     Q_PROPERTY(bool leitorHabilitado READ leitorHabilitado CONSTANT)
@@ -70,6 +71,8 @@ public:
 
     [[nodiscard]] QVariantList produtosView() const;
     [[nodiscard]] const std::vector<ProdutoEntityStruct> &produtos() const { return m_produtos; }
+    /// The line about the products the last search left out because they couldn't be read.
+    [[nodiscard]] const QString &omitidosTexto() const { return m_omitidosTexto; }
     [[nodiscard]] int selectedIndex() const { return m_selectedIndex.value_or(-1); }
     [[nodiscard]] const QString &texto() const { return m_texto; }
     [[nodiscard]] bool leitorHabilitado() const { return m_leitorHabilitado; }
@@ -118,6 +121,7 @@ private:
     BarcodeHidInput m_reader;
     KeyedDebouncer m_debouncer;
     std::vector<ProdutoEntityStruct> m_produtos;
+    QString m_omitidosTexto;
     std::optional<int> m_selectedIndex;
     QString m_texto;
     bool m_leitorHabilitado = false;

@@ -189,6 +189,7 @@ Item {
                             model: row.complementos
                             delegate: Text {
                                 required property string modelData
+                                objectName: "lancadoComplemento"
                                 Layout.fillWidth: true
                                 wrapMode: Text.Wrap
                                 font.family: "Nunito"

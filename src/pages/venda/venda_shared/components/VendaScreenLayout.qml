@@ -269,6 +269,19 @@ Item {
                                       + "<b><font color=\"#003366\">" + value.replace(/&/g, "&amp;").replace(/</g, "&lt;")
                                       + "</font></b>"
                             }
+                            // Groups or products that could not be read are left out; the line says how many.
+                            Text {
+                                objectName: "omitidosTexto"
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 10
+                                Layout.rightMargin: 10
+                                visible: text !== ""
+                                wrapMode: Text.WordWrap
+                                font.family: "Nunito"
+                                font.pixelSize: 13
+                                color: "#57636C"
+                                text: root.pageModel.omitidosTexto
+                            }
                             ProdutosDisponiveisGrid {
                                 Layout.fillWidth: true
                                 Layout.fillHeight: true
@@ -442,6 +455,17 @@ Item {
                                 visible: root.pageModel.grupos.count > 0
                                 screen: root.pageModel
                             }
+                        }
+                        Text {
+                            objectName: "omitidosTextoPainel"
+                            Layout.fillWidth: true
+                            Layout.margins: 6
+                            visible: text !== ""
+                            wrapMode: Text.WordWrap
+                            font.family: "Nunito"
+                            font.pixelSize: 13
+                            color: "#57636C"
+                            text: root.pageModel.omitidosTexto
                         }
                         Rectangle {
                             objectName: "painelProdutos"

@@ -106,18 +106,18 @@ QVariant ProdutoLancadoListModel::data(const QModelIndex &index, int role) const
         QStringList out;
         for (const auto &c : l.complementos()) {
             const QString nome = c.complemento().nome();
-            out << venda_layout::decimalPlain(c.quantidade()) + QStringLiteral("x ") +
+            out << venda_layout::quantidadeWide(c.quantidade()) + QStringLiteral("x ") +
                        (nome.isEmpty() ? QStringLiteral("complemento") : nome);
         }
         return out;
     }
     case QuantidadeRole: return l.quantidade();
     case QuantidadeWideRole: return venda_layout::quantidadeWide(l.quantidade());
-    case QuantidadeNarrowRole: return venda_layout::decimalPlain(l.quantidade());
+    case QuantidadeNarrowRole: return venda_layout::quantidadeWide(l.quantidade());
     case UnitarioWideRole: return venda_layout::valorPtBr(l.valorUnitario());
-    case UnitarioNarrowRole: return venda_layout::decimalPlain(l.valorUnitario());
+    case UnitarioNarrowRole: return venda_layout::valorPtBr(l.valorUnitario());
     case FinalWideRole: return venda_layout::valorPtBr(l.valorFinal());
-    case FinalNarrowRole: return venda_layout::decimalPlain(l.valorFinal());
+    case FinalNarrowRole: return venda_layout::valorPtBr(l.valorFinal());
     case LancadoPreviamenteRole: return l.lancadoPreviamente();
     }
     return {};

@@ -461,17 +461,33 @@ QCoro::Task<> VendaScreenModel::scrollDownProdutosList() {
 QCoro::Task<> VendaScreenModel::fetchProdutos(QString grupoId) {
     if (!m_services.produtosDoGrupo) co_return;
     QPointer<VendaScreenModel> self(this);
-    QCoro::Task<std::vector<ProdutoEntityStruct>> listing = m_services.produtosDoGrupo(std::move(grupoId));
-    std::vector<ProdutoEntityStruct> produtos = co_await std::move(listing);
+    QCoro::Task<ReadList<ProdutoEntityStruct>> listing = m_services.produtosDoGrupo(std::move(grupoId));
+    ReadList<ProdutoEntityStruct> produtos = co_await std::move(listing);
     if (!self) co_return;
+    const QString omitidos = produtos.omittedLine();
+    if (omitidos != m_produtosOmitidos) {
+        m_produtosOmitidos = omitidos;
+        Q_EMIT omitidosChanged();
+    }
     setProdutos(std::move(produtos));
+}
+
+QString VendaScreenModel::omitidosTexto() const {
+    if (m_gruposOmitidos.isEmpty()) return m_produtosOmitidos;
+    if (m_produtosOmitidos.isEmpty()) return m_gruposOmitidos;
+    return m_gruposOmitidos + u' ' + m_produtosOmitidos;
 }
 
 QCoro::Task<> VendaScreenModel::loadGruposFrom(GruposListing listing) {
     QPointer<VendaScreenModel> self(this);
-    QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listed = listing();
-    std::vector<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
+    QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listed = listing();
+    ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
     if (!self) co_return;
+    const QString omitidos = grupos.omittedLine();
+    if (omitidos != m_gruposOmitidos) {
+        m_gruposOmitidos = omitidos;
+        Q_EMIT omitidosChanged();
+    }
     std::optional<GrupoProdutoEntityStruct> primeiro;
     if (!grupos.empty()) primeiro = grupos.front();
     setGrupos(std::move(grupos));

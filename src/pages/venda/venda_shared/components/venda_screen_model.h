@@ -6,6 +6,7 @@
 #include "backend/schema/structs/menu_structs.h"
 #include "backend/schema/structs/venda_structs.h"
 #include "pages/venda/venda_shared/components/venda_screen_lists.h"
+#include "shared/helpers/read_list.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -80,7 +81,7 @@ struct VendaScreenServices {
     /// The terminal preference that shows the camera button.
     bool leitorHabilitado = false;
     /// The active products of a group, as the product list action answers them.
-    std::function<QCoro::Task<std::vector<ProdutoEntityStruct>>(QString grupoId)> produtosDoGrupo = {};
+    std::function<QCoro::Task<ReadList<ProdutoEntityStruct>>(QString grupoId)> produtosDoGrupo = {};
     VendaEditCalls edit = {};
 };
 
@@ -111,6 +112,7 @@ class VendaScreenModel : public PageModel {
     Q_PROPERTY(QColor grupoTint READ grupoTint NOTIFY grupoSelecionadoChanged)
     Q_PROPERTY(bool grupoAberto READ grupoAberto NOTIFY grupoAbertoChanged)
     Q_PROPERTY(VendaProdutoListModel *produtos READ produtos CONSTANT)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY omitidosChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchChanged)
     Q_PROPERTY(VendaProdutoListModel *searchResults READ searchResults CONSTANT)
     Q_PROPERTY(bool leitorHabilitado READ leitorHabilitado CONSTANT)
@@ -152,6 +154,9 @@ public:
     [[nodiscard]] QColor grupoTint() const;
     [[nodiscard]] bool grupoAberto() const { return m_grupoAberto; }
     [[nodiscard]] VendaProdutoListModel *produtos() const { return m_produtos; }
+    /// The line about the groups and products the menu's reads left out because they couldn't be read;
+    /// empty when none was.
+    [[nodiscard]] QString omitidosTexto() const;
     [[nodiscard]] QString searchText() const { return m_searchText; }
     [[nodiscard]] VendaProdutoListModel *searchResults() const { return m_searchResults; }
     [[nodiscard]] bool leitorHabilitado() const { return m_services.leitorHabilitado; }
@@ -233,7 +238,7 @@ public:
     [[nodiscard]] virtual bool ensureReady() { return true; }
     /// The group's products become the ones shown; a failure goes on to the caller.
     [[nodiscard]] QCoro::Task<> fetchProdutos(QString grupoId);
-    using GruposListing = std::function<QCoro::Task<std::vector<GrupoProdutoEntityStruct>>()>;
+    using GruposListing = std::function<QCoro::Task<ReadList<GrupoProdutoEntityStruct>>()>;
     /// The listed groups become the ones shown, the first selected with its products; a failure goes on to
     /// the caller, as each screen tells it its own way.
     [[nodiscard]] QCoro::Task<> loadGruposFrom(GruposListing listing);
@@ -257,6 +262,7 @@ signals:
     void scrollRequested();
     void navBarModelChanged();
     void mesaStateChanged();
+    void omitidosChanged();
 
 protected:
     [[nodiscard]] const VendaEditCalls &editCalls() const { return m_services.edit; }
@@ -282,6 +288,8 @@ private:
     VendaProdutoListModel *m_produtos;
     VendaProdutoListModel *m_searchResults;
     QString m_searchText;
+    QString m_gruposOmitidos;
+    QString m_produtosOmitidos;
     QPointer<QObject> m_navBarModel;
     int m_scanCount = 0;
     int m_scrollRequest = 0;

@@ -105,12 +105,12 @@ protected:
         return out;
     }
 
-    static QCoro::Task<std::vector<GrupoProdutoEntityStruct>> gruposDoCardapio(VendaBalcaoFixture *f) {
+    static QCoro::Task<ReadList<GrupoProdutoEntityStruct>> gruposDoCardapio(VendaBalcaoFixture *f) {
         f->chamadas << QStringLiteral("grupos");
         if (f->falhaGrupos) throw std::runtime_error("cardápio ilegível");
-        QCoro::Task<std::vector<GrupoProdutoEntityStruct>> listing =
+        QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listing =
             grupoProdutosListAction(f->edicao.databases, QString(), true, true);
-        std::vector<GrupoProdutoEntityStruct> grupos = co_await std::move(listing);
+        ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listing);
         co_return grupos;
     }
     static QCoro::Task<UsuarioPdvEntity> semSenha() {

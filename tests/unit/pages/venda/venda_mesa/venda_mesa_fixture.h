@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/helpers/read_list.h"
+
 // The table screen's model over the real cached watch of one table (an in-memory database on virtual time)
 // and a table-sharing server played by the test: its copy, its delay and its failures. Dialogs, the
 // notification sheet, the password prompt and the router are the recording fakes.
@@ -95,7 +97,7 @@ protected:
 
     VendaMesaCalls calls() {
         VendaMesaCalls c;
-        c.grupoProdutosList = [this]() -> QCoro::Task<std::vector<GrupoProdutoEntityStruct>> {
+        c.grupoProdutosList = [this]() -> QCoro::Task<ReadList<GrupoProdutoEntityStruct>> {
             return gruposDoCardapio(this);
         };
         c.watchMesa = [this](QString mesaId) -> VendaMesaCalls::MesaWatch {
@@ -161,10 +163,10 @@ protected:
         return out;
     }
 
-    static QCoro::Task<std::vector<GrupoProdutoEntityStruct>> gruposDoCardapio(VendaMesaFixture *f) {
+    static QCoro::Task<ReadList<GrupoProdutoEntityStruct>> gruposDoCardapio(VendaMesaFixture *f) {
         f->chamadas << QStringLiteral("grupos");
         if (f->falhaGrupos) throw std::runtime_error("Exception: cardápio ilegível");
-        std::vector<GrupoProdutoEntityStruct> grupos;
+        ReadList<GrupoProdutoEntityStruct> grupos;
         for (const char *id : {"g-bebidas", "g-pratos"}) {
             GrupoProdutoEntityStruct g;
             g.setId(QString::fromLatin1(id));
@@ -173,12 +175,12 @@ protected:
         }
         co_return grupos;
     }
-    static QCoro::Task<std::vector<ProdutoEntityStruct>> produtosDe(VendaMesaFixture *f, QString grupoId) {
+    static QCoro::Task<ReadList<ProdutoEntityStruct>> produtosDe(VendaMesaFixture *f, QString grupoId) {
         f->chamadas << QStringLiteral("produtos:") + grupoId;
         ProdutoEntityStruct p;
         p.setId(QStringLiteral("p-agua"));
         p.setNome(QStringLiteral("Água mineral"));
-        co_return std::vector<ProdutoEntityStruct>{p};
+        co_return ReadList<ProdutoEntityStruct>(std::vector<ProdutoEntityStruct>{p});
     }
     static QCoro::Task<> registra(VendaMesaFixture *f, QString what, VendaEntityStruct venda) {
         f->chamadas << what + QStringLiteral(":") + venda.id();

@@ -10,20 +10,25 @@
 namespace pdv {
 
 class CheckinGateway;
+class SessionStore;
 
 /// The periodic check-in of the terminal (terminal_checkin). Only a lost connection reaches the engine,
 /// which parks the job until the connection returns; any other failure waits for the next interval.
+/// Without a stored session token nothing is sent.
 class TerminalCheckinJobHandler final : public JobHandler {
 public:
     using GatewayFactory = std::function<std::shared_ptr<CheckinGateway>()>;
+    using SessionSource = std::function<const SessionStore &()>;
 
-    /// An empty factory uses the installed one.
-    explicit TerminalCheckinJobHandler(GatewayFactory makeGateway = {}, std::optional<Logger> logger = {});
+    /// Empty arguments use the installed factory and session.
+    explicit TerminalCheckinJobHandler(GatewayFactory makeGateway = {}, std::optional<Logger> logger = {},
+                                       SessionSource session = {});
     [[nodiscard]] QCoro::Task<> call(JobEntity job) override;
 
 private:
     GatewayFactory m_makeGateway;
     Logger m_logger;
+    SessionSource m_session;
 };
 
 } // namespace pdv

@@ -25,13 +25,22 @@ bool isLostConnection(const std::exception_ptr &failure) {
 
 } // namespace
 
-TerminalCheckinJobHandler::TerminalCheckinJobHandler(GatewayFactory makeGateway, std::optional<Logger> logger)
+TerminalCheckinJobHandler::TerminalCheckinJobHandler(GatewayFactory makeGateway, std::optional<Logger> logger,
+                                                     SessionSource session)
     : m_makeGateway(makeGateway ? std::move(makeGateway) : GatewayFactory(&pdv::makeCheckinGateway)),
-      m_logger(logger ? *logger : LogService::logger()) {}
+      m_logger(logger ? *logger : LogService::logger()),
+      m_session(session ? std::move(session)
+                        : SessionSource([]() -> const SessionStore & { return *authEnvironment().session; })) {}
 
 QCoro::Task<> TerminalCheckinJobHandler::call(JobEntity) {
     std::exception_ptr failure;
     try {
+        // Before any login and after a logout the back office could only refuse it.
+        if (m_session().authToken().isEmpty()) {
+            m_logger.log(LogLevel::Warning,
+                         QStringLiteral("(TerminalCheckinJobHandler) sem sessão salva; check-in não enviado"));
+            co_return;
+        }
         const std::shared_ptr<CheckinGateway> gateway = m_makeGateway();
         co_await gateway->checkin();
     } catch (...) {

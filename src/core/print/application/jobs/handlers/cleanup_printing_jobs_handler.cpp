@@ -3,6 +3,7 @@
 #include "core/job/domain/entities/job_entity.h"
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 #include "core/print/infra/repositories/reprint_log_db_repository.h"
+#include "shared/errors/error_detail.h"
 #include "shared/errors/errors.h"
 #include "shared/log/logger_install.h"
 
@@ -36,7 +37,7 @@ QCoro::Task<> CleanupPrintingJobsHandler::call(JobEntity) {
         failure = std::current_exception();
     }
     if (!failure) co_return;
-    m_logger.log(LogLevel::Error, cleanupTag + QStringLiteral(" Erro na limpeza de jobs de impressão"), errorText(failure));
+    m_logger.log(LogLevel::Error, cleanupTag + QStringLiteral(" Erro na limpeza de jobs de impressão"), errorLogText(failure));
     std::rethrow_exception(failure);
 }
 

@@ -3,6 +3,7 @@
 #include "core/job/domain/entities/job_entity.h"
 #include "core/print/application/jobs/print_job_payload.h"
 #include "core/print/application/services/order_print_facade.h"
+#include "core/print/application/services/falhas_impressao_service.h"
 #include "core/print/application/services/order_print_sync_facade.h"
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 #include "shared/helpers/json.h"
@@ -64,7 +65,13 @@ QCoro::Task<> PrintOrderJobHandler::call(JobEntity job) {
         results = co_await facade->printOrderData(event);
         eventId = stored.id;
     }
+    std::vector<std::pair<QString, QString>> responderam;
+    for (const ProdutoPrintingEntity &linha : results.successes) {
+        if (linha.impressoraId) responderam.emplace_back(*linha.impressoraId, linha.impressoraNome.value_or(QString()));
+    }
     co_await sync->finishEvent(eventId, std::move(results));
+    // A printer that had refused earlier tickets printed this one: offer the operator what it missed.
+    if (!responderam.empty()) co_await anunciarImpressorasDeVolta(m_makeLocalEvents(), std::move(responderam));
 }
 
 } // namespace pdv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/helpers/read_list.h"
+
 // The sale screens' editing calls over the real sale actions and a real menu database; the dialogs they
 // open (manual price, complements, launched item, product search) answer from queues and record what they
 // were shown. The scan beep is recorded.
@@ -88,7 +90,7 @@ public:
             return vendaModifyProdutoQuantity(clock, std::move(v), std::move(id), q);
         };
         c.gruposComplementos = [&db](QString produtoId) {
-            return grupoComplementosListAction(db, QString(), true, std::move(produtoId));
+            return plainList(grupoComplementosListAction(db, QString(), true, std::move(produtoId)));
         };
         c.complementos = [this](std::vector<GrupoComplementosEntityStruct> grupos, VendaEntityStruct v,
                                 ProdutoLancadoEntityStruct linha) {
@@ -156,7 +158,7 @@ public:
             QCoro::Task<> waiting = f->m_clock.sleep(demora);
             co_await std::move(waiting);
         }
-        QCoro::Task<std::vector<ProdutoEntityStruct>> listing = produtosListAction(f->databases, texto, std::nullopt, true, true);
+        QCoro::Task<ReadList<ProdutoEntityStruct>> listing = produtosListAction(f->databases, texto, std::nullopt, true, true);
         std::vector<ProdutoEntityStruct> found = co_await std::move(listing);
         co_return found;
     }

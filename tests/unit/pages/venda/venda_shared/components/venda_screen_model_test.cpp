@@ -169,11 +169,11 @@ TEST(VendaScreenLists, launchedLinesLeaveRemovedOnesOutAndFillDefaults) {
     EXPECT_EQ(m.data(i, ProdutoLancadoListModel::NomeRole).toString(), QStringLiteral("produto"));
     EXPECT_EQ(m.data(i, ProdutoLancadoListModel::ObservacoesRole).toStringList(), QStringList{QStringLiteral("observacao")});
     EXPECT_EQ(m.data(i, ProdutoLancadoListModel::ComplementosRole).toStringList(),
-              QStringList{QStringLiteral("2.0x complemento")});
+              QStringList{QStringLiteral("2x complemento")});
     EXPECT_EQ(m.data(i, ProdutoLancadoListModel::QuantidadeWideRole).toString(), QStringLiteral("2,5"));
-    EXPECT_EQ(m.data(i, ProdutoLancadoListModel::QuantidadeNarrowRole).toString(), QStringLiteral("2.5"));
+    EXPECT_EQ(m.data(i, ProdutoLancadoListModel::QuantidadeNarrowRole).toString(), QStringLiteral("2,5"));
     EXPECT_EQ(m.data(i, ProdutoLancadoListModel::UnitarioWideRole).toString(), QStringLiteral("1.234,50"));
-    EXPECT_EQ(m.data(i, ProdutoLancadoListModel::UnitarioNarrowRole).toString(), QStringLiteral("1234.5"));
+    EXPECT_EQ(m.data(i, ProdutoLancadoListModel::UnitarioNarrowRole).toString(), QStringLiteral("1.234,50"));
     EXPECT_EQ(m.data(i, ProdutoLancadoListModel::FinalWideRole).toString(), QStringLiteral("0,00"));
 
     // Every line removed: nothing to list, yet the sale has launched lines (the narrow hint and list show).

@@ -1,0 +1,120 @@
+#include "core/print/application/services/falhas_impressao_service.h"
+
+#include "core/pessoa/domain/policies/user_policies.h"
+#include "core/print/application/impressora_data_provider.h"
+#include "core/print/domain/events/impressora_respondeu_event.h"
+#include "core/print/domain/ports/i_order_print_service.h"
+#include "core/print/infra/drivers/thermal_printer_provider.h"
+#include "shared/async/clock.h"
+#include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
+#include "shared/log/log_service.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace pdv {
+
+namespace {
+
+const QString kTag = QStringLiteral("(FALHAS IMPRESSAO): ");
+
+} // namespace
+
+FalhasImpressaoService::FalhasImpressaoService(std::shared_ptr<OrderPrintingJobDbRepository> events,
+                                               std::shared_ptr<ImpressoraDataProvider> impressoras,
+                                               PrintServiceFactory printServices,
+                                               std::shared_ptr<UsuarioPdvDataProvider> usuarios, const Clock &clock)
+    : UserPolicyAuthorizer(std::move(usuarios), std::make_shared<CanReimprimirPolicy>()), m_events(std::move(events)),
+      m_impressoras(std::move(impressoras)), m_printServices(std::move(printServices)), m_clock(clock) {}
+
+QCoro::Task<std::vector<FalhaImpressaoPendente>> FalhasImpressaoService::pendentes() {
+    return m_events->findPendingFailures();
+}
+
+QCoro::Task<> FalhasImpressaoService::enviar(FalhaImpressaoPendente falha) {
+    const std::optional<OrderPrintingJobEntity> event = co_await m_events->getPrintingJobById(falha.eventId);
+    if (!event) throw NotFoundDomainError(QStringLiteral("Evento de impressão não encontrado: ") + falha.eventId);
+    std::vector<ProdutoPrintingEntity> linhas;
+    bool ficha = false;
+    for (const ProdutoPrintingEntity &linha : event->produtosPrinting) {
+        if (linha.impressoraId != falha.impressoraId) continue;
+        ficha = ficha || linha.isFicha.value_or(false);
+        linhas.push_back(linha);
+    }
+    const ImpressoraEntity impressora = co_await m_impressoras->getByIdentifier(falha.impressoraId);
+    // Token tickets only for a counter sale, as when the event was first dispatched.
+    const bool fichas = ficha && event->tipoVenda == TipoVenda::balcao;
+    const std::shared_ptr<IOrderPrintService> service = m_printServices(fichas, event->tipoVenda);
+    // The same senha rule as the first dispatch: only on a printer that prints it.
+    OrderPrintingJobEntity copia = event->copyWith({.produtosPrintingEntity = std::move(linhas)});
+    if (!impressora.imprimirSenha) copia = copia.copyWith({.senha = Optional<QString>::present(std::nullopt)});
+
+    std::exception_ptr failure;
+    try {
+        const ThermalPrinterProvider::Driver driver = co_await ThermalPrinterProvider::getReadyOrThrow(impressora);
+        // The kitchen never had this ticket: it goes out as a first print, without the reprint mark.
+        co_await service->send(copia, driver, false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await ThermalPrinterProvider::clearAll();
+    if (failure) {
+        LogService::e(kTag + QStringLiteral("falha ao imprimir de novo na ") + falha.impressoraNome + QStringLiteral(": ") +
+                      errorText(failure));
+        std::rethrow_exception(failure);
+    }
+    (void)co_await m_events->resolveFailure(falha.id, ResolucaoFalha::impressa, m_clock.now().toLocalTime(),
+                                            std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> FalhasImpressaoService::reimprimir(QString falhaId) {
+    const std::vector<FalhaImpressaoPendente> todas = co_await m_events->findPendingFailures();
+    std::optional<FalhaImpressaoPendente> falha;
+    for (const FalhaImpressaoPendente &f : todas) {
+        if (f.id == falhaId) falha = f;
+    }
+    if (!falha) throw NotFoundDomainError(QStringLiteral("Impressão com falha não encontrada: ") + falhaId);
+    co_await enviar(*falha);
+    std::vector<std::pair<QString, QString>> impressora;
+    impressora.emplace_back(falha->impressoraId, falha->impressoraNome);
+    co_await anunciarImpressorasDeVolta(m_events, std::move(impressora));
+}
+
+QCoro::Task<int> FalhasImpressaoService::reimprimirDaImpressora(QString impressoraId) {
+    const std::vector<FalhaImpressaoPendente> daImpressora = co_await m_events->findPendingFailures(impressoraId);
+    int impressas = 0;
+    for (const FalhaImpressaoPendente &falha : daImpressora) {
+        co_await enviar(falha);
+        ++impressas;
+    }
+    co_return impressas;
+}
+
+QCoro::Task<> FalhasImpressaoService::dispensar(QString falhaId, UsuarioPdvEntity usuario) {
+    if (!authorize(usuario)) throw PermissionError(QStringLiteral("Usuário não possui permissão"));
+    const bool dispensada = co_await m_events->resolveFailure(falhaId, ResolucaoFalha::dispensada,
+                                                              m_clock.now().toLocalTime(), usuario.id, usuario.nome);
+    if (!dispensada) throw NotFoundDomainError(QStringLiteral("Impressão com falha não encontrada: ") + falhaId);
+    LogService::i(kTag + QStringLiteral("falha ") + falhaId + QStringLiteral(" dispensada por ") + usuario.nome);
+}
+
+QCoro::Task<> anunciarImpressorasDeVolta(std::shared_ptr<OrderPrintingJobDbRepository> events,
+                                         std::vector<std::pair<QString, QString>> impressoras) {
+    std::exception_ptr failure;
+    try {
+        QSet<QString> vistas;
+        for (const auto &[id, nome] : impressoras) {
+            if (id.isEmpty() || vistas.contains(id)) continue;
+            vistas.insert(id);
+            const std::vector<FalhaImpressaoPendente> esperando = co_await events->findPendingFailures(id);
+            if (!esperando.empty()) AppEventBus::emit(ImpressoraRespondeuEvent(id, nome));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) LogService::e(kTag + QStringLiteral("falha ao procurar impressões pendentes: ") + errorText(failure));
+}
+
+} // namespace pdv

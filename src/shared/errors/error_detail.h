@@ -1,0 +1,4 @@
+#pragma once
+
+// errorLogText lives with the other error texts.
+#include "shared/errors/errors.h"

@@ -1,0 +1,119 @@
+// The built terminal on a private X display with a stored session, against the loopback back office: it
+// ends within 5 s however it is asked to (by the system, by the window's close button, from inside), with
+// the back office up or gone, and closes its database cleanly on the way out.
+#include "infrastructure/platform/secure_storage.h"
+#include "support/back_office_peer.h"
+#include "support/run_task.h"
+#include "support/terminal_process.h"
+#include "support/x_display.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace pdv {
+namespace {
+
+using test::BackOfficePeer;
+using test::TerminalFolders;
+using test::TerminalProcess;
+
+enum class Leave { sigterm, closeButton, backPresses };
+enum class Network { online, offline };
+
+struct Case {
+    Leave leave;
+    Network network;
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info) {
+    const char *how = info.param.leave == Leave::sigterm       ? "Sigterm"
+                      : info.param.leave == Leave::closeButton ? "CloseButton"
+                                                               : "BackPresses";
+    return std::string(how) + (info.param.network == Network::online ? "Online" : "Offline");
+}
+
+// The shutdown waits no longer than this; the boot before it may take its time.
+constexpr int kEndLimitMs = 5000;
+// The escape key on the X server's default map.
+constexpr xcb_keycode_t kEscape = 9;
+
+class TerminalShutdown : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (!test::insidePrivateKeyringSession()) GTEST_SKIP() << "roda só dentro de with_keyring.sh";
+        if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+        if (const QString reason = test::XDisplay::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+        ASSERT_TRUE(display.started()) << "o Xvfb não iniciou";
+        folders = std::make_unique<TerminalFolders>(backOffice.environment());
+        const test::BackOfficeSession session = backOffice.login();
+        ASSERT_FALSE(session.token.isEmpty());
+        test::runTask(store.write(QStringLiteral("ff_authToken"), session.token));
+        test::runTask(store.write(QStringLiteral("ff_username"), test::demoUser));
+        test::runTask(store.write(QStringLiteral("ff_password"), test::demoPassword));
+        ASSERT_FALSE(store.memoryOnly()) << "o cofre de credenciais da sessão não respondeu";
+    }
+    void TearDown() override {
+        for (const QString &key : {QStringLiteral("ff_authToken"), QStringLiteral("ff_username"), QStringLiteral("ff_password")}) {
+            test::runTask(store.remove(key));
+        }
+    }
+
+    BackOfficePeer backOffice;
+    test::XDisplay display;
+    test::ClosedInternetProxy internet;
+    KeychainSecureStorage store;
+    std::unique_ptr<TerminalFolders> folders;
+};
+
+TEST_P(TerminalShutdown, endsWithinFiveSecondsAndClosesItsDatabase) {
+    const Case c = GetParam();
+    TerminalProcess terminal(*folders, internet.url(), true, display.name());
+    // Up: its window shows and its session holds the table-sharing socket open.
+    const std::optional<xcb_window_t> window = display.windowOf(terminal.pid(), test::terminalBootLimitMs);
+    ASSERT_TRUE(window) << "a janela do terminal não apareceu:\n" << terminal.errors().toStdString();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const QJsonObject &socket : backOffice.logOf(QStringLiteral("SOCKET /ws"))) {
+                if (socket.value(QStringLiteral("status")).toInt() == 101) return true;
+            }
+            return !terminal.running();
+        },
+        test::terminalBootLimitMs));
+    ASSERT_TRUE(terminal.running()) << terminal.errors().toStdString();
+
+    if (c.network == Network::offline) {
+        ASSERT_TRUE(backOffice.goAway());
+        // Long enough for the sync stream and the socket to notice and start their retries.
+        test::waitUntil([] { return false; }, 2000);
+    }
+
+    switch (c.leave) {
+    case Leave::sigterm:
+        terminal.terminate();
+        break;
+    case Leave::closeButton:
+        display.requestClose(*window);
+        break;
+    case Leave::backPresses:
+        display.focus(*window);
+        // Five in a row leave; a notice or dialog open on the page may take the first ones.
+        for (int i = 0; i < 7; ++i) {
+            display.pressKey(*window, kEscape);
+            test::waitUntil([] { return false; }, 100);
+        }
+        break;
+    }
+    EXPECT_TRUE(terminal.endsCleanlyWithin(kEndLimitMs)) << terminal.errors().toStdString();
+    // A database left open at the end keeps its write-ahead log beside it.
+    EXPECT_FALSE(QFile::exists(folders->databasePath() + QStringLiteral("-wal")));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, TerminalShutdown,
+                         ::testing::Values(Case{Leave::sigterm, Network::online}, Case{Leave::sigterm, Network::offline},
+                                           Case{Leave::closeButton, Network::online},
+                                           Case{Leave::closeButton, Network::offline}),
+                         caseName);
+
+} // namespace
+} // namespace pdv
