@@ -26,8 +26,10 @@ void readLine(const QByteArray &line) {
             for (const pdv::SyncOp &op : data->ops) {
                 if (!op.data.isNull() && !pdv::syncRowColumns(op.data.toText())) std::abort();
             }
+        } else if (const auto *checkpoint = std::get_if<pdv::SyncCheckpoint>(&message)) {
+            if (checkpoint->announcedRows() < 0) std::abort();
         } else if (const auto *diff = std::get_if<pdv::SyncCheckpointDiff>(&message)) {
-            (void)diff->applyTo(pdv::SyncCheckpoint{});
+            if (diff->applyTo(pdv::SyncCheckpoint{}).announcedRows() < 0) std::abort();
         }
     } catch (const pdv::ProtocolError &) {
     }

@@ -1,4 +1,5 @@
 #include "app/start_up.h"
+#include "app/startup_trace.h"
 #include "app_kit/actions/session_actions.h"
 #include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for module files under qrc:/ by itself; the Pdv module's qmldir is at qrc:/Pdv/.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    pdv::traceStartUp(engine, QStringLiteral("onboardingPage"));
     const pdv::SystemClock clock;
     pdv::KeychainSecureStorage secureStorage;
     pdv::FFAppState appState(secureStorage);

@@ -11,6 +11,7 @@
 #include "infrastructure/boot/boot_lists.h"
 #include "infrastructure/boot/start_up_sequence.h"
 #include "infrastructure/platform/device_info.h"
+#include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/platform/spooler/platform_spooler.h"
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -35,6 +37,9 @@
 namespace pdv {
 
 namespace {
+
+// Long enough for the first page to load and settle.
+constexpr int kSettleAfterShowMs = 2000;
 
 bool hasDisplay() {
     const QString platform = QGuiApplication::platformName();
@@ -149,7 +154,11 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
     if (!shown) {
         std::fprintf(stderr, "Não foi possível abrir a janela principal do PDV\n");
         QCoreApplication::exit(1);
+        co_return;
     }
+    // Start-up frees much of what it built (configuration, schema, the first page's loading) and then the
+    // terminal rests on its first page, often for hours: what was freed goes back to the system.
+    QTimer::singleShot(kSettleAfterShowMs, qApp, [] { releaseFreedHeap(); });
 }
 
 } // namespace pdv

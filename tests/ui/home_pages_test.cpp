@@ -8,6 +8,7 @@
 #include "ui/ui_window.h"
 #include "unit/pages/home/home_fixture.h"
 
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QScreen>
 #include <QTest>
@@ -79,6 +80,44 @@ TEST_F(HomePages, onboardingSendsWhatWasTypedAndShowsTheVersion) {
     drainEvents();
     EXPECT_EQ(dialogs.confirms, QStringList{QStringLiteral("Usar terminal existente? | Continuar/Cancelar")});
     EXPECT_EQ(firstAccesses.size(), 1);
+}
+
+// While the first sync streams in, the loading layer counts its rows on a bar that advances.
+TEST_F(HomePages, onboardingShowsTheFirstSyncAdvancingOnABar) {
+    accessTakes = std::chrono::seconds(5);
+    OnboardingModel *model = keep(onboarding());
+    ASSERT_NE(show("OnboardingWidget", model), nullptr);
+    ui.typeInto("usernameField", QStringLiteral("ana"));
+    ui.typeInto("passwordField", QStringLiteral("1234"));
+    ui.tapNamed("acessarButton");
+    drainEvents();
+    ASSERT_TRUE(model->loading());
+    ASSERT_NE(ui.waitFor("loadingMessage"), nullptr);
+    EXPECT_EQ(ui.textOf("loadingMessage"), QStringLiteral("Sincronizando dados..."));
+    EXPECT_EQ(ui.find(QStringLiteral("loadingProgress")), nullptr) << "no bar before the rows are announced";
+
+    double last = -1;
+    for (const qint64 received : {12'000, 120'340, 215'116}) {
+        syncProgress = {received, 215'116};
+        const QString expected = QStringLiteral("Sincronizando dados: %1 de 215.116")
+                                     .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(received));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("loadingMessage") == expected; }, 3000))
+            << ui.textOf("loadingMessage").toStdString();
+        QQuickItem *bar = ui.find(QStringLiteral("loadingProgress"));
+        ASSERT_NE(bar, nullptr);
+        const double value = bar->property("value").toDouble();
+        EXPECT_GT(value, last);
+        last = value;
+        const QRectF inWindow = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        EXPECT_TRUE(QRectF(0, 0, ui.window->width(), ui.window->height()).contains(inWindow));
+        EXPECT_GT(bar->width(), 100);
+    }
+    EXPECT_DOUBLE_EQ(last, 1.0);
+    time.advance(std::chrono::seconds(5));
+    drainEvents();
+    EXPECT_FALSE(model->loading());
+    ASSERT_EQ(router.replaced.size(), 1u);
+    EXPECT_EQ(router.replaced[0].name, QStringLiteral("HomePage"));
 }
 
 TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout) {

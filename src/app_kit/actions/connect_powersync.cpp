@@ -2,6 +2,7 @@
 
 #include "database/local_db/app_database.h"
 #include "database/local_db/schema/empresa.h"
+#include "database/powersync/sync_database.h"
 #include "infrastructure/services/db_services.h"
 #include "shared/async/scheduler.h"
 #include "shared/errors/errors.h"
@@ -17,7 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kTerminalReads = 120;
+// Read once a second; the wait gives up only after this many reads in a row without a downloaded row.
+constexpr int kReadsWithoutProgress = 60;
 constexpr std::chrono::milliseconds kBetweenReads = 1s;
 
 // Two rows would mean the local copy mixes terminals: better to stop than to check in as either.
@@ -33,13 +35,29 @@ bool hasTerminalRow(const DbServices &dbServices) {
     return read(db->connection());
 }
 
+// A local copy that has its terminal goes on at once, even offline. One without it is a first sync: the
+// terminal row may arrive before the rest of the download, and what runs next needs the whole of it, so the
+// wait lasts until the download is applied, however long it takes while rows keep coming.
 QCoro::Task<> waitForTerminalSync(const DbServices &dbServices, Scheduler &scheduler) {
-    for (int attempt = 1; attempt <= kTerminalReads; ++attempt) {
-        if (hasTerminalRow(dbServices)) {
-            LogService::i(QStringLiteral("(POWERSYNC) Terminal sincronizado na leitura %1").arg(attempt));
+    if (hasTerminalRow(dbServices)) {
+        LogService::i(QStringLiteral("(POWERSYNC) Terminal já presente na cópia local"));
+        co_return;
+    }
+    qint64 lastReceived = dbServices.powerSyncDb()->status().value().downloadedRows;
+    int idleReads = 0;
+    for (int read = 1;; ++read) {
+        co_await scheduler.sleep(kBetweenReads);
+        const SyncStatus status = dbServices.powerSyncDb()->status().value();
+        if (!status.downloading && status.hasSynced && hasTerminalRow(dbServices)) {
+            LogService::i(QStringLiteral("(POWERSYNC) Terminal sincronizado na leitura %1").arg(read));
             co_return;
         }
-        co_await scheduler.sleep(kBetweenReads);
+        if (lastReceived != status.downloadedRows) {
+            lastReceived = status.downloadedRows;
+            idleReads = 0;
+        } else if (++idleReads >= kReadsWithoutProgress) {
+            break;
+        }
     }
     throw PdvError(
         QStringLiteral("Timeout aguardando sincronização do terminal. Verifique sua conexão com a internet."));

@@ -8,6 +8,7 @@
 #include "infrastructure/services/app_logout_steps.h"
 #include "infrastructure/services/websocket/socket_registry.h"
 #include "core/auth/factories/auth_environment.h"
+#include "database/powersync/sync_database.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/services/db_services.h"
 #include "infrastructure/services/terminal_id_service.h"
@@ -106,6 +107,12 @@ std::shared_ptr<const SessionServices> makeSessionServices(std::shared_ptr<DbSer
     services->exitApp = std::move(exitApp);
     services->appInfo = [] { return getAppInfo(); };
     services->storedUsername = [state] { return state->username(); };
+    services->syncProgress = [dbServices]() -> SyncProgress {
+        if (!dbServices->isInitialized()) return {};
+        const SyncStatus status = dbServices->powerSyncDb()->status().value();
+        if (!status.downloading) return {};
+        return {status.downloadedRows, status.announcedRows};
+    };
     return services;
 }
 

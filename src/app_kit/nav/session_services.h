@@ -16,6 +16,12 @@ namespace pdv {
 
 class UsuarioPdvDataProvider;
 
+/// How far the download of the first sync has come: rows received of the rows announced (0 while unknown).
+struct SyncProgress {
+    qint64 received = 0;
+    qint64 announced = 0;
+};
+
 /// What the onboarding and home pages reach of the session, each built afresh at every call so that a page
 /// never keeps a use case past its own life.
 struct SessionServices {
@@ -30,6 +36,8 @@ struct SessionServices {
     std::function<QCoro::Task<AppInfo>()> appInfo;
     /// The user name kept from the last session; never the password.
     std::function<QString()> storedUsername;
+    /// The sync download's progress at this moment; none shown when empty.
+    std::function<SyncProgress()> syncProgress;
     /// Warning lines; the app's log when empty.
     std::function<void(const QString &)> warn;
 };

@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrlQuery>
 #include <QUuid>
@@ -49,6 +50,13 @@ const QStringList kLocalTables{
 // Token expiry closer than this ends the stream, so that the next one starts with fresh credentials.
 constexpr qint64 kTokenRefreshMarginSeconds = 30;
 
+// Lines split and not yet handled stop being read from the socket beyond this: a download faster than the
+// database takes it waits in the kernel and at the sender instead of piling up here.
+constexpr qsizetype kMaxBufferedBytes = 4 * 1024 * 1024;
+
+// Pending rows applied per transaction at a checkpoint's end.
+constexpr int kApplyBatchRows = 2000;
+
 // How much of a refused stream's body goes into the error.
 constexpr qsizetype kMaxRefusedBytes = 4096;
 
@@ -75,25 +83,61 @@ struct Parking {
     std::coroutine_handle<> handle;
 };
 
+// One turn of the event loop: a long download handled line after line would otherwise hold the UI thread
+// until the lines read so far run out, with no repaint and no timer in between.
+struct EventLoopTurn {
+    bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
 // The stream's lines as they arrive, waking the reader parked on them.
 struct LineReader {
     SyncLineSplitter split;
+    // The bytes of the lines split and not yet taken.
+    qsizetype bufferedBytes = 0;
     Parking parking;
+    // Reads what the source holds; set while a source is attached.
+    std::function<void()> refill;
+
+    [[nodiscard]] bool full() const { return bufferedBytes >= kMaxBufferedBytes; }
 
     void feed(const QByteArray &bytes) {
-        if (split.feed(bytes)) parking.wake();
+        if (bytes.isEmpty()) return;
+        const std::size_t before = split.lines.size();
+        const bool wake = split.feed(bytes);
+        count(before);
+        if (wake) parking.wake();
     }
     void finish() {
-        if (split.finish()) parking.wake();
+        const std::size_t before = split.lines.size();
+        const bool wake = split.finish();
+        count(before);
+        if (wake) parking.wake();
+    }
+
+private:
+    void count(std::size_t from) {
+        for (auto line = split.lines.begin() + qsizetype(from); line != split.lines.end(); ++line) {
+            bufferedBytes += line->size();
+        }
     }
 };
 
 QCoro::Task<std::optional<QByteArray>> nextLine(std::shared_ptr<LineReader> reader) {
-    while (reader->split.lines.empty() && !reader->split.finished) co_await reader->parking.wait();
+    while (reader->split.lines.empty() && !reader->split.finished) {
+        if (reader->refill) reader->refill();
+        if (!reader->split.lines.empty() || reader->split.finished) break;
+        co_await reader->parking.wait();
+    }
     std::optional<QByteArray> line;
     if (!reader->split.lines.empty()) {
-        line = reader->split.lines.front();
+        line = std::move(reader->split.lines.front());
         reader->split.lines.pop_front();
+        reader->bufferedBytes -= line->size();
     }
     co_return line;
 }
@@ -407,13 +451,23 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         QNetworkReply *raw = network.post(request, requestBody());
         const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
             raw, [](QNetworkReply *r) { r->deleteLater(); });
+        // Bounded, so that Qt stops reading the socket while the lines read wait for the database.
+        raw->setReadBufferSize(kMaxBufferedBytes);
         reply = raw;
         reader = lines;
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] { lines->feed(raw->readAll()); });
+        const QPointer<QNetworkReply> body(raw);
+        lines->refill = [weak = std::weak_ptr<LineReader>(lines), body] {
+            const auto open = weak.lock();
+            if (open && body && !open->full() && body->bytesAvailable() > 0) open->feed(body->readAll());
+        };
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] {
+            if (!lines->full()) lines->feed(raw->readAll());
+        });
         QObject::connect(raw, &QNetworkReply::finished, raw, [lines, raw] {
             lines->feed(raw->readAll());
             lines->finish();
         });
+        const auto detachSource = qScopeGuard([lines] { lines->refill = nullptr; });
 
         QByteArray refused;
         bool reconnect = false;
@@ -438,6 +492,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 reconnect = true;
                 break;
             }
+            co_await EventLoopTurn{};
+            if (!current(gen)) co_return false;
         }
         if (reconnect) {
             QObject::disconnect(raw, nullptr, raw, nullptr);
@@ -467,15 +523,16 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             dropBucketsOutside(*checkpoint);
             target = std::move(*checkpoint);
             completePending = false;
-            status([](SyncStatus &s) { s.downloading = true; });
+            announceDownload();
         } else if (const auto *diff = std::get_if<SyncCheckpointDiff>(&message)) {
             if (!target) throw ProtocolError(QStringLiteral("Diferença de checkpoint sem checkpoint"));
             target = diff->applyTo(*target);
             dropBucketsOutside(*target);
             completePending = false;
-            status([](SyncStatus &s) { s.downloading = true; });
-        } else if (const auto *data = std::get_if<SyncData>(&message)) {
-            storeData(*data);
+            announceDownload();
+        } else if (auto *data = std::get_if<SyncData>(&message)) {
+            QCoro::Task<> storing = storeData(std::move(*data));
+            co_await std::move(storing);
         } else if (std::holds_alternative<SyncCheckpointComplete>(message)) {
             if (!target) throw ProtocolError(QStringLiteral("Checkpoint concluído sem checkpoint"));
             const QStringList failed = failedBuckets();
@@ -495,16 +552,47 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         co_return Outcome::Continue;
     }
 
+    // The rows held already count as received: a download resumed after a lost stream goes on from them.
+    void announceDownload() {
+        const qint64 announced = target->announcedRows();
+        const auto held = db->connection()->selectFirst(QStringLiteral("SELECT count(*) FROM sync_oplog"));
+        const qint64 received = std::min(held ? held->at(0).toInt() : 0, announced);
+        status([announced, received](SyncStatus &s) {
+            s.downloading = true;
+            s.announcedRows = announced;
+            s.downloadedRows = received;
+        });
+    }
+
     void refuseRow(const QString &type, const QString &rowId, const QString &reason) {
         ++refusedRows;
         lastRefusal = type + u'/' + rowId + QStringLiteral(": ") + reason;
         LogService::w(kTag + QStringLiteral("Linha recusada no download: ") + lastRefusal);
     }
 
-    void storeData(const SyncData &data) {
+    // Whether downloaded rows may go into the tables now: nothing local waits for upload and the
+    // checkpoint already holds our last upload; otherwise the rows would undo local changes the back
+    // office hasn't seen.
+    [[nodiscard]] QCoro::Task<bool> mayApply() {
+        if (!target || writeTargetPending) co_return false;
+        if (writeTarget && (!target->writeCheckpoint || *target->writeCheckpoint < *writeTarget)) co_return false;
+        QCoro::Task<bool> checking = db->hasPendingUploads();
+        const bool pending = co_await std::move(checking);
+        co_return !pending;
+    }
+
+    // One data line in one transaction: its ops into the op log and, when the tables may take them, its
+    // rows into the tables at once, so that a large download is applied in batches as it streams in.
+    // Removals, and every row while the tables may not take it, wait in sync_pending_rows for the
+    // checkpoint's end, where the op log across buckets decides.
+    QCoro::Task<> storeData(SyncData data) {
+        const auto self = shared_from_this();
+        QCoro::Task<bool> asking = mayApply();
+        const bool applyNow = co_await std::move(asking);
         const QString &bucket = data.bucket;
         const auto c = db->connection();
         c->transaction([&] {
+            std::vector<DownloadedChange> rows;
             c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"), {bucket});
             qint64 last = 0;
             for (const SyncOp &op : data.ops) {
@@ -531,7 +619,13 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     c->execute(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, data, "
                                               "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                {bucket, op.id, QString::fromStdString(op.kind), type, rowId, op.data, checksum});
-                    c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
+                    std::optional<sql::ColumnMap> columns;
+                    if (applyNow && !op.data.isNull()) columns = syncRowColumns(op.data.toText());
+                    if (columns) {
+                        rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(*columns)});
+                    } else {
+                        c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
+                    }
                 } else if (op.kind == "MOVE") {
                     c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) & 4294967295 "
                                               "WHERE name = ?"),
@@ -547,7 +641,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             }
             c->execute(QStringLiteral("UPDATE sync_buckets SET last_op_id = max(last_op_id, ?) WHERE name = ?"),
                        {last, bucket});
+            if (!rows.empty()) db->writeDownload(std::move(rows));
         });
+        const auto received = qint64(data.ops.size());
+        status([received](SyncStatus &s) { s.downloadedRows += received; });
+        co_return;
     }
 
     [[nodiscard]] QStringList failedBuckets() {
@@ -586,52 +684,58 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         if (!gone.isEmpty()) dropBuckets(gone);
     }
 
-    // Writes the downloaded rows into the tables once nothing local waits for upload and the checkpoint
-    // already holds our last upload; otherwise the rows would undo local changes the back office hasn't seen.
+    // Writes the rows still pending into the tables once they may take them (mayApply), a batch per
+    // transaction with their pending marks, and then tells that the download is applied. A row with a
+    // local change queued stays pending for a later checkpoint.
     QCoro::Task<> applyIfPossible() {
         const auto self = shared_from_this();
-        if (!completePending || !target || writeTargetPending) co_return;
-        QCoro::Task<bool> checking = db->hasPendingUploads();
-        const bool pending = co_await std::move(checking);
-        if (pending) co_return;
-        if (writeTarget && (!target->writeCheckpoint || *target->writeCheckpoint < *writeTarget)) co_return;
+        if (!completePending || !target) co_return;
+        QCoro::Task<bool> asking = mayApply();
+        const bool allowed = co_await std::move(asking);
+        if (!allowed) co_return;
 
         const auto c = db->connection();
-        std::vector<DownloadedChange> changes;
-        const auto rows = c->select(QStringLiteral(
-            "SELECT p.row_type, p.row_id, (SELECT o.data FROM sync_oplog o WHERE o.row_type = p.row_type "
+        static const sql::Statement pendingBatch(QStringLiteral(
+            "SELECT p.rowid, p.row_type, p.row_id, (SELECT o.data FROM sync_oplog o WHERE o.row_type = p.row_type "
             "AND o.row_id = p.row_id AND o.op = 'PUT' ORDER BY o.op_id DESC LIMIT 1) FROM sync_pending_rows p "
-            "WHERE NOT EXISTS (SELECT 1 FROM sync_crud q WHERE q.table_name = p.row_type AND q.row_id = p.row_id)"));
-        changes.reserve(rows.size());
-        for (const auto &row : rows) {
-            DownloadedChange change;
-            change.table = row.at(0).toText();
-            change.id = row.at(1).toText();
-            if (row.at(2).isNull()) {
-                change.kind = DownloadedChange::Kind::Remove;
-            } else if (auto columns = syncRowColumns(row.at(2).toText())) {
-                change.data = std::move(*columns);
-            } else {
-                // Stored before rows were checked at receipt: left as it is, so the others still apply.
-                refuseRow(change.table, change.id, QStringLiteral("dados não são um objeto JSON"));
-                continue;
-            }
-            changes.push_back(std::move(change));
+            "WHERE p.rowid > ? AND NOT EXISTS (SELECT 1 FROM sync_crud q WHERE q.table_name = p.row_type "
+            "AND q.row_id = p.row_id) ORDER BY p.rowid LIMIT ?"));
+        qint64 after = 0;
+        while (true) {
+            std::vector<DownloadedChange> changes;
+            std::vector<qint64> taken;
+            c->selectEach(pendingBatch, {after, kApplyBatchRows}, [&](sql::SqlRow &&row) {
+                after = row.at(0).toInt();
+                taken.push_back(after);
+                DownloadedChange change;
+                change.table = row.at(1).toText();
+                change.id = row.at(2).toText();
+                if (row.at(3).isNull()) {
+                    change.kind = DownloadedChange::Kind::Remove;
+                } else if (auto columns = syncRowColumns(row.at(3).toText())) {
+                    change.data = std::move(*columns);
+                } else {
+                    // Stored before rows were checked at receipt: left as it is, so the others still apply.
+                    refuseRow(change.table, change.id, QStringLiteral("dados não são um objeto JSON"));
+                    return;
+                }
+                changes.push_back(std::move(change));
+            });
+            if (taken.empty()) break;
+            c->transaction([&] {
+                db->writeDownload(std::move(changes));
+                for (const qint64 rowid : taken) {
+                    c->execute(QStringLiteral("DELETE FROM sync_pending_rows WHERE rowid = ?"), {rowid});
+                }
+            });
         }
-        QCoro::Task<> applying = db->applyDownload(std::move(changes));
-        co_await std::move(applying);
+        db->markDownloadApplied();
         if (refusedRows > 0) {
             const QString text = QStringLiteral("Linhas recusadas no download: %1 (a última: %2)")
                                      .arg(refusedRows)
                                      .arg(lastRefusal);
             status([&text](SyncStatus &s) { s.downloadError = text; });
         }
-        c->transaction([&] {
-            for (const auto &row : rows) {
-                c->execute(QStringLiteral("DELETE FROM sync_pending_rows WHERE row_type = ? AND row_id = ?"),
-                           {row.at(0), row.at(1)});
-            }
-        });
         completePending = false;
         writeTarget.reset();
         status([](SyncStatus &s) { s.downloading = false; });

@@ -366,6 +366,16 @@ QCoro::Task<> SyncDatabase::requeue(std::vector<QueuedChange> changes) {
 
 QCoro::Task<> SyncDatabase::applyDownload(std::vector<DownloadedChange> changes) {
     try {
+        writeDownload(std::move(changes));
+        markDownloadApplied();
+        return sql::detail::readyTask();
+    } catch (...) {
+        return sql::detail::failedTask<void>(std::current_exception());
+    }
+}
+
+void SyncDatabase::writeDownload(std::vector<DownloadedChange> changes) {
+    {
         const auto c = connection();
         State &state = *m_state;
         QSet<QString> skipped;
@@ -441,15 +451,15 @@ QCoro::Task<> SyncDatabase::applyDownload(std::vector<DownloadedChange> changes)
             names.sort();
             LogService::w(QStringLiteral("(SYNC) Ignorados no download, fora do esquema: ") + names.join(QStringLiteral(", ")));
         }
-        SyncStatus next = state.status.value();
-        next.hasSynced = true;
-        next.lastSyncedAt = m_clock.now();
-        next.downloadError.clear();
-        state.status.setValue(std::move(next));
-        return sql::detail::readyTask();
-    } catch (...) {
-        return sql::detail::failedTask<void>(std::current_exception());
     }
+}
+
+void SyncDatabase::markDownloadApplied() {
+    SyncStatus next = m_state->status.value();
+    next.hasSynced = true;
+    next.lastSyncedAt = m_clock.now();
+    next.downloadError.clear();
+    m_state->status.setValue(std::move(next));
 }
 
 const ValueNotifier<SyncStatus> &SyncDatabase::status() const { return m_state->status; }

@@ -33,6 +33,10 @@ struct SyncStatus {
     /// The text of the last failure of each direction; empty once it works again.
     QString uploadError;
     QString downloadError;
+    /// The download now running: the rows received so far, those already held counted in, of the rows
+    /// its checkpoint announces. announcedRows stays 0 when the checkpoint names no counts.
+    qint64 downloadedRows = 0;
+    qint64 announcedRows = 0;
 
     bool operator==(const SyncStatus &) const = default;
 };
@@ -131,6 +135,11 @@ public:
     /// columns of the schema are written; others are skipped and logged. Watches are notified as for
     /// any commit.
     [[nodiscard]] QCoro::Task<> applyDownload(std::vector<DownloadedChange> changes);
+    /// The writing part of applyDownload, inside the caller's transaction when one is open (a savepoint
+    /// then): a download applied in batches as it streams in. The status is left as it is.
+    void writeDownload(std::vector<DownloadedChange> changes);
+    /// The end of applyDownload: a download is now wholly applied (hasSynced, lastSyncedAt, no download error).
+    void markDownloadApplied();
 
     [[nodiscard]] const ValueNotifier<SyncStatus> &status() const;
     /// Lets the network half change the status; listeners hear of it only when it really changed.

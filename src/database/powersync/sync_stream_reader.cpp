@@ -3,6 +3,8 @@
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 
+#include <limits>
+
 namespace pdv {
 
 namespace {
@@ -34,9 +36,18 @@ QString textField(const Json &object, const char *field) {
 // Checksums are 32-bit and add with wrap-around; the service may send them signed.
 quint32 checksumOf(const Json &object) { return quint32(quint64(integerField(object, "checksum"))); }
 
-void readBuckets(const Json &list, const char *field, std::map<QString, quint32> &into) {
+void readBuckets(const Json &list, const char *field, std::map<QString, quint32> &into,
+                 std::map<QString, qint64> &counts) {
     if (!list.is_array()) refuseField(field);
-    for (const auto &bucket : list) into[textField(bucket, "bucket")] = checksumOf(bucket);
+    for (const auto &bucket : list) {
+        const QString name = textField(bucket, "bucket");
+        into[name] = checksumOf(bucket);
+        // The count only feeds the progress shown: one that can't be read is left out, never refused.
+        const auto count = bucket.find("count");
+        const std::optional<qint64> ops = count == bucket.end() ? std::nullopt : jsonInteger(*count);
+        if (ops && *ops >= 0) counts[name] = *ops;
+        else counts.erase(name);
+    }
 }
 
 std::optional<qint64> optionalOpId(const Json &object, const char *key) {
@@ -72,7 +83,7 @@ SyncCheckpoint readCheckpoint(const Json &checkpoint) {
     SyncCheckpoint out;
     out.lastOpId = integerField(checkpoint, "last_op_id");
     out.writeCheckpoint = optionalOpId(checkpoint, "write_checkpoint");
-    readBuckets(fieldOf(checkpoint, "buckets"), "buckets", out.buckets);
+    readBuckets(fieldOf(checkpoint, "buckets"), "buckets", out.buckets, out.counts);
     return out;
 }
 
@@ -81,7 +92,7 @@ SyncCheckpointDiff readCheckpointDiff(const Json &diff) {
     out.lastOpId = integerField(diff, "last_op_id");
     out.writeCheckpoint = optionalOpId(diff, "write_checkpoint");
     if (const auto updated = diff.find("updated_buckets"); updated != diff.end()) {
-        readBuckets(*updated, "updated_buckets", out.updatedBuckets);
+        readBuckets(*updated, "updated_buckets", out.updatedBuckets, out.updatedCounts);
     }
     if (const auto removed = diff.find("removed_buckets"); removed != diff.end()) {
         if (!removed->is_array()) refuseField("removed_buckets");
@@ -157,9 +168,25 @@ bool SyncLineSplitter::finish() {
 SyncCheckpoint SyncCheckpointDiff::applyTo(SyncCheckpoint base) const {
     base.lastOpId = lastOpId;
     if (writeCheckpoint) base.writeCheckpoint = writeCheckpoint;
-    for (const auto &[name, checksum] : updatedBuckets) base.buckets[name] = checksum;
-    for (const QString &name : removedBuckets) base.buckets.erase(name);
+    for (const auto &[name, checksum] : updatedBuckets) {
+        base.buckets[name] = checksum;
+        if (const auto count = updatedCounts.find(name); count != updatedCounts.end()) base.counts[name] = count->second;
+        else base.counts.erase(name);
+    }
+    for (const QString &name : removedBuckets) {
+        base.buckets.erase(name);
+        base.counts.erase(name);
+    }
     return base;
+}
+
+qint64 SyncCheckpoint::announcedRows() const {
+    qint64 total = 0;
+    for (const auto &[name, count] : counts) {
+        // Counts are the service's word: a sum past 64 bits would be no count at all.
+        if (buckets.contains(name) && count <= std::numeric_limits<qint64>::max() - total) total += count;
+    }
+    return total;
 }
 
 SyncLine readSyncLine(std::string_view line) {

@@ -49,13 +49,20 @@ struct SyncCheckpoint {
     qint64 lastOpId = 0;
     std::optional<qint64> writeCheckpoint;
     std::map<QString, quint32> buckets;
+    /// The ops each bucket holds, where the service says; a count that can't be read is left out, since it
+    /// only feeds the progress shown.
+    std::map<QString, qint64> counts;
+
+    /// The ops of the buckets whose count is known.
+    [[nodiscard]] qint64 announcedRows() const;
 };
 
-/// Changes to the last checkpoint: buckets updated (their new checksum) and removed.
+/// Changes to the last checkpoint: buckets updated (their new checksum and count) and removed.
 struct SyncCheckpointDiff {
     qint64 lastOpId = 0;
     std::optional<qint64> writeCheckpoint;
     std::map<QString, quint32> updatedBuckets;
+    std::map<QString, qint64> updatedCounts;
     QStringList removedBuckets;
 
     /// The checkpoint this diff makes of `base`.

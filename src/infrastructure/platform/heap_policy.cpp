@@ -22,4 +22,11 @@ void applyHeapPolicy() {
 #endif
 }
 
+void releaseFreedHeap() {
+#if defined(__GLIBC__)
+    // The trim threshold only returns the top of the heap; this also releases the free pages inside it.
+    malloc_trim(0);
+#endif
+}
+
 } // namespace pdv

@@ -6,4 +6,8 @@ namespace pdv {
 /// any other thread starts; nothing where the allocator has no such setting.
 void applyHeapPolicy();
 
+/// Hands the freed memory the allocator keeps, wherever it lies in the heap, back to the system: after
+/// work that freed far more than the terminal uses at rest. Nothing where the allocator can't.
+void releaseFreedHeap();
+
 } // namespace pdv

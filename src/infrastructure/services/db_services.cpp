@@ -8,6 +8,7 @@
 #include "database/powersync/sync_client.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_schema.h"
+#include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "shared/errors/disk_space.h"
@@ -185,6 +186,23 @@ QCoro::Task<> DbServices::initialize() {
     AppEventBus::emit(DatabaseReadyEvent());
 }
 
+namespace {
+
+// A download of at least this many rows hands its freed memory back to the system once applied.
+constexpr qint64 kLargeDownloadRows = 10'000;
+
+// The first sync of a big restaurant parses and frees gigabytes in small pieces; the allocator keeps most
+// of them, scattered, long after. Once such a download is applied they go back to the system.
+Subscription watchLargeDownloads(const SyncDatabase &database) {
+    auto downloading = std::make_shared<bool>(database.status().value().downloading);
+    return database.status().changes().listen([downloading](const SyncStatus &status) {
+        const bool ended = *downloading && !status.downloading;
+        *downloading = status.downloading;
+        if (ended && status.hasSynced && status.downloadedRows >= kLargeDownloadRows) releaseFreedHeap();
+    });
+}
+
+} // namespace
 QCoro::Task<> DbServices::setAsideIfDamaged(QString path) {
     if (!QFileInfo::exists(path)) co_return;
     // Reading every page of a large file takes a while: not on the UI thread.
@@ -231,6 +249,7 @@ QCoro::Task<> DbServices::connectPowerSync() {
     auto connector = m_sync.makeConnector();
     auto client = std::make_unique<SyncClient>(m_syncDb, sharedNetworkAccessManager(), m_sync.scheduler,
                                                SyncClient::Options{m_sync.retryDelay});
+    m_downloadWatch = watchLargeDownloads(*m_syncDb);
     client->connect(std::move(connector));
     m_syncClient = std::move(client);
     m_connected = true;
@@ -240,6 +259,7 @@ QCoro::Task<> DbServices::disconnectPowerSync() {
     if (!m_connected) co_return;
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
+    m_downloadWatch = Subscription();
     m_connected = false;
 }
 
@@ -247,6 +267,7 @@ void DbServices::closeDatabases() noexcept {
     // The sync client first: nothing of it may write to the file once it is closed.
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
+    m_downloadWatch = Subscription();
     m_writes = Subscription();
     // Both share one connection: the typed database first, so that nothing runs on it after the close.
     if (m_appDb) m_appDb->close();

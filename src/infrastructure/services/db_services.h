@@ -131,6 +131,7 @@ private:
     std::unique_ptr<SyncClient> m_syncClient;
     std::shared_ptr<SyncDatabase> m_syncDb;
     std::shared_ptr<AppDatabase> m_appDb;
+    Subscription m_downloadWatch;
     /// Every committed write tells the disk-space state that writes work.
     Subscription m_writes;
     /// Set aside with a damaged file, until queued again in the fresh one.

@@ -25,7 +25,8 @@ Page {
     LoadingWrapper {
         anchors.fill: parent
         isLoading: root.pageModel.loading
-        message: "Sincronizando dados..."
+        message: root.pageModel.mensagemCarregando
+        progress: root.pageModel.progressoSync
 
         TapHandler {
             onTapped: root.forceActiveFocus()

@@ -6,12 +6,17 @@
 #include "shared/errors/errors.h"
 #include "ui/dialogs/dialog_host.h"
 
+#include <QLocale>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace pdv {
 
 namespace {
 const QString kOnboardingTag = QStringLiteral("ONBOARDING");
+// Often enough for the count to move smoothly, rare enough to cost nothing beside the download.
+constexpr int kProgressReadMs = 250;
 } // namespace
 
 QString onboardingFailureTitle(std::optional<FirstAccessFailureStep> step) {
@@ -24,6 +29,29 @@ OnboardingModel::OnboardingModel(Services services, QObject *parent)
     : PageModel(parent), m_services(std::move(services)) {
     // Only the user name comes back: a password shown to whoever holds the device next is a password given away.
     if (m_services.session.storedUsername) m_username = m_services.session.storedUsername();
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(kProgressReadMs);
+    connect(m_progressTimer, &QTimer::timeout, this, &OnboardingModel::refreshSyncProgress);
+}
+
+QString OnboardingModel::mensagemCarregando() const {
+    if (m_progress.announced <= 0) return QStringLiteral("Sincronizando dados...");
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const qint64 received = std::clamp<qint64>(m_progress.received, 0, m_progress.announced);
+    return QStringLiteral("Sincronizando dados: %1 de %2")
+        .arg(brazil.toString(received), brazil.toString(m_progress.announced));
+}
+
+double OnboardingModel::progressoSync() const {
+    if (m_progress.announced <= 0) return -1;
+    return std::clamp(double(m_progress.received) / double(m_progress.announced), 0.0, 1.0);
+}
+
+void OnboardingModel::refreshSyncProgress() {
+    const SyncProgress next = m_services.session.syncProgress ? m_services.session.syncProgress() : SyncProgress{};
+    if (next.received == m_progress.received && next.announced == m_progress.announced) return;
+    m_progress = next;
+    Q_EMIT syncProgressChanged();
 }
 
 void OnboardingModel::setUsername(const QString &value) {
@@ -59,6 +87,13 @@ void OnboardingModel::setCodigoAberto(bool value) {
 void OnboardingModel::setLoading(bool loading) {
     if (m_loading == loading) return;
     m_loading = loading;
+    if (loading) {
+        m_progressTimer->start();
+    } else {
+        m_progressTimer->stop();
+        m_progress = {};
+        Q_EMIT syncProgressChanged();
+    }
     Q_EMIT loadingChanged();
 }
 

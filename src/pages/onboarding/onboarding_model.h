@@ -4,6 +4,7 @@
 #include "app_kit/page_model.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
@@ -30,6 +31,11 @@ class OnboardingModel : public PageModel {
     Q_PROPERTY(bool passwordVisibility READ passwordVisibility WRITE setPasswordVisibility NOTIFY formChanged)
     Q_PROPERTY(bool codigoAberto READ codigoAberto WRITE setCodigoAberto NOTIFY formChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// The loading layer's line: "Sincronizando dados..." until the download announces its rows, then
+    /// "Sincronizando dados: 120.340 de 215.116".
+    Q_PROPERTY(QString mensagemCarregando READ mensagemCarregando NOTIFY syncProgressChanged)
+    /// The download's share received, 0 to 1; -1 while unknown (no bar).
+    Q_PROPERTY(double progressoSync READ progressoSync NOTIFY syncProgressChanged)
     /// "Versão " and the version once read; empty before.
     Q_PROPERTY(QString versaoTexto READ versaoTexto NOTIFY versaoTextoChanged)
 public:
@@ -48,6 +54,8 @@ public:
     [[nodiscard]] bool codigoAberto() const { return m_codigoAberto; }
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QString versaoTexto() const { return m_versaoTexto; }
+    [[nodiscard]] QString mensagemCarregando() const;
+    [[nodiscard]] double progressoSync() const;
     void setUsername(const QString &value);
     void setPassword(const QString &value);
     void setCodigoTerminal(const QString &value);
@@ -60,11 +68,14 @@ public:
     /// "Acessar" and the password's "done".
     Q_INVOKABLE void acessar();
     [[nodiscard]] QCoro::Task<> onAccess();
+    /// Reads the sync's progress again; a timer does it while the access runs.
+    void refreshSyncProgress();
 
 signals:
     void formChanged();
     void loadingChanged();
     void versaoTextoChanged();
+    void syncProgressChanged();
 
 private:
     void setLoading(bool loading);
@@ -80,6 +91,8 @@ private:
     bool m_loading = false;
     bool m_started = false;
     QString m_versaoTexto;
+    SyncProgress m_progress;
+    QTimer *m_progressTimer = nullptr;
 };
 
 } // namespace pdv

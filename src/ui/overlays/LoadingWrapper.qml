@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
 
@@ -10,6 +11,8 @@ Item {
     property bool isLoading: false
     property color overlayColor: "#4DFFFFFF"
     property string message
+    // 0 to 1 for long work that knows how far it has come; below 0 shows no bar.
+    property real progress: -1
 
     Item {
         id: holder
@@ -46,6 +49,15 @@ Item {
                 textStyle: TextStyleHelper.override(Theme.headlineMedium, {fontFamily: "Exo 2", useGoogleFonts: true,
                                                                            fontWeight: 600, fontSize: 20})
                 text: root.message
+            }
+            ProgressBar {
+                objectName: "loadingProgress"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Math.min(360, root.width * 0.8)
+                visible: root.progress >= 0
+                from: 0
+                to: 1
+                value: Math.max(0, root.progress)
             }
         }
     }

@@ -8,6 +8,7 @@ const { BUCKET } = require("../lib/store");
 const TOKEN_LIFETIME_S = 3600;
 const KEEP_ALIVE_MS = 15000;
 const BATCH = 200;
+const UNSENT_LIMIT = 4 * 1024 * 1024;
 
 function register(app) {
   const { router, store } = app;
@@ -50,8 +51,9 @@ function register(app) {
     yield { checkpoint_complete: { last_op_id: String(last) } };
   }
 
-  // Writes while the socket takes it and resumes on "drain", so that a large download waits for a slow
-  // reader instead of piling up here; a change meanwhile starts another checkpoint once this one is out.
+  // Writes until a few MiB wait unsent, then resumes on "drain", so that a large download waits for a slow
+  // reader instead of piling up here (waiting at every refused write instead costs a delayed ACK each
+  // time); a change meanwhile starts another checkpoint once this one is out.
   const pump = (stream) => {
     while (!stream.response.destroyed && !stream.response.writableEnded) {
       if (!stream.lines) {
@@ -64,7 +66,8 @@ function register(app) {
         stream.lines = null;
         continue;
       }
-      if (!line(stream, next.value)) {
+      line(stream, next.value);
+      if (stream.response.writableLength > UNSENT_LIMIT) {
         stream.response.once("drain", () => pump(stream));
         return;
       }

@@ -28,17 +28,27 @@ protected:
     void SetUp() override { runTask(services.initialize()); }
 
     /// A whole row, as the back office sends it: the wait reads it typed, and a partial row would fail there.
-    void putTerminal(const char *id) {
-        runTask(services.powerSyncDb()->applyDownload({{DownloadedChange::Kind::Put,
-                                                        "terminal",
-                                                        QString::fromLatin1(id),
-                                                        {{"nome", "Caixa"},
-                                                         {"codigo_interno", QStringLiteral("TERM-") + QString::fromLatin1(id)},
-                                                         {"bloqueado", false},
-                                                         {"modelo_dispositivo", "pc"},
-                                                         {"versao_apk", "1"},
-                                                         {"empresa_id", "e1"},
-                                                         {"data_criacao", "2026-01-01T00:00:00.000Z"}}}}));
+    static DownloadedChange terminalRow(const char *id) {
+        return {DownloadedChange::Kind::Put,
+                "terminal",
+                QString::fromLatin1(id),
+                {{"nome", "Caixa"},
+                 {"codigo_interno", QStringLiteral("TERM-") + QString::fromLatin1(id)},
+                 {"bloqueado", false},
+                 {"modelo_dispositivo", "pc"},
+                 {"versao_apk", "1"},
+                 {"empresa_id", "e1"},
+                 {"data_criacao", "2026-01-01T00:00:00.000Z"}}};
+    }
+    /// The row in a download applied whole.
+    void putTerminal(const char *id) { runTask(services.powerSyncDb()->applyDownload({terminalRow(id)})); }
+    /// What the sync client reports while a download streams in.
+    void receive(qint64 rows) {
+        services.powerSyncDb()->updateStatus([rows](SyncStatus &s) {
+            s.downloading = true;
+            s.announcedRows = 215'116;
+            s.downloadedRows = rows;
+        });
     }
     /// Moves virtual time in steps of 250 ms, letting queued work run, until `at` from the start.
     void advanceTo(std::chrono::milliseconds at) {
@@ -96,12 +106,7 @@ TEST_F(ConnectPowersync, theWaitEndsAtTheReadThatFindsTheTerminal) {
     runTask(std::move(connecting));
 }
 
-TEST_F(ConnectPowersync, withNoTerminalItFailsAfterTheHundredTwentiethRead) {
-    QCoro::Task<> connecting = connectPowersync(services, time);
-    advanceTo(119'750ms);
-    EXPECT_FALSE(connecting.isReady());
-    advanceTo(120'000ms);
-    ASSERT_TRUE(connecting.isReady());
+void expectTimeout(QCoro::Task<> connecting) {
     try {
         runTask(std::move(connecting));
         ADD_FAILURE() << "no failure";
@@ -109,6 +114,54 @@ TEST_F(ConnectPowersync, withNoTerminalItFailsAfterTheHundredTwentiethRead) {
         EXPECT_EQ(e.message(), QStringLiteral("Timeout aguardando sincronização do terminal. Verifique sua "
                                               "conexão com a internet."));
     }
+}
+
+TEST_F(ConnectPowersync, withNoRowArrivingItFailsSixtySecondsOn) {
+    QCoro::Task<> connecting = connectPowersync(services, time);
+    advanceTo(59'750ms);
+    EXPECT_FALSE(connecting.isReady());
+    advanceTo(60'000ms);
+    ASSERT_TRUE(connecting.isReady());
+    expectTimeout(std::move(connecting));
+}
+
+// A big first sync: rows keep arriving for minutes, the terminal's among the first, and the wait ends only
+// once the download is applied.
+TEST_F(ConnectPowersync, aLongDownloadThatKeepsReceivingRowsIsWaitedForToItsEnd) {
+    QCoro::Task<> connecting = connectPowersync(services, time);
+    receive(200);
+    // In the tables with its batch, the download still running.
+    services.powerSyncDb()->writeDownload({terminalRow("t1")});
+    receive(400);
+    for (int step = 1; step <= 8; ++step) {
+        advanceTo(std::chrono::milliseconds(step * 50'000));
+        receive(400 + step * 1000);
+    }
+    EXPECT_FALSE(connecting.isReady()) << "the terminal row alone, mid-download, does not end the wait";
+    services.powerSyncDb()->updateStatus([](SyncStatus &s) { s.downloading = false; });
+    services.powerSyncDb()->markDownloadApplied();
+    advanceTo(401'000ms);
+    ASSERT_TRUE(connecting.isReady());
+    runTask(std::move(connecting));
+}
+
+TEST_F(ConnectPowersync, aStalledDownloadTimesOutAMinuteAfterItsLastRowNotAfterTheStart) {
+    QCoro::Task<> connecting = connectPowersync(services, time);
+    advanceTo(30'000ms);
+    receive(9000);
+    advanceTo(89'750ms);
+    EXPECT_FALSE(connecting.isReady());
+    advanceTo(91'000ms);
+    ASSERT_TRUE(connecting.isReady());
+    expectTimeout(std::move(connecting));
+}
+
+// A restart over a filled local copy goes on at once, with no service to sync with.
+TEST_F(ConnectPowersync, aLocalCopyThatHasItsTerminalGoesOnRightAfterTheConnect) {
+    putTerminal("t1");
+    QCoro::Task<> connecting = connectPowersync(services, time);
+    ASSERT_TRUE(connecting.isReady());
+    runTask(std::move(connecting));
 }
 
 // Two terminals in the local copy is a broken download, not a terminal to check in as.

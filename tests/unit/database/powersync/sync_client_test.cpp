@@ -125,6 +125,36 @@ TEST_F(SyncOverLoopback, firstSyncFillsTheTableAndWakesItsWatchers) {
     EXPECT_EQ(service.streams[0].authorization, "Token tok-1");
 }
 
+// A big first sync: each data line's rows are in their tables once it is handled, before the checkpoint
+// ends, and the status counts the rows received of those the checkpoint announces.
+TEST_F(SyncOverLoopback, aFirstSyncAppliesEachBatchAsItArrivesAndCountsItsRows) {
+    service.onStream = [](int) {
+        Json c = {{"last_op_id", "3"}, {"buckets", Json::array({{{"bucket", "b1"}, {"checksum", 60}, {"count", 3}}})}};
+        return std::vector<QByteArray>{
+            line({{"checkpoint", c}}),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10),
+                                    op(2, "PUT", "preferencias_terminal", "p1", {{"compartilhar_mesas", 1}}, 20)}))};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadedRows == 2; }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|A"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM preferencias_terminal")), QStringList{"p1"});
+    SyncStatus status = db->status().value();
+    EXPECT_EQ(status.announcedRows, 3);
+    EXPECT_TRUE(status.downloading);
+    EXPECT_FALSE(status.hasSynced) << "applied rows are not a finished download";
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sync_pending_rows")), QStringList{"0"});
+
+    service.send(data("b1", Json::array({op(3, "PUT", "terminal", "t1", {{"nome", "A2"}}, 30)})));
+    service.send(complete(3));
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    status = db->status().value();
+    EXPECT_FALSE(status.downloading);
+    EXPECT_EQ(status.downloadedRows, 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|A2"});
+    EXPECT_EQ(queued(), 0);   // downloaded rows are never sent back
+}
+
 TEST_F(SyncOverLoopback, diffAndClearReplaceRowsAndAReconnectAsksFromTheLastOp) {
     service.onStream = [](int) {
         return std::vector<QByteArray>{

@@ -159,6 +159,8 @@ protected:
         firstAccesses << username + QStringLiteral("|") + password + QStringLiteral("|")
                              + codigo.value_or(QStringLiteral("<nenhum>"));
         loadingDuringAccess = onboardingLoading ? onboardingLoading() : false;
+        // The sync's wait: the access holds here until virtual time moves on.
+        if (accessTakes.count() > 0) co_await time.sleep(accessTakes);
         if (firstAccessEscapes) throw ConnectionError(QStringLiteral("Sem conexão com a internet"));
         co_return firstAccessResult;
     }
@@ -188,6 +190,7 @@ protected:
         s.exitApp = [this] { return exit(); };
         s.appInfo = &HomeFixture::appInfo;
         s.storedUsername = [this] { return storedUsername; };
+        s.syncProgress = [this] { return syncProgress; };
         s.warn = [this](const QString &line) { warnings << line; };
         return s;
     }
@@ -231,6 +234,8 @@ protected:
     QStringList firstAccesses;
     FirstAccessResult firstAccessResult = FirstAccessResult::ok();
     bool firstAccessEscapes = false;
+    std::chrono::milliseconds accessTakes{0};
+    SyncProgress syncProgress;
     bool loadingDuringAccess = false;
     std::function<bool()> onboardingLoading;
 };

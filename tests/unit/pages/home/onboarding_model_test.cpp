@@ -103,6 +103,40 @@ TEST_F(OnboardingModelTest, anEscapingErrorIsShownAsALoginErrorAndTheOverlayGoes
     EXPECT_TRUE(router.replaced.empty());
 }
 
+// Counts in the Brazilian form, clamped to the announced rows; no bar until the checkpoint announces any.
+TEST_F(OnboardingModelTest, theFirstSyncsProgressIsShownWhileTheAccessWaitsAndGoesWithIt) {
+    struct Case {
+        SyncProgress progress;
+        QString message;
+        double fraction;
+    };
+    const std::vector<Case> cases{
+        {{0, 0}, QStringLiteral("Sincronizando dados..."), -1},
+        {{500, 0}, QStringLiteral("Sincronizando dados..."), -1},
+        {{0, 215'116}, QStringLiteral("Sincronizando dados: 0 de 215.116"), 0},
+        {{120'340, 215'116}, QStringLiteral("Sincronizando dados: 120.340 de 215.116"), 120'340.0 / 215'116.0},
+        {{1'234, 999}, QStringLiteral("Sincronizando dados: 999 de 999"), 1},
+        {{1'234'567, 2'000'000}, QStringLiteral("Sincronizando dados: 1.234.567 de 2.000.000"), 0.6172835},
+    };
+    accessTakes = std::chrono::seconds(1);
+    auto model = onboarding();
+    model->setUsername(QStringLiteral("ana"));
+    model->setPassword(QStringLiteral("1234"));
+    QCoro::Task<> access = model->onAccess();
+    ASSERT_TRUE(model->loading());
+    for (const Case &c : cases) {
+        syncProgress = c.progress;
+        model->refreshSyncProgress();
+        EXPECT_EQ(model->mensagemCarregando(), c.message);
+        EXPECT_NEAR(model->progressoSync(), c.fraction, 1e-6) << c.message.toStdString();
+    }
+    time.advance(std::chrono::seconds(1));
+    runTask(std::move(access));
+    EXPECT_FALSE(model->loading());
+    EXPECT_EQ(model->mensagemCarregando(), QStringLiteral("Sincronizando dados..."));
+    EXPECT_EQ(model->progressoSync(), -1);
+}
+
 TEST_F(OnboardingModelTest, onlyTheStoredUserNameIsOfferedAgain) {
     storedUsername = QStringLiteral("ana");
     auto model = onboarding();

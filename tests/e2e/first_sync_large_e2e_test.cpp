@@ -1,0 +1,83 @@
+// A big restaurant's first sync in the app's own window: the back office streams a generated menu and
+// sales history of about 21,600 rows, onboarding counts them on its bar while the login waits, and the home
+// page opens over the whole download. The full-size restaurant (about 215,100 rows) runs in the benchmarks.
+#include "e2e/app_instance.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+// The Pdv module's plugin is imported once for this executable, in launched_item_dialog_e2e_test.cpp.
+
+namespace pdv {
+namespace {
+
+using test::AppInstance;
+using test::BackOfficePeer;
+
+TEST(FirstSyncLargeEndToEnd, onboardingCountsTheRowsOnItsBarAndTheHomePageOpensOverTheWholeDownload) {
+    if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+    BackOfficePeer backOffice({QStringLiteral("--large-seed"), QStringLiteral("ci")});
+    ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+    test::TerminalMachine machine;
+    AppInstance app(machine, backOffice);
+    ASSERT_TRUE(app.shown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("Onboarding"); }, 30'000));
+    ASSERT_TRUE(app.typeInto("usernameField", test::demoUser));
+    ASSERT_TRUE(app.typeInto("passwordField", test::demoPassword));
+    QTest::keyClick(app.window, Qt::Key_Return);
+
+    // What the operator sees until the tiles show, looked at every few milliseconds.
+    QStringList messages;
+    QList<double> values;
+    QElapsedTimer waited;
+    waited.start();
+    while (app.find(QStringLiteral("tile_0")) == nullptr && waited.elapsed() < 120'000) {
+        const QString message = app.textOf("loadingMessage");
+        if (!message.isEmpty() && (messages.isEmpty() || messages.constLast() != message)) messages << message;
+        if (QQuickItem *bar = app.find(QStringLiteral("loadingProgress"))) {
+            const double value = bar->property("value").toDouble();
+            if (values.isEmpty() || values.constLast() != value) values << value;
+        }
+        QTest::qWait(5);
+    }
+    ASSERT_NE(app.find(QStringLiteral("tile_0")), nullptr) << messages.join(u'\n').toStdString();
+
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const qint64 rows = app.count(QStringLiteral("produto")) + app.count(QStringLiteral("produto_impressora_map"))
+                        + app.count(QStringLiteral("venda")) + app.count(QStringLiteral("produto_lancado"))
+                        + app.count(QStringLiteral("pagamento"));
+    EXPECT_EQ(app.count(QStringLiteral("produto")), 1030);
+    EXPECT_EQ(app.count(QStringLiteral("venda")), 5000);
+    EXPECT_EQ(app.count(QStringLiteral("produto_lancado")), 10'000);
+    EXPECT_EQ(app.count(QStringLiteral("pagamento")), 4500);
+    EXPECT_GT(rows, 20'000);
+
+    // The count moves on the bar, and every line names the same announced total in the Brazilian form: the
+    // seed's rows and the terminal row's update at the login.
+    ASSERT_GE(values.size(), 2) << messages.join(u'\n').toStdString();
+    for (qsizetype i = 1; i < values.size(); ++i) EXPECT_GT(values[i], values[i - 1]);
+    const QRegularExpression counted(QStringLiteral("^Sincronizando dados: ([0-9.]+) de ([0-9.]+)$"));
+    QStringList totals;
+    qint64 lastReceived = -1;
+    for (const QString &message : messages) {
+        if (message == QLatin1String("Sincronizando dados...")) continue;
+        const QRegularExpressionMatch match = counted.match(message);
+        ASSERT_TRUE(match.hasMatch()) << message.toStdString();
+        bool ok = false;
+        const qint64 received = brazil.toLongLong(match.captured(1), &ok);
+        EXPECT_TRUE(ok) << message.toStdString();
+        EXPECT_GT(received, lastReceived) << message.toStdString();
+        lastReceived = received;
+        totals << match.captured(2);
+    }
+    ASSERT_GE(totals.size(), 2) << messages.join(u'\n').toStdString();
+    totals.removeDuplicates();
+    ASSERT_EQ(totals.size(), 1) << totals.join(u' ').toStdString();
+    EXPECT_GE(brazil.toLongLong(totals.front()), 21'616) << totals.front().toStdString();
+    for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
+}
+
+} // namespace
+} // namespace pdv
