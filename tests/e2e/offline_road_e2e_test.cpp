@@ -12,10 +12,13 @@
 #include "infrastructure/services/connectivity_service.h"
 #include "infrastructure/services/reachability_checker.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
+#include "support/escpos_decoder.h"
 #include "support/terminal_process.h"
 #include "support/wait_until.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,6 +95,13 @@ protected:
     static bool onRoute(AppInstance &app, const char *route) {
         return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(route); }, 20'000);
     }
+    /// The home page, under either of its routes: "_initialize" is the one a start opens on.
+    static bool onHomePage(AppInstance &app) {
+        return QTest::qWaitFor([&] {
+            const QString route = app.currentRoute();
+            return route == QLatin1String("HomePage") || route == QLatin1String("_initialize");
+        }, 20'000);
+    }
     static VendaScreenModel *screen(AppInstance &app) {
         return qobject_cast<VendaScreenModel *>(app.router().currentPageModel());
     }
@@ -113,7 +123,7 @@ protected:
     }
     /// From the home page, through the PIN when it is asked for.
     static void openFromHome(AppInstance &app, const QString &tile, const char *route) {
-        ASSERT_TRUE(onRoute(app, "HomePage"));
+        ASSERT_TRUE(onHomePage(app)) << app.currentRoute().toStdString();
         ASSERT_TRUE(app.settle());
         ASSERT_TRUE(app.tapHomeTile(tile)) << tile.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -130,6 +140,20 @@ protected:
         if (!row) return {};
         return {row->at(0).toText(), row->at(1).toInt() != 0};
     }
+    /// The jobs a printer sink kept, oldest first, read from its folder: the sinks stay while the back
+    /// office's HTTP side (and with it the control API) is away.
+    QStringList keptJobs(const QString &printer) const {
+        const QDir folder(backOffice.dataDir() + QStringLiteral("/impressoras/") + printer);
+        QStringList files;
+        for (const QString &name : folder.entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name)) {
+            files << folder.filePath(name);
+        }
+        return files;
+    }
+    static QString printed(const QString &file) {
+        QFile job(file);
+        return job.open(QIODevice::ReadOnly) ? test::decodeEscPos(job.readAll()) : QString();
+    }
     /// How many accepted uploads created this sale (its "put").
     int uploadsOf(const QString &id) const {
         int count = 0;
@@ -138,7 +162,7 @@ protected:
             for (const QJsonValue &change : entry.value(QStringLiteral("body")).toArray()) {
                 const QJsonObject c = change.toObject();
                 if (c.value(QStringLiteral("table")).toString() == QLatin1String("venda") &&
-                    c.value(QStringLiteral("id")).toString() == id &&
+                    c.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString() == id &&
                     c.value(QStringLiteral("op")).toString().compare(QLatin1String("put"), Qt::CaseInsensitive) == 0) {
                     ++count;
                 }
@@ -190,6 +214,8 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     ASSERT_TRUE(onRoute(app, "PagamentoInicio"));
 
     // The back office goes away: the terminal's own checks notice, and the stable state follows after its debounce.
+    // Counted now: the back office's log is out of reach while it is away.
+    const qsizetype checkinsBefore = backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/terminais/checkin")).size();
     ConnectivityTrace trace(net);
     ASSERT_TRUE(backOffice.goAway());
     ASSERT_TRUE(test::waitUntil([&] { return trace.last(trace.stableAt, false).has_value(); }, kNoticeLimitMs))
@@ -230,7 +256,7 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     ASSERT_TRUE(onRoute(app, "HomePage"));
 
     // A counter sale offline: paid in cash, stored, its receipt printed on the store's printer; nothing uploaded.
-    const qsizetype printedBefore = backOffice.printerJobs(QStringLiteral("Bar")).size();
+    const qsizetype printedBefore = keptJobs(QStringLiteral("Bar")).size();
     ASSERT_NO_FATAL_FAILURE(openFromHome(app, QStringLiteral("Balcão"), "VendaBalcao"));
     ASSERT_TRUE(onRoute(app, "VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen(app) && screen(app)->hasVenda(); }, 20'000));
@@ -252,19 +278,22 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     ASSERT_TRUE(stored.has_value()) << "a venda offline não está no app.db";
     EXPECT_EQ(stored->at(0).toText(), QStringLiteral("balcao"));
     EXPECT_FALSE(stored->at(1).toText().isEmpty());
-    ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(QStringLiteral("Bar")).size() > printedBefore; }, 20'000))
+    ASSERT_TRUE(test::waitUntil([&] { return keptJobs(QStringLiteral("Bar")).size() > printedBefore; }, 20'000))
         << "o comprovante não foi impresso offline: " << [&] {
                QStringList rows;
                for (const auto &row : app.connection()->select(QStringLiteral("SELECT key, status, attempts FROM jobs")))
                    rows << row.at(0).toText() + u':' + row.at(1).toText() + u':' + row.at(2).toText();
                return rows.join(u' ').toStdString();
            }();
+    const QString receipt = printed(keptJobs(QStringLiteral("Bar")).constLast());
+    for (const QString &line : {QStringLiteral("BALCAO #"), QStringLiteral("PUDIM DE LEITE"), QStringLiteral("TROCO:")}) {
+        EXPECT_TRUE(receipt.contains(line)) << line.toStdString() << "\n" << receipt.toStdString();
+    }
     EXPECT_TRUE(test::runTask(app.databases().powerSyncDb()->hasPendingUploads()));
 
     // The session jobs come due while offline: the engine parks them without spending an attempt.
     app.connection()->execute(QStringLiteral("UPDATE jobs SET scheduled_at = created_at WHERE id IN (?, ?)"),
                               {QStringLiteral("terminal_checkin"), QStringLiteral("terminal_login")});
-    const qsizetype checkinsBefore = backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/terminais/checkin")).size();
     test::runTask(TovraAppServices::jobEngine().tick());
     ASSERT_TRUE(test::waitUntil([&] {
         return sessionJob(app, QStringLiteral("terminal_checkin")).first == QLatin1String("waiting_network") &&
@@ -315,13 +344,23 @@ TEST_F(OfflineRoad, aTerminalThatLoggedInBeforeStartsOfflineAndSellsAtTheCounter
         ASSERT_FALSE(static_cast<KeychainSecureStorage &>(*machine.keyring).memoryOnly())
             << "o cofre de credenciais da sessão não respondeu";
     }
+    // The session is in the store only: nothing of it is left in the clear in the machine's data folder.
+    const std::optional<QString> token = test::runTask(machine.keyring->read(QStringLiteral("ff_authToken")));
+    ASSERT_TRUE(token.has_value() && !token->isEmpty());
+    for (const QString &name : QDir(machine.folder.path()).entryList(QDir::Files)) {
+        QFile file(machine.folder.path() + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains(token->toUtf8())) << name.toStdString();
+        EXPECT_FALSE(bytes.contains(test::demoPassword.toUtf8())) << name.toStdString();
+    }
 
     ASSERT_TRUE(backOffice.goAway());
     AppInstance app(machine, backOffice, nullptr, AppInstance::Start::full);
     ASSERT_TRUE(app.booted());
     ASSERT_TRUE(app.shown());
     EXPECT_FALSE(TovraAppServices::connectivityService().isOnline());
-    ASSERT_TRUE(onRoute(app, "HomePage")) << app.currentRoute().toStdString();
+    ASSERT_TRUE(onHomePage(app)) << app.currentRoute().toStdString();
     ASSERT_NE(app.waitFor("tile_0"), nullptr);
 
     ASSERT_NO_FATAL_FAILURE(openFromHome(app, QStringLiteral("Balcão"), "VendaBalcao"));

@@ -165,6 +165,7 @@ inline constexpr Glyph kGlyphs[] = {
     {"printer-outline", 0xF1786},
     {"pumpkin", 0xF0BBF},
     {"receipt-text-outline", 0xF19DC},
+    {"refresh", 0xF0450},
     {"replay", 0xF0459},
     {"rice", 0xF07EA},
     {"sausage", 0xF08BA},

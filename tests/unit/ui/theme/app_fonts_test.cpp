@@ -2,8 +2,11 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/mdi_font.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace pdv {
@@ -40,6 +43,37 @@ TEST(MdiFont, glyphsByName) {
     EXPECT_FALSE(mdiCodepoint("menu").has_value());
     EXPECT_EQ(MdiFont::glyph(QStringLiteral("checkbox-blank-outline")).toUcs4(), QList<uint>{0xF0131});
     EXPECT_TRUE(MdiFont::glyph(QStringLiteral("sem-icone")).isEmpty());
+}
+
+// An icon missing from the table shows as an empty button: every name a screen asks for by its text, in
+// a glyph call or as a component's iconName, is in it.
+TEST(MdiFont, everyIconTheScreensNameIsInTheTable) {
+    const QRegularExpression chamada(QStringLiteral(R"re(MdiFont\.glyph\(([^)]*)\))re"));
+    const QRegularExpression iconName(QStringLiteral(R"re(iconName\s*:\s*("[a-z0-9-]+"))re"));
+    // A name is the whole argument or a branch of a choice; a text it is compared with is not.
+    const QRegularExpression nome(QStringLiteral(R"re((?:^|[?:])\s*"([a-z0-9-]+)")re"));
+    int telas = 0;
+    QStringList faltando;
+    QDirIterator it(QStringLiteral(":/Pdv"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString qml = QString::fromUtf8(file.readAll());
+        ++telas;
+        for (const QRegularExpression *uso : {&chamada, &iconName}) {
+            for (auto m = uso->globalMatch(qml); m.hasNext();) {
+                for (auto n = nome.globalMatch(m.next().captured(1).trimmed()); n.hasNext();) {
+                    const QByteArray icone = n.next().captured(1).toUtf8();
+                    if (!mdiCodepoint(std::string_view(icone.constData(), size_t(icone.size())))) {
+                        faltando << path + QStringLiteral(": ") + QString::fromUtf8(icone);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(telas, 50) << "as telas não estão nos recursos";
+    EXPECT_TRUE(faltando.isEmpty()) << faltando.join(u'\n').toStdString();
 }
 
 } // namespace
