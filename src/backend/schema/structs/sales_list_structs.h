@@ -54,6 +54,9 @@ public:
     void setHasNext(bool value) { m_hasNext = value; }
     [[nodiscard]] bool hasPrevious() const { return m_hasPrevious; }
     void setHasPrevious(bool value) { m_hasPrevious = value; }
+    /// Sales of the page left out because they could not be read; the screen's own count, never sent.
+    [[nodiscard]] int omitted() const { return m_omitted; }
+    void setOmitted(int value) { m_omitted = value; }
 
     [[nodiscard]] const char *structName() const noexcept override { return "ListVendasOutputStruct"; }
 
@@ -70,6 +73,7 @@ private:
     int m_totalPages;
     bool m_hasNext;
     bool m_hasPrevious;
+    int m_omitted = 0;
 };
 
 /// A period of days, its first and last instants in local time.

@@ -3,6 +3,7 @@
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/venda/application/use_cases/list_venda_local_use_case.h"
 #include "shared/log/log_service.h"
+#include "shared/sql/row_omissions.h"
 
 #include <exception>
 
@@ -32,10 +33,17 @@ QCoro::Task<ListVendasOutputStruct> vendaListVendasLocal(ListVendasLocalUseCase 
     }
     std::vector<VendaEntityStruct> vendas;
     vendas.reserve(found->result.items.size());
-    for (const VendaRow &row : found->result.items) vendas.push_back(VendaDomainPresenter::fromRowToStruct(row));
+    // A sale the table holds but the terminal can't take (a kind of sale it does not know) is left out
+    // of the page like one whose row can't be read.
+    sql::RowOmissions omissions(QStringLiteral("venda"));
+    for (const VendaRow &row : found->result.items) {
+        auto venda = omissions.tryReadRow(row.venda.id, [&] { return VendaDomainPresenter::fromRowToStruct(row); });
+        if (venda) vendas.push_back(std::move(*venda));
+    }
     const PaginationResult<VendaRow> &page = found->result;
     ListVendasOutputStruct out(found->finalizedCount, found->cancelledCount, std::move(vendas), page.total,
                                page.currentPage, page.limit, page.totalPages, page.hasNext, page.hasPrevious);
+    out.setOmitted(found->omitted + omissions.count());
     co_return out;
 }
 

@@ -273,6 +273,17 @@ Page {
                         }
                     }
 
+                    // Sales that could not be read are left out; the operator is told how many.
+                    StyledText {
+                        objectName: "omitidosTexto"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        textStyle: Theme.bodyMedium
+                        fallbackColor: Theme.secondaryText
+                        wrapMode: Text.WordWrap
+                        text: root.pageModel.omitidosTexto
+                    }
+
                     // The list; nothing at all while it is empty
                     TovraInfiniteScroll {
                         id: lista

@@ -14,6 +14,7 @@
 #include "core/shared/application/app_database_source.h"
 #include "core/venda/application/use_cases/list_venda_local_use_case.h"
 #include "core/venda/factories/make_list_venda_local.h"
+#include "shared/helpers/read_list.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
@@ -244,7 +245,7 @@ QCoro::Task<> HistoricoVendasModel::listVendas(bool reset, std::optional<QString
     }
     if (reset) ++m_generation;
     const quint64 generation = m_generation;
-    const int offset = reset ? 0 : m_loadedCount;
+    const int offset = reset ? 0 : m_loadedCount + m_omittedCount;
     std::optional<TipoVenda> tipo;
     if (m_tipoVendaValue == kBalcao) tipo = TipoVenda::balcao;
     else if (m_tipoVendaValue == kMesa) tipo = TipoVenda::mesa;
@@ -278,22 +279,27 @@ QCoro::Task<> HistoricoVendasModel::listVendas(bool reset, std::optional<QString
     if (reset) {
         m_vendas = page->vendas();
         m_loadedCount = chegaram;
+        m_omittedCount = page->omitted();
         m_rows->reset(std::move(rows));
         // A further page asked for while this reset ran counted from the old list: it is not let in.
         ++m_generation;
     } else {
         m_vendas.insert(m_vendas.end(), page->vendas().begin(), page->vendas().end());
         m_loadedCount += chegaram;
+        m_omittedCount += page->omitted();
         m_rows->append(std::move(rows));
     }
     m_lastSearch = std::move(search);
-    if (m_finalizedCount != page->finalizedCount() || m_cancelledCount != page->cancelledCount()) {
+    if (m_finalizedCount != page->finalizedCount() || m_cancelledCount != page->cancelledCount() ||
+        page->omitted() > 0 || reset) {
         m_finalizedCount = page->finalizedCount();
         m_cancelledCount = page->cancelledCount();
         Q_EMIT countsChanged();
     }
     setPaging(page->hasNext(), m_isLoadingMore);
 }
+
+QString HistoricoVendasModel::omitidosTexto() const { return omittedRowsLine(m_omittedCount, OmittedRows::Venda); }
 
 QCoro::Task<bool> HistoricoVendasModel::reload(std::optional<QString> search) {
     if (!search) search = m_textController->text();
@@ -429,6 +435,7 @@ QCoro::Task<> HistoricoVendasModel::toggleFalhaAsync() {
         ++m_generation;
         m_vendas.clear();
         m_loadedCount = 0;
+        m_omittedCount = 0;
         m_rows->reset({});
         setPaging(false, false);
         syncResumoFiscalWatch();

@@ -129,6 +129,7 @@ class HistoricoVendasModel : public PageModel {
     Q_PROPERTY(pdv::FormFieldController *tipoVendaValueController READ tipoVendaValueController CONSTANT)
     Q_PROPERTY(int finalizedCount READ finalizedCount NOTIFY countsChanged)
     Q_PROPERTY(int cancelledCount READ cancelledCount NOTIFY countsChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY countsChanged)
     Q_PROPERTY(bool filtroConcluida READ filtroConcluida NOTIFY filtrosChanged)
     Q_PROPERTY(bool filtroCancelada READ filtroCancelada NOTIFY filtrosChanged)
     Q_PROPERTY(bool filtroFalha READ filtroFalha NOTIFY filtrosChanged)
@@ -167,6 +168,8 @@ public:
     [[nodiscard]] const std::optional<QDateTime> &dataFim() const { return m_dataFim; }
     [[nodiscard]] QString tipoVendaValue() const { return m_tipoVendaValue; }
     [[nodiscard]] int loadedCount() const { return m_loadedCount; }
+    /// How many sales of the pages shown could not be read and were left out; empty when none was.
+    [[nodiscard]] QString omitidosTexto() const;
     [[nodiscard]] bool hasNext() const { return m_hasNext; }
     [[nodiscard]] bool isLoadingMore() const { return m_isLoadingMore; }
     [[nodiscard]] const std::optional<QString> &lastSearch() const { return m_lastSearch; }
@@ -251,6 +254,8 @@ private:
     std::optional<QDateTime> m_dataInicio;
     std::optional<QDateTime> m_dataFim;
     int m_loadedCount = 0;
+    // Sales the pages read so far left out: the next page starts after them too.
+    int m_omittedCount = 0;
     bool m_hasNext = false;
     bool m_isLoadingMore = false;
     std::optional<QString> m_lastSearch;

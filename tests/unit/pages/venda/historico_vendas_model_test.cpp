@@ -47,6 +47,23 @@ TEST_F(HistoricoVendasModelTest, twentyFiveSalesArriveTenTenAndFive) {
     EXPECT_EQ(m->finalizedCount(), 25);
 }
 
+TEST_F(HistoricoVendasModelTest, salesThatCantBeReadAreLeftOutCountedAndThePagesStillJoin) {
+    putVendas(25, kManha);
+    // One on the first page and one on the second hold a kind of sale the terminal does not know.
+    c().execute(QStringLiteral("UPDATE venda SET tipo_venda = 'drive' WHERE id IN ('v20', 'v5')"));
+    auto m = openAsGerente();
+    EXPECT_EQ(m->loadedCount(), 9);
+    EXPECT_EQ(m->omitidosTexto(), QStringLiteral("1 venda não pôde ser lida e foi omitida."));
+    runTask(m->loadMoreAsync());
+    runTask(m->loadMoreAsync());
+    EXPECT_EQ(m->loadedCount(), 23);
+    EXPECT_FALSE(m->hasNext());
+    const QStringList todos = codigos(*m);
+    EXPECT_EQ(QSet<QString>(todos.begin(), todos.end()).size(), 23) << "no sale shown twice";
+    EXPECT_FALSE(todos.contains(QStringLiteral("C20")));
+    EXPECT_EQ(m->omitidosTexto(), QStringLiteral("2 vendas não puderam ser lidas e foram omitidas."));
+}
+
 TEST_F(HistoricoVendasModelTest, isLoadingMoreIsSetBeforeThePageIsAskedFor) {
     putVendas(15, kManha);
     auto m = openAsGerente();

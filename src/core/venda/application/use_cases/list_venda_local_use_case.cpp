@@ -17,7 +17,7 @@ QCoro::Task<ListVendasOutput> ListVendasLocalUseCase::execute(int offset, std::o
     filters.finalizadas = finalizadas;
     const PaginationParams params = PaginationValidator::parse(offset, search);
     const FindManyVendasResult found = co_await m_repository->findManyVendas(std::move(filters), params);
-    ListVendasOutput out{found.result, found.cancelledCount, found.finalizedCount};
+    ListVendasOutput out{found.result, found.cancelledCount, found.finalizedCount, found.omitted};
     co_return out;
 }
 

@@ -11,6 +11,8 @@ struct ListVendasOutput {
     PaginationResult<VendaRow> result;
     int cancelledCount = 0;
     int finalizedCount = 0;
+    /// Sales of this page left out because they could not be read.
+    int omitted = 0;
 };
 
 /// The history of finished and cancelled sales of this database, ten at a time.

@@ -30,6 +30,8 @@ struct FindManyVendasResult {
     int cancelledCount = 0;
     int finalizedCount = 0;
     PaginationResult<VendaRow> result;
+    /// Sales of this page that could not be read and were left out of it (they still count in its offset).
+    int omitted = 0;
 };
 
 /// When the sync service first saw a sale and its finalization.

@@ -16,6 +16,7 @@
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/date_format.h"
+#include "shared/sql/row_omissions.h"
 #include "shared/sql/query.h"
 
 #include <QSet>
@@ -755,10 +756,15 @@ QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters
         pageValues.emplace_back(limit);
         pageValues.emplace_back(offset);
         std::vector<VendaData> page;
+        sql::RowOmissions omissions(QStringLiteral("venda"));
         {
             const auto rows = c.select(statements.pagina, pageValues);
             page.reserve(rows.size());
-            for (const sql::SqlRow &row : rows) page.push_back(m_db->venda().map(row));
+            for (const sql::SqlRow &row : rows) {
+                if (auto venda = omissions.tryRead(row, [&] { return m_db->venda().map(row); })) {
+                    page.push_back(std::move(*venda));
+                }
+            }
         }
         const auto counts = c.selectFirst(statements.contagem, values);
         const auto countAt = [&counts](int i) {
@@ -768,6 +774,7 @@ QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters
         FindManyVendasResult out;
         out.cancelledCount = countAt(1);
         out.finalizedCount = countAt(2);
+        out.omitted = omissions.count();
         out.result = PaginationResult<VendaRow>::fromMetadata(std::move(rows),
                                                               getPaginationMetadata(countAt(0), limit, offset));
         return out;
