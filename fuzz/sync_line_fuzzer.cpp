@@ -24,7 +24,9 @@ void readLine(const QByteArray &line) {
         const pdv::SyncLine message = pdv::readSyncLine(text);
         if (const auto *data = std::get_if<pdv::SyncData>(&message)) {
             for (const pdv::SyncOp &op : data->ops) {
-                if (!op.data.isNull() && !pdv::syncRowColumns(op.data.toText())) std::abort();
+                if (op.data.isNull()) continue;
+                const std::optional<pdv::sql::ColumnMap> stored = pdv::syncRowColumns(op.data.toText());
+                if (!stored || *stored != op.columns) std::abort();
             }
         } else if (const auto *checkpoint = std::get_if<pdv::SyncCheckpoint>(&message)) {
             if (checkpoint->announcedRows() < 0) std::abort();

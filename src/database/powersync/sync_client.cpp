@@ -595,7 +595,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             std::vector<DownloadedChange> rows;
             c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"), {bucket});
             qint64 last = 0;
-            for (const SyncOp &op : data.ops) {
+            for (SyncOp &op : data.ops) {
                 last = std::max(last, op.id);
                 const qint64 checksum = op.checksum;
                 if (op.kind == "PUT" || op.kind == "REMOVE") {
@@ -619,10 +619,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     c->execute(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, data, "
                                               "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                {bucket, op.id, QString::fromStdString(op.kind), type, rowId, op.data, checksum});
-                    std::optional<sql::ColumnMap> columns;
-                    if (applyNow && !op.data.isNull()) columns = syncRowColumns(op.data.toText());
-                    if (columns) {
-                        rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(*columns)});
+                    if (applyNow && !op.data.isNull()) {
+                        rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(op.columns)});
                     } else {
                         c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
                     }

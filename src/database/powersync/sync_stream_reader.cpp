@@ -79,6 +79,13 @@ std::optional<Json> rowObjectOf(const Json &data) {
     return object;
 }
 
+sql::ColumnMap columnsOf(const Json &object) {
+    sql::ColumnMap columns;
+    columns.reserve(object.size());
+    for (const auto &[key, value] : object.items()) columns.emplace_back(QString::fromStdString(key), sqlValueOf(value));
+    return columns;
+}
+
 SyncCheckpoint readCheckpoint(const Json &checkpoint) {
     SyncCheckpoint out;
     out.lastOpId = integerField(checkpoint, "last_op_id");
@@ -114,11 +121,19 @@ SyncOp readOp(const Json &op) {
     out.objectId = textField(op, "object_id");
     const auto found = op.find("data");
     if (out.kind != "PUT" || found == op.end() || found->is_null()) return out;
-    if (!rowObjectOf(*found)) {
+    // An object as such is read in place; only its text form needs a parse of its own.
+    if (found->is_object()) {
+        out.columns = columnsOf(*found);
+        out.data = QString::fromStdString(found->dump());
+        return out;
+    }
+    const std::optional<Json> object = rowObjectOf(*found);
+    if (!object) {
         out.refusedRow = true;
         return out;
     }
-    out.data = found->is_string() ? found->get<QString>() : QString::fromStdString(found->dump());
+    out.columns = columnsOf(*object);
+    out.data = found->get<QString>();
     return out;
 }
 
@@ -210,10 +225,7 @@ std::optional<sql::ColumnMap> syncRowColumns(const QString &data) {
     if (data.isEmpty()) return columns;
     const std::optional<Json> object = rowObjectOf(Json(data));
     if (!object) return std::nullopt;
-    for (const auto &[key, value] : object->items()) {
-        columns.emplace_back(QString::fromStdString(key), sqlValueOf(value));
-    }
-    return columns;
+    return columnsOf(*object);
 }
 
 } // namespace pdv

@@ -79,6 +79,8 @@ struct SyncOp {
     QString objectId;
     /// A PUT's row as the JSON text to store; null for a REMOVE and a PUT without data.
     sql::SqlValue data;
+    /// The same row's columns, as syncRowColumns reads its text; none where data is null.
+    sql::ColumnMap columns;
     /// A PUT whose data is no JSON object: the row is refused, its checksum still counts.
     bool refusedRow = false;
 };
