@@ -270,8 +270,9 @@ Page {
             radius: 16
             color: "white"
         }
-        // The panel keeps its own height and the sheet takes it: a Loader sized by the sheet reported no
-        // height, and the sheet opened as tall as its padding, its keypad below the window.
+        // Bound, not left implicit: a popup whose content arrives after it opens keeps the height it opened
+        // with, as tall as its padding, and the panel hung below the window.
+        height: sheet.implicitHeight
         contentItem: Item {
             implicitWidth: carregador.item ? carregador.item.implicitWidth : 0
             implicitHeight: carregador.item ? carregador.item.implicitHeight : 0
