@@ -64,6 +64,7 @@ Page {
                     }
                 }
                 TextField {
+                    placeholderTextColor: Theme.subText
                     id: usuario
                     objectName: "usernameField"
                     leftPadding: 12
@@ -77,6 +78,7 @@ Page {
                     background: Rectangle { color: "white"; radius: 8 }
                 }
                 TextField {
+                    placeholderTextColor: Theme.subText
                     id: senha
                     objectName: "passwordField"
                     leftPadding: 12
@@ -118,6 +120,7 @@ Page {
                     }
                 }
                 TextField {
+                    placeholderTextColor: Theme.subText
                     objectName: "codigoField"
                     leftPadding: 12
                     rightPadding: 12

@@ -63,15 +63,16 @@ Page {
                 Rectangle {
                     anchors.fill: parent
                     radius: 17
-                    color: !root.pageModel.compartilhando ? "#00B074"
-                           : root.pageModel.mesasSincronizadas ? "#1FACB9" : "#F59E0B"
+                    // Deep enough for the white glyph; the amber of a sync under way takes a dark one.
+                    color: !root.pageModel.compartilhando ? "#00875A"
+                           : root.pageModel.mesasSincronizadas ? "#13828C" : "#F59E0B"
                 }
                 Text {
                     id: badgeIcon
                     anchors.centerIn: parent
                     font.family: MdiFont.family
                     font.pixelSize: 20
-                    color: "white"
+                    color: root.pageModel.compartilhando && !root.pageModel.mesasSincronizadas ? "#14181B" : "white"
                     text: MdiFont.glyph(!root.pageModel.compartilhando ? "cellphone"
                                         : root.pageModel.mesasSincronizadas ? "cloud-check" : "sync")
 
