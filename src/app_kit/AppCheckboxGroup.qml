@@ -90,7 +90,7 @@ Item {
                         visible: row.ticked
                         font.family: MdiFont.family
                         font.pixelSize: 14
-                        color: "white"
+                        color: "#14181B"
                         text: MdiFont.glyph("check")
                     }
                     TapHandler {

@@ -18,6 +18,7 @@
 #include "core/auth/factories/auth_environment.h"
 #include "core/auth/factories/make_request_attempts_repository.h"
 #include "core/auth/infra/repositories/request_attempts_db_repository.h"
+#include "core/job/engine_initializer.h"
 #include "core/mesa/application/socket/mesa_socket_io_event_register.h"
 #include "core/pdv_application/events/listeners/login_succeeded_listenner.h"
 #include "core/print/infra/drivers/thermal_printer_provider.h"
@@ -160,6 +161,11 @@ public:
     ~AppInstance() {
         drainEvents();
         m_socketLogin.reset();
+        if (m_jobs) {
+            m_jobs->shutdown();
+            m_jobs.reset();
+            TovraAppServices::setJobEngine(nullptr);
+        }
         if (m_start == Start::full) {
             shutDownTerminal(m_databases.get());
             TovraAppServices::setJobEngine(nullptr);
@@ -203,6 +209,16 @@ public:
         m_socketLogin = std::make_unique<LoginSucceededListenner>([timers] { return openTablesSocket(timers); });
         m_socketLogin->listen();
         runTask(openTablesSocket(timers));
+    }
+    /// The job engine over app.db, as the start-up runs it (Start::full has its own): a sale is finished,
+    /// and its receipt printed, through its jobs.
+    void runJobs() {
+        m_jobs = std::make_unique<EngineInitializer>(m_clock, m_scheduler, m_databases,
+                                                     [this](std::shared_ptr<JobRepository> repository) {
+                                                         return EngineInitializer::defaultHandlers(std::move(repository),
+                                                                                                   m_clock, m_databases);
+                                                     });
+        runTask(m_jobs->init(m_databases->appDb()));
     }
     [[nodiscard]] bool tablesSocketConnected() const {
         for (const std::shared_ptr<SocketService> &service : SocketRegistry::I().getAll()) {
@@ -424,6 +440,7 @@ private:
     bool m_sharesTables = false;
     QtScheduler m_socketTimers;
     std::unique_ptr<LoginSucceededListenner> m_socketLogin;
+    std::unique_ptr<EngineInitializer> m_jobs;
     RootView m_rootView{{m_engine, m_appRouter, m_clock, m_notifier, &TovraAppServices::connectivityService, exitApp()}};
     bool m_shown = false;
 };

@@ -32,145 +32,15 @@ const QString kAnaGerente = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a
 const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
 
 // Faults still open on their screens, as "stop | item" ("*" ends a prefix, for a list's rows). An entry goes
-// as soon as its screen is fixed; one that no longer shows is printed, so the lists only shrink.
-// The theme's white title styles left on light cards, amounts in English form and the new-table panel below
-// the window: fixed on their own branch.
-const std::set<QString> kFixedOnAnotherBranch = {
-    QStringLiteral("AbrirMesas › nova mesa | floatingAddTable"),
-    QStringLiteral("CadastrarNovoCliente | CadastrarNovoClienteWidget/nomeCabecalho"),
-    QStringLiteral("CadastrarNovoCliente › edição | CadastrarNovoClienteWidget/nomeCabecalho"),
-    QStringLiteral("CadastrarNovoGrupo | CadastrarNovoGrupoWidget/StyledText"),
-    QStringLiteral("CadastrarNovoGrupo › edição | CadastrarNovoGrupoWidget/StyledText"),
-    QStringLiteral("CadastrarNovoGrupo › edição | CadastrarNovoGrupoWidget/formNomeCabecalho"),
-    QStringLiteral("CadastrarNovoGrupoComplementos | CadastrarNovoGrupoComplementosWidget/StyledText"),
-    QStringLiteral("CadastrarNovoGrupoComplementos › edição | CadastrarNovoGrupoComplementosWidget/StyledText"),
-    QStringLiteral("CadastrarNovoGrupoComplementos › edição | CadastrarNovoGrupoComplementosWidget/formNomeCabecalho"),
-    QStringLiteral("CadastrarNovoUsuario | CadastrarNovoUsuarioWidget/nomeCabecalho"),
-    QStringLiteral("CadastrarNovoUsuario › edição | CadastrarNovoUsuarioWidget/nomeCabecalho"),
-    QStringLiteral("CadastrarProduto | CadastrarProdutoWidget/StyledText"),
-    QStringLiteral("CadastrarProduto | CadastrarProdutoWidget/cabecalhoPreco"),
-    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/StyledText"),
-    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/cabecalhoNome"),
+// as soon as its screen is fixed; one that no longer shows is printed, so the list only shrinks.
+const std::set<QString> kStillToFix = {
+    // The registration's price field keeps its text with a decimal point.
     QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/cabecalhoPreco"),
     QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/precoField"),
-    QStringLiteral("CadastrarProdutoSimples | produtoCabecalho/cabecalhoNome"),
-    QStringLiteral("CadastroClientes | clienteRow*"),
-    QStringLiteral("CadastroComplementos | complementoRow*"),
-    QStringLiteral("CadastroGrupoComplementos | grupoRow*"),
-    QStringLiteral("CadastroGrupos | grupoRow*"),
-    QStringLiteral("CadastroNovoComplemento › edição | CadastroNovoComplementoWidget/nomeCabecalho"),
-    QStringLiteral("CadastroProdutos | produtoRow*"),
-    QStringLiteral("CadastroUsuarios | usuarioRow*"),
-    QStringLiteral("Cadastros | cadastroTile0/tileTitulo"),
-    QStringLiteral("Cadastros | cadastroTile1/tileTitulo"),
-    QStringLiteral("Cadastros | cadastroTile2/tileTitulo"),
-    QStringLiteral("Cadastros | cadastroTile3/tileTitulo"),
-    QStringLiteral("Cadastros | cadastroTile4/tileTitulo"),
-    QStringLiteral("Cadastros | cadastroTile5/tileTitulo"),
-    QStringLiteral("Conexao | ConexaoWidget/StyledText"),
-    QStringLiteral("Conexao | dispositivosTile/StyledText"),
-    QStringLiteral("Configurar | impressorasTile/StyledText"),
-    QStringLiteral("Configurar | preferenciasTile/StyledText"),
-    QStringLiteral("EncerramentoPage | encerramentoCard/StyledText"),
-    QStringLiteral("HistoricoEncerramentos | HistoricoEncerramentosWidget/encerramentosCabecalho"),
-    QStringLiteral("HomePage › menu | drawerContent/StyledText"),
-    QStringLiteral("Impressoras | impressoraRow*"),
-    QStringLiteral("Impressoras-config | conexaoSection/StyledText"),
-    QStringLiteral("Impressoras-config | formScroll/StyledText"),
-    QStringLiteral("Impressoras-config › edição | conexaoSection/StyledText"),
-    QStringLiteral("Impressoras-config › edição | formScroll/StyledText"),
-    QStringLiteral("MeuCaixa | meuCaixaBody/StyledText"),
-    QStringLiteral("PagamentoDivide | divisaoCard/StyledText"),
-    QStringLiteral("PagamentoDivide | resumoCard/StyledText"),
-    QStringLiteral("PagamentoInicio | primeiroCard/StyledText"),
-    QStringLiteral("PagamentoInicio | valorCard/StyledText"),
-    QStringLiteral("PagamentoInicio › cliente | cliente_*"),
-    QStringLiteral("PagamentoInicio › cliente | searchClientDialog/StyledText"),
-    QStringLiteral("PagamentoInicio › finalizar | fiscalOptionsModal/StyledText"),
-    QStringLiteral("PagamentoInicio › pago | primeiroCard/StyledText"),
-    QStringLiteral("PagamentoInicio › pago | valorCard/StyledText"),
-    QStringLiteral("PagamentoInicio › valor digitado | primeiroCard/StyledText"),
-    QStringLiteral("PagamentoInicio › valor digitado | valorCard/StyledText"),
-    QStringLiteral("PaymentPage | PaymentPageWidget/appName"),
-    QStringLiteral("PaymentPage | formaPagamentoCard/formaPagamento"),
-    QStringLiteral("PinPass | pinPassPage/StyledText"),
-    QStringLiteral("Preferencias | senhaSection/senhaTitulo"),
-    QStringLiteral("TesteCadastrarProduto2 | produtoCabecalho/cabecalhoNome"),
-    QStringLiteral("VendaMesa › conta › impressoras | impressoraRow*"),
-    QStringLiteral("VisaoGeral | visaoGeralConteudo/visaoGeralPeriodo"),
-    QStringLiteral("VisaoGeral | visaoGeralFaturamento/StyledText"),
-    QStringLiteral("resumoCaixa | resumoFiltroCabecalho/StyledText"),
-};
-// The rest, still to fix: hint texts in the style's pale grey, greyed lines and icons below 3:1, the sales
-// menu's backdrop a few pixels past the window.
-const std::set<QString> kStillToFix = {
-    QStringLiteral("AbrirMesas | statusMesas/QQuickText"),
-    QStringLiteral("CadastrarNovoCliente | cnpjField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoCliente | cpfField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoCliente | emailField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoCliente | nomeField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoCliente | razaoSocialField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoCliente | telefoneField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoCliente › edição | avatar/avatarIcone"),
-    QStringLiteral("CadastrarNovoCliente › edição | cnpjField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoCliente › edição | razaoSocialField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoGrupo | cabecalhoDisco/cabecalhoIcone"),
-    QStringLiteral("CadastrarNovoGrupo | nomeField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoGrupoComplementos | formBadge/QQuickText"),
-    QStringLiteral("CadastrarNovoGrupoComplementos | nomeField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoGrupoComplementos › edição | formBadge/QQuickText"),
-    QStringLiteral("CadastrarNovoUsuario | avatar/avatarIcone"),
-    QStringLiteral("CadastrarNovoUsuario | nomeField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoUsuario | numeroField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoUsuario | senhaField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarNovoUsuario › edição | avatar/avatarIcone"),
-    QStringLiteral("CadastrarNovoUsuario › edição | senhaField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProduto | descricaoField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProduto | eanField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProduto | nomeField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProduto | precoField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProduto › edição | eanField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProdutoSimples | descricaoField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProdutoSimples | nomeField/QQuickPlaceholderText"),
-    QStringLiteral("CadastrarProdutoSimples | valorField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroClientes | pesquisarField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroComplementos | pesquisarField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroGrupoComplementos | pesquisarField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroGrupos | pesquisarField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroNovoComplemento | descricaoField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroNovoComplemento | nomeField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroProdutos | pesquisarField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroUsuarios | pesquisarField/QQuickPlaceholderText"),
-    QStringLiteral("CadastroUsuarios | usuarioBadge/usuarioBadgeIcone"),
-    QStringLiteral("EncerramentoPage | totalField/QQuickPlaceholderText"),
-    QStringLiteral("HistoricoVendas | searchField/QQuickPlaceholderText"),
-    QStringLiteral("HomePage › menu | switchPill/QQuickText"),
-    QStringLiteral("Impressoras-config › edição | avisoBalcao/QQuickText"),
-    QStringLiteral("Impressoras-config › edição | caracteristicasGroup/QQuickText"),
-    QStringLiteral("MeuCaixa › inserção | descricaoField/QQuickPlaceholderText"),
-    QStringLiteral("MeuCaixa › inserção | valorField/QQuickPlaceholderText"),
-    QStringLiteral("MeuCaixa › sangria | descricaoField/QQuickPlaceholderText"),
-    QStringLiteral("MeuCaixa › sangria | valorField/QQuickPlaceholderText"),
-    QStringLiteral("Onboarding | acessarButton/label"),
-    QStringLiteral("Onboarding | passwordField/QQuickPlaceholderText"),
-    QStringLiteral("PagamentoInicio › CPF/CNPJ | documentoInput/QQuickPlaceholderText"),
-    QStringLiteral("PagamentoInicio › cliente | pesquisaField/QQuickPlaceholderText"),
-    QStringLiteral("PagamentoInicio › conta | contaGrupo/StyledText"),
-    QStringLiteral("PagamentoInicio › taxas | documentoInput/QQuickPlaceholderText"),
-    QStringLiteral("PagamentoInicio › taxas | fixa_*"),
-    QStringLiteral("TesteCadastrarProduto2 | stepperConteudo0/QQuickPlaceholderText"),
-    QStringLiteral("TesteCadastrarProduto2 | stepperTitulo1/QQuickText"),
-    QStringLiteral("TesteCadastrarProduto2 | stepperTitulo2/QQuickText"),
-    QStringLiteral("VendaMesa › ações | menuOutside"),
-    QStringLiteral("VendaMesa › conta | contaGrupo/StyledText"),
-    QStringLiteral("VendaMesa › nomear | identificacaoField/QQuickPlaceholderText"),
-    QStringLiteral("VisaoGeral | totalCard/totalValor"),
-    QStringLiteral("VisaoGeral | totalCirculo/totalIcone"),
 };
 
-// Routes past a finished sale, which the walk's cash payment does not finish yet.
-const std::set<QString> kNotReachedYet = {QStringLiteral("ConfirmacaoVendaPage"), QStringLiteral("ExtratoVenda"),
-                                          QStringLiteral("DetalheImpressao")};
+// Routes the walk does not reach yet: the receipt's print does not reach the tables' print history.
+const std::set<QString> kNotReachedYet = {QStringLiteral("DetalheImpressao")};
 
 /// The visible item under `item` showing `text`.
 QQuickItem *withText(QQuickItem *item, const QString &text) {
@@ -375,19 +245,22 @@ protected:
             return;
         }
         app->tap(semImprimir);
-        // Not reached yet by this walk: the finish stays on the payment screen here (see kNotReachedYet).
+        // The confirmation shows for half a second once it has slid in: read as soon as it stands.
         if (QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("ConfirmacaoVendaPage"); }, 5000)) {
             m_routes.insert(QStringLiteral("ConfirmacaoVendaPage"));
-            audit(QStringLiteral("ConfirmacaoVendaPage"));
+            audit(QStringLiteral("ConfirmacaoVendaPage"), 0);
+            // Then it takes the cashier back to the counter by itself.
+            (void)QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("VendaBalcao"); }, 5000);
+            (void)app->settle();
         }
     }
 
     // ---- what is seen ----
 
-    /// The window as it is now, read and kept under `stop`.
-    void audit(const QString &stop) {
+    /// The window as it is now, read and kept under `stop`; `transitionMs` lets a dialog's opening run first.
+    void audit(const QString &stop, int transitionMs = 350) {
         (void)app->settle();
-        QTest::qWait(350);   // opening transitions
+        QTest::qWait(transitionMs);
         test::drainEvents();
         m_stops << stop;
         const test::AuditOptions options{QColor::fromRgba(LightModeTheme::primaryBackground)};
@@ -406,7 +279,7 @@ protected:
 
     /// The known fault that covers `key`: the same, or one ending in "*" that starts it.
     static std::optional<QString> knownFault(const QString &key) {
-        for (const std::set<QString> *list : {&kFixedOnAnotherBranch, &kStillToFix}) {
+        for (const std::set<QString> *list : {&kStillToFix}) {
             for (const QString &known : *list) {
                 if (known == key || (known.endsWith(u'*') && key.startsWith(known.chopped(1)))) return known;
             }
@@ -419,13 +292,17 @@ protected:
         for (const auto &[stop, finding] : m_findings) {
             const QString key = stop + QStringLiteral(" | ") + finding.item;
             const std::optional<QString> known = knownFault(key);
-            if (known) seen.insert(*known);
+            if (known) {
+                seen.insert(*known);
+                std::cout << "conhecido: " << m_sizeName.toStdString() << " " << stop.toStdString() << ": "
+                          << test::describe(finding).toStdString() << "\n";
+            }
             if (!known) {
                 ADD_FAILURE() << m_sizeName.toStdString() << " " << stop.toStdString() << ": "
                               << test::describe(finding).toStdString();
             }
         }
-        for (const std::set<QString> *list : {&kFixedOnAnotherBranch, &kStillToFix}) {
+        for (const std::set<QString> *list : {&kStillToFix}) {
             for (const QString &known : *list) {
                 if (seen.count(known) == 0) std::cout << "já não aparece: " << known.toStdString() << "\n";
             }
@@ -453,7 +330,7 @@ protected:
 };
 
 // Off until its walk over the merged screens is settled again: it named findings at both sizes on the last run.
-TEST_P(ScreenAuditEndToEnd, DISABLED_everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTheWindow) {
+TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTheWindow) {
     app = std::make_unique<AppInstance>(machine, backOffice);
     ASSERT_TRUE(app->shown());
     app->window->resize(m_size);
@@ -471,6 +348,7 @@ TEST_P(ScreenAuditEndToEnd, DISABLED_everyRouteAndWhatItsScreenOpensCanBeReadAnd
     DbUsuarioPdvReader usuarios(app->databases());
     const std::optional<UsuarioPdvEntity> ana = test::runTask(usuarios.findById(kAnaGerente));
     ASSERT_TRUE(ana.has_value());
+    app->runJobs();
     m_ana = usuarioParam(ana->toStruct()).value_or(QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
     const auto route = [this](const QString &name) { m_routes.insert(name); };
@@ -636,6 +514,8 @@ TEST_P(ScreenAuditEndToEnd, DISABLED_everyRouteAndWhatItsScreenOpensCanBeReadAnd
                              "CadastrarProdutoSimples", "PagamentoDivide", "PaymentPage", "Onboarding"}) {
         if (open(QString::fromLatin1(name))) {
             route(QString::fromLatin1(name));
+            // The way in lets its button grow in after a pause: read it once it has.
+            if (qstrcmp(name, "Onboarding") == 0) QTest::qWait(1000);
             audit(QString::fromLatin1(name));
         }
     }

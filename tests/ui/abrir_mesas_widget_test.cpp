@@ -66,8 +66,7 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeRetries) 
     EXPECT_EQ(buscas, 2);
 }
 
-// Not yet passing: the panel now has its height, but is not yet found wholly inside the window.
-TEST_F(AbrirMesasWidgetTest, DISABLED_theAddTablePanelOpensWholeInsideTheWindowAndItsKeysTakeTaps) {
+TEST_F(AbrirMesasWidgetTest, theAddTablePanelOpensWholeInsideTheWindowAndItsKeysTakeTaps) {
     servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), time->now())};
     for (const QSize size : {QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
@@ -83,10 +82,7 @@ TEST_F(AbrirMesasWidgetTest, DISABLED_theAddTablePanelOpensWholeInsideTheWindowA
         const QRectF caixa = painel->mapRectToScene(QRectF(0, 0, painel->width(), painel->height()));
         EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(caixa))
             << caixa.x() << "," << caixa.y() << " " << caixa.width() << "x" << caixa.height();
-        EXPECT_GT(caixa.height(), 300) << "implicit " << painel->implicitHeight() << " parent "
-                                       << painel->parentItem()->height() << " popup "
-                                       << m_page->findChild<QObject *>(QStringLiteral("novaMesaSheet"))
-                                              ->property("height").toDouble();
+        EXPECT_GT(caixa.height(), 300);
         // Typed by touch alone.
         FloatingAddTableModel *painelModel = model->painelNovaMesa();
         ASSERT_NE(painelModel, nullptr);

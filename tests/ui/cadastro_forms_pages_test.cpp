@@ -65,7 +65,7 @@ TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfter
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoUsuario"));
     EXPECT_EQ(text("formTitulo"), QStringLiteral("Cadastrar Novo Usuário"));
     EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("Novo usuário"));
-    EXPECT_EQ(ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(), QColor(0x14, 0xAE, 0x5C));
+    EXPECT_EQ(ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(), QColor(0x0E, 0x8A, 0x4A));
 
     ui.typeInto("nomeField", QStringLiteral("joão"));
     EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("João"));

@@ -112,7 +112,7 @@ TEST_F(CadastroListsPages, complementAndUserRowsShowTheirMarks) {
         QQuickItem *item = ui.find(QLatin1String(row));
         return item->findChild<QQuickItem *>(QStringLiteral("usuarioBadgeIcone"))->property("color").value<QColor>();
     };
-    EXPECT_EQ(badge("usuarioRow0"), QColor(0x14, 0xAE, 0x5C));
+    EXPECT_EQ(badge("usuarioRow0"), QColor(0x0E, 0x8A, 0x4A));
     EXPECT_EQ(badge("usuarioRow3"), QColor(0x57, 0x63, 0x6C));   // Zeca, inactive
     // No placeholder text for users.
     ui.typeInto("pesquisarField", QStringLiteral("ninguém"));

@@ -133,8 +133,7 @@ TEST_F(ExtratoVendaWidgetTest, theReceiptItsLiveFiscalBlockAndTheDialogsBehindIt
     EXPECT_TRUE(QTest::qWaitFor([this] { return model->cancelarNota() == nullptr; }, 3000));
 }
 
-// Not yet passing: the header row is drawn, the product line is not (the list gets no height).
-TEST_F(ExtratoVendaWidgetTest, DISABLED_theHeaderRowAndTheProductLinesShowAtBothScreenSizes) {
+TEST_F(ExtratoVendaWidgetTest, theHeaderRowAndTheProductLinesShowAtBothScreenSizes) {
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         ui.window->resize(size);
@@ -142,7 +141,9 @@ TEST_F(ExtratoVendaWidgetTest, DISABLED_theHeaderRowAndTheProductLinesShowAtBoth
         ASSERT_NE(ui.waitFor("tituloVenda"), nullptr);
         for (const char *cabecalho : {"#", "Cod.", "Produto", "Qtd.", "Un.", "Valor Unt.", "Total R$"})
             EXPECT_TRUE(drawn(QString::fromUtf8(cabecalho))) << cabecalho;
-        EXPECT_TRUE(drawn(QStringLiteral("Coca")));
+        // The whole line, its quantity in the Brazilian form.
+        for (const char *celula : {"1", "7", "Coca", "2", "UN", "5,00", "10,00"})
+            EXPECT_TRUE(drawn(QString::fromUtf8(celula))) << celula;
         EXPECT_TRUE(drawn(QStringLiteral("TOTAL DO CUPOM  R$")));
         page.reset();
         model.reset();

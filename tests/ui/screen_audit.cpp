@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -147,6 +148,10 @@ std::optional<QColor> colourBehind(const std::vector<Painted> &painted, size_t i
         if (!p.visible.contains(at)) continue;
         std::optional<QColor> colour;
         if (p.item->inherits("QQuickRectangle")) {
+            // A gradient's colours are not its `color`: what it shows under the text is not known here.
+            const QVariant gradient = p.item->property("gradient");
+            const QJSValue script = gradient.value<QJSValue>();
+            if (!script.isUndefined() && !script.isNull()) return std::nullopt;
             colour = p.item->property("color").value<QColor>();
         } else if (p.item->inherits("QQuickImage")) {
             colour = imageColourUnder(p.item, area & p.visible);
@@ -333,15 +338,32 @@ QList<AuditFinding> auditWindow(QQuickWindow *window, const AuditOptions &option
         if (item->inherits("QQuickPopupItem")) {
             // The popup and whatever of its content spills past it.
             QRectF bounds = p.drawn;
+            // The part that runs out furthest, named so that it can be found.
+            const auto overrun = [&windowRect](const QRectF &r) {
+                return std::max({-r.left(), -r.top(), r.right() - windowRect.right(), r.bottom() - windowRect.bottom()});
+            };
+            const Painted *furthest = nullptr;
             for (const Painted &inner : painted) {
-                if (inner.item != item && !inner.drawn.isEmpty() && isInside(inner.item, item)) bounds |= inner.drawn;
+                // A container that draws nothing (a row, a touch area) shows nothing past the edge, nor does a
+                // shadow's effect, whose box is padded far beyond the few pixels it darkens.
+                if (inner.item == item || inner.drawn.isEmpty() || !isInside(inner.item, item) ||
+                    !(inner.item->flags() & QQuickItem::ItemHasContents) ||
+                    inner.item->inherits("QQuickShaderEffectSource") || inner.item->inherits("QQuickShaderEffect")) {
+                    continue;
+                }
+                bounds |= inner.drawn;
+                if (!furthest || overrun(inner.drawn) > overrun(furthest->drawn)) furthest = &inner;
             }
-            if (bounds.left() < -0.5 || bounds.top() < -0.5 || bounds.right() > windowRect.right() + 0.5 ||
-                bounds.bottom() > windowRect.bottom() + 0.5) {
-                add({AuditFinding::Kind::OutsideWindow, firstNamed(item), firstText(item),
-                     QStringLiteral("ocupa %1,%2 %3×%4 numa janela de %5×%6")
-                         .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())
-                         .arg(windowRect.width()).arg(windowRect.height())});
+            if (overrun(bounds) > 0.5) {
+                QString detail = QStringLiteral("ocupa %1,%2 %3×%4 numa janela de %5×%6")
+                                     .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())
+                                     .arg(windowRect.width()).arg(windowRect.height());
+                if (furthest && overrun(furthest->drawn) > overrun(p.drawn)) {
+                    const QRectF r = furthest->drawn;
+                    detail += QStringLiteral("; %1 em %2,%3 %4×%5")
+                                  .arg(nameOf(furthest->item)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                }
+                add({AuditFinding::Kind::OutsideWindow, firstNamed(item), firstText(item), detail});
             }
         }
 

@@ -82,6 +82,11 @@ const AuditCase kCases[] = {
      R"(Text { text: "Escondido"; color: "white" }
         Rectangle { width: 300; height: 100; color: "#14181B" })",
      {}},
+    {"white text on a gradient is not judged by the rectangle's unused colour",
+     R"(Rectangle { anchors.fill: parent
+            gradient: Gradient { GradientStop { position: 0; color: "#530CA3" } GradientStop { position: 1; color: "#388FB9" } }
+            Text { objectName: "marca"; text: "TOVRA"; color: "white"; y: 200 } })",
+     {}},
     {"a disabled button's pale label",
      R"(Rectangle { anchors.fill: parent; color: "white"
             Text { objectName: "rotulo"; enabled: false; text: "Salvar"; color: "#E0E3E7" } })",
@@ -112,6 +117,11 @@ const AuditCase kCases[] = {
                contentItem: Item { Column { objectName: "teclado"; y: 40
                    Repeater { model: 4; Rectangle { width: 280; height: 50; color: "#F1F4F8" } } } } })",
      {{Kind::OutsideWindow, "teclado"}}},
+    {"a panel inside the window with an empty touch area past its edge",
+     R"(Popup { visible: true; x: 100; y: 300; width: 300; height: 200
+               contentItem: Item { Text { text: "Nova mesa" }
+                   MouseArea { objectName: "toque"; y: 150; width: 300; height: 400 } } })",
+     {}},
     {"a dialog inside the window",
      R"(Popup { visible: true; x: 100; y: 100; width: 300; height: 200; modal: true
                contentItem: Text { objectName: "dialogo"; text: "Deseja sair?" } })",

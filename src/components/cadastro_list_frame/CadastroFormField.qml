@@ -27,6 +27,7 @@ Column {
         text: root.label
     }
     TextField {
+        placeholderTextColor: Theme.subText
         id: input
         leftPadding: 12
 

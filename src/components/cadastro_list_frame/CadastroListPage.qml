@@ -164,6 +164,7 @@ Page {
                             spacing: 8
 
                             TextField {
+                                placeholderTextColor: Theme.subText
                                 id: search
                                 objectName: "pesquisarField"
                                 Layout.fillWidth: true

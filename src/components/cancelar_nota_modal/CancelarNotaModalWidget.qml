@@ -37,6 +37,7 @@ Item {
             Layout.preferredHeight: Math.min(Math.max(justificativa.implicitHeight, rolagem.linha * 4 + 24),
                                              rolagem.linha * 5 + 24)
             TextArea {
+                placeholderTextColor: Theme.subText
                 id: justificativa
                 objectName: "justificativaField"
                 wrapMode: TextArea.Wrap

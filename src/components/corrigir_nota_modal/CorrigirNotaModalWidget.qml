@@ -30,6 +30,7 @@ Item {
             text: "Número da NFCe"
         }
         TextField {
+            placeholderTextColor: Theme.subText
             id: numero
             objectName: "numeroField"
             Layout.fillWidth: true

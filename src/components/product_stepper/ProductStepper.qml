@@ -47,7 +47,8 @@ Item {
             color: stepperState.currentStep === title.step ? Theme.primary : Theme.customColor2
             Text {
                 anchors.centerIn: parent
-                color: "white"
+                // White reads only on the current step's dark disc.
+                color: stepperState.currentStep === title.step ? "white" : Theme.primaryText
                 font: Theme.labelMedium.font
                 text: String(title.step + 1)
             }
@@ -64,6 +65,7 @@ Item {
     }
 
     component OutlinedField: TextField {
+        placeholderTextColor: Theme.subText
         leftPadding: 12
         rightPadding: 12
         Layout.fillWidth: true

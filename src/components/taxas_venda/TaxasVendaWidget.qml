@@ -132,7 +132,8 @@ DialogFrame {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            opacity: fixaRow.zerada ? 0.5 : 1
+                            // A fee not taken recedes, and is still read.
+                            opacity: fixaRow.zerada ? 0.7 : 1
                             Text {
                                 objectName: "fixaNome"
                                 Layout.fillWidth: true
@@ -153,7 +154,7 @@ DialogFrame {
                         }
                         Text {
                             objectName: "fixaValor"
-                            opacity: fixaRow.zerada ? 0.5 : 1
+                            opacity: fixaRow.zerada ? 0.7 : 1
                             font.family: "Nunito"
                             font.pixelSize: 15
                             font.weight: Font.Bold

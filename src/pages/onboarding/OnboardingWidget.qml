@@ -65,6 +65,7 @@ Page {
                     }
                 }
                 TextField {
+                    placeholderTextColor: Theme.subText
                     id: usuario
                     objectName: "usernameField"
                     leftPadding: 12
@@ -78,6 +79,7 @@ Page {
                     background: Rectangle { color: "white"; radius: 8 }
                 }
                 TextField {
+                    placeholderTextColor: Theme.subText
                     id: senha
                     objectName: "passwordField"
                     leftPadding: 12
@@ -119,6 +121,7 @@ Page {
                     }
                 }
                 TextField {
+                    placeholderTextColor: Theme.subText
                     objectName: "codigoField"
                     leftPadding: 12
                     rightPadding: 12

@@ -34,6 +34,7 @@ Item {
     }
 
     TextField {
+        placeholderTextColor: Theme.subText
         id: input
         anchors.fill: parent
         leftPadding: 16

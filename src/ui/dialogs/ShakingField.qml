@@ -36,6 +36,7 @@ ColumnLayout {
         text: root.label
     }
     TextArea {
+        placeholderTextColor: Theme.subText
         id: field
         objectName: "field"
         Layout.fillWidth: true

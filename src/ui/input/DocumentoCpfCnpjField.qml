@@ -5,6 +5,7 @@ import Pdv
 // A text field masked as a CPF or an alphanumeric CNPJ while the operator types or pastes.
 TextField {
     id: root
+    placeholderTextColor: Theme.subText
 
     // The value shown before the current edit, which a refused character gives back.
     property string _lastText: ""

@@ -41,7 +41,8 @@ Item {
                     anchors.centerIn: parent
                     font.family: MdiFont.family
                     font.pixelSize: 20
-                    color: "white"
+                    // Dark: white does not read on the light badge colours (success, warning).
+                    color: "#14181B"
                     text: MdiFont.glyph(root.badgeGlyph)
                 }
             }
@@ -83,7 +84,7 @@ Item {
                     anchors.centerIn: parent
                     font.family: MdiFont.family
                     font.pixelSize: 18
-                    color: "#8F9098"
+                    color: "#5F6068"
                     text: MdiFont.glyph("close")
                 }
                 MouseArea {

@@ -77,6 +77,7 @@ Page {
                         text: "Digite o valor em dinheiro no caixa"
                     }
                     TextField {
+                        placeholderTextColor: Theme.subText
                         id: totalField
                         objectName: "totalField"
                         Layout.fillWidth: true

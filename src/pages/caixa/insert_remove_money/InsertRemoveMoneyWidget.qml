@@ -48,6 +48,7 @@ Item {
                         text: "Digite o valor:"
                     }
                     TextField {
+                        placeholderTextColor: Theme.subText
                         id: valorField
                         objectName: "valorField"
                         Layout.fillWidth: true
@@ -86,6 +87,7 @@ Item {
                 }
 
                 TextArea {
+                    placeholderTextColor: Theme.subText
                     id: descricaoField
                     objectName: "descricaoField"
                     placeholderText: root.model.suprimento ? "Dinheiro inserido para..." : "Dinheiro retirado para..."

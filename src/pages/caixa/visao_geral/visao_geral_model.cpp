@@ -227,7 +227,7 @@ QVariantList VisaoGeralModel::cards() const {
              contagem(&ResumoOperacao::countVendasCanceladas, QStringLiteral("0")), "#C34848", IconMode::Yes, padrao),
         card(QStringLiteral("Produtos vendidos"), contagem(&ResumoOperacao::countProdutosVendidos, QString()),
              "#8338EC", IconMode::Absent, padrao),
-        card(QStringLiteral("Faturamento líquido"), faturamento, "#14AE5C", IconMode::Absent, 18.0),
+        card(QStringLiteral("Faturamento líquido"), faturamento, "#0E8A4A", IconMode::Absent, 18.0),
     };
 }
 

@@ -126,6 +126,7 @@ Page {
         }
 
         TextField {
+            placeholderTextColor: Theme.subText
             id: endereco
             objectName: "enderecoField"
             leftPadding: 12

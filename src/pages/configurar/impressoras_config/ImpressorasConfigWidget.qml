@@ -269,7 +269,7 @@ Page {
                             Text {
                                 font.family: MdiFont.family
                                 font.pixelSize: 22
-                                color: "#FFB37C"
+                                color: "#B25E00"
                                 text: MdiFont.glyph("alert")
                             }
                             Column {

@@ -61,6 +61,7 @@ Page {
             text: field.label
         }
         TextField {
+            placeholderTextColor: Theme.subText
             id: input
             objectName: field.objectName + "Input"
             Layout.fillWidth: true

@@ -63,15 +63,16 @@ Page {
                 Rectangle {
                     anchors.fill: parent
                     radius: 17
-                    color: !root.pageModel.compartilhando ? "#00B074"
-                           : root.pageModel.mesasSincronizadas ? "#1FACB9" : "#F59E0B"
+                    // Deep enough for the white glyph; the amber of a sync under way takes a dark one.
+                    color: !root.pageModel.compartilhando ? "#00875A"
+                           : root.pageModel.mesasSincronizadas ? "#13828C" : "#F59E0B"
                 }
                 Text {
                     id: badgeIcon
                     anchors.centerIn: parent
                     font.family: MdiFont.family
                     font.pixelSize: 20
-                    color: "white"
+                    color: root.pageModel.compartilhando && !root.pageModel.mesasSincronizadas ? "#14181B" : "white"
                     text: MdiFont.glyph(!root.pageModel.compartilhando ? "cellphone"
                                         : root.pageModel.mesasSincronizadas ? "cloud-check" : "sync")
 
@@ -270,8 +271,9 @@ Page {
             radius: 16
             color: "white"
         }
-        // The panel keeps its own height and the sheet takes it: a Loader sized by the sheet reported no
-        // height, and the sheet opened as tall as its padding, its keypad below the window.
+        // Bound, not left implicit: a popup whose content arrives after it opens keeps the height it opened
+        // with, as tall as its padding, and the panel hung below the window.
+        height: sheet.implicitHeight
         contentItem: Item {
             implicitWidth: carregador.item ? carregador.item.implicitWidth : 0
             implicitHeight: carregador.item ? carregador.item.implicitHeight : 0

@@ -23,7 +23,15 @@ Page {
         property bool negrito: false
         property bool centrado: false
         readonly property var pesos: [1, 1, 3, 1, 1, 2, 2]
-        implicitHeight: celulas.implicitHeight
+        // The line's height from its font, not from the row: a row leaves out cells of no width, so a row
+        // not yet given its width was no height, and a layout gives no width to what has no size.
+        implicitHeight: Math.ceil(medida.height)
+        FontMetrics {
+            id: medida
+            font.family: Theme.bodyMedium.font.family
+            font.pixelSize: 13
+            font.bold: colunas.negrito
+        }
         Row {
             id: celulas
             Repeater {
@@ -523,10 +531,11 @@ Page {
                 }
             }
 
-            // Actions
+            // Actions. A row layout grows with the column by default: it kept the items' share of the height.
             RowLayout {
                 visible: root.pageModel.temVenda
                 Layout.fillWidth: true
+                Layout.fillHeight: false
                 Layout.preferredHeight: 72
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6

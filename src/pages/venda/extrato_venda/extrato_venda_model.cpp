@@ -103,10 +103,7 @@ TryBaseOutputStruct falhaDeImpressao() {
 // ---- texts
 
 QString extratoDecimal(std::optional<double> value) {
-    QString text = QString::number(value.value_or(0.0), 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')))
-        text += QStringLiteral(".0");
-    return text;
+    return QString::number(value.value_or(0.0), 'f', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString extratoMoney(std::optional<double> value) {
@@ -150,8 +147,8 @@ ExtratoItemRow extratoItemRow(const ProdutoLancadoEntityStruct &item, int posica
     for (const ComplementoLancadoEntityStruct &c : item.complementos()) {
         row.complementos.push_back({sinalDoImpacto(c.complemento().tipoImpactoPreco()) + QStringLiteral(" ") +
                                         c.complemento().nome(),
-                                    extratoDecimal(c.quantidade()), extratoDecimal(c.valorUnitario()),
-                                    extratoDecimal(c.valorTotal())});
+                                    extratoDecimal(c.quantidade()), extratoMoney(c.valorUnitario()),
+                                    extratoMoney(c.valorTotal())});
     }
     for (const ObservacaoProdutoLancadaEntityStruct &o : item.observacoes())
         row.observacoes << QStringLiteral("* ") + o.observacao();

@@ -106,7 +106,7 @@ struct ExtratoItemRow {
     std::vector<ExtratoInfoLinha> remocao;   // the removal box's lines; empty unless removed
 };
 
-/// "2.0", "0.5": the shortest text that reads back as the same number, whole numbers ending in ".0".
+/// "2", "0,5": the shortest text that reads back as the same number, with the decimal comma.
 [[nodiscard]] QString extratoDecimal(std::optional<double> value);
 /// "1.234,50"; a missing value counts as 0.
 [[nodiscard]] QString extratoMoney(std::optional<double> value);

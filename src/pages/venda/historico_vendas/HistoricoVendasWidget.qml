@@ -102,6 +102,7 @@ Page {
                                 svg: root.lupaSvg
                             }
                             TextField {
+                                placeholderTextColor: Theme.subText
                                 objectName: "searchField"
                                 Layout.fillWidth: true
                                 background: null
@@ -411,7 +412,7 @@ Page {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         font: Theme.bodySmall.font
-                        color: "#A1A1A1"
+                        color: Theme.subText
                         text: linha.horaTexto
                     }
                 }

@@ -26,7 +26,7 @@ Item {
             visible: root.model.startGlyph !== ""
             font.family: MdiFont.family
             font.pixelSize: 18
-            color: "white"
+            color: "#14181B"
             text: root.model.startGlyph !== "" ? MdiFont.glyph(root.model.startGlyph) : ""
         }
         Text {
@@ -36,7 +36,7 @@ Item {
             visible: root.model.endGlyph !== ""
             font.family: MdiFont.family
             font.pixelSize: 18
-            color: "white"
+            color: "#14181B"
             text: root.model.endGlyph !== "" ? MdiFont.glyph(root.model.endGlyph) : ""
         }
         Rectangle {

@@ -147,7 +147,7 @@ TEST(GrupoProdutoVisual, colourAndIconFollowTheChoiceThenTheEditedGroupThenTheNe
         QString iconeMostrado;
     } cases[] = {
         {"a new group, nothing chosen", QString(), std::nullopt, std::nullopt, QColor(Qt::transparent),
-         QColor(0x91, 0xB4, 0xC6), applyWhiteMask(QColor(0x91, 0xB4, 0xC6)), QColor(0xA3, 0x79, 0x0C),
+         QColor(0x57, 0x63, 0x6C), applyWhiteMask(QColor(0x57, 0x63, 0x6C)), QColor(0xA3, 0x79, 0x0C),
          QStringLiteral("store")},
         {"an edited group shows its stored look", QString(), std::nullopt, pizzas(true), applyWhiteMask(vermelho),
          vermelho, applyWhiteMask(vermelho), vermelho, QStringLiteral("pizza")},
@@ -157,10 +157,10 @@ TEST(GrupoProdutoVisual, colourAndIconFollowTheChoiceThenTheEditedGroupThenTheNe
          applyWhiteMask(Qt::black), QColor(Qt::black), applyWhiteMask(Qt::black), QColor(Qt::black),
          QStringLiteral("store")},
         {"an edited group without a colour has its own dark badge", QString(), std::nullopt, semCor,
-         applyWhiteMask(QColor(0x17, 0x1A, 0x1C)), QColor(0x91, 0xB4, 0xC6), applyWhiteMask(QColor(0x91, 0xB4, 0xC6)),
+         applyWhiteMask(QColor(0x17, 0x1A, 0x1C)), QColor(0x57, 0x63, 0x6C), applyWhiteMask(QColor(0x57, 0x63, 0x6C)),
          QColor(0xA3, 0x79, 0x0C), QStringLiteral("pizza")},
         {"a chosen icon alone leaves a new group's tones", QString(), QStringLiteral("beer"), std::nullopt,
-         QColor(Qt::transparent), QColor(0x91, 0xB4, 0xC6), applyWhiteMask(QColor(0x91, 0xB4, 0xC6)),
+         QColor(Qt::transparent), QColor(0x57, 0x63, 0x6C), applyWhiteMask(QColor(0x57, 0x63, 0x6C)),
          QColor(0xA3, 0x79, 0x0C), QStringLiteral("beer")},
         {"an empty stored icon name is a store", QString(), std::nullopt, semIcone, applyWhiteMask(vermelho), vermelho,
          applyWhiteMask(vermelho), vermelho, QStringLiteral("store")},

@@ -322,7 +322,7 @@ TEST_F(CadastroListsTest, complementRowsShowTheEffectOnThePriceAndTheValueCut) {
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
     const QAbstractItemModel &rows = *model->complementosModel();
     const auto role = [&](int row, const char *name) { return rows.data(rows.index(row, 0), rows.roleNames().key(name)); };
-    const QColor verde(0x14, 0xAE, 0x5C), vermelho(0xC3, 0x48, 0x48), cinza(0x57, 0x63, 0x6C);
+    const QColor verde(0x0E, 0x8A, 0x4A), vermelho(0xC3, 0x48, 0x48), cinza(0x57, 0x63, 0x6C);
     const struct {
         int row;
         QString nome;

@@ -108,7 +108,7 @@ TEST_F(VisaoGeralTest, anOpenOperationShowsItsLocalOpeningTimeItsCountsAndItsRev
     QStringList cores;
     for (const QVariant &card : model->cards()) cores << card.toMap().value(QStringLiteral("cor")).value<QColor>().name();
     EXPECT_EQ(cores, (QStringList{QStringLiteral("#006699"), QStringLiteral("#c34848"), QStringLiteral("#8338ec"),
-                                  QStringLiteral("#14ae5c")}));
+                                  QStringLiteral("#0e8a4a")}));
     const QVariantList cards = model->cards();
     EXPECT_EQ(cards[0].toMap().value(QStringLiteral("iconMode")).toInt(), int(TotalOfSalesGraphPageModel::IconMode::No));
     EXPECT_EQ(cards[1].toMap().value(QStringLiteral("iconMode")).toInt(), int(TotalOfSalesGraphPageModel::IconMode::Yes));

@@ -92,7 +92,7 @@ TEST(ComplementsLook, cardsPriceLineAndBorderFollowThePriceImpact) {
         QString precoCor;
         QString borda;
     } cases[] = {
-        {"aumenta", false, "Bacon", "+ R$ 2,00", "#14AE5C", "#00B074"},
+        {"aumenta", false, "Bacon", "+ R$ 2,00", "#0E8A4A", "#00B074"},
         {"diminui", true, "Bacon", "- R$ 2,00", "#C34848", "#DC2626"},
         {"nenhum", true, "Bacon", "", "", "#006699"},
         {"nenhum", false, "", "", "", "#D8E4EE"},

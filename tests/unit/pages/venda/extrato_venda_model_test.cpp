@@ -219,11 +219,11 @@ TEST(ExtratoVendaTexts, theConsumerDocumentComesFromTheSaleThenTheClientsCnpjThe
 }
 
 TEST(ExtratoVendaTexts, numbersQuantitiesAndMoney) {
-    EXPECT_EQ(extratoDecimal(2.0), QStringLiteral("2.0"));
-    EXPECT_EQ(extratoDecimal(0.5), QStringLiteral("0.5"));
-    EXPECT_EQ(extratoDecimal(2.5), QStringLiteral("2.5"));
-    EXPECT_EQ(extratoDecimal(0.1 + 0.2), QStringLiteral("0.30000000000000004"));   // reads back as the same value
-    EXPECT_EQ(extratoDecimal(std::nullopt), QStringLiteral("0.0"));
+    EXPECT_EQ(extratoDecimal(2.0), QStringLiteral("2"));
+    EXPECT_EQ(extratoDecimal(0.5), QStringLiteral("0,5"));
+    EXPECT_EQ(extratoDecimal(1234.5), QStringLiteral("1234,5"));
+    EXPECT_EQ(extratoDecimal(0.1 + 0.2), QStringLiteral("0,30000000000000004"));   // reads back as the same value
+    EXPECT_EQ(extratoDecimal(std::nullopt), QStringLiteral("0"));
     EXPECT_EQ(extratoMoney(1234.5), QStringLiteral("1.234,50"));
     EXPECT_EQ(extratoMoney(std::nullopt), QStringLiteral("0,00"));
 }
@@ -240,10 +240,10 @@ TEST(ExtratoVendaTexts, anItemWithItsComplementsNotesAndRemovalBox) {
 
     const ExtratoItemRow row = extratoItemRow(p, 3, clock);
     EXPECT_EQ(QStringList({row.posicao, row.codigo, row.nome, row.quantidade, row.unidade, row.valorUnitario, row.total}),
-              QStringList({"3", "0", "Produto", "0.0", "UN", "1.234,50", "2.469,00"}));
-    EXPECT_EQ(row.complementos, (std::vector<ExtratoComplementoRow>{{"+ Bacon", "2.0", "3.5", "7.0"},
-                                                                    {"- Sem cebola", "1.0", "0.5", "0.5"},
-                                                                    {"* Ponto", "0.0", "0.0", "0.0"}}));
+              QStringList({"3", "0", "Produto", "0", "UN", "1.234,50", "2.469,00"}));
+    EXPECT_EQ(row.complementos, (std::vector<ExtratoComplementoRow>{{"+ Bacon", "2", "3,50", "7,00"},
+                                                                    {"- Sem cebola", "1", "0,50", "0,50"},
+                                                                    {"* Ponto", "0", "0,00", "0,00"}}));
     EXPECT_EQ(row.observacoes, QStringList{QStringLiteral("* bem passado")});
     EXPECT_FALSE(row.removido);
     EXPECT_TRUE(row.remocao.empty());
@@ -296,7 +296,7 @@ TEST_F(ExtratoVendaTest, headerTotalsPaymentsAndFooterOfAFinalizedTableSale) {
     EXPECT_EQ(m->tipoTexto(), QStringLiteral("Mesa 12"));
     EXPECT_EQ(m->documentoLabelText(), QStringLiteral("CPF do consumidor: 529.982.247-25"));
     EXPECT_EQ(m->itens()->rows().size(), 2u);
-    EXPECT_EQ(m->itens()->rows()[1].quantidade, QStringLiteral("0.5"));
+    EXPECT_EQ(m->itens()->rows()[1].quantidade, QStringLiteral("0,5"));
     EXPECT_EQ(QStringList({m->descontoTexto(), m->acrescimoTexto(), m->taxasTexto(), m->totalTexto()}),
               QStringList({"10,00", "0,00", "1.500,25", "1.234,50"}));
     // Cancelled and unconfirmed terminal payments are left out.

@@ -129,7 +129,7 @@ Page {
                             anchors.centerIn: parent
                             font.family: MdiFont.family
                             font.pixelSize: 28
-                            color: root.pageModel.temNome ? "#14AE5C" : "#57636C"
+                            color: root.pageModel.temNome ? "#0E8A4A" : "#57636C"
                             text: MdiFont.glyph("account-outline")
                         }
                     }

@@ -54,7 +54,7 @@ CadastroListPage {
                         anchors.centerIn: parent
                         font.family: MdiFont.family
                         font.pixelSize: 24
-                        color: "#14AE5C"
+                        color: "#0E8A4A"
                         text: MdiFont.glyph("account-outline")
                     }
                 }

@@ -188,6 +188,7 @@ Page {
                             Layout.fillWidth: true
                             spacing: 12
                             TextField {
+                                placeholderTextColor: Theme.subText
                                 id: valorField
                                 objectName: "valorField"
                                 leftPadding: 12
@@ -255,6 +256,7 @@ Page {
                             text: "Descrição"
                         }
                         TextArea {
+                            placeholderTextColor: Theme.subText
                             id: descricao
                             objectName: "descricaoField"
                             width: parent.width

@@ -31,7 +31,8 @@ ComplementoBadge complementoBadge(const QString &tipoImpactoPreco) {
         cor = QColor(0xC3, 0x48, 0x48);
     } else if (tipoImpactoPreco == QLatin1String("aumenta")) {
         marca = QStringLiteral("+");
-        cor = QColor(0x14, 0xAE, 0x5C);
+        // Dark enough to read on its own pale disc.
+        cor = QColor(0x0E, 0x8A, 0x4A);
     }
     return {marca, cor, applyWhiteMask(cor)};
 }

@@ -19,7 +19,7 @@ constexpr int kNomeMax = 18;
 } // namespace
 
 GrupoComplementosBadge grupoComplementosBadge(bool obrigatorio) {
-    const QColor icone = obrigatorio ? QColor(0x00, 0x33, 0x66) : QColor(0x61, 0xBB, 0xE8);
+    const QColor icone = obrigatorio ? QColor(0x00, 0x33, 0x66) : QColor(0x1F, 0x7F, 0xB0);
     return {icone, applyWhiteMask(icone)};
 }
 

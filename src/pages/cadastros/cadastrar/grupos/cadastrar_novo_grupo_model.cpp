@@ -19,7 +19,8 @@ namespace {
 
 const QString kGrupoFormTag = QStringLiteral("GRUPOS_PRODUTOS");
 const QColor kCorInvalida(0xC3, 0x48, 0x48);
-const QColor kNovoIcone(0x91, 0xB4, 0xC6);
+// A new group's icon stands on no disc, on white: the grey of secondary text, which reads there.
+const QColor kNovoIcone(0x57, 0x63, 0x6C);
 const QColor kNovoIconePreview(0xA3, 0x79, 0x0C);
 const QColor kEditadoSemCor(0x17, 0x1A, 0x1C);
 constexpr double kGrupoSheetHeight = 130;

@@ -52,6 +52,7 @@ Page {
     }
 
     component Field: TextField {
+        placeholderTextColor: Theme.subText
         id: field
         leftPadding: 12
         rightPadding: 12
@@ -346,6 +347,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 4 * descricao.font.pixelSize * 1.5 + 24
                         TextArea {
+                            placeholderTextColor: Theme.subText
                             id: descricao
                             objectName: "descricaoField"
                             placeholderText: "Descreva o Produto"

@@ -174,6 +174,7 @@ Page {
                                 text: "Preço"
                             }
                             TextField {
+                                placeholderTextColor: Theme.subText
                                 id: precoField
                                 objectName: "precoField"
                                 leftPadding: 12
@@ -299,6 +300,7 @@ Page {
                             text: "Descrição"
                         }
                         TextArea {
+                            placeholderTextColor: Theme.subText
                             id: descricao
                             objectName: "descricaoField"
                             width: parent.width

@@ -126,6 +126,7 @@ Page {
                             border.color: Theme.customColor2
 
                             TextField {
+                                placeholderTextColor: Theme.subText
                                 id: search
                                 objectName: "pesquisarField"
                                 anchors.left: parent.left

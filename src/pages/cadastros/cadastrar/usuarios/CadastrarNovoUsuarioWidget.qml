@@ -85,7 +85,7 @@ Page {
                             anchors.centerIn: parent
                             font.family: MdiFont.family
                             font.pixelSize: 28
-                            color: root.pageModel.statusValue ? "#14AE5C" : "#57636C"
+                            color: root.pageModel.statusValue ? "#0E8A4A" : "#57636C"
                             text: MdiFont.glyph("account-outline")
                         }
                     }

@@ -31,7 +31,7 @@ CadastroListPage {
             required property int index
             required property string nome
             required property bool ativo
-            readonly property color marca: row.ativo ? "#14AE5C" : "#57636C"
+            readonly property color marca: row.ativo ? "#0E8A4A" : "#57636C"
 
             objectName: "usuarioRow" + row.index
             width: ListView.view.width

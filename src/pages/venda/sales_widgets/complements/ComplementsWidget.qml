@@ -75,6 +75,7 @@ DialogFrame {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(area.implicitHeight, 3 * area.font.pixelSize * 1.4 + 16)
             TextArea {
+                placeholderTextColor: Theme.subText
                 id: area
                 wrapMode: TextArea.Wrap
                 readOnly: note.readOnly

@@ -40,7 +40,8 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
     const QString valor = formatMoney(complemento.valor(), true);
     if (aumenta) {
         look.precoTexto = QStringLiteral("+ ") + valor;
-        look.precoCor = QStringLiteral("#14AE5C");
+        // The border's green is too light for a price to be read on the card.
+        look.precoCor = QStringLiteral("#0E8A4A");
     } else if (diminui) {
         look.precoTexto = QStringLiteral("- ") + valor;
         look.precoCor = QStringLiteral("#C34848");

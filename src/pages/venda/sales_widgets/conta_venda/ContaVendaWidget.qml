@@ -32,24 +32,24 @@ Item {
         }
         StyledText {
             visible: detalhe.linha.quantidade.length > 0
-            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12})
+            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12, color: Theme.subText})
             text: detalhe.linha.quantidade
         }
         StyledText {
             Layout.fillWidth: true
-            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12})
+            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12, color: Theme.subText})
             text: detalhe.linha.descricao
             elide: Text.ElideRight
             maximumLineCount: 1
         }
         StyledText {
-            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12})
+            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12, color: Theme.subText})
             text: detalhe.linha.valorUnitario
             horizontalAlignment: Text.AlignRight
         }
         StyledText {
             Layout.minimumWidth: 64
-            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12})
+            textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent, {fontSize: 12, color: Theme.subText})
             text: detalhe.linha.valorTotal
             horizontalAlignment: Text.AlignRight
         }
@@ -143,7 +143,7 @@ Item {
                                 }
                                 StyledText {
                                     textStyle: TextStyleHelper.override(TovraTypography.sansRegularBlackTransparent,
-                                                                        {fontSize: 13})
+                                                                        {fontSize: 13, color: Theme.subText})
                                     text: grupo.modelData.valorUnitario
                                     horizontalAlignment: Text.AlignRight
                                 }

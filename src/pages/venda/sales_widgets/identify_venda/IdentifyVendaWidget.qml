@@ -48,6 +48,7 @@ Item {
                 color: "white"
 
                 TextArea {
+                    placeholderTextColor: Theme.subText
                     id: campo
                     objectName: "identificacaoField"
                     anchors.left: parent.left

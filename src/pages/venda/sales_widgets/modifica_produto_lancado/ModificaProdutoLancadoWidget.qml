@@ -120,6 +120,7 @@ DialogFrame {
                                 onClicked: root.model.diminuir()
                             }
                             TextField {
+                                placeholderTextColor: Theme.subText
                                 id: quantidadeField
                                 objectName: "quantidadeField"
                                 Layout.preferredWidth: 72
@@ -161,6 +162,7 @@ DialogFrame {
                                 }
                             }
                             TextField {
+                                placeholderTextColor: Theme.subText
                                 id: valorField
                                 objectName: "valorField"
                                 Layout.fillWidth: true

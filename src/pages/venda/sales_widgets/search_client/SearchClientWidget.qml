@@ -59,6 +59,7 @@ DialogFrame {
             }
 
             TextField {
+                placeholderTextColor: Theme.subText
                 id: pesquisa
                 objectName: "pesquisaField"
                 leftPadding: 12

@@ -59,6 +59,7 @@ DialogFrame {
                 Layout.fillWidth: true
                 spacing: 8
                 TextField {
+                    placeholderTextColor: Theme.subText
                     id: busca
                     objectName: "pesquisarField"
                     leftPadding: 12

@@ -56,6 +56,12 @@ Item {
             width: grid.cellWidth
             height: grid.cellHeight
             readonly property bool selected: root.hasSelected && root.selectedId === cell.grupoId
+            // The group's own colour is often too light to be read: on its tint the name takes it deepened,
+            // and on the colour itself white, or dark where the colour is light.
+            readonly property color tinta: cell.selected
+                                           ? (0.299 * cell.cor.r + 0.587 * cell.cor.g + 0.114 * cell.cor.b > 0.5
+                                              ? "#14181B" : "white")
+                                           : Qt.darker(cell.cor, 1.7)
 
             Rectangle {
                 id: box
@@ -89,7 +95,7 @@ Item {
                                 objectName: "grupoTileIcon"
                                 iconName: cell.iconName
                                 size: box.width / root.iconDivisor
-                                color: cell.selected ? "white" : cell.cor
+                                color: cell.tinta
                             }
                         }
                         Item {
@@ -106,7 +112,7 @@ Item {
                             font.family: "Nunito"
                             font.weight: Font.DemiBold
                             font.pixelSize: root.fontSize
-                            color: cell.selected ? "white" : cell.cor
+                            color: cell.tinta
                             text: cell.nome
                         }
                     }

@@ -49,6 +49,7 @@ DialogFrame {
             text: "Novo Preço"
         }
         TextField {
+            placeholderTextColor: Theme.subText
             id: field
             objectName: "precoField"
             Layout.fillWidth: true
