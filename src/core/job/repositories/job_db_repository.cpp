@@ -216,8 +216,8 @@ QCoro::Task<int> JobDbRepository::takeUpJobsLeftRunning(QSet<QString> runningHer
             if (runningHere.contains(row.id)) continue;
             JobsCompanion values;
             values.status = QStringLiteral("pending");
+            // Its schedule stays: it was due when it was taken.
             values.attempts = row.attempts + 1;
-            values.scheduledAt = m_db->clock().now();
             values.lockedAt = std::optional<QDateTime>();
             taken += int(m_db->jobs().update(c, values, QStringLiteral("id = ?"), {row.id}));
         }
