@@ -27,6 +27,8 @@ TEST(QmlSmoke, everyWindowLoadsWithoutWarnings) {
     for (const auto &window : windows) {
         SCOPED_TRACE(window.path);
         QQmlApplicationEngine engine;
+        // As the terminal's main sets it: the module's own files are found only through its qmldir.
+        engine.addImportPath(QStringLiteral("qrc:/"));
         QList<QQmlError> warnings;
         QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
         engine.setInitialProperties(window.properties);

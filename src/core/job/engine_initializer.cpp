@@ -16,6 +16,7 @@
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
 #include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
 #include "core/print/application/jobs/handlers/print_order_job_handler.h"
+#include "core/print/application/jobs/print_order_job_factory.h"
 #include "core/print/application/services/checkout_print_facade.h"
 #include "core/print/application/services/order_print_facade.h"
 #include "core/print/application/services/order_print_sync_facade.h"
@@ -38,6 +39,7 @@
 #include "shared/async/detach.h"
 #include "shared/http/http_client.h"
 #include "shared/log/log_service.h"
+#include "shared/helpers/json.h"
 
 namespace pdv {
 
@@ -136,6 +138,12 @@ QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
     auto registry = std::make_shared<JobHandlerRegistry>();
     std::exception_ptr recovery;
     try {
+        // A job stored as running that no engine here runs was cut short by a process that died: it runs
+        // again, the cut run counted. Then every kitchen event stored without a live job gets one, before
+        // anything new is queued.
+        const int retomados = co_await repository->takeUpJobsLeftRunning(JobEngine::runningInThisProcess());
+        if (retomados > 0) LogService::w(tag + QStringLiteral("Jobs retomados após uma parada: ") + QString::number(retomados));
+        co_await requeueEventsWithoutJob(*repository);
         co_await repository->recoverStuckRunningJobs(30min);
     } catch (...) {
         recovery = std::current_exception();
@@ -162,6 +170,16 @@ QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
     if (generation != m_generation) co_return;
     m_started = true;
     LogService::i(tag + QStringLiteral("Job engine initialized."));
+}
+
+QCoro::Task<> EngineInitializer::requeueEventsWithoutJob(JobDbRepository &jobs) {
+    const std::shared_ptr<OrderPrintingJobDbRepository> events = makeLocalOrderPrintingRepository(*m_databases);
+    const std::vector<OrderPrintingJobEntity> orfaos = co_await events->findEventsWithoutLiveJob();
+    for (const OrderPrintingJobEntity &event : orfaos) {
+        LogService::w(tag + QStringLiteral("Pedido sem tarefa de impressão enviado de novo: ") + event.id);
+        co_await jobs.add(PrintOrderJobFactory::createNow(event.vendaId, persistenceLocationName(PersistenceLocation::local),
+                                                          false, m_clock, sql::JsonMap(event.toJson()), event.id));
+    }
 }
 
 QCoro::Task<> EngineInitializer::ensureRecurringJobsAndTick(std::shared_ptr<JobEngine> engine,

@@ -17,6 +17,7 @@ namespace pdv {
 class AppDatabase;
 class AppDatabaseSource;
 class Clock;
+class JobDbRepository;
 class JobEngine;
 class JobRepository;
 
@@ -60,6 +61,8 @@ private:
     void startConnectivityListener(const std::weak_ptr<JobEngine> &engine);
     /// Once writes work again after a full disk: the recurring jobs it kept from being stored, then a pass.
     void startDiskSpaceListener(const std::weak_ptr<JobEngine> &engine, std::vector<ToRegisterJob> table);
+    /// A print job for each kitchen event stored with lines never sent and no live job.
+    [[nodiscard]] QCoro::Task<> requeueEventsWithoutJob(JobDbRepository &jobs);
     [[nodiscard]] QCoro::Task<> ensureRecurringJobsAndTick(std::shared_ptr<JobEngine> engine,
                                                            std::vector<ToRegisterJob> table);
     void startDependencyReactors(const std::shared_ptr<JobEngine> &engine,

@@ -134,6 +134,29 @@ QCoro::Task<> JobEngine::releaseHeldJobs() {
     }
 }
 
+namespace {
+
+QSet<QString> &runningHere() {
+    static QSet<QString> ids;
+    return ids;
+}
+
+// Marks a job as run by this process for as long as its run lasts, however the run ends.
+class RunningHere {
+public:
+    explicit RunningHere(QString id) : m_id(std::move(id)) { runningHere().insert(m_id); }
+    ~RunningHere() { runningHere().remove(m_id); }
+    RunningHere(const RunningHere &) = delete;
+    RunningHere &operator=(const RunningHere &) = delete;
+
+private:
+    QString m_id;
+};
+
+} // namespace
+
+QSet<QString> JobEngine::runningInThisProcess() { return runningHere(); }
+
 QCoro::Task<> JobEngine::process(JobEntity job) {
     if (job.key == JobKey::unknown) {
         LogService::w(tag + QStringLiteral("Skipping job with unknown key: ") + job.id);
@@ -147,6 +170,7 @@ QCoro::Task<> JobEngine::process(JobEntity job) {
         co_await m_repository->markFailed(job.id);
         co_return;
     }
+    const RunningHere marca(job.id);
     const bool locked = co_await m_repository->tryMarkRunning(job.id);
     if (!locked) {
         LogService::w(tag + QStringLiteral("Failed to lock job: ") + job.id +

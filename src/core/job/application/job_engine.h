@@ -4,6 +4,9 @@
 #include "core/job/domain/ports/job_repository.h"
 #include "shared/async/scheduler.h"
 
+#include <QSet>
+#include <QString>
+
 #include <memory>
 #include <vector>
 #include <optional>
@@ -41,6 +44,9 @@ public:
     void stop();
     [[nodiscard]] bool stopped() const { return m_stopped; }
     [[nodiscard]] JobRepository &repository() const { return *m_repository; }
+    /// The ids of the jobs the engines of this process are running now: any other job stored as running
+    /// was left so by a process that is gone.
+    [[nodiscard]] static QSet<QString> runningInThisProcess();
 
 private:
     [[nodiscard]] QCoro::Task<> runPass();

@@ -41,12 +41,14 @@ JobEntity JobDbRepository::toEntity(const Job &row) {
     return job;
 }
 
+void JobDbRepository::write(sql::Connection &c, const JobEntity &job) const {
+    m_db->jobs().insert(c, JobsCompanion::insert(job.id, jobKeyName(job.key), job.payload, job.scheduledAt,
+                                                 jobStatusName(job.status), jobPriorityWeight(job.priority),
+                                                 job.expiresAt, qint64(job.attempts)));
+}
+
 QCoro::Task<> JobDbRepository::add(JobEntity job) {
-    return m_db->run([&](sql::Connection &c) {
-        m_db->jobs().insert(c, JobsCompanion::insert(job.id, jobKeyName(job.key), job.payload, job.scheduledAt,
-                                                     jobStatusName(job.status), jobPriorityWeight(job.priority),
-                                                     job.expiresAt, qint64(job.attempts)));
-    });
+    return m_db->run([&](sql::Connection &c) { write(c, job); });
 }
 
 QCoro::Task<std::optional<JobEntity>> JobDbRepository::getByKey(JobKey key) {
@@ -204,6 +206,22 @@ QCoro::Task<> JobDbRepository::recoverStuckRunningJobs(std::chrono::minutes olde
         values.status = QStringLiteral("pending");
         values.lockedAt = std::optional<QDateTime>();
         m_db->jobs().update(c, values, QStringLiteral("status = 'running' AND locked_at < ?"), {storedTime(cutOff)});
+    });
+}
+
+QCoro::Task<int> JobDbRepository::takeUpJobsLeftRunning(QSet<QString> runningHere) {
+    return m_db->transaction([&](sql::Connection &c) {
+        int taken = 0;
+        for (const Job &row : m_db->jobs().select(c, QStringLiteral("WHERE status = 'running'"))) {
+            if (runningHere.contains(row.id)) continue;
+            JobsCompanion values;
+            values.status = QStringLiteral("pending");
+            // Its schedule stays: it was due when it was taken.
+            values.attempts = row.attempts + 1;
+            values.lockedAt = std::optional<QDateTime>();
+            taken += int(m_db->jobs().update(c, values, QStringLiteral("id = ?"), {row.id}));
+        }
+        return taken;
     });
 }
 

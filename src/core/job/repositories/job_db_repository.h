@@ -8,6 +8,9 @@ namespace pdv {
 
 class AppDatabase;
 struct Job;
+namespace sql {
+class Connection;
+}
 
 /// The jobs table behind the job repository port: the only code that touches it. Keeps no state.
 class JobDbRepository final : public JobRepository {
@@ -35,6 +38,14 @@ public:
     [[nodiscard]] QCoro::Task<> recoverStuckRunningJobs(std::chrono::minutes olderThan) override;
     [[nodiscard]] QCoro::Task<> cleanupCompleted(QDateTime before) override;
     [[nodiscard]] QCoro::Task<> cleanupFailed(QDateTime before) override;
+
+    /// Stores the job on a connection already in use, inside the caller's transaction: a write that promises
+    /// the job commits with it or not at all.
+    void write(sql::Connection &c, const JobEntity &job) const;
+
+    /// Jobs marked running that no engine of this process runs (their process is gone) back to pending,
+    /// each with the interrupted run counted as an attempt; the number taken up.
+    [[nodiscard]] QCoro::Task<int> takeUpJobsLeftRunning(QSet<QString> runningHere);
 
     /// A stored row as a job: unknown names fall back (unknown key, pending, normal) with a warning.
     [[nodiscard]] static JobEntity toEntity(const Job &row);

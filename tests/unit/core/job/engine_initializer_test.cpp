@@ -73,8 +73,10 @@ TEST_F(EngineInitializerTest, aRecurringRowAlreadyStoredIsKeptAsItIs) {
     EXPECT_EQ(stored(QStringLiteral("terminal_checkin"))->priority, 2);
 }
 
-TEST_F(EngineInitializerTest, startRecoversJobsStuckRunningForThirtyMinutes) {
-    for (const auto &[id, minutesAgo] : {std::pair{"velho", 31}, std::pair{"recente", 10}}) {
+// A job stored as running when the engine starts was cut short by a process that is gone, however
+// recently it was taken: it runs again, and the cut run counts as an attempt.
+TEST_F(EngineInitializerTest, startTakesUpJobsLeftRunningByAGoneProcessCountingTheCutRun) {
+    for (const auto &[id, minutesAgo] : {std::pair{"velho", 31}, std::pair{"recente", 1}}) {
         add(job(QString::fromLatin1(id), JobKey::print_order, at(-3600)));
         time.setNow(at(-60 * minutesAgo));
         ASSERT_TRUE(runTask(repo->tryMarkRunning(QString::fromLatin1(id))));
@@ -82,7 +84,54 @@ TEST_F(EngineInitializerTest, startRecoversJobsStuckRunningForThirtyMinutes) {
     time.setNow(at(0));
     start();
     EXPECT_EQ(stored(QStringLiteral("velho"))->status, QStringLiteral("completed"));
-    EXPECT_EQ(stored(QStringLiteral("recente"))->status, QStringLiteral("running"));
+    EXPECT_EQ(stored(QStringLiteral("recente"))->status, QStringLiteral("completed"));
+    EXPECT_EQ(stored(QStringLiteral("recente"))->attempts, 1);
+    EXPECT_EQ(std::count(handler->attemptsSeen.begin(), handler->attemptsSeen.end(), 1), 2)
+        << "each taken-up job ran once, with its cut run counted";
+}
+
+// Kitchen events as a killed process can leave them: stored with lines never sent and no job, stored with
+// their job waiting, and already printed. Only the first gets a job, of the high priority that runs it
+// before the recurring jobs the start itself queues.
+TEST_F(EngineInitializerTest, startGivesAJobToEveryUnsentKitchenEventWithoutOne) {
+    struct Evento {
+        const char *id;
+        const char *impressora;   // null: never dispatched
+        bool comTarefa;
+    };
+    for (const Evento &e : {Evento{"ev-orfao", nullptr, false}, Evento{"ev-na-fila", nullptr, true},
+                            Evento{"ev-impresso", "p1", false}}) {
+        exec(QStringLiteral("INSERT INTO order_printing_job (id, venda_id, codigo_venda, tipo_venda, "
+                            "nome_usuario_responsavel, data_impressao) VALUES (?, 'v1', 'MESA0001', 'mesa', 'Ana', 0)"),
+             {QString::fromLatin1(e.id)});
+        exec(QStringLiteral("INSERT INTO produto_printing (id, produto_lancado_id, produto_id, nome, quantidade, "
+                            "order_printing_job_id, impressora_id) VALUES (?, 'pl-1', 'prod-1', 'Suco', 1, ?, ?)"),
+             {QString::fromLatin1(e.id) + QStringLiteral("_pl-1"), QString::fromLatin1(e.id),
+              e.impressora ? sql::SqlValue(QString::fromLatin1(e.impressora)) : sql::SqlValue()});
+        if (e.comTarefa) {
+            Json payload = Json::object();
+            payload["vendaId"] = "v1";
+            payload["printingJobId"] = e.id;
+            JobEntity j = job(QStringLiteral("job-") + QString::fromLatin1(e.id), JobKey::print_order, at(3600));
+            j.payload = sql::JsonMap(payload);
+            add(j);
+        }
+    }
+    start();
+
+    const auto rows = runTask(db->select(QStringLiteral(
+        "SELECT json_extract(payload, '$.printingJobId'), json_extract(payload, '$.orderData.id'), priority FROM jobs "
+        "WHERE \"key\" = 'print_order' ORDER BY rowid")));
+    QStringList eventos;
+    for (const auto &row : rows) eventos << row.at(0).toText();
+    EXPECT_EQ(eventos, (QStringList{"ev-na-fila", "ev-orfao"}));
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1].at(1).toText(), QStringLiteral("ev-orfao")) << "the job carries the event it prints";
+    EXPECT_EQ(rows[1].at(2).toInt(), jobPriorityWeight(JobPriority::high));
+    const auto orfao = runTask(db->select(QStringLiteral(
+        "SELECT status FROM jobs WHERE json_extract(payload, '$.printingJobId') = 'ev-orfao'")));
+    ASSERT_EQ(orfao.size(), 1U);
+    EXPECT_EQ(orfao[0].at(0).toText(), QStringLiteral("completed"));
 }
 
 TEST_F(EngineInitializerTest, closingAndReopeningLeavesOneTimerOneListenerAndOneReactor) {

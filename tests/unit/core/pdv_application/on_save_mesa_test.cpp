@@ -54,9 +54,14 @@ protected:
     OnSaveMesaUseCase salvar(PersistenceLocation location) {
         auto sync = std::make_shared<OrderPrintSyncFacade>(makeLocalOrderPrintingRepository(*databases), nullptr, false,
                                                            clock);
+        // A table kept here is stored as the terminal wires it: sale, event and job in one transaction.
+        std::optional<OnSaveMesaLocal> local;
+        if (location == PersistenceLocation::local) {
+            local = OnSaveMesaLocal{repo, makeLocalOrderPrintingRepository(*databases), std::make_shared<JobDbRepository>(db)};
+        }
         return OnSaveMesaUseCase(makeOrderPrintFacade(PersistenceLocation::local, *databases, {}, nullptr),
                                  std::move(sync), makeUpsertVendaMesaUseCase(PersistenceLocation::local, databases),
-                                 repo, location, pendentes, clock);
+                                 repo, location, pendentes, clock, std::move(local));
     }
     void save(PersistenceLocation location, VendaMesaEntity venda) {
         runTask(salvar(location).execute(std::make_shared<const VendaMesaEntity>(std::move(venda))));
@@ -173,6 +178,38 @@ TEST_F(OnSaveMesaTest, aTableWhoseLinesWereAllRemovedIsKeptAndStillGivesItsLockB
     EXPECT_EQ(count(QStringLiteral("produto_lancado"), QStringLiteral("removido = 1")), 1);
     EXPECT_TRUE(runTask(pendentes->listEntries()).empty());
 }
+
+// A crash or a refused write anywhere in the save: the table, its kitchen event and the job that prints
+// it are all stored, or none is. Each case refuses one of the three writes, after the others have run.
+class OnSaveMesaTudoOuNada : public OnSaveMesaTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(OnSaveMesaTudoOuNada, aRefusedWriteLeavesTheEarlierTableAndNoEventOrJob) {
+    const ProdutoLancadoEntity l1 = linhaCompleta("l1", "2026-03-10T15:10:00.000Z");
+    save(PersistenceLocation::local, mesa({l1}, 0));
+    ASSERT_EQ(eventos().size(), 1);
+    c().execute(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END")
+                    .arg(QString::fromLatin1(GetParam())));
+
+    EXPECT_FALSE(vendaErrorMessage([&] {
+                     save(PersistenceLocation::local,
+                          mesa({l1, linhaCompleta("l2", "2026-03-10T15:11:00.000Z", "prod-2")}, 0));
+                 }).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("produto_lancado"), QStringLiteral("venda_id = 'venda-m1'")), 1)
+        << "the table keeps what its last whole save stored";
+    EXPECT_EQ(eventos().size(), 1);
+    EXPECT_EQ(jobKeys(), (QStringList{"print_order"}));
+
+    // Once writes work again the same save stores the line and promises it to the kitchen once.
+    c().execute(QStringLiteral("DROP TRIGGER recusa"));
+    save(PersistenceLocation::local, mesa({l1, linhaCompleta("l2", "2026-03-10T15:11:00.000Z", "prod-2")}, 0));
+    const std::vector<PedidoGravado> gravados = pedidos();
+    ASSERT_EQ(gravados.size(), 2U);
+    EXPECT_EQ(gravados[1].linhas, (QStringList{"l2×1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Salvar, OnSaveMesaTudoOuNada,
+                         ::testing::Values("produto_lancado", "order_printing_job", "produto_printing", "jobs"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 TEST_F(OnSaveMesaTest, withoutAJobEngineNothingIsStored) {
     TovraAppServices::setJobEngine(nullptr);

@@ -162,6 +162,19 @@ QCoro::Task<std::optional<OrderPrintingJobEntity>> OrderPrintingJobDbRepository:
     });
 }
 
+QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::findEventsWithoutLiveJob() {
+    return m_db->run([&](sql::Connection &c) {
+        std::vector<OrderPrintingJobEntity> events;
+        const QString where = QStringLiteral(
+            "id IN (SELECT order_printing_job_id FROM produto_printing WHERE impressora_id IS NULL) "
+            "AND id NOT IN (SELECT json_extract(payload, '$.printingJobId') FROM jobs WHERE \"key\" = 'print_order' "
+            "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency') "
+            "AND json_extract(payload, '$.printingJobId') IS NOT NULL)");
+        for (const OrderPrintingJobRow &row : readEvents(c, where, {})) events.push_back(OrderPrintingJobEntity::fromRow(row));
+        return events;
+    });
+}
+
 QCoro::Task<> OrderPrintingJobDbRepository::updatePrintEventResult(std::vector<ProdutoPrintingEntity> successes,
                                                                    QString eventId,
                                                                    std::vector<ProdutoPrintingEntity> failures) {

@@ -57,6 +57,9 @@ public:
     [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>>
     findMany(std::optional<QString> vendaId = std::nullopt, std::optional<QString> tipoVenda = std::nullopt);
     [[nodiscard]] QCoro::Task<std::optional<OrderPrintingJobEntity>> getPrintingJobById(QString id);
+    /// Events with lines never dispatched and no print job pending, running or parked for them: what a
+    /// process killed between storing an event and printing it left behind. Oldest first.
+    [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>> findEventsWithoutLiveJob();
     /// Replaces the event's lines by the successes and then the failures; with neither nothing changes.
     /// Each printer among the failures gets, in the same transaction, a failed print waiting for the
     /// operator (one per event and printer).

@@ -237,6 +237,25 @@ QCoro::Task<std::optional<VendaRow>> VendaDbRepository::updateVenda(VendaPtr ven
     });
 }
 
+QCoro::Task<VendaRow> VendaDbRepository::upsertVendaWith(QString empresaId, QString terminalId, VendaPtr venda,
+                                                        std::function<void(sql::Connection &)> also) {
+    return m_db->transaction([&](sql::Connection &c) {
+        const bool stored =
+            c.selectFirst(QStringLiteral("SELECT 1 FROM venda WHERE id = ?"), {venda->id()}).has_value();
+        VendaRow row;
+        if (stored) {
+            if (!venda->numeroVenda()) {
+                throw ValidationDomainError(QStringLiteral("Número da venda não fornecido no update"));
+            }
+            row = rewriteVenda(c, *venda, *venda->numeroVenda());
+        } else {
+            row = insertVenda(c, empresaId, 0, terminalId, *venda);
+        }
+        if (also) also(c);
+        return row;
+    });
+}
+
 QCoro::Task<> VendaDbRepository::deleteVendaById(QString vendaId) {
     return m_db->transaction([&](sql::Connection &c) {
         deleteChildren(c, vendaId);

@@ -57,6 +57,12 @@ public:
     [[nodiscard]] Stream<QSet<QString>> watchSyncedVendaIdsByIds(QSet<QString> ids) override;
     [[nodiscard]] QCoro::Task<std::optional<VendaSyncInfo>> getVendaSyncInfo(QString vendaId) override;
 
+    /// Stores the table as a new sale (number 0) or rewrites the stored one, then runs `also` on the same
+    /// connection before the commit: what the save promises (its print event and job) is written with the
+    /// sale or not at all.
+    [[nodiscard]] QCoro::Task<VendaRow> upsertVendaWith(QString empresaId, QString terminalId, VendaPtr venda,
+                                                        std::function<void(sql::Connection &)> also);
+
     /// The stored sale as a complete row, read on a connection already in use.
     [[nodiscard]] VendaRow readBack(sql::Connection &c, VendaData venda) const;
 
