@@ -63,7 +63,7 @@ TEST_F(CadastrarNovoClientePage, aNewClientIsTypedThroughItsMasksPlacedAndSavedB
 
     ui.typeInto("nomeField", QStringLiteral("jose"));
     EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("Jose"));
-    EXPECT_EQ(ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(), QColor(0x14, 0xAE, 0x5C));
+    EXPECT_EQ(ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(), QColor(0x0E, 0x8A, 0x4A));
     ui.typeInto("cpfField", QStringLiteral("123456789012"));
     ui.typeInto("telefoneField", QStringLiteral("11987654321"));
     ASSERT_NE(ui.find(QStringLiteral("cpfFieldLimpar")), nullptr);
