@@ -91,7 +91,7 @@ TEST_F(ImpressorasModelTest, aPullReadsAgainKeepsEachSwitchAndDropsTheRowsThatLe
 }
 
 TEST_F(ImpressorasModelTest, aFailedReadKeepsTheRowsAndSaysWhy) {
-    fake.lista = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("10.0.0.5"), true)};
+    fake.lista = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("127.0.0.1"), true)};
     const auto model = open();
     fake.listaFalha = true;
     model->atualizar();
@@ -102,7 +102,7 @@ TEST_F(ImpressorasModelTest, aFailedReadKeepsTheRowsAndSaysWhy) {
 }
 
 TEST_F(ImpressorasModelTest, printersLeftOutOfTheReadAreCountedUnderTheRest) {
-    fake.lista = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("10.0.0.5"), true)};
+    fake.lista = {impressoraStruct(QStringLiteral("p1"), QStringLiteral("Cozinha"), QStringLiteral("127.0.0.1"), true)};
     fake.omitidas = 2;
     const auto model = open();
     EXPECT_EQ(model->quantidade(), 1);
