@@ -4,15 +4,15 @@
 #
 #   scripts/screens.sh        writes build/screens/<size>-<screen>.png and build/screens/index.html
 #
-# It runs the screen audit of the end-to-end tests under a virtual X display (Mesa's GL draws what the
-# offscreen platform leaves out) and keeps a picture at each of its stops. What the audit finds is printed;
+# It runs the screen audit of the end-to-end tests on the offscreen platform, as the suite does, and keeps a
+# picture at each of its stops. What the audit finds is printed;
 # the pictures are written either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target pdv_e2e_tests
+cmake --preset ci >/dev/null
+cmake --build --preset ci --target pdv_e2e_tests
 
 if [[ ! -d tests/peers/node_modules/socket.io ]]; then
   (cd tests/peers && npm ci --no-audit --no-fund --loglevel=error)
@@ -23,9 +23,8 @@ rm -rf "$out"
 mkdir -p "$out"
 
 status=0
-PDV_SCREENS_DIR="$out" QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
-  build/dev/tests/e2e/pdv_e2e_tests --gtest_filter='Sizes/ScreenAuditEndToEnd.*' || status=$?
+PDV_SCREENS_DIR="$out" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  build/ci/tests/e2e/pdv_e2e_tests --gtest_filter='Sizes/ScreenAuditEndToEnd.*' || status=$?
 
 shopt -s nullglob
 pictures=("$out"/*.png)
