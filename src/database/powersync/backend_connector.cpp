@@ -55,7 +55,7 @@ std::optional<Json> formatChange(const CrudEntry &entry) {
     change["table"] = entry.table.toStdString();
     change["data"] = std::move(data);
     // The back office applies each id once: a resent upload is acknowledged without being applied again.
-    change["opId"] = entry.opId.toStdString();
+    if (!entry.opId.isEmpty()) change["opId"] = entry.opId.toStdString();
     return change;
 }
 
