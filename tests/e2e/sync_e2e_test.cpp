@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,56 @@ TEST_F(SyncEndToEnd, anUploadAnswered500IsRetriedAndNothingIsLost) {
     EXPECT_EQ(uploadedIds(uploads[1]), (QStringList{first, second}));
     EXPECT_TRUE(test::waitUntil([&] { return terminal.status().uploadError.isEmpty(); }, syncLimitMs));
     EXPECT_EQ(terminal.count(QStringLiteral("cliente"), QStringLiteral("id IN (?, ?)"), {first, second}), 2);
+}
+
+// The back office takes a finished sale but its answer never reaches the terminal, which then stops as a
+// killed process would, before it could record anything. At its next start the queued change is sent
+// again under the same operation id, and the back office counts the sale once.
+TEST_F(SyncEndToEnd, anUploadSentAgainAfterItsAnswerWasLostAndTheTerminalRestartedIsAppliedOnce) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+    ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/sync-updates")},
+                                     {QStringLiteral("kind"), QStringLiteral("lose_answer")}}));
+    const QString venda = newId();
+    terminal.connection()->execute(
+        QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, valor_final, total_desconto, "
+                       "total_acrescimo, terminal_id, data_criacao, data_finalizacao) VALUES (?, 77, 'V0077', 'balcao', "
+                       "45.5, 0, 0, ?, '2026-03-10T15:00:00.000Z', '2026-03-10T15:05:00.000Z')"),
+        {venda, session.terminalId});
+    ASSERT_TRUE(test::waitUntil([&] { return !uploadsOf(venda).isEmpty(); }, syncLimitMs));
+    terminal.close();
+    ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+
+    terminal.reopen();
+    ASSERT_TRUE(terminal.hasPendingUploads()) << "no answer ever came: the sale is still queued";
+    terminal.connect();
+    ASSERT_TRUE(waitUntilUploaded(terminal, QStringLiteral("venda"), venda));
+
+    const QList<QJsonObject> uploads = uploadsOf(venda);
+    ASSERT_GE(uploads.size(), 2);
+    EXPECT_EQ(uploads.first().value(QStringLiteral("fault")).toString(), QStringLiteral("lose_answer"));
+    EXPECT_EQ(uploads.last().value(QStringLiteral("status")).toInt(), 204);
+    QSet<QString> opIds;
+    for (const QJsonObject &upload : uploads) {
+        for (const QJsonValue &change : upload.value(QStringLiteral("body")).toArray()) {
+            const QJsonObject o = change.toObject();
+            if (o.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString() == venda) {
+                opIds.insert(o.value(QStringLiteral("opId")).toString());
+            }
+        }
+    }
+    ASSERT_EQ(opIds.size(), 1) << "every sending carried the id the change was queued with";
+    EXPECT_FALSE(opIds.begin()->isEmpty());
+    int aplicadas = 0;
+    for (const QJsonValue &applied : backOffice.call("GET", QStringLiteral("/_control/uploads")).json().toArray()) {
+        const QJsonObject o = applied.toObject();
+        if (o.value(QStringLiteral("table")).toString() == QStringLiteral("venda") &&
+            o.value(QStringLiteral("id")).toString() == venda) {
+            ++aplicadas;
+        }
+    }
+    EXPECT_EQ(aplicadas, 1);
+    EXPECT_EQ(backOffice.row(QStringLiteral("venda"), venda).value(QStringLiteral("numero_venda")).toInt(), 77);
 }
 
 TEST_F(SyncEndToEnd, theSecondTerminalSeesTheFirstOnesWrites) {

@@ -2,10 +2,15 @@
 
 #include "core/auth/application/jobs/handlers/terminal_checkin_job_handler.h"
 #include "core/auth/application/jobs/handlers/terminal_login_job_handler.h"
+#include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
+#include "core/fiscal/application/jobs/emitir_nota_from_venda_job.h"
 #include "core/fiscal/application/jobs/handlers/emitir_nota_from_venda_handler.h"
 #include "core/fiscal/application/jobs/handlers/solicita_emissao_fiscal_venda_handler.h"
+#include "core/fiscal/application/jobs/solicita_emissao_fiscal_venda_job.h"
+#include "core/fiscal/domain/entities/feedback_emissao_fiscal.h"
 #include "core/fiscal/factories/make_fiscal_use_cases.h"
 #include "core/job/application/job_engine.h"
+#include "core/job/domain/policies/job_completed_expiration_policy.h"
 #include "core/job/handlers/cleanup_jobs_handler.h"
 #include "core/job/repositories/job_db_repository.h"
 #include "core/mesa/application/jobs/handlers/delete_remote_lock_register_handler.h"
@@ -13,6 +18,9 @@
 #include "core/mesa/factories/make_remote_venda_repository.h"
 #include "core/mesa/infra/http/lock_http_mesa_handler.h"
 #include "core/mesa/infra/repositories/venda_api_repository.h"
+#include "core/pagamento/infra/repositories/pagamento_db_repository.h"
+#include "core/pessoa/infra/repositories/clientes_db_repository.h"
+#include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
 #include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
 #include "core/print/application/jobs/handlers/print_order_job_handler.h"
@@ -33,6 +41,7 @@
 #include "core/venda/domain/ports/venda_local_remote_repository.h"
 #include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
+#include "core/venda/infra/repositories/venda_db_repository.h"
 #include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
 #include "shared/async/clock.h"
@@ -144,6 +153,7 @@ QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
         const int retomados = co_await repository->takeUpJobsLeftRunning(JobEngine::runningInThisProcess());
         if (retomados > 0) LogService::w(tag + QStringLiteral("Jobs retomados após uma parada: ") + QString::number(retomados));
         co_await requeueEventsWithoutJob(*repository);
+        co_await requeuePromisesOfCutFinishesLogged(*repository);
         co_await repository->recoverStuckRunningJobs(30min);
     } catch (...) {
         recovery = std::current_exception();
@@ -179,6 +189,66 @@ QCoro::Task<> EngineInitializer::requeueEventsWithoutJob(JobDbRepository &jobs) 
         LogService::w(tag + QStringLiteral("Pedido sem tarefa de impressão enviado de novo: ") + event.id);
         co_await jobs.add(PrintOrderJobFactory::createNow(event.vendaId, persistenceLocationName(PersistenceLocation::local),
                                                           false, m_clock, sql::JsonMap(event.toJson()), event.id));
+    }
+}
+
+QCoro::Task<> EngineInitializer::requeuePromisesOfCutFinishesLogged(JobDbRepository &jobs) {
+    // What an older version left behind must never keep the engine from starting.
+    std::exception_ptr falha;
+    try {
+        co_await requeuePromisesOfCutFinishes(jobs);
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (falha && isDiskFull(falha)) std::rethrow_exception(falha);
+    if (falha) LogService::e(tag + QStringLiteral("Falha ao retomar finalizações interrompidas"), falha);
+}
+
+QCoro::Task<> EngineInitializer::requeuePromisesOfCutFinishes(JobDbRepository &jobs) {
+    // Finished jobs are kept 24 hours: a sale finished within the last 23 still has every job its finish
+    // queued, in whatever status, so a missing one was never queued. Nothing older is touched.
+    const QDateTime since = JobCompletedExpirationPolicy(m_clock).deleteOlderThan().addSecs(3600);
+    // Only the tables are read and one column written: no session (company, terminal) is needed yet.
+    const std::shared_ptr<AppDatabase> db = m_databases->appDb();
+    const auto pessoas = std::make_shared<PessoasDbRepository>(db);
+    const auto vendas = std::make_shared<VendaDbRepository>(QString(), db, pessoas, std::make_shared<ClientesDbRepository>(db),
+                                                            std::make_shared<PagamentoDbRepository>(db, pessoas),
+                                                            VendaDbRepository::TerminalIdProvider{});
+    const std::vector<FechamentoGravado> fechamentos = co_await vendas->findFechamentosSince(since);
+    const QString local = persistenceLocationName(PersistenceLocation::local);
+    std::optional<bool> fiscalAtivo;
+    for (const FechamentoGravado &f : fechamentos) {
+        // A counter sale's kitchen order is printed by its finish alone, so with no print job it was never
+        // sent and no earlier event can be counted twice. A table's earlier events may be gone by now
+        // (they are cleaned once it closes): working its order out again could print them twice.
+        if (f.tipoVenda == QStringLiteral("balcao") && f.temLinhas && !f.temPedido) {
+            LogService::w(tag + QStringLiteral("Pedido de venda finalizada sem impressão enviado de novo: ") + f.vendaId);
+            co_await jobs.add(PrintOrderJobFactory::createNow(f.vendaId, local, true, m_clock));
+        }
+        // No receipt is queued: nothing records whether the operator asked for one or whether it printed.
+        if (f.temResumoFiscal || f.temEmissao || f.temSolicitacao) continue;
+        if (f.motivoFiscal == QStringLiteral("INQUEUE")) {
+            LogService::w(tag + QStringLiteral("Emissão fiscal de venda finalizada pedida de novo: ") + f.vendaId);
+            co_await jobs.add(EmitirNotaFromVendaJob::createNow(f.vendaId, m_clock));
+        } else if (f.motivoFiscal == QStringLiteral("ENVIOUPARANFE")) {
+            LogService::w(tag + QStringLiteral("Pedido de NF-e de venda finalizada feito de novo: ") + f.vendaId);
+            co_await jobs.add(SolicitaEmissaoFiscalVendaJob::createNow(f.vendaId, m_clock));
+        } else if (!f.temFeedback) {
+            // Cut before the fiscal step: which note the operator chose is unknown. With the fiscal mode on
+            // the sale shows a failed emission, for the operator to issue from the sale; nothing is sent.
+            if (!fiscalAtivo) {
+                const auto configuracoes = std::make_shared<ConfiguracoesDbRepository>(db, QString());
+                const std::optional<PreferenciasTerminalEntity> preferencias =
+                    co_await configuracoes->getPreferenciasTerminal();
+                fiscalAtivo = preferencias && preferencias->fiscalAtivo;
+            }
+            const FeedbackEmissaoFiscal feedback =
+                *fiscalAtivo ? FeedbackEmissaoFiscal::fail(m_clock, QStringLiteral("Finalização interrompida antes do "
+                                                                                   "pedido da nota fiscal"))
+                             : FeedbackEmissaoFiscal::fiscalDisabled(m_clock);
+            LogService::w(tag + QStringLiteral("Venda finalizada sem pedido de nota fiscal: ") + f.vendaId);
+            co_await vendas->setFeedbackIfNone(f.vendaId, feedback.toJsonString());
+        }
     }
 }
 

@@ -63,6 +63,11 @@ private:
     void startDiskSpaceListener(const std::weak_ptr<JobEngine> &engine, std::vector<ToRegisterJob> table);
     /// A print job for each kitchen event stored with lines never sent and no live job.
     [[nodiscard]] QCoro::Task<> requeueEventsWithoutJob(JobDbRepository &jobs);
+    /// What a finish cut short between storing the sale and queueing its jobs (an older version wrote
+    /// them apart) still owes: the counter sale's kitchen order and the fiscal request its feedback names.
+    [[nodiscard]] QCoro::Task<> requeuePromisesOfCutFinishes(JobDbRepository &jobs);
+    /// The same, its failure logged (a full disk still reaches the caller).
+    [[nodiscard]] QCoro::Task<> requeuePromisesOfCutFinishesLogged(JobDbRepository &jobs);
     [[nodiscard]] QCoro::Task<> ensureRecurringJobsAndTick(std::shared_ptr<JobEngine> engine,
                                                            std::vector<ToRegisterJob> table);
     void startDependencyReactors(const std::shared_ptr<JobEngine> &engine,

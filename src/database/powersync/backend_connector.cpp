@@ -54,6 +54,8 @@ std::optional<Json> formatChange(const CrudEntry &entry) {
     change["op"] = crudOpName(entry.op).toStdString();
     change["table"] = entry.table.toStdString();
     change["data"] = std::move(data);
+    // The back office applies each id once: a resent upload is acknowledged without being applied again.
+    if (!entry.opId.isEmpty()) change["opId"] = entry.opId.toStdString();
     return change;
 }
 

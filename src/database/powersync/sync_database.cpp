@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <optional>
@@ -20,9 +21,13 @@ namespace pdv {
 namespace {
 
 // The queue of local changes waiting for upload. data is a JSON object of column values (null for a delete).
+// op_id names the change for good: an upload sent again (its answer lost, the process killed before the
+// queue dropped it) carries the same ids, and the back office applies each id once.
 const QString kCreateQueue = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_crud (id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER NOT NULL, "
-    "op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT)");
+    "op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT, op_id TEXT)");
+
+QString newOpId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString columnType(SyncColumnType type) {
     switch (type) {
@@ -82,18 +87,18 @@ QStringList triggerSql(const SyncTable &table) {
     return {
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN sync_capturing() BEGIN "
                        "SELECT RAISE(ABORT, 'Uma linha sincronizada precisa de id') WHERE NEW.\"id\" IS NULL; "
-                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) "
-                       "VALUES (sync_tx_id(), 'put', %3, NEW.\"id\", json_object(%4)); END")
+                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) "
+                       "VALUES (sync_tx_id(), 'put', %3, NEW.\"id\", json_object(%4), sync_op_id()); END")
             .arg(triggerName("insert", table.name), name, literal, putValues.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN sync_capturing() BEGIN "
                        "SELECT RAISE(ABORT, 'O id de uma linha sincronizada não pode mudar') "
                        "WHERE NEW.\"id\" IS NOT OLD.\"id\"; "
-                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) "
-                       "SELECT sync_tx_id(), 'patch', %3, NEW.\"id\", json_group_object(k, v) FROM (%4); END")
+                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) "
+                       "SELECT sync_tx_id(), 'patch', %3, NEW.\"id\", json_group_object(k, v), sync_op_id() FROM (%4); END")
             .arg(triggerName("update", table.name), name, literal, changed.join(QStringLiteral(" UNION ALL "))),
         QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 WHEN sync_capturing() BEGIN "
-                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) "
-                       "VALUES (sync_tx_id(), 'delete', %3, OLD.\"id\", NULL); END")
+                       "INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) "
+                       "VALUES (sync_tx_id(), 'delete', %3, OLD.\"id\", NULL, sync_op_id()); END")
             .arg(triggerName("delete", table.name), name, literal),
     };
 }
@@ -107,15 +112,15 @@ CrudOp crudOpFromName(const QString &name) {
 // The queued changes that match where, oldest first; the join gives one result row per column value.
 std::vector<CrudEntry> readQueue(sql::Connection &c, const QString &where, const sql::SqlParams &params) {
     std::vector<CrudEntry> entries;
-    const auto rows = c.select(QStringLiteral("SELECT q.id, q.tx_id, q.op, q.table_name, q.row_id, j.key, j.value "
-                                              "FROM sync_crud q LEFT JOIN json_each(q.data) j ")
+    const auto rows = c.select(QStringLiteral("SELECT q.id, q.tx_id, q.op, q.table_name, q.row_id, j.key, j.value, "
+                                              "q.op_id FROM sync_crud q LEFT JOIN json_each(q.data) j ")
                                    + where + QStringLiteral(" ORDER BY q.id, j.id"),
                                params);
     for (const auto &row : rows) {
         const qint64 clientId = row.at(0).toInt();
         if (entries.empty() || entries.back().clientId != clientId) {
-            entries.push_back(
-                {clientId, row.at(1).toInt(), crudOpFromName(row.at(2).toText()), row.at(3).toText(), row.at(4).toText(), {}});
+            entries.push_back({clientId, row.at(1).toInt(), crudOpFromName(row.at(2).toText()), row.at(3).toText(),
+                               row.at(4).toText(), {}, row.at(7).toText()});
         }
         if (!row.at(5).isNull()) entries.back().data.emplace_back(row.at(5).toText(), row.at(6));
     }
@@ -212,6 +217,9 @@ void SyncDatabase::openNow() {
         },
         false);
     connection->createFunction(
+        QStringLiteral("sync_op_id"), 0, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return newOpId(); },
+        false);
+    connection->createFunction(
         QStringLiteral("sync_tx_id"), 0,
         [weak](const std::vector<sql::SqlValue> &) -> sql::SqlValue {
             const auto alive = weak.lock();
@@ -223,6 +231,12 @@ void SyncDatabase::openNow() {
     QHash<QString, State::TableSlot> tables;
     connection->transaction([&] {
         connection->execute(kCreateQueue);
+        // A queue laid out before changes had ids: its columns grow, and the changes waiting in it get
+        // theirs now, kept from here on.
+        if (!connection->selectFirst(QStringLiteral("SELECT 1 FROM pragma_table_info('sync_crud') WHERE name = 'op_id'"))) {
+            connection->execute(QStringLiteral("ALTER TABLE sync_crud ADD COLUMN op_id TEXT"));
+        }
+        connection->execute(QStringLiteral("UPDATE sync_crud SET op_id = sync_op_id() WHERE op_id IS NULL"));
         for (const auto &table : m_schema) {
             QSet<QString> existing;
             for (const auto &row :
@@ -305,12 +319,21 @@ std::vector<QueuedChange> SyncDatabase::salvageQueue(const QString &path) {
     options.synchronousFull = false;
     const auto c = sql::Connection::open(path, options);
     if (!c->selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sync_crud'"))) return {};
+    // A queue laid out before changes had ids gives none: they get new ones when requeued.
+    bool comIds = false;
+    try {
+        comIds = c->selectFirst(QStringLiteral("SELECT 1 FROM pragma_table_info('sync_crud') WHERE name = 'op_id'")).has_value();
+    } catch (const sql::SqlError &) {
+    }
     const auto changeOf = [](const sql::SqlRow &row) {
-        QueuedChange change{row.at(1).toInt(), row.at(2).toText(), row.at(3).toText(), row.at(4).toText(), std::nullopt};
+        QueuedChange change{row.at(1).toInt(), row.at(2).toText(), row.at(3).toText(), row.at(4).toText(), std::nullopt,
+                            std::nullopt};
         if (!row.at(5).isNull()) change.data = row.at(5).toText();
+        if (!row.at(6).isNull()) change.opId = row.at(6).toText();
         return change;
     };
-    const QString columns = QStringLiteral("SELECT id, tx_id, op, table_name, row_id, data FROM sync_crud ");
+    const QString columns = comIds ? QStringLiteral("SELECT id, tx_id, op, table_name, row_id, data, op_id FROM sync_crud ")
+                                   : QStringLiteral("SELECT id, tx_id, op, table_name, row_id, data, NULL FROM sync_crud ");
     std::vector<QueuedChange> changes;
     try {
         for (const auto &row : c->select(columns + QStringLiteral("ORDER BY id"))) changes.push_back(changeOf(row));
@@ -352,8 +375,11 @@ QCoro::Task<> SyncDatabase::requeue(std::vector<QueuedChange> changes) {
                 if (it == transactions.end()) it = transactions.insert(change.transactionId, ++state.lastTxId);
                 sql::SqlValue data;
                 if (change.data) data = *change.data;
-                c->execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) VALUES (?, ?, ?, ?, ?)"),
-                           {*it, change.op, change.table, change.rowId, data});
+                // A salvaged change keeps its id: it may have reached the back office already.
+                const QString opId = change.opId.value_or(newOpId());
+                c->execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) "
+                                          "VALUES (?, ?, ?, ?, ?, ?)"),
+                           {*it, change.op, change.table, change.rowId, data, opId});
             }
         });
         // The next program write starts a queue transaction of its own after these.

@@ -55,6 +55,8 @@ struct CrudEntry {
     QString id;
     /// Put: every column; patch: the columns the update changed; delete: none. In schema order, "id" left out.
     sql::ColumnMap data;
+    /// Given when the change was queued and kept with it: the same change sent twice carries the same id.
+    QString opId;
 
     bool operator==(const CrudEntry &) const = default;
 };
@@ -84,6 +86,8 @@ struct QueuedChange {
     QString table;
     QString rowId;
     std::optional<QString> data;
+    /// None from a queue laid out before changes had ids.
+    std::optional<QString> opId;
 };
 
 /// One row change of a download: a put replaces the whole row, a remove deletes it.

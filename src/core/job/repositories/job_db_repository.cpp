@@ -3,6 +3,7 @@
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
+#include "shared/log/log_service.h"
 
 #include <algorithm>
 
@@ -215,6 +216,17 @@ QCoro::Task<int> JobDbRepository::takeUpJobsLeftRunning(QSet<QString> runningHer
         for (const Job &row : m_db->jobs().select(c, QStringLiteral("WHERE status = 'running'"))) {
             if (runningHere.contains(row.id)) continue;
             JobsCompanion values;
+            if (row.key == jobKeyName(JobKey::print_checkout)) {
+                // The receipt may have come out before the process died, and a second one is a copy the
+                // customer never asked for: it prints at most once per job, and again only from the sale.
+                values.status = QStringLiteral("failed");
+                values.finishedAt = std::optional<QDateTime>(m_db->clock().now());
+                values.lockedAt = std::optional<QDateTime>();
+                m_db->jobs().update(c, values, QStringLiteral("id = ?"), {row.id});
+                LogService::w(QStringLiteral("(JOBS): Impressão de recibo interrompida por uma parada, não repetida "
+                                             "(reimprima pela tela da venda se preciso): ") + vendaIdOf(row.payload));
+                continue;
+            }
             values.status = QStringLiteral("pending");
             // Its schedule stays: it was due when it was taken.
             values.attempts = row.attempts + 1;

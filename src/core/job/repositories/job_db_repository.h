@@ -44,7 +44,8 @@ public:
     void write(sql::Connection &c, const JobEntity &job) const;
 
     /// Jobs marked running that no engine of this process runs (their process is gone) back to pending,
-    /// each with the interrupted run counted as an attempt; the number taken up.
+    /// each with the interrupted run counted as an attempt; the number taken up. A receipt print among
+    /// them is failed instead, since it may have printed already.
     [[nodiscard]] QCoro::Task<int> takeUpJobsLeftRunning(QSet<QString> runningHere);
 
     /// A stored row as a job: unknown names fall back (unknown key, pending, normal) with a warning.

@@ -7,6 +7,10 @@ namespace pdv {
 class AppDatabaseSource;
 class Clock;
 class FinalizeVendaBalcaoUseCase;
+struct FinalizeVendaLocal;
+
+/// The local stores both finishes write through, over the open database.
+[[nodiscard]] FinalizeVendaLocal makeFinalizeVendaLocal(const AppDatabaseSource &databases);
 
 /// Over the open database, the session's company and the loaded terminal context; the database
 /// service's StateError while none is open. The clock must outlive the use case.

@@ -11,27 +11,24 @@ class CacheStore;
 class Clock;
 class FiscalProcessor;
 class PendingRemoteMesaDeletionStore;
-class VendaDbRepository;
-class VendaDomainService;
 
-/// Closes a paid table: numbers it and stores it locally (a shared table leaves the table-sharing server
-/// through its pending deletion), queues its prints, then asks for its fiscal note.
+/// Closes a paid table: numbers it and stores it locally in one transaction with its kitchen event, its
+/// print jobs, its fiscal request and, for a shared table, the job that removes it from the table-sharing
+/// server; the shared table is then marked as leaving.
 class FinalizeVendaMesaUseCase {
 public:
     /// The clock must outlive the use case.
-    FinalizeVendaMesaUseCase(std::shared_ptr<VendaDbRepository> vendas, std::shared_ptr<VendaDomainService> service,
-                             PersistenceLocation location, std::shared_ptr<FiscalProcessor> fiscal,
-                             std::shared_ptr<CacheStore> cache, std::shared_ptr<PendingRemoteMesaDeletionStore> pendentes,
-                             VendaSessao sessao, const Clock &clock);
+    FinalizeVendaMesaUseCase(FinalizeVendaLocal local, PersistenceLocation location,
+                             std::shared_ptr<FiscalProcessor> fiscal, std::shared_ptr<CacheStore> cache,
+                             std::shared_ptr<PendingRemoteMesaDeletionStore> pendentes, VendaSessao sessao,
+                             const Clock &clock);
 
-    /// Every failure before the sale is stored reaches the caller unchanged and leaves nothing written;
-    /// the fiscal step's comes back in the result.
+    /// Every failure until the sale is stored reaches the caller unchanged and leaves nothing written.
     [[nodiscard]] QCoro::Task<FinalizeVendaResult> execute(std::shared_ptr<const VendaMesaEntity> venda,
                                                            FiscalPayload payload);
 
 private:
-    std::shared_ptr<VendaDbRepository> m_vendas;
-    std::shared_ptr<VendaDomainService> m_service;
+    FinalizeVendaLocal m_local;
     PersistenceLocation m_location;
     std::shared_ptr<FiscalProcessor> m_fiscal;
     std::shared_ptr<CacheStore> m_cache;

@@ -1,18 +1,21 @@
 #include "core/pdv_application/use_cases/finalize_venda_steps.h"
 
-#include "core/fiscal/application/services/fiscal_processor.h"
 #include "core/job/application/job_engine.h"
+#include "core/job/repositories/job_db_repository.h"
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
 #include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "core/print/application/jobs/print_order_job_factory.h"
+#include "core/print/application/services/order_print_facade.h"
+#include "core/print/infra/repositories/order_printing_job_db_repository.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/venda/domain/services/venda_domain_service.h"
 #include "core/venda/infra/models/venda_row.h"
 #include "shared/async/async_key_lock.h"
+#include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
 #include "shared/helpers/persisted_app_state.h"
-#include "shared/log/log_service.h"
 
 namespace pdv {
 
@@ -66,32 +69,43 @@ ImpressaoFlags flagsDe(const FiscalPayload &payload, bool fiscalAtivo) {
                           payload.option == FiscalOption::imprimir && fiscalAtivo};
 }
 
-QCoro::Task<> enqueuePrintJobs(QString vendaId, PersistenceLocation location, ImpressaoFlags flags,
-                               const Clock &clock) {
-    const QString onde = persistenceLocationName(location);
-    const JobEntity pedido = PrintOrderJobFactory::createNow(vendaId, onde, true, clock);
-    co_await TovraAppServices::jobEngine().enqueue(pedido);
-    if (!flags.imprimirCheckout) co_return;
-    // The receipt is of the finished sale this terminal has just stored (document, finish time, payments,
-    // change), never of the table server's copy, which was last posted before the sale closed.
-    const JobEntity recibo = PrintCheckoutJobFactory::createNow(
-        vendaId, persistenceLocationName(PersistenceLocation::local), flags.imprimirContingencia, clock);
-    co_await TovraAppServices::jobEngine().enqueue(recibo);
+void Promessas::write(sql::Connection &c, const FinalizeVendaLocal &local) const {
+    if (pedido) local.events->writePrintEvent(c, *pedido);
+    for (const JobEntity &job : jobs) local.jobs->write(c, job);
 }
 
-QCoro::Task<FinalizeVendaResult> processFiscal(std::shared_ptr<FiscalProcessor> fiscal, VendaPtr venda,
-                                               FiscalPayload payload) {
-    std::exception_ptr falha;
-    try {
-        co_await fiscal->process(venda, std::move(payload));
-    } catch (...) {
-        falha = std::current_exception();
+QCoro::Task<Promessas> promessasDeImpressao(VendaPtr venda, PersistenceLocation location, ImpressaoFlags flags,
+                                            FinalizeVendaLocal local, const Clock &clock) {
+    Promessas out;
+    const QString onde = persistenceLocationName(location);
+    if (location == PersistenceLocation::remote) {
+        out.jobs.push_back(PrintOrderJobFactory::createNow(venda->id(), onde, true, clock));
+    } else {
+        const std::optional<QString> vendaId = venda->id();
+        QCoro::Task<std::vector<OrderPrintingJobEntity>> lendo = local.events->findMany(vendaId);
+        const std::vector<OrderPrintingJobEntity> historico = co_await std::move(lendo);
+        const OrderPrintingJobEntity pedido = local.print->generateOrderData(*venda, historico);
+        if (!pedido.produtosPrinting.empty()) {
+            out.pedido = pedido.copyWith({.dataImpressao = clock.now()});
+            out.jobs.push_back(PrintOrderJobFactory::createNow(venda->id(), onde, true, clock,
+                                                               sql::JsonMap(out.pedido->toJson()), out.pedido->id));
+        }
     }
-    if (!falha) co_return FinalizeVendaResult{};
-    LogService::e(QStringLiteral("(FINALIZE VENDA): Venda ") + venda->id() +
-                      QStringLiteral(" finalizada, mas a nota fiscal não foi solicitada"),
-                  falha);
-    co_return FinalizeVendaResult{errorText(falha)};
+    // The receipt is of the finished sale this terminal stores, never of the table server's copy, which
+    // was last posted before the sale closed.
+    if (flags.imprimirCheckout) {
+        out.jobs.push_back(PrintCheckoutJobFactory::createNow(
+            venda->id(), persistenceLocationName(PersistenceLocation::local), flags.imprimirContingencia, clock));
+    }
+    co_return out;
+}
+
+void runStoredJobs() {
+    // The jobs are stored: without an engine now (a logout under way) the next one runs them.
+    try {
+        detach(TovraAppServices::jobEngine().tick(), QStringLiteral("JOBS"));
+    } catch (const StateError &) {
+    }
 }
 
 } // namespace finalize_venda

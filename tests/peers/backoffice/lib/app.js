@@ -163,8 +163,14 @@ class App {
     }
     const isControl = url.pathname.startsWith("/_control/");
     const entry = isControl ? null : this.control.record(request, bodyText);
+    let loseAnswer = false;
     const answer = (status, body, contentType) => {
       if (entry) entry.status = status;
+      // The request took effect; the connection goes before the answer does.
+      if (loseAnswer) {
+        request.socket.destroy();
+        return;
+      }
       send(response, status, body, contentType);
     };
     const refuse = (status, reason) => {
@@ -189,7 +195,8 @@ class App {
           answer(401, { mensagem: "Sessão expirada (simulada)" });
           return;
         }
-        await new Promise((resolve) => setTimeout(resolve, fault.ms));
+        if (fault.kind === "lose_answer") loseAnswer = true;
+        else await new Promise((resolve) => setTimeout(resolve, fault.ms));
       }
     }
 

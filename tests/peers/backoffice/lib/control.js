@@ -97,10 +97,12 @@ class Control {
   }
 
   /// fault: { route: "METHOD /path" (exact path, or a prefix ending in "*"), kind: "status" | "delay" |
-  /// "drop" | "unauthorized", status (for "status", 500 by default), ms (for "delay"), times (how many
-  /// requests it hits; unlimited when absent, once for "unauthorized") }.
+  /// "drop" | "unauthorized" | "lose_answer", status (for "status", 500 by default), ms (for "delay"),
+  /// times (how many requests it hits; unlimited when absent, once for "unauthorized") }. "drop" cuts the
+  /// connection before the request is handled, "lose_answer" after: the request takes effect and its
+  /// answer never arrives.
   addFault(fault) {
-    const kinds = ["status", "delay", "drop", "unauthorized"];
+    const kinds = ["status", "delay", "drop", "unauthorized", "lose_answer"];
     if (typeof fault !== "object" || fault === null) throw new Error("falha deve ser um objeto");
     if (typeof fault.route !== "string" || !/^[A-Z]+ \//.test(fault.route)) {
       throw new Error('route deve ser "MÉTODO /caminho"');

@@ -62,6 +62,9 @@ function register(app) {
     return { status: 204 };
   });
 
+  // The uploaded changes the back office applied, in order: {opId, op, table, id}.
+  router.get("/_control/uploads", () => ({ status: 200, body: app.applied }));
+
   router.get("/_control/store/:table", (ctx) => {
     if (!app.store.schema.has(ctx.params.table)) throw new HttpError(404, `Tabela desconhecida: ${ctx.params.table}`);
     return { status: 200, body: app.store.rows(ctx.params.table) };

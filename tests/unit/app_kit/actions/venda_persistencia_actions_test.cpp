@@ -319,30 +319,25 @@ TEST_F(VendaPersistenciaActions, aCounterSaleIsPaidOnThePaymentScreenAndFinished
     EXPECT_EQ(router.replaced.size(), 1U);
 }
 
-// The sale is closed and stored when the fiscal request fails after it: the screen must not offer to
-// finalize again, so the answer is a success and the fiscal failure travels beside it.
-TEST_F(VendaPersistenciaActions, aFinalizeWhoseFiscalRequestFailsIsASuccessCarryingTheFailure) {
+// The fiscal request is stored with the closed sale: when its write is refused the finish fails whole, the
+// sale stays open with its payment, and the screen lets the operator finalize again.
+TEST_F(VendaPersistenciaActions, aFinalizeWhoseFiscalWriteIsRefusedFailsAndLeavesTheSaleOpen) {
     const VendaPtr aberta = ptr(mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
-    (void)runTask(repo->saveVenda(QStringLiteral("e1"), 0, QStringLiteral("t1"), aberta));
     const VendaPtr paga =
         aberta->addNewPagamento(relogio, meio(pagamento::FormasPagamentoAceitas::MONEY), usuario(), 100).venda;
+    (void)runTask(repo->saveVenda(QStringLiteral("e1"), 0, QStringLiteral("t1"), paga));
     c().execute(QStringLiteral("CREATE TEMP TRIGGER fiscal_falha BEFORE UPDATE ON venda "
                                "WHEN NEW.feedback_emissao_fiscal IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
 
     const TryBaseOutputStruct fim =
         runTask(vendaFinalizaVenda(contexto(), VendaDomainPresenter::toStruct(*paga), FiscalPayload{FiscalOption::imprimir, {}}));
-    EXPECT_TRUE(fim.success()) << fim.message().toStdString();
-    EXPECT_TRUE(fim.message().startsWith(QStringLiteral("Venda finalizada, mas a nota fiscal não foi solicitada: ")))
-        << fim.message().toStdString();
-    ASSERT_TRUE(fim.error());
-    try {
-        std::rethrow_exception(fim.error());
-    } catch (const FiscalError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("disco cheio"))) << e.message().toStdString();
-    } catch (...) {
-        ADD_FAILURE() << "não é FiscalError";
-    }
-    EXPECT_FALSE(vendaRow(QStringLiteral("venda-m1")).at("numero_venda").isNull());
+    EXPECT_FALSE(fim.success());
+    EXPECT_TRUE(fim.message().contains(QStringLiteral("disco cheio"))) << fim.message().toStdString();
+    const sql::SqlRow row = vendaRow(QStringLiteral("venda-m1"));
+    EXPECT_TRUE(row.at("data_finalizacao").isNull());
+    EXPECT_EQ(row.at("numero_venda").toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("pagamento"), QStringLiteral("venda_id = 'venda-m1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("jobs")), 0);
 
     // Without the failure nothing travels in error.
     c().execute(QStringLiteral("DROP TRIGGER fiscal_falha"));

@@ -90,6 +90,113 @@ TEST_F(EngineInitializerTest, startTakesUpJobsLeftRunningByAGoneProcessCountingT
         << "each taken-up job ran once, with its cut run counted";
 }
 
+// A receipt is printed at most once per job: one left running may have come out before the process died,
+// so it is failed, for the operator to print again from the sale, while a kitchen job beside it runs again.
+TEST_F(EngineInitializerTest, aReceiptLeftRunningByAGoneProcessIsFailedNotPrintedAgain) {
+    add(job(QStringLiteral("recibo"), JobKey::print_checkout, at(-60), JobPriority::normal, QStringLiteral("v1")));
+    add(job(QStringLiteral("pedido"), JobKey::print_order, at(-60), JobPriority::high, QStringLiteral("v1")));
+    for (const char *id : {"recibo", "pedido"}) ASSERT_TRUE(runTask(repo->tryMarkRunning(QString::fromLatin1(id))));
+    start();
+    const StoredJob recibo = *stored(QStringLiteral("recibo"));
+    EXPECT_EQ(recibo.status, QStringLiteral("failed"));
+    EXPECT_EQ(recibo.finishedAt, at(0));
+    EXPECT_EQ(recibo.lockedAt, std::nullopt);
+    EXPECT_EQ(stored(QStringLiteral("pedido"))->status, QStringLiteral("completed"));
+    EXPECT_EQ(handler->calls.size(), 4u) << "the kitchen job and the three due recurring jobs ran; the receipt did not";
+}
+
+// Sales as an older version's finish, cut between storing the sale and queueing its jobs, can leave them.
+// The start queues what each still owes, and nothing for a sale whose promises may have been kept already.
+TEST_F(EngineInitializerTest, startQueuesWhatAFinishCutShortStillOwesAndNothingElse) {
+    exec(QStringLiteral("INSERT INTO preferencias_terminal (id, terminal_id, empresa_id, compartilhar_mesas, fiscal_ativo, "
+                        "senha_numero_min, senha_numero_max, senha_proximo_numero) VALUES ('pref', 't1', 'e1', 0, 1, 1, "
+                        "99, 1)"));
+    const QString naFila = QStringLiteral(R"({"status":"PENDING","reason":"INQUEUE"})");
+    const QString paraNfe = QStringLiteral(R"({"status":"IGNORED","reason":"ENVIOUPARANFE"})");
+    struct Venda {
+        const char *id;
+        const char *tipo;
+        const char *terminal;
+        const char *finalizada;   // 12:00 here is 15:00 UTC
+        bool cancelada;
+        QString feedback;         // empty: none
+        std::vector<JobKey> tarefas;
+        bool resumo;
+    };
+    const std::vector<Venda> vendas{
+        {"balcao-cortada", "balcao", "t1", "2026-03-10T14:00:00.000Z", false, naFila, {}, false},
+        {"mesa-nfe-cortada", "mesa", "t1", "2026-03-10T14:00:00.000Z", false, paraNfe, {}, false},
+        {"mesa-antes-do-fiscal", "mesa", "t1", "2026-03-10T14:30:00.000Z", false, {}, {}, false},
+        {"balcao-inteira", "balcao", "t1", "2026-03-10T14:00:00.000Z", false, naFila,
+         {JobKey::print_order, JobKey::emitir_nota_from_venda}, false},
+        {"balcao-com-nota", "balcao", "t1", "2026-03-10T14:00:00.000Z", false, naFila, {JobKey::print_order}, true},
+        {"balcao-de-anteontem", "balcao", "t1", "2026-03-08T15:00:00.000Z", false, naFila, {}, false},
+        {"balcao-de-outro-terminal", "balcao", "t2", "2026-03-10T14:00:00.000Z", false, naFila, {}, false},
+        {"balcao-cancelada", "balcao", "t1", "2026-03-10T14:00:00.000Z", true, naFila, {}, false},
+    };
+    for (const Venda &v : vendas) {
+        const QString id = QString::fromLatin1(v.id);
+        exec(QStringLiteral("INSERT INTO venda (id, tipo_venda, terminal_id, data_finalizacao, data_cancelamento, "
+                            "feedback_emissao_fiscal, numero_venda, codigo_venda, venda_compartilhada, empresa_id, "
+                            "valor_final, total_desconto, total_acrescimo, data_criacao, data_ultima_modificacao, "
+                            "data_ultimo_produto_lancado, ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, ?, ?, ?, "
+                            "1, 'COD', 0, 'e1', 10, 0, 0, '2026-03-08T12:00:00.000Z', '2026-03-08T12:00:00.000Z', "
+                            "'2026-03-08T12:00:00.000Z', 'u1', 'u1')"),
+             {id, QString::fromLatin1(v.tipo), QString::fromLatin1(v.terminal), QString::fromLatin1(v.finalizada),
+              v.cancelada ? sql::SqlValue(QString::fromLatin1(v.finalizada)) : sql::SqlValue(),
+              v.feedback.isEmpty() ? sql::SqlValue() : sql::SqlValue(v.feedback)});
+        exec(QStringLiteral("INSERT INTO produto_lancado (id, venda_id, removido, quantidade, valor_unitario, valor_final, "
+                            "empresa_id, terminal_id, incidiu_taxa, data_lancamento, produto_id, nome_produto, "
+                            "lancado_por_id) VALUES (?, ?, 0, 1, 10, 10, 'e1', 't1', 0, '2026-03-08T12:00:00.000Z', "
+                            "'p1', 'Suco', 'u1')"),
+             {id + QStringLiteral("-l1"), id});
+        int n = 0;
+        for (const JobKey key : v.tarefas) {
+            JobEntity feito = job(id + QStringLiteral("-job") + QString::number(n++), key, at(-3600),
+                                  JobPriority::normal, id);
+            feito.status = JobStatus::completed;
+            add(feito);
+        }
+        if (v.resumo) {
+            exec(QStringLiteral("INSERT INTO resumo_fiscal (id, venda_pos_id, status, tipo_doc, modelo, empresa_id, "
+                                "data_criacao, data_ultima_modificacao) VALUES (?, ?, 'EMITIDA', 'NFCE', 65, 'e1', "
+                                "'2026-03-10T14:00:00.000Z', '2026-03-10T14:00:00.000Z')"),
+                 {id + QStringLiteral("-nf"), id});
+        }
+    }
+    start();
+
+    QStringList novas;
+    for (const auto &row : runTask(db->select(QStringLiteral(
+             "SELECT \"key\", json_extract(payload, '$.vendaId') FROM jobs WHERE json_extract(payload, '$.vendaId') "
+             "IS NOT NULL AND id NOT LIKE '%-job%' ORDER BY rowid")))) {
+        novas << row.at(0).toText() + u' ' + row.at(1).toText();
+    }
+    EXPECT_EQ(novas, (QStringList{"print_order balcao-cortada", "emitir_nota_from_venda balcao-cortada",
+                                  "solicita_emissao_fiscal_venda mesa-nfe-cortada"}));
+    // The kitchen job works the order out from the stored sale, as a finish's did.
+    const auto pedido = runTask(db->select(QStringLiteral(
+        "SELECT json_extract(payload, '$.persistenceLocation'), json_extract(payload, '$.orderData') IS NULL "
+        "FROM jobs WHERE \"key\" = 'print_order' AND json_extract(payload, '$.vendaId') = 'balcao-cortada' "
+        "AND id NOT LIKE '%-job%'")));
+    ASSERT_EQ(pedido.size(), 1U);
+    EXPECT_EQ(pedido[0].at(0).toText(), QStringLiteral("local"));
+    EXPECT_EQ(pedido[0].at(1).toInt(), 1);
+
+    // Cut before its fiscal step, which note was chosen is unknown: nothing is asked, the sale shows the
+    // failure for the operator to issue its note.
+    const auto feedbacks = runTask(db->select(QStringLiteral(
+        "SELECT id, json_extract(feedback_emissao_fiscal, '$.status') FROM venda ORDER BY id")));
+    for (const auto &row : feedbacks) {
+        const QString id = row.at(0).toText();
+        if (id == QStringLiteral("mesa-antes-do-fiscal")) {
+            EXPECT_EQ(row.at(1).toText(), QStringLiteral("FAILED"));
+        } else {
+            EXPECT_NE(row.at(1).toText(), QStringLiteral("FAILED")) << id.toStdString();
+        }
+    }
+}
+
 // Kitchen events as a killed process can leave them: stored with lines never sent and no job, stored with
 // their job waiting, and already printed. Only the first gets a job, of the high priority that runs it
 // before the recurring jobs the start itself queues.

@@ -9,7 +9,11 @@
 #include "core/pdv_application/use_cases/finalize_venda_mesa_use_case.h"
 #include "core/shared/cache/make_cache_store.h"
 #include "core/shared/cache/tovra_app_services.h"
-#include "core/venda/domain/services/venda_domain_service.h"
+#include "core/print/application/services/order_print_facade.h"
+#include "core/print/factories/make_order_print_facade.h"
+#include "core/print/factories/make_order_print_sync_facade.h"
+#include "core/print/infra/repositories/order_printing_job_db_repository.h"
+#include "fakes/fixed_database_source.h"
 #include "shared/cache/cache_store.h"
 #include "unit/core/venda/venda_db_file.h"
 
@@ -56,19 +60,25 @@ protected:
     }
 
     FinalizeVendaMesaUseCase mesaUseCase(PersistenceLocation location) {
-        return FinalizeVendaMesaUseCase(repo, std::make_shared<VendaDomainService>(repo), location, fiscal, cache,
-                                        pendentes,
+        const std::shared_ptr<const AppDatabaseSource> databases = std::make_shared<test::FixedDatabaseSource>(db);
+        FinalizeVendaLocal local{repo, makeOrderPrintFacade(PersistenceLocation::local, *databases, {}, nullptr),
+                                 makeLocalOrderPrintingRepository(*databases), std::make_shared<JobDbRepository>(db)};
+        return FinalizeVendaMesaUseCase(std::move(local), location, fiscal, cache, pendentes,
                                         VendaSessao{[] { return QStringLiteral("e1"); },
                                                     [] { return QStringLiteral("t1"); }, [this] { return fiscalAtivo; }},
                                         clock);
     }
 
-    /// "key payload" of the print and removal jobs, in the order they were stored.
+    /// "key payload" of the print and removal jobs, in the order they were stored; a job that carries its
+    /// kitchen event is marked " +pedido" in place of the event.
     QStringList jobs() {
         QStringList out;
         for (const sql::SqlRow &row : c().select(QStringLiteral(
-                 "SELECT key, payload FROM jobs WHERE key LIKE 'print%' OR key LIKE 'delete%' ORDER BY rowid"))) {
-            out << row.at(0).toText() + u' ' + row.at(1).toText();
+                 "SELECT key, json_remove(payload, '$.orderData', '$.printingJobId'), "
+                 "json_extract(payload, '$.printingJobId') IS NOT NULL FROM jobs "
+                 "WHERE key LIKE 'print%' OR key LIKE 'delete%' ORDER BY rowid"))) {
+            out << row.at(0).toText() + u' ' + row.at(1).toText() +
+                       (row.at(2).toInt() != 0 ? QStringLiteral(" +pedido") : QString());
         }
         return out;
     }
@@ -91,7 +101,7 @@ FiscalPayload comCliente() {
 }
 
 const char *const kPedidoLocal =
-    R"(print_order {"vendaId":"venda-m1","persistenceLocation":"local","removeRemoteRegistry":true})";
+    R"(print_order {"vendaId":"venda-m1","persistenceLocation":"local","removeRemoteRegistry":true} +pedido)";
 const char *const kReciboLocal =
     R"(print_checkout {"vendaId":"venda-m1","persistenceLocation":"local","imprimirContingencia":"false"})";
 const char *const kReciboContingencia =
@@ -208,19 +218,31 @@ TEST_F(FinalizeVendaTest, everyRefusalComesBeforeTheFirstWrite) {
     }
 }
 
-// Once the sale is stored and its prints queued, a failing fiscal request must not read as a failed
-// finalize: the operator would finalize again.
-TEST_F(FinalizeVendaTest, aFiscalFailureAfterStoringComesBackInTheResult) {
+// The fiscal request is stored with the closed sale: a refused fiscal write leaves the table open, with
+// its payment, and nothing queued, so the operator finalizes again.
+TEST_F(FinalizeVendaTest, aRefusedFiscalWriteLeavesTheTableOpenAndNothingQueued) {
+    fiscalLigado();
+    const auto paga = mesaPaga(false);
+    (void)runTask(repo->updateVenda(paga));
     c().execute(QStringLiteral("CREATE TEMP TRIGGER fiscal_falha BEFORE UPDATE ON venda "
                                "WHEN NEW.feedback_emissao_fiscal IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
-    const FinalizeVendaResult r =
-        runTask(mesaUseCase(PersistenceLocation::local).execute(mesaPaga(false), {FiscalOption::imprimir, {}}));
+    EXPECT_TRUE(vendaErrorMessage([&] {
+                    (void)runTask(mesaUseCase(PersistenceLocation::local).execute(paga, {FiscalOption::imprimir, {}}));
+                }).contains(QStringLiteral("disco cheio")));
 
-    ASSERT_TRUE(r.fiscalFalhou());
-    EXPECT_TRUE(r.falhaFiscal->contains(QStringLiteral("disco cheio"))) << r.falhaFiscal->toStdString();
-    EXPECT_TRUE(r.mensagem().startsWith(QStringLiteral("Venda finalizada, mas a nota fiscal não foi solicitada: ")));
+    const sql::SqlRow row = vendaRow(QStringLiteral("venda-m1"));
+    EXPECT_TRUE(row.at("data_finalizacao").isNull());
+    EXPECT_EQ(row.at("numero_venda").toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("pagamento"), QStringLiteral("venda_id = 'venda-m1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("jobs")), 0);
+    EXPECT_EQ(count(QStringLiteral("order_printing_job")), 0);
+
+    c().execute(QStringLiteral("DROP TRIGGER fiscal_falha"));
+    const FinalizeVendaResult r =
+        runTask(mesaUseCase(PersistenceLocation::local).execute(paga, {FiscalOption::imprimir, {}}));
+    EXPECT_FALSE(r.fiscalFalhou());
     EXPECT_EQ(vendaRow(QStringLiteral("venda-m1")).at("numero_venda").toInt(), 6);
-    EXPECT_EQ(jobs(), (QStringList{kPedidoLocal, kReciboLocal}));
+    EXPECT_EQ(count(QStringLiteral("jobs"), QStringLiteral("key = 'emitir_nota_from_venda'")), 1);
 }
 
 } // namespace

@@ -256,8 +256,13 @@ TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetri
     EXPECT_EQ(put[0].at("data").at("incidiuTaxa"), true);
     EXPECT_EQ(put[0].at("data").at("nomeProduto"), "X");
     EXPECT_EQ(put[0].at("data").at("quantidade"), 2.5);
-    EXPECT_EQ(Json::parse(uploads[2].body.toStdString()),
-              Json::parse(R"([{"op":"delete","table":"produto_lancado","data":{"id":"pl1"}}])"));
+    // The refused upload was sent again with the same operation id; the next change has an id of its own.
+    ASSERT_TRUE(put[0].at("opId").is_string());
+    EXPECT_FALSE(put[0].at("opId").get<QString>().isEmpty());
+    Json apagado = Json::parse(uploads[2].body.toStdString());
+    EXPECT_NE(apagado[0].at("opId"), put[0].at("opId"));
+    apagado[0].erase("opId");
+    EXPECT_EQ(apagado, Json::parse(R"([{"op":"delete","table":"produto_lancado","data":{"id":"pl1"}}])"));
     EXPECT_TRUE(db->status().value().uploadError.isEmpty());
 }
 
@@ -283,8 +288,9 @@ TEST_F(SyncOverLoopback, theBackOfficesSyncStampsNeverLeaveTheTerminal) {
     EXPECT_TRUE(put[0].at("data").contains("dataFinalizacao"));   // other nulls still go
     EXPECT_FALSE(put[0].at("data").contains("firstSyncedAt"));
     EXPECT_FALSE(put[0].at("data").contains("finalizacaoSyncedAt"));
-    EXPECT_EQ(Json::parse(uploads[1].body.toStdString()),
-              Json::parse(R"([{"op":"patch","table":"venda","data":{"id":"v1","identificacao":"Ana"}}])"));
+    Json patch = Json::parse(uploads[1].body.toStdString());
+    patch[0].erase("opId");
+    EXPECT_EQ(patch, Json::parse(R"([{"op":"patch","table":"venda","data":{"id":"v1","identificacao":"Ana"}}])"));
 }
 
 TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLocalChanges) {

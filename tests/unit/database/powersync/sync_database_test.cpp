@@ -2,6 +2,7 @@
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_schema.h"
 #include "shared/async/virtual_time.h"
+#include "shared/sql/connection.h"
 #include "shared/sql/sql_error.h"
 #include "support/run_task.h"
 
@@ -290,6 +291,80 @@ TEST(SyncReopen, aReopenedFileKeepsItsQueueAndNumbersNewTransactionsAfterIt) {
     EXPECT_EQ(ids, (std::vector<QString>{"r1", "r2", "r3"}));
     ASSERT_EQ(transactions.size(), 3U);
     EXPECT_LT(transactions[1], transactions[2]);
+}
+
+// A change keeps the operation id it was queued with, whatever happens to the process before the back
+// office's answer is recorded: a restart, a queue laid out before changes had ids, a damaged file whose
+// queue is carried into a fresh one. The back office tells a resent change by it.
+TEST(SyncReopen, aQueuedChangeKeepsItsOperationIdAcrossRestartsAndSalvage) {
+    QTemporaryDir dir;
+    VirtualTime clock;
+    const QString path = dir.filePath(QStringLiteral("app.db"));
+    const auto opIds = [](SyncDatabase &sync) {
+        QStringList ids;
+        const auto tx = test::runTask(sync.nextCrudTransaction());
+        if (tx) for (const CrudEntry &entry : tx->crud()) ids << entry.opId;
+        return ids;
+    };
+    QStringList queued;
+    {
+        SyncDatabase first(path, syncSchema(), clock);
+        test::runTask(first.waitForReady());
+        const auto c = first.connection();
+        c->transaction([&] {
+            c->execute(QStringLiteral("INSERT INTO regiao (id, cidade) VALUES ('r1', 'Recife')"));
+            c->execute(QStringLiteral("UPDATE regiao SET cidade = 'Olinda' WHERE id = 'r1'"));
+            c->execute(QStringLiteral("DELETE FROM regiao WHERE id = 'r1'"));
+        });
+        queued = opIds(first);
+        first.close();
+    }
+    ASSERT_EQ(queued.size(), 3);
+    EXPECT_EQ(QSet<QString>(queued.begin(), queued.end()).size(), 3) << "each change has an id of its own";
+    for (const QString &id : queued) EXPECT_EQ(id.size(), 36) << id.toStdString();
+
+    // As the process killed before the queue dropped the changes finds them at its next start.
+    {
+        SyncDatabase again(path, syncSchema(), clock);
+        test::runTask(again.waitForReady());
+        EXPECT_EQ(opIds(again), queued);
+        again.close();
+    }
+
+    // Carried out of a damaged file into a fresh one, the changes keep their ids.
+    const std::vector<QueuedChange> salvaged = SyncDatabase::salvageQueue(path);
+    ASSERT_EQ(salvaged.size(), 3U);
+    SyncDatabase fresh(dir.filePath(QStringLiteral("novo.db")), syncSchema(), clock);
+    test::runTask(fresh.waitForReady());
+    test::runTask(fresh.requeue(salvaged));
+    EXPECT_EQ(opIds(fresh), queued);
+}
+
+// The changes an older build queued without ids get theirs at the first open, and keep them after it.
+TEST(SyncReopen, changesQueuedBeforeChangesHadIdsGetIdsOnceAndKeepThem) {
+    QTemporaryDir dir;
+    VirtualTime clock;
+    const QString path = dir.filePath(QStringLiteral("app.db"));
+    {
+        const auto old = sql::Connection::open(path);
+        old->execute(QStringLiteral("CREATE TABLE sync_crud (id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER NOT NULL, "
+                                    "op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT)"));
+        old->execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data) "
+                                    "VALUES (1, 'put', 'regiao', 'r1', '{\"cidade\":\"Recife\"}')"));
+    }
+    QString first;
+    for (int start = 0; start < 2; ++start) {
+        SyncDatabase sync(path, syncSchema(), clock);
+        test::runTask(sync.waitForReady());
+        const auto tx = test::runTask(sync.nextCrudTransaction());
+        ASSERT_TRUE(tx.has_value());
+        ASSERT_EQ(tx->crud().size(), 1U);
+        EXPECT_EQ(tx->crud()[0].id, QStringLiteral("r1"));
+        if (start == 0) first = tx->crud()[0].opId;
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_EQ(tx->crud()[0].opId, first);
+        sync.close();
+    }
 }
 
 TEST(SyncReopen, aSchemaNameThatIsNotAPlainIdentifierIsRefusedBeforeAnySql) {

@@ -18,41 +18,50 @@ const QString kFiscalTag = QStringLiteral("(FISCAL): ");
 
 } // namespace
 
+VendaPtr FiscalDecision::applyTo(const VendaPtr &venda, const Clock &clock) const {
+    const VendaPtr marcada = venda->setFeedbackEmissaoFiscal(clock, feedback);
+    if (!cliente) return marcada;
+    return marcada->setCliente(clock, cliente);
+}
+
 FiscalProcessor::FiscalProcessor(std::shared_ptr<ConfiguracoesDbRepository> configuracoes,
                                  std::shared_ptr<VendaDbRepository> vendas, const Clock &clock)
     : m_configuracoes(std::move(configuracoes)), m_vendas(std::move(vendas)), m_clock(clock) {}
 
-QCoro::Task<> FiscalProcessor::process(std::shared_ptr<const VendaDomain> venda, FiscalPayload payload) {
+QCoro::Task<FiscalDecision> FiscalProcessor::decide(QString vendaId, FiscalPayload payload) {
     const std::optional<PreferenciasTerminalEntity> preferencias = co_await m_configuracoes->getPreferenciasTerminal();
     const bool fiscalAtivo = preferencias && preferencias->fiscalAtivo;
 
     if (!fiscalAtivo) {
-        LogService::w(kFiscalTag + QStringLiteral("Fiscal desabilitado para o terminal; a venda ") + venda->id() +
+        LogService::w(kFiscalTag + QStringLiteral("Fiscal desabilitado para o terminal; a venda ") + vendaId +
                       QStringLiteral(" fica sem nota fiscal."));
-        const VendaPtr desabilitada =
-            venda->setFeedbackEmissaoFiscal(m_clock, FeedbackEmissaoFiscal::fiscalDisabled(m_clock));
-        co_await m_vendas->updateVenda(desabilitada);
-        co_return;
+        co_return FiscalDecision{FeedbackEmissaoFiscal::fiscalDisabled(m_clock), std::nullopt, std::nullopt};
     }
 
     if (payload.option == FiscalOption::enviarNfe) {
         if (!payload.enviarNfe || !payload.enviarNfe->cliente) {
             throw ValidationDomainError(QStringLiteral("Cliente não vinculado na venda"));
         }
-        const VendaPtr marcada = venda->setFeedbackEmissaoFiscal(m_clock, FeedbackEmissaoFiscal::enviouParaNfe(m_clock))
-                                     ->setCliente(m_clock, payload.enviarNfe->cliente);
-        co_await storeAndEnqueue(marcada, true);
-        co_return;
+        co_return FiscalDecision{FeedbackEmissaoFiscal::enviouParaNfe(m_clock), payload.enviarNfe->cliente,
+                                 SolicitaEmissaoFiscalVendaJob::createNow(vendaId, m_clock)};
     }
 
-    const VendaPtr naFila = venda->setFeedbackEmissaoFiscal(m_clock, FeedbackEmissaoFiscal::inqueued(m_clock));
-    co_await storeAndEnqueue(naFila, false);
+    co_return FiscalDecision{FeedbackEmissaoFiscal::inqueued(m_clock), std::nullopt,
+                             EmitirNotaFromVendaJob::createNow(vendaId, m_clock)};
 }
 
-QCoro::Task<> FiscalProcessor::storeAndEnqueue(std::shared_ptr<const VendaDomain> venda, bool solicitaNfe) {
+QCoro::Task<> FiscalProcessor::process(std::shared_ptr<const VendaDomain> venda, FiscalPayload payload) {
+    const FiscalDecision decisao = co_await decide(venda->id(), std::move(payload));
+    const VendaPtr marcada = decisao.applyTo(venda, m_clock);
+    if (!decisao.job) {
+        co_await m_vendas->updateVenda(marcada);
+        co_return;
+    }
+    co_await storeAndEnqueue(marcada, *decisao.job);
+}
+
+QCoro::Task<> FiscalProcessor::storeAndEnqueue(std::shared_ptr<const VendaDomain> venda, JobEntity job) {
     co_await m_vendas->updateVenda(venda);
-    const JobEntity job = solicitaNfe ? SolicitaEmissaoFiscalVendaJob::createNow(venda->id(), m_clock)
-                                      : EmitirNotaFromVendaJob::createNow(venda->id(), m_clock);
     std::exception_ptr failure;
     try {
         co_await TovraAppServices::jobEngine().enqueue(job);

@@ -571,6 +571,70 @@ QCoro::Task<VendaRow> VendaDbRepository::storeWithNextNumeroVenda(QString empres
     });
 }
 
+QCoro::Task<VendaRow> VendaDbRepository::storeFinishedWith(QString empresaId, QString terminalId,
+                                                          bool keepStoredNumber, VendaNumeradaBuilder build,
+                                                          std::function<void(sql::Connection &)> also) {
+    return m_db->transaction([&](sql::Connection &c) {
+        const auto maximo = c.selectFirst(QStringLiteral("SELECT MAX(numero_venda) FROM venda"));
+        const int proximo = (maximo && !maximo->at(0).isNull() ? int(maximo->at(0).toInt()) : 0) + 1;
+        const VendaPtr venda = build(proximo);
+        const auto gravada = c.selectFirst(QStringLiteral("SELECT numero_venda FROM venda WHERE id = ?"), {venda->id()});
+        VendaRow row;
+        if (!gravada) {
+            row = insertVenda(c, empresaId, proximo, terminalId, *venda);
+        } else {
+            const bool numerada = keepStoredNumber && !gravada->at(0).isNull();
+            row = rewriteVenda(c, *venda, numerada ? int(gravada->at(0).toInt()) : proximo);
+        }
+        if (also) also(c);
+        return row;
+    });
+}
+
+QCoro::Task<std::vector<FechamentoGravado>> VendaDbRepository::findFechamentosSince(QDateTime since) {
+    return m_db->run([&](sql::Connection &c) {
+        const auto temJob = [](const char *key) {
+            return QStringLiteral("EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = '%1' AND "
+                                  "json_extract(j.payload, '$.vendaId') = v.id)")
+                .arg(QLatin1String(key));
+        };
+        const QString sql =
+            QStringLiteral("SELECT v.id, v.tipo_venda, CASE WHEN json_valid(v.feedback_emissao_fiscal) THEN "
+                           "json_extract(v.feedback_emissao_fiscal, '$.reason') END, "
+                           "v.feedback_emissao_fiscal IS NOT NULL, %1, %2, %3, "
+                           "EXISTS (SELECT 1 FROM resumo_fiscal r WHERE r.venda_pos_id = v.id), "
+                           "EXISTS (SELECT 1 FROM produto_lancado p WHERE p.venda_id = v.id AND "
+                           "coalesce(p.removido, 0) = 0) "
+                           "FROM venda v WHERE v.data_finalizacao >= ? AND v.data_cancelamento IS NULL "
+                           "AND v.terminal_id IN (SELECT terminal_id FROM preferencias_terminal) "
+                           "ORDER BY v.data_finalizacao")
+                .arg(temJob("print_order"), temJob("emitir_nota_from_venda"), temJob("solicita_emissao_fiscal_venda"));
+        std::vector<FechamentoGravado> out;
+        for (const sql::SqlRow &row : c.select(sql, {vendaPersistText(since)})) {
+            FechamentoGravado f;
+            f.vendaId = row.at(0).toText();
+            f.tipoVenda = row.at(1).toText();
+            if (!row.at(2).isNull()) f.motivoFiscal = row.at(2).toText();
+            f.temFeedback = row.at(3).toInt() != 0;
+            f.temPedido = row.at(4).toInt() != 0;
+            f.temEmissao = row.at(5).toInt() != 0;
+            f.temSolicitacao = row.at(6).toInt() != 0;
+            f.temResumoFiscal = row.at(7).toInt() != 0;
+            f.temLinhas = row.at(8).toInt() != 0;
+            out.push_back(std::move(f));
+        }
+        return out;
+    });
+}
+
+QCoro::Task<> VendaDbRepository::setFeedbackIfNone(QString vendaId, QString feedbackJson) {
+    return m_db->run([&](sql::Connection &c) {
+        c.execute(QStringLiteral("UPDATE venda SET feedback_emissao_fiscal = ? WHERE id = ? AND "
+                                 "feedback_emissao_fiscal IS NULL"),
+                  {feedbackJson, vendaId});
+    });
+}
+
 QCoro::Task<std::optional<VendaRow>> VendaDbRepository::getUltimaVendaNaoFinalizada(TipoVenda tipo) {
     return m_db->run([&](sql::Connection &c) {
         return readVendaWhere(c,

@@ -16,6 +16,22 @@ namespace sql {
 class Connection;
 }
 
+/// A sale this terminal finished, with what the jobs table and the fiscal summaries hold for it.
+struct FechamentoGravado {
+    QString vendaId;
+    QString tipoVenda;
+    /// The stored fiscal feedback's reason ("INQUEUE", "ENVIOUPARANFE", …); none without a feedback.
+    std::optional<QString> motivoFiscal;
+    bool temFeedback = false;
+    /// A job of each kind for the sale, in any status.
+    bool temPedido = false;
+    bool temEmissao = false;
+    bool temSolicitacao = false;
+    bool temResumoFiscal = false;
+    /// A launched line not removed.
+    bool temLinhas = false;
+};
+
 /// The sales kept in the local database. Each write runs in one transaction, the read-back of the stored
 /// sale included, so a failure anywhere leaves nothing half written. A sale is read back whole: a line
 /// whose product or group left the registry, a payment whose means is gone and a user row that is missing
@@ -62,6 +78,21 @@ public:
     /// sale or not at all.
     [[nodiscard]] QCoro::Task<VendaRow> upsertVendaWith(QString empresaId, QString terminalId, VendaPtr venda,
                                                         std::function<void(sql::Connection &)> also);
+
+    /// Stores a sale as its finish closes it and, on the same connection before the commit, runs `also`:
+    /// what the finish promises (its kitchen event and its jobs) is written with the finished sale or not
+    /// at all. `build` gets the highest stored number plus one; a sale already stored keeps its own number
+    /// when `keepStoredNumber` is set (a counter sale, numbered when first saved), and takes that next one
+    /// otherwise (a table, numbered when it closes).
+    [[nodiscard]] QCoro::Task<VendaRow> storeFinishedWith(QString empresaId, QString terminalId, bool keepStoredNumber,
+                                                          VendaNumeradaBuilder build,
+                                                          std::function<void(sql::Connection &)> also);
+
+    /// The sales finished at or after `since`, not cancelled, by the terminal whose preferences this
+    /// database holds (other terminals' sales come down by sync), oldest first.
+    [[nodiscard]] QCoro::Task<std::vector<FechamentoGravado>> findFechamentosSince(QDateTime since);
+    /// Stores the feedback on a sale that has none; a sale that has one keeps it.
+    [[nodiscard]] QCoro::Task<> setFeedbackIfNone(QString vendaId, QString feedbackJson);
 
     /// The stored sale as a complete row, read on a connection already in use.
     [[nodiscard]] VendaRow readBack(sql::Connection &c, VendaData venda) const;
