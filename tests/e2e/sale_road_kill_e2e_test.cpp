@@ -507,13 +507,12 @@ QStringList column(sql::Connection &db, const QString &query, const sql::SqlPara
 
 qint64 countOf(sql::Connection &db, const QString &query) { return db.selectFirst(query)->at(0).toInt(); }
 
-// The sales finished and not cancelled.
-const QString kFinished = QStringLiteral("data_finalizacao IS NOT NULL AND data_cancelamento IS NULL");
-const QString kFinishedV = QStringLiteral("v.data_finalizacao IS NOT NULL AND v.data_cancelamento IS NULL");
+// The sales (venda v) finished and not cancelled.
+const QString kFinished = QStringLiteral("v.data_finalizacao IS NOT NULL AND v.data_cancelamento IS NULL");
 // A line sent to the kitchen: every line of a table (sent at each save) and of a finished counter sale.
 const QString kSentLines = QStringLiteral(
     "SELECT pl.id FROM produto_lancado pl JOIN venda v ON v.id = pl.venda_id WHERE COALESCE(pl.removido, 0) = 0 "
-    "AND (v.tipo_venda <> 'balcao' OR (v.data_finalizacao IS NOT NULL AND v.data_cancelamento IS NULL))");
+    "AND (v.tipo_venda <> 'balcao' OR (") + kFinished + QStringLiteral("))");
 // A job that will still run.
 const QString kLiveJob = QStringLiteral("status IN ('pending', 'waiting_network', 'waiting_dependency')");
 
@@ -543,15 +542,15 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
     }
     found.foreignKeys.looked = countOf(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
 
-    const qint64 finished = countOf(*db, QStringLiteral("SELECT count(*) FROM venda WHERE ") + kFinished);
+    const qint64 finished = countOf(*db, QStringLiteral("SELECT count(*) FROM venda v WHERE ") + kFinished);
     found.underpaid.looked = finished;
     found.underpaid.wrong = column(*db, QStringLiteral(
-        "SELECT v.id FROM venda v WHERE ") + kFinishedV +
+        "SELECT v.id FROM venda v WHERE ") + kFinished +
         QStringLiteral(" AND COALESCE((SELECT sum(p.valor) FROM pagamento p WHERE p.venda_id = v.id AND "
                        "COALESCE(p.cancelado, 0) = 0), 0) + 0.005 < v.valor_final"));
     found.empty.looked = finished;
     found.empty.wrong = column(*db, QStringLiteral(
-        "SELECT v.id FROM venda v WHERE ") + kFinishedV +
+        "SELECT v.id FROM venda v WHERE ") + kFinished +
         QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM produto_lancado pl WHERE pl.venda_id = v.id AND "
                        "COALESCE(pl.removido, 0) = 0)"));
     const QList<QPair<QString, QString>> children{
@@ -568,7 +567,7 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
         found.orphans.wrong += column(*db, query);
     }
 
-    const QStringList finishedIds = column(*db, QStringLiteral("SELECT id FROM venda WHERE ") + kFinished);
+    const QStringList finishedIds = column(*db, QStringLiteral("SELECT v.id FROM venda v WHERE ") + kFinished);
     const QSet<QString> finishedHere(finishedIds.begin(), finishedIds.end());
     for (auto it = figures.finished.begin(); it != figures.finished.end(); ++it) {
         ++found.lostFinish.looked;
@@ -599,7 +598,7 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
              "SELECT v.id, EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = 'print_checkout' AND "
              "json_extract(j.payload, '$.vendaId') = v.id), EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" IN "
              "('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') AND json_extract(j.payload, '$.vendaId') = v.id) "
-             "FROM venda v WHERE ") + kFinishedV)) {
+             "FROM venda v WHERE ") + kFinished)) {
         ++found.noCheckoutJob.looked;
         ++found.noFiscalJob.looked;
         if (row.at(1).toInt() == 0) found.noCheckoutJob.wrong << row.at(0).toText();
@@ -612,7 +611,7 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
 /// applied twice there (a change sent again after a kill, taken as new).
 void inspectBackOffice(const QString &path, const test::BackOfficePeer &backOffice, Inspection &found) {
     const auto db = sql::Connection::open(path);
-    const QString finishedSales = QStringLiteral("SELECT id FROM venda WHERE ") + kFinished;
+    const QString finishedSales = QStringLiteral("SELECT v.id FROM venda v WHERE ") + kFinished;
     const QStringList sales = column(*db, finishedSales);
     std::map<QString, QSet<QString>> atBackOffice;
     std::map<QString, QString> finishedThere;
@@ -770,7 +769,7 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
                 static_cast<long long>(figures.finished.size()), finishedTables,
                 static_cast<long long>(figures.finished.size() - finishedTables),
                 static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda"))),
-                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda WHERE ") + kFinished)),
+                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda v WHERE ") + kFinished)),
                 static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda WHERE tipo_venda <> 'balcao' "
                                                                    "AND data_finalizacao IS NULL AND data_cancelamento IS NULL"))));
     std::printf("[estrada] verificações:\n");
