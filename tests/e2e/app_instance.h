@@ -56,6 +56,7 @@
 #include "ui/root_view.h"
 #include "ui/theme/app_fonts.h"
 
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -96,14 +97,24 @@ private:
 /// What a machine keeps between two starts of the terminal: its data folder (settings and app.db) and
 /// the platform's credential store.
 struct TerminalMachine {
-    QTemporaryDir folder;
+    /// A throw-away data folder, removed with the machine.
+    TerminalMachine() : m_temporary(std::make_unique<QTemporaryDir>()) {}
+    /// The data folder at that path, kept: one process of a test hands the machine to the next.
+    explicit TerminalMachine(QString folder) : m_kept(std::move(folder)) {}
+
     InMemorySecureStorage credentials;
-    /// The platform's own credential store, when a test runs inside a private keyring session; the
-    /// in-memory one without it.
+    /// The platform's own credential store, when a test runs inside a private keyring session, or a
+    /// store of the test's own; the in-memory one without it.
     std::unique_ptr<SecureStorage> keyring;
     [[nodiscard]] SecureStorage &secrets() { return keyring ? *keyring : credentials; }
-    [[nodiscard]] QString settingsPath() const { return folder.path() + QStringLiteral("/preferencias.ini"); }
-    [[nodiscard]] QString databasePath() const { return folder.path() + QStringLiteral("/app.db"); }
+    [[nodiscard]] bool valid() const { return m_temporary ? m_temporary->isValid() : QDir(m_kept).exists(); }
+    [[nodiscard]] QString path() const { return m_temporary ? m_temporary->path() : m_kept; }
+    [[nodiscard]] QString settingsPath() const { return path() + QStringLiteral("/preferencias.ini"); }
+    [[nodiscard]] QString databasePath() const { return path() + QStringLiteral("/app.db"); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    QString m_kept;
 };
 
 /// One start of the terminal on a machine, its main window shown offscreen at 1366×768.
@@ -117,6 +128,11 @@ public:
 
     /// sessionScheduler: the timers of the session's validation and first access; the app's own when null.
     AppInstance(TerminalMachine &machine, const BackOfficePeer &backOffice, Scheduler *sessionScheduler = nullptr,
+                Start start = Start::screens)
+        : AppInstance(machine, backOffice.environment(), sessionScheduler, start) {}
+    /// environment: the back office's configuration lines for the terminal (BackOfficePeer::environment),
+    /// for a process that did not start the back office itself.
+    AppInstance(TerminalMachine &machine, const QString &environment, Scheduler *sessionScheduler = nullptr,
                 Start start = Start::screens)
         : m_machine(machine), m_start(start), m_appState(machine.secrets()) {
         useMaterialStyle();
@@ -133,9 +149,9 @@ public:
             syncConnection());
         installSession();
         if (start == Start::full) {
-            m_booted = bootAsTheTerminalDoes(backOffice.environment());
+            m_booted = bootAsTheTerminalDoes(environment);
         } else {
-            Environment::load(environmentOf(backOffice.environment()));
+            Environment::load(environmentOf(environment));
             runTask(m_appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(machine.settingsPath())));
             installPersistedAppState(&m_appState);
             FFAppStateView::install(&m_appState);
@@ -192,6 +208,7 @@ public:
     [[nodiscard]] StackRouter &router() { return m_rootView.router(); }
     [[nodiscard]] FFAppState &appState() { return m_appState; }
     [[nodiscard]] DbServices &databases() { return *m_databases; }
+    [[nodiscard]] std::shared_ptr<DbServices> databaseServices() const { return m_databases; }
     /// The terminal's own connection to app.db: a write through it is a local change, queued for upload.
     [[nodiscard]] std::shared_ptr<sql::Connection> connection() const { return m_databases->powerSyncDb()->connection(); }
     [[nodiscard]] qint64 count(const QString &table) const {
@@ -330,7 +347,7 @@ private:
                              .arg(environmentOf(environment).value(QStringLiteral("BACKEND_BASE_URL")))
                              .toUtf8());
         }
-        const BootDependencies deps{m_clock, m_machine.folder.path(), m_databases, nullptr};
+        const BootDependencies deps{m_clock, m_machine.path(), m_databases, nullptr};
         const BootInitializerList initializers = makeBootInitializers(deps);
         const BootServiceList services = makeBootServices(deps);
         const QString settings = m_machine.settingsPath();

@@ -29,7 +29,7 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         }
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.folder.isValid());
+        ASSERT_TRUE(machine.valid());
     }
 
     /// The notice shown now, as "title | message"; empty when none.

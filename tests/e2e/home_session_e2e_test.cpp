@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.folder.isValid());
+        ASSERT_TRUE(machine.valid());
     }
 
     static void expectNoWarnings(const AppInstance &app) {

@@ -89,7 +89,7 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         }
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.folder.isValid());
+        ASSERT_TRUE(machine.valid());
     }
 
     static bool onRoute(AppInstance &app, const char *route) {
@@ -347,8 +347,8 @@ TEST_F(OfflineRoad, aTerminalThatLoggedInBeforeStartsOfflineAndSellsAtTheCounter
     // The session is in the store only: nothing of it is left in the clear in the machine's data folder.
     const std::optional<QString> token = test::runTask(machine.keyring->read(QStringLiteral("ff_authToken")));
     ASSERT_TRUE(token.has_value() && !token->isEmpty());
-    for (const QString &name : QDir(machine.folder.path()).entryList(QDir::Files)) {
-        QFile file(machine.folder.path() + u'/' + name);
+    for (const QString &name : QDir(machine.path()).entryList(QDir::Files)) {
+        QFile file(machine.path() + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray bytes = file.readAll();
         EXPECT_FALSE(bytes.contains(token->toUtf8())) << name.toStdString();

@@ -72,7 +72,7 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         }
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.folder.isValid());
+        ASSERT_TRUE(machine.valid());
         m_size = GetParam();
         m_sizeName = QStringLiteral("%1x%2").arg(m_size.width()).arg(m_size.height());
         m_pictures = qEnvironmentVariable("PDV_SCREENS_DIR");

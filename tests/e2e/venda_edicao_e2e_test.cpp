@@ -50,7 +50,7 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         }
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.folder.isValid());
+        ASSERT_TRUE(machine.valid());
     }
     void TearDown() override {
         if (motor) motor->shutdown();

@@ -238,8 +238,11 @@ class App {
       entry,
       answer,
     };
+    const opsBefore = this.store.lastOpId();
     try {
       const result = await found.route.handler(ctx);
+      // What the request changed in the store: a repeated upload that changed it again was applied twice.
+      if (entry) entry.applied = this.store.lastOpId() - opsBefore;
       if (result === undefined) return; // the handler answered itself
       answer(result.status, result.body, result.contentType);
     } catch (error) {

@@ -75,6 +75,8 @@ class Control {
       status: null,
       reason: null,
       fault: null,
+      // The store's changes made while the request was handled (exact for a route that does not wait).
+      applied: null,
     };
     this.entries.push(entry);
     return entry;

@@ -1,0 +1,812 @@
+// The terminal killed (SIGKILL) at random moments of its sale road, against the loopback back office.
+//
+// One process of this executable, started by the test with the road's environment, is the terminal: the
+// app wired as main() wires it (its own start-up, job engine, sync and printers on the back office's
+// sinks) over a data folder that outlives it. It sells as the screens do, through their actions: tables
+// opened, launched, saved (the kitchen's print events), paid and finished, and counter sales paid and
+// finished; at each start it first finishes what the one before left open. The test starts it, kills it
+// after a random delay, starts it again, and so on; then a last start only lets the jobs run and the
+// uploads drain, and the test reads app.db and the back office: nothing half written, nothing the kitchen
+// or the back office misses or gets twice.
+//
+// The delays come from one seed, printed at the start: PDV_KILL_ROAD_SEED=<seed> replays a run, and
+// PDV_KILL_ROAD_KILLS=<n> sets how many kills it makes (CONTRIBUTING.md has the long run).
+#include "app_kit/actions/balcao_create_new_venda.h"
+#include "app_kit/actions/balcao_recupera_venda_nao_finalizada.h"
+#include "app_kit/actions/helper_update_produto_in_venda.h"
+#include "app_kit/actions/mesa_add_new_mesa.h"
+#include "app_kit/actions/mesa_get_byid.h"
+#include "app_kit/actions/mesa_list_mesas_resumidas.h"
+#include "app_kit/actions/mesa_on_save_mesa.h"
+#include "app_kit/actions/pagamento_new_pagamento_action.h"
+#include "app_kit/actions/venda_add_complemento_action.h"
+#include "app_kit/actions/venda_add_produto_action.h"
+#include "app_kit/actions/venda_finaliza_venda.h"
+#include "app_kit/actions/venda_selected_complementos_list.h"
+#include "core/cardapio/application/produto_data_provider.h"
+#include "core/cardapio/factories/make_produto_data_provider.h"
+#include "core/job/application/job_engine.h"
+#include "core/pagamento/application/pagamento_mapper.h"
+#include "core/pagamento/infra/models/meio_pagamento_row.h"
+#include "core/pagamento/infra/repositories/pagamento_db_repository.h"
+#include "core/pessoa/infra/repositories/pessoas_db_repository.h"
+#include "core/shared/cache/tovra_app_services.h"
+#include "core/shared/cache/tovra_app_state.h"
+#include "database/powersync/sync_database.h"
+#include "e2e/app_instance.h"
+#include "infrastructure/services/payment_service.h"
+#include "shared/sql/connection.h"
+#include "support/wait_until.h"
+#include "ui/gate/db_usuario_pdv_reader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+
+// The Pdv module's plugin is imported once for this executable, in launched_item_dialog_e2e_test.cpp.
+
+namespace pdv::sale_road_kill {
+namespace {
+
+using test::AppInstance;
+
+// What the test hands each process of the terminal.
+constexpr const char *kFolderVariable = "PDV_KILL_ROAD_FOLDER";
+constexpr const char *kEnvironmentVariable = "PDV_KILL_ROAD_ENVIRONMENT";
+constexpr const char *kStageVariable = "PDV_KILL_ROAD_STAGE";
+constexpr const char *kChoicesVariable = "PDV_KILL_ROAD_CHOICES";
+// What a developer gives the test.
+constexpr const char *kSeedVariable = "PDV_KILL_ROAD_SEED";
+constexpr const char *kKillsVariable = "PDV_KILL_ROAD_KILLS";
+
+const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
+const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
+// The stages of a process: the first access, the sales (killed), the last start that only settles.
+const QString kAccess = QStringLiteral("acesso");
+const QString kSales = QStringLiteral("vendas");
+const QString kSettle = QStringLiteral("assentar");
+// Each line the terminal's process tells the test starts so, apart from the test framework's own.
+const QByteArray kReportPrefix = QByteArrayLiteral("ESTRADA ");
+
+/// The credential store of a machine whose process is killed: a file in its data folder, replaced whole
+/// at each write, so that the next process finds the session the first access stored.
+class FileSecureStorage final : public SecureStorage {
+public:
+    explicit FileSecureStorage(QString path) : m_path(std::move(path)) {}
+    [[nodiscard]] QCoro::Task<std::optional<QString>> read(QString key) override {
+        const QJsonObject values = load();
+        if (!values.contains(key)) co_return std::nullopt;
+        co_return values.value(key).toString();
+    }
+    [[nodiscard]] QCoro::Task<> write(QString key, QString value) override {
+        QJsonObject values = load();
+        values.insert(key, value);
+        store(values);
+        co_return;
+    }
+    [[nodiscard]] QCoro::Task<> remove(QString key) override {
+        QJsonObject values = load();
+        values.remove(key);
+        store(values);
+        co_return;
+    }
+
+private:
+    [[nodiscard]] QJsonObject load() const {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }
+    void store(const QJsonObject &values) const {
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        file.write(QJsonDocument(values).toJson(QJsonDocument::Compact));
+        (void)file.commit();
+    }
+
+    QString m_path;
+};
+
+/// One line to the test that runs this process (see kReportPrefix), sent at once.
+void report(const QString &what) {
+    const QByteArray line = kReportPrefix + what.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+// ---- the terminal's side: one process of the road ----
+
+/// The sale road as the screens walk it, through the actions they call, over a started terminal.
+class SaleRoad {
+public:
+    SaleRoad(AppInstance &app, quint32 choices) : m_app(app), m_random(choices) {
+        const std::shared_ptr<const AppDatabaseSource> databases = m_app.databaseServices();
+        DbUsuarioPdvReader usuarios(*databases);
+        const std::optional<UsuarioPdvEntity> ana = test::runTask(usuarios.findById(kAna));
+        if (!ana) throw std::runtime_error("sem a usuária do seed");
+        m_usuario = ana->toStruct();
+        const auto db = databases->appDb();
+        PagamentoDbRepository pagamentos(db, std::make_shared<PessoasDbRepository>(db));
+        const QHash<QString, MeioPagamentoRow> meios = test::runTask(pagamentos.fetchMeiosPagamentoMap({kDinheiro}));
+        if (!meios.contains(kDinheiro)) throw std::runtime_error("sem o dinheiro do seed");
+        m_dinheiro = PagamentoMapper::meioPagamentoFromRow(meios.value(kDinheiro)).toStruct();
+        for (const ProdutoEntity &produto : test::runTask(makeProdutoDataProvider(*databases)->getAll(std::nullopt, {}))) {
+            // A product priced at the table asks the operator for its price: left to the screens' tests.
+            if (!produto.permiteAlterarPreco) m_produtos.push_back(produto.toStruct());
+        }
+        if (m_produtos.empty()) throw std::runtime_error("sem produtos no cardápio");
+        m_payments = std::shared_ptr<IPaymentService>(makePaymentService());
+    }
+
+    /// What the process before this one left open: every open table and the unfinished counter sale,
+    /// each paid for and finished as the operator would on coming back.
+    void finishWhatWasLeftOpen() {
+        for (const MesaResumidaStruct &mesa : test::runTask(mesaListMesasResumidas(context()))) {
+            VendaEntityStruct venda = test::runTask(mesaGetByid(context(), mesa.id()));
+            if (venda.produtosLancados().empty()) {
+                venda = launchSome(venda);
+                save(venda);
+            }
+            payAndFinish(venda, QStringLiteral("mesa"));
+        }
+        const TryModifyVendaOutputStruct balcao = test::runTask(balcaoRecuperaVendaNaoFinalizada(context()));
+        if (!balcao.success()) throw std::runtime_error(balcao.message().toStdString());
+        if (balcao.hasVenda() && !balcao.venda().id().isEmpty()) payAndFinish(balcao.venda(), QStringLiteral("balcao"));
+    }
+
+    /// A table opened, launched and saved once or twice, paid for and finished; or a counter sale.
+    void sellOnce() {
+        if (std::uniform_int_distribution<int>(0, 9)(m_random) < 6) {
+            sellAtATable();
+        } else {
+            sellAtTheCounter();
+        }
+    }
+
+private:
+    [[nodiscard]] VendaActionsContext context() const {
+        return VendaActionsContext{m_app.databaseServices(), m_clock, {}, m_payments};
+    }
+    /// The operator's pace: the jobs and the uploads run meanwhile.
+    void pause() { QTest::qWait(std::uniform_int_distribution<int>(0, 120)(m_random)); }
+
+    void sellAtATable() {
+        QStringList abertas;
+        for (const MesaResumidaStruct &mesa : test::runTask(mesaListMesasResumidas(context()))) abertas << mesa.numeroMesa();
+        QString numero;
+        do {
+            numero = QString::number(std::uniform_int_distribution<int>(1, 99)(m_random));
+        } while (abertas.contains(numero));
+        const TryModifyVendaOutputStruct aberta = test::runTask(mesaAddNewMesa(context(), m_usuario, numero, abertas));
+        if (!aberta.success()) throw std::runtime_error(aberta.message().toStdString());
+        pause();
+        VendaEntityStruct venda = launchSome(aberta.venda());
+        save(venda);
+        if (std::uniform_int_distribution<int>(0, 1)(m_random) == 1) {
+            pause();
+            venda = launch(venda);
+            save(venda);
+        }
+        pause();
+        payAndFinish(venda, QStringLiteral("mesa"));
+    }
+
+    void sellAtTheCounter() {
+        const TryModifyVendaOutputStruct nova = test::runTask(balcaoCreateNewVenda(context(), m_usuario));
+        if (!nova.success()) throw std::runtime_error(nova.message().toStdString());
+        const VendaEntityStruct venda = launchSome(nova.venda());
+        pause();
+        payAndFinish(venda, QStringLiteral("balcao"));
+    }
+
+    VendaEntityStruct launchSome(VendaEntityStruct venda) {
+        const int linhas = std::uniform_int_distribution<int>(1, 3)(m_random);
+        for (int i = 0; i < linhas; ++i) venda = launch(venda);
+        return venda;
+    }
+
+    /// One unit of a product of the menu, with one complement of each of its groups, as the complements
+    /// sheet adds them.
+    VendaEntityStruct launch(const VendaEntityStruct &venda) {
+        const ProdutoEntityStruct &produto = m_produtos.at(
+            size_t(std::uniform_int_distribution<int>(0, int(m_produtos.size()) - 1)(m_random)));
+        const AddProdutoOutputStruct lancado = test::runTask(vendaAddProdutoAction(m_clock, venda, produto, m_usuario));
+        VendaEntityStruct comLinha = lancado.venda();
+        ProdutoLancadoEntityStruct linha = lancado.produtoLancado();
+        const std::vector<sql::SqlRow> grupos = m_app.connection()->select(
+            QStringLiteral("SELECT grupo_complementos_id FROM produto_grupo_complemento_map WHERE produto_id = ? "
+                           "ORDER BY grupo_complementos_id"),
+            {produto.id()});
+        if (grupos.empty()) return comLinha;
+        for (const sql::SqlRow &grupo : grupos) {
+            const QString grupoId = grupo.at(0).toText();
+            const std::vector<ComplementosSelectedOuputStruct> opcoes =
+                test::runTask(vendaSelectedComplementosList(*m_app.databaseServices(), linha, grupoId));
+            if (opcoes.empty()) continue;
+            const TryModifyProdutoLancadoOuputStruct comComplemento = test::runTask(
+                vendaAddComplementoAction(*m_app.databaseServices(), m_clock, opcoes.front().complemento(), linha, grupoId));
+            if (!comComplemento.success()) throw std::runtime_error(comComplemento.message().toStdString());
+            linha = comComplemento.produtoLancado();
+        }
+        return test::runTask(helperUpdateProdutoInVenda(m_clock, comLinha, linha));
+    }
+
+    void save(const VendaEntityStruct &venda) {
+        test::runTask(mesaOnSaveMesa(context(), venda));
+        report(QStringLiteral("salva ") + venda.id());
+    }
+
+    /// The rest paid in cash, then finished with the receipt printed.
+    void payAndFinish(VendaEntityStruct venda, const QString &tipo) {
+        const TryModifyVendaOutputStruct paga =
+            test::runTask(pagamentoNewPagamentoAction(context(), venda, m_usuario, m_dinheiro, 0));
+        if (paga.success()) {
+            venda = paga.venda();
+            report(QStringLiteral("paga ") + venda.id());
+        } else if (paga.message() != QStringLiteral("Venda já está paga")) {
+            throw std::runtime_error(paga.message().toStdString());
+        }
+        pause();
+        const TryBaseOutputStruct finalizada =
+            test::runTask(vendaFinalizaVenda(context(), venda, FiscalPayload{FiscalOption::imprimir, {}}));
+        if (!finalizada.success()) throw std::runtime_error(finalizada.message().toStdString());
+        report(QStringLiteral("finalizada ") + venda.id() + u' ' + tipo);
+    }
+
+    AppInstance &m_app;
+    std::mt19937 m_random;
+    SystemClock m_clock;
+    UsuarioPdvEntityStruct m_usuario;
+    MeioPagamentoEntityStruct m_dinheiro;
+    std::vector<ProdutoEntityStruct> m_produtos;
+    std::shared_ptr<IPaymentService> m_payments;
+};
+
+bool jobEnginePublished() {
+    try {
+        (void)TovraAppServices::jobEngine();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+/// Settled: nothing waits for upload, no job runs, and no job of a sale is due.
+bool settled(AppInstance &app) {
+    if (test::runTask(app.databases().powerSyncDb()->hasPendingUploads())) return false;
+    const auto row = app.connection()->selectFirst(QStringLiteral(
+        "SELECT count(*) FROM jobs WHERE status = 'running' OR (status = 'pending' AND \"key\" IN ('print_order', "
+        "'print_checkout', 'emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') AND scheduled_at <= ?)"),
+        {QDateTime::currentSecsSinceEpoch()});
+    return row && row->at(0).toInt() == 0;
+}
+
+// The process the test starts: PDV_KILL_ROAD_STAGE says which part of the road it walks. Run alone it has
+// nothing to do.
+TEST(SaleRoadUnderKill, DISABLED_oneProcessOfTheTerminal) {
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const QString stage = qEnvironmentVariable(kStageVariable);
+    ASSERT_FALSE(folder.isEmpty()) << "roda só como processo do teste SaleRoadUnderKill";
+    QFile environmentFile(qEnvironmentVariable(kEnvironmentVariable));
+    ASSERT_TRUE(environmentFile.open(QIODevice::ReadOnly)) << "sem a configuração do back office";
+    const QString environment = QString::fromUtf8(environmentFile.readAll());
+    test::TerminalMachine machine(folder);
+    machine.keyring = std::make_unique<FileSecureStorage>(folder + QStringLiteral("/cofre.json"));
+
+    if (stage == kAccess) {
+        AppInstance app(machine, environment);
+        ASSERT_TRUE(app.shown());
+        ASSERT_TRUE(app.accessThroughOnboarding());
+        ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
+        ASSERT_TRUE(test::waitUntil([&] {
+            return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
+                   app.count(QStringLiteral("produto_grupo_complemento_map")) >= 3 &&
+                   app.count(QStringLiteral("impressora_terminal_map")) >= 2 &&
+                   app.count(QStringLiteral("meio_pagamento")) >= 1 &&
+                   app.connection()->selectFirst(QStringLiteral("SELECT 1 FROM preferencias_terminal WHERE fiscal_ativo = 1 "
+                                                                "AND compartilhar_mesas = 0")).has_value();
+        }, 120'000)) << "o seed não chegou ao app.db";
+        report(QStringLiteral("pronto"));
+        return;
+    }
+
+    AppInstance app(machine, environment, nullptr, AppInstance::Start::full);
+    ASSERT_TRUE(app.booted());
+    ASSERT_TRUE(app.shown());
+    ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized() && jobEnginePublished(); }, 120'000))
+        << "o terminal não carregou a sessão";
+    ASSERT_FALSE(TovraAppState::compartilharMesas()) << "as mesas deste teste ficam no terminal";
+
+    if (stage == kSales) {
+        SaleRoad road(app, quint32(qEnvironmentVariableIntValue(kChoicesVariable)));
+        report(QStringLiteral("pronto"));
+        try {
+            road.finishWhatWasLeftOpen();
+            // The test kills the process long before the road's end: the bound only ends a forgotten one.
+            for (int venda = 0; venda < 1000; ++venda) road.sellOnce();
+        } catch (const std::exception &e) {
+            FAIL() << "a venda falhou: " << e.what();
+        }
+        return;
+    }
+
+    ASSERT_EQ(stage, kSettle);
+    report(QStringLiteral("pronto"));
+    // Twice in a row, a second apart: a job that a pass has just taken is still to be counted.
+    QElapsedTimer waited;
+    waited.start();
+    int seguidas = 0;
+    while (seguidas < 2 && waited.elapsed() < 120'000) {
+        QTest::qWait(1000);
+        seguidas = settled(app) ? seguidas + 1 : 0;
+    }
+    report(QStringLiteral("assentado ") + (seguidas >= 2 ? QStringLiteral("sim") : QStringLiteral("não")));
+}
+
+// ---- the test's side ----
+
+/// How the road went: the sales each process said it saved, paid and finished.
+struct RoadFigures {
+    int processes = 0;
+    int kills = 0;
+    int killsWhileStarting = 0;
+    QSet<QString> saved;
+    QSet<QString> paid;
+    QMap<QString, QString> finished; // sale → "mesa" or "balcao"
+};
+
+/// One process of the terminal over the machine's folder.
+class TerminalRun {
+public:
+    TerminalRun(const QString &stage, const QString &folder, const QString &environmentFile, const QString &scratch,
+                quint32 choices) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kStageVariable), stage);
+        env.insert(QString::fromLatin1(kFolderVariable), folder);
+        env.insert(QString::fromLatin1(kEnvironmentVariable), environmentFile);
+        env.insert(QString::fromLatin1(kChoicesVariable), QString::number(choices));
+        // What a killed process leaves in its temporary and home folders stays inside the test's own.
+        for (const char *name : {"TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+            const QString path = scratch + u'/' + QString::fromLatin1(name).toLower();
+            QDir().mkpath(path);
+            env.insert(QString::fromLatin1(name), path);
+        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                                QStringLiteral("--gtest_filter=SaleRoadUnderKill.DISABLED_oneProcessOfTheTerminal")});
+        m_process.start();
+        m_clock.start();
+    }
+    ~TerminalRun() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10'000);
+        }
+    }
+    TerminalRun(const TerminalRun &) = delete;
+    TerminalRun &operator=(const TerminalRun &) = delete;
+
+    [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
+    [[nodiscard]] qint64 elapsed() const { return m_clock.elapsed(); }
+    /// When it said it was ready, in ms from its start; -1 before that.
+    [[nodiscard]] qint64 readyAt() {
+        read();
+        return m_readyAt;
+    }
+
+    /// Waits up to limitMs (the process goes on); false when it ended meanwhile.
+    bool runFor(qint64 limitMs) {
+        const qint64 until = elapsed() + limitMs;
+        return test::waitUntil([&] {
+            read();
+            return !running() || elapsed() >= until;
+        }, int(limitMs) + 60'000) && running();
+    }
+    bool waitUntilReady(int limitMs) {
+        return test::waitUntil([&] { return readyAt() >= 0 || !running(); }, limitMs) && readyAt() >= 0;
+    }
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished(30'000);
+        read();
+    }
+    /// Whether it ended by itself, with status 0, within limitMs.
+    bool endsWell(int limitMs) {
+        const bool ended = test::waitUntil([&] {
+            read();
+            return !running();
+        }, limitMs);
+        read();
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    void addTo(RoadFigures &figures) {
+        read();
+        for (const QString &line : m_reports) {
+            const QStringList words = line.split(u' ');
+            if (words.value(0) == QLatin1String("salva")) figures.saved.insert(words.value(1));
+            if (words.value(0) == QLatin1String("paga")) figures.paid.insert(words.value(1));
+            if (words.value(0) == QLatin1String("finalizada")) figures.finished.insert(words.value(1), words.value(2));
+        }
+    }
+    [[nodiscard]] bool reported(const QString &line) {
+        read();
+        return m_reports.contains(line);
+    }
+    /// Its output's last lines, for a failure's message.
+    [[nodiscard]] std::string tail() {
+        read();
+        m_output += QString::fromUtf8(m_process.readAllStandardError());
+        return m_output.right(6000).toStdString();
+    }
+
+private:
+    void read() {
+        m_process.setReadChannel(QProcess::StandardOutput);
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine();
+            m_output += QString::fromUtf8(line);
+            if (!line.startsWith(kReportPrefix)) continue;
+            const QString report = QString::fromUtf8(line.mid(kReportPrefix.size()).trimmed());
+            m_reports << report;
+            if (report == QLatin1String("pronto") && m_readyAt < 0) m_readyAt = elapsed();
+        }
+    }
+
+    QProcess m_process;
+    QElapsedTimer m_clock;
+    QStringList m_reports;
+    QString m_output;
+    qint64 m_readyAt = -1;
+};
+
+/// The seed with the tables kept on the terminal and the fiscal mode on: each finished sale asks for its note.
+QString seedOfTheRoad(const QTemporaryDir &folder) {
+    QFile original(QStringLiteral(PDV_PEERS_DIR "/backoffice/seed.json"));
+    if (!original.open(QIODevice::ReadOnly)) return {};
+    QJsonObject seed = QJsonDocument::fromJson(original.readAll()).object();
+    QJsonObject tabelas = seed.value(QStringLiteral("tabelas")).toObject();
+    QJsonArray preferencias = tabelas.value(QStringLiteral("preferencias_terminal")).toArray();
+    QJsonObject terminal = preferencias.first().toObject();
+    terminal[QStringLiteral("compartilhar_mesas")] = 0;
+    terminal[QStringLiteral("fiscal_ativo")] = 1;
+    preferencias[0] = terminal;
+    tabelas[QStringLiteral("preferencias_terminal")] = preferencias;
+    seed[QStringLiteral("tabelas")] = tabelas;
+    QFile copy(folder.filePath(QStringLiteral("seed.json")));
+    if (!copy.open(QIODevice::WriteOnly)) return {};
+    copy.write(QJsonDocument(seed).toJson());
+    return copy.fileName();
+}
+
+/// One check's outcome: how many it looked at and what it found wrong (a few ids for the message).
+struct Finding {
+    qint64 looked = 0;
+    QStringList wrong;
+    [[nodiscard]] std::string sample() const { return wrong.mid(0, 5).join(QStringLiteral(", ")).toStdString(); }
+};
+
+QStringList column(sql::Connection &db, const QString &query, const sql::SqlParams &params = {}) {
+    QStringList values;
+    for (const sql::SqlRow &row : db.select(query, params)) values << row.at(0).toText();
+    return values;
+}
+
+qint64 countOf(sql::Connection &db, const QString &query) { return db.selectFirst(query)->at(0).toInt(); }
+
+// The sales (venda v) finished and not cancelled.
+const QString kFinished = QStringLiteral("v.data_finalizacao IS NOT NULL AND v.data_cancelamento IS NULL");
+// A line sent to the kitchen: every line of a table (sent at each save) and of a finished counter sale.
+const QString kSentLines = QStringLiteral(
+    "SELECT pl.id FROM produto_lancado pl JOIN venda v ON v.id = pl.venda_id WHERE COALESCE(pl.removido, 0) = 0 "
+    "AND (v.tipo_venda <> 'balcao' OR (") + kFinished + QStringLiteral("))");
+// A job that will still run.
+const QString kLiveJob = QStringLiteral("status IN ('pending', 'waiting_network', 'waiting_dependency')");
+
+struct Inspection {
+    QStringList integrity;
+    Finding foreignKeys;
+    Finding underpaid;
+    Finding empty;
+    Finding orphans;
+    Finding lostFinish;     // said finished by the terminal, not finished in app.db
+    Finding lineNeverSent;  // a sent line in no print event
+    Finding lineSentTwice;  // a sent line in more than one print event
+    Finding eventStuck;     // an event neither printed nor with a live job
+    Finding jobsRunning;    // jobs left running after the settling start
+    Finding noCheckoutJob;
+    Finding noFiscalJob;
+    Finding missingAtBackOffice;
+    Finding appliedTwice;   // a change of a finished sale the back office applied twice
+};
+
+Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
+    Inspection found;
+    const auto db = sql::Connection::open(path);
+    found.integrity = column(*db, QStringLiteral("PRAGMA integrity_check"));
+    for (const sql::SqlRow &row : db->select(QStringLiteral("PRAGMA foreign_key_check"))) {
+        found.foreignKeys.wrong << row.at(0).toText() + u'#' + row.at(1).toText();
+    }
+    found.foreignKeys.looked = countOf(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+
+    const qint64 finished = countOf(*db, QStringLiteral("SELECT count(*) FROM venda v WHERE ") + kFinished);
+    found.underpaid.looked = finished;
+    found.underpaid.wrong = column(*db, QStringLiteral(
+        "SELECT v.id FROM venda v WHERE ") + kFinished +
+        QStringLiteral(" AND COALESCE((SELECT sum(p.valor) FROM pagamento p WHERE p.venda_id = v.id AND "
+                       "COALESCE(p.cancelado, 0) = 0), 0) + 0.005 < v.valor_final"));
+    found.empty.looked = finished;
+    found.empty.wrong = column(*db, QStringLiteral(
+        "SELECT v.id FROM venda v WHERE ") + kFinished +
+        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM produto_lancado pl WHERE pl.venda_id = v.id AND "
+                       "COALESCE(pl.removido, 0) = 0)"));
+    const QList<QPair<QString, QString>> children{
+        {QStringLiteral("produto_lancado"), QStringLiteral("SELECT 'item ' || id FROM produto_lancado WHERE venda_id NOT IN (SELECT id FROM venda)")},
+        {QStringLiteral("pagamento"), QStringLiteral("SELECT 'pagamento ' || id FROM pagamento WHERE venda_id NOT IN (SELECT id FROM venda)")},
+        {QStringLiteral("taxa_lancada"), QStringLiteral("SELECT 'taxa ' || id FROM taxa_lancada WHERE venda_id NOT IN (SELECT id FROM venda)")},
+        {QStringLiteral("complemento_lancado"), QStringLiteral("SELECT 'complemento ' || id FROM complemento_lancado WHERE "
+                                                               "produto_lancado_id NOT IN (SELECT id FROM produto_lancado)")},
+        {QStringLiteral("observacao_lancada"), QStringLiteral("SELECT 'observação ' || id FROM observacao_lancada WHERE "
+                                                              "produto_lancado_id NOT IN (SELECT id FROM produto_lancado)")},
+    };
+    for (const auto &[table, query] : children) {
+        found.orphans.looked += countOf(*db, QStringLiteral("SELECT count(*) FROM ") + table);
+        found.orphans.wrong += column(*db, query);
+    }
+
+    const QStringList finishedIds = column(*db, QStringLiteral("SELECT v.id FROM venda v WHERE ") + kFinished);
+    const QSet<QString> finishedHere(finishedIds.begin(), finishedIds.end());
+    for (auto it = figures.finished.begin(); it != figures.finished.end(); ++it) {
+        ++found.lostFinish.looked;
+        if (!finishedHere.contains(it.key())) found.lostFinish.wrong << it.key();
+    }
+
+    for (const sql::SqlRow &row : db->select(QStringLiteral(
+             "SELECT s.id, (SELECT count(DISTINCT pp.order_printing_job_id) FROM produto_printing pp "
+             "WHERE pp.produto_lancado_id = s.id) FROM (") + kSentLines + QStringLiteral(") s"))) {
+        ++found.lineNeverSent.looked;
+        ++found.lineSentTwice.looked;
+        if (row.at(1).toInt() == 0) found.lineNeverSent.wrong << row.at(0).toText();
+        if (row.at(1).toInt() > 1) found.lineSentTwice.wrong << row.at(0).toText();
+    }
+
+    for (const sql::SqlRow &row : db->select(QStringLiteral(
+             "SELECT e.id, EXISTS (SELECT 1 FROM produto_printing pp WHERE pp.order_printing_job_id = e.id) AND "
+             "NOT EXISTS (SELECT 1 FROM produto_printing pp WHERE pp.order_printing_job_id = e.id AND pp.impressora_id IS NULL), "
+             "EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = 'print_order' AND json_extract(j.payload, '$.printingJobId') = e.id "
+             "AND j.") + kLiveJob + QStringLiteral(") FROM order_printing_job e"))) {
+        ++found.eventStuck.looked;
+        if (row.at(1).toInt() == 0 && row.at(2).toInt() == 0) found.eventStuck.wrong << row.at(0).toText();
+    }
+    found.jobsRunning.looked = countOf(*db, QStringLiteral("SELECT count(*) FROM jobs"));
+    found.jobsRunning.wrong = column(*db, QStringLiteral("SELECT \"key\" || ' ' || id FROM jobs WHERE status = 'running'"));
+
+    for (const sql::SqlRow &row : db->select(QStringLiteral(
+             "SELECT v.id, EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = 'print_checkout' AND "
+             "json_extract(j.payload, '$.vendaId') = v.id), EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" IN "
+             "('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') AND json_extract(j.payload, '$.vendaId') = v.id) "
+             "FROM venda v WHERE ") + kFinished)) {
+        ++found.noCheckoutJob.looked;
+        ++found.noFiscalJob.looked;
+        if (row.at(1).toInt() == 0) found.noCheckoutJob.wrong << row.at(0).toText();
+        if (row.at(2).toInt() == 0) found.noFiscalJob.wrong << row.at(0).toText();
+    }
+    return found;
+}
+
+/// Every finished sale at the back office, finished, with its lines and payments; and no change of it
+/// applied twice there (a change sent again after a kill, taken as new).
+void inspectBackOffice(const QString &path, const test::BackOfficePeer &backOffice, Inspection &found) {
+    const auto db = sql::Connection::open(path);
+    const QString finishedSales = QStringLiteral("SELECT v.id FROM venda v WHERE ") + kFinished;
+    const QStringList sales = column(*db, finishedSales);
+    std::map<QString, QSet<QString>> atBackOffice;
+    std::map<QString, QString> finishedThere;
+    for (const QString &table : {QStringLiteral("venda"), QStringLiteral("produto_lancado"), QStringLiteral("pagamento")}) {
+        for (const QJsonValue &value : backOffice.rows(table)) {
+            const QJsonObject row = value.toObject();
+            atBackOffice[table].insert(row.value(QStringLiteral("id")).toString());
+            if (table == QLatin1String("venda")) {
+                finishedThere[row.value(QStringLiteral("id")).toString()] = row.value(QStringLiteral("data_finalizacao")).toString();
+            }
+        }
+    }
+    for (const QString &sale : sales) {
+        ++found.missingAtBackOffice.looked;
+        QStringList missing;
+        if (finishedThere[sale].isEmpty()) missing << QStringLiteral("venda");
+        for (const QString &table : {QStringLiteral("produto_lancado"), QStringLiteral("pagamento")}) {
+            for (const QString &id : column(*db, QStringLiteral("SELECT id FROM %1 WHERE venda_id = ?").arg(table), {sale})) {
+                if (!atBackOffice[table].contains(id)) missing << table + u' ' + id;
+            }
+        }
+        if (!missing.isEmpty()) found.missingAtBackOffice.wrong << sale + QStringLiteral(" (") + missing.join(u',') + u')';
+    }
+
+    // Whose sale each uploaded row is: the sale itself, its lines, its payments and fees, its lines' complements.
+    std::map<QString, QString> saleOfRow;
+    for (const QString &sale : sales) saleOfRow[QStringLiteral("venda/") + sale] = sale;
+    for (const QString &table : {QStringLiteral("produto_lancado"), QStringLiteral("pagamento"), QStringLiteral("taxa_lancada")}) {
+        for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, venda_id FROM %1 WHERE venda_id IN (%2)").arg(table, finishedSales))) {
+            saleOfRow[table + u'/' + row.at(0).toText()] = row.at(1).toText();
+        }
+    }
+    for (const sql::SqlRow &row : db->select(QStringLiteral(
+             "SELECT c.id, pl.venda_id FROM complemento_lancado c JOIN produto_lancado pl ON pl.id = c.produto_lancado_id "
+             "WHERE pl.venda_id IN (%1)").arg(finishedSales))) {
+        saleOfRow[QStringLiteral("complemento_lancado/") + row.at(0).toText()] = row.at(1).toText();
+    }
+    // An upload that changed the store with the very changes of one it had applied before: the same
+    // transaction sent again after a kill, taken as new. Each of the terminal's changes carries its time
+    // of change, so two transactions of its own never match; a change of nothing but the row's id is
+    // left out, since sending it again changes nothing.
+    QSet<QByteArray> applied;
+    QSet<QString> twice;
+    for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("POST /api/v1/powersync/sync-updates"))) {
+        if (entry.value(QStringLiteral("status")).toInt() != 204 || entry.value(QStringLiteral("applied")).toInt() <= 0) continue;
+        const QJsonArray changes = entry.value(QStringLiteral("body")).toArray();
+        const QByteArray body = QJsonDocument(changes).toJson(QJsonDocument::Compact);
+        QStringList ofSales;
+        bool carriesValues = false;
+        for (const QJsonValue &value : changes) {
+            const QJsonObject change = value.toObject();
+            const QJsonObject data = change.value(QStringLiteral("data")).toObject();
+            carriesValues = carriesValues || data.size() > 1;
+            const auto sale = saleOfRow.find(change.value(QStringLiteral("table")).toString() + u'/' +
+                                             data.value(QStringLiteral("id")).toString());
+            if (sale != saleOfRow.end()) ofSales << sale->second;
+        }
+        if (applied.contains(body) && carriesValues) {
+            for (const QString &sale : ofSales) twice.insert(sale);
+        }
+        applied.insert(body);
+    }
+    found.appliedTwice.looked = qint64(sales.size());
+    found.appliedTwice.wrong = QStringList(twice.begin(), twice.end());
+}
+
+int fromEnvironment(const char *name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+void printFinding(const char *what, const Finding &finding) {
+    std::printf("  %-58s %6lld vistos, %4lld errados%s%s\n", what, static_cast<long long>(finding.looked),
+                static_cast<long long>(finding.wrong.size()), finding.wrong.isEmpty() ? "" : ": ",
+                finding.sample().c_str());
+}
+
+TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
+    if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
+        GTEST_SKIP() << reason.toStdString();
+    }
+    bool seedGiven = false;
+    const quint32 seed = quint32(qEnvironmentVariable(kSeedVariable).toULong(&seedGiven));
+    const quint32 roadSeed = seedGiven ? seed : quint32(std::random_device{}());
+    const int kills = fromEnvironment(kKillsVariable, 10);
+    std::printf("[estrada] semente %u, %d quedas: %s=%u %s=%d repete esta rodada\n", roadSeed, kills, kSeedVariable,
+                roadSeed, kKillsVariable, kills);
+    std::fflush(stdout);
+    std::mt19937 random(roadSeed);
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    test::BackOfficePeer backOffice({QStringLiteral("--seed"), seedOfTheRoad(scratch)});
+    ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+    const QString environmentFile = scratch.filePath(QStringLiteral("terminal.env"));
+    {
+        QFile file(environmentFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(backOffice.environment().toUtf8());
+    }
+    const QString machine = scratch.filePath(QStringLiteral("maquina"));
+    ASSERT_TRUE(QDir().mkpath(machine));
+    const QString database = machine + QStringLiteral("/app.db");
+
+    RoadFigures figures;
+    {
+        TerminalRun access(kAccess, machine, environmentFile, scratch.path(), 0);
+        ASSERT_TRUE(access.endsWell(240'000)) << "o primeiro acesso falhou:\n" << access.tail();
+        ++figures.processes;
+    }
+
+    // Most kills land on the road: after the start, within a few sales. Some land in the start itself,
+    // where the job engine takes up what the last process left and the uploads resume.
+    constexpr qint64 kRoadWindowMs = 4000;
+    qint64 startMs = 5000;
+    for (int kill = 0; kill < kills; ++kill) {
+        const bool whileStarting = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+        const qint64 delay = whileStarting ? std::uniform_int_distribution<qint64>(0, startMs)(random)
+                                           : std::uniform_int_distribution<qint64>(0, kRoadWindowMs)(random);
+        TerminalRun run(kSales, machine, environmentFile, scratch.path(), quint32(random()));
+        ++figures.processes;
+        if (whileStarting) {
+            ASSERT_TRUE(run.runFor(delay)) << "o terminal parou sozinho ao iniciar:\n" << run.tail();
+            if (run.readyAt() >= 0) startMs = run.readyAt();
+        } else {
+            ASSERT_TRUE(run.waitUntilReady(240'000)) << "o terminal não ficou pronto:\n" << run.tail();
+            startMs = run.readyAt();
+            ASSERT_TRUE(run.runFor(delay)) << "o terminal parou sozinho na estrada:\n" << run.tail();
+        }
+        run.kill();
+        ++figures.kills;
+        if (whileStarting) ++figures.killsWhileStarting;
+        run.addTo(figures);
+    }
+
+    {
+        TerminalRun settle(kSettle, machine, environmentFile, scratch.path(), 0);
+        ++figures.processes;
+        ASSERT_TRUE(settle.endsWell(300'000)) << "o último início falhou:\n" << settle.tail();
+        EXPECT_TRUE(settle.reported(QStringLiteral("assentado sim"))) << "os trabalhos e os envios não terminaram";
+    }
+
+    Inspection found = inspectDatabase(database, figures);
+    inspectBackOffice(database, backOffice, found);
+
+    const auto db = sql::Connection::open(database);
+    int finishedTables = 0;
+    for (const QString &tipo : figures.finished) finishedTables += tipo == QLatin1String("mesa") ? 1 : 0;
+    std::printf("[estrada] semente %u: %d processos, %d quedas (%d ao iniciar)\n", roadSeed, figures.processes,
+                figures.kills, figures.killsWhileStarting);
+    std::printf("[estrada] vendas: %lld mesas salvas, %lld pagas, %lld finalizadas (%d mesas, %lld balcão) segundo o terminal; "
+                "%lld vendas no app.db, %lld finalizadas, %lld mesas abertas\n",
+                static_cast<long long>(figures.saved.size()), static_cast<long long>(figures.paid.size()),
+                static_cast<long long>(figures.finished.size()), finishedTables,
+                static_cast<long long>(figures.finished.size() - finishedTables),
+                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda"))),
+                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda v WHERE ") + kFinished)),
+                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda WHERE tipo_venda <> 'balcao' "
+                                                                   "AND data_finalizacao IS NULL AND data_cancelamento IS NULL"))));
+    std::printf("[estrada] verificações:\n");
+    std::printf("  %-58s %s\n", "PRAGMA integrity_check", found.integrity.join(u' ').toUtf8().constData());
+    printFinding("PRAGMA foreign_key_check (tabelas; linhas)", found.foreignKeys);
+    printFinding("venda finalizada sem o pagamento do total", found.underpaid);
+    printFinding("venda finalizada sem itens", found.empty);
+    printFinding("item, pagamento, taxa ou complemento órfão", found.orphans);
+    printFinding("venda dada como finalizada e não finalizada no app.db", found.lostFinish);
+    printFinding("item enviado à cozinha em nenhum pedido", found.lineNeverSent);
+    printFinding("item enviado à cozinha em mais de um pedido", found.lineSentTwice);
+    printFinding("pedido nem impresso nem com tarefa viva", found.eventStuck);
+    printFinding("tarefa ainda 'running' depois de assentar", found.jobsRunning);
+    printFinding("venda finalizada sem tarefa de comprovante", found.noCheckoutJob);
+    printFinding("venda finalizada sem tarefa fiscal", found.noFiscalJob);
+    printFinding("venda finalizada ausente do back office", found.missingAtBackOffice);
+    printFinding("venda finalizada com alteração aplicada duas vezes", found.appliedTwice);
+    std::fflush(stdout);
+
+    EXPECT_EQ(found.integrity, QStringList{QStringLiteral("ok")});
+    EXPECT_TRUE(found.foreignKeys.wrong.isEmpty()) << found.foreignKeys.sample();
+    EXPECT_TRUE(found.underpaid.wrong.isEmpty()) << found.underpaid.sample();
+    EXPECT_TRUE(found.empty.wrong.isEmpty()) << found.empty.sample();
+    EXPECT_TRUE(found.orphans.wrong.isEmpty()) << found.orphans.sample();
+    EXPECT_TRUE(found.lostFinish.wrong.isEmpty()) << found.lostFinish.sample();
+    EXPECT_TRUE(found.lineNeverSent.wrong.isEmpty()) << found.lineNeverSent.sample();
+    EXPECT_TRUE(found.lineSentTwice.wrong.isEmpty()) << found.lineSentTwice.sample();
+    EXPECT_TRUE(found.eventStuck.wrong.isEmpty()) << found.eventStuck.sample();
+    EXPECT_TRUE(found.jobsRunning.wrong.isEmpty()) << found.jobsRunning.sample();
+    EXPECT_TRUE(found.noCheckoutJob.wrong.isEmpty()) << found.noCheckoutJob.sample();
+    EXPECT_TRUE(found.noFiscalJob.wrong.isEmpty()) << found.noFiscalJob.sample();
+    EXPECT_TRUE(found.missingAtBackOffice.wrong.isEmpty()) << found.missingAtBackOffice.sample();
+    EXPECT_TRUE(found.appliedTwice.wrong.isEmpty()) << found.appliedTwice.sample();
+    // A road that sold nothing proves nothing.
+    EXPECT_GT(found.underpaid.looked, 0);
+    EXPECT_GT(found.eventStuck.looked, 0);
+}
+
+} // namespace
+} // namespace pdv::sale_road_kill
