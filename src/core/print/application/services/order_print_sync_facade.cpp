@@ -16,7 +16,7 @@ QCoro::Task<> deleteRemoteEvents(std::shared_ptr<PrintingJobsApiRepository> remo
 }
 
 // What was printed decides what is new: an event left out would send its lines to the kitchen again, so
-// one that can't be read fails the history, naming it, as it did before events were left out of lists.
+// one that can't be read fails the history, naming it, rather than being left out.
 QCoro::Task<std::vector<OrderPrintingJobEntity>> localHistory(std::shared_ptr<OrderPrintingJobDbRepository> local,
                                                               QString vendaId) {
     QCoro::Task<ReadList<OrderPrintingJobEntity>> reading = local->findMany(vendaId);
