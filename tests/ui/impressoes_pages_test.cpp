@@ -118,6 +118,20 @@ TEST_F(ImpressoesPagesTest, anEmptyHistoryAndAFailedOneLoadWithoutWarnings) {
     EXPECT_TRUE(shows("cardVenda", QStringLiteral("Venda #BALCAO01")));
 }
 
+TEST_F(ImpressoesPagesTest, aPrintThatCantBeReadIsLeftOutAndTheLineSaysSo) {
+    store(eventoBalcao("ev-b", "v-b", {naImpressora(linhaPendente("a", 1), "p-cozinha", true)}));
+    store(eventoBalcao("ev-ruim", "v-c", {naImpressora(linhaPendente("b", 1), "p-cozinha", true)}));
+    c().execute(QStringLiteral("UPDATE produto_printing SET quantidade = 'muito' WHERE order_printing_job_id = 'ev-ruim'"));
+    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
+    settle();
+    ASSERT_TRUE(shows("omitidosTexto", QStringLiteral("1 impressão não pôde ser lida e foi omitida.")))
+        << ui.textOf("omitidosTexto").toStdString();
+    EXPECT_EQ(ui.textOf("contagemEventos"), QStringLiteral("1 evento de impressão"));
+    EXPECT_EQ(ui.textOf("cardVenda"), QStringLiteral("Venda #BALCAO01"));
+    EXPECT_EQ(ui.find(QStringLiteral("historicoErro")), nullptr);
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
+}
+
 TEST_F(ImpressoesPagesTest, thePickerChoosesAPrinterAndItsLayout) {
     QStringList escolhas;
     SelectPrinterFromListModel::Options options;

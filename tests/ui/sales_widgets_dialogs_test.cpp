@@ -8,6 +8,7 @@
 #include "pages/venda/sales_widgets/product_inventory/product_inventory_model.h"
 #include "pages/venda/sales_widgets/search_product/search_product_model.h"
 #include "support/run_task.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/app_kit/actions/venda_actions_fixture.h"
 #include "unit/core/cardapio/menu_rows.h"
@@ -95,6 +96,24 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
     EXPECT_DOUBLE_EQ(item.complementos().front().quantidade(), 2);
     ASSERT_EQ(item.observacoes().size(), 1U);
     EXPECT_EQ(item.observacoes().front().observacao(), QStringLiteral("sem cebola"));
+}
+
+TEST_F(SalesWidgetsDialogsTest, theComplementsSheetSaysHowManyComplementsItLeftOut) {
+    const VendaEntityStruct venda = vendaBalcaoCom({linha({})});
+    menu.c().execute(QStringLiteral("UPDATE complemento_produto SET data_criacao = 'ontem' WHERE id = 'k-ovo'"));
+    const ReadList<GrupoComplementosEntityStruct> grupos =
+        runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
+    auto opened = openComplements({clock, host, databases}, grupos, venda, venda.produtosLancados().front());
+    ui.waitFor("complementsSheet");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("omitidosTexto") ==
+                                             QStringLiteral("1 complemento não pôde ser lido e foi omitido."); }, 3000))
+        << ui.textOf("omitidosTexto").toStdString();
+    EXPECT_EQ(ui.textOf("complementoNome0"), QStringLiteral("Bacon"));
+    EXPECT_EQ(ui.find(QStringLiteral("complementoNome1")), nullptr);
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
+    ui.tapNamed("cancelarButton");
+    EXPECT_TRUE(closed("complementsSheet"));
+    EXPECT_FALSE(runTask(std::move(opened)).has_value());
 }
 
 TEST_F(SalesWidgetsDialogsTest, aProductFoundByTypingIsHandedToTheOpenerAndTheSearchCloses) {

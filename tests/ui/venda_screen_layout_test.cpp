@@ -1,5 +1,6 @@
 // The sale-screen layout in a window, in both arrangements, over a recorded screen model.
 #include "pages/venda/venda_shared/components/venda_screen_lists.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/venda/venda_shared/components/venda_screen_fixture.h"
 
@@ -141,6 +142,24 @@ TEST_F(VendaLayoutView, wideArrangementShowsGroupsProductsAndOrder) {
     screen.setSearch(QString(), {});
     QTest::qWait(20);
     EXPECT_TRUE(shown("produtoTile0"));
+}
+
+TEST_F(VendaLayoutView, aSearchThatLeftProductsOutSaysHowManyUnderItsHeader) {
+    fill();
+    show(1366, 768);
+    EXPECT_FALSE(shown("omitidosTexto"));
+    ReadList<ProdutoEntityStruct> achados(std::vector{produtoComNome(QStringLiteral("p1"), QStringLiteral("Cerveja"), 9.9)}, 2);
+    screen.setSearch(QStringLiteral("cerveja"), std::move(achados));
+    QTest::qWait(20);
+    EXPECT_EQ(ui.textOf("omitidosTexto"), QStringLiteral("2 produtos não puderam ser lidos e foram omitidos."));
+    EXPECT_TRUE(shown("produtoTile0"));
+    // The line reads on the products' box (whatever else the filled screen holds).
+    EXPECT_TRUE(pdv::test::unreadableTexts(ui.window).filter(QStringLiteral("omitid")).isEmpty())
+        << pdv::test::unreadableTexts(ui.window).join(u'\n').toStdString();
+
+    screen.setSearch(QString(), {});
+    QTest::qWait(20);
+    EXPECT_FALSE(shown("omitidosTexto"));
 }
 
 TEST_F(VendaLayoutView, searchFieldReportsThroughTheScreen) {

@@ -20,15 +20,17 @@ std::optional<ComplementoLancadoEntityStruct> lancadoDe(const std::vector<Comple
 
 } // namespace
 
-QCoro::Task<std::vector<ComplementosSelectedOuputStruct>>
+QCoro::Task<ReadList<ComplementosSelectedOuputStruct>>
 vendaSelectedComplementosList(const AppDatabaseSource &databases, ProdutoLancadoEntityStruct produtoLancado,
                               QString grupoComplementoId) {
     try {
         const std::shared_ptr<ComplementoProdutoDataProvider> provider = makeComplementoProdutoDataProvider(databases);
         ComplementosFilterOptions filtro{.grupoComplementosId = grupoComplementoId, .ativo = true};
         QCoro::Task<ReadList<ComplementoProdutoEntity>> reading = provider->getAll(std::nullopt, filtro);
-        const std::vector<ComplementoProdutoEntity> complementos = co_await std::move(reading);
-        std::vector<ComplementosSelectedOuputStruct> out;
+        const ReadList<ComplementoProdutoEntity> complementos = co_await std::move(reading);
+        ReadList<ComplementosSelectedOuputStruct> out;
+        out.omitted = complementos.omitted;
+        out.kind = OmittedRows::Complemento;
         out.reserve(complementos.size());
         for (const ComplementoProdutoEntity &complemento : complementos) {
             ComplementoEntityStruct s = complemento.toStruct();

@@ -22,6 +22,7 @@ Noun nounOf(OmittedRows kind) {
     case OmittedRows::MeioPagamento: return {u"meio de pagamento", u"meios de pagamento", false};
     case OmittedRows::Venda: return {u"venda", u"vendas", true};
     case OmittedRows::Impressao: return {u"impressão", u"impressões", true};
+    case OmittedRows::Reimpressao: return {u"reimpressão", u"reimpressões", true};
     }
     return {u"registro", u"registros", false};
 }
@@ -37,6 +38,14 @@ QString omittedRowsLine(int count, OmittedRows kind) {
     }
     return QStringLiteral("%1 %2 não puderam ser lid%3s e foram omitid%3s.")
         .arg(QString::number(count), QString::fromUtf16(noun.plural), genero);
+}
+
+QString unreadableRecordText(OmittedRows kind, const QString &which) {
+    const Noun noun = nounOf(kind);
+    const QString genero = noun.feminine ? QStringLiteral("a") : QStringLiteral("o");
+    QString sujeito = (noun.feminine ? QStringLiteral("A ") : QStringLiteral("O ")) + QString::fromUtf16(noun.singular);
+    if (!which.isEmpty()) sujeito += u' ' + which;
+    return QStringLiteral("%1 não pôde ser lid%2: há um dado inválido no seu registro.").arg(sujeito, genero);
 }
 
 } // namespace pdv

@@ -7,7 +7,7 @@
 
 namespace pdv::sql {
 
-RowOmissions::RowOmissions(QString table) : m_table(std::move(table)) {}
+RowOmissions::RowOmissions(QString table, Reading reading) : m_table(std::move(table)), m_reading(reading) {}
 
 QString RowOmissions::idOf(const SqlRow &row) {
     if (row.sharedNames() != m_names || !m_names) {
@@ -22,6 +22,9 @@ QString RowOmissions::idOf(const SqlRow &row) {
 void RowOmissions::omit(const QString &rowId, const QString &table, const QString &column, const QString &reason) {
     ++m_count;
     const QString tabela = table.isEmpty() ? m_table : table;
+    m_last = QStringLiteral("tabela %1, id %2, coluna %3: %4")
+                 .arg(tabela, rowId.isEmpty() ? QStringLiteral("?") : rowId,
+                      column.isEmpty() ? QStringLiteral("?") : column, reason);
     // Once per row and fault for the process: the same list is read again and again while it is shown.
     static std::mutex mutex;
     static std::set<QString> logged;
@@ -30,9 +33,9 @@ void RowOmissions::omit(const QString &rowId, const QString &table, const QStrin
         const std::lock_guard lock(mutex);
         if (!logged.insert(key).second) return;
     }
-    LogService::w(QStringLiteral("(LEITURA): linha omitida da lista: tabela %1, id %2, coluna %3: %4")
-                      .arg(tabela, rowId.isEmpty() ? QStringLiteral("?") : rowId,
-                           column.isEmpty() ? QStringLiteral("?") : column, reason));
+    LogService::w((m_reading == Reading::List ? QStringLiteral("(LEITURA): linha omitida da lista: ")
+                                              : QStringLiteral("(LEITURA): registro ilegível: ")) +
+                  m_last);
 }
 
 } // namespace pdv::sql

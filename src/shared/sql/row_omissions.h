@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/helpers/read_list.h"
 #include "shared/sql/sql_error.h"
 #include "shared/sql/sql_value.h"
 
@@ -20,8 +21,11 @@ namespace pdv::sql {
 /// process (a list read again at each key stroke would repeat it), and counted for the screen's line.
 class RowOmissions {
 public:
+    /// What the read gives: a list that goes on without the row, or one record that fails without it.
+    enum class Reading { List, Record };
+
     /// The table the list reads: an omission whose error names no table is logged under it.
-    explicit RowOmissions(QString table);
+    explicit RowOmissions(QString table, Reading reading = Reading::List);
 
     /// What `read` makes of `row`, or nothing when the row can't be read (a RowMappingError, or another
     /// PdvError of the mapping that is not the database's own).
@@ -51,15 +55,32 @@ public:
 
     [[nodiscard]] int count() const { return m_count; }
     [[nodiscard]] const QString &table() const { return m_table; }
+    /// The table, row, column and reason of the last row left out, as logged.
+    [[nodiscard]] const QString &lastOmission() const { return m_last; }
 
 private:
     [[nodiscard]] QString idOf(const SqlRow &row);
 
     QString m_table;
+    Reading m_reading;
+    QString m_last;
     int m_count = 0;
     /// Where the id sits in the rows of the last statement (the same names list means the same columns).
     std::shared_ptr<const QStringList> m_names;
     int m_idIndex = -1;
 };
+
+/// What `read` makes of one record read on its own (a product by its code, a complement group by its id).
+/// A record that can't be read is logged as a list's row is and fails with UnreadableRecordError, whose
+/// message names it for the operator (unreadableRecordText of `kind` and `which`); the database's own
+/// errors pass unchanged.
+template <class Read>
+auto readRecord(const QString &table, const QString &id, OmittedRows kind, const QString &which, Read &&read)
+    -> std::decay_t<std::invoke_result_t<Read>> {
+    RowOmissions omissions(table, RowOmissions::Reading::Record);
+    auto value = omissions.tryReadRow(id, std::forward<Read>(read));
+    if (!value) throw UnreadableRecordError(unreadableRecordText(kind, which), omissions.lastOmission());
+    return std::move(*value);
+}
 
 } // namespace pdv::sql

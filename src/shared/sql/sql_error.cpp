@@ -91,4 +91,8 @@ RowMappingError::RowMappingError(QString message, QString table, QString column,
     : PdvError(std::move(message)), m_table(std::move(table)), m_column(std::move(column)),
       m_reason(std::move(reason)) {}
 
+UnreadableRecordError::UnreadableRecordError(QString message, QString detail) : PdvError(std::move(message)) {
+    setDetail(std::move(detail));
+}
+
 } // namespace pdv::sql

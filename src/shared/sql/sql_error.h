@@ -56,4 +56,11 @@ private:
     QString m_reason;
 };
 
+/// One record read on its own (a product by its code, a complement group by its id) that can't be read.
+/// The message names what it is for the operator; the table, row, column and reason go to the log.
+class UnreadableRecordError : public PdvError {
+public:
+    UnreadableRecordError(QString message, QString detail);
+};
+
 } // namespace pdv::sql

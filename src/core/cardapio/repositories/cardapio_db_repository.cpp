@@ -360,15 +360,21 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
             if (!ids.contains(linhas.back().id)) ids << linhas.back().id;
         }
         const bool somenteAtivos = filter.ativo.value_or(false);
-        // A complement that can't be read is left out of its group and counted with the list.
-        const auto complementos = cardapioComplementosDosGrupos(*m_db, c, ids, somenteAtivos, omissions);
+        // A complement that can't be read is left out of its group, which stays: the list counts it as a
+        // complement, not as a group.
+        sql::RowOmissions complementosOmitidos(cardapioComplementoTable());
+        const auto complementos = cardapioComplementosDosGrupos(*m_db, c, ids, somenteAtivos, complementosOmitidos);
         ReadList<GrupoComplementosEntity> grupos;
         for (const auto &grupo : linhas) {
             auto doGrupo = complementos.value(grupo.id);
             if (somenteAtivos && doGrupo.empty()) continue;
-            grupos.push_back(CardapioMapper::grupoComplementoFromRowToEntity(grupo, std::move(doGrupo)));
+            // A date of the group that can't be read leaves it out too.
+            auto entity = omissions.tryReadRow(
+                grupo.id, [&] { return CardapioMapper::grupoComplementoFromRowToEntity(grupo, std::move(doGrupo)); });
+            if (entity) grupos.push_back(std::move(*entity));
         }
         grupos.omitted = omissions.count();
+        grupos.omittedWithin = complementosOmitidos.count();
         return grupos;
     });
 }
@@ -376,12 +382,18 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
 QCoro::Task<GrupoComplementosEntity> CardapioDbRepository::getGrupoComplementosById(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
         const Condition porId = ColumnRef(cardapioGrupoComplementosTable(), QStringLiteral("id")).sqlEquals(id);
-        const auto rows = m_db->grupoComplementos().select(
+        const auto rows = m_db->grupoComplementos().info().select(
             c, QStringLiteral("WHERE ") + porId.sql() + QStringLiteral(" LIMIT 1"), porId.params());
         if (rows.empty()) throw NotFoundDomainError(QStringLiteral("Grupo de complementos não encontrado"));
+        const GrupoComplemento grupo =
+            sql::readRecord(cardapioGrupoComplementosTable(), id, OmittedRows::GrupoComplementos, QString(),
+                            [&] { return m_db->grupoComplementos().map(rows.front()); });
+        // A complement of it that can't be read is left out (and logged), as in the lists.
         sql::RowOmissions omissions(cardapioComplementoTable());
-        auto complementos = cardapioComplementosDosGrupos(*m_db, c, {rows.front().id}, false, omissions);
-        return CardapioMapper::grupoComplementoFromRowToEntity(rows.front(), complementos.value(rows.front().id));
+        auto complementos = cardapioComplementosDosGrupos(*m_db, c, {grupo.id}, false, omissions);
+        return sql::readRecord(cardapioGrupoComplementosTable(), id, OmittedRows::GrupoComplementos, QString(), [&] {
+            return CardapioMapper::grupoComplementoFromRowToEntity(grupo, complementos.value(grupo.id));
+        });
     });
 }
 
@@ -396,11 +408,13 @@ QCoro::Task<QHash<QString, ProdutoRow>> CardapioDbRepository::fetchProdutosRowsM
             const Condition in = id.isIn(slice);
             for (const auto &row :
                  c.select(cardapioProdutoSelect(false) + QStringLiteral(" WHERE ") + in.sql(), in.params())) {
-                ProdutoData produto = m_db->produto().map(row);
-                const auto grupo = grupos.find(produto.grupoProdutosId);
-                if (grupo == grupos.end() || map.contains(produto.id)) continue;
-                const QString produtoId = produto.id;
-                map.insert(produtoId, ProdutoRow{std::move(produto), grupo->second});
+                // A product that can't be read is absent, as one not found: its line stands in for it.
+                std::optional<ProdutoData> produto = omissions.tryRead(row, [&] { return m_db->produto().map(row); });
+                if (!produto) continue;
+                const auto grupo = grupos.find(produto->grupoProdutosId);
+                if (grupo == grupos.end() || map.contains(produto->id)) continue;
+                const QString produtoId = produto->id;
+                map.insert(produtoId, ProdutoRow{std::move(*produto), grupo->second});
             }
         }
         return map;
@@ -411,10 +425,14 @@ QCoro::Task<QHash<QString, ComplementoProdutoData>> CardapioDbRepository::fetchC
     return m_db->run([this, &ids](sql::Connection &c) {
         QHash<QString, ComplementoProdutoData> map;
         const ColumnRef id(cardapioComplementoTable(), QStringLiteral("id"));
+        sql::RowOmissions omissions(cardapioComplementoTable());
         for (const auto &slice : cardapioIdSlices(ids)) {
             const Condition in = id.isIn(slice);
-            for (auto &row : m_db->complementoProduto().select(c, QStringLiteral("WHERE ") + in.sql(), in.params())) {
-                if (!map.contains(row.id)) map.insert(row.id, std::move(row));
+            for (const auto &stored :
+                 m_db->complementoProduto().info().select(c, QStringLiteral("WHERE ") + in.sql(), in.params())) {
+                // One that can't be read is absent, as one not found.
+                auto row = omissions.tryRead(stored, [&] { return m_db->complementoProduto().map(stored); });
+                if (row && !map.contains(row->id)) map.insert(row->id, std::move(*row));
             }
         }
         return map;

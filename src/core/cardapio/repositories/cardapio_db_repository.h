@@ -30,9 +30,9 @@ public:
     [[nodiscard]] QCoro::Task<GrupoComplementosEntity> getGrupoComplementosById(QString id) override;
 
     /// The stored products of the ids, each with its group row; ids without a product (or whose group
-    /// row is missing) are absent.
+    /// row is missing, or whose row can't be read) are absent.
     [[nodiscard]] QCoro::Task<QHash<QString, ProdutoRow>> fetchProdutosRowsMap(QStringList ids);
-    /// The stored complements of the ids; ids without a row are absent.
+    /// The stored complements of the ids; ids without a row, or with one that can't be read, are absent.
     [[nodiscard]] QCoro::Task<QHash<QString, ComplementoProdutoData>> fetchComplementosMap(QStringList ids);
 
 private:

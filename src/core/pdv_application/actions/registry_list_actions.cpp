@@ -17,6 +17,7 @@
 #include "core/print/factories/make_impressora_data_provider.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
+#include "shared/sql/sql_error.h"
 
 #include <exception>
 
@@ -46,6 +47,8 @@ grupoComplementosListAction(const AppDatabaseSource &databases, QString search, 
         const ReadList<GrupoComplementosEntity> grupos = co_await std::move(reading);
         out.omitted = grupos.omitted;
         out.kind = OmittedRows::GrupoComplementos;
+        out.omittedWithin = grupos.omittedWithin;
+        out.withinKind = OmittedRows::Complemento;
         out.reserve(grupos.size());
         for (const GrupoComplementosEntity &grupo : grupos) out.push_back(grupo.toStruct());
     } catch (...) {
@@ -184,10 +187,17 @@ QCoro::Task<std::optional<ProdutoEntityStruct>> produtoPorEanAction(const AppDat
         ProdutoFilterOptions filter;
         filter.ativo = true;
         filter.ativoLocal = true;
-        filter.codigoEan = std::move(ean);
+        filter.codigoEan = ean;
         QCoro::Task<ReadList<ProdutoEntity>> reading = provider->getAll(std::nullopt, filter);
         const ReadList<ProdutoEntity> produtos = co_await std::move(reading);
-        if (!produtos.empty()) out = produtos.front().toStruct();
+        if (!produtos.empty()) {
+            out = produtos.front().toStruct();
+        } else if (produtos.omitted > 0) {
+            // The code is the menu's, but its product can't be read: "not registered" would send the
+            // operator looking for a product that is there.
+            throw sql::UnreadableRecordError(unreadableRecordText(OmittedRows::Produto, QStringLiteral("com o código ") + ean),
+                                             QStringLiteral("produto de código EAN ") + ean);
+        }
     } catch (...) {
         failure = std::current_exception();
     }

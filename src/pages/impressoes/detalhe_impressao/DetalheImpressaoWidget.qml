@@ -248,9 +248,20 @@ Page {
 
             SectionCard {
                 objectName: "cardReimpressoes"
-                visible: root.pageModel.reimpressoes.length > 0
+                visible: root.pageModel.reimpressoes.length > 0 || root.pageModel.omitidosTexto !== ""
                 title: "Reimpressões"
                 badge: root.pageModel.vezesTexto
+
+                // Reprints that could not be read are left out; the operator is told how many.
+                StyledText {
+                    objectName: "omitidosTexto"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    textStyle: Theme.bodySmall
+                    fallbackColor: Theme.secondaryText
+                    wrapMode: Text.WordWrap
+                    text: root.pageModel.omitidosTexto
+                }
 
                 Repeater {
                     model: root.pageModel.reimpressoes

@@ -90,11 +90,11 @@ QCoro::QmlTask DetalheImpressaoModel::reimprimir() {
 
 QCoro::Task<> DetalheImpressaoModel::loadReprintLogs() {
     QPointer<DetalheImpressaoModel> self(this);
-    std::vector<ReprintLogEntity> logs;
+    ReadList<ReprintLogEntity> logs;
     try {
         const std::shared_ptr<FindManyReprintLogsUseCase> reimpressoes =
             makeFindManyReprintLogsUseCase(m_services.databases);
-        QCoro::Task<std::vector<ReprintLogEntity>> lendo = reimpressoes->execute({m_group.jobId});
+        QCoro::Task<ReadList<ReprintLogEntity>> lendo = reimpressoes->execute({m_group.jobId});
         logs = co_await std::move(lendo);
     } catch (const std::exception &e) {
         // The reprints already shown stay; the next reprint reads them again.
@@ -107,6 +107,8 @@ QCoro::Task<> DetalheImpressaoModel::loadReprintLogs() {
         if (m_group.owns(log)) proprios.push_back(log);
     }
     m_logs = std::move(proprios);
+    // Counted over the event's reprints: one left out can't be told to be this printer's or another's.
+    m_omitidosTexto = logs.omittedLine();
     Q_EMIT reimpressoesChanged();
 }
 

@@ -39,6 +39,7 @@ class DetalheImpressaoModel : public PageModel {
     /// Per reprint: nome, detalhe ("printer • dd/MM/yyyy HH:mm").
     Q_PROPERTY(QVariantList reimpressoes READ reimpressoes NOTIFY reimpressoesChanged)
     Q_PROPERTY(QString vezesTexto READ vezesTexto NOTIFY reimpressoesChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY reimpressoesChanged)
 public:
     static const QString routeName;   // "DetalheImpressao"
 
@@ -63,6 +64,8 @@ public:
     [[nodiscard]] QVariantList linhas() const;
     [[nodiscard]] QVariantList reimpressoes() const;
     [[nodiscard]] QString vezesTexto() const;
+    /// How many of the group's reprints the last read left out because they couldn't be read; empty when none.
+    [[nodiscard]] const QString &omitidosTexto() const { return m_omitidosTexto; }
 
     /// After the first frame.
     Q_INVOKABLE void start();
@@ -84,6 +87,7 @@ private:
     std::function<void()> m_onClosed;
     ImpressaoReprinter *m_reprinter;
     std::vector<ReprintLogEntity> m_logs;
+    QString m_omitidosTexto;
     bool m_reimprimindo = false;
 };
 

@@ -50,6 +50,17 @@ Page {
             text: root.pageModel.contagemTexto
         }
 
+        // Prints and reprints that could not be read are left out; the operator is told how many.
+        StyledText {
+            objectName: "omitidosTexto"
+            Layout.fillWidth: true
+            visible: !root.pageModel.isLoading && text !== ""
+            textStyle: Theme.bodyMedium
+            fallbackColor: Theme.secondaryText
+            wrapMode: Text.WordWrap
+            text: root.pageModel.omitidosTexto
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -10,6 +10,7 @@
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
 
 #include <QPointer>
 
@@ -119,6 +120,7 @@ QCoro::Task<> HistoricoImpressoesModel::loadPrintingJobs() {
     m_errorText.clear();
     setLoading(true);
     std::vector<PrinterJobGroup> groups;
+    QString omitidos;
     QString falha;
     try {
         // One sale's history is that sale's, whatever its kind.
@@ -127,17 +129,21 @@ QCoro::Task<> HistoricoImpressoesModel::loadPrintingJobs() {
         const std::shared_ptr<FindManyPrintingJobsUseCase> eventos = makeFindManyPrintingJobsUseCase(m_services.databases);
         const std::shared_ptr<FindManyReprintLogsUseCase> reimpressoes =
             makeFindManyReprintLogsUseCase(m_services.databases);
-        QCoro::Task<std::vector<OrderPrintingJobEntity>> lendo = eventos->execute(tipo, m_params.vendaId);
-        const std::vector<OrderPrintingJobEntity> events = co_await std::move(lendo);
+        QCoro::Task<ReadList<OrderPrintingJobEntity>> lendo = eventos->execute(tipo, m_params.vendaId);
+        const ReadList<OrderPrintingJobEntity> events = co_await std::move(lendo);
         if (!self) co_return;
         groups = PrinterJobGrouper::groupJobsByPrinter(events, m_services.clock.now());
         std::vector<QString> ids;
         for (const PrinterJobGroup &g : groups) {
             if (std::find(ids.begin(), ids.end(), g.jobId) == ids.end()) ids.push_back(g.jobId);
         }
-        QCoro::Task<std::vector<ReprintLogEntity>> lendoLogs = reimpressoes->execute(std::move(ids));
-        const std::vector<ReprintLogEntity> logs = co_await std::move(lendoLogs);
+        QCoro::Task<ReadList<ReprintLogEntity>> lendoLogs = reimpressoes->execute(std::move(ids));
+        const ReadList<ReprintLogEntity> logs = co_await std::move(lendoLogs);
         if (!self) co_return;
+        const QString eventosOmitidos = events.omittedLine();
+        const QString logsOmitidos = logs.omittedLine();
+        omitidos = eventosOmitidos.isEmpty() || logsOmitidos.isEmpty() ? eventosOmitidos + logsOmitidos
+                                                                        : eventosOmitidos + u' ' + logsOmitidos;
         for (PrinterJobGroup &g : groups) {
             std::vector<ReprintLogEntity> proprios;
             for (const ReprintLogEntity &log : logs) {
@@ -146,12 +152,15 @@ QCoro::Task<> HistoricoImpressoesModel::loadPrintingJobs() {
             g = g.copyWith(std::move(proprios));
         }
     } catch (const std::exception &e) {
+        // The operator's text has no statement in it; the log has the whole failure.
+        LogService::e(QStringLiteral("(%1): o histórico de impressões não foi lido").arg(kHistoricoImpressoesTag), e);
         falha = pdv::errorText(e);
     }
     if (!self || ticket != m_loads) co_return;
     if (!falha.isEmpty()) {
         m_errorText = QStringLiteral("Erro ao carregar histórico: ") + falha;
     } else {
+        m_omitidosTexto = omitidos;
         const QDateTime agora = m_services.clock.now();
         std::vector<ImpressaoCardRow> rows;
         rows.reserve(groups.size());

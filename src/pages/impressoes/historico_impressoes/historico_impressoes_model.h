@@ -81,6 +81,7 @@ class HistoricoImpressoesModel : public PageModel {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(QString contagemTexto READ contagemTexto NOTIFY stateChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY stateChanged)
     Q_PROPERTY(int groupCount READ groupCount NOTIFY stateChanged)
 public:
     static const QString routeName;   // "HistoricoImpressoes"
@@ -98,6 +99,8 @@ public:
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] QString errorText() const { return m_errorText; }
     [[nodiscard]] QString contagemTexto() const;
+    /// How many prints and reprints the last read left out because they couldn't be read; empty when none.
+    [[nodiscard]] const QString &omitidosTexto() const { return m_omitidosTexto; }
     [[nodiscard]] int groupCount() const { return int(m_groups.size()); }
     [[nodiscard]] const std::vector<PrinterJobGroup> &groups() const { return m_groups; }
 
@@ -109,8 +112,9 @@ public:
     Q_INVOKABLE void reimprimir(int row);
     Q_INVOKABLE void voltar();
 
-    /// Reads the events, groups them and gives each group its reprints. A failure keeps the groups shown
-    /// and sets the error text; a load overtaken by a newer one changes nothing.
+    /// Reads the events, groups them and gives each group its reprints; events and reprints that can't be
+    /// read are left out and counted. A failure keeps the groups shown and sets the error text; a load
+    /// overtaken by a newer one changes nothing.
     [[nodiscard]] QCoro::Task<> loadPrintingJobs();
     [[nodiscard]] QCoro::Task<> reimprimirAsync(int row);
 
@@ -128,6 +132,7 @@ private:
     std::vector<PrinterJobGroup> m_groups;
     bool m_isLoading = false;
     QString m_errorText;
+    QString m_omitidosTexto;
     bool m_reimprimindo = false;
     quint64 m_loads = 0;   // a load that ends after a newer one started is dropped
 };

@@ -434,10 +434,20 @@ TEST(CardapioDbRepositoryOmissions, aRowThatCantBeReadIsLeftOutCountedAndLoggedO
              test::linkComplemento(c, bad, QStringLiteral("gc"));
          },
          [](CardapioDbRepository &r) {
+             // Counted as the complement it is: no group is missing.
              const auto grupos = runTask(r.findManyGruposComplementos({}, {}));
-             return std::pair{gruposText(grupos), grupos.omitted};
+             return std::pair{gruposText(grupos), grupos.omitted == 0 ? grupos.omittedWithin : -1};
          },
          {QStringLiteral("Adicionais[Bacon]")}, QStringLiteral("complemento_produto"), QStringLiteral("data_exclusao"),
+         QStringLiteral("data inválida")},
+        {"a complement group's broken date",
+         [](sql::Connection &c, const QString &bad) {
+             test::putGrupoComplementos(c, {QStringLiteral("gc"), QStringLiteral("Adicionais")});
+             test::putGrupoComplementos(c, {bad, QStringLiteral("Bordas")});
+             c.execute(QStringLiteral("UPDATE grupo_complementos SET data_criacao = 'ontem' WHERE id = ?"), {bad});
+         },
+         [](CardapioDbRepository &r) { return nomesEOmitidos(runTask(r.findManyGruposComplementos({}, {}))); },
+         {QStringLiteral("Adicionais")}, QStringLiteral("grupo_complementos"), QStringLiteral("data_criacao"),
          QStringLiteral("data inválida")},
         {"a complement group without a name",
          [](sql::Connection &c, const QString &bad) {

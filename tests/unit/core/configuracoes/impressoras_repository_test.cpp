@@ -5,6 +5,7 @@
 #include "fakes/fixed_database_source.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/persisted_app_state.h"
+#include "shared/sql/sql_error.h"
 #include "unit/core/registry_db_file.h"
 
 #include <QScopeGuard>
@@ -108,6 +109,13 @@ TEST_F(ImpressorasFixture, aPrinterThatCantBeReadIsLeftOutOfTheListAndCounted) {
     const ReadList<ImpressoraEntity> lista = runTask(repo.findManyImpressoras());
     EXPECT_EQ(names(lista), QStringList({QStringLiteral("Cozinha"), QStringLiteral("Caixa"), QStringLiteral("Bar")}));
     EXPECT_EQ(lista.omitted, 1);
+    // Read alone (a reprint, a product's routing), it is named: it is there, not missing.
+    try {
+        (void)runTask(repo.getImpressoraByIdentifier(QStringLiteral("p-sem-ip")));
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const sql::UnreadableRecordError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A impressora não pôde ser lida: há um dado inválido no seu registro."));
+    }
 }
 
 TEST_F(ImpressorasFixture, routesTheAskedProductsToTheirActivePrintersOneEntryPerInternalCode) {

@@ -183,11 +183,13 @@ TEST_F(ClientesDbRepositoryTest, aBrokenStoredDateLeavesThatClientOutOfTheListAn
     const ReadList<ClienteEntity> lista = runTask(repo.findManyClientes(std::nullopt));
     EXPECT_EQ(clienteIds(lista), QStringList({"cl4", "cl2", "cl3", "cl1"}));
     EXPECT_EQ(lista.omitted, 1);
+    // Read alone, it is named for the operator; which column failed is the log's.
     try {
         (void)runTask(repo.getClienteById(QStringLiteral("cl5")));
         ADD_FAILURE() << "by id: nothing thrown";
-    } catch (const sql::RowMappingError &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("cliente.data_atualizacao")));
+    } catch (const sql::UnreadableRecordError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O cliente não pôde ser lido: há um dado inválido no seu registro."));
+        EXPECT_TRUE(e.detail().contains(QLatin1String("coluna data_atualizacao"))) << e.detail().toStdString();
     }
     EXPECT_EQ(runTask(repo.getClienteById(QStringLiteral("cl1"))).id, QStringLiteral("cl1"));
 }

@@ -119,6 +119,19 @@ TEST(OrderPrintSyncFacade, theHistoryComesFromTheServerForARemoteSaleAndA404Prin
     EXPECT_TRUE(local.server.requests.empty());
 }
 
+TEST(OrderPrintSyncFacade, aLocalHistoryWithAnEventThatCantBeReadFailsRatherThanPrintItsLinesAgain) {
+    SyncFixture f(false);
+    (void)runTask(f.local->createPrintEvent(eventoMesa("ev-1", "v-1", {linhaPendente("a", 2)})));
+    f.file.c().execute(QStringLiteral("UPDATE produto_printing SET quantidade = 'muito'"));
+    QString failure;
+    try {
+        (void)runTask(f.facade->getHistory(QStringLiteral("v-1")));
+    } catch (const PdvError &e) {
+        failure = e.message();
+    }
+    EXPECT_EQ(failure, QStringLiteral("A impressão não pôde ser lida: há um dado inválido no seu registro."));
+}
+
 TEST(OrderPrintSyncFacade, finishingWithoutResultsKeepsTheEventPendingAndResultsReplaceItsLines) {
     SyncFixture f(true);
     f.server.handler = [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply(200); };

@@ -108,11 +108,40 @@ TEST_F(OrderPrintingJobDbRepositoryTest, findManyCombinesItsFiltersAndGivesTheOl
     }
 }
 
-TEST_F(OrderPrintingJobDbRepositoryTest, aStoredKindOtherThanMesaOrBalcaoFailsTheRead) {
-    (void)runTask(store.createPrintEvent(eventoMesa("ev-1", "v-1", {}, momento())));
-    c().execute(QStringLiteral("UPDATE order_printing_job SET tipo_venda = 'delivery'"));
-    EXPECT_EQ(test::vendaErrorMessage([&] { (void)runTask(store.findMany(QStringLiteral("v-1"))); }),
-              QStringLiteral("Tipo de venda inválido"));
+TEST_F(OrderPrintingJobDbRepositoryTest, anEventThatCantBeReadIsLeftOutOfTheListsAndNamedWhenAskedForAlone) {
+    const struct {
+        const char *what;
+        const char *damage;
+    } cases[] = {
+        {"a kind of sale the terminal does not know",
+         "UPDATE order_printing_job SET tipo_venda = 'delivery' WHERE id = 'ev-2'"},
+        {"a line whose quantity is a word", "UPDATE produto_printing SET quantidade = 'muito' WHERE id LIKE 'ev-2_%'"},
+        {"a complement whose quantity is a word",
+         "UPDATE complemento_printing SET quantidade = 'x' WHERE produto_printing_id LIKE 'ev-2_%'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        this->c().execute(QStringLiteral("DELETE FROM complemento_printing"));
+        this->c().execute(QStringLiteral("DELETE FROM observacao_produto_printing"));
+        this->c().execute(QStringLiteral("DELETE FROM produto_printing"));
+        this->c().execute(QStringLiteral("DELETE FROM order_printing_job"));
+        for (const char *id : {"ev-1", "ev-2", "ev-3"}) {
+            (void)runTask(store.createPrintEvent(
+                eventoMesa(id, "v-1", {linhaPendente("pl-1", 2, {complementoImpresso("Bacon", 1)})}, momento())));
+        }
+        this->c().execute(QString::fromLatin1(c.damage));
+
+        const ReadList<OrderPrintingJobEntity> lidos = runTask(store.findMany(QStringLiteral("v-1")));
+        QStringList ids;
+        for (const auto &event : lidos) ids << event.id;
+        EXPECT_EQ(ids, (QStringList{"ev-1", "ev-3"}));
+        EXPECT_EQ(lidos.omittedLine(), QStringLiteral("1 impressão não pôde ser lida e foi omitida."));
+        // What a killed process left behind is taken up all the same, but for the event that can't be read.
+        EXPECT_EQ(runTask(store.findEventsWithoutLiveJob()).size(), 2U);
+        EXPECT_EQ(test::vendaErrorMessage([&] { (void)runTask(store.getPrintingJobById(QStringLiteral("ev-2"))); }),
+                  QStringLiteral("A impressão não pôde ser lida: há um dado inválido no seu registro."));
+        EXPECT_TRUE(runTask(store.getPrintingJobById(QStringLiteral("ev-3"))).has_value());
+    }
 }
 
 TEST_F(OrderPrintingJobDbRepositoryTest, aPendingLineBecomesOneRowPerPrinterWithItsComplementsAndNotes) {

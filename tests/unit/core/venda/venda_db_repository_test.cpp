@@ -147,6 +147,35 @@ TEST_F(VendaDbRepositoryStore, aLineWhoseProductLeftTheRegistrySurvivesReadAndUp
     EXPECT_EQ(count("produto_lancado"), 1);
 }
 
+TEST_F(VendaDbRepositoryStore, aLineWhoseProductOrComplementCantBeReadIsReadAsIfItWereGone) {
+    // Synced again with what the terminal can't read: a price that is a word (the row itself) and a date it
+    // can't parse (the record made of it).
+    const struct {
+        const char *what;
+        const char *damage;
+    } cases[] = {
+        {"the product's price", "UPDATE produto SET valor = 'caro' WHERE id = 'prod-2'"},
+        {"the product's date", "UPDATE produto SET data_criacao = 'ontem' WHERE id = 'prod-2'"},
+        {"a complement's price", "UPDATE complemento_produto SET valor = 'caro' WHERE id = 'c-bacon'"},
+        {"a complement's date", "UPDATE complemento_produto SET data_criacao = 'ontem' WHERE id = 'c-bacon'"},
+    };
+    (void)runTask(repo->saveVenda("e1", 3, "t1", ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z", "prod-2")}))));
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        c().execute("UPDATE produto SET valor = 10, data_criacao = '2026-01-01T10:00:00Z'");
+        c().execute("UPDATE complemento_produto SET valor = 3, data_criacao = '2026-01-01T10:00:00Z'");
+        c().execute(QString::fromLatin1(k.damage));
+
+        const VendaRow lida = *runTask(repo->getVendaById("venda-b1"));
+        ASSERT_EQ(lida.produtosLancados.size(), 1u);
+        const VendaPtr venda = VendaDomainMapper::fromRow(lida);
+        ASSERT_EQ(venda->produtosLancados().size(), 1u);
+        const ProdutoLancadoEntity &linha = venda->produtosLancados()[0];
+        EXPECT_EQ(linha.produto().id, QStringLiteral("prod-2"));
+        EXPECT_EQ(linha.complementos().size(), 2u);
+    }
+}
+
 TEST_F(VendaDbRepositoryStore, aReadBackHoldsEveryStoredColumnOfTheLinesAndOfWhatTheyName) {
     // A line whose product left the registry between two that still have theirs, and a removed line with a
     // discount: a column read into the wrong record, or emptied on the way, differs from the tables' own reads.

@@ -160,6 +160,37 @@ TEST_F(HistoricoImpressoesTest, aReprintWithoutPrinterBelongsToEveryCardOfItsEve
     EXPECT_EQ(model->groups()[2].reprintLogs.at(0).id, QStringLiteral("r-todas"));
 }
 
+TEST_F(HistoricoImpressoesTest, printsAndReprintsThatCantBeReadAreLeftOutCountedAndTheRestShown) {
+    storeEvents();
+    storeLog("r-cozinha", "ev-mesa", QStringLiteral("p-cozinha"), "2026-03-10T12:20:00.000");
+    storeLog("r-ruim", "ev-mesa", QStringLiteral("p-cozinha"), "2026-03-10T12:30:00.000");
+    // A database written by another version may hold what this one's tables refuse.
+    c().execute(QStringLiteral("CREATE TABLE reprint_log_solto AS SELECT * FROM reprint_log"));
+    c().execute(QStringLiteral("DROP TABLE reprint_log"));
+    c().execute(QStringLiteral("ALTER TABLE reprint_log_solto RENAME TO reprint_log"));
+    c().execute(QStringLiteral("UPDATE reprint_log SET nome_responsavel = NULL WHERE id = 'r-ruim'"));
+    c().execute(QStringLiteral("UPDATE produto_printing SET quantidade = 'muito' WHERE order_printing_job_id = 'ev-outra'"));
+
+    auto model = open(TipoVenda::mesa, "u-gerente");
+    EXPECT_EQ(model->errorText(), QString());
+    EXPECT_EQ(cards(*model), (QStringList{"ev-mesa/p-cozinha", "ev-mesa/p-bar"}));
+    EXPECT_EQ(model->contagemTexto(), QStringLiteral("2 eventos de impressão"));
+    EXPECT_EQ(model->omitidosTexto(), QStringLiteral("1 impressão não pôde ser lida e foi omitida. "
+                                                     "1 reimpressão não pôde ser lida e foi omitida."));
+    EXPECT_EQ(model->cards()->rows().at(0).reimpressoes, QStringList{"Rita • Cozinha • 10/03 12:20"});
+
+    DetalheImpressaoModel detail(router, services, {model->groups()[0], operador("u-gerente"), {}});
+    runTask(detail.loadReprintLogs());
+    EXPECT_EQ(detail.vezesTexto(), QStringLiteral("1 vez"));
+    EXPECT_EQ(detail.omitidosTexto(), QStringLiteral("1 reimpressão não pôde ser lida e foi omitida."));
+
+    c().execute(QStringLiteral("DELETE FROM reprint_log WHERE id = 'r-ruim'"));
+    c().execute(QStringLiteral("UPDATE produto_printing SET quantidade = 1 WHERE order_printing_job_id = 'ev-outra'"));
+    runTask(model->loadPrintingJobs());
+    EXPECT_EQ(model->groupCount(), 3);
+    EXPECT_EQ(model->omitidosTexto(), QString());
+}
+
 TEST_F(HistoricoImpressoesTest, aFailedLoadKeepsTheCardsAndTellsWhy) {
     storeEvents();
     auto model = open(TipoVenda::mesa, "u-garcom");
@@ -168,6 +199,10 @@ TEST_F(HistoricoImpressoesTest, aFailedLoadKeepsTheCardsAndTellsWhy) {
     runTask(model->loadPrintingJobs());
     EXPECT_TRUE(model->errorText().startsWith(QStringLiteral("Erro ao carregar histórico: ")))
         << model->errorText().toStdString();
+    // The operator reads why in Portuguese; the statement stays in the log.
+    for (const char *sql : {"SELECT", "order_printing_job", "no such table"}) {
+        EXPECT_FALSE(model->errorText().contains(QLatin1String(sql))) << model->errorText().toStdString();
+    }
     EXPECT_EQ(model->groupCount(), 3);
     EXPECT_FALSE(model->isLoading());
 

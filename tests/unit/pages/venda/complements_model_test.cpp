@@ -30,11 +30,11 @@ protected:
     }
 
     /// The product's active groups, as the sale screens load them for the dialog.
-    std::vector<GrupoComplementosEntityStruct> grupos() {
+    ReadList<GrupoComplementosEntityStruct> grupos() {
         return runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
     }
 
-    std::unique_ptr<ComplementsModel> model(std::vector<GrupoComplementosEntityStruct> gs, LinhaSpec dados = {},
+    std::unique_ptr<ComplementsModel> model(ReadList<GrupoComplementosEntityStruct> gs, LinhaSpec dados = {},
                                             std::vector<QString> notas = {}) {
         ProdutoLancadoEntityStruct item = linha(dados).toStruct();
         std::vector<ObservacaoProdutoLancadaEntityStruct> obs;
@@ -129,9 +129,36 @@ TEST_F(ComplementsModelTest, opensOnTheFirstGroupOrOnTheNotesWithoutGroups) {
 
     GrupoComplementosEntityStruct semId;
     semId.setNome(QString());
-    auto anonimo = model({semId});
+    auto anonimo = model(std::vector{semId});
     EXPECT_EQ(anonimo->grupoSelecionadoId(), QStringLiteral("1"));
     EXPECT_EQ(anonimo->grupos().front().toMap()[QStringLiteral("nome")], QStringLiteral("Nome Grupo"));
+}
+
+TEST_F(ComplementsModelTest, groupsAndComplementsThatCantBeReadAreLeftOutAndTheLineSaysHowMany) {
+    putGrupoComplementos(menu.c(), {QStringLiteral("gc3"), QStringLiteral("Bordas")});
+    putComplemento(menu.c(), {QStringLiteral("k-catupiry"), QStringLiteral("Catupiry")});
+    linkComplemento(menu.c(), QStringLiteral("k-catupiry"), QStringLiteral("gc3"));
+    linkProduto(menu.c(), QStringLiteral("prod-1"), QStringLiteral("gc3"));
+    // Synced with dates the terminal can't read: a whole group, and one complement of "Adicionais".
+    menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET data_criacao = 'ontem' WHERE id = 'gc3'"));
+    menu.c().execute(QStringLiteral("UPDATE complemento_produto SET data_criacao = 'ontem' WHERE id = 'k-ovo'"));
+
+    auto m = model(grupos());
+    ASSERT_EQ(m->grupos().size(), 2);
+    EXPECT_EQ(grid(*m), QStringList{"Bacon:"});
+    // The complement is told once, as a complement: the groups' read left it out too.
+    EXPECT_EQ(m->omitidosTexto(), QStringLiteral("1 grupo de complementos não pôde ser lido e foi omitido. "
+                                                 "1 complemento não pôde ser lido e foi omitido."));
+    runTask(m->abrirGrupoAsync(1));
+    EXPECT_EQ(grid(*m), QStringList{"Bacon:"});
+    EXPECT_EQ(m->omitidosTexto(), QStringLiteral("1 grupo de complementos não pôde ser lido e foi omitido."));
+
+    // Launching a complement reads its group again, alone: one that can't be read is named, nothing breaks.
+    menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET data_criacao = 'ontem' WHERE id = 'gc2'"));
+    runTask(m->addComplemento(0));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], QStringLiteral("O grupo de complementos não pôde ser lido: há um dado inválido no seu registro."));
+    EXPECT_TRUE(m->produtoLancado().complementos().empty());
 }
 
 TEST_F(ComplementsModelTest, tapsCountUpInTheBadgeAndTheMinusTakesThemOffPerGroup) {

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] virtual QCoro::Task<ReadList<GrupoComplementosEntity>>
     findManyGruposComplementos(QString search, GrupoComplementosFilterOptions filter) = 0;
     /// The group with all its complements, inactive ones too; NotFoundDomainError "Grupo de complementos
-    /// não encontrado" when there is none.
+    /// não encontrado" when there is none, UnreadableRecordError when its row can't be read.
     [[nodiscard]] virtual QCoro::Task<GrupoComplementosEntity> getGrupoComplementosById(QString id) = 0;
 };
 

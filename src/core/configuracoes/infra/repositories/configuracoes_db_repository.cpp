@@ -145,6 +145,11 @@ ConfiguracoesDbRepository::findManyImpressoras(std::optional<QString> produtoId)
 QCoro::Task<ImpressoraEntity> ConfiguracoesDbRepository::getImpressoraByIdentifier(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
         const auto found = selectImpressoras(*m_db, c, QStringLiteral(" WHERE \"impressora\".\"id\" = ?"), {id});
+        if (found.empty() && found.omitted > 0) {
+            // It is there but can't be read: "not found" would send the operator looking for it.
+            throw sql::UnreadableRecordError(unreadableRecordText(OmittedRows::Impressora),
+                                             QStringLiteral("impressora ") + id);
+        }
         if (found.empty()) throw NotFoundDomainError(QStringLiteral("Impressora not found"));
         return found.front();
     });

@@ -135,9 +135,12 @@ QHash<QString, ClienteRow> ClientesDbRepository::clienteRowsByIds(sql::Connectio
 
 QCoro::Task<ClienteEntity> ClientesDbRepository::getClienteById(QString id) {
     return m_db->run([this, &id](sql::Connection &c) {
-        const auto row = clientesRowById(*m_db, c, id);
+        // A client that is there but can't be read is named as such, not as one not found.
+        const auto row = sql::readRecord(clientesClienteTable(), id, OmittedRows::Cliente, QString(),
+                                         [&] { return clientesRowById(*m_db, c, id); });
         if (!row) throw NotFoundDomainError(QStringLiteral("Cliente não encontrado"));
-        return ClienteMapper::clienteFromRowToEntity(*row);
+        return sql::readRecord(clientesClienteTable(), id, OmittedRows::Cliente, QString(),
+                               [&] { return ClienteMapper::clienteFromRowToEntity(*row); });
     });
 }
 

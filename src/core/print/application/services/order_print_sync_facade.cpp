@@ -4,6 +4,7 @@
 #include "core/print/infra/repositories/printing_jobs_api_repository.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
+#include "shared/sql/sql_error.h"
 
 namespace pdv {
 
@@ -12,6 +13,20 @@ namespace {
 // Holds the repository for as long as the deletion runs, whatever happens to the facade.
 QCoro::Task<> deleteRemoteEvents(std::shared_ptr<PrintingJobsApiRepository> remote, QString vendaId) {
     co_await remote->deleteOrderPrintingByVendaId(std::move(vendaId));
+}
+
+// What was printed decides what is new: an event left out would send its lines to the kitchen again, so
+// one that can't be read fails the history, naming it, rather than being left out.
+QCoro::Task<std::vector<OrderPrintingJobEntity>> localHistory(std::shared_ptr<OrderPrintingJobDbRepository> local,
+                                                              QString vendaId) {
+    QCoro::Task<ReadList<OrderPrintingJobEntity>> reading = local->findMany(vendaId);
+    ReadList<OrderPrintingJobEntity> events = co_await std::move(reading);
+    if (events.omitted > 0) {
+        throw sql::UnreadableRecordError(unreadableRecordText(OmittedRows::Impressao),
+                                         QStringLiteral("histórico de impressões da venda ") + vendaId);
+    }
+    std::vector<OrderPrintingJobEntity> lidos(std::move(events));
+    co_return lidos;
 }
 
 } // namespace
@@ -37,7 +52,7 @@ QCoro::Task<OrderPrintingJobEntity> OrderPrintSyncFacade::createPendingEvent(Ord
 
 QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintSyncFacade::getHistory(QString vendaId) {
     if (m_isRemote) return m_remote->findManyByVendaId(std::move(vendaId));
-    return m_local->findMany(std::move(vendaId));
+    return localHistory(m_local, std::move(vendaId));
 }
 
 QCoro::Task<> OrderPrintSyncFacade::finishEvent(QString eventId, PrintingResults results) {

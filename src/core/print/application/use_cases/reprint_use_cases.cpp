@@ -24,7 +24,7 @@ QString newReprintLogId() { return QUuid::createUuid().toString(QUuid::WithoutBr
 FindManyPrintingJobsUseCase::FindManyPrintingJobsUseCase(std::shared_ptr<OrderPrintingJobDbRepository> events)
     : m_events(std::move(events)) {}
 
-QCoro::Task<std::vector<OrderPrintingJobEntity>> FindManyPrintingJobsUseCase::execute(std::optional<QString> tipoVenda,
+QCoro::Task<ReadList<OrderPrintingJobEntity>> FindManyPrintingJobsUseCase::execute(std::optional<QString> tipoVenda,
                                                                                     std::optional<QString> vendaId) {
     return m_events->findMany(std::move(vendaId), std::move(tipoVenda));
 }
@@ -32,7 +32,7 @@ QCoro::Task<std::vector<OrderPrintingJobEntity>> FindManyPrintingJobsUseCase::ex
 FindManyReprintLogsUseCase::FindManyReprintLogsUseCase(std::shared_ptr<ReprintLogRepository> logs)
     : m_logs(std::move(logs)) {}
 
-QCoro::Task<std::vector<ReprintLogEntity>> FindManyReprintLogsUseCase::execute(std::vector<QString> eventIds) {
+QCoro::Task<ReadList<ReprintLogEntity>> FindManyReprintLogsUseCase::execute(std::vector<QString> eventIds) {
     return m_logs->findMany(std::move(eventIds));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/pessoa/application/use_cases/user_policy_authorizer.h"
 #include "core/print/domain/entities/printer_job_group.h"
+#include "shared/helpers/read_list.h"
 
 #include <functional>
 #include <memory>
@@ -19,8 +20,8 @@ class ReprintLogRepository;
 class FindManyPrintingJobsUseCase {
 public:
     explicit FindManyPrintingJobsUseCase(std::shared_ptr<OrderPrintingJobDbRepository> events);
-    [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>> execute(std::optional<QString> tipoVenda = {},
-                                                                           std::optional<QString> vendaId = {});
+    [[nodiscard]] QCoro::Task<ReadList<OrderPrintingJobEntity>> execute(std::optional<QString> tipoVenda = {},
+                                                                        std::optional<QString> vendaId = {});
 
 private:
     std::shared_ptr<OrderPrintingJobDbRepository> m_events;
@@ -30,7 +31,7 @@ private:
 class FindManyReprintLogsUseCase {
 public:
     explicit FindManyReprintLogsUseCase(std::shared_ptr<ReprintLogRepository> logs);
-    [[nodiscard]] QCoro::Task<std::vector<ReprintLogEntity>> execute(std::vector<QString> eventIds);
+    [[nodiscard]] QCoro::Task<ReadList<ReprintLogEntity>> execute(std::vector<QString> eventIds);
 
 private:
     std::shared_ptr<ReprintLogRepository> m_logs;

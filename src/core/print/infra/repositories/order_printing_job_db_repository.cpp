@@ -2,6 +2,7 @@
 
 #include "core/print/infra/models/order_printing_job_row.h"
 #include "database/local_db/app_database.h"
+#include "shared/sql/row_omissions.h"
 
 #include <QHash>
 #include <QSet>
@@ -96,16 +97,34 @@ QCoro::Task<OrderPrintingJobEntity> OrderPrintingJobDbRepository::createPrintEve
     });
 }
 
-std::vector<OrderPrintingJobRow> OrderPrintingJobDbRepository::readEvents(sql::Connection &c, const QString &where,
-                                                                          const std::vector<QString> &params) {
-    std::vector<OrderPrintingJobRow> events;
-    const auto jobs = m_db->orderPrintingJob().select(
+ReadList<OrderPrintingJobEntity> OrderPrintingJobDbRepository::readEvents(sql::Connection &c, const QString &where,
+                                                                        const std::vector<QString> &params) {
+    ReadList<OrderPrintingJobEntity> events;
+    events.kind = OmittedRows::Impressao;
+    const auto jobs = m_db->orderPrintingJob().info().select(
         c, QStringLiteral("WHERE %1 ORDER BY data_impressao ASC, rowid ASC").arg(where), bound(params));
     if (jobs.empty()) return events;
 
+    // An event with a line, complement or note that can't be read is left out whole: a card missing part
+    // of what went to the kitchen would say it printed less than it did. The faulty row is logged under
+    // its own table; the event is counted once.
+    QSet<QString> ilegiveis;
     const QString jobIds = QStringLiteral("SELECT id FROM order_printing_job WHERE %1").arg(where);
-    const auto linhas = m_db->produtoPrinting().select(c, QStringLiteral("WHERE order_printing_job_id IN (%1)").arg(jobIds),
-                                                       bound(params));
+    QHash<QString, QString> eventoDaLinha;
+    std::vector<ProdutoPrintingData> linhas;
+    {
+        sql::RowOmissions omissions(QStringLiteral("produto_printing"));
+        for (const sql::SqlRow &row : m_db->produtoPrinting().info().select(
+                 c, QStringLiteral("WHERE order_printing_job_id IN (%1)").arg(jobIds), bound(params))) {
+            auto linha = omissions.tryRead(row, [&] { return m_db->produtoPrinting().map(row); });
+            if (linha) {
+                eventoDaLinha.insert(linha->id, linha->orderPrintingJobId);
+                linhas.push_back(std::move(*linha));
+            } else {
+                ilegiveis.insert(row.at(QStringLiteral("order_printing_job_id")).toText());
+            }
+        }
+    }
     QHash<QString, std::vector<ComplementoPrintingData>> complementos;
     QHash<QString, std::vector<ObservacaoProdutoPrintingData>> observacoes;
     if (!linhas.empty()) {
@@ -113,28 +132,56 @@ std::vector<OrderPrintingJobRow> OrderPrintingJobDbRepository::readEvents(sql::C
             QStringLiteral("WHERE produto_printing_id IN (SELECT id FROM produto_printing WHERE order_printing_job_id "
                            "IN (%1)) ")
                 .arg(jobIds);
-        for (auto &row : m_db->complementoPrinting().select(c, ofLines + QStringLiteral("ORDER BY nome ASC"),
-                                                            bound(params))) {
-            complementos[row.produtoPrintingId].push_back(std::move(row));
+        // A child row names its line; a line left out above is not among the readable ones, but its event
+        // is already left out.
+        const auto eventoDe = [&eventoDaLinha](const sql::SqlRow &row) {
+            return eventoDaLinha.value(row.at(QStringLiteral("produto_printing_id")).toText());
+        };
+        sql::RowOmissions complementosOmitidos(QStringLiteral("complemento_printing"));
+        for (const sql::SqlRow &row : m_db->complementoPrinting().info().select(
+                 c, ofLines + QStringLiteral("ORDER BY nome ASC"), bound(params))) {
+            auto complemento = complementosOmitidos.tryRead(row, [&] { return m_db->complementoPrinting().map(row); });
+            if (complemento) complementos[complemento->produtoPrintingId].push_back(std::move(*complemento));
+            else ilegiveis.insert(eventoDe(row));
         }
-        for (auto &row : m_db->observacaoProdutoPrinting().select(c, ofLines + QStringLiteral("ORDER BY observacao ASC"),
-                                                                  bound(params))) {
-            observacoes[row.produtoPrintingId].push_back(std::move(row));
+        sql::RowOmissions observacoesOmitidas(QStringLiteral("observacao_produto_printing"));
+        for (const sql::SqlRow &row : m_db->observacaoProdutoPrinting().info().select(
+                 c, ofLines + QStringLiteral("ORDER BY observacao ASC"), bound(params))) {
+            auto observacao =
+                observacoesOmitidas.tryRead(row, [&] { return m_db->observacaoProdutoPrinting().map(row); });
+            if (observacao) observacoes[observacao->produtoPrintingId].push_back(std::move(*observacao));
+            else ilegiveis.insert(eventoDe(row));
         }
     }
 
     QHash<QString, std::vector<ProdutoPrintingRow>> linhasPorEvento;
-    for (const auto &linha : linhas) {
-        linhasPorEvento[linha.orderPrintingJobId].push_back(
-            {linha, complementos.value(linha.id), observacoes.value(linha.id)});
+    for (auto &linha : linhas) {
+        const QString id = linha.id;
+        const QString evento = linha.orderPrintingJobId;
+        linhasPorEvento[evento].push_back({std::move(linha), complementos.value(id), observacoes.value(id)});
     }
+    sql::RowOmissions omissions(QStringLiteral("order_printing_job"));
+    int semPartes = 0;
     events.reserve(jobs.size());
-    for (const auto &job : jobs) events.push_back({job, linhasPorEvento.value(job.id)});
+    for (const sql::SqlRow &row : jobs) {
+        auto job = omissions.tryRead(row, [&] { return m_db->orderPrintingJob().map(row); });
+        if (!job) continue;
+        if (ilegiveis.contains(job->id)) {
+            ++semPartes;
+            continue;
+        }
+        const QString id = job->id;
+        OrderPrintingJobRow stored{std::move(*job), linhasPorEvento.value(id)};
+        // A kind of sale the terminal does not know fails the entity, not the read.
+        auto event = omissions.tryReadRow(id, [&] { return OrderPrintingJobEntity::fromRow(stored); });
+        if (event) events.push_back(std::move(*event));
+    }
+    events.omitted = omissions.count() + semPartes;
     return events;
 }
 
-QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::findMany(std::optional<QString> vendaId,
-                                                                                      std::optional<QString> tipoVenda) {
+QCoro::Task<ReadList<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::findMany(std::optional<QString> vendaId,
+                                                                                   std::optional<QString> tipoVenda) {
     return m_db->run([&](sql::Connection &c) {
         QStringList conditions{QStringLiteral("1")};
         std::vector<QString> params;
@@ -146,31 +193,32 @@ QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::f
             conditions << QStringLiteral("tipo_venda = ?");
             params.push_back(*tipoVenda);
         }
-        std::vector<OrderPrintingJobEntity> events;
-        for (const auto &row : readEvents(c, conditions.join(QStringLiteral(" AND ")), params)) {
-            events.push_back(OrderPrintingJobEntity::fromRow(row));
-        }
-        return events;
+        return readEvents(c, conditions.join(QStringLiteral(" AND ")), params);
     });
 }
 
 QCoro::Task<std::optional<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::getPrintingJobById(QString id) {
     return m_db->run([&](sql::Connection &c) -> std::optional<OrderPrintingJobEntity> {
-        const auto rows = readEvents(c, QStringLiteral("id = ?"), {id});
-        if (rows.empty()) return std::nullopt;
-        return OrderPrintingJobEntity::fromRow(rows.front());
+        ReadList<OrderPrintingJobEntity> events = readEvents(c, QStringLiteral("id = ?"), {id});
+        if (events.omitted > 0) {
+            // The row was found but not read: it is there, and saying it is missing would be wrong.
+            throw sql::UnreadableRecordError(unreadableRecordText(OmittedRows::Impressao),
+                                             QStringLiteral("evento de impressão ") + id);
+        }
+        if (events.empty()) return std::nullopt;
+        return std::move(events.front());
     });
 }
 
 QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::findEventsWithoutLiveJob() {
     return m_db->run([&](sql::Connection &c) {
-        std::vector<OrderPrintingJobEntity> events;
         const QString where = QStringLiteral(
             "id IN (SELECT order_printing_job_id FROM produto_printing WHERE impressora_id IS NULL) "
             "AND id NOT IN (SELECT json_extract(payload, '$.printingJobId') FROM jobs WHERE \"key\" = 'print_order' "
             "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency') "
             "AND json_extract(payload, '$.printingJobId') IS NOT NULL)");
-        for (const OrderPrintingJobRow &row : readEvents(c, where, {})) events.push_back(OrderPrintingJobEntity::fromRow(row));
+        // An event that can't be read is left out (and logged): the others are taken up all the same.
+        std::vector<OrderPrintingJobEntity> events = readEvents(c, where, {});
         return events;
     });
 }

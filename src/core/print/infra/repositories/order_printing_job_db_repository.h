@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/print/domain/ports/printing_jobs_repository.h"
+#include "shared/helpers/read_list.h"
 
 #include <QDateTime>
 #include <QString>
@@ -53,12 +54,15 @@ public:
     /// The same write on a connection inside the caller's transaction (a sale stored with its event).
     void writePrintEvent(sql::Connection &c, const OrderPrintingJobEntity &event);
     /// The events of the sale and of the kind ("mesa", "balcao") given, both filters combined, oldest
-    /// print first; every event without either.
-    [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>>
+    /// print first; every event without either. An event that can't be read, or one of whose lines,
+    /// complements or notes can't, is left out and counted.
+    [[nodiscard]] QCoro::Task<ReadList<OrderPrintingJobEntity>>
     findMany(std::optional<QString> vendaId = std::nullopt, std::optional<QString> tipoVenda = std::nullopt);
+    /// None when there is no such event; UnreadableRecordError when it is there but can't be read.
     [[nodiscard]] QCoro::Task<std::optional<OrderPrintingJobEntity>> getPrintingJobById(QString id);
     /// Events with lines never dispatched and no print job pending, running or parked for them: what a
-    /// process killed between storing an event and printing it left behind. Oldest first.
+    /// process killed between storing an event and printing it left behind. Oldest first; one that can't
+    /// be read is left out.
     [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>> findEventsWithoutLiveJob();
     /// Replaces the event's lines by the successes and then the failures; with neither nothing changes.
     /// Each printer among the failures gets, in the same transaction, a failed print waiting for the
@@ -89,8 +93,9 @@ public:
 private:
     void insertLines(sql::Connection &c, const QString &eventId, const std::vector<ProdutoPrintingEntity> &linhas);
     void recordFailures(sql::Connection &c, const QString &eventId, const std::vector<ProdutoPrintingEntity> &failures);
-    /// The events chosen by `where` (over order_printing_job) with their lines, oldest print first.
-    [[nodiscard]] std::vector<OrderPrintingJobRow> readEvents(sql::Connection &c, const QString &where,
+    /// The events chosen by `where` (over order_printing_job) with their lines, oldest print first; those
+    /// that can't be read are left out and counted.
+    [[nodiscard]] ReadList<OrderPrintingJobEntity> readEvents(sql::Connection &c, const QString &where,
                                                               const std::vector<QString> &params);
     /// Deletes the notes, complements and lines of the events that `jobIdsSql` selects.
     void deleteChildrenByJobIds(sql::Connection &c, const QString &jobIdsSql, const std::vector<QString> &params);

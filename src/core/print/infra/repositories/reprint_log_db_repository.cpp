@@ -1,6 +1,7 @@
 #include "core/print/infra/repositories/reprint_log_db_repository.h"
 
 #include "database/local_db/app_database.h"
+#include "shared/sql/row_omissions.h"
 
 namespace pdv {
 
@@ -14,9 +15,11 @@ QCoro::Task<> ReprintLogDbRepository::create(ReprintLogEntity log) {
     });
 }
 
-QCoro::Task<std::vector<ReprintLogEntity>> ReprintLogDbRepository::findMany(std::vector<QString> eventIds) {
+QCoro::Task<ReadList<ReprintLogEntity>> ReprintLogDbRepository::findMany(std::vector<QString> eventIds) {
     if (eventIds.empty()) {
-        return sql::detail::readyTask(std::vector<ReprintLogEntity>{});
+        ReadList<ReprintLogEntity> none;
+        none.kind = OmittedRows::Reimpressao;
+        return sql::detail::readyTask(std::move(none));
     }
     return m_db->run([&](sql::Connection &c) {
         QStringList marks;
@@ -25,16 +28,21 @@ QCoro::Task<std::vector<ReprintLogEntity>> ReprintLogDbRepository::findMany(std:
             marks << QStringLiteral("?");
             params.emplace_back(id);
         }
-        std::vector<ReprintLogEntity> logs;
-        const auto rows = m_db->reprintLog().select(
+        ReadList<ReprintLogEntity> logs;
+        logs.kind = OmittedRows::Reimpressao;
+        const auto rows = m_db->reprintLog().info().select(
             c,
             QStringLiteral("WHERE order_printing_job_id IN (%1) ORDER BY data_reimpressao DESC, rowid DESC")
                 .arg(marks.join(QLatin1Char(','))),
             params);
-        for (const ReprintLogData &row : rows) {
-            logs.push_back({row.id, row.orderPrintingJobId, row.vendaId, row.nomeResponsavel, row.usuarioResponsavelId,
-                            row.impressoraNome, row.impressoraId, row.dataReimpressao});
+        sql::RowOmissions omissions(QStringLiteral("reprint_log"));
+        for (const sql::SqlRow &stored : rows) {
+            auto row = omissions.tryRead(stored, [&] { return m_db->reprintLog().map(stored); });
+            if (!row) continue;
+            logs.push_back({row->id, row->orderPrintingJobId, row->vendaId, row->nomeResponsavel,
+                            row->usuarioResponsavelId, row->impressoraNome, row->impressoraId, row->dataReimpressao});
         }
+        logs.omitted = omissions.count();
         return logs;
     });
 }

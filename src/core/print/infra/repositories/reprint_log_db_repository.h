@@ -15,7 +15,7 @@ public:
 
     [[nodiscard]] QCoro::Task<> create(ReprintLogEntity log) override;
     /// No event asked for: nothing, without a query.
-    [[nodiscard]] QCoro::Task<std::vector<ReprintLogEntity>> findMany(std::vector<QString> eventIds) override;
+    [[nodiscard]] QCoro::Task<ReadList<ReprintLogEntity>> findMany(std::vector<QString> eventIds) override;
     [[nodiscard]] QCoro::Task<int> deleteForClosedVendas() override;
 
 private:

@@ -11,6 +11,7 @@
 #include "shared/errors/errors.h"
 #include "shared/helpers/date_format.h"
 #include "shared/helpers/persisted_app_state.h"
+#include "shared/sql/row_omissions.h"
 
 namespace pdv {
 namespace {
@@ -25,8 +26,17 @@ QString utcTextLinha(const QDateTime &moment) { return formatDateToPersist(momen
 ProdutoEntity produtoDaLinha(const ProdutoLancadoRow &row) {
     const ProdutoLancadoData &linha = row.produtoLancado;
     ProdutoEntity produto;
+    std::optional<ProdutoEntity> doCardapio;
     if (row.produto) {
-        produto = CardapioMapper::produtoFromRowToEntity(*row.produto, row.grupoProduto.value_or(GrupoProduto{}));
+        // A menu row that can't be made a product (a date it can't read) is taken as one gone from the menu:
+        // the sale is read all the same.
+        sql::RowOmissions ilegiveis(QStringLiteral("produto"), sql::RowOmissions::Reading::Record);
+        doCardapio = ilegiveis.tryReadRow(row.produto->id, [&] {
+            return CardapioMapper::produtoFromRowToEntity(*row.produto, row.grupoProduto.value_or(GrupoProduto{}));
+        });
+    }
+    if (doCardapio) {
+        produto = std::move(*doCardapio);
     } else {
         // Gone from the menu: what the line stored is all there is of it.
         const QDateTime lancamento = parseStoredDate(linha.dataLancamento, u"produto_lancado.data_lancamento");
@@ -146,8 +156,15 @@ ComplementoLancadoEntity ComplementoLancadoMapper::fromRow(const ComplementoLanc
     const ComplementoLancadoData &d = row.complementoLancado;
     const QDateTime lancamento = parseStoredDate(d.dataLancamento, u"complemento_lancado.data_lancamento");
     ComplementoProdutoEntity complemento;
+    std::optional<ComplementoProdutoEntity> doCardapio;
     if (row.complemento) {
-        complemento = CardapioMapper::complementoFromRowToEntity(*row.complemento);
+        // As a line's product: one that can't be read is taken as gone from the menu.
+        sql::RowOmissions ilegiveis(QStringLiteral("complemento_produto"), sql::RowOmissions::Reading::Record);
+        doCardapio = ilegiveis.tryReadRow(row.complemento->id,
+                                          [&] { return CardapioMapper::complementoFromRowToEntity(*row.complemento); });
+    }
+    if (doCardapio) {
+        complemento = std::move(*doCardapio);
     } else {
         complemento.id = d.complementoId;
         complemento.tipoImpactoPreco = QStringLiteral("aumenta");

@@ -403,6 +403,9 @@ std::vector<VendaRow> VendaDbRepository::readBackAll(sql::Connection &c, std::ve
     };
     QStringList linhaIds;
     QHash<QString, LinhaAt> linhaAt;
+    // A menu row a line points to that can't be read (a synced product, group or complement) is taken as
+    // one that is gone: the line's own name and price stand in for it, and the sale is read all the same.
+    sql::RowOmissions ilegiveis(QStringLiteral("produto"), sql::RowOmissions::Reading::Record);
     for (const sql::SqlParams &slice : vendaSlices) {
         // Each row is handed over as it is stepped and its storage reused for the next: a read never holds
         // all its result rows at once, and their texts are moved into the records rather than shared.
@@ -418,9 +421,15 @@ std::vector<VendaRow> VendaDbRepository::readBackAll(sql::Connection &c, std::ve
             // Each map takes the texts of its own table's columns only, so the one row feeds all three.
             ProdutoLancadoData data = m_db->produtoLancado().map(std::move(row), kVendaLinha);
             std::optional<ProdutoData> produto;
-            if (comProduto) produto.emplace(m_db->produto().map(std::move(row), kVendaProduto));
+            if (comProduto) {
+                produto = ilegiveis.tryReadRow(row.at(produtoId).toText(),
+                                               [&] { return m_db->produto().map(std::move(row), kVendaProduto); });
+            }
             std::optional<GrupoProduto> grupo;
-            if (comGrupo) grupo.emplace(m_db->grupoProdutos().map(std::move(row), kVendaGrupo));
+            if (comGrupo && produto) {
+                grupo = ilegiveis.tryReadRow(row.at(grupoId).toText(),
+                                             [&] { return m_db->grupoProdutos().map(std::move(row), kVendaGrupo); });
+            }
             const size_t at = vendaAt.value(data.vendaId);
             auto &linhas = out[at].produtosLancados;
             linhaIds << data.id;
@@ -440,7 +449,11 @@ std::vector<VendaRow> VendaDbRepository::readBackAll(sql::Connection &c, std::ve
             const bool comComplemento = *complementoId >= 0 && !row.at(*complementoId).isNull();
             ComplementoLancadoRow complemento;
             complemento.complementoLancado = m_db->complementoLancado().map(std::move(row), kVendaComplementoLancado);
-            if (comComplemento) complemento.complemento = m_db->complementoProduto().map(std::move(row), kVendaComplemento);
+            if (comComplemento) {
+                complemento.complemento = ilegiveis.tryReadRow(row.at(*complementoId).toText(), [&] {
+                    return m_db->complementoProduto().map(std::move(row), kVendaComplemento);
+                });
+            }
             linhaDe(complemento.complementoLancado.produtoLancadoId).complementos.push_back(std::move(complemento));
         });
         c.selectEach(statements.notas.forCount(int(slice.size())), slice, [&](sql::SqlRow &&row) {

@@ -158,6 +158,19 @@ DialogFrame {
                 }
             }
 
+            // Groups or complements that could not be read are left out; the line says how many.
+            Text {
+                objectName: "omitidosTexto"
+                Layout.fillWidth: true
+                visible: text !== ""
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font.family: "Nunito"
+                font.pixelSize: 13
+                color: "#57636C"
+                text: root.model.omitidosTexto
+            }
+
             GridView {
                 id: grid
                 objectName: "complementosGrid"

@@ -68,9 +68,10 @@ int complementosColumns(double width) {
     return 10;
 }
 
-ComplementsModel::ComplementsModel(ComplementsServices services, std::vector<GrupoComplementosEntityStruct> grupos,
+ComplementsModel::ComplementsModel(ComplementsServices services, ReadList<GrupoComplementosEntityStruct> grupos,
                                    VendaEntityStruct venda, ProdutoLancadoEntityStruct produtoLancado, QObject *parent)
-    : PageModel(parent), m_services(services), m_grupos(std::move(grupos)), m_venda(std::move(venda)),
+    : PageModel(parent), m_services(services), m_grupos(std::move(grupos)),
+      m_gruposOmitidos(omittedRowsLine(grupos.omitted, OmittedRows::GrupoComplementos)), m_venda(std::move(venda)),
       m_produtoRecebido(std::move(produtoLancado)) {}
 
 ComplementsModel::~ComplementsModel() = default;
@@ -115,6 +116,11 @@ QVariantList ComplementsModel::complementosView() const {
         };
     }
     return out;
+}
+
+QString ComplementsModel::omitidosTexto() const {
+    if (m_gruposOmitidos.isEmpty() || m_complementosOmitidos.isEmpty()) return m_gruposOmitidos + m_complementosOmitidos;
+    return m_gruposOmitidos + u' ' + m_complementosOmitidos;
 }
 
 QVariantList ComplementsModel::observacoesView() const {
@@ -199,7 +205,7 @@ QCoro::Task<> ComplementsModel::listSelectedComponents(std::optional<QString> gr
     const quint64 generation = ++m_listGeneration;
     QPointer<ComplementsModel> self(this);
     std::exception_ptr failure;
-    std::vector<ComplementosSelectedOuputStruct> lista;
+    ReadList<ComplementosSelectedOuputStruct> lista;
     try {
         lista = co_await vendaSelectedComplementosList(m_services.databases, m_produtoLancado, grupoId);
     } catch (...) {
@@ -212,6 +218,7 @@ QCoro::Task<> ComplementsModel::listSelectedComponents(std::optional<QString> gr
         co_return;
     }
     if (generation != m_listGeneration) co_return;
+    m_complementosOmitidos = lista.omittedLine();
     m_complementos = std::move(lista);
     Q_EMIT complementosChanged();
 }
@@ -374,7 +381,7 @@ void ComplementsModel::cancelar() {
 }
 
 QCoro::Task<std::optional<VendaEntityStruct>>
-openComplements(ComplementsServices services, std::vector<GrupoComplementosEntityStruct> grupos,
+openComplements(ComplementsServices services, ReadList<GrupoComplementosEntityStruct> grupos,
                 VendaEntityStruct venda, ProdutoLancadoEntityStruct produtoLancado) {
     return openOverModel(
         services.dialogs, QUrl(QStringLiteral("qrc:/Pdv/pages/venda/sales_widgets/complements/ComplementsWidget.qml")),

@@ -6,6 +6,7 @@
 #include "backend/schema/structs/produto_lancado_structs.h"
 #include "backend/schema/structs/screen_input_structs.h"
 #include "backend/schema/structs/venda_structs.h"
+#include "shared/helpers/read_list.h"
 
 #include <QObject>
 #include <QString>
@@ -51,6 +52,7 @@ class ComplementsModel : public PageModel {
     Q_PROPERTY(QString grupoSelecionadoId READ grupoSelecionadoId NOTIFY tabChanged)
     Q_PROPERTY(bool isObservacaoTab READ isObservacaoTab NOTIFY tabChanged)
     Q_PROPERTY(QVariantList complementos READ complementosView NOTIFY complementosChanged)
+    Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY complementosChanged)
     Q_PROPERTY(QVariantList observacoes READ observacoesView NOTIFY observacoesChanged)
     Q_PROPERTY(bool lancadoPreviamente READ lancadoPreviamente NOTIFY observacoesChanged)
     Q_PROPERTY(QString novaObservacao READ novaObservacao NOTIFY novaObservacaoChanged)
@@ -61,7 +63,8 @@ class ComplementsModel : public PageModel {
 public:
     static constexpr int limiteObservacao = 100;
 
-    ComplementsModel(ComplementsServices services, std::vector<GrupoComplementosEntityStruct> grupos,
+    /// `grupos` as the product's group read gave them: the groups it left out are told in the line.
+    ComplementsModel(ComplementsServices services, ReadList<GrupoComplementosEntityStruct> grupos,
                      VendaEntityStruct venda, ProdutoLancadoEntityStruct produtoLancado, QObject *parent = nullptr);
     ~ComplementsModel() override;
 
@@ -69,6 +72,9 @@ public:
     [[nodiscard]] const QString &grupoSelecionadoId() const { return m_grupoSelecionadoId; }
     [[nodiscard]] bool isObservacaoTab() const { return m_isObservacaoTab; }
     [[nodiscard]] QVariantList complementosView() const;
+    /// The groups of the product and the complements of the open group that couldn't be read and were
+    /// left out; empty when none was.
+    [[nodiscard]] QString omitidosTexto() const;
     [[nodiscard]] QVariantList observacoesView() const;
     [[nodiscard]] bool lancadoPreviamente() const { return m_produtoLancado.lancadoPreviamente(); }
     [[nodiscard]] const QString &novaObservacao() const { return m_novaObservacao; }
@@ -138,6 +144,9 @@ private:
 
     ComplementsServices m_services;
     const std::vector<GrupoComplementosEntityStruct> m_grupos;
+    // Of the groups alone: the complements each group lost are counted by the open group's own read.
+    const QString m_gruposOmitidos;
+    QString m_complementosOmitidos;
     const VendaEntityStruct m_venda;
     const ProdutoLancadoEntityStruct m_produtoRecebido;
     ProdutoLancadoEntityStruct m_produtoLancado;
@@ -159,7 +168,7 @@ private:
 /// Opens the dialog as a bottom sheet over the window for one item of the sale: the changed sale after
 /// "Confirmar", none after "Cancelar".
 [[nodiscard]] QCoro::Task<std::optional<VendaEntityStruct>>
-openComplements(ComplementsServices services, std::vector<GrupoComplementosEntityStruct> grupos,
+openComplements(ComplementsServices services, ReadList<GrupoComplementosEntityStruct> grupos,
                 VendaEntityStruct venda, ProdutoLancadoEntityStruct produtoLancado);
 
 } // namespace pdv

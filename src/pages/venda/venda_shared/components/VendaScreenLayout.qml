@@ -269,7 +269,8 @@ Item {
                                       + "<b><font color=\"#003366\">" + value.replace(/&/g, "&amp;").replace(/</g, "&lt;")
                                       + "</font></b>"
                             }
-                            // Groups or products that could not be read are left out; the line says how many.
+                            // Groups or products that could not be read are left out; the line says how many
+                            // (while searching, those the search left out).
                             Text {
                                 objectName: "omitidosTexto"
                                 Layout.fillWidth: true
@@ -280,7 +281,8 @@ Item {
                                 font.family: "Nunito"
                                 font.pixelSize: 13
                                 color: "#57636C"
-                                text: root.pageModel.omitidosTexto
+                                text: produtosBox.searching ? root.pageModel.buscaOmitidosTexto
+                                                            : root.pageModel.omitidosTexto
                             }
                             ProdutosDisponiveisGrid {
                                 Layout.fillWidth: true

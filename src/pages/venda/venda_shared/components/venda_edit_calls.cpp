@@ -47,9 +47,9 @@ VendaEditCalls makeVendaEditCalls(const ScreenServices &s) {
         return vendaModifyProdutoQuantity(clock, std::move(venda), std::move(linhaId), quantidade);
     };
     calls.gruposComplementos = [&databases](QString produtoId) {
-        return plainList(grupoComplementosListAction(databases, QString(), true, std::move(produtoId)));
+        return grupoComplementosListAction(databases, QString(), true, std::move(produtoId));
     };
-    calls.complementos = [complementos](std::vector<GrupoComplementosEntityStruct> grupos, VendaEntityStruct venda,
+    calls.complementos = [complementos](ReadList<GrupoComplementosEntityStruct> grupos, VendaEntityStruct venda,
                                         ProdutoLancadoEntityStruct linha) {
         return openComplements(complementos, std::move(grupos), std::move(venda), std::move(linha));
     };
@@ -58,7 +58,7 @@ VendaEditCalls makeVendaEditCalls(const ScreenServices &s) {
     };
     calls.buscaProduto = [busca](VendaEditCalls::Launch lancar) { return openSearchProduct(busca, std::move(lancar)); };
     calls.produtosPorTexto = [&databases](QString texto) {
-        return plainList(produtosListAction(databases, std::move(texto), std::nullopt, true, true));
+        return produtosListAction(databases, std::move(texto), std::nullopt, true, true);
     };
     calls.produtoPorEan = [&databases](QString ean) { return produtoPorEanAction(databases, std::move(ean)); };
     return calls;

@@ -113,11 +113,13 @@ void VendaScreenModel::setGrupoAberto(bool aberto) {
 
 void VendaScreenModel::setProdutos(std::vector<ProdutoEntityStruct> produtos) { m_produtos->reset(std::move(produtos)); }
 
-void VendaScreenModel::setSearch(const QString &text, std::vector<ProdutoEntityStruct> resultados) {
+void VendaScreenModel::setSearch(const QString &text, ReadList<ProdutoEntityStruct> resultados) {
+    QString omitidos = resultados.omittedLine();
     m_searchResults->reset(std::move(resultados));
     const QString trimmed = text.trimmed();
-    if (trimmed == m_searchText) return;
+    if (trimmed == m_searchText && omitidos == m_buscaOmitidos) return;
     m_searchText = trimmed;
+    m_buscaOmitidos = std::move(omitidos);
     Q_EMIT searchChanged();
 }
 
@@ -225,10 +227,10 @@ QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancad
     const VendaEditCalls &edit = m_services.edit;
     if (!m_venda || !edit.gruposComplementos || !edit.complementos) co_return;
     QPointer<VendaScreenModel> self(this);
-    std::vector<GrupoComplementosEntityStruct> grupos;
+    ReadList<GrupoComplementosEntityStruct> grupos;
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::vector<GrupoComplementosEntityStruct>> listing = edit.gruposComplementos(std::move(produtoId));
+        QCoro::Task<ReadList<GrupoComplementosEntityStruct>> listing = edit.gruposComplementos(std::move(produtoId));
         grupos = co_await std::move(listing);
     } catch (...) {
         failure = std::current_exception();
@@ -287,10 +289,10 @@ QCoro::Task<> VendaScreenModel::onProdutoSearchChangedAsync(QString text) {
         co_return;
     }
     QPointer<VendaScreenModel> self(this);
-    std::vector<ProdutoEntityStruct> resultados;
+    ReadList<ProdutoEntityStruct> resultados;
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::vector<ProdutoEntityStruct>> searching = m_services.edit.produtosPorTexto(trimmed);
+        QCoro::Task<ReadList<ProdutoEntityStruct>> searching = m_services.edit.produtosPorTexto(trimmed);
         resultados = co_await std::move(searching);
     } catch (...) {
         failure = std::current_exception();
@@ -432,9 +434,20 @@ void VendaScreenModel::toggleCameraScanner() { setCameraAberta(!m_cameraAberta);
 QCoro::Task<> VendaScreenModel::onBarcodeDetected(QString code) {
     if (!ensureReady() || !m_venda || !m_services.edit.produtoPorEan) co_return;
     QPointer<VendaScreenModel> self(this);
-    QCoro::Task<std::optional<ProdutoEntityStruct>> finding = m_services.edit.produtoPorEan(code);
-    const std::optional<ProdutoEntityStruct> produto = co_await std::move(finding);
+    std::optional<ProdutoEntityStruct> produto;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::optional<ProdutoEntityStruct>> finding = m_services.edit.produtoPorEan(code);
+        produto = co_await std::move(finding);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self) co_return;
+    if (failure) {
+        // A product that is there but can't be read is told as such; the screen goes on.
+        reportFailure(QStringLiteral("o produto do código lido não foi lido"), failure);
+        co_return;
+    }
     if (!produto) {
         if (m_services.edit.notifier) {
             QCoro::Task<> sheet = m_services.edit.notifier->notifyUntilClosed(

@@ -52,10 +52,10 @@ struct VendaEditCalls {
     LineEdit alteraPreco = {};
     /// The line id and its new quantity.
     LineEdit alteraQuantidade = {};
-    /// The product's active complement groups.
-    std::function<QCoro::Task<std::vector<GrupoComplementosEntityStruct>>(QString produtoId)> gruposComplementos = {};
+    /// The product's active complement groups, with those left out because they couldn't be read.
+    std::function<QCoro::Task<ReadList<GrupoComplementosEntityStruct>>(QString produtoId)> gruposComplementos = {};
     /// The complements sheet over one line: the changed sale, none when closed without one.
-    std::function<QCoro::Task<std::optional<VendaEntityStruct>>(std::vector<GrupoComplementosEntityStruct>,
+    std::function<QCoro::Task<std::optional<VendaEntityStruct>>(ReadList<GrupoComplementosEntityStruct>,
                                                                  VendaEntityStruct, ProdutoLancadoEntityStruct)>
         complementos = {};
     /// The launched-item dialog over one line: the changed sale, none when dismissed.
@@ -63,8 +63,8 @@ struct VendaEditCalls {
         modificaLancado = {};
     /// The product search dialog, which launches what is picked in it; completes once it has closed.
     std::function<QCoro::Task<>(Launch)> buscaProduto = {};
-    /// The active products whose name or code holds the text.
-    std::function<QCoro::Task<std::vector<ProdutoEntityStruct>>(QString)> produtosPorTexto = {};
+    /// The active products whose name or code holds the text, with those left out because they couldn't be read.
+    std::function<QCoro::Task<ReadList<ProdutoEntityStruct>>(QString)> produtosPorTexto = {};
     std::function<QCoro::Task<std::optional<ProdutoEntityStruct>>(QString ean)> produtoPorEan = {};
 };
 
@@ -114,6 +114,7 @@ class VendaScreenModel : public PageModel {
     Q_PROPERTY(VendaProdutoListModel *produtos READ produtos CONSTANT)
     Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY omitidosChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchChanged)
+    Q_PROPERTY(QString buscaOmitidosTexto READ buscaOmitidosTexto NOTIFY searchChanged)
     Q_PROPERTY(VendaProdutoListModel *searchResults READ searchResults CONSTANT)
     Q_PROPERTY(bool leitorHabilitado READ leitorHabilitado CONSTANT)
     Q_PROPERTY(bool cameraAberta READ cameraAberta NOTIFY cameraChanged)
@@ -158,6 +159,8 @@ public:
     /// empty when none was.
     [[nodiscard]] QString omitidosTexto() const;
     [[nodiscard]] QString searchText() const { return m_searchText; }
+    /// The line about the products the search left out because they couldn't be read; empty when none was.
+    [[nodiscard]] const QString &buscaOmitidosTexto() const { return m_buscaOmitidos; }
     [[nodiscard]] VendaProdutoListModel *searchResults() const { return m_searchResults; }
     [[nodiscard]] bool leitorHabilitado() const { return m_services.leitorHabilitado; }
     [[nodiscard]] bool cameraAberta() const { return m_cameraAberta; }
@@ -173,7 +176,7 @@ public:
     void setGrupoAberto(bool aberto);
     void setProdutos(std::vector<ProdutoEntityStruct> produtos);
     /// The trimmed search text and what it found; an empty text shows the selected group again.
-    void setSearch(const QString &text, std::vector<ProdutoEntityStruct> resultados);
+    void setSearch(const QString &text, ReadList<ProdutoEntityStruct> resultados);
     void setCameraAberta(bool aberta);
     void countScan();
     /// Asks the view to scroll the launched items to their end.
@@ -288,6 +291,7 @@ private:
     VendaProdutoListModel *m_produtos;
     VendaProdutoListModel *m_searchResults;
     QString m_searchText;
+    QString m_buscaOmitidos;
     QString m_gruposOmitidos;
     QString m_produtosOmitidos;
     QPointer<QObject> m_navBarModel;

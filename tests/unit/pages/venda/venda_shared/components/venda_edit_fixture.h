@@ -90,9 +90,9 @@ public:
             return vendaModifyProdutoQuantity(clock, std::move(v), std::move(id), q);
         };
         c.gruposComplementos = [&db](QString produtoId) {
-            return plainList(grupoComplementosListAction(db, QString(), true, std::move(produtoId)));
+            return grupoComplementosListAction(db, QString(), true, std::move(produtoId));
         };
-        c.complementos = [this](std::vector<GrupoComplementosEntityStruct> grupos, VendaEntityStruct v,
+        c.complementos = [this](ReadList<GrupoComplementosEntityStruct> grupos, VendaEntityStruct v,
                                 ProdutoLancadoEntityStruct linha) {
             return folhaDeComplementos(this, std::move(grupos), std::move(v), std::move(linha));
         };
@@ -116,15 +116,18 @@ public:
         }
         co_return preco;
     }
-    // Confirms with a note on the line when asked to, which is what a real "Confirmar" hands back.
+    // Confirms with a note on the line when asked to, which is what a real "Confirmar" hands back. The
+    // groups' line, when there is one, is recorded after the price.
     static QCoro::Task<std::optional<VendaEntityStruct>> folhaDeComplementos(VendaEditDoubles *f,
-                                                                             std::vector<GrupoComplementosEntityStruct> grupos,
+                                                                             ReadList<GrupoComplementosEntityStruct> grupos,
                                                                              VendaEntityStruct v,
                                                                              ProdutoLancadoEntityStruct linha) {
         QStringList nomes;
         for (const GrupoComplementosEntityStruct &g : grupos) nomes << g.nome();
+        const QString omitidos = grupos.omittedLine();
         f->mostrados << QStringLiteral("complementos:%1:%2:%3").arg(linha.produto().nome(), nomes.join(u','))
-                            .arg(linha.valorUnitario());
+                                .arg(linha.valorUnitario()) +
+                            (omitidos.isEmpty() ? QString() : u':' + omitidos);
         std::optional<VendaEntityStruct> out;
         if (f->confirmaComplementos) {
             v.setIdentificacao(QStringLiteral("com complementos"));
@@ -152,14 +155,14 @@ public:
         f->buscaAberta = false;
     }
     // Each answer waits the time the test gave it, so a later search can overtake an earlier one.
-    static QCoro::Task<std::vector<ProdutoEntityStruct>> buscaInline(VendaEditDoubles *f, QString texto) {
+    static QCoro::Task<ReadList<ProdutoEntityStruct>> buscaInline(VendaEditDoubles *f, QString texto) {
         const std::chrono::milliseconds demora = f->demoraDaBusca.value(texto, std::chrono::milliseconds(0));
         if (demora.count() > 0) {
             QCoro::Task<> waiting = f->m_clock.sleep(demora);
             co_await std::move(waiting);
         }
         QCoro::Task<ReadList<ProdutoEntityStruct>> listing = produtosListAction(f->databases, texto, std::nullopt, true, true);
-        std::vector<ProdutoEntityStruct> found = co_await std::move(listing);
+        ReadList<ProdutoEntityStruct> found = co_await std::move(listing);
         co_return found;
     }
 
