@@ -6,6 +6,7 @@
 #include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "core/print/application/jobs/print_order_job_factory.h"
 #include "core/print/application/services/order_print_facade.h"
+#include "core/print/application/services/order_print_sync_facade.h"
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
@@ -81,8 +82,7 @@ QCoro::Task<Promessas> promessasDeImpressao(VendaPtr venda, PersistenceLocation 
     if (location == PersistenceLocation::remote) {
         out.jobs.push_back(PrintOrderJobFactory::createNow(venda->id(), onde, true, clock));
     } else {
-        const std::optional<QString> vendaId = venda->id();
-        QCoro::Task<std::vector<OrderPrintingJobEntity>> lendo = local.events->findMany(vendaId);
+        QCoro::Task<std::vector<OrderPrintingJobEntity>> lendo = printedHistory(local.events, venda->id());
         const std::vector<OrderPrintingJobEntity> historico = co_await std::move(lendo);
         const OrderPrintingJobEntity pedido = local.print->generateOrderData(*venda, historico);
         if (!pedido.produtosPrinting.empty()) {

@@ -15,10 +15,12 @@ QCoro::Task<> deleteRemoteEvents(std::shared_ptr<PrintingJobsApiRepository> remo
     co_await remote->deleteOrderPrintingByVendaId(std::move(vendaId));
 }
 
+} // namespace
+
 // What was printed decides what is new: an event left out would send its lines to the kitchen again, so
 // one that can't be read fails the history, naming it, rather than being left out.
-QCoro::Task<std::vector<OrderPrintingJobEntity>> localHistory(std::shared_ptr<OrderPrintingJobDbRepository> local,
-                                                              QString vendaId) {
+QCoro::Task<std::vector<OrderPrintingJobEntity>> printedHistory(std::shared_ptr<OrderPrintingJobDbRepository> local,
+                                                                QString vendaId) {
     QCoro::Task<ReadList<OrderPrintingJobEntity>> reading = local->findMany(vendaId);
     ReadList<OrderPrintingJobEntity> events = co_await std::move(reading);
     if (events.omitted > 0) {
@@ -28,8 +30,6 @@ QCoro::Task<std::vector<OrderPrintingJobEntity>> localHistory(std::shared_ptr<Or
     std::vector<OrderPrintingJobEntity> lidos(std::move(events));
     co_return lidos;
 }
-
-} // namespace
 
 OrderPrintSyncFacade::OrderPrintSyncFacade(std::shared_ptr<OrderPrintingJobDbRepository> local,
                                            std::shared_ptr<PrintingJobsApiRepository> remote, bool isRemote,
@@ -52,7 +52,7 @@ QCoro::Task<OrderPrintingJobEntity> OrderPrintSyncFacade::createPendingEvent(Ord
 
 QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintSyncFacade::getHistory(QString vendaId) {
     if (m_isRemote) return m_remote->findManyByVendaId(std::move(vendaId));
-    return localHistory(m_local, std::move(vendaId));
+    return printedHistory(m_local, std::move(vendaId));
 }
 
 QCoro::Task<> OrderPrintSyncFacade::finishEvent(QString eventId, PrintingResults results) {

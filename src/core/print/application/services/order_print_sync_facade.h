@@ -15,6 +15,11 @@ class PrintingJobsApiRepository;
 
 /// Stores and reads a sale's order-print events where its printed quantities are shared: always in this
 /// terminal's database and, for a sale kept on the table-sharing server, on that server too.
+/// A sale's print events as the kitchen saw them, to work out what is still to send; one that can't be
+/// read fails the whole history (UnreadableRecordError), since leaving it out would send its lines again.
+[[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>>
+printedHistory(std::shared_ptr<OrderPrintingJobDbRepository> local, QString vendaId);
+
 class OrderPrintSyncFacade {
 public:
     OrderPrintSyncFacade(std::shared_ptr<OrderPrintingJobDbRepository> local,
