@@ -33,11 +33,7 @@ const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48")
 
 // Faults still open on their screens, as "stop | item" ("*" ends a prefix, for a list's rows). An entry goes
 // as soon as its screen is fixed; one that no longer shows is printed, so the list only shrinks.
-const std::set<QString> kStillToFix = {
-    // The registration's price field keeps its text with a decimal point.
-    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/cabecalhoPreco"),
-    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/precoField"),
-};
+const std::set<QString> kStillToFix = {};
 
 // Routes the walk does not reach yet: the receipt's print does not reach the tables' print history.
 const std::set<QString> kNotReachedYet = {QStringLiteral("DetalheImpressao")};
