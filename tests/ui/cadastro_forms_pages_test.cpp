@@ -63,7 +63,7 @@ TEST_F(CadastroFormsPages, aComplementIsNamedPricedTurnedToADecreaseAndSaved) {
 // typed means 4,50 and reads so once the field is left, and the number goes to the back office. No amount
 // on the form is in a foreign number form at any step.
 TEST_F(CadastroFormsPages, aComplementsValueShowsAndTakesTheBrazilianFormAndTheNumberIsSaved) {
-    putComplementoPrecificado(QStringLiteral("c-bacon"), QStringLiteral("Bacon"), QStringLiteral("Fatias"), 4.0,
+    putComplementoPrecificado(QStringLiteral("c-torresmo"), QStringLiteral("Torresmo"), QStringLiteral("Pururuca"), 4.0,
                               QStringLiteral("aumenta"));
     saveReply = {200, "{}"};
     const auto numberForms = [this] {
@@ -76,7 +76,13 @@ TEST_F(CadastroFormsPages, aComplementsValueShowsAndTakesTheBrazilianFormAndTheN
     router->goNamed(QStringLiteral("CadastroComplementos"), novo());
     settle();
     ASSERT_NE(ui.waitFor("complementoRow0"), nullptr);
-    ui.tapNamed("complementoRow0");
+    QByteArray linha;
+    for (int i = 0; i < 20 && linha.isEmpty(); ++i) {
+        const QByteArray nome = "complementoRow" + QByteArray::number(i);
+        if (inRow(nome.constData(), "complementoNome") == QStringLiteral("Torresmo")) linha = nome;
+    }
+    ASSERT_FALSE(linha.isEmpty());
+    ui.tapNamed(linha.constData());
     settle();
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroNovoComplemento"));
     ASSERT_NE(ui.waitFor("valorField"), nullptr);

@@ -286,7 +286,7 @@ TEST_F(CadastroNovoComplementoTest, aRefusedSaveShowsItsSheetAndKeepsEverythingF
         EXPECT_TRUE(router.replaced.empty());
         EXPECT_FALSE(model->salvando());
         EXPECT_EQ(model->nomeTextFieldTextController()->text(), QStringLiteral("Cheddar"));
-        EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("0.05"));
+        EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("5"));
         EXPECT_EQ(model->tipoImpactoPreco(), QStringLiteral("aumenta"));
         EXPECT_EQ(server.requests.size(), k.portClosed ? 0u : 1u);
         // "Salvar" again sends the same write once more.

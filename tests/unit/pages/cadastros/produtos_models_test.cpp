@@ -223,7 +223,7 @@ TEST_F(CadastrarProdutoTest, anEditLoadsTheChoicesAndTheProductsOwnComplementGro
               (QStringList{QStringLiteral("Adicionais da casa para pizzas")}));
     EXPECT_EQ(nomes(model->impressorasOferecidas()), (QStringList{QStringLiteral("Cozinha"), QStringLiteral("Bar")}));
     EXPECT_EQ(nomes(model->impressorasDoProduto()), QStringList{QStringLiteral("Cozinha")});
-    EXPECT_EQ(model->precoController()->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(model->precoController()->text(), QStringLiteral("12,50"));
     EXPECT_FALSE(model->valores().has_value());
     model->aplicarValoresIniciais();
     ASSERT_TRUE(model->valores().has_value());
@@ -289,9 +289,9 @@ TEST(RegistrationMoney, theTextIsReadTheBrazilianWayKeptAsTypedAndShownWithTwoDe
         {"4,", QStringLiteral("4,"), 4.0, QStringLiteral("4,00")},
         {"4,5", QStringLiteral("4,5"), 4.5, QStringLiteral("4,50")},
         {"4,05", QStringLiteral("4,05"), 4.05, QStringLiteral("4,05")},
-        // A third decimal and a second comma are ignored, never rounded in.
+        // A third decimal is ignored, never rounded in; a second comma is dropped.
         {"4,559", QStringLiteral("4,55"), 4.55, QStringLiteral("4,55")},
-        {"4,5,6", QStringLiteral("4,5"), 4.5, QStringLiteral("4,50")},
+        {"4,5,6", QStringLiteral("4,56"), 4.56, QStringLiteral("4,56")},
         {",5", QStringLiteral("0,5"), 0.5, QStringLiteral("0,50")},
         {"007", QStringLiteral("7"), 7.0, QStringLiteral("7,00")},
         // A numeric keypad's decimal key types a point.
