@@ -83,6 +83,12 @@ TEST_F(AbrirMesasWidgetTest, theAddTablePanelOpensWholeInsideTheWindowAndItsKeys
         EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(caixa))
             << caixa.x() << "," << caixa.y() << " " << caixa.width() << "x" << caixa.height();
         EXPECT_GT(caixa.height(), 300);
+        // The white panel itself stands clear of the window's bottom edge.
+        QQuickItem *folha = painel;
+        while (folha && !folha->inherits("QQuickPopupItem")) folha = folha->parentItem();
+        ASSERT_NE(folha, nullptr);
+        const QRectF fundo = folha->mapRectToScene(QRectF(0, 0, folha->width(), folha->height()));
+        EXPECT_GE(size.height() - fundo.bottom(), 16.0) << "o painel termina em " << fundo.bottom();
         // Typed by touch alone.
         FloatingAddTableModel *painelModel = model->painelNovaMesa();
         ASSERT_NE(painelModel, nullptr);
