@@ -509,6 +509,10 @@ Page {
                         text: root.pageModel.numeroVendaTexto
                     }
                 }
+                // A layout grows no wider than its texts: the spacer takes the rest, so the date sits right.
+                Item {
+                    Layout.fillWidth: true
+                }
                 ColumnLayout {
                     spacing: 2
                     Text {
