@@ -89,6 +89,9 @@ TEST_F(CadastroFormsPages, aComplementsValueShowsAndTakesTheBrazilianFormAndTheN
     EXPECT_EQ(text("valorField"), QStringLiteral("4,00"));
     EXPECT_EQ(text("valorCabecalho"), QStringLiteral("4,00"));
     EXPECT_EQ(numberForms(), QStringList{});
+    // "Salvar" is drawn in its own colour, its white label readable on it.
+    ASSERT_NE(ui.find(QStringLiteral("salvarButton")), nullptr);
+    EXPECT_GE(test::drawnLabelContrast(ui.window, ui.find(QStringLiteral("salvarButton"))), 4.5);
 
     ui.typeInto("valorField", QStringLiteral("4,5"));
     ASSERT_TRUE(until([&] { return text("valorCabecalho") == QStringLiteral("4,50"); })) << text("valorCabecalho").toStdString();

@@ -352,7 +352,7 @@ Page {
                         }
                     }
 
-                    Button {
+                    AppButton {
                         objectName: "salvarButton"
                         Layout.alignment: Qt.AlignRight
                         Layout.preferredWidth: 180
