@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import Pdv
 
 // The app's text button. Its action is a function returning the QmlTask of a page-model handler
@@ -110,8 +109,10 @@ Item {
                 color: root.options.color
                 border.color: root.options.borderColor
                 border.width: root.options.borderWidth
-                layer.enabled: root.options.elevation > 0
-                layer.effect: ElevationEffect {
+
+                ElevationShadow {
+                    visible: root.options.elevation > 0
+                    color: root.options.color
                     elevation: root.options.elevation
                 }
 

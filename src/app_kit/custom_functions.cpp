@@ -1,8 +1,10 @@
 #include "app_kit/custom_functions.h"
 
 #include "shared/async/clock.h"
+#include "shared/helpers/format_money.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -35,6 +37,33 @@ QString significantDigits(const QString &text) {
     return digits;
 }
 
+constexpr qsizetype maxReaisDigits = 9;
+constexpr qsizetype maxCentavosDigits = 2;
+
+// A registration money field's text split at its decimal comma.
+struct TypedMoney {
+    QString reais;      // at least "0"
+    QString centavos;   // up to two digits
+    bool hasComma = false;
+};
+
+// Read the Brazilian way: the first comma is the decimal one and points group thousands ("1.234,5"). A text
+// without a comma whose points don't group thousands took a point for the comma, as a numeric keypad's
+// decimal key types it ("4.5"). None when the text has no digit and no comma.
+std::optional<TypedMoney> typedMoney(const QString &text) {
+    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
+    QString kept;
+    for (const QChar c : text) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.')) kept += c;
+    }
+    qsizetype comma = kept.indexOf(QLatin1Char(','));
+    if (comma < 0 && !grouped.match(kept).hasMatch()) comma = kept.indexOf(QLatin1Char('.'));
+    const QString reais = significantDigits(comma < 0 ? kept : kept.left(comma)).left(maxReaisDigits);
+    const QString centavos = comma < 0 ? QString() : digitsOf(kept.mid(comma + 1)).left(maxCentavosDigits);
+    if (comma < 0 && digitsOf(kept).isEmpty()) return std::nullopt;
+    return TypedMoney{reais.isEmpty() ? QStringLiteral("0") : reais, centavos, comma >= 0};
+}
+
 QDateTime startOfDay(const QDate &date) { return date.startOfDay(); }
 QDateTime endOfDay(const QDate &date) { return QDateTime(date, QTime(23, 59, 59, 999)); }
 
@@ -58,28 +87,26 @@ std::optional<QString> moneyFormat2(std::optional<double> cents) {
 }
 
 QString registrationMoneyText(const QString &text) {
-    const QString digits = significantDigits(text).left(maxTypedDigits);
-    if (digitsOf(text).isEmpty()) return {};
-    // Integer cents: a double would round the last cent of an 11-digit amount.
-    const qint64 cents = digits.isEmpty() ? 0 : digits.toLongLong();
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    const std::optional<TypedMoney> typed = typedMoney(text);
+    if (!typed) return {};
+    return typed->hasComma ? typed->reais + QLatin1Char(',') + typed->centavos : typed->reais;
 }
 
 std::optional<double> registrationMoneyValue(const QString &text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    const std::optional<TypedMoney> typed = typedMoney(text);
+    if (!typed) return std::nullopt;
+    // Integer cents: a double would round the last cent of an 11-digit amount.
+    const qint64 cents = typed->reais.toLongLong() * 100 + typed->centavos.leftJustified(2, QLatin1Char('0')).toLongLong();
+    return static_cast<double>(cents) / 100.0;
+}
+
+QString registrationMoneyShown(const QString &text) {
+    const std::optional<double> value = registrationMoneyValue(text);
+    return value ? formatMoney(*value) : QString();
 }
 
 QString precoInicial(std::optional<double> valor) {
-    if (!valor) return QStringLiteral("0.0");
-    QString texto = QString::number(*valor, 'f', QLocale::FloatingPointShortest);
-    if (!texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1String("nan")) &&
-        !texto.contains(QLatin1String("inf"))) {
-        texto += QStringLiteral(".0");
-    }
-    return texto;
+    return formatMoney(valor.value_or(0.0));
 }
 
 QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock) {

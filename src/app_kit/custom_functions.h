@@ -22,15 +22,19 @@ class Clock;
 [[nodiscard]] ValorDigitadoPagamentoStruct paymentOnRemoveDigitClick(const QString &current);
 /// An amount in cents as "12.34".
 [[nodiscard]] std::optional<QString> moneyFormat2(std::optional<double> cents);
-/// The money fields of the registration forms after each change: every digit of the text read as cents and
-/// written with two decimals after a point ("125" → "1.25", "12.50" → "12.50"). At most 11 digits count (a
-/// further one is ignored, so an amount never loses a cent); a text without digits stays empty.
+/// The money fields of the registration forms after each keystroke: the amount as typed, in the Brazilian
+/// form without thousands points ("4,5", "1234,50"). The first comma is the decimal one; without a comma a
+/// point that doesn't group thousands is taken for it (a numeric keypad's decimal key: "4.5" → "4,5"). At
+/// most 9 digits before the comma and 2 after count (a further one is ignored); a text with neither a digit
+/// nor a separator stays empty.
 [[nodiscard]] QString registrationMoneyText(const QString &text);
-/// What a registration money field saves: its text read as a decimal number with a point, whatever the
-/// system's locale ("1.25" → 1.25, never 125); none when the text isn't one.
+/// What a registration money field saves: its text read as registrationMoneyText reads it, whatever the
+/// system's locale ("4,5" → 4.5, "1.234,50" → 1234.5); none when it holds no amount.
 [[nodiscard]] std::optional<double> registrationMoneyValue(const QString &text);
-/// A stored amount as a registration money field starts: the shortest text that reads back as the same
-/// number, with a decimal point and at least one digit after it (12.5, 10.0); 0.0 when there is none.
+/// A registration money field once the operator has left it: its amount with two decimals and thousands
+/// points ("4,5" → "4,50", "1234" → "1.234,00"); empty stays empty.
+[[nodiscard]] QString registrationMoneyShown(const QString &text);
+/// A stored amount as a registration money field starts: "12,50", "0,00" when there is none.
 [[nodiscard]] QString precoInicial(std::optional<double> valor);
 /// The colour of a table's badge by the time since it was opened: grey up to 15 min, amber at 120 min.
 [[nodiscard]] QColor getCorMesaPorTempo(const QDateTime &since, const Clock &clock);

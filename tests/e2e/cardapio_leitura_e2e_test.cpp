@@ -101,7 +101,7 @@ TEST_F(CardapioLeituraEndToEnd, aProductSavedWithItsUnitUntouchedSyncsBackAndSel
     const QString pratos = form->grupoIds().at(form->grupoNomes().indexOf(QStringLiteral("Pratos")));
     ui.window->resize(1366, 1600);   // "Salvar" in view without scrolling
     ui.typeInto("nomeField", QStringLiteral("Pastel de vento"));
-    ui.typeInto("precoField", QStringLiteral("700"));
+    ui.typeInto("precoField", QStringLiteral("7"));
     ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("grupoDropDown")), "select", Q_ARG(QString, pratos)));
     // The unit field is left as it opened.
     EXPECT_EQ(form->unidadeController()->value(), QVariant(QStringLiteral("UN")));

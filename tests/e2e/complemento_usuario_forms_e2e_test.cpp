@@ -55,8 +55,8 @@ TEST_F(CadastroFormsEndToEnd, aComplementCreatedAndEditedFromItsListComesBackThr
     ui.tapNamed("statusSwitch");
     ui.tapNamed("modificaValorSwitch");
     ASSERT_NE(ui.waitFor("valorField"), nullptr);
-    ui.typeInto("valorField", QStringLiteral("450"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorField") == QStringLiteral("4.50"); }, 3000));
+    ui.typeInto("valorField", QStringLiteral("4,5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorField") == QStringLiteral("4,5"); }, 3000));
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(naRota("CadastroComplementos"));
     settle();
@@ -72,14 +72,14 @@ TEST_F(CadastroFormsEndToEnd, aComplementCreatedAndEditedFromItsListComesBackThr
     ASSERT_TRUE(mostra([this] { return complementosShown(); }, QStringLiteral("Catupiry")))
         << complementosShown().join(u',').toStdString();
 
-    // Its edit: the stored value as stored, a description added and the impact turned to a decrease.
+    // Its edit: the stored value with its cents, a description added and the impact turned to a decrease.
     const QByteArray row = "complementoRow" + QByteArray::number(complementosShown().indexOf(QStringLiteral("Catupiry")));
     ui.tapNamed(row.constData());
     ASSERT_TRUE(naRota("CadastroNovoComplemento"));
     settle();
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Editar Complemento"));
     ASSERT_NE(ui.waitFor("valorField"), nullptr);
-    EXPECT_EQ(ui.textOf("valorField"), QStringLiteral("4.5"));
+    EXPECT_EQ(ui.textOf("valorField"), QStringLiteral("4,50"));
     ui.tapNamed("impactoBotao");
     ui.typeInto("descricaoField", QStringLiteral("Cremoso"));
     ui.tapNamed("salvarButton");

@@ -66,8 +66,8 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     ASSERT_TRUE(QTest::qWaitFor([&] { return form()->grupoNomes().size() >= 3; }, 5000));
     const QString grupoId = form()->grupoIds().at(form()->grupoNomes().indexOf(QStringLiteral("Pratos")));
     ui.typeInto("nomeField", QStringLiteral("Pastel de queijo"));
-    ui.typeInto("precoField", QStringLiteral("850"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("precoField") == QStringLiteral("8.50"); }, 3000));
+    ui.typeInto("precoField", QStringLiteral("8,5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("precoField") == QStringLiteral("8,5"); }, 3000));
     ui.typeInto("eanField", QStringLiteral("7891000100110"));
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("grupoDropDown")), "select", Q_ARG(QString, grupoId)));
@@ -103,7 +103,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     settle();
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Editar Produto"));
-    EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("8.5"));
+    EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("8,50"));
     ui.tapNamed("favoritoCheck");
     test::PushedFrames camera;
     QPointer<CadastrarProdutoModel> editado(form());

@@ -33,14 +33,10 @@ const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48")
 
 // Faults still open on their screens, as "stop | item" ("*" ends a prefix, for a list's rows). An entry goes
 // as soon as its screen is fixed; one that no longer shows is printed, so the list only shrinks.
-const std::set<QString> kStillToFix = {
-    // The registration's price field keeps its text with a decimal point.
-    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/cabecalhoPreco"),
-    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/precoField"),
-};
+const std::set<QString> kStillToFix = {};
 
-// Routes the walk does not reach yet: the receipt's print does not reach the tables' print history.
-const std::set<QString> kNotReachedYet = {QStringLiteral("DetalheImpressao")};
+// Routes the walk does not reach yet; one that it reaches is printed, so the list only shrinks.
+const std::set<QString> kNotReachedYet = {};
 
 /// The visible item under `item` showing `text`.
 QQuickItem *withText(QQuickItem *item, const QString &text) {
@@ -377,6 +373,10 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
     if (at(QStringLiteral("VendaMesa"))) {
         route(QStringLiteral("VendaMesa"));
         saleScreen(QStringLiteral("VendaMesa"));
+        // "Salvar" sends the lines to the kitchen: the tables' print history below holds that print.
+        if (tapBar("navBarSales", QStringLiteral("Salvar")) && at(QStringLiteral("AbrirMesas"))) {
+            audit(QStringLiteral("AbrirMesas com a mesa"));
+        }
     }
 
     // The counter: a sale paid in cash and finished.
@@ -410,7 +410,7 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
         }
     }
 
-    // The print history of tables, and the detail of the receipt printed above.
+    // The print history of tables, and the detail of the kitchen print of the table saved above.
     HistoricoImpressoesModel::open(app->router(), TipoVenda::mesa, ana->toStruct());
     if (at(HistoricoImpressoesModel::routeName)) {
         route(HistoricoImpressoesModel::routeName);
@@ -421,6 +421,8 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
                 route(QStringLiteral("DetalheImpressao"));
                 audit(QStringLiteral("DetalheImpressao"));
             }
+        } else {
+            ADD_FAILURE() << "a impressão da mesa salva não está no histórico";
         }
     }
 

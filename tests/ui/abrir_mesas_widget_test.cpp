@@ -1,6 +1,7 @@
 // The open-tables screen in a window: its grid at the three widths, a tile opened and locked, the offline
 // notice, and the add-table panel typed with the physical keyboard. Fails on any QML warning.
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
+#include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/mesa/abrir_mesas_fixture.h"
 
@@ -83,6 +84,20 @@ TEST_F(AbrirMesasWidgetTest, theAddTablePanelOpensWholeInsideTheWindowAndItsKeys
         EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(caixa))
             << caixa.x() << "," << caixa.y() << " " << caixa.width() << "x" << caixa.height();
         EXPECT_GT(caixa.height(), 300);
+        // The white panel itself stands clear of the window's bottom edge.
+        QQuickItem *folha = painel;
+        while (folha && !folha->inherits("QQuickPopupItem")) folha = folha->parentItem();
+        ASSERT_NE(folha, nullptr);
+        const QRectF fundo = folha->mapRectToScene(QRectF(0, 0, folha->width(), folha->height()));
+        EXPECT_GE(size.height() - fundo.bottom(), 16.0) << "o painel termina em " << fundo.bottom();
+        // Both buttons are drawn in their own colours, and their labels read on them once the panel stands.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return folha->opacity() >= 1.0 && folha->scale() >= 1.0; }, 10000))
+            << folha->opacity() << " " << folha->scale();
+        for (const char *botao : {"mesaCancelarButton", "mesaOkButton"}) {
+            QQuickItem *item = ui.find(QString::fromLatin1(botao));
+            ASSERT_NE(item, nullptr) << botao;
+            EXPECT_GE(test::drawnLabelContrast(ui.window, item), 4.5) << botao;
+        }
         // Typed by touch alone.
         FloatingAddTableModel *painelModel = model->painelNovaMesa();
         ASSERT_NE(painelModel, nullptr);

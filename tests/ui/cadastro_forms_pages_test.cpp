@@ -1,11 +1,12 @@
 // The complement and user forms in a window, reached through their routes: typed into as the operator
-// does (the value as cents, the telephone and PIN through their masks), the profile chosen from the local
+// does (the value in the Brazilian form, the telephone and PIN through their masks), the profile chosen from the local
 // tables, and saved back to their lists; a refused user save shows the red bar and keeps the form.
 #include "app_kit/nav/stack_router.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
 #include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
 #include "ui/theme/mdi_font.h"
 #include "ui/cadastro_pages_window.h"
+#include "ui/screen_audit.h"
 #include "unit/pages/cadastros/cadastro_forms_fixture.h"
 
 #include <QTest>
@@ -29,7 +30,7 @@ public:
     }
 };
 
-TEST_F(CadastroFormsPages, aComplementIsNamedPricedAsCentsTurnedToADecreaseAndSaved) {
+TEST_F(CadastroFormsPages, aComplementIsNamedPricedTurnedToADecreaseAndSaved) {
     router->goNamed(QStringLiteral("CadastroNovoComplemento"), novo());
     settle();
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroNovoComplemento"));
@@ -42,9 +43,9 @@ TEST_F(CadastroFormsPages, aComplementIsNamedPricedAsCentsTurnedToADecreaseAndSa
     ui.tapNamed("modificaValorSwitch");
     ASSERT_NE(ui.waitFor("valorBloco"), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("badgeSinal"))->property("color").value<QColor>(), QColor(0x14, 0xAE, 0x5C));
-    ui.typeInto("valorField", QStringLiteral("1234"));
-    ASSERT_TRUE(until([&] { return text("valorField") == QStringLiteral("12.34"); }));
-    EXPECT_EQ(text("valorCabecalho"), QStringLiteral("12.34"));
+    ui.typeInto("valorField", QStringLiteral("12,34"));
+    ASSERT_TRUE(until([&] { return text("valorField") == QStringLiteral("12,34"); }));
+    EXPECT_EQ(text("valorCabecalho"), QStringLiteral("12,34"));
     ui.tapNamed("impactoBotao");
     EXPECT_EQ(ui.find(QStringLiteral("badgeSinal"))->property("color").value<QColor>(), QColor(0xC3, 0x48, 0x48));
     EXPECT_EQ(ui.find(QStringLiteral("impactoBotaoSinal"))->property("text").toString(), MdiFont::glyph(QStringLiteral("minus")));
@@ -55,6 +56,53 @@ TEST_F(CadastroFormsPages, aComplementIsNamedPricedAsCentsTurnedToADecreaseAndSa
     EXPECT_EQ(bodyOf(server.requests[0]),
               nlohmann::json::parse(R"({"nome":"Bacon","valor":12.34,"ativo":false,"tipoImpactoPreco":"diminui"})"));
     EXPECT_TRUE(notifier.sheets.isEmpty());
+    settle();
+}
+
+// The value as the operator reads and types it: a stored 4 shows "4,00" on the field and the header, "4,5"
+// typed means 4,50 and reads so once the field is left, and the number goes to the back office. No amount
+// on the form is in a foreign number form at any step.
+TEST_F(CadastroFormsPages, aComplementsValueShowsAndTakesTheBrazilianFormAndTheNumberIsSaved) {
+    putComplementoPrecificado(QStringLiteral("c-torresmo"), QStringLiteral("Torresmo"), QStringLiteral("Pururuca"), 4.0,
+                              QStringLiteral("aumenta"));
+    saveReply = {200, "{}"};
+    const auto numberForms = [this] {
+        QStringList found;
+        for (const test::AuditFinding &f : test::auditWindow(ui.window)) {
+            if (f.kind == test::AuditFinding::Kind::NumberForm) found << test::describe(f);
+        }
+        return found;
+    };
+    router->goNamed(QStringLiteral("CadastroComplementos"), novo());
+    settle();
+    ASSERT_NE(ui.waitFor("complementoRow0"), nullptr);
+    QByteArray linha;
+    for (int i = 0; i < 20 && linha.isEmpty(); ++i) {
+        const QByteArray nome = "complementoRow" + QByteArray::number(i);
+        if (inRow(nome.constData(), "complementoNome") == QStringLiteral("Torresmo")) linha = nome;
+    }
+    ASSERT_FALSE(linha.isEmpty());
+    ui.tapNamed(linha.constData());
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroNovoComplemento"));
+    ASSERT_NE(ui.waitFor("valorField"), nullptr);
+    EXPECT_EQ(text("valorField"), QStringLiteral("4,00"));
+    EXPECT_EQ(text("valorCabecalho"), QStringLiteral("4,00"));
+    EXPECT_EQ(numberForms(), QStringList{});
+    // "Salvar" is drawn in its own colour, its white label readable on it.
+    ASSERT_NE(ui.find(QStringLiteral("salvarButton")), nullptr);
+    EXPECT_GE(test::drawnLabelContrast(ui.window, ui.find(QStringLiteral("salvarButton"))), 4.5);
+
+    ui.typeInto("valorField", QStringLiteral("4,5"));
+    ASSERT_TRUE(until([&] { return text("valorCabecalho") == QStringLiteral("4,50"); })) << text("valorCabecalho").toStdString();
+    EXPECT_EQ(text("valorField"), QStringLiteral("4,5"));
+    QTest::keyClick(ui.window, Qt::Key_Tab);
+    ASSERT_TRUE(until([&] { return text("valorField") == QStringLiteral("4,50"); })) << text("valorField").toStdString();
+    EXPECT_EQ(numberForms(), QStringList{});
+
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(until([&] { return !server.requests.empty(); }));
+    EXPECT_EQ(bodyOf(server.requests[0]).value("valor", 0.0), 4.5);
     settle();
 }
 

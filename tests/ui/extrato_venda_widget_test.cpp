@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace pdv::test::extrato_widget {
 namespace {
 
@@ -145,6 +147,53 @@ TEST_F(ExtratoVendaWidgetTest, theHeaderRowAndTheProductLinesShowAtBothScreenSiz
         for (const char *celula : {"1", "7", "Coca", "2", "UN", "5,00", "10,00"})
             EXPECT_TRUE(drawn(QString::fromUtf8(celula))) << celula;
         EXPECT_TRUE(drawn(QStringLiteral("TOTAL DO CUPOM  R$")));
+        page.reset();
+        model.reset();
+    }
+}
+
+// Each value of a product line stands under its own heading, as a receipt's columns do: it shares the
+// heading's left edge, right edge or middle, and the two overlap.
+TEST_F(ExtratoVendaWidgetTest, eachValueOfALineStandsUnderItsHeading) {
+    // Where the text's letters are drawn, in the window.
+    const auto ink = [](const QQuickItem *text) {
+        const double width = std::min(text->width(), text->property("contentWidth").toDouble());
+        const int align = text->property("effectiveHorizontalAlignment").toInt();
+        const double left = align == Qt::AlignRight ? text->width() - width
+                          : align == Qt::AlignHCenter ? (text->width() - width) / 2 : 0;
+        return text->mapRectToScene(QRectF(left, 0, width, text->height()));
+    };
+    const std::function<QQuickItem *(QQuickItem *, const QString &)> textIn = [&textIn](QQuickItem *under,
+                                                                                       const QString &text) -> QQuickItem * {
+        if (!under || !under->isVisible()) return nullptr;
+        if (under->inherits("QQuickText") && under->property("text").toString() == text) return under;
+        for (QQuickItem *child : under->childItems()) {
+            if (QQuickItem *found = textIn(child, text)) return found;
+        }
+        return nullptr;
+    };
+    const std::pair<const char *, const char *> columns[] = {{"#", "1"},   {"Cod.", "7"},         {"Produto", "Coca"},
+                                                             {"Qtd.", "2"}, {"Un.", "UN"},        {"Valor Unt.", "5,00"},
+                                                             {"Total R$", "10,00"}};
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        show(venda());
+        QQuickItem *linha = ui.waitFor("item0");
+        ASSERT_NE(linha, nullptr);
+        for (const auto &[heading, value] : columns) {
+            SCOPED_TRACE(heading);
+            QQuickItem *cabecalho = textIn(qobject_cast<QQuickItem *>(page.get()), QString::fromUtf8(heading));
+            QQuickItem *celula = textIn(linha, QString::fromUtf8(value));
+            ASSERT_NE(cabecalho, nullptr);
+            ASSERT_NE(celula, nullptr);
+            const QRectF h = ink(cabecalho);
+            const QRectF v = ink(celula);
+            const bool aligned = std::abs(h.left() - v.left()) <= 1.5 || std::abs(h.right() - v.right()) <= 1.5 ||
+                                 std::abs(h.center().x() - v.center().x()) <= 1.5;
+            EXPECT_TRUE(aligned && h.left() < v.right() && v.left() < h.right())
+                << "título " << h.left() << "–" << h.right() << ", valor " << v.left() << "–" << v.right();
+        }
         page.reset();
         model.reset();
     }

@@ -119,6 +119,9 @@ TEST_F(ImpressorasPages, aRefusedSwitchGoesBackOnScreenAndARowOpensItsForm) {
     QQuickItem *desligada = inRow("impressoraRow1", "impressoraSwitch");
     EXPECT_TRUE(ligada->property("checked").toBool());
     EXPECT_FALSE(desligada->property("checked").toBool());
+    // Each switch's knob shows on its track, switched on or off.
+    EXPECT_GE(test::switchKnobContrast(ui.window, ligada), 3.0);
+    EXPECT_GE(test::switchKnobContrast(ui.window, desligada), 3.0);
 
     fake.statusDoToggle = {500};
     ui.tap(ligada);

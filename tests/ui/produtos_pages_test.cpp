@@ -1,6 +1,6 @@
 // The product list and form in a window, reached through their routes: the rows as the list shows them,
-// the copy mode choosing a product, the form it opens filled from that product, the price typed as cents,
-// an EAN typed as a scanner types it, and the save that leads back to the list.
+// the copy mode choosing a product, the form it opens filled from that product, the price shown and typed
+// in the Brazilian form, an EAN typed as a scanner types it, and the save that leads back to the list.
 #include "app_kit/nav/stack_router.h"
 #include "backend/api_requests/api_calls.h"
 #include "backend/schema/util/param_serialization.h"
@@ -8,6 +8,7 @@
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 #include "shared/helpers/persisted_app_state.h"
 #include "ui/cadastro_pages_window.h"
+#include "ui/screen_audit.h"
 #include "unit/pages/cadastros/grupos_produtos_fixture.h"
 
 #include <QTest>
@@ -94,15 +95,15 @@ TEST_F(ProdutosPages, aProductCopiedFromTheListIsSavedAsANewOneAndTheListOpensAg
     ASSERT_NE(ui.waitFor("formTitulo"), nullptr);
     EXPECT_EQ(text("formTitulo"), QStringLiteral("Cadastrar Novo Produto"));
     EXPECT_EQ(text("cabecalhoNome"), QStringLiteral("Calabresa"));
-    EXPECT_EQ(text("precoField"), QStringLiteral("12.5"));
-    EXPECT_EQ(text("cabecalhoPreco"), QStringLiteral("R$ 12.5"));
+    EXPECT_EQ(text("precoField"), QStringLiteral("12,50"));
+    EXPECT_EQ(text("cabecalhoPreco"), QStringLiteral("R$ 12,50"));
     EXPECT_EQ(ui.find(QStringLiteral("gruposComplementosPicker")), nullptr);
     EXPECT_FALSE(ui.find(QStringLiteral("favoritoCheck"))->property("checked").toBool());
 
     ui.typeInto("nomeField", QStringLiteral("Calabresa 2"));
-    ui.typeInto("precoField", QStringLiteral("1590"));
-    ASSERT_TRUE(until([&] { return text("precoField") == QStringLiteral("15.90"); }));
-    EXPECT_EQ(text("cabecalhoPreco"), QStringLiteral("R$ 15.90"));
+    ui.typeInto("precoField", QStringLiteral("15,9"));
+    ASSERT_TRUE(until([&] { return text("precoField") == QStringLiteral("15,9"); }));
+    EXPECT_EQ(text("cabecalhoPreco"), QStringLiteral("R$ 15,90"));
     // A scanner types its digits and an Enter; letters never reach the field.
     ui.typeInto("eanField", QStringLiteral("78912x34567890"));
     QTest::keyClick(ui.window, Qt::Key_Return);
@@ -123,6 +124,44 @@ TEST_F(ProdutosPages, aProductCopiedFromTheListIsSavedAsANewOneAndTheListOpensAg
     settle();
     ASSERT_NE(ui.waitFor("produtoRow1"), nullptr);
     EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Produtos"));
+}
+
+// The price as the operator reads and types it: a stored 4 shows "4,00", "4,5" typed means 4,50 and reads
+// so once the field is left, and the number goes to the back office. No price text on the form is in a
+// foreign number form at any step.
+TEST_F(ProdutosPages, thePriceShowsAndTakesTheBrazilianFormAndTheNumberIsSaved) {
+    c().execute(QStringLiteral("UPDATE produto SET valor = 4 WHERE id = 'p-refri'"));
+    server.handler = [](const test::FakeHttpServer::Request &) -> test::FakeHttpServer::Reply { return {200, "{}"}; };
+    const auto numberForms = [this] {
+        QStringList found;
+        for (const test::AuditFinding &f : test::auditWindow(ui.window)) {
+            if (f.kind == test::AuditFinding::Kind::NumberForm) found << test::describe(f);
+        }
+        return found;
+    };
+    router->goNamed(QStringLiteral("CadastroProdutos"),
+                    {{QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});
+    settle();
+    ASSERT_NE(ui.waitFor("produtoRow0"), nullptr);
+    ui.tapNamed("produtoRow0");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarProduto"));
+    ASSERT_NE(ui.waitFor("precoField"), nullptr);
+    EXPECT_EQ(text("precoField"), QStringLiteral("4,00"));
+    EXPECT_EQ(text("cabecalhoPreco"), QStringLiteral("R$ 4,00"));
+    EXPECT_EQ(numberForms(), QStringList{});
+
+    ui.typeInto("precoField", QStringLiteral("4,5"));
+    ASSERT_TRUE(until([&] { return text("cabecalhoPreco") == QStringLiteral("R$ 4,50"); })) << text("cabecalhoPreco").toStdString();
+    EXPECT_EQ(text("precoField"), QStringLiteral("4,5"));
+    QTest::keyClick(ui.window, Qt::Key_Tab);
+    ASSERT_TRUE(until([&] { return text("precoField") == QStringLiteral("4,50"); })) << text("precoField").toStdString();
+    EXPECT_EQ(numberForms(), QStringList{});
+
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(until([&] { return !server.requests.empty(); }));
+    EXPECT_EQ(nlohmann::json::parse(server.requests[0].body.toStdString()).value("valor", 0.0), 4.5);
+    settle();
 }
 
 } // namespace

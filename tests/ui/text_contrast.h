@@ -5,6 +5,7 @@
 // rectangle that covers the text's centre over what lay under it.
 
 #include <QColor>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -145,6 +146,45 @@ inline QStringList unreadableTexts(const QQuickWindow *window, QQuickItem *under
             out << QStringLiteral("\"%1\" %2 on %3").arg(shown.left(60), ink.name(QColor::HexArgb), behind->name());
     }
     return out;
+}
+
+/// The contrast between a button's label, in its own colour, and the colour the window draws at the button's
+/// left edge halfway down, where its background shows beside a centred label. A background that is not drawn
+/// leaves whatever lies under the button there.
+inline double drawnLabelContrast(QQuickWindow *window, const QQuickItem *button) {
+    const QString label = button->property("text").toString();
+    std::vector<QQuickItem *> texts;
+    contrast_detail::collectTexts(const_cast<QQuickItem *>(button), texts);
+    // The button's own text, or the first text it shows when its label is drawn by a content item of its own.
+    const auto found = std::find_if(texts.begin(), texts.end(), [&](const QQuickItem *t) {
+        const QString shown = t->property("text").toString();
+        return label.isEmpty() ? !shown.isEmpty() : shown == label;
+    });
+    if (found == texts.end()) return 0;
+    const QImage image = window->grabWindow();
+    const QPointF edge = button->mapToScene(QPointF(6, button->height() / 2));
+    const QColor drawn = image.pixelColor((edge * image.devicePixelRatio()).toPoint());
+    return contrastRatio((*found)->property("color").value<QColor>(), drawn);
+}
+
+/// How well a switch's knob stands out from its track as the window draws it: the strongest contrast between
+/// the track's colour, read at the end the knob has left, and any pixel of the half where the knob stands,
+/// along the track's middle. A knob that is not drawn, or drawn in the track's own colour, gives about 1.
+inline double switchKnobContrast(QQuickWindow *window, const QQuickItem *control) {
+    const auto *track = control->property("indicator").value<QQuickItem *>();
+    if (!track) return 0;
+    const QImage image = window->grabWindow();
+    const double dpr = image.devicePixelRatio();
+    const QRectF box = track->mapRectToScene(QRectF(0, 0, track->width(), track->height()));
+    const bool atEnd = control->property("checked").toBool();
+    const auto pixel = [&](double x, double y) { return image.pixelColor(int(x * dpr), int(y * dpr)); };
+    const double middle = box.center().y();
+    const QColor bare = pixel(box.left() + box.width() * (atEnd ? 0.2 : 0.8), middle);
+    double best = 1;
+    for (double x = atEnd ? box.center().x() : box.left() + 2; x < (atEnd ? box.right() - 2 : box.center().x()); x += 1) {
+        for (double y = middle - 3; y <= middle + 3; y += 1) best = std::max(best, contrastRatio(pixel(x, y), bare));
+    }
+    return best;
 }
 
 } // namespace pdv::test

@@ -107,7 +107,7 @@ Page {
                             Layout.preferredWidth: 1
                             implicitHeight: 48
 
-                            Button {
+                            AppButton {
                                 id: novo
                                 objectName: "novoButton"
                                 anchors.right: parent.right

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
 
@@ -45,11 +44,11 @@ Item {
         }
     }
 
-    Switch {
+    AppSwitch {
         id: control
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        Material.accent: root.accent
+        accent: root.accent
         checked: root.checked
         onToggled: root.toggled(control.checked)
     }

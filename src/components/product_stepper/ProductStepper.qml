@@ -26,7 +26,7 @@ Item {
         Item {
             Layout.fillWidth: true
         }
-        Button {
+        AppButton {
             objectName: "stepperBotao"
             Material.background: Theme.primary
             Material.foreground: "white"

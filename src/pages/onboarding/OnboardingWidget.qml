@@ -133,7 +133,7 @@ Page {
                     onTextEdited: root.pageModel.codigoTerminal = text
                     background: Rectangle { color: "white"; radius: 8 }
                 }
-                Button {
+                AppButton {
                     id: acessar
                     objectName: "acessarButton"
                     Layout.alignment: Qt.AlignHCenter

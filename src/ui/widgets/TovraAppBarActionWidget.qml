@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material.impl
 import Pdv
 
 // A circular action button of the app bar; a tap runs the action and shows its label for 1500 ms.
@@ -37,8 +36,9 @@ Item {
             height: 34
             radius: 17
             color: root.action.isActive ? "#ADDE0B" : "#ECF1F7"
-            layer.enabled: true
-            layer.effect: ElevationEffect {
+
+            ElevationShadow {
+                color: parent.color
                 elevation: 2
             }
 

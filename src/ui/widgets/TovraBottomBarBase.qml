@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import Pdv
 
 // The bottom bar of the sale screens: "Ações" (which opens the floating menu), the items, an empty slot
@@ -70,8 +69,9 @@ Item {
             height: 74
             radius: 12
             color: root.backgroundColor
-            layer.enabled: true
-            layer.effect: ElevationEffect {
+
+            ElevationShadow {
+                color: strip.color
                 elevation: 2
             }
 
@@ -147,8 +147,9 @@ Item {
             height: 70
             radius: 35
             color: root.centerAction.backgroundColor
-            layer.enabled: true
-            layer.effect: ElevationEffect {
+
+            ElevationShadow {
+                color: center.color
                 elevation: 2
             }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material.impl
 import Pdv
 
 // The floating menu of actions that "Ações" opens: the entries stacked above the close button, rising in
@@ -141,8 +140,9 @@ Item {
                             height: captionText.implicitHeight + 16
                             radius: 10
                             color: "white"
-                            layer.enabled: true
-                            layer.effect: ElevationEffect {
+
+                            ElevationShadow {
+                                color: captionBox.color
                                 elevation: 2
                             }
 

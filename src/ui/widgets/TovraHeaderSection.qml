@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material.impl
 import Pdv
 
 // The raised strip over the top of a dialog card (55 high) holding its title row.
@@ -11,8 +10,9 @@ Rectangle {
     implicitHeight: 55
     height: 55
     color: "#F9FCFF"
-    layer.enabled: true
-    layer.effect: ElevationEffect {
+
+    ElevationShadow {
+        color: root.color
         elevation: 2
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import Pdv
 
 // The on-screen numeric keypad with comma, backspace and "OK"; it also takes the physical keyboard,
@@ -35,8 +34,9 @@ DesktopKeypadArea {
         background: Rectangle {
             radius: 6
             color: key.fill
-            layer.enabled: true
-            layer.effect: ElevationEffect {
+
+            ElevationShadow {
+                color: key.fill
                 elevation: 1
             }
             Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material.impl
 import Pdv
 
 // A titled section of a dialog body: the content pushed 36 px down under a raised title strip.
@@ -23,8 +22,9 @@ Item {
         width: root.width
         height: titleText.implicitHeight + 16
         color: "#ECF1F7"
-        layer.enabled: true
-        layer.effect: ElevationEffect {
+
+        ElevationShadow {
+            color: strip.color
             elevation: 1
         }
 

@@ -116,7 +116,7 @@ Page {
                         wrapMode: Text.Wrap
                     }
                 }
-                Switch {
+                AppSwitch {
                     id: compartilharSwitch
                     objectName: "compartilharSwitch"
                     checked: root.pageModel.compartilhar

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
 
@@ -51,10 +50,10 @@ Rectangle {
                 elide: Text.ElideRight
             }
         }
-        Switch {
+        AppSwitch {
             id: control
             objectName: "impressoraSwitch"
-            Material.accent: "#B4DD2B"
+            accent: "#B4DD2B"
             checked: root.itemModel.ativo
             onToggled: {
                 root.itemModel.alternar(control.checked)

@@ -193,7 +193,7 @@ Page {
 
                         Glyph {
                             Layout.alignment: Qt.AlignTop
-                            color: linha.modelData.status === "sucesso" ? "#14AE5C"
+                            color: linha.modelData.status === "sucesso" ? "#0E7A41"
                                    : linha.modelData.status === "falha" ? "#C34848" : "#57636C"
                             text: MdiFont.glyph(linha.modelData.status === "sucesso" ? "check-circle"
                                                 : linha.modelData.status === "falha" ? "close-circle" : "clock-outline")

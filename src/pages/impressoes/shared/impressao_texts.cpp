@@ -10,7 +10,8 @@ ImpressaoStatus impressaoStatus(const PrinterJobGroup &group) {
                                             [](const ProdutoPrintingEntity &i) { return i.success.has_value(); });
     if (!algumaResposta) return {QStringLiteral("Pendente"), QColor(0x57, 0x63, 0x6C)};
     if (group.hasFailure()) return {QStringLiteral("Com Falhas"), QColor(0xC3, 0x48, 0x48)};
-    return {QStringLiteral("Sucesso"), QColor(0x14, 0xAE, 0x5C)};
+    // A deep green: the badge writes its word in this colour over a pale tint of it.
+    return {QStringLiteral("Sucesso"), QColor(0x0E, 0x7A, 0x41)};
 }
 
 QString horaImpressaoTexto(const QDateTime &quando, const QDateTime &agora) {

@@ -252,15 +252,18 @@ Page {
         }
     }
 
-    // The add-table panel, over a translucent white barrier and above the on-screen keyboard.
+    // The add-table panel, over a translucent white barrier: a card standing a little above the window's
+    // bottom edge, and above the on-screen keyboard.
     Popup {
         id: sheet
+        readonly property real margemInferior: 24
         objectName: "novaMesaSheet"
         parent: Overlay.overlay
         modal: true
         focus: true
         x: parent ? (parent.width - sheet.width) / 2 : 0
-        y: parent ? Math.max(0, parent.height - sheet.height - Qt.inputMethod.keyboardRectangle.height) : 0
+        y: parent ? Math.max(0, parent.height - sheet.height - sheet.margemInferior
+                                - Qt.inputMethod.keyboardRectangle.height) : 0
         width: parent ? Math.min(parent.width, 480) : 0
         padding: 16
         closePolicy: Popup.CloseOnPressOutside

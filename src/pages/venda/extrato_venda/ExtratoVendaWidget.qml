@@ -21,8 +21,11 @@ Page {
         id: colunas
         property var textos: ["", "", "", "", "", "", ""]
         property bool negrito: false
-        property bool centrado: false
         readonly property var pesos: [1, 1, 3, 1, 1, 2, 2]
+        // Headings and values alike, so that each value stands under its heading: the name reads from the
+        // left, amounts and quantities line up on the right, the short codes in the middle.
+        readonly property var alinhamentos: [Text.AlignHCenter, Text.AlignHCenter, Text.AlignLeft, Text.AlignRight,
+            Text.AlignHCenter, Text.AlignRight, Text.AlignRight]
         // The line's height from its font, not from the row: a row leaves out cells of no width, so a row
         // not yet given its width was no height, and a layout gives no width to what has no size.
         implicitHeight: Math.ceil(medida.height)
@@ -40,7 +43,7 @@ Page {
                     id: celula
                     required property int index
                     width: colunas.width * colunas.pesos[celula.index] / 11
-                    horizontalAlignment: colunas.centrado ? Text.AlignHCenter : Text.AlignLeft
+                    horizontalAlignment: colunas.alinhamentos[celula.index]
                     elide: Text.ElideRight
                     font.family: Theme.bodyMedium.font.family
                     font.pixelSize: 13
@@ -284,7 +287,6 @@ Page {
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
                 negrito: true
-                centrado: true
                 textos: ["#", "Cod.", "Produto", "Qtd.", "Un.", "Valor Unt.", "Total R$"]
             }
             Rectangle {
@@ -506,6 +508,10 @@ Page {
                         color: Theme.primaryText
                         text: root.pageModel.numeroVendaTexto
                     }
+                }
+                // A layout grows no wider than its texts: the spacer takes the rest, so the date sits right.
+                Item {
+                    Layout.fillWidth: true
                 }
                 ColumnLayout {
                     spacing: 2

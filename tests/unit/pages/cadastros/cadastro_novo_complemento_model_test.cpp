@@ -52,17 +52,17 @@ TEST_F(CadastroNovoComplementoTest, opensWithTheTitleTextsSwitchesAndImpactOfIts
          QStringLiteral("Cadastrar Novo Complemento"), QString(), QString(), QString(), false, false,
          QStringLiteral("nenhum"), QStringLiteral("equal"), false},
         {"an edit that takes the price off", complementoSalvo(2.5, QStringLiteral("diminui")), true,
-         QStringLiteral("Editar Complemento"), QStringLiteral("Bacon"), QStringLiteral("2.5"),
+         QStringLiteral("Editar Complemento"), QStringLiteral("Bacon"), QStringLiteral("2,50"),
          QStringLiteral("Fatias crocantes"), true, true, QStringLiteral("diminui"), QStringLiteral("minus"), false},
-        {"a whole value shows one decimal", complementoSalvo(12, QStringLiteral("aumenta"), false), true,
-         QStringLiteral("Editar Complemento"), QStringLiteral("Bacon"), QStringLiteral("12.0"),
+        {"a whole value shows its cents", complementoSalvo(12, QStringLiteral("aumenta"), false), true,
+         QStringLiteral("Editar Complemento"), QStringLiteral("Bacon"), QStringLiteral("12,00"),
          QStringLiteral("Fatias crocantes"), false, true, QStringLiteral("aumenta"), QStringLiteral("plus"), true},
         {"an edit that changes nothing keeps the switch off", complementoSalvo(std::nullopt, QStringLiteral("nenhum")), true,
-         QStringLiteral("Editar Complemento"), QStringLiteral("Bacon"), QStringLiteral("0.0"),
+         QStringLiteral("Editar Complemento"), QStringLiteral("Bacon"), QStringLiteral("0,00"),
          QStringLiteral("Fatias crocantes"), true, false, QStringLiteral("nenhum"), QStringLiteral("equal"), false},
         // No stored impact: the switch is on, yet the badge shows "=" and the button offers the minus.
         {"an edit stored without an impact", complementoSalvo(3, std::nullopt), true, QStringLiteral("Editar Complemento"),
-         QStringLiteral("Bacon"), QStringLiteral("3.0"), QStringLiteral("Fatias crocantes"), true, true, QString(),
+         QStringLiteral("Bacon"), QStringLiteral("3,00"), QStringLiteral("Fatias crocantes"), true, true, QString(),
          QStringLiteral("equal"), false},
     };
     for (const auto &k : cases) {
@@ -121,33 +121,40 @@ TEST_F(CadastroNovoComplementoTest, theSwitchAndTheButtonMoveTheImpactBadgeAndBu
     EXPECT_EQ(semTipo->tipoImpactoPreco(), QStringLiteral("aumenta"));
 }
 
-TEST_F(CadastroNovoComplementoTest, typedDigitsRunAsCentsAndTheHeaderCutsLongTexts) {
+TEST_F(CadastroNovoComplementoTest, typedValueIsKeptInTheBrazilianFormAndTheHeaderCutsLongNames) {
     const auto model = open(std::nullopt, false);
     model->setModificaValor(true);
-    EXPECT_EQ(model->valorCabecalho(), QStringLiteral("0"));
-    for (const auto &[tecla, mostra] : {std::pair{"1", "0.01"}, {"2", "0.12"}, {"3", "1.23"}, {"4", "12.34"}}) {
+    EXPECT_EQ(model->valorCabecalho(), QStringLiteral("0,00"));
+    for (const auto &[tecla, mostra] : {std::pair{"1", "1"}, {"2", "12"}, {",", "12,"}, {"3", "12,3"}, {"4", "12,34"},
+                                        {"5", "12,34"}}) {
         digitar(*model, QString::fromLatin1(tecla));
         EXPECT_EQ(model->valorTextFieldTextController()->text(), QString::fromLatin1(mostra));
     }
-    EXPECT_EQ(model->valorCabecalho(), QStringLiteral("12.34"));
-    // A backspace leaves "12.3", which reads as 1.23; a sign or a letter is dropped.
-    model->valorEditado(QStringLiteral("12.3"));
+    EXPECT_EQ(model->valorCabecalho(), QStringLiteral("12,34"));
+    // A backspace leaves "12,3", read as 12,30; a sign or a letter is dropped.
+    model->valorEditado(QStringLiteral("12,3"));
     time.advance(0ms);
     test::drainEvents();
-    EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("1.23"));
-    model->valorEditado(QStringLiteral("-1.23a"));
+    EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("12,3"));
+    EXPECT_EQ(model->valorCabecalho(), QStringLiteral("12,30"));
+    model->valorEditado(QStringLiteral("-1,23a"));
     time.advance(0ms);
     test::drainEvents();
-    EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("1.23"));
+    EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("1,23"));
     // An edit that empties the field leaves it empty.
     model->valorEditado(QString());
     time.advance(0ms);
     test::drainEvents();
     EXPECT_EQ(model->valorTextFieldTextController()->text(), QString());
 
-    digitar(*model, QStringLiteral("1234567"));
-    EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("12345.67"));
-    EXPECT_EQ(model->valorCabecalho(), QStringLiteral("12345.…"));
+    // Left at once after a key: the amount with its cents and thousands points, never cut.
+    digitar(*model, QStringLiteral("12345,6"));
+    model->valorEditado(QStringLiteral("12345,67"));
+    model->valorConcluido();
+    time.advance(0ms);
+    test::drainEvents();
+    EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("12.345,67"));
+    EXPECT_EQ(model->valorCabecalho(), QStringLiteral("12.345,67"));
     model->nomeTextFieldTextController()->setText(QStringLiteral("Bacon defumado em tiras finas"));
     model->descricaoTextFieldTextController()->setText(QStringLiteral("Tiras crocantes da casa"));
     EXPECT_EQ(model->nomeCabecalho(), QStringLiteral("Bacon defumado em tiras f…"));
@@ -164,7 +171,7 @@ TEST_F(CadastroNovoComplementoTest, savesWhatTheFormShowsAndReturnsToTheListWith
         };
     };
     const Edit digitos =
-        typing({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+        typing({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(","), QStringLiteral("3"), QStringLiteral("4")});
     const Edit umDigito = typing({QStringLiteral("1")});
     const struct {
         const char *what;
@@ -177,7 +184,7 @@ TEST_F(CadastroNovoComplementoTest, savesWhatTheFormShowsAndReturnsToTheListWith
          [](CadastroNovoComplementoModel &m) { m.nomeTextFieldTextController()->setText(QStringLiteral("Bacon")); },
          QStringLiteral("POST /api/v1/cardapio/complementos-produto"),
          R"({"nome":"Bacon","valor":0.0,"ativo":false,"tipoImpactoPreco":"nenhum"})"},
-        {"typed digits go as the amount shown", std::nullopt,
+        {"a typed amount goes as the number it shows", std::nullopt,
          [digitos](CadastroNovoComplementoModel &m) {
              m.nomeTextFieldTextController()->setText(QStringLiteral("Queijo"));
              m.setStatusValue(true);
@@ -192,10 +199,10 @@ TEST_F(CadastroNovoComplementoTest, savesWhatTheFormShowsAndReturnsToTheListWith
              m.nomeTextFieldTextController()->setText(QStringLiteral("Ovo"));
              m.setModificaValor(true);
              m.alternarImpacto();
-             m.valorEditado(QStringLiteral("1"));
+             m.valorEditado(QStringLiteral("1,5"));
          },
          QStringLiteral("POST /api/v1/cardapio/complementos-produto"),
-         R"({"nome":"Ovo","valor":0.01,"ativo":false,"tipoImpactoPreco":"diminui"})"},
+         R"({"nome":"Ovo","valor":1.5,"ativo":false,"tipoImpactoPreco":"diminui"})"},
         {"a value typed then switched off still goes, with no impact", std::nullopt,
          [umDigito](CadastroNovoComplementoModel &m) {
              m.nomeTextFieldTextController()->setText(QStringLiteral("Ovo"));
@@ -205,7 +212,7 @@ TEST_F(CadastroNovoComplementoTest, savesWhatTheFormShowsAndReturnsToTheListWith
              m.setModificaValor(false);
          },
          QStringLiteral("POST /api/v1/cardapio/complementos-produto"),
-         R"({"nome":"Ovo","descricao":"Frito","valor":0.01,"ativo":false,"tipoImpactoPreco":"nenhum"})"},
+         R"({"nome":"Ovo","descricao":"Frito","valor":1.0,"ativo":false,"tipoImpactoPreco":"nenhum"})"},
         {"an edit saved untouched", complementoSalvo(2.5, QStringLiteral("diminui")), [](CadastroNovoComplementoModel &) {},
          QStringLiteral("PATCH /api/v1/cardapio/complementos-produto/c-bacon"),
          R"({"nome":"Bacon","descricao":"Fatias crocantes","valor":2.5,"ativo":true,"tipoImpactoPreco":"diminui"})"},
@@ -279,7 +286,7 @@ TEST_F(CadastroNovoComplementoTest, aRefusedSaveShowsItsSheetAndKeepsEverythingF
         EXPECT_TRUE(router.replaced.empty());
         EXPECT_FALSE(model->salvando());
         EXPECT_EQ(model->nomeTextFieldTextController()->text(), QStringLiteral("Cheddar"));
-        EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("0.05"));
+        EXPECT_EQ(model->valorTextFieldTextController()->text(), QStringLiteral("5"));
         EXPECT_EQ(model->tipoImpactoPreco(), QStringLiteral("aumenta"));
         EXPECT_EQ(server.requests.size(), k.portClosed ? 0u : 1u);
         // "Salvar" again sends the same write once more.

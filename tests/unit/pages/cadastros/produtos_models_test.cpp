@@ -97,15 +97,15 @@ TEST(CadastrarProdutoTexts, newEditAndCopyStartFromTheirOwnTexts) {
     } cases[] = {
         {"new", false, std::nullopt, {}},
         {"edit", true, produto(12.5),
-         {QStringLiteral("Calabresa"), QStringLiteral("12.5"), QStringLiteral("7891234567895"),
+         {QStringLiteral("Calabresa"), QStringLiteral("12,50"), QStringLiteral("7891234567895"),
           QStringLiteral("Molho, mussarela e calabresa")}},
-        {"a whole price still shows its decimal", true, produto(10), {QStringLiteral("Calabresa"), QStringLiteral("10.0"),
+        {"a whole price shows its cents", true, produto(10), {QStringLiteral("Calabresa"), QStringLiteral("10,00"),
                                                                       QStringLiteral("7891234567895"),
                                                                       QStringLiteral("Molho, mussarela e calabresa")}},
-        {"no price", true, produto(std::nullopt), {QStringLiteral("Calabresa"), QStringLiteral("0.0"),
+        {"no price", true, produto(std::nullopt), {QStringLiteral("Calabresa"), QStringLiteral("0,00"),
                                                    QStringLiteral("7891234567895"),
                                                    QStringLiteral("Molho, mussarela e calabresa")}},
-        {"a copy drops the EAN", false, produto(0.1), {QStringLiteral("Calabresa"), QStringLiteral("0.1"), QString(),
+        {"a copy drops the EAN", false, produto(0.1), {QStringLiteral("Calabresa"), QStringLiteral("0,10"), QString(),
                                                        QStringLiteral("Molho, mussarela e calabresa")}},
     };
     for (const auto &k : cases) {
@@ -116,7 +116,7 @@ TEST(CadastrarProdutoTexts, newEditAndCopyStartFromTheirOwnTexts) {
         EXPECT_EQ(textos.codigoEan, k.textos.codigoEan);
         EXPECT_EQ(textos.descricao, k.textos.descricao);
     }
-    EXPECT_EQ(precoInicial(1234567.0), QStringLiteral("1234567.0"));
+    EXPECT_EQ(precoInicial(1234567.0), QStringLiteral("1.234.567,00"));
 }
 
 TEST(CadastrarProdutoTexts, flagsUnitAndGroupStartFromTheEditedProductOnly) {
@@ -223,7 +223,7 @@ TEST_F(CadastrarProdutoTest, anEditLoadsTheChoicesAndTheProductsOwnComplementGro
               (QStringList{QStringLiteral("Adicionais da casa para pizzas")}));
     EXPECT_EQ(nomes(model->impressorasOferecidas()), (QStringList{QStringLiteral("Cozinha"), QStringLiteral("Bar")}));
     EXPECT_EQ(nomes(model->impressorasDoProduto()), QStringList{QStringLiteral("Cozinha")});
-    EXPECT_EQ(model->precoController()->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(model->precoController()->text(), QStringLiteral("12,50"));
     EXPECT_FALSE(model->valores().has_value());
     model->aplicarValoresIniciais();
     ASSERT_TRUE(model->valores().has_value());
@@ -276,58 +276,75 @@ TEST_F(CadastrarProdutoTest, theCameraTakesAnAcceptedEanOnly) {
     EXPECT_FALSE(model->cameraAberta());
 }
 
-TEST(RegistrationMoney, digitsAreReadAsCentsAndTheTextSavesAsWritten) {
+TEST(RegistrationMoney, theTextIsReadTheBrazilianWayKeptAsTypedAndShownWithTwoDecimals) {
     const struct {
         const char *texto;
-        QString mostra;
+        QString digitado;   // the field after the keystroke
+        std::optional<double> valor;
+        QString mostrado;   // the field once left
     } cases[] = {
-        {"", QString()},
-        {".", QString()},
-        {"1", QStringLiteral("0.01")},
-        {"0.012", QStringLiteral("0.12")},
-        {"0.125", QStringLiteral("1.25")},
-        // A removed last digit: 1.25 → "1.2".
-        {"1.2", QStringLiteral("0.12")},
-        // A stored price as the form starts with it, then one more digit or one less.
-        {"12.50", QStringLiteral("12.50")},
-        {"12.", QStringLiteral("0.12")},
-        {"0.0", QStringLiteral("0.00")},
-        {"000", QStringLiteral("0.00")},
-        // Eleven digits at most: the twelfth is ignored, never rounded in.
-        {"123456789.012", QStringLiteral("123456789.01")},
-        {"99999999999", QStringLiteral("999999999.99")},
+        {"", QString(), std::nullopt, QString()},
+        {"abc", QString(), std::nullopt, QString()},
+        {"4", QStringLiteral("4"), 4.0, QStringLiteral("4,00")},
+        {"4,", QStringLiteral("4,"), 4.0, QStringLiteral("4,00")},
+        {"4,5", QStringLiteral("4,5"), 4.5, QStringLiteral("4,50")},
+        {"4,05", QStringLiteral("4,05"), 4.05, QStringLiteral("4,05")},
+        // A third decimal is ignored, never rounded in; a second comma is dropped.
+        {"4,559", QStringLiteral("4,55"), 4.55, QStringLiteral("4,55")},
+        {"4,5,6", QStringLiteral("4,56"), 4.56, QStringLiteral("4,56")},
+        {",5", QStringLiteral("0,5"), 0.5, QStringLiteral("0,50")},
+        {"007", QStringLiteral("7"), 7.0, QStringLiteral("7,00")},
+        // A numeric keypad's decimal key types a point.
+        {"4.5", QStringLiteral("4,5"), 4.5, QStringLiteral("4,50")},
+        {"12.", QStringLiteral("12,"), 12.0, QStringLiteral("12,00")},
+        // The shown form, edited: its points group thousands.
+        {"1.234,5", QStringLiteral("1234,5"), 1234.5, QStringLiteral("1.234,50")},
+        {"1.234", QStringLiteral("1234"), 1234.0, QStringLiteral("1.234,00")},
+        {"1.234.567,00", QStringLiteral("1234567,00"), 1234567.0, QStringLiteral("1.234.567,00")},
+        {"-R$ 2,50", QStringLiteral("2,50"), 2.5, QStringLiteral("2,50")},
+        // Nine digits before the comma at most: a tenth is ignored.
+        {"9999999999,99", QStringLiteral("999999999,99"), 999999999.99, QStringLiteral("999.999.999,99")},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.texto);
-        EXPECT_EQ(registrationMoneyText(QString::fromLatin1(k.texto)), k.mostra);
+        const QString texto = QString::fromUtf8(k.texto);
+        EXPECT_EQ(registrationMoneyText(texto), k.digitado);
+        EXPECT_EQ(registrationMoneyValue(texto), k.valor);
+        EXPECT_EQ(registrationMoneyShown(texto), k.mostrado);
+        // What the field holds reads as the same amount at every step.
+        EXPECT_EQ(registrationMoneyValue(k.digitado), k.valor);
+        EXPECT_EQ(registrationMoneyValue(k.mostrado), k.valor);
     }
-    EXPECT_EQ(registrationMoneyValue(QStringLiteral("1.25")), std::optional<double>(1.25));
-    EXPECT_EQ(registrationMoneyValue(QStringLiteral("12.5")), std::optional<double>(12.5));
-    EXPECT_EQ(registrationMoneyValue(QStringLiteral("999999999.99")), std::optional<double>(999999999.99));
-    EXPECT_EQ(registrationMoneyValue(QStringLiteral("1,25")), std::nullopt);
-    EXPECT_EQ(registrationMoneyValue(QString()), std::nullopt);
 }
 
-TEST_F(CadastrarProdutoTest, typedPriceIsRewrittenAsCentsAfterEachKeyAndTheHeaderFollows) {
+TEST_F(CadastrarProdutoTest, typedPriceIsRewrittenAfterEachKeyShownWhenLeftAndTheHeaderFollows) {
     const auto model = open(false, std::nullopt);
     EXPECT_EQ(model->cabecalhoPreco(), QStringLiteral("R$ "));
-    for (const auto &[texto, mostra] : {std::pair{"1", "0.01"}, {"0.012", "0.12"}, {"0.125", "1.25"}}) {
+    for (const auto &[texto, mostra] : {std::pair{"1", "1"}, {"12", "12"}, {"12.", "12,"}, {"12,5", "12,5"}}) {
         model->precoEditado(QString::fromLatin1(texto));
         time.advance(0ms);
         test::drainEvents();
         EXPECT_EQ(model->precoController()->text(), QString::fromLatin1(mostra));
     }
-    EXPECT_EQ(model->cabecalhoPreco(), QStringLiteral("R$ 1.25"));
+    EXPECT_EQ(model->cabecalhoPreco(), QStringLiteral("R$ 12,50"));
+    // Left at once after a key: the rewrite still waiting does not undo the thousands points.
+    model->precoEditado(QStringLiteral("1234,5"));
+    model->precoConcluido();
+    time.advance(0ms);
+    test::drainEvents();
+    EXPECT_EQ(model->precoController()->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(model->cabecalhoPreco(), QStringLiteral("R$ 1.234,50"));
 
     // An edit starts from the stored price; typing in the name alone leaves the header as it was drawn.
     const auto edicao = open(true, produto(12.5));
-    EXPECT_EQ(edicao->cabecalhoPreco(), QStringLiteral("R$ 12.5"));
+    EXPECT_EQ(edicao->precoController()->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(edicao->cabecalhoPreco(), QStringLiteral("R$ 12,50"));
     edicao->nomeController()->setText(QStringLiteral("Calabresa especial da casa com borda"));
     EXPECT_EQ(edicao->cabecalhoNome(), QStringLiteral("Calabresa"));
-    edicao->precoEditado(QStringLiteral("12.50"));
+    edicao->precoEditado(QStringLiteral("12,5"));
     time.advance(0ms);
     test::drainEvents();
-    EXPECT_EQ(edicao->precoController()->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(edicao->precoController()->text(), QStringLiteral("12,5"));
     EXPECT_EQ(edicao->cabecalhoNome(), QStringLiteral("Calabresa especial da cas"));
 }
 
@@ -408,12 +425,12 @@ protected:
     static nlohmann::json bodyOf(const FakeHttpServer::Request &request) {
         return nlohmann::json::parse(request.body.toStdString());
     }
-    /// A new product filled as an operator would: name, price typed as digits, group and unit chosen.
+    /// A new product filled as an operator would: name, price typed, group and unit chosen.
     std::unique_ptr<CadastrarProdutoModel> novoPreenchido() {
         auto model = open(false, std::nullopt);
         model->aplicarValoresIniciais();
         model->nomeController()->setText(QStringLiteral("Coca"));
-        model->precoEditado(QStringLiteral("500"));
+        model->precoEditado(QStringLiteral("5"));
         model->grupoController()->setValue(QStringLiteral("g1"));
         model->unidadeController()->setValue(QStringLiteral("UN"));
         return model;
@@ -525,7 +542,7 @@ TEST_F(SalvarProdutoTest, theUnitGoesAsShownAndAnEditStoredWithoutOneAsksForIt) 
     const auto novo = open(false, std::nullopt);
     novo->aplicarValoresIniciais();
     novo->nomeController()->setText(QStringLiteral("Açaí 300 ml"));
-    novo->precoEditado(QStringLiteral("1500"));
+    novo->precoEditado(QStringLiteral("15"));
     novo->grupoController()->setValue(QStringLiteral("g1"));
     salvar(*novo);
     ASSERT_EQ(writes(), QStringList{QStringLiteral("POST /api/v1/cardapio/produtos")});

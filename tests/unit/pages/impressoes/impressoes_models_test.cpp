@@ -49,10 +49,10 @@ struct StatusCase {
 TEST(ImpressaoTexts, statusBadgeFromTheLinesAnswers) {
     const StatusCase cases[] = {
         {"nothing answered", {std::nullopt, std::nullopt}, "Pendente", 0xFF57636C},
-        {"pending beside printed", {std::nullopt, true}, "Sucesso", 0xFF14AE5C},
+        {"pending beside printed", {std::nullopt, true}, "Sucesso", 0xFF0E7A41},
         {"pending beside failed", {std::nullopt, false}, "Com Falhas", 0xFFC34848},
         {"printed and failed", {true, false}, "Com Falhas", 0xFFC34848},
-        {"all printed", {true, true}, "Sucesso", 0xFF14AE5C},
+        {"all printed", {true, true}, "Sucesso", 0xFF0E7A41},
     };
     for (const StatusCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -316,7 +316,7 @@ Page {
                 }
             }
 
-            Button {
+            AppButton {
                 objectName: "salvarButton"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 200

@@ -187,39 +187,14 @@ Page {
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 12
-                            TextField {
-                                placeholderTextColor: Theme.subText
+                            CadastroMoneyField {
                                 id: valorField
                                 objectName: "valorField"
-                                leftPadding: 12
-                                rightPadding: 12
                                 Layout.fillWidth: true
                                 placeholderText: "Digite o valor "
-                                font: Theme.bodyMedium.font
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                // Digits typed; the point is the form's own, written back after each change.
-                                validator: RegularExpressionValidator {
-                                    regularExpression: /[0-9.]*/
-                                }
-                                Component.onCompleted: valorField.text = root.pageModel.valorTextFieldTextController.text
-                                onTextEdited: root.pageModel.valorEditado(valorField.text)
-                                background: Rectangle {
-                                    implicitHeight: 48
-                                    radius: 8
-                                    color: "white"
-                                    border.width: valorField.activeFocus ? 2 : 1
-                                    border.color: valorField.activeFocus ? Theme.primary : "#CCCCCC"
-                                }
-                                Connections {
-                                    target: root.pageModel.valorTextFieldTextController
-                                    function onTextChanged() {
-                                        const texto = root.pageModel.valorTextFieldTextController.text
-                                        if (valorField.text !== texto) {
-                                            valorField.text = texto
-                                            valorField.cursorPosition = texto.length
-                                        }
-                                    }
-                                }
+                                controller: root.pageModel.valorTextFieldTextController
+                                onEdited: (texto) => root.pageModel.valorEditado(texto)
+                                onConcluded: root.pageModel.valorConcluido()
                             }
                             AbstractButton {
                                 id: impactoBotao
@@ -281,7 +256,7 @@ Page {
                 }
             }
 
-            Button {
+            AppButton {
                 objectName: "salvarButton"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 200

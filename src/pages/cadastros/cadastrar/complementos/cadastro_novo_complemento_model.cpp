@@ -82,8 +82,9 @@ QString CadastroNovoComplementoModel::nomeCabecalho() const { return cutWithElli
 QString CadastroNovoComplementoModel::descricaoCabecalho() const { return cutWithEllipsis(m_descricao->text(), 18); }
 
 QString CadastroNovoComplementoModel::valorCabecalho() const {
-    const QString valor = m_valor->text();
-    return valor.isEmpty() ? QStringLiteral("0") : cutWithEllipsis(valor, 6);
+    // An amount is never cut: "1.234,…" would read as another one.
+    const QString valor = registrationMoneyShown(m_valor->text());
+    return valor.isEmpty() ? QStringLiteral("0,00") : valor;
 }
 
 QString CadastroNovoComplementoModel::complementoId() const {
@@ -126,6 +127,12 @@ void CadastroNovoComplementoModel::valorEditado(const QString &texto) {
     m_valor->setText(texto);
     // The field is rewritten after the keystroke that changed it, never inside it.
     m_debouncer.debounce(valorKey, std::chrono::milliseconds(0), [this] { return formatarValor(); });
+}
+
+void CadastroNovoComplementoModel::valorConcluido() {
+    // Read from the text as typed: the rewrite still waiting would only drop the thousands points again.
+    m_debouncer.cancel(valorKey);
+    m_valor->setText(registrationMoneyShown(m_valor->text()));
 }
 
 QCoro::Task<> CadastroNovoComplementoModel::formatarValor() {

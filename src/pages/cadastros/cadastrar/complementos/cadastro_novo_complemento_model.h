@@ -82,7 +82,7 @@ public:
     [[nodiscard]] bool botaoAumenta() const { return m_tipoImpactoPreco == QLatin1String("aumenta"); }
     [[nodiscard]] QString nomeCabecalho() const;
     [[nodiscard]] QString descricaoCabecalho() const;
-    /// "0" while the field is empty.
+    /// The amount with two decimals; "0,00" while the field is empty.
     [[nodiscard]] QString valorCabecalho() const;
     [[nodiscard]] bool valorCabecalhoVisivel() const { return m_tipoImpactoPreco != QLatin1String("nenhum"); }
     [[nodiscard]] const QString &nomeErro() const { return m_nomeErro; }
@@ -94,8 +94,10 @@ public:
     Q_INVOKABLE void start();
     /// The impact button: "aumenta" turns to "diminui", anything else to "aumenta".
     Q_INVOKABLE void alternarImpacto();
-    /// The value field changed: its digits become cents with two decimals, right after this edit.
+    /// The value field changed: it is written again as a Brazilian amount, right after this edit.
     Q_INVOKABLE void valorEditado(const QString &texto);
+    /// The operator left the value field: it shows its amount with two decimals ("4,5" → "4,50").
+    Q_INVOKABLE void valorConcluido();
     /// The name's rule on the field's text; shows its message under the field. True when it passes.
     Q_INVOKABLE bool validar();
     /// The back arrow: the list, nothing saved.

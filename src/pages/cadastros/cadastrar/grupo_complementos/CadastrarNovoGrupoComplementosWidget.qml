@@ -191,7 +191,7 @@ Page {
                 }
             }
 
-            Button {
+            AppButton {
                 objectName: "salvarButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50

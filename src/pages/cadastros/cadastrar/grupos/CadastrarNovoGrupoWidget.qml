@@ -229,7 +229,7 @@ Page {
                 }
             }
 
-            Button {
+            AppButton {
                 objectName: "salvarButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50

@@ -173,40 +173,15 @@ Page {
                                 fallbackColor: Theme.secondaryText
                                 text: "Preço"
                             }
-                            TextField {
-                                placeholderTextColor: Theme.subText
+                            CadastroMoneyField {
                                 id: precoField
                                 objectName: "precoField"
-                                leftPadding: 12
-                                rightPadding: 12
                                 width: parent.width
                                 placeholderText: "Digite o valor do Produto"
-                                font: Theme.bodyMedium.font
-                                inputMethodHints: Qt.ImhDigitsOnly
-                                // Digits typed; the point is the form's own, written back after each change.
-                                validator: RegularExpressionValidator {
-                                    regularExpression: /[0-9.]*/
-                                }
-                                Component.onCompleted: precoField.text = root.pageModel.precoTextFieldTextController.text
-                                onTextEdited: root.pageModel.precoEditado(precoField.text)
-                                background: Rectangle {
-                                    implicitHeight: 48
-                                    radius: 8
-                                    color: "white"
-                                    border.width: precoField.activeFocus ? 2 : 1
-                                    border.color: root.pageModel.precoErro !== ""
-                                                  ? "#C34848" : (precoField.activeFocus ? Theme.primary : "#CCCCCC")
-                                }
-                                Connections {
-                                    target: root.pageModel.precoTextFieldTextController
-                                    function onTextChanged() {
-                                        const texto = root.pageModel.precoTextFieldTextController.text
-                                        if (precoField.text !== texto) {
-                                            precoField.text = texto
-                                            precoField.cursorPosition = texto.length
-                                        }
-                                    }
-                                }
+                                controller: root.pageModel.precoTextFieldTextController
+                                hasError: root.pageModel.precoErro !== ""
+                                onEdited: (texto) => root.pageModel.precoEditado(texto)
+                                onConcluded: root.pageModel.precoConcluido()
                             }
                             StyledText {
                                 objectName: "precoFieldErro"
@@ -377,7 +352,7 @@ Page {
                         }
                     }
 
-                    Button {
+                    AppButton {
                         objectName: "salvarButton"
                         Layout.alignment: Qt.AlignRight
                         Layout.preferredWidth: 180

@@ -371,7 +371,7 @@ Page {
                         }
                     }
 
-                    Button {
+                    AppButton {
                         id: continuar
                         objectName: "continuarButton"
                         anchors.right: parent.right

@@ -241,7 +241,7 @@ void CadastrarProdutoModel::setPermiteAcrescimo(bool value) { setFlag(&ProdutoVa
 void CadastrarProdutoModel::redesenhar() {
     m_cabecalhoNome = m_nome->text().left(kCabecalhoMax);
     m_cabecalhoDescricao = m_descricao->text().left(kCabecalhoMax);
-    m_cabecalhoPreco = QStringLiteral("R$ ") + m_preco->text();
+    m_cabecalhoPreco = QStringLiteral("R$ ") + registrationMoneyShown(m_preco->text());
     Q_EMIT redesenhado();
 }
 
@@ -276,6 +276,13 @@ void CadastrarProdutoModel::precoEditado(const QString &texto) {
     m_preco->setText(texto);
     // The field is rewritten after the keystroke that changed it, never inside it.
     m_debouncer.debounce(precoKey, std::chrono::milliseconds(0), [this] { return formatarPreco(); });
+}
+
+void CadastrarProdutoModel::precoConcluido() {
+    // Read from the text as typed: the rewrite still waiting would only drop the thousands points again.
+    m_debouncer.cancel(precoKey);
+    m_preco->setText(registrationMoneyShown(m_preco->text()));
+    redesenhar();
 }
 
 QCoro::Task<> CadastrarProdutoModel::formatarPreco() {

@@ -183,8 +183,10 @@ public:
     [[nodiscard]] QString grupoErro() const { return m_grupoErro; }
     [[nodiscard]] QString unidadeErro() const { return m_unidadeErro; }
 
-    /// The price field changed: once the input event is over its digits are written again as cents.
+    /// The price field changed: once the input event is over it is written again as a Brazilian amount.
     Q_INVOKABLE void precoEditado(const QString &texto);
+    /// The operator left the price field: it shows its amount with two decimals ("4,5" → "4,50").
+    Q_INVOKABLE void precoConcluido();
 
     /// The camera reader's text: an accepted EAN beeps, becomes the field's text and closes the camera;
     /// anything else changes nothing and the camera keeps reading.

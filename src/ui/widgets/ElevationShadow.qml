@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls.Material.impl
+
+// The Material elevation shadow of a rounded rectangle, cast by a copy of it that a shader lifts. Laid as a
+// child under the rectangle it shadows (z below zero, same radius and colour), it leaves that rectangle and
+// its content to draw by themselves: where shaders don't draw (the software renderer, the offscreen
+// platform's pictures) only the shadow goes, never the control or its label.
+Rectangle {
+    id: root
+
+    property int elevation: 1
+
+    anchors.fill: parent
+    z: -1
+    radius: parent ? parent.radius : 0
+    layer.enabled: root.elevation > 0
+    layer.effect: ElevationEffect {
+        elevation: root.elevation
+    }
+}
