@@ -69,7 +69,7 @@ TEST_F(VendaBalcaoEndToEnd, aCounterSaleLaunchedByTapSearchAndScannerIsPaidAndSt
     ui.tapNamed("produtoRow0");
     passa(100ms);   // the search shows the chosen row before it hands the product over
     ASSERT_NE(ui.waitFor("precoField"), nullptr);
-    EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("69.90"));
+    EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("69,90"));
     ui.typeInto("precoField", QStringLiteral("24,90"));
     ui.tapNamed("aplicarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 5000));

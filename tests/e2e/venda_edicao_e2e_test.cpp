@@ -173,7 +173,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     // A product priced at the table: the dialog shows its price, "24,90" replaces it.
     ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("quilo"), QStringLiteral("Comida por quilo")));
     ASSERT_NE(app.waitFor("precoField"), nullptr);
-    EXPECT_EQ(app.textOf("precoField"), QStringLiteral("69.90"));
+    EXPECT_EQ(app.textOf("precoField"), QStringLiteral("69,90"));
     ASSERT_TRUE(app.typeInto("precoField", QStringLiteral("24,90")));
     ASSERT_TRUE(app.tapNamed("aplicarButton"));
     ASSERT_TRUE(app.waitUntilGone("manualPriceDialog"));

@@ -38,8 +38,8 @@ TEST(ManualPriceParse, spacesAndCommasAreReadAndNothingElseIsGuessed) {
     ProdutoEntityStruct semValor;
     ProdutoEntityStruct comValor;
     comValor.setValor(24.9);
-    EXPECT_EQ(manualPriceInitialText(comValor), QStringLiteral("24.90"));
-    EXPECT_EQ(manualPriceInitialText(semValor), QStringLiteral("0.00"));
+    EXPECT_EQ(manualPriceInitialText(comValor), QStringLiteral("24,90"));
+    EXPECT_EQ(manualPriceInitialText(semValor), QStringLiteral("0,00"));
 }
 
 class ManualPriceDialogTest : public ::testing::Test {
@@ -70,7 +70,7 @@ protected:
 TEST_F(ManualPriceDialogTest, aPriceNotAboveZeroIsRefusedUntilAGoodOneIsApplied) {
     auto dialog = showManualPriceDialog(host, produto);
     ASSERT_NE(ui.waitFor("precoField"), nullptr);
-    EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("24.90"));
+    EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("24,90"));
     EXPECT_EQ(ui.textOf("produtoNome"), QStringLiteral("Pizza Calabresa"));
 
     ui.typeInto("precoField", QStringLiteral("0,00"));

@@ -20,8 +20,9 @@ std::optional<double> parseManualPrice(const QString &typed) {
     return value;
 }
 
+// Written as the operator writes it (the field's hint is "Ex: 24,90"); the parse takes either separator.
 QString manualPriceInitialText(const ProdutoEntityStruct &produto) {
-    return QString::number(produto.hasValor() ? produto.valor() : 0.0, 'f', 2);
+    return QString::number(produto.hasValor() ? produto.valor() : 0.0, 'f', 2).replace(u'.', u',');
 }
 
 double ManualPriceRules::acceptedPrice(const QString &typed) {
