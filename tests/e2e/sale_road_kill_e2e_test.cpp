@@ -774,35 +774,26 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
                                                                    "AND data_finalizacao IS NULL AND data_cancelamento IS NULL"))));
     std::printf("[estrada] verificações:\n");
     std::printf("  %-58s %s\n", "PRAGMA integrity_check", found.integrity.join(u' ').toUtf8().constData());
-    printFinding("PRAGMA foreign_key_check (tabelas; linhas)", found.foreignKeys);
-    printFinding("venda finalizada sem o pagamento do total", found.underpaid);
-    printFinding("venda finalizada sem itens", found.empty);
-    printFinding("item, pagamento, taxa ou complemento órfão", found.orphans);
-    printFinding("venda dada como finalizada e não finalizada no app.db", found.lostFinish);
-    printFinding("item enviado à cozinha em nenhum pedido", found.lineNeverSent);
-    printFinding("item enviado à cozinha em mais de um pedido", found.lineSentTwice);
-    printFinding("pedido nem impresso nem com tarefa viva", found.eventStuck);
-    printFinding("tarefa ainda 'running' depois de assentar", found.jobsRunning);
-    printFinding("venda finalizada sem tarefa de comprovante", found.noCheckoutJob);
-    printFinding("venda finalizada sem tarefa fiscal", found.noFiscalJob);
-    printFinding("venda finalizada ausente do back office", found.missingAtBackOffice);
-    printFinding("venda finalizada com alteração aplicada duas vezes", found.appliedTwice);
+    const std::pair<const char *, const Finding *> checks[] = {
+        {"PRAGMA foreign_key_check (tabelas; linhas)", &found.foreignKeys},
+        {"venda finalizada sem o pagamento do total", &found.underpaid},
+        {"venda finalizada sem itens", &found.empty},
+        {"item, pagamento, taxa ou complemento órfão", &found.orphans},
+        {"venda dada como finalizada e não finalizada no app.db", &found.lostFinish},
+        {"item enviado à cozinha em nenhum pedido", &found.lineNeverSent},
+        {"item enviado à cozinha em mais de um pedido", &found.lineSentTwice},
+        {"pedido nem impresso nem com tarefa viva", &found.eventStuck},
+        {"tarefa ainda 'running' depois de assentar", &found.jobsRunning},
+        {"venda finalizada sem tarefa de comprovante", &found.noCheckoutJob},
+        {"venda finalizada sem tarefa fiscal", &found.noFiscalJob},
+        {"venda finalizada ausente do back office", &found.missingAtBackOffice},
+        {"venda finalizada com alteração aplicada duas vezes", &found.appliedTwice},
+    };
+    for (const auto &[what, finding] : checks) printFinding(what, *finding);
     std::fflush(stdout);
 
     EXPECT_EQ(found.integrity, QStringList{QStringLiteral("ok")});
-    EXPECT_TRUE(found.foreignKeys.wrong.isEmpty()) << found.foreignKeys.sample();
-    EXPECT_TRUE(found.underpaid.wrong.isEmpty()) << found.underpaid.sample();
-    EXPECT_TRUE(found.empty.wrong.isEmpty()) << found.empty.sample();
-    EXPECT_TRUE(found.orphans.wrong.isEmpty()) << found.orphans.sample();
-    EXPECT_TRUE(found.lostFinish.wrong.isEmpty()) << found.lostFinish.sample();
-    EXPECT_TRUE(found.lineNeverSent.wrong.isEmpty()) << found.lineNeverSent.sample();
-    EXPECT_TRUE(found.lineSentTwice.wrong.isEmpty()) << found.lineSentTwice.sample();
-    EXPECT_TRUE(found.eventStuck.wrong.isEmpty()) << found.eventStuck.sample();
-    EXPECT_TRUE(found.jobsRunning.wrong.isEmpty()) << found.jobsRunning.sample();
-    EXPECT_TRUE(found.noCheckoutJob.wrong.isEmpty()) << found.noCheckoutJob.sample();
-    EXPECT_TRUE(found.noFiscalJob.wrong.isEmpty()) << found.noFiscalJob.sample();
-    EXPECT_TRUE(found.missingAtBackOffice.wrong.isEmpty()) << found.missingAtBackOffice.sample();
-    EXPECT_TRUE(found.appliedTwice.wrong.isEmpty()) << found.appliedTwice.sample();
+    for (const auto &[what, finding] : checks) EXPECT_TRUE(finding->wrong.isEmpty()) << what << ": " << finding->sample();
     // A road that sold nothing proves nothing.
     EXPECT_GT(found.underpaid.looked, 0);
     EXPECT_GT(found.eventStuck.looked, 0);

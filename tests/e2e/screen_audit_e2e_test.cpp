@@ -325,7 +325,6 @@ protected:
     std::vector<std::pair<QString, AuditFinding>> m_findings;
 };
 
-// Off until its walk over the merged screens is settled again: it named findings at both sizes on the last run.
 TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTheWindow) {
     app = std::make_unique<AppInstance>(machine, backOffice);
     ASSERT_TRUE(app->shown());
