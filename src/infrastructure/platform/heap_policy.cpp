@@ -1,5 +1,8 @@
 #include "infrastructure/platform/heap_policy.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -9,6 +12,13 @@
 namespace pdv {
 
 void applyHeapPolicy() {
+    // Qt Quick packs small pictures into one texture sized to the next powers of two of the window: 2048×1024
+    // (8 MiB) for the terminal's 1280×800, though its screens' pictures fill a fraction of it. Drawn without a
+    // GPU that texture is heap memory kept for the life of the window; 512×512 still holds the icons and
+    // small pictures, and a larger picture gets a texture of its own size.
+    for (const char *side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(side)) qputenv(side, QByteArrayLiteral("512"));
+    }
 #if defined(__GLIBC__)
     // Storing, opening or listing sales allocates a few hundred KiB and frees it at the end. With glibc's
     // starting thresholds the free top of the heap beyond 128 KiB goes back to the kernel after each such

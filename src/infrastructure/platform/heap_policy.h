@@ -2,8 +2,9 @@
 
 namespace pdv {
 
-/// How the C library's allocator keeps memory the program has freed. Called once at the top of main, before
-/// any other thread starts; nothing where the allocator has no such setting.
+/// How the C library's allocator keeps memory the program has freed, and how large the scene graph's shared
+/// texture of small pictures grows. Called once at the top of main, before any other thread starts and before
+/// the first window; nothing where the allocator has no such setting.
 void applyHeapPolicy();
 
 /// Hands the freed memory the allocator keeps, wherever it lies in the heap, back to the system: after

@@ -3,8 +3,25 @@
 #include "shared/log/log_service.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 namespace pdv {
+
+namespace {
+
+// A font compiled in uncompressed is registered over its bytes where they lie in the program's image, and the
+// font database and FreeType read it there. Registered by its resource path, Qt reads the whole file into the
+// heap, and again for each face the screens draw with: megabytes kept for the life of the terminal.
+int addBundledFont(const QString &path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.size() > 0) {
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
+
+} // namespace
 
 QStringList bundledFontFiles() {
     static const char *const files[] = {
@@ -21,7 +38,7 @@ QStringList bundledFontFiles() {
 QStringList loadBundledFonts() {
     QStringList families;
     for (const QString &path : bundledFontFiles()) {
-        const int id = QFontDatabase::addApplicationFont(path);
+        const int id = addBundledFont(path);
         if (id < 0) {
             LogService::e(QStringLiteral("(FONTS): não foi possível carregar a fonte %1").arg(path));
             continue;
