@@ -414,35 +414,52 @@ QCoro::Task<EnsureValidSessionResult> noStoredToken(int *validations) {
 QCoro::Task<AppInfo> someVersion() { co_return AppInfo{QStringLiteral("1.2.3"), QStringLiteral("1")}; }
 
 // As the app starts: the screens are provided before the root view builds its router, so "/" is the real
-// home page, whose validation sends a machine without a session to onboarding.
-TEST(RootView, withItsScreensTheFirstPageValidatesTheSessionAndLeavesForOnboarding) {
-    test::useMaterialStyle();
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QList<QQmlError> warnings;
-    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
-    AppRouter appRouter;
-    VirtualTime time;
-    Notifier notifier(engine, appRouter, time);
-    OfflineConnectivity connectivity;
-    const auto exitApp = []() -> QCoro::Task<> { co_return; };
-    int validations = 0;
-    auto session = std::make_shared<SessionServices>();
-    session->ensureValidSession = [&validations] { return noStoredToken(&validations); };
-    session->appInfo = &someVersion;
-    session->storedUsername = [] { return QString(); };
-    session->warn = [](const QString &) {};
-    RootView view({engine, appRouter, time, notifier, [&connectivity]() -> Connectivity & { return connectivity; },
-                   exitApp});
-    view.provideScreens(time, std::make_shared<test::FixedDatabaseSource>(), session);
-    view.setUp();
-    EXPECT_NE(qobject_cast<HomePageModel *>(view.router().currentPageModel()), nullptr)
-        << "\"/\" não é a página inicial de verdade";
-    ASSERT_TRUE(view.show());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.router().currentRouteName() == QLatin1String("Onboarding"); }, 5000));
-    EXPECT_EQ(validations, 1);
-    EXPECT_NE(qobject_cast<OnboardingModel *>(view.router().currentPageModel()), nullptr);
-    for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
+// home page, whose validation sends a machine without a session to onboarding. A machine that keeps no token
+// goes there first: the home page, which could only find the empty token and hand over, is never built.
+TEST(RootView, aMachineWithoutASessionEndsOnOnboardingAndBuildsTheHomePageOnlyWhenItMayHaveOne) {
+    struct Case {
+        const char *name;
+        std::function<bool()> hasStoredToken;
+        bool homeFirst;
+    };
+    const std::vector<Case> cases{
+        {"sem como saber se há token", {}, true},
+        {"com um token guardado", [] { return true; }, true},
+        {"sem token guardado", [] { return false; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::useMaterialStyle();
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QList<QQmlError> warnings;
+        QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
+        AppRouter appRouter;
+        VirtualTime time;
+        Notifier notifier(engine, appRouter, time);
+        OfflineConnectivity connectivity;
+        const auto exitApp = []() -> QCoro::Task<> { co_return; };
+        int validations = 0;
+        auto session = std::make_shared<SessionServices>();
+        session->ensureValidSession = [&validations] { return noStoredToken(&validations); };
+        session->appInfo = &someVersion;
+        session->storedUsername = [] { return QString(); };
+        session->hasStoredToken = c.hasStoredToken;
+        session->warn = [](const QString &) {};
+        RootView view({engine, appRouter, time, notifier,
+                       [&connectivity]() -> Connectivity & { return connectivity; }, exitApp});
+        view.provideScreens(time, std::make_shared<test::FixedDatabaseSource>(), session);
+        view.setUp();
+        EXPECT_EQ(qobject_cast<HomePageModel *>(view.router().currentPageModel()) != nullptr, c.homeFirst)
+            << "a primeira página construída";
+        ASSERT_TRUE(view.show());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.router().currentRouteName() == QLatin1String("Onboarding"); },
+                                    5000));
+        EXPECT_EQ(validations, c.homeFirst ? 1 : 0);
+        EXPECT_NE(qobject_cast<OnboardingModel *>(view.router().currentPageModel()), nullptr);
+        EXPECT_NE(view.router().currentPageItem(), nullptr);
+        for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
+    }
 }
 
 class SilentReporter final : public ActionFailureReporter {

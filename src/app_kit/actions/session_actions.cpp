@@ -107,6 +107,7 @@ std::shared_ptr<const SessionServices> makeSessionServices(std::shared_ptr<DbSer
     services->exitApp = std::move(exitApp);
     services->appInfo = [] { return getAppInfo(); };
     services->storedUsername = [state] { return state->username(); };
+    services->hasStoredToken = [state] { return !state->authToken().isEmpty(); };
     services->syncProgress = [dbServices]() -> SyncProgress {
         if (!dbServices->isInitialized()) return {};
         const SyncStatus status = dbServices->powerSyncDb()->status().value();

@@ -36,6 +36,8 @@ struct SessionServices {
     std::function<QCoro::Task<AppInfo>()> appInfo;
     /// The user name kept from the last session; never the password.
     std::function<QString()> storedUsername;
+    /// Whether a session token is kept from an earlier login; none: the home page finds out by validating.
+    std::function<bool()> hasStoredToken;
     /// The sync download's progress at this moment; none shown when empty.
     std::function<SyncProgress()> syncProgress;
     /// Warning lines; the app's log when empty.

@@ -1,6 +1,8 @@
 #include "app_kit/nav/stack_router.h"
 
 #include "app_kit/nav/back_press_policy.h"
+#include "app_kit/nav/screen_services.h"
+#include "app_kit/nav/session_services.h"
 #include "shared/log/log_service.h"
 
 #include <QQmlComponent>
@@ -273,7 +275,11 @@ void StackRouter::releaseRetiredWhenIdle() {
 std::unique_ptr<StackRouter> createRouter(const ScreenServices *screens, QObject *parent) {
     auto router = std::make_unique<StackRouter>(createRoutes(), parent);
     router->setScreenServices(screens);
-    router->go(QStringLiteral("/"));
+    // Without a kept token the home page's validation can only send the terminal to its first access; built
+    // first, its whole screen would be made and dropped at start, and what that leaves stays with the process.
+    const bool semSessao = screens && screens->session && screens->session->hasStoredToken
+                           && !screens->session->hasStoredToken();
+    router->go(semSessao ? QStringLiteral("/onboarding") : QStringLiteral("/"));
     return router;
 }
 

@@ -9,8 +9,29 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator statistics; GCC ships no header that declares them.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace pdv {
 namespace {
+
+// Bytes the allocator has handed out and not yet taken back; nothing where it can't tell.
+std::optional<qint64> heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#else
+    return std::nullopt;
+#endif
+}
 
 TEST(BundledFonts, everyFileLoadsUnderTheFamiliesTheStylesName) {
     const QStringList families = loadBundledFonts();
@@ -22,6 +43,20 @@ TEST(BundledFonts, everyFileLoadsUnderTheFamiliesTheStylesName) {
     for (const QString &path : bundledFontFiles()) {
         EXPECT_GE(QFontDatabase::addApplicationFont(path), 0) << path.toStdString();
     }
+}
+
+// The terminal rests on a screen for hours: the fonts are registered where they lie in the program, not
+// copied into the heap.
+TEST(BundledFonts, registeringThemKeepsNoCopyOfTheFiles) {
+    qint64 filesSize = 0;
+    for (const QString &path : bundledFontFiles()) filesSize += QFile(path).size();
+    ASSERT_GT(filesSize, 1024 * 1024);
+    const std::optional<qint64> before = heapInUse();
+    if (!before) GTEST_SKIP() << "o alocador não informa o que está em uso";
+    const QStringList families = loadBundledFonts();
+    const qint64 grown = *heapInUse() - *before;
+    EXPECT_TRUE(families.contains(MdiFont::family()));
+    EXPECT_LT(grown, filesSize / 4) << "cresceu " << grown << " bytes para " << filesSize << " bytes de fontes";
 }
 
 TEST(BundledFonts, eachStyledWeightResolvesToItsOwnFace) {
