@@ -1,6 +1,8 @@
 #include "app/start_up.h"
 #include "app/startup_trace.h"
 #include "app_kit/actions/session_actions.h"
+#include "app_kit/nav/session_services.h"
+#include "infrastructure/boot/boot_readiness.h"
 #include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/services/db_services.h"
@@ -68,31 +70,41 @@ int main(int argc, char *argv[]) {
     pdv::Notifier notifier(engine, appRouter, scheduler);
     pdv::setDefaultActionFailureReporter(&notifier);
     pdv::DiskSpace::setNotice([&notifier](const QString &message) { notifier.showError(message); });
-    // The top-level view, set up once the boot lists have run.
+    // The top-level view: its first page shows before the boot lists run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
+    // What needs the boot lists' work (the session's validation, the login) waits for them.
+    pdv::BootReadiness bootReadiness;
     // Closed when the event loop ends, before the objects that its sync and files need are gone.
     std::shared_ptr<pdv::DbServices> openDatabases;
-    const auto showRootView = [&rootView, &scheduler, &appState, &notifier, &openDatabases](
+    const auto showRootView = [&rootView, &scheduler, &appState, &bootReadiness, &openDatabases](
                                   std::shared_ptr<pdv::DbServices> databases,
                                   std::shared_ptr<pdv::KeyValueStore> preferences) {
         openDatabases = databases;
-        const std::optional<QString> recovered = databases->takeRecoveryNotice();
-        auto session = pdv::makeSessionServices(databases, scheduler, std::move(preferences), appState,
-                                                &pdv::exitAppSafely);
-        rootView.provideScreens(scheduler, std::move(databases), std::move(session));
-        rootView.setUp();
-        const bool shown = rootView.show();
+        const auto session = pdv::makeSessionServices(databases, scheduler, std::move(preferences), appState,
+                                                      &pdv::exitAppSafely);
+        auto waiting = std::make_shared<pdv::SessionServices>(*session);
+        waiting->ensureValidSession = pdv::afterBoot(bootReadiness, session->ensureValidSession);
+        waiting->firstAccess = pdv::afterBoot(bootReadiness, session->firstAccess);
+        rootView.provideScreens(scheduler, std::move(databases), std::move(waiting));
+        rootView.setUpRouter();
+        // Without a session the first page is the login itself: the home page would only send there, once its
+        // own page was built and drawn and the boot lists had run.
+        if (appState.authToken().isEmpty()) rootView.router().go(QStringLiteral("/onboarding"));
+        return rootView.show();
+    };
+    const auto booted = [&rootView, &notifier, &bootReadiness, &openDatabases] {
+        rootView.guardRoutes();
+        bootReadiness.markReady();
         // A rebuilt database is never a silent one: the operator reads what was kept aside and recovered.
-        if (shown && recovered) {
+        if (const std::optional<QString> recovered = openDatabases->takeRecoveryNotice()) {
             notifier.notify(*recovered, QStringLiteral("Banco de dados refeito"), pdv::schema::TiposDeNotificacao::warn,
                             std::chrono::minutes(2), 260);
         }
-        return shown;
     };
     auto paymentScreens = std::make_shared<pdv::AppPaymentScreenNavigator>(appRouter, notifier);
-    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView, paymentScreens] {
-        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView, paymentScreens),
+    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView, booted, paymentScreens] {
+        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView, booted, paymentScreens),
                     QStringLiteral("BOOT"));
     });
     const int status = QGuiApplication::exec();
