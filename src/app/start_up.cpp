@@ -107,6 +107,8 @@ QCoro::Task<> showFirstScreen(QQmlApplicationEngine &engine, std::function<bool(
         first.windowMissing = true;
         throw StateError(QStringLiteral("Não foi possível abrir a janela principal do PDV"));
     }
+    // Nothing shown yet: the first page waits for the boot lists.
+    if (engine.rootObjects().isEmpty()) co_return;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
     co_await FirstFrame(window);
 }
@@ -159,7 +161,7 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
                       SecureStorage &secureStorage, QString assetsDirectory,
                       std::function<bool(std::shared_ptr<DbServices>, std::shared_ptr<KeyValueStore>)> showRootView,
-                      std::function<void()> booted, std::shared_ptr<PaymentScreenNavigator> paymentScreens) {
+                      std::function<bool()> booted, std::shared_ptr<PaymentScreenNavigator> paymentScreens) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     ThermalPrinterProvider::configure({.spooler = makePlatformSpooler()});
     // Its own object on the preferences file: objects of one process on one file share their changes.
@@ -187,7 +189,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
         const StartUpSequence sequence{assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), restore, initializers, services,
                                        showFirst};
         co_await runStartUp(sequence);
-        if (booted) booted();
+        if (booted && !booted()) first.windowMissing = true;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -67,6 +67,7 @@ public:
     [[nodiscard]] bool show();
 
     [[nodiscard]] StackRouter &router() { return *m_router; }
+    [[nodiscard]] bool hasRouter() const { return m_router != nullptr; }
 
 private:
     Services m_services;
