@@ -81,7 +81,7 @@ public:
     explicit FirstFrame(QQuickWindow *window) : m_window(window) {}
     [[nodiscard]] bool await_ready() const noexcept { return !m_window; }
     void await_suspend(std::coroutine_handle<> waiter) {
-        auto *context = new QObject;
+        auto *context = new QObject(QCoreApplication::instance());
         auto resumed = std::make_shared<bool>(false);
         const auto resume = [context, resumed, waiter] {
             if (std::exchange(*resumed, true)) return;
