@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """The terminal's cold start beside the bare program, in one run (see bench/README.md).
 
-Each round starts both programs once, in alternating order, each with a fresh home (no caches of an
-earlier start) on the same X display, and reads from their start-up trace (PDV_STARTUP_TRACE):
+Each round starts both programs once, in alternating order, on the same X display, and reads from their
+start-up trace (PDV_STARTUP_TRACE):
   - window mapped: from the launch to the window's first expose;
   - first frame with content: from the launch to the first frame showing the login page (the bare
     program's first frame);
   - idle RSS: resident memory a few seconds after that frame, at rest on the login page.
-Medians of the rounds and their ratios are printed against the targets; the exit status says whether
-they are met.
+Two starts are measured, both programs alike, and each is printed with its medians and ratios against the
+targets:
+  - fresh home: every start in a new home, without the caches of an earlier start: the first start of a
+    terminal, where the graphics driver compiles every shader of the first page;
+  - warm: one unmeasured start first, then the caches (XDG_CACHE_HOME: the driver's and Qt's shader
+    caches) kept from one start to the next, the rest of the home new each time: the everyday start.
+The exit status says whether every figure printed is within its target.
 
 Nothing leaves the machine: the terminal's addresses point at a closed port on 127.0.0.1 and its HTTP
 goes through a proxy on 127.0.0.1 that refuses every connection.
@@ -92,13 +97,14 @@ def rss_kib(pid):
     return 0
 
 
-def run_once(command, env, settle, timeout):
-    """Launches one program with a fresh home; its mapped and content times (ms) and idle RSS (MiB)."""
+def run_once(command, env, settle, timeout, cache=None):
+    """Launches one program with a fresh home; its mapped and content times (ms) and idle RSS (MiB).
+    cache: a folder kept between starts for XDG_CACHE_HOME; a new one inside the home when None."""
     home = tempfile.mkdtemp(prefix="pdv-cold-")
     try:
         env = dict(env)
         env.update({"HOME": home, "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
-                    "XDG_CACHE_HOME": f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
+                    "XDG_CACHE_HOME": cache or f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
                     "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento", "PDV_STARTUP_TRACE": "1"})
         os.makedirs(f"{home}/run", mode=0o700)
         launched = time.monotonic_ns()
@@ -131,6 +137,44 @@ def run_once(command, env, settle, timeout):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def measure(programs, env, args, warm):
+    """The rounds of one kind of start; per program, a list of (mapped, content, rss)."""
+    caches = {name: tempfile.mkdtemp(prefix=f"pdv-cold-cache-{name}-") for name in programs} if warm else {}
+    results = {name: [] for name in programs}
+    try:
+        for name in programs:
+            if warm:
+                run_once(programs[name], env, 0, args.timeout, caches[name])
+        for round_ in range(args.rounds):
+            order = ["terminal", "bare"] if round_ % 2 == 0 else ["bare", "terminal"]
+            for name in order:
+                results[name].append(run_once(programs[name], env, args.settle, args.timeout, caches.get(name)))
+            t, b = results["terminal"][-1], results["bare"][-1]
+            print(f"{'warm' if warm else 'fresh'} round {round_ + 1}: terminal {t[0]:.0f} / {t[1]:.0f} ms, "
+                  f"{t[2]:.0f} MiB; bare {b[0]:.0f} / {b[1]:.0f} ms, {b[2]:.0f} MiB", flush=True)
+    finally:
+        for folder in caches.values():
+            shutil.rmtree(folder, ignore_errors=True)
+    return results
+
+
+def report(title, results, rounds):
+    """Prints the medians and ratios; whether all are within their targets."""
+    met = True
+    print(f"\n{title}: medians of {rounds} rounds (load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores)")
+    print(f"{'':28}{'terminal':>10}{'bare':>10}{'ratio':>9}{'target':>9}")
+    for index, (key, label, unit) in enumerate([("mapped", "window mapped", "ms"),
+                                                ("content", "first frame with content", "ms"),
+                                                ("rss", "idle RSS at the login page", "MiB")]):
+        ours = statistics.median(r[index] for r in results["terminal"])
+        theirs = statistics.median(r[index] for r in results["bare"])
+        ratio = ours / theirs
+        met = met and ratio <= TARGETS[key]
+        print(f"{label:28}{ours:>8.0f}{unit:>2}{theirs:>8.0f}{unit:>2}{ratio:>8.2f}x{TARGETS[key]:>8.2f}x")
+    print("within the targets" if met else "OUTSIDE the targets")
+    return met
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="build folder (bench preset)")
@@ -138,6 +182,9 @@ def main():
     parser.add_argument("--settle", type=float, default=3.0, help="seconds at rest before the RSS is read")
     parser.add_argument("--timeout", type=float, default=60.0)
     parser.add_argument("--xvfb", action="store_true", help="own Xvfb display even when DISPLAY is set")
+    only = parser.add_mutually_exclusive_group()
+    only.add_argument("--fresh", action="store_true", help="only the start in a fresh home")
+    only.add_argument("--warm", action="store_true", help="only the everyday start, with the caches kept")
     args = parser.parse_args()
 
     terminal = os.path.join(args.build, "src", "app", "pdv")
@@ -148,7 +195,8 @@ def main():
 
     xvfb = None
     env = dict(os.environ)
-    for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "all_proxy", "ALL_PROXY"):
+    for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "all_proxy", "ALL_PROXY", "MESA_SHADER_CACHE_DIR",
+                 "MESA_GLSL_CACHE_DIR"):
         env.pop(name, None)
     if args.xvfb or not env.get("DISPLAY"):
         xvfb, env["DISPLAY"] = start_xvfb()
@@ -161,15 +209,11 @@ def main():
     env["no_proxy"] = env["NO_PROXY"] = "127.0.0.1,localhost"
 
     programs = {"terminal": [terminal, "--assets", assets], "bare": [bare]}
-    results = {"terminal": [], "bare": []}
+    kinds = [warm for warm in (False, True) if not (args.fresh and warm) and not (args.warm and not warm)]
+    measured = []
     try:
-        for round_ in range(args.rounds):
-            order = ["terminal", "bare"] if round_ % 2 == 0 else ["bare", "terminal"]
-            for name in order:
-                results[name].append(run_once(programs[name], env, args.settle, args.timeout))
-            t, b = results["terminal"][-1], results["bare"][-1]
-            print(f"round {round_ + 1}: terminal {t[0]:.0f} / {t[1]:.0f} ms, {t[2]:.0f} MiB; "
-                  f"bare {b[0]:.0f} / {b[1]:.0f} ms, {b[2]:.0f} MiB", flush=True)
+        for warm in kinds:
+            measured.append((warm, measure(programs, env, args, warm)))
     finally:
         server.close()
         shutil.rmtree(assets, ignore_errors=True)
@@ -178,17 +222,9 @@ def main():
             xvfb.wait()
 
     met = True
-    print(f"\nMedians of {args.rounds} rounds (load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores)")
-    print(f"{'':28}{'terminal':>10}{'bare':>10}{'ratio':>9}{'target':>9}")
-    for index, (key, label, unit) in enumerate([("mapped", "window mapped", "ms"),
-                                                ("content", "first frame with content", "ms"),
-                                                ("rss", "idle RSS at the login page", "MiB")]):
-        ours = statistics.median(r[index] for r in results["terminal"])
-        theirs = statistics.median(r[index] for r in results["bare"])
-        ratio = ours / theirs
-        met = met and ratio <= TARGETS[key]
-        print(f"{label:28}{ours:>8.0f}{unit:>2}{theirs:>8.0f}{unit:>2}{ratio:>8.2f}x{TARGETS[key]:>8.2f}x")
-    print("within the targets" if met else "OUTSIDE the targets")
+    for warm, results in measured:
+        title = "Warm (caches kept between starts)" if warm else "Fresh home (no caches)"
+        met = report(title, results, args.rounds) and met
     return 0 if met else 1
 
 

@@ -1,6 +1,8 @@
 #include "app/start_up.h"
 #include "app/startup_trace.h"
 #include "app_kit/actions/session_actions.h"
+#include "app_kit/nav/session_services.h"
+#include "infrastructure/boot/boot_readiness.h"
 #include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/services/db_services.h"
@@ -24,6 +26,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QTimer>
@@ -48,7 +51,6 @@ int main(int argc, char *argv[]) {
     // A terminal whose screen goes dark in the middle of a rush loses sales.
     const auto wakeLock = pdv::makePlatformWakeLock();
     wakeLock->enable();
-    pdv::loadBundledFonts();
 
     // The configuration files are compiled in; --assets <dir> reads them from a folder instead.
     QString assets = QStringLiteral(":/assets");
@@ -59,6 +61,14 @@ int main(int argc, char *argv[]) {
     // Qt 6.4 does not look for module files under qrc:/ by itself; the Pdv module's qmldir is at qrc:/Pdv/.
     engine.addImportPath(QStringLiteral("qrc:/"));
     pdv::traceStartUp(engine, QStringLiteral("onboardingPage"));
+    // The loader thread reads the main window's and the first pages' QML and their imports while this one
+    // loads the fonts, the configuration and the persisted state; the components are built from its cache.
+    std::vector<std::unique_ptr<QQmlComponent>> preloaded;
+    for (const char *file : {"ui/AppWindow.qml", "ui/PageFrame.qml", "pages/onboarding/OnboardingWidget.qml"}) {
+        preloaded.push_back(std::make_unique<QQmlComponent>(
+            &engine, QUrl(QStringLiteral("qrc:/Pdv/") + QLatin1String(file)), QQmlComponent::Asynchronous));
+    }
+    pdv::loadBundledFonts();
     const pdv::SystemClock clock;
     pdv::KeychainSecureStorage secureStorage;
     pdv::FFAppState appState(secureStorage);
@@ -68,31 +78,63 @@ int main(int argc, char *argv[]) {
     pdv::Notifier notifier(engine, appRouter, scheduler);
     pdv::setDefaultActionFailureReporter(&notifier);
     pdv::DiskSpace::setNotice([&notifier](const QString &message) { notifier.showError(message); });
-    // The top-level view, set up once the boot lists have run.
+    // The top-level view: its first page shows before the boot lists run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
                             &pdv::exitAppSafely});
+    // What needs the boot lists' work (the session's validation, the login) waits for them.
+    pdv::BootReadiness bootReadiness;
     // Closed when the event loop ends, before the objects that its sync and files need are gone.
     std::shared_ptr<pdv::DbServices> openDatabases;
-    const auto showRootView = [&rootView, &scheduler, &appState, &notifier, &openDatabases](
+    std::shared_ptr<pdv::KeyValueStore> openPreferences;
+    // Sets up the root view over the process's database service and shows it; false when the window didn't load.
+    const auto openRootView = [&rootView, &scheduler, &appState, &bootReadiness, &openDatabases, &openPreferences] {
+        const auto session = pdv::makeSessionServices(openDatabases, scheduler, openPreferences, appState,
+                                                      &pdv::exitAppSafely);
+        auto waiting = std::make_shared<pdv::SessionServices>(*session);
+        waiting->ensureValidSession = pdv::afterBoot(bootReadiness, session->ensureValidSession);
+        waiting->firstAccess = pdv::afterBoot(bootReadiness, session->firstAccess);
+        if (bootReadiness.isReady()) {
+            rootView.provideScreens(scheduler, openDatabases, std::move(waiting));
+            rootView.setUpRouter();
+            rootView.guardRoutes();
+        } else {
+            // Signed out, the first page is the login itself. "/" is built before the screens, as a placeholder
+            // that reads nothing, and left at once: the home page would read the database the boot lists open,
+            // and only send here.
+            rootView.setUpRouter();
+            rootView.provideScreens(scheduler, openDatabases, std::move(waiting));
+            rootView.router().go(QStringLiteral("/onboarding"));
+        }
+        return rootView.show();
+    };
+    const auto showRootView = [&appState, &openDatabases, &openPreferences, openRootView](
                                   std::shared_ptr<pdv::DbServices> databases,
                                   std::shared_ptr<pdv::KeyValueStore> preferences) {
-        openDatabases = databases;
-        const std::optional<QString> recovered = databases->takeRecoveryNotice();
-        auto session = pdv::makeSessionServices(databases, scheduler, std::move(preferences), appState,
-                                                &pdv::exitAppSafely);
-        rootView.provideScreens(scheduler, std::move(databases), std::move(session));
-        rootView.setUp();
-        const bool shown = rootView.show();
+        openDatabases = std::move(databases);
+        openPreferences = std::move(preferences);
+        // With a session stored the first page is the home page, over the database and the pending closing
+        // that the boot lists open: it shows after them.
+        if (!appState.authToken().isEmpty()) return true;
+        return openRootView();
+    };
+    const auto booted = [&rootView, &notifier, &bootReadiness, &openDatabases, openRootView] {
+        const bool waitingToShow = !rootView.hasRouter();
+        bootReadiness.markReady();
+        if (waitingToShow) {
+            if (!openRootView()) return false;
+        } else {
+            rootView.guardRoutes();
+        }
         // A rebuilt database is never a silent one: the operator reads what was kept aside and recovered.
-        if (shown && recovered) {
+        if (const std::optional<QString> recovered = openDatabases->takeRecoveryNotice()) {
             notifier.notify(*recovered, QStringLiteral("Banco de dados refeito"), pdv::schema::TiposDeNotificacao::warn,
                             std::chrono::minutes(2), 260);
         }
-        return shown;
+        return true;
     };
     auto paymentScreens = std::make_shared<pdv::AppPaymentScreenNavigator>(appRouter, notifier);
-    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView, paymentScreens] {
-        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView, paymentScreens),
+    QTimer::singleShot(0, &app, [&engine, &clock, &appState, &secureStorage, assets, showRootView, booted, paymentScreens] {
+        pdv::detach(pdv::startUp(engine, clock, appState, secureStorage, assets, showRootView, booted, paymentScreens),
                     QStringLiteral("BOOT"));
     });
     const int status = QGuiApplication::exec();

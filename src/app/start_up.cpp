@@ -30,9 +30,13 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QPointer>
 #include <QUrl>
 
+#include <coroutine>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace pdv {
 
@@ -40,6 +44,8 @@ namespace {
 
 // Long enough for the first page to load and settle.
 constexpr int kSettleAfterShowMs = 2000;
+// A window that the system never draws (kept hidden, no display to speak of) still gets its boot lists.
+constexpr int kFirstFrameLimitMs = 3000;
 
 bool hasDisplay() {
     const QString platform = QGuiApplication::platformName();
@@ -58,10 +64,53 @@ void showStartUpFailure(QQmlApplicationEngine &engine, const QString &message) {
         QCoreApplication::exit(1);
         return;
     }
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+    // A main window already up is not used over what failed: the message takes its place.
+    const QList<QObject *> roots = engine.rootObjects();
+    for (QObject *root : roots) {
+        if (auto *other = qobject_cast<QQuickWindow *>(root); other && other != window) other->hide();
+    }
     QObject::connect(window, &QWindow::visibleChanged, window, [](bool visible) {
         if (!visible) QCoreApplication::exit(1);
     });
+}
+
+// Resumes the boot from the event loop once the window has put its first frame on the display.
+class FirstFrame {
+public:
+    explicit FirstFrame(QQuickWindow *window) : m_window(window) {}
+    [[nodiscard]] bool await_ready() const noexcept { return !m_window; }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        auto *context = new QObject(QCoreApplication::instance());
+        auto resumed = std::make_shared<bool>(false);
+        const auto resume = [context, resumed, waiter] {
+            if (std::exchange(*resumed, true)) return;
+            context->deleteLater();
+            waiter.resume();
+        };
+        // Queued: the frame is swapped on the render thread; the boot goes on on this one.
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, context, resume, Qt::QueuedConnection);
+        QTimer::singleShot(kFirstFrameLimitMs, context, resume);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QQuickWindow> m_window;
+};
+
+struct FirstScreen {
+    bool windowMissing = false;
+};
+
+QCoro::Task<> showFirstScreen(QQmlApplicationEngine &engine, std::function<bool()> show, FirstScreen &first) {
+    if (!show()) {
+        first.windowMissing = true;
+        throw StateError(QStringLiteral("Não foi possível abrir a janela principal do PDV"));
+    }
+    // Nothing shown yet: the first page waits for the boot lists.
+    if (engine.rootObjects().isEmpty()) co_return;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+    co_await FirstFrame(window);
 }
 
 // One connector per sync connection, with the addresses of the loaded environment and the login as
@@ -112,7 +161,7 @@ static QCoro::Task<> restorePersistedState(FFAppState &appState) {
 QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
                       SecureStorage &secureStorage, QString assetsDirectory,
                       std::function<bool(std::shared_ptr<DbServices>, std::shared_ptr<KeyValueStore>)> showRootView,
-                      std::shared_ptr<PaymentScreenNavigator> paymentScreens) {
+                      std::function<bool()> booted, std::shared_ptr<PaymentScreenNavigator> paymentScreens) {
     installAppInfoHeadersProvider(defaultPlatformChannels());
     ThermalPrinterProvider::configure({.spooler = makePlatformSpooler()});
     // Its own object on the preferences file: objects of one process on one file share their changes.
@@ -125,35 +174,34 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);
 
+    // The first page needs the configuration and the persisted state (whether a session is open), none of
+    // the boot lists: it shows first, and they run once it is on the display.
+    FirstScreen first;
     std::exception_ptr failure;
     try {
         const std::function<QCoro::Task<>()> restore = [&appState] { return restorePersistedState(appState); };
-        const StartUpSequence sequence{assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), restore, initializers, services};
+        const std::function<bool()> show = [showRootView, databases = deps.dbServices, preferences] {
+            return showRootView(databases, preferences);
+        };
+        const std::function<QCoro::Task<>()> showFirst = [&engine, show, &first] {
+            return showFirstScreen(engine, show, first);
+        };
+        const StartUpSequence sequence{assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), restore, initializers, services,
+                                       showFirst};
         co_await runStartUp(sequence);
+        if (booted && !booted()) first.windowMissing = true;
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (first.windowMissing) {
+        std::fprintf(stderr, "Não foi possível abrir a janela principal do PDV\n");
+        QCoreApplication::exit(1);
+        co_return;
     }
     if (failure) {
         LogService::f(QStringLiteral("(BOOT) Falha na inicialização"), failure);
         showStartUpFailure(engine, errorText(asDiskFull(failure, QStringLiteral("o PDV não pôde abrir os seus dados. "
                                                                                 "Libere espaço no disco e abra o PDV de novo."))));
-        co_return;
-    }
-
-    bool shown = false;
-    try {
-        shown = showRootView(deps.dbServices, preferences);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        LogService::f(QStringLiteral("(BOOT) Falha na inicialização"), failure);
-        showStartUpFailure(engine, errorText(failure));
-        co_return;
-    }
-    if (!shown) {
-        std::fprintf(stderr, "Não foi possível abrir a janela principal do PDV\n");
-        QCoreApplication::exit(1);
         co_return;
     }
     // Start-up frees much of what it built (configuration, schema, the first page's loading) and then the

@@ -43,6 +43,11 @@ RootView::~RootView() {
 }
 
 void RootView::setUp() {
+    setUpRouter();
+    guardRoutes();
+}
+
+void RootView::setUpRouter() {
     if (m_router) return;
     m_sockets.start();
     // The app speaks Portuguese whatever the machine is set to.
@@ -50,6 +55,10 @@ void RootView::setUp() {
     // The screens go in before the first navigation: "/" built without them stays a placeholder for good.
     m_router = createRouter(m_screens.get());
     m_services.appRouter.init(m_router.get());
+}
+
+void RootView::guardRoutes() {
+    if (m_offline) return;
     m_offline = std::make_unique<GlobalOverlayService>(m_services.engine, m_services.appRouter, m_services.notifier,
                                                        m_services.connectivity);
     RouteBlockGuard::init(m_services.appRouter, m_services.connectivity, *m_offline);

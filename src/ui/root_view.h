@@ -51,9 +51,14 @@ public:
     RootView(const RootView &) = delete;
     RootView &operator=(const RootView &) = delete;
 
-    /// Starts the socket lifecycle, builds the router (initial location "/"), stores it as the app's router
-    /// (a router stored earlier stays) and starts the route guard over the offline notice, whose failure is thrown.
+    /// setUpRouter, then guardRoutes.
     void setUp();
+    /// Starts the socket lifecycle, builds the router (initial location "/") and stores it as the app's
+    /// router (a router stored earlier stays).
+    void setUpRouter();
+    /// Starts the route guard over the offline notice, whose failure is thrown; it reads the connectivity
+    /// service, so it waits for the boot lists.
+    void guardRoutes();
     /// The services of the screens that need more than navigation, over the process's database service;
     /// until this runs those routes show their placeholder.
     void provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDatabaseSource> databases,
@@ -62,6 +67,7 @@ public:
     [[nodiscard]] bool show();
 
     [[nodiscard]] StackRouter &router() { return *m_router; }
+    [[nodiscard]] bool hasRouter() const { return m_router != nullptr; }
 
 private:
     Services m_services;

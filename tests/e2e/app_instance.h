@@ -357,7 +357,7 @@ private:
             installPersistedAppState(state);
             FFAppStateView::install(state);
         };
-        const StartUpSequence sequence{m_assets.path(), QStringLiteral("PROD"), restore, initializers, services};
+        const StartUpSequence sequence{m_assets.path(), QStringLiteral("PROD"), restore, initializers, services, {}};
         try {
             runTask(runStartUp(sequence));
         } catch (const std::exception &e) {

@@ -9,6 +9,7 @@ QCoro::Task<> runStartUp(const StartUpSequence &sequence) {
     QHash<QString, QString> configuration = co_await loadEnviroment(sequence.assetsDirectory, sequence.environmentName);
     Environment::load(std::move(configuration));
     if (sequence.restorePersistedState) co_await sequence.restorePersistedState();
+    if (sequence.showFirstScreen) co_await sequence.showFirstScreen();
     co_await runBoot(sequence.initializers, sequence.services);
 }
 
