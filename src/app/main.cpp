@@ -5,6 +5,7 @@
 #include "infrastructure/boot/boot_readiness.h"
 #include "infrastructure/platform/heap_policy.h"
 #include "infrastructure/platform/key_value_store.h"
+#include "infrastructure/platform/renderer_choice.h"
 #include "infrastructure/services/db_services.h"
 #include "app_kit/app_router.h"
 #include "app_kit/app_state.h"
@@ -29,12 +30,15 @@
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(PdvPlugin)
 
 int main(int argc, char *argv[]) {
     pdv::applyHeapPolicy();
+    // Without a GPU, OpenGL is a software rasteriser that compiles each page's shaders before its first frame.
+    if (pdv::prefersRasterRenderer()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #ifdef Q_OS_LINUX
     // Without a display, start headless: start-up failures still reach stderr.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
