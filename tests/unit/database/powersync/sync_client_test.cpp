@@ -155,6 +155,58 @@ TEST_F(SyncOverLoopback, aFirstSyncAppliesEachBatchAsItArrivesAndCountsItsRows) 
     EXPECT_EQ(queued(), 0);   // downloaded rows are never sent back
 }
 
+// Ops of one row, in one line and in lines stored together: the last one is the row and the op log's only
+// op for it, and the checksums of those it replaced still count, so the checkpoint matches at once.
+TEST_F(SyncOverLoopback, theLastOpOfARowWinsAndTheOpsItReplacedKeepTheirChecksums) {
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            checkpoint(5, 10 + 20 + 30 + 40 + 50),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10),
+                                    op(2, "PUT", "terminal", "t1", {{"nome", "B"}}, 20)})),
+            data("b1", Json::array({op(3, "PUT", "terminal", "t2", {{"nome", "C"}}, 30),
+                                    op(4, "PUT", "terminal", "t1", {{"nome", "D"}}, 40)})),
+            data("b1", Json::array({op(5, "REMOVE", "terminal", "t2", nullptr, 50)})), complete(5)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|D"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT row_id, op_id, op, checksum FROM sync_oplog ORDER BY row_id")),
+              (QStringList{"t1|4|PUT|40", "t2|5|REMOVE|50"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT add_checksum, last_op_id FROM sync_buckets")), QStringList{"60|5"});
+    EXPECT_EQ(service.streamCount(), 1) << "a checksum mismatch would have downloaded the bucket again";
+    EXPECT_EQ(db->status().value().downloadedRows, 5);
+}
+
+// While a download streams in, the connection runs with a larger cache, rarer checkpoints and commits that
+// don't wait for the disk; once it is applied, everything else commits as before.
+TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAsItFoundThem) {
+    const auto settings = [this] {
+        QStringList values;
+        for (const char *pragma : {"cache_size", "wal_autocheckpoint", "synchronous"}) {
+            values << rows(QStringLiteral("PRAGMA ") + QLatin1String(pragma));
+        }
+        return values;
+    };
+    const QStringList before = settings();
+    ASSERT_EQ(before, (QStringList{"-2000", "1000", "2"}));
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            checkpoint(1, 10), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)})), complete(1)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    EXPECT_EQ(settings(), before);
+
+    // A stream lost in the middle of a download gives them back too.
+    service.send(diff(2, 30));
+    service.send(data("b1", Json::array({op(2, "PUT", "terminal", "t2", {{"nome", "B"}}, 20)})));
+    ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT id FROM terminal")).size() == 2; }));
+    EXPECT_EQ(settings(), (QStringList{"-32768", "8192", "2"}));
+    client.disconnect();
+    EXPECT_EQ(settings(), before);
+}
+
 TEST_F(SyncOverLoopback, diffAndClearReplaceRowsAndAReconnectAsksFromTheLastOp) {
     service.onStream = [](int) {
         return std::vector<QByteArray>{
