@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMultiHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -38,13 +39,17 @@ const QString kTag = QStringLiteral("(SYNC) ");
 
 // Bucket positions, the op log and the rows still to materialise live beside the synced tables. They are
 // outside the schema, so nothing written to them is ever queued for upload.
+// The op log's lookup of a row's ops. A download into an empty op log goes without it (see beginBulk); it
+// is laid out again when that download ends, or at the next start after a process killed meanwhile.
+const QString kOplogRowIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_row ON sync_oplog (row_type, row_id)");
+
 const QStringList kLocalTables{
     QStringLiteral("CREATE TABLE IF NOT EXISTS sync_buckets (name TEXT PRIMARY KEY, "
                    "last_op_id INTEGER NOT NULL DEFAULT 0, add_checksum INTEGER NOT NULL DEFAULT 0)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS sync_oplog (bucket TEXT NOT NULL, op_id INTEGER NOT NULL, "
                    "op TEXT NOT NULL, row_type TEXT NOT NULL, row_id TEXT NOT NULL, data TEXT, "
                    "checksum INTEGER NOT NULL)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_row ON sync_oplog (row_type, row_id)"),
+    kOplogRowIndex,
     QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_bucket ON sync_oplog (bucket)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS sync_pending_rows (row_type TEXT NOT NULL, row_id TEXT NOT NULL, "
                    "PRIMARY KEY (row_type, row_id))"),
@@ -59,13 +64,13 @@ constexpr qsizetype kMaxBufferedBytes = 4 * 1024 * 1024;
 
 // How long the data lines read so far are stored in one transaction before the UI thread turns again,
 // and the most ops one transaction takes whatever the speed.
-constexpr std::chrono::milliseconds kSliceBudget{25};
+constexpr std::chrono::milliseconds kSliceBudget{40};
 constexpr qint64 kMaxSliceOps = 20'000;
 
 // SQLite's page cache (in KiB when negative) and checkpoint interval (in pages) while a download streams
 // in, and the defaults they go back to when the connection can't tell its own.
-constexpr int kBulkCacheSize = -32 * 1024;
-constexpr int kBulkAutoCheckpoint = 8192;
+constexpr int kBulkCacheSize = -64 * 1024;
+constexpr int kBulkAutoCheckpoint = 16384;
 constexpr int kDefaultCacheSize = -2000;
 constexpr int kDefaultAutoCheckpoint = 1000;
 constexpr int kNormalSync = 1;
@@ -258,6 +263,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         qint64 autoCheckpoint = 0;
         // Restored after each slice, so that everything else commits as it always does.
         qint64 synchronous = 0;
+        // The op log was empty when the download began: its row index is left out meanwhile, and the ops
+        // stored since are found here instead, by a hash of bucket, type and id, each candidate checked
+        // against the op log itself.
+        bool fresh = false;
+        QMultiHash<size_t, qint64> opRows;
     };
     std::optional<Bulk> bulk;
 
@@ -608,6 +618,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
 
     QCoro::Task<Outcome> handleMessage(SyncLine message) {
         const auto self = shared_from_this();
+        // What follows reads or drops ops across the op log: the download so far ends its bulk first.
+        if (!std::holds_alternative<SyncData>(message) && !std::holds_alternative<SyncTokenExpiry>(message)
+            && !std::holds_alternative<SyncOtherLine>(message)) {
+            endBulk();
+        }
         if (auto *checkpoint = std::get_if<SyncCheckpoint>(&message)) {
             dropBucketsOutside(*checkpoint);
             target = std::move(*checkpoint);
@@ -635,8 +650,6 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             completePending = true;
             streamProgressed = true;
             co_await applyIfPossible();
-            // Applied or not, this checkpoint's rows are in: the settings come back until the next download.
-            endBulk();
         } else if (const auto *expiry = std::get_if<SyncTokenExpiry>(&message)) {
             if (expiry->seconds <= kTokenRefreshMarginSeconds) co_return Outcome::Reconnect;
         }
@@ -720,14 +733,20 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // SQLite's small default cache they are read and written again and again, and with its default
     // checkpoint every commit copies them into the file once more. While a download streams in, the
     // connection keeps more pages and checkpoints less often; both come back once it ends.
+    //
+    // A download into an empty op log (a first sync) also goes without the op log's row index: kept up
+    // row after row, its pages are the most scattered of all. It is built in one pass when the download
+    // ends.
     void beginBulk(sql::Connection &c) {
         if (bulk) return;
+        const bool fresh = !c.selectFirst(QStringLiteral("SELECT 1 FROM sync_oplog LIMIT 1")).has_value();
+        if (fresh) c.execute(QStringLiteral("DROP INDEX IF EXISTS sync_oplog_row"));
         const auto cache = c.selectFirst(QStringLiteral("PRAGMA cache_size"));
         const auto checkpoint = c.selectFirst(QStringLiteral("PRAGMA wal_autocheckpoint"));
         const auto synchronous = c.selectFirst(QStringLiteral("PRAGMA synchronous"));
         bulk = Bulk{cache ? cache->at(0).toInt() : kDefaultCacheSize,
                     checkpoint ? checkpoint->at(0).toInt() : kDefaultAutoCheckpoint,
-                    synchronous ? synchronous->at(0).toInt() : kFullSync};
+                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}};
         c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(kBulkCacheSize));
         (void)c.select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kBulkAutoCheckpoint));
     }
@@ -737,6 +756,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         if (!was || !db || !db->isInitialized()) return;
         try {
             const auto c = db->connection();
+            if (was->fresh) c->execute(kOplogRowIndex);
             // Integers only in the text: a pragma takes no bound value.
             c->execute(QStringLiteral("PRAGMA cache_size = %1").arg(was->cacheSize));
             (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(was->autoCheckpoint));
@@ -763,6 +783,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         static const sql::Statement addBucket(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"));
         static const sql::Statement findOlder(
             QStringLiteral("SELECT rowid, checksum FROM sync_oplog WHERE row_type = ? AND row_id = ? AND bucket = ?"));
+        static const sql::Statement checkOlder(QStringLiteral(
+            "SELECT checksum FROM sync_oplog WHERE rowid = ? AND row_type = ? AND row_id = ? AND bucket = ?"));
         static const sql::Statement dropOlder(QStringLiteral("DELETE FROM sync_oplog WHERE rowid = ?"));
         static const sql::Statement addOp(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, "
                                                          "data, checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -796,14 +818,34 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 // A newer op replaces the older one of the same row; its checksum stays counted. Looked up
                 // first: in a first sync there is none, and a read is cheaper than a delete.
                 older.clear();
-                c.selectEach(findOlder, {type, rowId, bucket}, [&older](sql::SqlRow &&row) {
-                    older.emplace_back(row.at(0).toInt(), quint32(row.at(1).toInt()));
-                });
+                const size_t key = qHashMulti(0, bucket, type, rowId);
+                if (bulk && bulk->fresh) {
+                    // A row deleted here may give its rowid to one stored later, so one row can stand behind
+                    // several entries: each row counts once, and its entries go with it.
+                    auto it = bulk->opRows.find(key);
+                    while (it != bulk->opRows.end() && it.key() == key) {
+                        const qint64 rowid = it.value();
+                        const auto row = c.selectFirst(checkOlder, {rowid, type, rowId, bucket});
+                        if (!row) {
+                            ++it;
+                            continue;
+                        }
+                        const bool seen = std::any_of(older.begin(), older.end(),
+                                                      [rowid](const auto &found) { return found.first == rowid; });
+                        if (!seen) older.emplace_back(rowid, quint32(row->at(0).toInt()));
+                        it = bulk->opRows.erase(it);
+                    }
+                } else {
+                    c.selectEach(findOlder, {type, rowId, bucket}, [&older](sql::SqlRow &&row) {
+                        older.emplace_back(row.at(0).toInt(), quint32(row.at(1).toInt()));
+                    });
+                }
                 for (const auto &[rowid, sum] : older) {
                     c.execute(dropOlder, {rowid});
                     added += sum;
                 }
                 c.execute(addOp, {bucket, op.id, op.kind == "PUT" ? put : remove, type, rowId, op.data, checksum});
+                if (bulk && bulk->fresh) bulk->opRows.insert(key, c.lastInsertRowId());
                 if (applyNow && !op.data.isNull()) {
                     rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(op.columns)});
                 } else {

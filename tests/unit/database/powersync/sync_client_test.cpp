@@ -179,8 +179,9 @@ TEST_F(SyncOverLoopback, theLastOpOfARowWinsAndTheOpsItReplacedKeepTheirChecksum
 }
 
 // While a download streams in, the connection runs with a larger cache, rarer checkpoints and commits that
-// don't wait for the disk; once it is applied, everything else commits as before.
-TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAsItFoundThem) {
+// don't wait for the disk, and a first one without the op log's row index; a stream lost meanwhile and a
+// download applied both leave the connection and the op log as they were.
+TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAndTheOpLogsIndexAsItFoundThem) {
     const auto settings = [this] {
         QStringList values;
         for (const char *pragma : {"cache_size", "wal_autocheckpoint", "synchronous"}) {
@@ -188,23 +189,37 @@ TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAsItFoundThem) {
         }
         return values;
     };
+    const auto indexed = [this] {
+        return rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sync_oplog_row'")) == QStringList{"1"};
+    };
     const QStringList before = settings();
     ASSERT_EQ(before, (QStringList{"-2000", "1000", "2"}));
-    service.onStream = [](int) {
+    // The second stream goes on after the op held, as the service does for a bucket's position.
+    service.onStream = [](int n) {
+        if (n == 1) {
+            return std::vector<QByteArray>{
+                checkpoint(2, 30), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)}))};
+        }
         return std::vector<QByteArray>{
-            checkpoint(1, 10), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)})), complete(1)};
+            checkpoint(2, 30), data("b1", Json::array({op(2, "PUT", "terminal", "t1", {{"nome", "B"}}, 20)})),
+            complete(2)};
     };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadedRows == 1; }));
+    EXPECT_EQ(settings(), (QStringList{"-65536", "16384", "2"}));
+    EXPECT_FALSE(indexed());
+    client.disconnect();
+    EXPECT_EQ(settings(), before);
+    EXPECT_TRUE(indexed());
+
+    // Resumed over the op held: the index stays, and the row's older op is still found and replaced.
     client.connect(connector());
     ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
     EXPECT_EQ(settings(), before);
-
-    // A stream lost in the middle of a download gives them back too.
-    service.send(diff(2, 30));
-    service.send(data("b1", Json::array({op(2, "PUT", "terminal", "t2", {{"nome", "B"}}, 20)})));
-    ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT id FROM terminal")).size() == 2; }));
-    EXPECT_EQ(settings(), (QStringList{"-32768", "8192", "2"}));
-    client.disconnect();
-    EXPECT_EQ(settings(), before);
+    EXPECT_TRUE(indexed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|B"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT row_id, op_id FROM sync_oplog")), QStringList{"t1|2"});
+    EXPECT_EQ(service.streamCount(), 2);
 }
 
 TEST_F(SyncOverLoopback, diffAndClearReplaceRowsAndAReconnectAsksFromTheLastOp) {
