@@ -544,6 +544,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             const auto open = weak.lock();
             if (open && body && !open->full() && body->bytesAvailable() > 0) open->feed(body->readAll());
         };
+        // A POST starts on the next turn of the event loop, and the size given before it never reaches the
+        // transfer: the whole stream then piled up in the reply. Given again once the headers are in, it does.
         QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw] { raw->setReadBufferSize(kMaxBufferedBytes); });
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] {
             if (!lines->full()) lines->feed(raw->readAll());
@@ -760,6 +762,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             // Integers only in the text: a pragma takes no bound value.
             c->execute(QStringLiteral("PRAGMA cache_size = %1").arg(was->cacheSize));
             (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(was->autoCheckpoint));
+            // What the download left in the log goes into the file now, synced, rather than at the next
+            // sale's commit; the log shrinks back to nothing.
+            (void)c->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         } catch (const std::exception &e) {
             LogService::w(kTag + QStringLiteral("Falha ao restaurar o cache do banco: ") + errorText(e));
         }
