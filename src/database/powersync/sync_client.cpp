@@ -70,7 +70,7 @@ constexpr qint64 kMaxSliceOps = 20'000;
 // SQLite's page cache (in KiB when negative) and checkpoint interval (in pages) while a download streams
 // in, and the defaults they go back to when the connection can't tell its own.
 constexpr int kBulkCacheSize = -64 * 1024;
-constexpr int kBulkAutoCheckpoint = 16384;
+constexpr int kBulkAutoCheckpoint = 4096;
 constexpr int kDefaultCacheSize = -2000;
 constexpr int kDefaultAutoCheckpoint = 1000;
 constexpr int kNormalSync = 1;

@@ -206,7 +206,7 @@ TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAndTheOpLogsIndexA
     };
     client.connect(connector());
     ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadedRows == 1; }));
-    EXPECT_EQ(settings(), (QStringList{"-65536", "16384", "2"}));
+    EXPECT_EQ(settings(), (QStringList{"-65536", "4096", "2"}));
     EXPECT_FALSE(indexed());
     client.disconnect();
     EXPECT_EQ(settings(), before);
