@@ -14,6 +14,8 @@
 #include "shared/sql/connection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMultiHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,6 +24,8 @@
 #include <QSet>
 #include <QUrlQuery>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 
 #include <coroutine>
 #include <deque>
@@ -35,13 +39,17 @@ const QString kTag = QStringLiteral("(SYNC) ");
 
 // Bucket positions, the op log and the rows still to materialise live beside the synced tables. They are
 // outside the schema, so nothing written to them is ever queued for upload.
+// The op log's lookup of a row's ops. A download into an empty op log goes without it (see beginBulk); it
+// is laid out again when that download ends, or at the next start after a process killed meanwhile.
+const QString kOplogRowIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_row ON sync_oplog (row_type, row_id)");
+
 const QStringList kLocalTables{
     QStringLiteral("CREATE TABLE IF NOT EXISTS sync_buckets (name TEXT PRIMARY KEY, "
                    "last_op_id INTEGER NOT NULL DEFAULT 0, add_checksum INTEGER NOT NULL DEFAULT 0)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS sync_oplog (bucket TEXT NOT NULL, op_id INTEGER NOT NULL, "
                    "op TEXT NOT NULL, row_type TEXT NOT NULL, row_id TEXT NOT NULL, data TEXT, "
                    "checksum INTEGER NOT NULL)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_row ON sync_oplog (row_type, row_id)"),
+    kOplogRowIndex,
     QStringLiteral("CREATE INDEX IF NOT EXISTS sync_oplog_bucket ON sync_oplog (bucket)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS sync_pending_rows (row_type TEXT NOT NULL, row_id TEXT NOT NULL, "
                    "PRIMARY KEY (row_type, row_id))"),
@@ -53,6 +61,23 @@ constexpr qint64 kTokenRefreshMarginSeconds = 30;
 // Lines split and not yet handled stop being read from the socket beyond this: a download faster than the
 // database takes it waits in the kernel and at the sender instead of piling up here.
 constexpr qsizetype kMaxBufferedBytes = 4 * 1024 * 1024;
+
+// How long the data lines read so far are stored in one transaction before the UI thread turns again,
+// and the most ops one transaction takes whatever the speed.
+constexpr std::chrono::milliseconds kSliceBudget{40};
+constexpr qint64 kMaxSliceOps = 20'000;
+
+// SQLite's page cache (in KiB when negative) and checkpoint interval (in pages) while a download streams
+// in, and the defaults they go back to when the connection can't tell its own.
+constexpr int kBulkCacheSize = -64 * 1024;
+constexpr int kBulkAutoCheckpoint = 4096;
+constexpr int kDefaultCacheSize = -2000;
+constexpr int kDefaultAutoCheckpoint = 1000;
+constexpr int kNormalSync = 1;
+constexpr int kFullSync = 2;
+
+// Lines read on the thread pool ahead of the one being stored.
+constexpr std::size_t kLinesReadAhead = 6;
 
 // Pending rows applied per transaction at a checkpoint's end.
 constexpr int kApplyBatchRows = 2000;
@@ -94,6 +119,16 @@ struct EventLoopTurn {
     void await_resume() const noexcept {}
 };
 
+// A line read on the thread pool. `message` and `failure` are written there before `done` finishes.
+struct ParsedLine {
+    std::optional<SyncLine> message;
+    std::exception_ptr failure;
+};
+struct LineInParse {
+    std::shared_ptr<ParsedLine> parsed;
+    QFuture<void> done;
+};
+
 // The stream's lines as they arrive, waking the reader parked on them.
 struct LineReader {
     SyncLineSplitter split;
@@ -104,6 +139,40 @@ struct LineReader {
     std::function<void()> refill;
 
     [[nodiscard]] bool full() const { return bufferedBytes >= kMaxBufferedBytes; }
+
+    /// The next line already read, without waiting for the source.
+    std::optional<QByteArray> takeRead() {
+        if (split.lines.empty() && refill) refill();
+        if (split.lines.empty()) return std::nullopt;
+        QByteArray line = std::move(split.lines.front());
+        split.lines.pop_front();
+        bufferedBytes -= line.size();
+        return line;
+    }
+
+    // Lines taken and being read on the thread pool, in stream order: the UI thread stores one line's rows
+    // while the next ones are read.
+    std::deque<LineInParse> parsing;
+
+    void parseAhead(QByteArray line) {
+        auto parsed = std::make_shared<ParsedLine>();
+        const auto parse = [parsed, line = std::move(line)] {
+            try {
+                parsed->message = readSyncLine(std::string_view(line.constData(), size_t(line.size())));
+            } catch (...) {
+                parsed->failure = std::current_exception();
+            }
+        };
+        parsing.push_back({parsed, QtConcurrent::run(parse)});
+    }
+    /// Starts reading the lines already split, as many as may be read ahead.
+    void parseWhatIsRead() {
+        while (parsing.size() < kLinesReadAhead) {
+            std::optional<QByteArray> line = takeRead();
+            if (!line) return;
+            parseAhead(std::move(*line));
+        }
+    }
 
     void feed(const QByteArray &bytes) {
         if (bytes.isEmpty()) return;
@@ -188,6 +257,19 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // Rows refused since connect (data that is not a row): reported in the download error.
     int refusedRows = 0;
     QString lastRefusal;
+    // The connection's own settings while a download streams in with larger ones (beginBulk).
+    struct Bulk {
+        qint64 cacheSize = 0;
+        qint64 autoCheckpoint = 0;
+        // Restored after each slice, so that everything else commits as it always does.
+        qint64 synchronous = 0;
+        // The op log was empty when the download began: its row index is left out meanwhile, and the ops
+        // stored since are found here instead, by a hash of bucket, type and id, each candidate checked
+        // against the op log itself.
+        bool fresh = false;
+        QMultiHash<size_t, qint64> opRows;
+    };
+    std::optional<Bulk> bulk;
 
     [[nodiscard]] bool current(quint64 gen) const { return active && generation == gen; }
 
@@ -257,6 +339,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             open->parking.wakeNow();
         }
         if (streaming && streaming->isRunning()) streaming->abort();
+        endBulk();
         uploading = false;
         uploadAgain = false;
         target.reset();
@@ -377,6 +460,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 diskFull = isDiskFull(e);
             }
             if (!self->current(gen)) co_return;
+            self->endBulk();
             self->target.reset();
             self->completePending = false;
             if (diskFull) {
@@ -460,6 +544,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             const auto open = weak.lock();
             if (open && body && !open->full() && body->bytesAvailable() > 0) open->feed(body->readAll());
         };
+        // A POST starts on the next turn of the event loop, and the size given before it never reaches the
+        // transfer: the whole stream then piled up in the reply. Given again once the headers are in, it does.
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw] { raw->setReadBufferSize(kMaxBufferedBytes); });
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [lines, raw] {
             if (!lines->full()) lines->feed(raw->readAll());
         });
@@ -471,29 +558,44 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
 
         QByteArray refused;
         bool reconnect = false;
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
         while (true) {
-            QCoro::Task<std::optional<QByteArray>> reading = nextLine(lines);
-            const std::optional<QByteArray> line = co_await std::move(reading);
-            if (!current(gen)) co_return false;
-            if (!line) break;
-            const int code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (code != 200) {
-                if (refused.size() < kMaxRefusedBytes) refused += line->left(kMaxRefusedBytes - refused.size());
-                continue;
+            if (lines->parsing.empty()) {
+                QCoro::Task<std::optional<QByteArray>> reading = nextLine(lines);
+                std::optional<QByteArray> line = co_await std::move(reading);
+                if (!current(gen)) co_return false;
+                if (!line) break;
+                const int code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (code != 200) {
+                    if (refused.size() < kMaxRefusedBytes) refused += line->left(kMaxRefusedBytes - refused.size());
+                    continue;
+                }
+                lines->parseAhead(std::move(*line));
             }
+            lines->parseWhatIsRead();
+            const LineInParse next = lines->parsing.front();
+            co_await next.done;
+            if (!current(gen)) co_return false;
+            lines->parsing.pop_front();
+            if (next.parsed->failure) std::rethrow_exception(next.parsed->failure);
             status([](SyncStatus &s) {
                 s.connected = true;
                 s.connecting = false;
             });
-            QCoro::Task<Outcome> handling = handleLine(*line);
+            QCoro::Task<Outcome> handling = handleMessage(std::move(*next.parsed->message));
             const Outcome outcome = co_await std::move(handling);
             if (!current(gen)) co_return false;
             if (outcome == Outcome::Reconnect) {
                 reconnect = true;
                 break;
             }
-            co_await EventLoopTurn{};
-            if (!current(gen)) co_return false;
+            // Lines handled one after another would hold the UI thread until those read run out.
+            if (sinceTurn.elapsed() >= kSliceBudget.count()) {
+                co_await EventLoopTurn{};
+                if (!current(gen)) co_return false;
+                sinceTurn.restart();
+            }
         }
         if (reconnect) {
             QObject::disconnect(raw, nullptr, raw, nullptr);
@@ -516,9 +618,13 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         co_return false;
     }
 
-    QCoro::Task<Outcome> handleLine(QByteArray line) {
+    QCoro::Task<Outcome> handleMessage(SyncLine message) {
         const auto self = shared_from_this();
-        SyncLine message = readSyncLine(std::string_view(line.constData(), size_t(line.size())));
+        // What follows reads or drops ops across the op log: the download so far ends its bulk first.
+        if (!std::holds_alternative<SyncData>(message) && !std::holds_alternative<SyncTokenExpiry>(message)
+            && !std::holds_alternative<SyncOtherLine>(message)) {
+            endBulk();
+        }
         if (auto *checkpoint = std::get_if<SyncCheckpoint>(&message)) {
             dropBucketsOutside(*checkpoint);
             target = std::move(*checkpoint);
@@ -581,69 +687,190 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         co_return !pending;
     }
 
-    // One data line in one transaction: its ops into the op log and, when the tables may take them, its
+    // Data lines in one transaction: their ops into the op log and, when the tables may take them, their
     // rows into the tables at once, so that a large download is applied in batches as it streams in.
     // Removals, and every row while the tables may not take it, wait in sync_pending_rows for the
-    // checkpoint's end, where the op log across buckets decides.
-    QCoro::Task<> storeData(SyncData data) {
+    // checkpoint's end, where the op log across buckets decides. The lines already read join this one
+    // until the slice is used up, so that a large download commits a few times a second instead of once a
+    // line, and the UI thread still turns between slices.
+    QCoro::Task<> storeData(SyncData first) {
         const auto self = shared_from_this();
         QCoro::Task<bool> asking = mayApply();
         const bool applyNow = co_await std::move(asking);
-        const QString &bucket = data.bucket;
         const auto c = db->connection();
-        c->transaction([&] {
-            std::vector<DownloadedChange> rows;
-            c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"), {bucket});
-            qint64 last = 0;
-            for (SyncOp &op : data.ops) {
-                last = std::max(last, op.id);
-                const qint64 checksum = op.checksum;
-                if (op.kind == "PUT" || op.kind == "REMOVE") {
-                    const QString &type = op.objectType;
-                    const QString &rowId = op.objectId;
-                    if (op.refusedRow) {
-                        // Its checksum still counts, as a moved op's does; the row keeps what it had.
-                        refuseRow(type, rowId, QStringLiteral("dados não são um objeto JSON"));
-                        c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) "
-                                                  "& 4294967295 WHERE name = ?"),
-                                   {checksum, bucket});
-                        continue;
-                    }
-                    // A newer op replaces the older one of the same row; its checksum stays counted.
-                    c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + coalesce("
-                                              "(SELECT sum(checksum) FROM sync_oplog WHERE bucket = ? AND row_type = ? "
-                                              "AND row_id = ?), 0)) & 4294967295 WHERE name = ?"),
-                               {bucket, type, rowId, bucket});
-                    c->execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ? AND row_type = ? AND row_id = ?"),
-                               {bucket, type, rowId});
-                    c->execute(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, data, "
-                                              "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {bucket, op.id, QString::fromStdString(op.kind), type, rowId, op.data, checksum});
-                    if (applyNow && !op.data.isNull()) {
-                        rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(op.columns)});
-                    } else {
-                        c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"), {type, rowId});
-                    }
-                } else if (op.kind == "MOVE") {
-                    c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = (add_checksum + ?) & 4294967295 "
-                                              "WHERE name = ?"),
-                               {checksum, bucket});
-                } else if (op.kind == "CLEAR") {
-                    c->execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows "
-                                              "SELECT row_type, row_id FROM sync_oplog WHERE bucket = ?"),
-                               {bucket});
-                    c->execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ?"), {bucket});
-                    c->execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = ? WHERE name = ?"),
-                               {checksum, bucket});
-                }
+        const std::shared_ptr<LineReader> more = reader;
+        QElapsedTimer slice;
+        slice.start();
+        qint64 received = 0;
+        beginBulk(*c);
+        // The slice's commit doesn't wait for the disk: a power cut loses at most the last slices, which
+        // come down again from the bucket positions committed with them, and the next commit made with
+        // the connection's own setting (a sale) syncs the log with them.
+        const qint64 ownSync = bulk->synchronous;
+        if (ownSync > kNormalSync) c->execute(QStringLiteral("PRAGMA synchronous = %1").arg(kNormalSync));
+        const auto restoreSync = qScopeGuard([&c, ownSync] {
+            if (ownSync <= kNormalSync) return;
+            try {
+                c->execute(QStringLiteral("PRAGMA synchronous = %1").arg(ownSync));
+            } catch (const std::exception &e) {
+                LogService::e(kTag + QStringLiteral("Falha ao restaurar a gravação segura do banco"), e);
             }
-            c->execute(QStringLiteral("UPDATE sync_buckets SET last_op_id = max(last_op_id, ?) WHERE name = ?"),
-                       {last, bucket});
-            if (!rows.empty()) db->writeDownload(std::move(rows));
         });
-        const auto received = qint64(data.ops.size());
+        c->transaction([&] {
+            SyncData data = std::move(first);
+            while (true) {
+                received += qint64(data.ops.size());
+                storeOps(*c, data, applyNow);
+                if (!more || received >= kMaxSliceOps || slice.elapsed() >= kSliceBudget.count()) break;
+                std::optional<SyncData> next = takeParsedData(*more);
+                if (!next) break;
+                data = std::move(*next);
+            }
+        });
         status([received](SyncStatus &s) { s.downloadedRows += received; });
         co_return;
+    }
+
+    // A download's slices dirty pages of the op log's and the tables' indexes all over the file: with
+    // SQLite's small default cache they are read and written again and again, and with its default
+    // checkpoint every commit copies them into the file once more. While a download streams in, the
+    // connection keeps more pages and checkpoints less often; both come back once it ends.
+    //
+    // A download into an empty op log (a first sync) also goes without the op log's row index: kept up
+    // row after row, its pages are the most scattered of all. It is built in one pass when the download
+    // ends.
+    void beginBulk(sql::Connection &c) {
+        if (bulk) return;
+        const bool fresh = !c.selectFirst(QStringLiteral("SELECT 1 FROM sync_oplog LIMIT 1")).has_value();
+        if (fresh) c.execute(QStringLiteral("DROP INDEX IF EXISTS sync_oplog_row"));
+        const auto cache = c.selectFirst(QStringLiteral("PRAGMA cache_size"));
+        const auto checkpoint = c.selectFirst(QStringLiteral("PRAGMA wal_autocheckpoint"));
+        const auto synchronous = c.selectFirst(QStringLiteral("PRAGMA synchronous"));
+        bulk = Bulk{cache ? cache->at(0).toInt() : kDefaultCacheSize,
+                    checkpoint ? checkpoint->at(0).toInt() : kDefaultAutoCheckpoint,
+                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}};
+        c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(kBulkCacheSize));
+        (void)c.select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kBulkAutoCheckpoint));
+    }
+
+    void endBulk() noexcept {
+        const std::optional<Bulk> was = std::exchange(bulk, std::nullopt);
+        if (!was || !db || !db->isInitialized()) return;
+        try {
+            const auto c = db->connection();
+            if (was->fresh) c->execute(kOplogRowIndex);
+            // Integers only in the text: a pragma takes no bound value.
+            c->execute(QStringLiteral("PRAGMA cache_size = %1").arg(was->cacheSize));
+            (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(was->autoCheckpoint));
+            // What the download left in the log goes into the file now, synced, rather than at the next
+            // sale's commit; the log shrinks back to nothing.
+            (void)c->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        } catch (const std::exception &e) {
+            LogService::w(kTag + QStringLiteral("Falha ao restaurar o cache do banco: ") + errorText(e));
+        }
+    }
+
+    // The next line when it is already read and is a data line; any other line, one still being read or
+    // one that can't be read stays first for the stream's loop, which waits for it, handles or refuses it.
+    static std::optional<SyncData> takeParsedData(LineReader &lines) {
+        lines.parseWhatIsRead();
+        if (lines.parsing.empty() || !lines.parsing.front().done.isFinished()) return std::nullopt;
+        ParsedLine &parsed = *lines.parsing.front().parsed;
+        auto *data = parsed.message ? std::get_if<SyncData>(&*parsed.message) : nullptr;
+        if (!data) return std::nullopt;
+        std::optional<SyncData> taken = std::move(*data);
+        lines.parsing.pop_front();
+        return taken;
+    }
+
+    // One data line's ops, inside the caller's transaction.
+    void storeOps(sql::Connection &c, SyncData &data, bool applyNow) {
+        static const sql::Statement addBucket(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"));
+        static const sql::Statement findOlder(
+            QStringLiteral("SELECT rowid, checksum FROM sync_oplog WHERE row_type = ? AND row_id = ? AND bucket = ?"));
+        static const sql::Statement checkOlder(QStringLiteral(
+            "SELECT checksum FROM sync_oplog WHERE rowid = ? AND row_type = ? AND row_id = ? AND bucket = ?"));
+        static const sql::Statement dropOlder(QStringLiteral("DELETE FROM sync_oplog WHERE rowid = ?"));
+        static const sql::Statement addOp(QStringLiteral("INSERT INTO sync_oplog (bucket, op_id, op, row_type, row_id, "
+                                                         "data, checksum) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        static const sql::Statement markPending(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows VALUES (?, ?)"));
+        static const sql::Statement addChecksum(QStringLiteral(
+            "UPDATE sync_buckets SET add_checksum = (add_checksum + ?) & 4294967295 WHERE name = ?"));
+        static const sql::Statement lastOp(
+            QStringLiteral("UPDATE sync_buckets SET last_op_id = max(last_op_id, ?) WHERE name = ?"));
+        static const QString put = QStringLiteral("PUT");
+        static const QString remove = QStringLiteral("REMOVE");
+
+        const QString &bucket = data.bucket;
+        std::vector<DownloadedChange> rows;
+        c.execute(addBucket, {bucket});
+        // Checksums that leave the op log and still count: moved ops, refused rows, replaced ops.
+        quint32 added = 0;
+        qint64 last = 0;
+        std::vector<std::pair<qint64, quint32>> older;
+        for (SyncOp &op : data.ops) {
+            last = std::max(last, op.id);
+            const qint64 checksum = op.checksum;
+            if (op.kind == "PUT" || op.kind == "REMOVE") {
+                const QString &type = op.objectType;
+                const QString &rowId = op.objectId;
+                if (op.refusedRow) {
+                    // Its checksum still counts, as a moved op's does; the row keeps what it had.
+                    refuseRow(type, rowId, QStringLiteral("dados não são um objeto JSON"));
+                    added += op.checksum;
+                    continue;
+                }
+                // A newer op replaces the older one of the same row; its checksum stays counted. Looked up
+                // first: in a first sync there is none, and a read is cheaper than a delete.
+                older.clear();
+                const size_t key = qHashMulti(0, bucket, type, rowId);
+                if (bulk && bulk->fresh) {
+                    // A row deleted here may give its rowid to one stored later, so one row can stand behind
+                    // several entries: each row counts once, and its entries go with it.
+                    auto it = bulk->opRows.find(key);
+                    while (it != bulk->opRows.end() && it.key() == key) {
+                        const qint64 rowid = it.value();
+                        const auto row = c.selectFirst(checkOlder, {rowid, type, rowId, bucket});
+                        if (!row) {
+                            ++it;
+                            continue;
+                        }
+                        const bool seen = std::any_of(older.begin(), older.end(),
+                                                      [rowid](const auto &found) { return found.first == rowid; });
+                        if (!seen) older.emplace_back(rowid, quint32(row->at(0).toInt()));
+                        it = bulk->opRows.erase(it);
+                    }
+                } else {
+                    c.selectEach(findOlder, {type, rowId, bucket}, [&older](sql::SqlRow &&row) {
+                        older.emplace_back(row.at(0).toInt(), quint32(row.at(1).toInt()));
+                    });
+                }
+                for (const auto &[rowid, sum] : older) {
+                    c.execute(dropOlder, {rowid});
+                    added += sum;
+                }
+                c.execute(addOp, {bucket, op.id, op.kind == "PUT" ? put : remove, type, rowId, op.data, checksum});
+                if (bulk && bulk->fresh) bulk->opRows.insert(key, c.lastInsertRowId());
+                if (applyNow && !op.data.isNull()) {
+                    rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(op.columns)});
+                } else {
+                    c.execute(markPending, {type, rowId});
+                }
+            } else if (op.kind == "MOVE") {
+                added += op.checksum;
+            } else if (op.kind == "CLEAR") {
+                c.execute(QStringLiteral("INSERT OR IGNORE INTO sync_pending_rows "
+                                         "SELECT row_type, row_id FROM sync_oplog WHERE bucket = ?"),
+                          {bucket});
+                c.execute(QStringLiteral("DELETE FROM sync_oplog WHERE bucket = ?"), {bucket});
+                // The count starts again from the clear's checksum: what was added before it is gone.
+                c.execute(QStringLiteral("UPDATE sync_buckets SET add_checksum = ? WHERE name = ?"), {checksum, bucket});
+                added = 0;
+            }
+        }
+        if (added != 0) c.execute(addChecksum, {qint64(added), bucket});
+        c.execute(lastOp, {last, bucket});
+        if (!rows.empty()) db->writeDownload(std::move(rows));
     }
 
     [[nodiscard]] QStringList failedBuckets() {
@@ -736,6 +963,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         }
         completePending = false;
         writeTarget.reset();
+        endBulk();
         status([](SyncStatus &s) { s.downloading = false; });
     }
 };

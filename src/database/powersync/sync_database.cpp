@@ -442,7 +442,7 @@ void SyncDatabase::writeDownload(std::vector<DownloadedChange> changes) {
             plans.insert(plans.begin(), std::move(plan));
             return plans.front();
         };
-        c->transaction([&] {
+        const auto write = [&] {
             const Capture off(state);
             sql::SqlParams params;
             const State::TableSlot *slot = nullptr;
@@ -471,7 +471,15 @@ void SyncDatabase::writeDownload(std::vector<DownloadedChange> changes) {
                 }
                 c->execute(*slot->put, params);
             }
-        });
+        };
+        // Inside the caller's transaction no savepoint of its own: SQLite would copy every page the rows
+        // touch into a statement journal, a file once it outgrows memory, only for a rollback that the
+        // caller's own transaction does anyway.
+        if (c->inTransaction()) {
+            write();
+        } else {
+            c->transaction(write);
+        }
         if (!skipped.isEmpty()) {
             QStringList names(skipped.begin(), skipped.end());
             names.sort();

@@ -139,8 +139,9 @@ public:
     /// columns of the schema are written; others are skipped and logged. Watches are notified as for
     /// any commit.
     [[nodiscard]] QCoro::Task<> applyDownload(std::vector<DownloadedChange> changes);
-    /// The writing part of applyDownload, inside the caller's transaction when one is open (a savepoint
-    /// then): a download applied in batches as it streams in. The status is left as it is.
+    /// The writing part of applyDownload, inside the caller's transaction when one is open: a download
+    /// applied in batches as it streams in. A failure there leaves rows written before it to the caller's
+    /// rollback. The status is left as it is.
     void writeDownload(std::vector<DownloadedChange> changes);
     /// The end of applyDownload: a download is now wholly applied (hasSynced, lastSyncedAt, no download error).
     void markDownloadApplied();

@@ -155,6 +155,73 @@ TEST_F(SyncOverLoopback, aFirstSyncAppliesEachBatchAsItArrivesAndCountsItsRows) 
     EXPECT_EQ(queued(), 0);   // downloaded rows are never sent back
 }
 
+// Ops of one row, in one line and in lines stored together: the last one is the row and the op log's only
+// op for it, and the checksums of those it replaced still count, so the checkpoint matches at once.
+TEST_F(SyncOverLoopback, theLastOpOfARowWinsAndTheOpsItReplacedKeepTheirChecksums) {
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            checkpoint(5, 10 + 20 + 30 + 40 + 50),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10),
+                                    op(2, "PUT", "terminal", "t1", {{"nome", "B"}}, 20)})),
+            data("b1", Json::array({op(3, "PUT", "terminal", "t2", {{"nome", "C"}}, 30),
+                                    op(4, "PUT", "terminal", "t1", {{"nome", "D"}}, 40)})),
+            data("b1", Json::array({op(5, "REMOVE", "terminal", "t2", nullptr, 50)})), complete(5)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|D"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT row_id, op_id, op, checksum FROM sync_oplog ORDER BY row_id")),
+              (QStringList{"t1|4|PUT|40", "t2|5|REMOVE|50"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT add_checksum, last_op_id FROM sync_buckets")), QStringList{"60|5"});
+    EXPECT_EQ(service.streamCount(), 1) << "a checksum mismatch would have downloaded the bucket again";
+    EXPECT_EQ(db->status().value().downloadedRows, 5);
+}
+
+// While a download streams in, the connection runs with a larger cache, rarer checkpoints and commits that
+// don't wait for the disk, and a first one without the op log's row index; a stream lost meanwhile and a
+// download applied both leave the connection and the op log as they were.
+TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAndTheOpLogsIndexAsItFoundThem) {
+    const auto settings = [this] {
+        QStringList values;
+        for (const char *pragma : {"cache_size", "wal_autocheckpoint", "synchronous"}) {
+            values << rows(QStringLiteral("PRAGMA ") + QLatin1String(pragma));
+        }
+        return values;
+    };
+    const auto indexed = [this] {
+        return rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sync_oplog_row'")) == QStringList{"1"};
+    };
+    const QStringList before = settings();
+    ASSERT_EQ(before, (QStringList{"-2000", "1000", "2"}));
+    // The second stream goes on after the op held, as the service does for a bucket's position.
+    service.onStream = [](int n) {
+        if (n == 1) {
+            return std::vector<QByteArray>{
+                checkpoint(2, 30), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)}))};
+        }
+        return std::vector<QByteArray>{
+            checkpoint(2, 30), data("b1", Json::array({op(2, "PUT", "terminal", "t1", {{"nome", "B"}}, 20)})),
+            complete(2)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadedRows == 1; }));
+    EXPECT_EQ(settings(), (QStringList{"-65536", "4096", "2"}));
+    EXPECT_FALSE(indexed());
+    client.disconnect();
+    EXPECT_EQ(settings(), before);
+    EXPECT_TRUE(indexed());
+
+    // Resumed over the op held: the index stays, and the row's older op is still found and replaced.
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    EXPECT_EQ(settings(), before);
+    EXPECT_TRUE(indexed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|B"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT row_id, op_id FROM sync_oplog")), QStringList{"t1|2"});
+    EXPECT_EQ(service.streamCount(), 2);
+}
+
 TEST_F(SyncOverLoopback, diffAndClearReplaceRowsAndAReconnectAsksFromTheLastOp) {
     service.onStream = [](int) {
         return std::vector<QByteArray>{
