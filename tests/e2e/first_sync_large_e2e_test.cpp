@@ -1,6 +1,7 @@
 // A big restaurant's first sync in the app's own window: the back office streams a generated menu and
 // sales history of about 21,600 rows, onboarding counts them on its bar while the login waits, and the home
-// page opens over the whole download. The full-size restaurant (about 215,100 rows) runs in the benchmarks.
+// page opens over the whole download. PDV_E2E_LARGE_SEED=full runs it over the full-size restaurant (about
+// 215,100 rows) instead.
 #include "e2e/app_instance.h"
 
 #include <QElapsedTimer>
@@ -16,9 +17,24 @@ namespace {
 using test::AppInstance;
 using test::BackOfficePeer;
 
+// What the generator makes of each size.
+struct LargeSeed {
+    QString size;
+    qint64 produtos, vendas, linhas, pagamentos, announced;
+    int waitMs;
+};
+
+LargeSeed chosenSeed() {
+    if (qEnvironmentVariable("PDV_E2E_LARGE_SEED") == QLatin1String("full")) {
+        return {QStringLiteral("full"), 10'030, 50'000, 100'000, 45'000, 215'116, 900'000};
+    }
+    return {QStringLiteral("ci"), 1030, 5000, 10'000, 4500, 21'616, 120'000};
+}
+
 TEST(FirstSyncLargeEndToEnd, onboardingCountsTheRowsOnItsBarAndTheHomePageOpensOverTheWholeDownload) {
     if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
-    BackOfficePeer backOffice({QStringLiteral("--large-seed"), QStringLiteral("ci")});
+    const LargeSeed seed = chosenSeed();
+    BackOfficePeer backOffice({QStringLiteral("--large-seed"), seed.size});
     ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
     test::TerminalMachine machine;
     AppInstance app(machine, backOffice);
@@ -33,7 +49,7 @@ TEST(FirstSyncLargeEndToEnd, onboardingCountsTheRowsOnItsBarAndTheHomePageOpensO
     QList<double> values;
     QElapsedTimer waited;
     waited.start();
-    while (app.find(QStringLiteral("tile_0")) == nullptr && waited.elapsed() < 120'000) {
+    while (app.find(QStringLiteral("tile_0")) == nullptr && waited.elapsed() < seed.waitMs) {
         const QString message = app.textOf("loadingMessage");
         if (!message.isEmpty() && (messages.isEmpty() || messages.constLast() != message)) messages << message;
         if (QQuickItem *bar = app.find(QStringLiteral("loadingProgress"))) {
@@ -48,11 +64,11 @@ TEST(FirstSyncLargeEndToEnd, onboardingCountsTheRowsOnItsBarAndTheHomePageOpensO
     const qint64 rows = app.count(QStringLiteral("produto")) + app.count(QStringLiteral("produto_impressora_map"))
                         + app.count(QStringLiteral("venda")) + app.count(QStringLiteral("produto_lancado"))
                         + app.count(QStringLiteral("pagamento"));
-    EXPECT_EQ(app.count(QStringLiteral("produto")), 1030);
-    EXPECT_EQ(app.count(QStringLiteral("venda")), 5000);
-    EXPECT_EQ(app.count(QStringLiteral("produto_lancado")), 10'000);
-    EXPECT_EQ(app.count(QStringLiteral("pagamento")), 4500);
-    EXPECT_GT(rows, 20'000);
+    EXPECT_EQ(app.count(QStringLiteral("produto")), seed.produtos);
+    EXPECT_EQ(app.count(QStringLiteral("venda")), seed.vendas);
+    EXPECT_EQ(app.count(QStringLiteral("produto_lancado")), seed.linhas);
+    EXPECT_EQ(app.count(QStringLiteral("pagamento")), seed.pagamentos);
+    EXPECT_GT(rows, seed.announced - 1'700);
 
     // The count moves on the bar, and every line names the same announced total in the Brazilian form: the
     // seed's rows and the terminal row's update at the login.
@@ -75,7 +91,7 @@ TEST(FirstSyncLargeEndToEnd, onboardingCountsTheRowsOnItsBarAndTheHomePageOpensO
     ASSERT_GE(totals.size(), 2) << messages.join(u'\n').toStdString();
     totals.removeDuplicates();
     ASSERT_EQ(totals.size(), 1) << totals.join(u' ').toStdString();
-    EXPECT_GE(brazil.toLongLong(totals.front()), 21'616) << totals.front().toStdString();
+    EXPECT_GE(brazil.toLongLong(totals.front()), seed.announced) << totals.front().toStdString();
     for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
 }
 
