@@ -97,18 +97,11 @@ int main(int argc, char *argv[]) {
         auto waiting = std::make_shared<pdv::SessionServices>(*session);
         waiting->ensureValidSession = pdv::afterBoot(bootReadiness, session->ensureValidSession);
         waiting->firstAccess = pdv::afterBoot(bootReadiness, session->firstAccess);
-        if (bootReadiness.isReady()) {
-            rootView.provideScreens(scheduler, openDatabases, std::move(waiting));
-            rootView.setUpRouter();
-            rootView.guardRoutes();
-        } else {
-            // Signed out, the first page is the login itself. "/" is built before the screens, as a placeholder
-            // that reads nothing, and left at once: the home page would read the database the boot lists open,
-            // and only send here.
-            rootView.setUpRouter();
-            rootView.provideScreens(scheduler, openDatabases, std::move(waiting));
-            rootView.router().go(QStringLiteral("/onboarding"));
-        }
+        // Signed out, the router's first page is the login itself: the home page, which reads the database the
+        // boot lists open, is never built before them.
+        rootView.provideScreens(scheduler, openDatabases, std::move(waiting));
+        rootView.setUpRouter();
+        if (bootReadiness.isReady()) rootView.guardRoutes();
         return rootView.show();
     };
     const auto showRootView = [&appState, &openDatabases, &openPreferences, openRootView](
