@@ -373,19 +373,31 @@ public:
     [[nodiscard]] QCoro::Task<bool> forceRefresh() override { co_return false; }
 };
 
-TEST(RootView, startsOnTheHomePageAndKeepsTheFirstRouter) {
-    test::useMaterialStyle();
+QCoro::Task<> stayOpen() { co_return; }
+
+// What the app gives a root view, with the engine's warnings collected; the style is chosen before it is made.
+struct RootViewSetting {
+    RootViewSetting() {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { warnings += w; });
+    }
+    [[nodiscard]] RootView::Services services() {
+        return {engine, appRouter, time, notifier, [this]() -> Connectivity & { return connectivity; }, &stayOpen};
+    }
+
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
     QList<QQmlError> warnings;
-    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
     AppRouter appRouter;
     VirtualTime time;
-    Notifier notifier(engine, appRouter, time);
+    Notifier notifier{engine, appRouter, time};
     OfflineConnectivity connectivity;
-    const auto exitApp = []() -> QCoro::Task<> { co_return; };
-    const auto getConnectivity = [&connectivity]() -> Connectivity & { return connectivity; };
-    RootView first({engine, appRouter, time, notifier, getConnectivity, exitApp});
+};
+
+TEST(RootView, startsOnTheHomePageAndKeepsTheFirstRouter) {
+    test::useMaterialStyle();
+    RootViewSetting setting;
+    auto &[engine, warnings, appRouter, time, notifier, connectivity] = setting;
+    RootView first(setting.services());
     first.setUp();
     ASSERT_TRUE(first.show());
     EXPECT_EQ(&appRouter.instance(), &first.router());
@@ -399,7 +411,7 @@ TEST(RootView, startsOnTheHomePageAndKeepsTheFirstRouter) {
     ASSERT_NE(first.router().currentPageItem(), nullptr);
     EXPECT_EQ(&appRouter.context(), window);
 
-    RootView rebuilt({engine, appRouter, time, notifier, getConnectivity, exitApp});
+    RootView rebuilt(setting.services());
     rebuilt.setUp();
     EXPECT_EQ(&appRouter.instance(), &first.router());
     for (const QQmlError &w : warnings) ADD_FAILURE() << w.toString().toStdString();
@@ -430,15 +442,8 @@ TEST(RootView, aMachineWithoutASessionEndsOnOnboardingAndBuildsTheHomePageOnlyWh
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::useMaterialStyle();
-        QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QList<QQmlError> warnings;
-        QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
-        AppRouter appRouter;
-        VirtualTime time;
-        Notifier notifier(engine, appRouter, time);
-        OfflineConnectivity connectivity;
-        const auto exitApp = []() -> QCoro::Task<> { co_return; };
+        RootViewSetting setting;
+        auto &[engine, warnings, appRouter, time, notifier, connectivity] = setting;
         int validations = 0;
         auto session = std::make_shared<SessionServices>();
         session->ensureValidSession = [&validations] { return noStoredToken(&validations); };
@@ -446,8 +451,7 @@ TEST(RootView, aMachineWithoutASessionEndsOnOnboardingAndBuildsTheHomePageOnlyWh
         session->storedUsername = [] { return QString(); };
         session->hasStoredToken = c.hasStoredToken;
         session->warn = [](const QString &) {};
-        RootView view({engine, appRouter, time, notifier,
-                       [&connectivity]() -> Connectivity & { return connectivity; }, exitApp});
+        RootView view(setting.services());
         view.provideScreens(time, std::make_shared<test::FixedDatabaseSource>(), session);
         view.setUp();
         EXPECT_EQ(qobject_cast<HomePageModel *>(view.router().currentPageModel()) != nullptr, c.homeFirst)
