@@ -29,9 +29,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,8 +190,41 @@ int main(int argc, char **argv) {
     QCoro::waitFor(services.initialize());
     const std::shared_ptr<pdv::SyncDatabase> database = services.powerSyncDb();
 
-    qint64 lastReported = -1;
+    // The UI thread's longest turns while the sync runs, as input meets them: a thread writes the time into a
+    // pipe every 5 ms, as the display server writes events into its socket, and the UI thread reads it when it
+    // turns. A Qt timer would not do: the event loop puts timers behind a stream of posted events.
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe(pipeEnds) != 0) return 2;
+    ::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    std::atomic<bool> ticking{true};
+    std::thread ticks([&ticking, fd = pipeEnds[1]] {
+        while (ticking.load()) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const qint64 ns = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+            if (::write(fd, &ns, sizeof ns) != sizeof ns) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    qint64 longestTurnMs = 0;
+    int turnsOver100Ms = 0;
     QElapsedTimer timer;
+    QSocketNotifier input(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &input, [&] {
+        qint64 sent = 0;
+        qint64 oldest = -1;
+        while (::read(pipeEnds[0], &sent, sizeof sent) == sizeof sent) {
+            if (oldest < 0) oldest = sent;
+        }
+        if (oldest < 0) return;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const qint64 waited = (qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec - oldest) / 1'000'000;
+        longestTurnMs = std::max(longestTurnMs, waited);
+        if (waited > 100) ++turnsOver100Ms;
+    });
+
+    qint64 lastReported = -1;
     timer.start();
     QCoro::waitFor(services.connectPowerSync());
     const bool synced = spinUntil(
@@ -199,6 +240,11 @@ int main(int argc, char **argv) {
         },
         600'000);
     const double syncSeconds = double(timer.nsecsElapsed()) / 1e9;
+    input.setEnabled(false);
+    ticking = false;
+    ticks.join();
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
     const qint64 announced = database->status().value().announcedRows;
     QCoro::waitFor(services.disconnectPowerSync());
     QCoreApplication::processEvents();
@@ -217,6 +263,8 @@ int main(int argc, char **argv) {
     std::printf("  stream read alone        %8.2f s\n", streamSeconds);
     std::printf("  first sync               %8.2f s   (%.2f x the stream alone; target <= %.0f s)\n", syncSeconds,
                 syncSeconds / streamSeconds, kTargetSeconds);
+    std::printf("  longest wait for the UI thread %3lld ms   (%d waits over 100 ms)\n", static_cast<long long>(longestTurnMs),
+                turnsOver100Ms);
     std::printf("  resident before          %8.0f MiB\n", idleMiB);
     std::printf("  peak resident            %8.0f MiB   (target <= %.0f MiB)\n", peakMiB, kTargetMiB);
     std::printf("  resident after           %8.0f MiB\n", afterMiB);

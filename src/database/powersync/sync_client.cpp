@@ -27,8 +27,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 
+#include <algorithm>
+#include <atomic>
 #include <coroutine>
 #include <deque>
+#include <iterator>
 #include <map>
 
 namespace pdv {
@@ -64,8 +67,10 @@ constexpr qsizetype kMaxBufferedBytes = 4 * 1024 * 1024;
 
 // How long the data lines read so far are stored in one transaction before the UI thread turns again,
 // and the most ops one transaction takes whatever the speed.
-constexpr std::chrono::milliseconds kSliceBudget{40};
+constexpr std::chrono::milliseconds kSliceBudget{20};
 constexpr qint64 kMaxSliceOps = 20'000;
+// Ops stored between two looks at the slice's time: a few milliseconds' work.
+constexpr qsizetype kOpsPerStep = 250;
 
 // SQLite's page cache (in KiB when negative) and checkpoint interval (in pages) while a download streams
 // in, and the defaults they go back to when the connection can't tell its own.
@@ -268,8 +273,14 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         // against the op log itself.
         bool fresh = false;
         QMultiHash<size_t, qint64> opRows;
+        // The file the download's log is checkpointed into from the thread pool (empty: by the connection
+        // itself, as a database in memory or outside WAL must).
+        QString checkpointedFile;
     };
     std::optional<Bulk> bulk;
+    // The last checkpoint started on the thread pool (checkpointAside), and the pages the log held then.
+    QFuture<void> checkpointing;
+    std::shared_ptr<std::atomic<int>> logPages = std::make_shared<std::atomic<int>>(0);
 
     [[nodiscard]] bool current(quint64 gen) const { return active && generation == gen; }
 
@@ -340,6 +351,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         }
         if (streaming && streaming->isRunning()) streaming->abort();
         endBulk();
+        // The file may be closed for good or deleted next: no connection of ours may still hold it.
+        checkpointing.waitForFinished();
         uploading = false;
         uploadAgain = false;
         target.reset();
@@ -623,7 +636,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         // What follows reads or drops ops across the op log: the download so far ends its bulk first.
         if (!std::holds_alternative<SyncData>(message) && !std::holds_alternative<SyncTokenExpiry>(message)
             && !std::holds_alternative<SyncOtherLine>(message)) {
-            endBulk();
+            const quint64 gen = generation;
+            QCoro::Task<> ending = finishBulk();
+            co_await std::move(ending);
+            if (!current(gen)) co_return Outcome::Continue;
         }
         if (auto *checkpoint = std::get_if<SyncCheckpoint>(&message)) {
             dropBucketsOutside(*checkpoint);
@@ -695,8 +711,34 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // line, and the UI thread still turns between slices.
     QCoro::Task<> storeData(SyncData first) {
         const auto self = shared_from_this();
-        QCoro::Task<bool> asking = mayApply();
-        const bool applyNow = co_await std::move(asking);
+        const quint64 gen = generation;
+        SyncData data = std::move(first);
+        // Ops of the line being stored that are not stored yet: a long line is stored in parts, in as many
+        // slices as it takes.
+        qsizetype stored = 0;
+        while (true) {
+            // The log starts over only at a commit that began with all of it in the file; with a checkpoint
+            // always under way it would grow by the whole download, and every read would look through it.
+            // Once large, the next slice waits for the checkpoint (the event loop turns meanwhile).
+            if (bulk && !checkpointing.isFinished() && logPages->load() >= kBulkAutoCheckpoint) {
+                QFuture<void> running = checkpointing;
+                co_await running;
+            }
+            QCoro::Task<bool> asking = mayApply();
+            const bool applyNow = co_await std::move(asking);
+            storeSlice(data, stored, applyNow);
+            checkpointAside();
+            if (stored == qsizetype(data.ops.size())) co_return;
+            // The rest of a long line after the UI thread turns; a client stopped meanwhile downloads it again
+            // from the bucket's position committed with the part stored.
+            co_await EventLoopTurn{};
+            if (!current(gen)) co_return;
+        }
+    }
+
+    // One slice: the ops of `data` from `stored` on, then the lines already read, in one transaction until
+    // the slice is used up. `data` is left as the line whose ops it stopped in, with `stored` its ops done.
+    void storeSlice(SyncData &data, qsizetype &stored, bool applyNow) {
         const auto c = db->connection();
         const std::shared_ptr<LineReader> more = reader;
         QElapsedTimer slice;
@@ -717,18 +759,31 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             }
         });
         c->transaction([&] {
-            SyncData data = std::move(first);
             while (true) {
-                received += qint64(data.ops.size());
-                storeOps(*c, data, applyNow);
-                if (!more || received >= kMaxSliceOps || slice.elapsed() >= kSliceBudget.count()) break;
+                const qsizetype left = qsizetype(data.ops.size()) - stored;
+                if (stored == 0 && left <= kOpsPerStep) {
+                    storeOps(*c, data, applyNow);
+                } else {
+                    // A part of the line is a line of its own: the same bucket, its ops in order.
+                    const qsizetype take = std::min(left, kOpsPerStep);
+                    SyncData part{data.bucket, {}};
+                    part.ops.reserve(size_t(take));
+                    std::move(data.ops.begin() + stored, data.ops.begin() + stored + take, std::back_inserter(part.ops));
+                    storeOps(*c, part, applyNow);
+                }
+                const qsizetype step = std::min(left, kOpsPerStep);
+                stored += step;
+                received += step;
+                if (received >= kMaxSliceOps || slice.elapsed() >= kSliceBudget.count()) break;
+                if (stored < qsizetype(data.ops.size())) continue;
+                if (!more) break;
                 std::optional<SyncData> next = takeParsedData(*more);
                 if (!next) break;
                 data = std::move(*next);
+                stored = 0;
             }
         });
         status([received](SyncStatus &s) { s.downloadedRows += received; });
-        co_return;
     }
 
     // A download's slices dirty pages of the op log's and the tables' indexes all over the file: with
@@ -746,28 +801,85 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         const auto cache = c.selectFirst(QStringLiteral("PRAGMA cache_size"));
         const auto checkpoint = c.selectFirst(QStringLiteral("PRAGMA wal_autocheckpoint"));
         const auto synchronous = c.selectFirst(QStringLiteral("PRAGMA synchronous"));
+        const auto journal = c.selectFirst(QStringLiteral("PRAGMA journal_mode"));
+        const bool wal = journal && journal->at(0).toText().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+        const QString file = wal && c.path() != QStringLiteral(":memory:") ? c.path() : QString();
         bulk = Bulk{cache ? cache->at(0).toInt() : kDefaultCacheSize,
                     checkpoint ? checkpoint->at(0).toInt() : kDefaultAutoCheckpoint,
-                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}};
+                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}, file};
         c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(kBulkCacheSize));
-        (void)c.select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kBulkAutoCheckpoint));
+        // A commit that checkpoints copies megabytes into the file and syncs it before the UI thread turns
+        // again: the slices' log goes into the file from the thread pool instead.
+        (void)c.select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(file.isEmpty() ? kBulkAutoCheckpoint : 0));
+    }
+
+    // Starts a checkpoint of the download's log on the thread pool, unless one is still running; `last`, the
+    // one at the download's end, after it. None of them holds up the writer: a checkpoint that empties the
+    // log would wait for the UI thread's reads while the UI thread waits for it to write.
+    void checkpointAside(bool last = false) {
+        if (!bulk || bulk->checkpointedFile.isEmpty()) return;
+        if (!checkpointing.isFinished() && !last) return;
+        checkpointing = QtConcurrent::run([file = bulk->checkpointedFile, before = checkpointing,
+                                           pages = logPages]() mutable {
+            before.waitForFinished();
+            try {
+                pages->store(sql::checkpointWalFile(file));
+            } catch (const std::exception &e) {
+                // The log stays until a later checkpoint takes it; nothing is lost.
+                LogService::w(kTag + QStringLiteral("Falha ao gravar o log do banco no arquivo: ") + errorText(e));
+            }
+        });
+    }
+
+    // endBulk, with the op log's index of a first download built on a connection of its own on the thread
+    // pool: built on the UI thread, it would hold it for half a second at the end of a big restaurant's
+    // first sync. A write of the UI thread meanwhile waits for it, as it would have anyway.
+    QCoro::Task<> finishBulk() {
+        if (!bulk || !bulk->fresh || bulk->checkpointedFile.isEmpty() || !db || !db->isInitialized()) {
+            endBulk();
+            co_return;
+        }
+        auto built = std::make_shared<std::atomic<bool>>(false);
+        checkpointing = QtConcurrent::run([file = bulk->checkpointedFile, before = checkpointing, built]() mutable {
+            before.waitForFinished();
+            try {
+                sql::executeOnOwnConnection(file, kOplogRowIndex);
+                built->store(true);
+            } catch (const std::exception &e) {
+                LogService::w(kTag + QStringLiteral("Falha ao criar o índice do log de operações à parte: ") + errorText(e));
+            }
+        });
+        // A client stopped meanwhile waits for it before the file closes, and leaves the index to it.
+        bulk->fresh = false;
+        QFuture<void> indexing = checkpointing;
+        co_await indexing;
+        // Built on the UI thread after all when the connection aside could not.
+        if (bulk && !built->load()) bulk->fresh = true;
+        endBulk();
     }
 
     void endBulk() noexcept {
-        const std::optional<Bulk> was = std::exchange(bulk, std::nullopt);
-        if (!was || !db || !db->isInitialized()) return;
+        if (!bulk || !db || !db->isInitialized()) {
+            bulk.reset();
+            return;
+        }
         try {
             const auto c = db->connection();
-            if (was->fresh) c->execute(kOplogRowIndex);
+            if (bulk->fresh) c->execute(kOplogRowIndex);
             // Integers only in the text: a pragma takes no bound value.
-            c->execute(QStringLiteral("PRAGMA cache_size = %1").arg(was->cacheSize));
-            (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(was->autoCheckpoint));
+            c->execute(QStringLiteral("PRAGMA cache_size = %1").arg(bulk->cacheSize));
+            (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(bulk->autoCheckpoint));
             // What the download left in the log goes into the file now, synced, rather than at the next
-            // sale's commit; the log shrinks back to nothing.
-            (void)c->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            // sale's commit.
+            if (bulk->checkpointedFile.isEmpty()) {
+                (void)c->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            } else {
+                checkpointAside(true);
+            }
         } catch (const std::exception &e) {
             LogService::w(kTag + QStringLiteral("Falha ao restaurar o cache do banco: ") + errorText(e));
         }
+        bulk.reset();
     }
 
     // The next line when it is already read and is a data line; any other line, one still being read or

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -589,6 +590,44 @@ void Connection::createFunction(const QString &name, int argumentCount, ScalarFu
                                                 &callFunction, nullptr, nullptr, &destroyFunction);
     // On failure SQLite has already called destroyFunction.
     if (code != SQLITE_OK) fail(code, QStringLiteral("Falha ao criar a função %1").arg(name));
+}
+
+namespace {
+
+// A connection for one job off the thread that owns the file's main connection: it never creates the file
+// and, were it the last one to close, leaves the log to the file's owner instead of deleting it.
+std::unique_ptr<sqlite3, int (*)(sqlite3 *)> openAside(const QString &path) {
+    sqlite3 *raw = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int opened = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, &sqlite3_close_v2);
+    if (opened != SQLITE_OK) throwSqlError(db.get(), opened, QStringLiteral("Falha ao abrir o banco de dados %1").arg(path), {});
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_busy_timeout(db.get(), Connection::Options{}.busyTimeoutMs);
+    int persist = 1;
+    (void)sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    return db;
+}
+
+} // namespace
+
+int checkpointWalFile(const QString &path) {
+    const auto db = openAside(path);
+    // Until it reads the file, a new connection doesn't know the file keeps a log.
+    const int read = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (read != SQLITE_OK) throwSqlError(db.get(), read, QStringLiteral("Falha ao ler o banco de dados %1").arg(path), {});
+    int logPages = 0;
+    const int code = sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
+    if (code != SQLITE_OK) throwSqlError(db.get(), code, QStringLiteral("Falha ao gravar o log do banco no arquivo"), {});
+    return std::max(logPages, 0);
+}
+
+void executeOnOwnConnection(const QString &path, const QString &sql) {
+    const auto db = openAside(path);
+    const QByteArray text = sql.toUtf8();
+    const int code = sqlite3_exec(db.get(), text.constData(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) throwSqlError(db.get(), code, QStringLiteral("Falha ao executar no banco de dados"), sql);
 }
 
 } // namespace pdv::sql

@@ -173,4 +173,17 @@ private:
     std::shared_ptr<Notifier> m_notifier;
 };
 
+/// Copies what it can of the write-ahead log of the database file at `path` into the file, on a short-lived
+/// connection of its own, without waiting for the writer or the readers: callable from any thread, so that a
+/// long write's log goes into the file on the thread pool while the connection that writes goes on. It never
+/// creates the file nor, closing, deletes the log. Returns the pages the log holds (all of them in the file
+/// by then, unless a reader still needed some). Throws SqlError.
+int checkpointWalFile(const QString &path);
+
+/// Runs SQL text of the program's own, without parameters, on a short-lived connection of its own to the
+/// database file at `path`, waiting up to the usual busy timeout for the writer: callable from any thread,
+/// for a long statement (building an index) that would otherwise hold the thread of the connection that
+/// writes. Never creates the file. Throws SqlError.
+void executeOnOwnConnection(const QString &path, const QString &sql);
+
 } // namespace pdv::sql

@@ -206,7 +206,8 @@ TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAndTheOpLogsIndexA
     };
     client.connect(connector());
     ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadedRows == 1; }));
-    EXPECT_EQ(settings(), (QStringList{"-65536", "4096", "2"}));
+    // The download's log goes into the file from the thread pool, not at the connection's commits.
+    EXPECT_EQ(settings(), (QStringList{"-65536", "0", "2"}));
     EXPECT_FALSE(indexed());
     client.disconnect();
     EXPECT_EQ(settings(), before);
@@ -220,6 +221,43 @@ TEST_F(SyncOverLoopback, aDownloadLeavesTheConnectionsSettingsAndTheOpLogsIndexA
     EXPECT_EQ(rows(QStringLiteral("SELECT id, nome FROM terminal")), QStringList{"t1|B"});
     EXPECT_EQ(rows(QStringLiteral("SELECT row_id, op_id FROM sync_oplog")), QStringList{"t1|2"});
     EXPECT_EQ(service.streamCount(), 2);
+}
+
+// A line longer than the program stores at one go is stored in parts, across slices: the result is the one
+// line's, with a row replaced across the parts, a moved op and a removal counted once each, and a first
+// sync's op log index (built aside at the end) back in place.
+TEST_F(SyncOverLoopback, aLongLineIsStoredInPartsAsOneLine) {
+    constexpr int kOps = 1100;
+    Json ops = Json::array();
+    qint64 sum = 0;
+    for (int id = 1; id <= kOps; ++id) {
+        const std::string rowId = "t" + std::to_string(id);
+        if (id == 900) {
+            ops.push_back(op(id, "PUT", "terminal", "t7", {{"nome", "t7 de novo"}}, id));   // replaces op 7
+        } else if (id == 600) {
+            ops.push_back(op(id, "MOVE", "terminal", "t600", nullptr, id));
+        } else if (id == kOps) {
+            ops.push_back(op(id, "REMOVE", "terminal", "t2", nullptr, id));   // replaces op 2
+        } else {
+            ops.push_back(op(id, "PUT", "terminal", rowId.c_str(), {{"nome", rowId}}, id));
+        }
+        sum += id;
+    }
+    service.onStream = [ops, sum](int) {
+        return std::vector<QByteArray>{checkpoint(kOps, sum), data("b1", ops), complete(kOps)};
+    };
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+
+    EXPECT_EQ(service.streamCount(), 1) << "a checksum mismatch would have downloaded the bucket again";
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM terminal")), QStringList{QString::number(kOps - 4)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal WHERE id IN ('t7', 't2', 't600')")), QStringList{"t7 de novo"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT op_id FROM sync_oplog WHERE row_id = 't7'")), QStringList{"900"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT add_checksum, last_op_id FROM sync_buckets")),
+              QStringList{QStringLiteral("%1|%2").arg(7 + 600 + 2).arg(kOps)});
+    EXPECT_EQ(db->status().value().downloadedRows, kOps);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sync_oplog_row'")), QStringList{"1"});
+    EXPECT_EQ(rows(QStringLiteral("PRAGMA wal_autocheckpoint")), QStringList{"1000"});
 }
 
 TEST_F(SyncOverLoopback, diffAndClearReplaceRowsAndAReconnectAsksFromTheLastOp) {

@@ -5,6 +5,7 @@
 #include "shared/sql/sql_error.h"
 #include "support/run_task.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -45,6 +46,36 @@ TEST(Connection, aFileOpensInWalWithFullSync) {
     auto c = Connection::open(dir.filePath(QStringLiteral("app.db")));
     EXPECT_EQ(c->selectFirst(QStringLiteral("PRAGMA journal_mode"))->at(0).toText(), QStringLiteral("wal"));
     EXPECT_EQ(c->selectFirst(QStringLiteral("PRAGMA synchronous"))->at(0).toInt(), 2);
+}
+
+// The log's pages go into the file from another thread while the connection that wrote them stays open; a
+// statement run aside is seen by it at once.
+TEST(Connection, aConnectionAsideCheckpointsTheLogIntoTheFileAndRunsAStatement) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("app.db"));
+    const auto c = Connection::open(path);
+    (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    c->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
+    c->transaction([&] {
+        for (int i = 0; i < 500; ++i) c->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QString(200, u'x')});
+    });
+    const qint64 fileBefore = QFileInfo(path).size();
+
+    const int pages = checkpointWalFile(path);
+    EXPECT_GT(pages, 20);
+    EXPECT_GT(QFileInfo(path).size(), fileBefore + 100'000) << "the rows are in the file itself";
+
+    executeOnOwnConnection(path, QStringLiteral("CREATE INDEX t_v ON t (v)"));
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 't_v'"))->at(0).toInt(), 1);
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT count(*) FROM t"))->at(0).toInt(), 500);
+}
+
+TEST(Connection, aConnectionAsideNeverCreatesTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("app.db"));
+    EXPECT_THROW((void)checkpointWalFile(path), SqlError);
+    EXPECT_THROW(executeOnOwnConnection(path, QStringLiteral("CREATE TABLE t (v)")), SqlError);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(Connection, valuesOfEveryStorageClassRoundTripBound) {
