@@ -726,6 +726,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             }
             QCoro::Task<bool> asking = mayApply();
             const bool applyNow = co_await std::move(asking);
+            if (!current(gen)) co_return;
             storeSlice(data, stored, applyNow);
             checkpointAside();
             if (stored == qsizetype(data.ops.size())) co_return;
