@@ -1,15 +1,20 @@
 // The bill, the identification dialog and the sales menu in a window: what they show, and that their
 // controls reach the models; any QML warning fails.
+#include "app_kit/app_router.h"
 #include "backend/schema/structs/pagamento_structs.h"
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "fakes/fake_dialogs.h"
+#include "fakes/fake_router.h"
 #include "fakes/fixed_database_source.h"
 #include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "pages/venda/sales_widgets/identify_venda/identify_venda_model.h"
+#include "support/run_task.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/ui_window.h"
 #include "unit/core/venda/venda_builders.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -109,6 +114,72 @@ TEST(SalesBillWidgets, anEmptyBillSaysSoAndShowsFourPaymentsWhole) {
     EXPECT_EQ(pagamentos->height(), 88);
     EXPECT_FALSE(pagamentos->property("interactive").toBool());
     EXPECT_NE(ui.find(QStringLiteral("contaTotalRestante")), nullptr);
+    EXPECT_TRUE(ui.warnings().isEmpty()) << ui.warnings().join('\n').toStdString();
+}
+
+/// Every visible item of that name under `under`, in drawing order.
+void widgetsNamed(QQuickItem *under, const QString &name, QList<QQuickItem *> &found) {
+    if (!under->isVisible()) return;
+    if (under->objectName() == name) found << under;
+    for (QQuickItem *child : under->childItems()) widgetsNamed(child, name, found);
+}
+
+QRectF widgetsSceneRect(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+/// Why the item is not shown whole: outside the window, or cut by an ancestor that clips; empty when whole.
+QString widgetsCut(const QQuickItem *item) {
+    const QRectF area = widgetsSceneRect(item);
+    if (area.isEmpty()) return QStringLiteral("sem tamanho");
+    if (!QRectF(QPointF(0, 0), item->window()->size()).contains(area)) return QStringLiteral("fora da janela");
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip() && !widgetsSceneRect(p).contains(area)) {
+            return QStringLiteral("cortado por ") + (p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className())
+                                                                                : p->objectName());
+        }
+    }
+    return {};
+}
+
+// The bill as the sale screen opens it, on the smallest window the terminal meets: both of the sale's lines
+// read whole inside the dialog.
+TEST(SalesBillWidgets, theBillDialogShowsBothLinesWholeAt1366x768) {
+    test::UiWindow ui;
+    ui.window->resize(1366, 768);
+    test::FakeRouter fakeRouter;
+    fakeRouter.setWindow(ui.window);
+    AppRouter router;
+    router.init(&fakeRouter);
+    test::IgnoringReporter reporter;
+    DialogHost dialogs{ui.host.engine(), router, reporter};
+    VirtualTime clock;
+    test::FakeNotifier notifier;
+    test::FixedDatabaseSource semBanco;
+    QCoro::Task<> aberta = openContaVenda(dialogs, {clock, notifier, semBanco, {}}, widgetsVenda());
+    QQuickItem *conta = ui.waitFor("contaVenda");
+    ASSERT_NE(conta, nullptr) << ui.warnings().join('\n').toStdString();
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        ui.window->grabWindow().save(QDir(dir).filePath(QStringLiteral("conta_1366x768.png")));
+    }
+
+    QList<QQuickItem *> grupos;
+    widgetsNamed(conta, QStringLiteral("contaGrupo"), grupos);
+    ASSERT_EQ(grupos.size(), 2);
+    const QRectF dialogo = widgetsSceneRect(conta);
+    for (QQuickItem *grupo : grupos) {
+        const auto *nome = grupo->findChild<QQuickItem *>(QStringLiteral("contaGrupoNome"));
+        ASSERT_NE(nome, nullptr);
+        const std::string quem = nome->property("text").toString().toStdString();
+        EXPECT_EQ(widgetsCut(grupo), QString()) << quem;
+        EXPECT_TRUE(dialogo.contains(widgetsSceneRect(grupo))) << quem;
+        EXPECT_FALSE(nome->property("truncated").toBool()) << quem;
+        EXPECT_GT(nome->property("contentWidth").toReal(), 0) << quem;
+    }
+    EXPECT_EQ(widgetsCut(ui.find(QStringLiteral("contaImprimir"))), QString());
+
+    ui.tapNamed("contaCancelar");
+    test::runTask(std::move(aberta));
     EXPECT_TRUE(ui.warnings().isEmpty()) << ui.warnings().join('\n').toStdString();
 }
 

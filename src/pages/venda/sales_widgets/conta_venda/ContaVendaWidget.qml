@@ -13,9 +13,10 @@ Item {
     signal closeRequested()
 
     objectName: "contaVenda"
-    readonly property real _fixedHeight: 55 + resumo.implicitHeight + rodape.implicitHeight
     implicitWidth: 500
-    implicitHeight: Math.min(700, root._fixedHeight + itens.implicitHeight)
+    // The header's band over what the body's layout asks for, its footer's margins included: a sum of the
+    // parts by hand left those out and cut the items' list short.
+    implicitHeight: Math.min(700, 55 + corpo.implicitHeight)
 
     Component.onCompleted: root.model.rebuilt()
 
@@ -81,6 +82,7 @@ Item {
         closeAction: function () { root.closeRequested() }
 
         ColumnLayout {
+            id: corpo
             y: 55
             width: parent.width
             height: parent.height - 55
