@@ -7,6 +7,7 @@
 #include "unit/pages/caixa/caixa_consulta_fixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,6 +18,12 @@
 
 namespace pdv::test {
 namespace {
+
+/// The back office's answer for a terminal without closings, a second (of virtual time) after the request.
+QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> nenhumEncerramentoDepoisDeUmSegundo(Scheduler &scheduler) {
+    co_await scheduler.sleep(std::chrono::seconds(1));
+    co_return std::vector<FindManyOperacoesFinalizadasRes>{};
+}
 
 class CaixaConsultaPagesTest : public CaixaConsultaFixture {
 protected:
@@ -62,6 +69,7 @@ TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUn
     EXPECT_EQ(ui.textOf("cardAbertura"), QStringLiteral("3/3 9:05"));
     EXPECT_EQ(ui.textOf("cardEncerramento"), QStringLiteral("3/3 20:59"));
     EXPECT_EQ(ui.find(QStringLiteral("encerramentosFalha")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("encerramentosVazio")), nullptr);
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     QQuickItem *botao = ui.waitFor("cardImprimir");
@@ -138,6 +146,39 @@ TEST_F(CaixaConsultaPagesTest, aFailedHistoryShowsTheFailureInPlaceOfTheList) {
     ASSERT_NE(showPage("HistoricoEncerramentosWidget", &model), nullptr);
     EXPECT_TRUE(shows("encerramentosFalha", QStringLiteral("(GET failed) : No Internet connection")));
     EXPECT_EQ(ui.find(QStringLiteral("encerramentosLista")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("encerramentosVazio")), nullptr) << "an unread history is not an empty one";
+    m_page.reset();   // the page goes before the model the test made on its stack
+}
+
+// A terminal that never closed its register: the history, once read, says so where the cards would be;
+// while it is still being read it says nothing, as nothing is known yet.
+TEST_F(CaixaConsultaPagesTest, anEmptyHistorySaysSoOnceReadAndNothingWhileReading) {
+    ui.window->resize(1366, 768);
+    HistoricoEncerramentosModel::Services services = historicoServices();
+    services.listar = [this] { return nenhumEncerramentoDepoisDeUmSegundo(time); };
+    HistoricoEncerramentosModel model(std::move(services));
+    ASSERT_NE(showPage("HistoricoEncerramentosWidget", &model), nullptr);
+    ASSERT_NE(ui.waitFor("encerramentosCabecalho"), nullptr);
+    ASSERT_FALSE(model.carregado());
+    EXPECT_EQ(ui.find(QStringLiteral("encerramentosVazio")), nullptr) << "nothing is known while reading";
+
+    time.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.carregado(); }, 3000));
+    QQuickItem *vazio = ui.waitFor("encerramentosVazio");
+    ASSERT_NE(vazio, nullptr);
+    EXPECT_EQ(ui.textOf("listaVaziaText"), QStringLiteral("Nenhum fechamento de caixa encontrado."));
+    // Below the heading's rule, inside the window, and readable.
+    QQuickItem *texto = ui.find(QStringLiteral("listaVaziaText"));
+    ASSERT_NE(texto, nullptr);
+    const QRectF area = texto->mapRectToScene(QRectF(0, 0, texto->width(), texto->height()));
+    const QQuickItem *cabecalho = ui.find(QStringLiteral("encerramentosCabecalho"));
+    EXPECT_GT(area.top(), cabecalho->mapRectToScene(QRectF(0, 0, cabecalho->width(), cabecalho->height())).bottom());
+    EXPECT_TRUE(QRectF(0, 0, 1366, 768).contains(area));
+    EXPECT_GT(texto->property("contentWidth").toReal(), 0);
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        ui.window->grabWindow().save(QDir(dir).filePath(QStringLiteral("historico_encerramentos_vazio_1366x768.png")));
+    }
     m_page.reset();   // the page goes before the model the test made on its stack
 }
 

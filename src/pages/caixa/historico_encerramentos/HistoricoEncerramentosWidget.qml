@@ -89,12 +89,20 @@ Page {
             text: root.pageModel.falha
         }
 
+        ListaVaziaWidget {
+            objectName: "encerramentosVazio"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.pageModel.vazia
+            text: "Nenhum fechamento de caixa encontrado."
+        }
+
         ListView {
             id: lista
             objectName: "encerramentosLista"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.pageModel.falha === ""
+            visible: root.pageModel.falha === "" && !root.pageModel.vazia
             clip: true
             spacing: 12
             model: root.pageModel.encerramentos

@@ -69,6 +69,8 @@ class HistoricoEncerramentosModel : public PageModel {
     Q_PROPERTY(bool carregado READ carregado NOTIFY carregadoChanged)
     /// The failure's text while the list could not be read; empty otherwise.
     Q_PROPERTY(QString falha READ falha NOTIFY carregadoChanged)
+    /// Read without failure and nothing in it: false while reading, as nothing is known yet.
+    Q_PROPERTY(bool vazia READ vazia NOTIFY carregadoChanged)
     Q_PROPERTY(pdv::SelectPrinterFromListModel *picker READ picker NOTIFY pickerChanged)
 public:
     using Listar = std::function<QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>>()>;
@@ -89,6 +91,7 @@ public:
     [[nodiscard]] EncerramentoListModel *encerramentos() const { return m_encerramentos; }
     [[nodiscard]] bool carregado() const { return m_carregado; }
     [[nodiscard]] QString falha() const { return m_falha; }
+    [[nodiscard]] bool vazia() const { return m_carregado && m_falha.isEmpty() && m_encerramentos->cards().empty(); }
     [[nodiscard]] SelectPrinterFromListModel *picker() const { return m_picker; }
 
     /// After the first frame: reads the closings once.
