@@ -22,4 +22,15 @@ inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 30000) 
     return true;
 }
 
+/// Turns the event loop for `ms` of real time. For a test about to move virtual time past a network deadline:
+/// the server may hold the request before Qt's network thread has told the client that it sent it, and that
+/// late word would start the client's transfer timer again from the moved time.
+inline void settleForOtherThreads(int ms = 200) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+}
+
 } // namespace pdv::test

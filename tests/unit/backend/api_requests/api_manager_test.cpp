@@ -212,6 +212,7 @@ TEST(ApiManager, aStalledAnswerEndsWithMinusOneAfterTheTransferTimeOut) {
     };
     auto running = run(f.manager, server.url(QStringLiteral("/lento")).toString(), result);
     ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }));
+    test::settleForOtherThreads();
     f.time->advance(std::chrono::milliseconds(29'999));
     test::drainEvents();
     EXPECT_FALSE(result.has_value());

@@ -245,6 +245,7 @@ TEST_F(SessionGatewaysTest, aStalledLoginEndsAtTheTransferTimeOutAsAConnectionFa
     };
     auto running = run(gateway, result);
     ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }));
+    test::settleForOtherThreads();
     time->advance(NetworkHttpClient::defaultTransferTimeout);
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->appFailure->kind(), AppFailure::Kind::Connection);

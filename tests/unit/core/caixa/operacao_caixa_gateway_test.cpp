@@ -354,6 +354,7 @@ TEST_F(CaixaGatewayTest, aStalledAnswerEndsAtTheTransferTimeOutAsNoConnection) {
         const std::size_t antes = server.requests.size();
         auto running = run(*g, QString::fromLatin1(op), done, outcome);
         ASSERT_TRUE(test::waitUntil([&] { return server.requests.size() > antes; })) << op;
+        test::settleForOtherThreads();
         time->advance(NetworkHttpClient::defaultTransferTimeout);
         ASSERT_TRUE(test::waitUntil([&] { return done; })) << op;
         EXPECT_EQ(outcome, QString::fromLatin1(op) == QLatin1String("current")

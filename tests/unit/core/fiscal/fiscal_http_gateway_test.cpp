@@ -224,6 +224,7 @@ TEST(FiscalHttpGateway, aStalledBackOfficeIsALostConnectionAfterThirtySeconds) {
         };
         auto running = run(f.gateway, QString::fromLatin1(operacao), done, result);
         ASSERT_TRUE(test::waitUntil([&] { return !f.server.requests.empty(); })) << operacao;
+        test::settleForOtherThreads();
         f.time->advance(std::chrono::milliseconds(29'999));
         test::drainEvents();
         EXPECT_FALSE(done) << operacao;

@@ -397,6 +397,7 @@ TEST(RemoteHttpVendaHandler, aStalledServerEndsAtTheTransferTimeOutAsALostConnec
         };
         auto running = watch(operation->start(f.h), finished, outcome);
         ASSERT_TRUE(test::waitUntil([&] { return !f.server.requests.empty(); })) << op;
+        test::settleForOtherThreads();
         f.h.time->advance(std::chrono::milliseconds(29'999));
         test::drainEvents();
         EXPECT_FALSE(finished) << op;

@@ -156,18 +156,25 @@ TEST(PrintingJobsApiRepository, theSaleIdIsOnePercentEncodedSegment) {
 
 // Starts the call, lets the server take it, and moves time past the client's 30 s transfer limit.
 QString outcomeOfStalled(ApiFixture &f, const std::function<QCoro::Task<>()> &start) {
-    bool done = false;
-    std::exception_ptr failure;
-    auto run = [](QCoro::Task<> call, bool &finished, std::exception_ptr &error) -> QCoro::Task<> {
+    // Shared with the call: one that ends after this returns must not write into a later case's frame.
+    struct Outcome {
+        bool done = false;
+        std::exception_ptr failure;
+    };
+    const auto state = std::make_shared<Outcome>();
+    bool &done = state->done;
+    std::exception_ptr &failure = state->failure;
+    auto run = [](QCoro::Task<> call, std::shared_ptr<Outcome> outcome) -> QCoro::Task<> {
         try {
             co_await std::move(call);
         } catch (...) {
-            error = std::current_exception();
+            outcome->failure = std::current_exception();
         }
-        finished = true;
+        outcome->done = true;
     };
-    auto running = run(start(), done, failure);
+    auto running = run(start(), state);
     if (!test::waitUntil([&] { return !f.server.requests.empty(); })) return QStringLiteral("servidor não recebeu");
+    test::settleForOtherThreads();
     f.time->advance(std::chrono::milliseconds(29'999));
     test::drainEvents();
     if (done) return QStringLiteral("terminou antes do limite");

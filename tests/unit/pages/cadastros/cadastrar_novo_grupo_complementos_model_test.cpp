@@ -230,6 +230,7 @@ TEST_F(CadastrarNovoGrupoComplementosTest, aStalledBackOfficeFailsAfterTheTimeOu
     model->salvar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 5000));
     EXPECT_TRUE(model->salvando());
+    test::settleForOtherThreads();
     manager.time->advance(31s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->salvando(); }, 5000));
     EXPECT_EQ(notifier.sheets, QStringList{QStringLiteral("Erro ao criar grupo | ")});

@@ -73,6 +73,7 @@ TEST(NetworkHttpClient, aStalledTransferFailsAfterTheTimeOut) {
     };
     auto running = run(f.client, server.url(QStringLiteral("/lento")), done, failure);
     ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }));
+    test::settleForOtherThreads();
     f.time->advance(std::chrono::milliseconds(29'999));
     test::drainEvents();
     EXPECT_FALSE(done);
