@@ -91,7 +91,8 @@ TEST_F(AbrirMesasWidgetTest, theAddTablePanelOpensWholeInsideTheWindowAndItsKeys
         const QRectF fundo = folha->mapRectToScene(QRectF(0, 0, folha->width(), folha->height()));
         EXPECT_GE(size.height() - fundo.bottom(), 16.0) << "o painel termina em " << fundo.bottom();
         // Both buttons are drawn in their own colours, and their labels read on them once the panel stands.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return folha->opacity() >= 1.0 && folha->scale() >= 1.0; }, 10000))
+        // The opening's eased last step can stop a hair short of 1 on a loaded machine.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return folha->opacity() >= 0.999 && folha->scale() >= 0.999; }, 10000))
             << folha->opacity() << " " << folha->scale();
         for (const char *botao : {"mesaCancelarButton", "mesaOkButton"}) {
             QQuickItem *item = ui.find(QString::fromLatin1(botao));
