@@ -31,6 +31,7 @@
 #include <atomic>
 #include <coroutine>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -762,17 +763,16 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         c->transaction([&] {
             while (true) {
                 const qsizetype left = qsizetype(data.ops.size()) - stored;
-                if (stored == 0 && left <= kOpsPerStep) {
+                const qsizetype step = std::min(left, kOpsPerStep);
+                if (step == qsizetype(data.ops.size())) {
                     storeOps(*c, data, applyNow);
                 } else {
                     // A part of the line is a line of its own: the same bucket, its ops in order.
-                    const qsizetype take = std::min(left, kOpsPerStep);
                     SyncData part{data.bucket, {}};
-                    part.ops.reserve(size_t(take));
-                    std::move(data.ops.begin() + stored, data.ops.begin() + stored + take, std::back_inserter(part.ops));
+                    part.ops.reserve(size_t(step));
+                    std::move(data.ops.begin() + stored, data.ops.begin() + stored + step, std::back_inserter(part.ops));
                     storeOps(*c, part, applyNow);
                 }
-                const qsizetype step = std::min(left, kOpsPerStep);
                 stored += step;
                 received += step;
                 if (received >= kMaxSliceOps || slice.elapsed() >= kSliceBudget.count()) break;
@@ -820,14 +820,20 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     void checkpointAside(bool last = false) {
         if (!bulk || bulk->checkpointedFile.isEmpty()) return;
         if (!checkpointing.isFinished() && !last) return;
-        checkpointing = QtConcurrent::run([file = bulk->checkpointedFile, before = checkpointing,
-                                           pages = logPages]() mutable {
+        // A failure leaves the log to a later checkpoint; nothing is lost.
+        runAside(QStringLiteral("Falha ao gravar o log do banco no arquivo: "),
+                 [file = bulk->checkpointedFile, pages = logPages] { pages->store(sql::checkpointWalFile(file)); });
+    }
+
+    // Runs job on the thread pool after the work already started there (one at a time on the file), logging
+    // its failure; `checkpointing` is then the job.
+    void runAside(const QString &failure, std::function<void()> job) {
+        checkpointing = QtConcurrent::run([failure, job = std::move(job), before = checkpointing]() mutable {
             before.waitForFinished();
             try {
-                pages->store(sql::checkpointWalFile(file));
+                job();
             } catch (const std::exception &e) {
-                // The log stays until a later checkpoint takes it; nothing is lost.
-                LogService::w(kTag + QStringLiteral("Falha ao gravar o log do banco no arquivo: ") + errorText(e));
+                LogService::w(kTag + failure + errorText(e));
             }
         });
     }
@@ -841,15 +847,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             co_return;
         }
         auto built = std::make_shared<std::atomic<bool>>(false);
-        checkpointing = QtConcurrent::run([file = bulk->checkpointedFile, before = checkpointing, built]() mutable {
-            before.waitForFinished();
-            try {
-                sql::executeOnOwnConnection(file, kOplogRowIndex);
-                built->store(true);
-            } catch (const std::exception &e) {
-                LogService::w(kTag + QStringLiteral("Falha ao criar o índice do log de operações à parte: ") + errorText(e));
-            }
-        });
+        runAside(QStringLiteral("Falha ao criar o índice do log de operações à parte: "),
+                 [file = bulk->checkpointedFile, built] {
+                     sql::executeOnOwnConnection(file, kOplogRowIndex);
+                     built->store(true);
+                 });
         // A client stopped meanwhile waits for it before the file closes, and leaves the index to it.
         bulk->fresh = false;
         QFuture<void> indexing = checkpointing;
