@@ -57,6 +57,12 @@ double statusMiB(const char *field) {
     return -1;
 }
 
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // Runs the event loop until done() holds or the time runs out; false on time out.
 template <class Done>
 bool spinUntil(Done done, int timeoutMs) {
@@ -199,9 +205,7 @@ int main(int argc, char **argv) {
     std::atomic<bool> ticking{true};
     std::thread ticks([&ticking, fd = pipeEnds[1]] {
         while (ticking.load()) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const qint64 ns = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+            const qint64 ns = monotonicNs();
             if (::write(fd, &ns, sizeof ns) != sizeof ns) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -217,9 +221,7 @@ int main(int argc, char **argv) {
             if (oldest < 0) oldest = sent;
         }
         if (oldest < 0) return;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const qint64 waited = (qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec - oldest) / 1'000'000;
+        const qint64 waited = (monotonicNs() - oldest) / 1'000'000;
         longestTurnMs = std::max(longestTurnMs, waited);
         if (waited > 100) ++turnsOver100Ms;
     });
