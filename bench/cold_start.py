@@ -209,7 +209,7 @@ def main():
     env["no_proxy"] = env["NO_PROXY"] = "127.0.0.1,localhost"
 
     programs = {"terminal": [terminal, "--assets", assets], "bare": [bare]}
-    kinds = [warm for warm in (False, True) if not (args.fresh and warm) and not (args.warm and not warm)]
+    kinds = [False] if args.fresh else [True] if args.warm else [False, True]
     measured = []
     try:
         for warm in kinds:
