@@ -128,7 +128,7 @@ bool RootView::show() {
         return new BackPressPolicy(
             clock,
             [&notifier](const BackPressNotice &n) {
-                notifier.notify(n.message, n.title, n.kind, n.duration, n.height);
+                notifier.notifyPassingBack(n.message, n.title, n.kind, n.duration, n.height);
             },
             exitApp);
     });

@@ -1,6 +1,7 @@
 // The built terminal on a private X display with a stored session, against the loopback back office: it
 // ends within 5 s however it is asked to (by the system, by the window's close button, from inside), with
 // the back office up or gone, and closes its database cleanly on the way out.
+#include "e2e/seed_session.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
@@ -46,6 +47,7 @@ protected:
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
         ASSERT_TRUE(display.started()) << "o Xvfb não iniciou";
         folders = std::make_unique<TerminalFolders>(backOffice.environment());
+        folders->storeSessionPreferences(test::kSeedEmpresa);
         const test::BackOfficeSession session = backOffice.login();
         ASSERT_FALSE(session.token.isEmpty());
         test::runTask(store.write(QStringLiteral("ff_authToken"), session.token));
@@ -56,6 +58,17 @@ protected:
     void TearDown() override {
         for (const QString &key : {QStringLiteral("ff_authToken"), QStringLiteral("ff_username"), QStringLiteral("ff_password")}) {
             test::runTask(store.remove(key));
+        }
+    }
+
+    [[nodiscard]] bool hasSyncedTheTerminal() const {
+        if (!QFile::exists(folders->databasePath())) return false;
+        try {
+            const auto db = test::openBeside(folders->databasePath());
+            const auto row = db->selectFirst(QStringLiteral("SELECT count(*) FROM terminal"));
+            return row && row->at(0).toInt() > 0;
+        } catch (const std::exception &) {
+            return false;
         }
     }
 
@@ -82,6 +95,13 @@ TEST_P(TerminalShutdown, endsWithinFiveSecondsAndClosesItsDatabase) {
         test::terminalBootLimitMs));
     ASSERT_TRUE(terminal.running()) << terminal.errors().toStdString();
 
+    if (c.leave == Leave::backPresses) {
+        // The presses count on the home page once its session is ready: until the first sync brings the
+        // terminal's rows the page waits for it.
+        ASSERT_TRUE(test::waitUntil([&] { return hasSyncedTheTerminal(); }, test::terminalBootLimitMs))
+            << terminal.errors().toStdString();
+        test::waitUntil([] { return false; }, 1500);
+    }
     if (c.network == Network::offline) {
         ASSERT_TRUE(backOffice.goAway());
         // Long enough for the sync stream and the socket to notice and start their retries.
@@ -112,7 +132,9 @@ TEST_P(TerminalShutdown, endsWithinFiveSecondsAndClosesItsDatabase) {
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, TerminalShutdown,
                          ::testing::Values(Case{Leave::sigterm, Network::online}, Case{Leave::sigterm, Network::offline},
                                            Case{Leave::closeButton, Network::online},
-                                           Case{Leave::closeButton, Network::offline}),
+                                           Case{Leave::closeButton, Network::offline},
+                                           Case{Leave::backPresses, Network::online},
+                                           Case{Leave::backPresses, Network::offline}),
                          caseName);
 
 } // namespace

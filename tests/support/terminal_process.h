@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QProcess>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -41,6 +42,16 @@ public:
 private:
     QTcpServer m_server;
 };
+
+/// A connection of the test's own to the running terminal's file, which reads only: it neither switches the
+/// journal nor syncs. Two connections switching a new file to WAL at once lock each other out, and SQLite
+/// then answers "database is locked" at once instead of waiting, so the terminal's own start could fail.
+inline std::unique_ptr<sql::Connection> openBeside(const QString &path) {
+    sql::Connection::Options options;
+    options.walJournal = false;
+    options.synchronousFull = false;
+    return sql::Connection::open(path, options);
+}
 
 struct JobRow {
     QString id;
@@ -82,13 +93,24 @@ public:
     [[nodiscard]] QString home() const { return m_home.path(); }
     [[nodiscard]] QString databasePath() const { return home() + QStringLiteral("/data/Tovra/PDV/app.db"); }
 
+    /// What a terminal that logged in before keeps in its preferences: its company, and a login and a
+    /// check-in recent enough that a start with the stored session doesn't repeat them.
+    void storeSessionPreferences(const QString &empresaId) const {
+        QSettings preferences(home() + QStringLiteral("/config/Tovra/PDV/preferencias.ini"), QSettings::IniFormat);
+        const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
+        preferences.setValue(QStringLiteral("ff_empresaId"), empresaId);
+        preferences.setValue(QStringLiteral("ff_lastLogin"), now);
+        preferences.setValue(QStringLiteral("ff_lastCheckin"), now);
+        preferences.sync();
+    }
+
     /// The job rows, read through a connection of the test's own; nothing while the file or its table is
     /// still missing (the terminal creates both).
     [[nodiscard]] std::vector<JobRow> jobs() const {
         std::vector<JobRow> rows;
         if (!QFile::exists(databasePath())) return rows;
         try {
-            const auto db = sql::Connection::open(databasePath());
+            const auto db = openBeside(databasePath());
             for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, status FROM jobs ORDER BY id"))) {
                 rows.push_back({row.at(0).toText(), row.at(1).toText()});
             }
@@ -203,7 +225,7 @@ inline QString statusOf(const std::vector<JobRow> &rows, const QString &id) {
 inline bool waitsForItsInterval(const TerminalFolders &folders, const QString &id) {
     if (!QFile::exists(folders.databasePath())) return false;
     try {
-        const auto db = sql::Connection::open(folders.databasePath());
+        const auto db = openBeside(folders.databasePath());
         const auto row = db->selectFirst(QStringLiteral("SELECT status, scheduled_at, created_at FROM jobs WHERE id = ?"), {id});
         if (!row || row->at(0).toText() != QLatin1String("pending")) return false;
         const auto timeOf = [](const sql::SqlValue &value) {

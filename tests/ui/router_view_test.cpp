@@ -55,7 +55,11 @@ protected:
         ASSERT_NE(stack, nullptr);
         router->attachView(host.engine(), stack, [this] {
             return new BackPressPolicy(
-                time, [this](const BackPressNotice &n) { notices << n.message; },
+                time,
+                [this](const BackPressNotice &n) {
+                    notices << n.message;
+                    if (sheets) sheets->notifyPassingBack(n.message, n.title, n.kind, n.duration, n.height);
+                },
                 [this]() -> QCoro::Task<> {
                     ++exits;
                     co_return;
@@ -75,6 +79,7 @@ protected:
     VirtualTime time;
     QStringList notices;
     int exits = 0;
+    Notifier *sheets = nullptr;   // shows each press's notice on its sheet, as the terminal does
 };
 
 TEST_F(RouterViewTest, everyRoutesPageLoadsWithoutWarnings) {
@@ -133,6 +138,25 @@ TEST_F(RouterViewTest, escapeAndTheBackButtonArePressesOnThePage) {
                                     QStringLiteral("Pressione mais 3 vezes para sair"),
                                     QStringLiteral("Pressione mais 2 vezes para sair")}));
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/configurar"));   // the page stays
+}
+
+// Each notice is on screen when the next key comes (their time doesn't pass here): the keys still count, and
+// the fifth leaves as the notices said.
+TEST_F(RouterViewTest, fivePressesInARowLeaveWhileTheNoticesTheyShowAreStillOpen) {
+    AppRouter appRouter;
+    appRouter.init(router.get());
+    Notifier notifier(host.engine(), appRouter, time);
+    sheets = &notifier;
+    router->goNamed(QStringLiteral("Configurar"));
+    settle();
+    for (int press = 0; press < 5; ++press) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        test::drainEvents();
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(notices.size(), 4) << notices.join(u'|').toStdString();
+    EXPECT_EQ(exits, 1);
+    sheets = nullptr;
 }
 
 class NoUsers final : public UsuarioPdvReader {

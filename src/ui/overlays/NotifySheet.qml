@@ -16,6 +16,8 @@ Popup {
     required property color bannerColor
     property color badgeColor: "#006FFD"
     property string badgeGlyph: "information-variant"
+    // The back action passes this sheet by (the notice that counts the presses toward leaving).
+    property bool passesBack: false
 
     objectName: "notifySheet"
     modal: false

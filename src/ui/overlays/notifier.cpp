@@ -55,6 +55,11 @@ void Notifier::notify(const QString &message, const QString &title, std::optiona
     (void)openSheet(message, title, type, duration, height);
 }
 
+void Notifier::notifyPassingBack(const QString &message, const QString &title, schema::TiposDeNotificacao type,
+                                 std::chrono::milliseconds duration, double height) {
+    (void)openSheet(message, title, type, duration, height, true);
+}
+
 QCoro::Task<> Notifier::notifyUntilClosed(QString message, QString title,
                                           std::optional<schema::TiposDeNotificacao> type,
                                           std::optional<std::chrono::milliseconds> duration,
@@ -71,7 +76,8 @@ QCoro::Task<> Notifier::notifyUntilClosed(QString message, QString title,
 
 QObject *Notifier::openSheet(const QString &message, const QString &title,
                              std::optional<schema::TiposDeNotificacao> type,
-                             std::optional<std::chrono::milliseconds> duration, std::optional<double> height) {
+                             std::optional<std::chrono::milliseconds> duration, std::optional<double> height,
+                             bool passesBack) {
     QQuickItem *overlay = m_router.overlayOrNull();
     if (!overlay) {
         LogService::w(QStringLiteral("(NOTIFICACAO): sem janela para o aviso: ") + message);
@@ -92,6 +98,7 @@ QObject *Notifier::openSheet(const QString &message, const QString &title,
         {QStringLiteral("bannerColor"), notifyColor(type)},
         {QStringLiteral("badgeColor"), badge.color},
         {QStringLiteral("badgeGlyph"), badge.glyph},
+        {QStringLiteral("passesBack"), passesBack},
     };
     QObject *sheet = component.createWithInitialProperties(properties);
     if (!sheet) {

@@ -52,6 +52,10 @@ public:
                                                           std::optional<schema::TiposDeNotificacao> type,
                                                           std::optional<std::chrono::milliseconds> duration = std::nullopt,
                                                           std::optional<double> height = std::nullopt);
+    /// The same sheet for the notice that answers a back press ("Pressione mais 4 vezes para sair"): the
+    /// presses after it pass it by and keep counting, so that five in a row leave as the notice says.
+    void notifyPassingBack(const QString &message, const QString &title, schema::TiposDeNotificacao type,
+                           std::chrono::milliseconds duration, double height);
     /// The error sheet: title "Erro", kind error.
     void showError(const QString &message);
     void reportActionFailure(const QString &message) override { showError(message); }
@@ -59,7 +63,8 @@ public:
 private:
     /// The open sheet, or null (logged) without a window.
     QObject *openSheet(const QString &message, const QString &title, std::optional<schema::TiposDeNotificacao> type,
-                       std::optional<std::chrono::milliseconds> duration, std::optional<double> height);
+                       std::optional<std::chrono::milliseconds> duration, std::optional<double> height,
+                       bool passesBack = false);
 
     QQmlEngine &m_engine;
     AppRouter &m_router;

@@ -23,7 +23,10 @@ QQuickItem *sceneRoot(const QQuickItem *item) {
 // Popups are QObject children of the item that declares them, or of the overlay for those made from C++.
 void collect(QQuickItem *item, std::vector<QObject *> &out) {
     for (QObject *child : item->children()) {
-        if (child->inherits("QQuickPopup") && child->property("visible").toBool()) out.push_back(child);
+        if (child->inherits("QQuickPopup") && child->property("visible").toBool() &&
+            !child->property("passesBack").toBool()) {
+            out.push_back(child);
+        }
     }
     for (QQuickItem *child : item->childItems()) collect(child, out);
 }

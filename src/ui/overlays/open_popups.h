@@ -17,7 +17,8 @@ class OpenPopups : public QObject {
 public:
     using QObject::QObject;
 
-    /// The top open popup of the window that `anyItem` is shown in, or null.
+    /// The top open popup of the window that `anyItem` is shown in, or null. The notice that counts back
+    /// presses is not one: the presses after it keep counting.
     [[nodiscard]] static QObject *top(const QQuickItem *anyItem);
     /// Closes the top open popup when it lets Escape close it. True whenever a popup was open: the key was
     /// its own even when it refuses to close (the password dialog).
