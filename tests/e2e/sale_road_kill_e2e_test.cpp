@@ -34,6 +34,7 @@
 #include "core/shared/cache/tovra_app_state.h"
 #include "database/powersync/sync_database.h"
 #include "e2e/app_instance.h"
+#include "e2e/file_secure_storage.h"
 #include "infrastructure/services/payment_service.h"
 #include "shared/sql/connection.h"
 #include "support/wait_until.h"
@@ -62,6 +63,7 @@ namespace pdv::sale_road_kill {
 namespace {
 
 using test::AppInstance;
+using test::FileSecureStorage;
 
 // What the test hands each process of the terminal.
 constexpr const char *kFolderVariable = "PDV_KILL_ROAD_FOLDER";
@@ -80,44 +82,6 @@ const QString kSales = QStringLiteral("vendas");
 const QString kSettle = QStringLiteral("assentar");
 // Each line the terminal's process tells the test starts so, apart from the test framework's own.
 const QByteArray kReportPrefix = QByteArrayLiteral("ESTRADA ");
-
-/// The credential store of a machine whose process is killed: a file in its data folder, replaced whole
-/// at each write, so that the next process finds the session the first access stored.
-class FileSecureStorage final : public SecureStorage {
-public:
-    explicit FileSecureStorage(QString path) : m_path(std::move(path)) {}
-    [[nodiscard]] QCoro::Task<std::optional<QString>> read(QString key) override {
-        const QJsonObject values = load();
-        if (!values.contains(key)) co_return std::nullopt;
-        co_return values.value(key).toString();
-    }
-    [[nodiscard]] QCoro::Task<> write(QString key, QString value) override {
-        QJsonObject values = load();
-        values.insert(key, value);
-        store(values);
-        co_return;
-    }
-    [[nodiscard]] QCoro::Task<> remove(QString key) override {
-        QJsonObject values = load();
-        values.remove(key);
-        store(values);
-        co_return;
-    }
-
-private:
-    [[nodiscard]] QJsonObject load() const {
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-    }
-    void store(const QJsonObject &values) const {
-        QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly)) return;
-        file.write(QJsonDocument(values).toJson(QJsonDocument::Compact));
-        (void)file.commit();
-    }
-
-    QString m_path;
-};
 
 /// One line to the test that runs this process (see kReportPrefix), sent at once.
 void report(const QString &what) {
