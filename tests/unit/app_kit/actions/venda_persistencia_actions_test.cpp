@@ -33,6 +33,7 @@
 #include "pages/pagamento/pagamento_inicio/pagamento_inicio_model.h"
 #include "pages/pagamento/pagamento_inicio/pagamento_inicio_openers.h"
 #include "shared/errors/disk_space.h"
+#include "shared/sql/sql_error.h"
 #include "support/small_disk.h"
 #include "unit/core/venda/venda_db_file.h"
 
@@ -376,17 +377,41 @@ class VendaEmDiscoPequeno : public NoDiscoPequeno, public VendaPersistenciaActio
 protected:
     VendaEmDiscoPequeno() { devolveTmpdir(); }
     ~VendaEmDiscoPequeno() override { DiskSpace::reportWritten(); }
+
+    // Where no tmpfs can be mounted the database file is capped instead (SQLite's max_page_count) and filled
+    // up to the cap: a write that needs one page more meets the same SQLITE_FULL that a full disk gives.
+    void enche() {
+        if (disco.mounted()) return disco.fill();
+        const qint64 paginas = c().selectFirst(QStringLiteral("PRAGMA page_count"))->at(0).toInt();
+        (void)c().select(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas + 4));
+        c().execute(QStringLiteral("CREATE TABLE enchimento (dado BLOB)"));
+        for (const int bytes : {2048, 256, 16, 1}) {
+            try {
+                for (;;) c().execute(QStringLiteral("INSERT INTO enchimento VALUES (zeroblob(%1))").arg(bytes));
+            } catch (const sql::SqlError &) {
+            }
+        }
+    }
+    void libera() {
+        if (disco.mounted()) return disco.free();
+        (void)c().select(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        c().execute(QStringLiteral("DROP TABLE enchimento"));
+    }
 };
 
 TEST_F(VendaEmDiscoPequeno, aSaveRefusedForSpaceIsSaidAtOnceAndSucceedsOnceSpaceIsFreed) {
-    if (!disco.mounted()) GTEST_SKIP() << disco.unavailableReason().toStdString();
     const VendaPtr aberta = ptr(mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
     ASSERT_TRUE(runTask(vendaUpsertVenda(contexto(), VendaDomainPresenter::toStruct(*aberta))).success());
-    // What the screen holds: the stored sale and a line typed after it.
-    const VendaEntityStruct naTela =
-        VendaDomainPresenter::toStruct(*aberta->addProduto(relogio, linhaCompleta("l2", "2026-03-10T15:20:00.000Z")));
+    // What the screen holds: the stored sale and the lines typed after it, more than the room left inside
+    // the pages already written, so that keeping them needs space the disk no longer has.
+    VendaPtr tela = aberta;
+    for (int i = 2; i <= 41; ++i) {
+        const QByteArray id = "l" + QByteArray::number(i);
+        tela = tela->addProduto(relogio, linhaCompleta(id.constData(), "2026-03-10T15:20:00.000Z"));
+    }
+    const VendaEntityStruct naTela = VendaDomainPresenter::toStruct(*tela);
 
-    disco.fill();
+    enche();
     const TryBaseOutputStruct recusada = runTask(vendaUpsertVenda(contexto(), naTela));
     EXPECT_FALSE(recusada.success());
     EXPECT_TRUE(recusada.message().startsWith(QStringLiteral("Sem espaço em disco: a venda não foi salva.")))
@@ -395,10 +420,10 @@ TEST_F(VendaEmDiscoPequeno, aSaveRefusedForSpaceIsSaidAtOnceAndSucceedsOnceSpace
     // Nothing half-written: the stored sale is the one saved before.
     EXPECT_EQ(count(QStringLiteral("produto_lancado"), QStringLiteral("venda_id = 'venda-m1'")), 1);
 
-    disco.free();
+    libera();
     const TryBaseOutputStruct salva = runTask(vendaUpsertVenda(contexto(), naTela));
     EXPECT_TRUE(salva.success()) << salva.message().toStdString();
-    EXPECT_EQ(count(QStringLiteral("produto_lancado"), QStringLiteral("venda_id = 'venda-m1'")), 2);
+    EXPECT_EQ(count(QStringLiteral("produto_lancado"), QStringLiteral("venda_id = 'venda-m1'")), 41);
 }
 
 } // namespace
