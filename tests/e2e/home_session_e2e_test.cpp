@@ -149,6 +149,18 @@ TEST_F(HomeSessionEndToEnd, aFreshMachineLogsInOnceAndAStartAgainFindsItsSession
         }
         EXPECT_EQ(after, 0) << route.toStdString();
     }
+
+    // The page's own way out: its cross asks, "Cancelar" stays, "Confirmar" asks the app to end.
+    for (const char *answer : {"cancelButton", "confirmButton"}) {
+        ASSERT_TRUE(again.tapNamed("exitButton"));
+        QQuickItem *question = again.waitFor("dialogTitle");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->property("text").toString(),
+                  QStringLiteral("Tem certeza que deseja sair? O app será iniciado do zero no próximo login"));
+        ASSERT_TRUE(again.tapNamed(answer));
+        ASSERT_TRUE(again.waitUntilGone("dialogTitle"));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.exitRequests() == 1; }, 5000)) << again.exitRequests();
     expectNoWarnings(again);
 }
 
