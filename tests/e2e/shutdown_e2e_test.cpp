@@ -117,8 +117,8 @@ TEST_P(TerminalShutdown, endsWithinFiveSecondsAndClosesItsDatabase) {
         break;
     case Leave::backPresses:
         display.focus(*window);
-        // Five in a row leave; a notice or dialog open on the page may take the first ones.
-        for (int i = 0; i < 7; ++i) {
+        // Five in a row leave; a notice or dialog open on the page takes a press of its own first.
+        for (int i = 0; i < 15 && terminal.running(); ++i) {
             display.pressKey(*window, kEscape);
             test::waitUntil([] { return false; }, 100);
         }
