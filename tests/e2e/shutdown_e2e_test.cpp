@@ -1,7 +1,9 @@
 // The built terminal on a private X display with a stored session, against the loopback back office: it
 // ends within 5 s however it is asked to (by the system, by the window's close button, from inside), with
 // the back office up or gone, and closes its database cleanly on the way out.
+#include "app_kit/app_state.h"
 #include "e2e/seed_session.h"
+#include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
@@ -47,7 +49,17 @@ protected:
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
         ASSERT_TRUE(display.started()) << "o Xvfb não iniciou";
         folders = std::make_unique<TerminalFolders>(backOffice.environment());
-        folders->storeSessionPreferences(test::kSeedEmpresa);
+        {
+            // What a terminal that logged in before keeps in its preferences: its company, and a login and a
+            // check-in recent enough that a start with the stored session doesn't repeat them.
+            InMemorySecureStorage noSecrets;
+            FFAppState state(noSecrets);
+            test::runTask(state.initializePersistedState(std::make_unique<SettingsKeyValueStore>(folders->settingsPath())));
+            state.setEmpresaId(test::kSeedEmpresa);
+            state.setLastLogin(QDateTime::currentDateTimeUtc());
+            state.setLastCheckin(QDateTime::currentDateTimeUtc());
+            test::drainEvents();
+        }
         const test::BackOfficeSession session = backOffice.login();
         ASSERT_FALSE(session.token.isEmpty());
         test::runTask(store.write(QStringLiteral("ff_authToken"), session.token));

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QProcess>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -93,16 +92,8 @@ public:
     [[nodiscard]] QString home() const { return m_home.path(); }
     [[nodiscard]] QString databasePath() const { return home() + QStringLiteral("/data/Tovra/PDV/app.db"); }
 
-    /// What a terminal that logged in before keeps in its preferences: its company, and a login and a
-    /// check-in recent enough that a start with the stored session doesn't repeat them.
-    void storeSessionPreferences(const QString &empresaId) const {
-        QSettings preferences(home() + QStringLiteral("/config/Tovra/PDV/preferencias.ini"), QSettings::IniFormat);
-        const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
-        preferences.setValue(QStringLiteral("ff_empresaId"), empresaId);
-        preferences.setValue(QStringLiteral("ff_lastLogin"), now);
-        preferences.setValue(QStringLiteral("ff_lastCheckin"), now);
-        preferences.sync();
-    }
+    /// The terminal's preferences file, where its application folder is under this home.
+    [[nodiscard]] QString settingsPath() const { return home() + QStringLiteral("/config/Tovra/PDV/preferencias.ini"); }
 
     /// The job rows, read through a connection of the test's own; nothing while the file or its table is
     /// still missing (the terminal creates both).
