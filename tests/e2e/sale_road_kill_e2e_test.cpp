@@ -48,7 +48,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
