@@ -141,12 +141,7 @@ inline void comoTerminal(const QString &terminalId) {
 
 /// A login at the seed's second terminal.
 inline BackOfficeSession loginNoTerminalB(const BackOfficePeer &backOffice) {
-    const HttpAnswer answer = backOffice.call(
-        "POST", QStringLiteral("/api/v1/auth/login/pdv"),
-        QJsonObject{{QStringLiteral("username"), demoUser}, {QStringLiteral("password"), demoPassword},
-                    {QStringLiteral("codigoTerminal"), QStringLiteral("PDV02")}});
-    const QJsonObject body = answer.json().toObject();
-    return {body.value(QStringLiteral("accessToken")).toString(), body.value(QStringLiteral("terminalId")).toString()};
+    return backOffice.login(demoUser, demoPassword, QStringLiteral("PDV02"));
 }
 
 } // namespace pdv::test

@@ -3,7 +3,12 @@
 // The loopback back office (tests/peers/backoffice) as a process of a test, on free ports of its own, with
 // the calls the tests make to it: its REST routes, its control API and its printer sinks. The test
 // defines PDV_PEERS_DIR.
+//
+// It holds every request to the written contract: a test during which it recorded a contract problem fails
+// (checked at the end of each test and when the back office is destroyed), whoever sent the request. A test
+// that breaks the contract on purpose takes the problems it caused with takeContractProblems().
 
+#include "shared/helpers/json.h"
 #include "support/socket_io_peer.h"
 #include "support/wait_until.h"
 
@@ -18,9 +23,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace pdv::test {
 
@@ -61,6 +69,30 @@ struct BackOfficeSession {
     }
 };
 
+class BackOfficePeer;
+
+namespace detail {
+
+inline std::set<BackOfficePeer *> &livePeers() {
+    static std::set<BackOfficePeer *> peers;
+    return peers;
+}
+
+/// Fails the test that just ended when a back office still running recorded a contract problem during it.
+class ContractProblemsListener final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo &) override;
+};
+
+inline void listenForContractProblems() {
+    [[maybe_unused]] static const bool installed = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ContractProblemsListener);
+        return true;
+    }();
+}
+
+} // namespace detail
+
 class BackOfficePeer {
 public:
     /// Why it can't run here (no node, no packages), or empty when it can.
@@ -77,8 +109,14 @@ public:
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
         m_process.start();
         waitUntil([this] { return m_port != 0 || m_process.state() == QProcess::NotRunning; }, 30'000);
+        detail::listenForContractProblems();
+        detail::livePeers().insert(this);
     }
-    ~BackOfficePeer() { stop(); }
+    ~BackOfficePeer() {
+        detail::livePeers().erase(this);
+        failOnContractProblems();
+        stop();
+    }
     BackOfficePeer(const BackOfficePeer &) = delete;
     BackOfficePeer &operator=(const BackOfficePeer &) = delete;
 
@@ -120,21 +158,62 @@ public:
     bool goAway() { return signalAndWait(SIGUSR1, [this] { return m_away; }); }
     bool comeBack() { return signalAndWait(SIGUSR2, [this] { return !m_away; }); }
 
+    // ---- the written contract ----
+
+    /// The contract problems recorded since the last look, one line each ("POST /path: problem; problem"),
+    /// now counted as seen. Read from the back office's file, so it answers while the back office is away.
+    QStringList takeContractProblems() {
+        QFile file(m_data.path() + QStringLiteral("/contract-problems.ndjson"));
+        QStringList found;
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_contractSeen)) return found;
+        while (file.canReadLine()) {
+            const QByteArray line = file.readLine();
+            m_contractSeen += line.size();
+            const QJsonObject record = QJsonDocument::fromJson(line).object();
+            QStringList problems;
+            for (const QJsonValue &problem : record.value(QStringLiteral("problems")).toArray()) problems << problem.toString();
+            found << record.value(QStringLiteral("route")).toString() + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+        }
+        return found;
+    }
+
+    /// Fails the running test (or the suite, between tests) with every contract problem not seen yet.
+    void failOnContractProblems() {
+        const QStringList problems = takeContractProblems();
+        if (problems.isEmpty()) return;
+        ADD_FAILURE() << "O back office de teste recebeu requisições fora do contrato:\n  "
+                      << problems.join(QStringLiteral("\n  ")).toStdString();
+    }
+
     // ---- HTTP ----
 
     HttpAnswer call(const QByteArray &method, const QString &path, const QByteArray &body = {},
                     const QList<QPair<QByteArray, QByteArray>> &headers = {}) const {
         return httpExchange(method, url(path), body, headers);
     }
+    /// QJsonObject writes its keys sorted: for a body whose key order the contract fixes, pass a Json.
     HttpAnswer call(const QByteArray &method, const QString &path, const QJsonObject &body,
                     const QList<QPair<QByteArray, QByteArray>> &headers = {}) const {
         return call(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
     }
+    HttpAnswer call(const QByteArray &method, const QString &path, const Json &body,
+                    const QList<QPair<QByteArray, QByteArray>> &headers = {}) const {
+        return call(method, path, QByteArray::fromStdString(body.dump()), headers);
+    }
+
+    /// The body of a terminal's login, as the terminal sends it; codigoTerminal names another terminal.
+    [[nodiscard]] static Json loginBody(const QString &user = demoUser, const QString &password = demoPassword,
+                                        const QString &codigoTerminal = {}) {
+        Json body{{"username", user}, {"password", password}, {"identificadorFisico", "teste-e2e"},
+                  {"versaoApk", "1.0.0"}, {"modeloDispositivo", "Windows"}, {"firstLogin", false}};
+        if (!codigoTerminal.isEmpty()) body["codigoTerminal"] = codigoTerminal;
+        return body;
+    }
 
     /// A back office login; an empty token when it was refused.
-    [[nodiscard]] BackOfficeSession login(const QString &user = demoUser, const QString &password = demoPassword) const {
-        const HttpAnswer answer = call("POST", QStringLiteral("/api/v1/auth/login/pdv"),
-                                       QJsonObject{{QStringLiteral("username"), user}, {QStringLiteral("password"), password}});
+    [[nodiscard]] BackOfficeSession login(const QString &user = demoUser, const QString &password = demoPassword,
+                                          const QString &codigoTerminal = {}) const {
+        const HttpAnswer answer = call("POST", QStringLiteral("/api/v1/auth/login/pdv"), loginBody(user, password, codigoTerminal));
         const QJsonObject object = answer.json().toObject();
         if (answer.status != 200) return {};
         return {object.value(QStringLiteral("accessToken")).toString(), object.value(QStringLiteral("terminalId")).toString()};
@@ -217,11 +296,16 @@ private:
     }
 
     QTemporaryDir m_data;
+    qint64 m_contractSeen = 0;
     QProcess m_process;
     QJsonObject m_ready;
     QString m_output;
     int m_port = 0;
     bool m_away = false;
 };
+
+inline void detail::ContractProblemsListener::OnTestEnd(const ::testing::TestInfo &) {
+    for (BackOfficePeer *peer : livePeers()) peer->failOnContractProblems();
+}
 
 } // namespace pdv::test

@@ -25,8 +25,15 @@
 // /_control/printers/<name> ({mode: "none" | "refuse" | "stall" | "close_mid_job"}), GET /_control/store/<table>,
 // POST /_control/sockets/<socket id>/drop (closes that socket's connection; the client reconnects).
 // PUT /_control/store/<table>/<id> (the row's columns; it syncs down like any other change).
-// GET /_control/uploads (the uploaded changes applied, in order, as {opId, op, table, id}: a change sent
-// again under an operation id already applied is acknowledged and not applied twice).
+// GET /_control/uploads (the uploaded changes applied, in order, as {key, op, table, id}: a transaction sent
+// again under an "Idempotency-Key" already applied is answered 204 and not applied twice).
+// GET /_control/contract ({problems, divergences}: every request that broke the written contract, and the
+// differences this back office keeps on purpose, each with its reason).
+//
+// The written contract (lib/contract.js) holds every request: a body, query or route outside it is answered
+// 422 with the problems named, kept in the request's log entry ("contract"), in GET /_control/contract and in
+// DATA/contract-problems.ndjson (one JSON line each; a reset forgets none). The root ("/") answers 404 as an
+// API server does; the terminal's connectivity probe counts any answer as reachable.
 //
 // SIGUSR1 takes the HTTP side away (port closed, every connection cut; the printer sinks stay), SIGUSR2
 // brings it back on the same port with the same state: a back office that a lost link hid for a while.

@@ -7,6 +7,7 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 
+const { Contract } = require("./contract");
 const { Control } = require("./control");
 const { PrinterSink } = require("./printers");
 const { Router, HttpError } = require("./router");
@@ -28,7 +29,6 @@ function envLines(port) {
     `BACKEND_BASE_URL=${base}/api/v1`,
     `COMPARTILHADOR_BASE_URL=${base}/compartilhador/api/v1`,
     `GESTOR_BASE_URL=${base}/gestor`,
-    `CONNECTIVITY_CHECK_URLS=${base}/`,
   ];
 }
 
@@ -107,6 +107,22 @@ class App {
     for (const file of fs.readdirSync(path.join(__dirname, "..", "routes")).sort()) {
       if (file.endsWith(".js")) require(path.join(__dirname, "..", "routes", file)).register(this);
     }
+    this.contract = new Contract(this.schema);
+    const undescribed = this.contract.missing(this.router.list());
+    if (undescribed.length > 0) throw new Error(`rotas sem descrição no contrato: ${undescribed.join(", ")}`);
+    // Every contract problem since the start: a reset does not forget them, and the file outlives a back office
+    // that went away or stopped.
+    this.contractProblems = [];
+    this.contractFile = path.join(dataDir, "contract-problems.ndjson");
+  }
+
+  /// Keeps the problems of one request: in its log entry, in the list of the control API and in the file.
+  recordContractProblems(entry, route, problems) {
+    const record = { seq: this.contractProblems.length + 1, time: new Date().toISOString(), route, problems };
+    if (entry) entry.contract = problems;
+    this.contractProblems.push(record);
+    fs.mkdirSync(this.dataDir, { recursive: true });
+    fs.appendFileSync(this.contractFile, `${JSON.stringify(record)}\n`);
   }
 
   /// Registers a callback run on every reset, after the store is back at the seed.
@@ -178,6 +194,39 @@ class App {
       answer(status, { mensagem: reason });
     };
 
+    let found;
+    try {
+      found = this.router.match(request.method, url.pathname);
+    } catch (error) {
+      refuse(error.status || 400, error.message);
+      return;
+    }
+    if (!found.route) {
+      // The connectivity probe asks the root, which an API server answers 404; any other unknown route is one
+      // the contract doesn't have.
+      if (entry && url.pathname !== "/") {
+        this.recordContractProblems(entry, `${request.method} ${url.pathname}`, [`rota fora do contrato: ${request.method} ${url.pathname}`]);
+      }
+      if (found.allowed.length > 0) refuse(405, `Método ${request.method} não aceito em ${url.pathname}`);
+      else refuse(404, `Rota desconhecida: ${request.method} ${url.pathname}`);
+      return;
+    }
+
+    if (entry) {
+      const route = `${found.route.method} ${found.route.pattern}`;
+      const problems = this.contract.problems(route, {
+        headers: request.headers,
+        query: Object.fromEntries(url.searchParams),
+        bodyText,
+      });
+      if (problems.length > 0) {
+        this.recordContractProblems(entry, `${request.method} ${url.pathname}`, problems);
+        entry.reason = `Requisição fora do contrato: ${problems.join("; ")}`;
+        answer(422, { mensagem: entry.reason, problemas: problems });
+        return;
+      }
+    }
+
     if (entry) {
       const fault = this.control.takeFault(request.method, url.pathname);
       if (fault) {
@@ -198,19 +247,6 @@ class App {
         if (fault.kind === "lose_answer") loseAnswer = true;
         else await new Promise((resolve) => setTimeout(resolve, fault.ms));
       }
-    }
-
-    let found;
-    try {
-      found = this.router.match(request.method, url.pathname);
-    } catch (error) {
-      refuse(error.status || 400, error.message);
-      return;
-    }
-    if (!found.route) {
-      if (found.allowed.length > 0) refuse(405, `Método ${request.method} não aceito em ${url.pathname}`);
-      else refuse(404, `Rota desconhecida: ${request.method} ${url.pathname}`);
-      return;
     }
 
     let body = null;

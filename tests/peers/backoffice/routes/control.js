@@ -2,6 +2,7 @@
 // the printer sinks, a look at the store and a row written into it.
 "use strict";
 
+const { DIVERGENCES } = require("../lib/contract");
 const { HttpError } = require("../lib/router");
 
 function register(app) {
@@ -62,7 +63,14 @@ function register(app) {
     return { status: 204 };
   });
 
-  // The uploaded changes the back office applied, in order: {opId, op, table, id}.
+  // Every request that broke the written contract since the start (a reset keeps them), and the divergences
+  // this back office knowingly keeps, each with its reason.
+  router.get("/_control/contract", () => ({
+    status: 200,
+    body: { problems: app.contractProblems, divergences: DIVERGENCES },
+  }));
+
+  // The uploaded changes the back office applied, in order: {key, op, table, id}.
   router.get("/_control/uploads", () => ({ status: 200, body: app.applied }));
 
   router.get("/_control/store/:table", (ctx) => {

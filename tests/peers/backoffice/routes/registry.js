@@ -1,5 +1,5 @@
-// The registries the terminal writes and reads at the back office: clients, users, menu (products,
-// product groups, complements, complement groups), printers, preferences and companies; and the public
+// The registries the terminal writes at the back office: clients, users, menu (products, product groups,
+// complements, complement groups), the printer switch and the group form's colours and icons; and the public
 // locality service's states and cities. Writes change the store, so they reach every terminal's sync.
 "use strict";
 
@@ -115,17 +115,6 @@ function register(app) {
 
   for (const resource of RESOURCES) {
     const columns = store.schema.get(resource.table);
-    router.get(resource.path, (ctx) => {
-      const session = app.requireToken(ctx, "sessao");
-      const rows = store.rows(resource.table).filter((r) => r.empresa_id === session.account.empresaId);
-      return { status: 200, body: rows.map(camelRow) };
-    });
-    router.get(`${resource.path}/:id`, (ctx) => {
-      app.requireToken(ctx, "sessao");
-      const row = store.row(resource.table, ctx.params.id);
-      if (!row) throw new HttpError(404, `Registro não encontrado: ${ctx.params.id}`);
-      return { status: 200, body: camelRow(row) };
-    });
     router.post(resource.path, (ctx) => {
       const session = app.requireToken(ctx, "sessao");
       const body = objectBody(ctx);
@@ -168,18 +157,6 @@ function register(app) {
       return { status: 200, body: camelRow(row) };
     });
   }
-
-  router.get("/api/v1/empresas/:id", (ctx) => {
-    app.requireToken(ctx, "sessao");
-    const row = store.row("empresa", ctx.params.id);
-    if (!row) throw new HttpError(404, `Empresa não encontrada: ${ctx.params.id}`);
-    return { status: 200, body: camelRow(row) };
-  });
-
-  router.get("/api/v1/preferencias/impressoras", (ctx) => {
-    const session = app.requireToken(ctx, "sessao");
-    return { status: 200, body: store.rows("impressora").filter((r) => r.empresa_id === session.account.empresaId).map(camelRow) };
-  });
 
   // Switches a printer on or off for the terminals listed.
   router.patch("/api/v1/preferencias/impressoras/:id", (ctx) => {

@@ -15,9 +15,9 @@ function register(app) {
   const streams = new Set();
   const writeCheckpoints = new Map(); // client id → its last write checkpoint
   let writeCounter = 0;
-  // The uploaded changes applied, in order; those with an operation id are applied once each.
+  // The uploaded changes applied, in order, each with the idempotency key of its transaction.
   app.applied = [];
-  const appliedIds = new Set();
+  const appliedKeys = new Set();
 
   const line = (stream, message) => {
     if (stream.response.destroyed || stream.response.writableEnded) return true;
@@ -86,7 +86,7 @@ function register(app) {
   });
   app.onReset(() => {
     app.applied = [];
-    appliedIds.clear();
+    appliedKeys.clear();
     writeCheckpoints.clear();
     for (const stream of streams) stream.response.destroy();
     streams.clear();
@@ -142,22 +142,21 @@ function register(app) {
     app.requireToken(ctx, "sync");
     const changes = ctx.body;
     if (!Array.isArray(changes)) throw new HttpError(400, "O corpo deve ser uma lista de alterações");
+    // A transaction sent again under a key already applied comes because the terminal never recorded the
+    // answer (lost, or the process died first): it is acknowledged without being applied twice.
+    const key = ctx.headers["idempotency-key"];
+    if (key !== undefined && (typeof key !== "string" || key.trim() === "")) throw new HttpError(400, '"Idempotency-Key" vazio');
+    if (key !== undefined && appliedKeys.has(key)) return { status: 204 };
     // Every change is checked before any is applied: a refused upload changes nothing.
     const planned = changes.map((change, i) => planChange(store, change, i));
-    // A change whose operation id was applied already comes again because the terminal never recorded
-    // the answer (lost, or the process died first): it is acknowledged without being applied twice.
-    const fresh = planned.filter(({ opId }) => opId === null || !appliedIds.has(opId));
-    for (const { op, table, id, values, opId } of fresh) {
-      if (opId !== null) {
-        if (appliedIds.has(opId)) continue;
-        appliedIds.add(opId);
-      }
+    if (key !== undefined) appliedKeys.add(key);
+    for (const { op, table, id, values } of planned) {
       if (op === "delete") store.remove(table, id);
       else if (op === "patch") store.patch(table, id, values);
       else store.put(table, id, values);
-      app.applied.push({ opId, op, table, id });
+      app.applied.push({ key: key === undefined ? null : key, op, table, id });
     }
-    if (fresh.length > 0) store.changed();
+    if (planned.length > 0) store.changed();
     return { status: 204 };
   });
 }
@@ -175,8 +174,6 @@ function planChange(store, change, index) {
   if (!data || typeof data !== "object" || typeof data.id !== "string" || data.id === "") {
     throw new HttpError(400, `${where}: "data.id" ausente`);
   }
-  const opId = change.opId === undefined || change.opId === null ? null : change.opId;
-  if (opId !== null && (typeof opId !== "string" || opId === "")) throw new HttpError(400, `${where}: "opId" inválido`);
   const values = {};
   for (const [key, value] of Object.entries(data)) {
     if (key === "id") continue;
@@ -184,7 +181,7 @@ function planChange(store, change, index) {
     if (!column) throw new HttpError(400, `${where}: coluna desconhecida: ${table}.${key}`);
     values[column] = typeof value === "boolean" ? (value ? 1 : 0) : value;
   }
-  return { op, table, id: data.id, values, opId };
+  return { op, table, id: data.id, values };
 }
 
 module.exports = { register };
