@@ -72,12 +72,14 @@ private:
     StreamController<bool> m_status{Delivery::Sync};
 };
 
-QJsonObject resumoMesa(const QString &numero, const QString &quem) {
-    const QString quando = QDateTime::currentDateTimeUtc().addSecs(-1200).toString(Qt::ISODateWithMs);
-    return {{QStringLiteral("numeroMesa"), numero},      {QStringLiteral("status"), QStringLiteral("aberta")},
-            {QStringLiteral("abertoPorNome"), quem},     {QStringLiteral("ultimoUsuarioNome"), quem},
-            {QStringLiteral("dataCriacao"), quando},     {QStringLiteral("dataUltimaModificacao"), quando},
-            {QStringLiteral("dataUltimoProdutoLancado"), quando}};
+// A table opened 20 minutes ago by terminal B's waiter.
+test::MesaAutoria doB(const QString &nome) {
+    test::MesaAutoria quem;
+    quem.usuarioId = test::kBruno;
+    quem.usuarioNome = nome;
+    quem.terminalId = test::kTerminalB;
+    quem.quando = QDateTime::currentDateTimeUtc().addSecs(-1200).toString(Qt::ISODateWithMs);
+    return quem;
 }
 
 class AbrirMesasEndToEnd : public ::testing::Test {
@@ -168,8 +170,9 @@ protected:
     // The table's id, as terminal B opens it.
     QString abreComoB(const test::BackOfficePeer &peer, const test::BackOfficeSession &b, const QString &numero) {
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QJsonObject venda{{QStringLiteral("id"), id}, {QStringLiteral("resumoMesa"), resumoMesa(numero, QStringLiteral("Bruno Garçom"))}};
-        EXPECT_EQ(peer.call("POST", kMesas, venda, b.authorization()).status, 201);
+        EXPECT_EQ(peer.call("POST", kMesas, test::vendaMesaCompartilhada(id, numero, doB(QStringLiteral("Bruno Garçom"))),
+                            b.authorization()).status,
+                  201);
         return id;
     }
     QJsonArray resumos(const test::BackOfficePeer &peer) const {
@@ -256,12 +259,8 @@ TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTer
                     NavigationMode::Replace);
     settle();
     ASSERT_TRUE(mostra("mesaTile_12"));
-    const QJsonObject lockB{{QStringLiteral("usuarioId"), test::kBruno},
-                            {QStringLiteral("usuarioNome"), QStringLiteral("Bruno Garçom")},
-                            {QStringLiteral("terminalId"), test::kTerminalB},
-                            {QStringLiteral("codigoTerminal"), QStringLiteral("PDV02")},
-                            {QStringLiteral("nomeTerminal"), QStringLiteral("Caixa 2")},
-                            {QStringLiteral("dataBloqueio"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    const Json lockB{{"usuarioId", test::kBruno},      {"usuarioNome", "Bruno Garçom"}, {"terminalId", test::kTerminalB},
+                     {"codigoTerminal", "PDV02"},       {"nomeTerminal", "Caixa 2"},     {"dataBloqueio", test::utcNow()}};
     ASSERT_EQ(backOffice->call("POST", kMesas + u'/' + mesa7 + QStringLiteral("/lock"), lockB, sessaoB.authorization()).status, 201);
     // The lock event writes the list through the cache; a reload within 10 s of it is served from there.
     QElapsedTimer desdeAGravacao;

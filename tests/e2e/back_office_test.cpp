@@ -100,8 +100,8 @@ protected:
         session = backOffice.login();
         ASSERT_FALSE(session.token.isEmpty());
         const HttpAnswer token = backOffice.call("POST", QStringLiteral("/api/v1/powersync/token"),
-                                                 QJsonObject{{QStringLiteral("username"), test::demoUser},
-                                                             {QStringLiteral("password"), test::demoPassword}});
+                                                 Json{{"username", test::demoUser}, {"password", test::demoPassword},
+                                                      {"terminalId", session.terminalId}});
         ASSERT_EQ(token.status, 200);
         syncToken = token.json().toObject().value(QStringLiteral("accessToken")).toString();
     }
@@ -115,39 +115,92 @@ protected:
     QString syncToken;
 };
 
-struct BadBody {
+struct OutsideTheContract {
+    const char *name;
+    QByteArray method;
     const char *route;
-    const char *body;
+    QByteArray body;
     bool syncToken; // else the session's
-    const char *reason;
+    const char *problem;
 };
 
-TEST_F(BackOfficeRunning, aMalformedBodyIsAnswered400WithAReasonTheLogKeeps) {
-    const BadBody cases[] = {
-        {"/api/v1/auth/login/pdv", "{\"username\": ", false, "Corpo JSON inválido"},
-        {"/api/v1/auth/login/pdv", "[1, 2]", false, "objeto JSON"},
-        {"/api/v1/powersync/sync-updates", "{\"op\": \"put\"}", true, "lista de alterações"},
-        {"/api/v1/powersync/sync-updates", R"([{"op":"put","table":"mesa","data":{"id":"1"}}])", true,
-         "tabela desconhecida: mesa"},
-        {"/api/v1/powersync/sync-updates", R"([{"op":"put","table":"cliente","data":{"id":"1","sabor":"doce"}}])", true,
-         "coluna desconhecida: cliente.sabor"},
-        {"/compartilhador/api/v2/impressoes", R"({"id": "e1"})", false, "vendaId"},
-        {"/compartilhador/api/v1/mesas", R"({"resumoMesa": {}})", false, "\"id\""},
+// Whatever a back office written from the same contract by other people would refuse, this one refuses too:
+// 422 naming the problem, kept in the request's log entry and in the list the harness fails tests on.
+TEST_F(BackOfficeRunning, aRequestOutsideTheWrittenContractIsAnswered422NamingTheProblemAndKept) {
+    const OutsideTheContract cases[] = {
+        {"not JSON", "POST", "/api/v1/auth/login/pdv", "{\"username\": ", false, "corpo: não é JSON"},
+        {"a list for an object", "POST", "/api/v1/auth/login/pdv", "[1, 2]", false, "corpo: esperado objeto, veio lista"},
+        {"a key missing", "POST", "/api/v1/operacao-pdv/terminais/checkin", R"({"modeloDispositivo":"W","versaoApk":"1"})", false,
+         "falta a chave \"buildNumber\""},
+        {"a number as text", "POST", "/api/v1/operacao-pdv/terminais/checkin",
+         R"({"modeloDispositivo":"W","versaoApk":"1","buildNumber":"7"})", false, "corpo.buildNumber: esperado inteiro"},
+        {"keys out of order", "POST", "/api/v1/powersync/token", R"({"password":"x","username":"demo","terminalId":"t"})", false,
+         "chaves fora de ordem"},
+        {"a key the contract doesn't have", "POST", "/api/v1/powersync/sync-updates",
+         R"([{"op":"delete","table":"cliente","data":{"id":"1"},"opId":"k1"}])", true, "chave fora do contrato \"opId\""},
+        {"an unknown table", "POST", "/api/v1/powersync/sync-updates", R"([{"op":"put","table":"mesa","data":{"id":"1"}}])", true,
+         "corpo[0].table"},
+        {"an unknown column", "POST", "/api/v1/powersync/sync-updates",
+         R"([{"op":"put","table":"cliente","data":{"id":"1","sabor":"doce"}}])", true, "coluna fora do contrato \"sabor\""},
+        {"a column in the store's spelling", "POST", "/api/v1/powersync/sync-updates",
+         R"([{"op":"put","table":"cliente","data":{"id":"1","razao_social":"X"}}])", true, "coluna fora do contrato \"razao_social\""},
+        {"a 0/1 flag the contract sends as a boolean", "POST", "/api/v1/powersync/sync-updates",
+         R"([{"op":"put","table":"cliente","data":{"id":"1","ativo":1}}])", true, "corpo[0].data.ativo: esperado booleano"},
+        {"a deletion carrying columns", "POST", "/api/v1/powersync/sync-updates",
+         R"([{"op":"delete","table":"cliente","data":{"id":"1","nome":"X"}}])", true, "uma exclusão leva só \"id\""},
+        {"a print event short of keys", "POST", "/compartilhador/api/v2/impressoes", R"({"id":"e1"})", false,
+         "falta a chave \"vendaId\""},
+        {"a lock short of keys", "POST", "/compartilhador/api/v1/mesas/m1/lock", R"({"usuarioNome":"Ana"})", false,
+         "falta a chave \"usuarioId\""},
+        {"a body on a read", "GET", "/compartilhador/api/v1/mesas/resumo", "{}", false, "não leva corpo"},
+        {"a query value outside the contract", "GET", "/api/v1/operacao-pdv/vendas/v1/danfe?largura=70", {}, false,
+         "consulta.largura"},
+        {"a route the contract doesn't have", "GET", "/api/v1/empresas/e1", {}, false, "rota fora do contrato"},
     };
-    for (const BadBody &c : cases) {
-        SCOPED_TRACE(std::string(c.route) + " " + c.body);
+    for (const OutsideTheContract &c : cases) {
+        SCOPED_TRACE(c.name);
         const auto headers = c.syncToken ? syncAuthorization() : session.authorization();
-        const HttpAnswer answer = backOffice.call("POST", QString::fromUtf8(c.route), QByteArray(c.body), headers);
-        EXPECT_EQ(answer.status, 400);
-        EXPECT_TRUE(answer.json().toObject().value(QStringLiteral("mensagem")).toString().contains(QString::fromUtf8(c.reason)))
-            << answer.body.toStdString();
-        const QList<QJsonObject> logged = backOffice.logOf(QStringLiteral("POST ") + QString::fromUtf8(c.route));
+        const HttpAnswer answer = backOffice.call(c.method, QString::fromUtf8(c.route), c.body, headers);
+        const QString path = QUrl(QString::fromUtf8(c.route)).path();
+        const QList<QJsonObject> logged = backOffice.logOf(QString::fromLatin1(c.method) + u' ' + path);
         ASSERT_FALSE(logged.isEmpty());
-        EXPECT_EQ(logged.last().value(QStringLiteral("status")).toInt(), 400);
-        EXPECT_TRUE(logged.last().value(QStringLiteral("reason")).toString().contains(QString::fromUtf8(c.reason)));
+        const QStringList problems = backOffice.takeContractProblems();
+        ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems.first().contains(QString::fromUtf8(c.problem))) << problems.first().toStdString();
+        if (answer.status == 404) {
+            // An unknown route is still answered as one, and kept as a problem all the same.
+            EXPECT_EQ(QByteArrayView(c.name), QByteArrayView("a route the contract doesn't have"));
+            continue;
+        }
+        EXPECT_EQ(answer.status, 422) << answer.body.toStdString();
+        EXPECT_TRUE(answer.json().toObject().value(QStringLiteral("mensagem")).toString().contains(QString::fromUtf8(c.problem)))
+            << answer.body.toStdString();
+        EXPECT_EQ(logged.last().value(QStringLiteral("status")).toInt(), 422);
+        EXPECT_TRUE(QJsonDocument(logged.last().value(QStringLiteral("contract")).toArray()).toJson().contains(c.problem));
     }
-    // A refused upload changed nothing.
+    // Nothing refused changed the store; the control API lists what was kept, and what is kept on purpose.
     EXPECT_TRUE(backOffice.row(QStringLiteral("cliente"), QStringLiteral("1")).isEmpty());
+    const QJsonObject contract = backOffice.call("GET", QStringLiteral("/_control/contract")).json().toObject();
+    EXPECT_EQ(contract.value(QStringLiteral("problems")).toArray().size(), qsizetype(std::size(cases)));
+    EXPECT_FALSE(contract.value(QStringLiteral("divergences")).toArray().isEmpty());
+}
+
+// The contract's own bodies pass, and the root answers 404 as an API server's does, which is no problem.
+TEST_F(BackOfficeRunning, theContractsOwnBodiesPassAndTheRootAnswers404) {
+    EXPECT_EQ(backOffice.call("HEAD", QStringLiteral("/")).status, 404);
+    EXPECT_EQ(backOffice.call("GET", QStringLiteral("/")).status, 404);
+    EXPECT_EQ(backOffice.call("POST", QStringLiteral("/api/v1/operacao-pdv/terminais/checkin"),
+                              Json{{"modeloDispositivo", "Windows"}, {"versaoApk", "1.0.0"}, {"buildNumber", 7}},
+                              session.authorization()).status,
+              200);
+    EXPECT_EQ(backOffice.call("POST", QStringLiteral("/compartilhador/api/v1/mesas"),
+                              test::vendaMesaCompartilhada(QStringLiteral("m-ok"), QStringLiteral("4")), session.authorization()).status,
+              201);
+    EXPECT_EQ(backOffice.call("POST", QStringLiteral("/api/v1/cardapio/produtos"),
+                              Json{{"nome", "Suco"}, {"ativo", true}, {"valor", 9.5}, {"grupoId", "g1"}, {"ativoLocal", true}},
+                              session.authorization()).status,
+              201);
+    EXPECT_TRUE(backOffice.takeContractProblems().isEmpty());
 }
 
 TEST_F(BackOfficeRunning, secretsReachNeitherTheLogNorTheOutput) {
@@ -156,11 +209,16 @@ TEST_F(BackOfficeRunning, secretsReachNeitherTheLogNorTheOutput) {
                     QJsonObject{{QStringLiteral("nome"), QStringLiteral("Nova")}, {QStringLiteral("password"), QStringLiteral("senha-secreta-9")}},
                     session.authorization());
     backOffice.call("POST", QStringLiteral("/api/v1/auth/login/pdv"), QByteArray("username=demo&password=demo123"));
+    backOffice.call("POST", QStringLiteral("/api/v1/powersync/token"), Json{{"username", "demo"}, {"password", 123456789}, {"terminalId", "t"}});
 
     const QByteArray log = QJsonDocument(backOffice.log()).toJson();
-    for (const QString &secret : {test::demoPassword, session.token, syncToken, QStringLiteral("senha-secreta-9")}) {
+    const QString problems = backOffice.takeContractProblems().join(u'\n');
+    EXPECT_EQ(problems.count(u'\n'), 1) << "the form body and the number for a password break the contract";
+    for (const QString &secret : {test::demoPassword, session.token, syncToken, QStringLiteral("senha-secreta-9"),
+                                  QStringLiteral("123456789")}) {
         EXPECT_FALSE(log.contains(secret.toUtf8())) << secret.toStdString();
         EXPECT_FALSE(backOffice.output().contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(problems.contains(secret)) << secret.toStdString();
     }
     // Masked, not dropped: a test still sees that a secret was sent.
     const QJsonObject me = backOffice.logOf(QStringLiteral("GET /api/v1/auth/me")).first();
@@ -245,16 +303,16 @@ TEST_F(BackOfficeRunning, aPrinterSinkKeepsEachJobAsAFileUnlessAFaultStopsIt) {
 TEST_F(BackOfficeRunning, printEventsAreKeptPerSaleOnePerIdInPrintTimeOrder) {
     const QString base = QStringLiteral("/compartilhador/api/v2/impressoes");
     const QString sale = QStringLiteral("venda/1 ç"); // travels percent-encoded as one segment
-    const auto event = [&](const char *id, const char *when, const char *text) {
-        return QJsonObject{{QStringLiteral("id"), QString::fromUtf8(id)}, {QStringLiteral("vendaId"), sale},
-                           {QStringLiteral("dataImpressao"), QString::fromUtf8(when)}, {QStringLiteral("texto"), QString::fromUtf8(text)}};
-    };
-    const auto post = [&](const QJsonObject &body) { return backOffice.call("POST", base, body, session.authorization()); };
-    EXPECT_EQ(post(event("b", "2026-03-01T12:05:00-03:00", "segundo")).status, 201);
-    EXPECT_EQ(post(event("a", "2026-03-01T14:00:00Z", "primeiro")).status, 201); // 11:00 in Brasília
-    const HttpAnswer replaced = post(event("b", "2026-03-01T12:06:00-03:00", "segundo, de novo"));
+    const auto post = [&](const Json &body) { return backOffice.call("POST", base, body, session.authorization()); };
+    EXPECT_EQ(post(test::eventoImpressao(QStringLiteral("b"), sale, QStringLiteral("2026-03-01T12:05:00.000"))).status, 201);
+    EXPECT_EQ(post(test::eventoImpressao(QStringLiteral("a"), sale, QStringLiteral("2026-03-01T11:00:00.000"))).status, 201);
+    const HttpAnswer replaced =
+        post(test::eventoImpressao(QStringLiteral("b"), sale, QStringLiteral("2026-03-01T12:06:00.000"), QStringLiteral("Pudim")));
     EXPECT_EQ(replaced.status, 201);
-    EXPECT_EQ(replaced.json().toObject().value(QStringLiteral("texto")).toString(), QStringLiteral("segundo, de novo"));
+    const auto produto = [](const QJsonValue &event) {
+        return event.toObject().value(QStringLiteral("produtosPrinting")).toArray().first().toObject().value(QStringLiteral("nome")).toString();
+    };
+    EXPECT_EQ(produto(replaced.json()), QStringLiteral("Pudim"));
 
     const QString path = base + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(sale));
     const HttpAnswer read = backOffice.call("GET", path, QByteArray(), session.authorization());
@@ -262,7 +320,7 @@ TEST_F(BackOfficeRunning, printEventsAreKeptPerSaleOnePerIdInPrintTimeOrder) {
     const QJsonArray events = read.json().toArray();
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0].toObject().value(QStringLiteral("id")).toString(), QStringLiteral("a"));
-    EXPECT_EQ(events[1].toObject().value(QStringLiteral("texto")).toString(), QStringLiteral("segundo, de novo"));
+    EXPECT_EQ(produto(events[1]), QStringLiteral("Pudim"));
 
     EXPECT_EQ(backOffice.call("GET", path, QByteArray()).status, 401);
     EXPECT_EQ(backOffice.call("GET", base + QStringLiteral("/outra"), QByteArray(), session.authorization()).status, 404);
@@ -273,12 +331,10 @@ TEST_F(BackOfficeRunning, printEventsAreKeptPerSaleOnePerIdInPrintTimeOrder) {
 
 TEST_F(BackOfficeRunning, aTableLockIsTakenOnceUntilReleased) {
     const QString base = QStringLiteral("/compartilhador/api/v1/mesas");
-    ASSERT_EQ(backOffice.call("POST", base, QJsonObject{{QStringLiteral("id"), QStringLiteral("m1")},
-                                                        {QStringLiteral("resumoMesa"), QJsonObject{{QStringLiteral("numeroMesa"), QStringLiteral("7")},
-                                                                                                   {QStringLiteral("status"), QStringLiteral("aberta")}}}},
+    ASSERT_EQ(backOffice.call("POST", base, test::vendaMesaCompartilhada(QStringLiteral("m1"), QStringLiteral("7")),
                               session.authorization()).status,
               201);
-    const QJsonObject lock{{QStringLiteral("usuarioNome"), QStringLiteral("Ana")}};
+    const Json lock = test::lockRegistro(QStringLiteral("Ana"));
     const auto take = [&] { return backOffice.call("POST", base + QStringLiteral("/m1/lock"), lock, session.authorization()); };
     EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
     const HttpAnswer again = take();
@@ -295,24 +351,21 @@ TEST_F(BackOfficeRunning, aTableLockIsTakenOnceUntilReleased) {
 
 TEST_F(BackOfficeRunning, aTerminalPaymentConfirmationUpdatesThePaymentOfItsSale) {
     const QString mesas = QStringLiteral("/compartilhador/api/v1/mesas");
-    const QJsonObject pagamento{{QStringLiteral("id"), QStringLiteral("pg-1")}, {QStringLiteral("tefIdentifier"), QStringLiteral("tef-9")}};
-    ASSERT_EQ(backOffice.call("POST", mesas, QJsonObject{{QStringLiteral("id"), QStringLiteral("m3")},
-                                                         {QStringLiteral("pagamentos"), QJsonArray{pagamento}}},
+    const Json pagamento = test::pagamentoCompartilhado(QStringLiteral("pg-1"), QStringLiteral("m3"), 30.0, QStringLiteral("tef-9"));
+    ASSERT_EQ(backOffice.call("POST", mesas,
+                              test::vendaMesaCompartilhada(QStringLiteral("m3"), QStringLiteral("3"), {}, Json::array({pagamento})),
                               session.authorization()).status,
               201);
     const QString confirm = QStringLiteral("/compartilhador/api/v1/pagamentos/confirm-tef-payment");
-    const QJsonObject confirmacao{{QStringLiteral("tefIdentifier"), QStringLiteral("tef-9")},
-                                  {QStringLiteral("codigoAutorizacao"), QStringLiteral("A1B2")},
-                                  {QStringLiteral("cnpjAdquirente"), QStringLiteral("01425787000104")},
-                                  {QStringLiteral("tipoIntegracao"), QStringLiteral("1")},
-                                  {QStringLiteral("bandeiraCartao"), QStringLiteral("01")}};
+    Json confirmacao{{"tefIdentifier", "tef-9"}, {"codigoAutorizacao", "A1B2"}, {"cnpjAdquirente", "01425787000104"},
+                     {"tipoIntegracao", "1"}, {"bandeiraCartao", "01"}};
     EXPECT_EQ(backOffice.call("POST", confirm, confirmacao, session.authorization()).status, 200);
     const QJsonObject lida = backOffice.call("GET", mesas + QStringLiteral("/by-tefid/tef-9"), QByteArray(), session.authorization())
                                  .json().toObject().value(QStringLiteral("pagamentos")).toArray().first().toObject();
     EXPECT_EQ(lida.value(QStringLiteral("codigoAutorizacao")).toString(), QStringLiteral("A1B2"));
     EXPECT_EQ(lida.value(QStringLiteral("bandeiraCartao")).toString(), QStringLiteral("01"));
-    QJsonObject outra = confirmacao;
-    outra[QStringLiteral("tefIdentifier")] = QStringLiteral("tef-nenhum");
+    Json outra = confirmacao;
+    outra["tefIdentifier"] = "tef-nenhum";
     EXPECT_EQ(backOffice.call("POST", confirm, outra, session.authorization()).status, 404);
 }
 
@@ -347,12 +400,13 @@ TEST_F(BackOfficeRunning, theTableSharingSocketRefusesAnEmptyOrWrongTokenAndCarr
     EXPECT_EQ(statuses, (QList<int>{401, 401, 101}));
 
     const QString base = QStringLiteral("/compartilhador/api/v1/mesas");
-    ASSERT_EQ(backOffice.call("POST", base, QJsonObject{{QStringLiteral("id"), QStringLiteral("m2")}}, session.authorization()).status, 201);
-    ASSERT_EQ(backOffice.call("POST", base + QStringLiteral("/m2/lock"), QJsonObject{{QStringLiteral("usuarioNome"), QStringLiteral("Bruno")}},
+    ASSERT_EQ(backOffice.call("POST", base, test::vendaMesaCompartilhada(QStringLiteral("m2"), QStringLiteral("2")),
                               session.authorization()).status,
               201);
+    const Json lock = test::lockRegistro(QStringLiteral("Bruno"));
+    ASSERT_EQ(backOffice.call("POST", base + QStringLiteral("/m2/lock"), lock, session.authorization()).status, 201);
     ASSERT_TRUE(test::waitUntil([&] { return !locks.empty(); }, 20'000));
-    EXPECT_EQ(locks.front(), Json::parse(R"([{"mesaId":"m2","bloqueioInfo":{"usuarioNome":"Bruno"}}])"));
+    EXPECT_EQ(locks.front(), (Json::array({Json{{"mesaId", "m2"}, {"bloqueioInfo", lock}}})));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -365,8 +419,8 @@ TEST_F(BackOfficeRunning, theFiscalRoutesIssueAnUploadedFinishedSaleAndAnswerAsS
     EXPECT_EQ(emitir(QStringLiteral("v-fiscal")).status, 404);
     const HttpAnswer upload = backOffice.call(
         "POST", QStringLiteral("/api/v1/powersync/sync-updates"),
-        QByteArray(R"([{"op":"put","table":"venda","data":{"id":"v-fiscal","tipo_venda":"balcao",)"
-                   R"("data_finalizacao":"2026-03-10T15:20:00.000Z"}}])"),
+        QByteArray(R"([{"op":"put","table":"venda","data":{"id":"v-fiscal","tipoVenda":"balcao",)"
+                   R"("dataFinalizacao":"2026-03-10T15:20:00.000Z"}}])"),
         syncAuthorization());
     ASSERT_EQ(upload.status, 204);
     EXPECT_FALSE(backOffice.row(QStringLiteral("venda"), QStringLiteral("v-fiscal"))
@@ -397,7 +451,8 @@ TEST_F(BackOfficeRunning, theFiscalRoutesIssueAnUploadedFinishedSaleAndAnswerAsS
     EXPECT_EQ(danfe.status, 200);
     // The printer decodes it whole, so the signature alone is not enough.
     EXPECT_FALSE(QImage::fromData(danfe.body, "PNG").isNull());
-    EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), session.authorization()).status, 400);
+    EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), session.authorization()).status, 422);
+    EXPECT_EQ(backOffice.takeContractProblems().size(), 1) << "the width is the contract's, 80 or 58";
     EXPECT_EQ(backOffice.call("PATCH", vendas + QStringLiteral("v-fiscal"), QByteArray(R"({"solicitarEmissaoFiscal":true})"),
                               session.authorization()).status,
               200);

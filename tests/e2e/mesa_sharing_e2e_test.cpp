@@ -34,20 +34,18 @@ using test::BackOfficePeer;
 const QString kMesas = QStringLiteral("/compartilhador/api/v1/mesas");
 const QString kChaveResumidas = QStringLiteral("mesas_resumidas:v1:empresa:e1:remote");
 
-QJsonObject resumoMesa(const QString &numero) {
-    const QString quando = QStringLiteral("2026-03-10T18:00:00.000Z");
-    return {{QStringLiteral("numeroMesa"), numero},       {QStringLiteral("status"), QStringLiteral("aberta")},
-            {QStringLiteral("abertoPorNome"), "Ana"},     {QStringLiteral("ultimoUsuarioNome"), "Ana"},
-            {QStringLiteral("dataCriacao"), quando},      {QStringLiteral("dataUltimaModificacao"), quando},
-            {QStringLiteral("dataUltimoProdutoLancado"), quando}};
+// A's tables: opened by Ana at 18:00.
+test::MesaAutoria ana() {
+    test::MesaAutoria quem;
+    quem.usuarioId = QStringLiteral("u-ana");
+    quem.terminalId = QStringLiteral("term-a");
+    quem.quando = QStringLiteral("2026-03-10T18:00:00.000Z");
+    return quem;
 }
 
-QJsonObject bloqueio(bool comData) {
-    QJsonObject lock{{QStringLiteral("usuarioId"), "u-ana"},       {QStringLiteral("usuarioNome"), "Ana"},
-                     {QStringLiteral("terminalId"), "term-a"},     {QStringLiteral("codigoTerminal"), "T01"},
-                     {QStringLiteral("nomeTerminal"), "Caixa 1"}};
-    if (comData) lock.insert(QStringLiteral("dataBloqueio"), QStringLiteral("2026-03-10T18:05:00.000Z"));
-    return lock;
+Json bloqueio() {
+    return Json{{"usuarioId", "u-ana"},       {"usuarioNome", "Ana"},          {"terminalId", "term-a"},
+                {"codigoTerminal", "T01"},    {"nomeTerminal", "Caixa 1"},     {"dataBloqueio", "2026-03-10T18:05:00.000Z"}};
 }
 
 // The open-tables list that B's screen shows, kept as the screen will: the listener's list turned into
@@ -139,11 +137,16 @@ protected:
 
     // A's actions on the server.
     void abre(const QString &id, const QString &numero) {
-        const QJsonObject venda{{QStringLiteral("id"), id}, {QStringLiteral("resumoMesa"), resumoMesa(numero)}};
-        ASSERT_EQ(backOffice.call("POST", kMesas, venda, session.authorization()).status, 201);
+        ASSERT_EQ(backOffice.call("POST", kMesas, test::vendaMesaCompartilhada(id, numero, ana()), session.authorization()).status, 201);
     }
-    void bloqueia(const QString &id, bool comData) {
-        ASSERT_EQ(backOffice.call("POST", kMesas + u'/' + id + QStringLiteral("/lock"), bloqueio(comData), session.authorization()).status, 201);
+    void bloqueia(const QString &id) {
+        ASSERT_EQ(backOffice.call("POST", kMesas + u'/' + id + QStringLiteral("/lock"), bloqueio(), session.authorization()).status, 201);
+    }
+    // A lock event without its date: no request of the contract makes one, so the server is told to push it.
+    void bloqueioSemData(const QString &id) {
+        Json lock = bloqueio();
+        lock.erase("dataBloqueio");
+        ASSERT_TRUE(backOffice.emitSocketEvent(QStringLiteral("MESA_LOCK"), Json{{"mesaId", id}, {"bloqueioInfo", lock}}));
     }
     void exclui(const QString &id) {
         ASSERT_EQ(backOffice.call("DELETE", kMesas + u'/' + id, QByteArray(), session.authorization()).status, 204);
@@ -188,7 +191,7 @@ TEST_F(MesaSharingEndToEnd, bFollowsWhatADoesAndAfterADroppedConnectionAForcedWa
     ASSERT_TRUE(mostra({QStringLiteral("m1"), QStringLiteral("m2")})) << tela.mostradas.join(u',').toStdString();
     EXPECT_EQ(emCache(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
 
-    bloqueia(QStringLiteral("m1"), true);
+    bloqueia(QStringLiteral("m1"));
     ASSERT_TRUE(mostra({QStringLiteral("m1*"), QStringLiteral("m2")})) << tela.mostradas.join(u',').toStdString();
     EXPECT_EQ(emCache(), (QStringList{QStringLiteral("m1*"), QStringLiteral("m2")}));
     EXPECT_EQ(tela.recebidas[0].bloqueioInfo->usuarioNome, QStringLiteral("Ana"));
@@ -205,7 +208,7 @@ TEST_F(MesaSharingEndToEnd, bFollowsWhatADoesAndAfterADroppedConnectionAForcedWa
     // A lock without its date changes nothing; the next table shows that it has been read past.
     ASSERT_EQ(backOffice.call("DELETE", kMesas + QStringLiteral("/m1/lock"), QByteArray(), session.authorization()).status, 204);
     ASSERT_TRUE(mostra({QStringLiteral("m1")}));
-    bloqueia(QStringLiteral("m1"), false);
+    bloqueioSemData(QStringLiteral("m1"));
     abre(QStringLiteral("m3"), QStringLiteral("3"));
     ASSERT_TRUE(mostra({QStringLiteral("m1"), QStringLiteral("m3")})) << tela.mostradas.join(u',').toStdString();
     EXPECT_EQ(emCache(), (QStringList{QStringLiteral("m1"), QStringLiteral("m3")}));

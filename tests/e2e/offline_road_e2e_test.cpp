@@ -182,7 +182,9 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     Connectivity &net = TovraAppServices::connectivityService();
     ASSERT_NE(dynamic_cast<ConnectivityService *>(&net), nullptr) << "not the terminal's own service";
     EXPECT_TRUE(net.isOnline()) << "the probe of the back office found it away";
+    // No address of its own to ask: the back office's root, which answers 404 as an API server does.
     ASSERT_FALSE(backOffice.logOf(QStringLiteral("HEAD /")).isEmpty());
+    EXPECT_EQ(backOffice.logOf(QStringLiteral("HEAD /")).first().value(QStringLiteral("status")).toInt(), 404);
 
     ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
     ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
@@ -217,6 +219,8 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     // Counted now: the back office's log is out of reach while it is away.
     const qsizetype checkinsBefore = backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/terminais/checkin")).size();
     ConnectivityTrace trace(net);
+    // The back office comes back without the sync token the terminal holds, as one restarted meanwhile.
+    ASSERT_TRUE(backOffice.revokeSyncTokens());
     ASSERT_TRUE(backOffice.goAway());
     ASSERT_TRUE(test::waitUntil([&] { return trace.last(trace.stableAt, false).has_value(); }, kNoticeLimitMs))
         << "o terminal não percebeu a queda";
@@ -302,6 +306,8 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
 
     // The back office returns: online again after the debounce, the parked jobs run, the sale goes up once.
     ASSERT_TRUE(backOffice.comeBack());
+    QElapsedTimer sinceReturn;
+    sinceReturn.start();
     ASSERT_TRUE(test::waitUntil([&] { return trace.last(trace.stableAt, true).has_value(); }, kNoticeLimitMs))
         << "o terminal não percebeu a volta";
     const qint64 back = *trace.last(trace.stableAt, true) - *trace.last(trace.rawAt, true);
@@ -313,6 +319,14 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     EXPECT_EQ(backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/terminais/checkin")).size(), checkinsBefore + 1);
     ASSERT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), counterSale).isEmpty(); }, 60'000))
         << "a venda offline não chegou ao back office";
+    const qint64 uploadedAfter = sinceReturn.elapsed();
+    // The stale token costs one refused upload at most: the terminal fetches a new one at once, instead of
+    // offering the old one at every retry until its stream reconnects.
+    int refused = 0;
+    for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("POST /api/v1/powersync/sync-updates"))) {
+        if (entry.value(QStringLiteral("status")).toInt() == 401) ++refused;
+    }
+    EXPECT_LE(refused, 1) << "uploads refused with the stale token; the sale went up " << uploadedAfter << " ms after the return";
     ASSERT_TRUE(test::waitUntil([&] { return !test::runTask(app.databases().powerSyncDb()->hasPendingUploads()); }, 30'000));
     EXPECT_EQ(uploadsOf(counterSale), 1);
 

@@ -191,8 +191,8 @@ TEST_F(SyncEndToEnd, anUploadAnswered500IsRetriedAndNothingIsLost) {
 }
 
 // The back office takes a finished sale but its answer never reaches the terminal, which then stops as a
-// killed process would, before it could record anything. At its next start the queued change is sent
-// again under the same operation id, and the back office counts the sale once.
+// killed process would, before it could record anything. At its next start the queued transaction is sent
+// again under the same idempotency key, and the back office counts the sale once.
 TEST_F(SyncEndToEnd, anUploadSentAgainAfterItsAnswerWasLostAndTheTerminalRestartedIsAppliedOnce) {
     SyncTerminal terminal(backOffice, session);
     ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
@@ -217,17 +217,15 @@ TEST_F(SyncEndToEnd, anUploadSentAgainAfterItsAnswerWasLostAndTheTerminalRestart
     ASSERT_GE(uploads.size(), 2);
     EXPECT_EQ(uploads.first().value(QStringLiteral("fault")).toString(), QStringLiteral("lose_answer"));
     EXPECT_EQ(uploads.last().value(QStringLiteral("status")).toInt(), 204);
-    QSet<QString> opIds;
+    QSet<QString> keys;
     for (const QJsonObject &upload : uploads) {
+        keys.insert(upload.value(QStringLiteral("headers")).toObject().value(QStringLiteral("idempotency-key")).toString());
         for (const QJsonValue &change : upload.value(QStringLiteral("body")).toArray()) {
-            const QJsonObject o = change.toObject();
-            if (o.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString() == venda) {
-                opIds.insert(o.value(QStringLiteral("opId")).toString());
-            }
+            EXPECT_EQ(change.toObject().keys(), (QStringList{"data", "op", "table"})) << "nothing but the contract's keys";
         }
     }
-    ASSERT_EQ(opIds.size(), 1) << "every sending carried the id the change was queued with";
-    EXPECT_FALSE(opIds.begin()->isEmpty());
+    ASSERT_EQ(keys.size(), 1) << "every sending carried the key the transaction was queued with";
+    EXPECT_FALSE(keys.begin()->isEmpty());
     int aplicadas = 0;
     for (const QJsonValue &applied : backOffice.call("GET", QStringLiteral("/_control/uploads")).json().toArray()) {
         const QJsonObject o = applied.toObject();

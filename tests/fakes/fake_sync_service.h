@@ -22,6 +22,7 @@ public:
         QString path;
         QByteArray authorization;
         QByteArray body;
+        QByteArray idempotencyKey;
     };
 
     FakeSyncService() { m_port = listen(QHostAddress::LocalHost, 0); }
@@ -60,9 +61,10 @@ public:
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override {
-        Call call{request.url().path(), {}, request.body()};
+        Call call{request.url().path(), {}, request.body(), {}};
         for (const auto &[name, value] : request.headers()) {
             if (name.compare("authorization", Qt::CaseInsensitive) == 0) call.authorization = value;
+            if (name.compare("idempotency-key", Qt::CaseInsensitive) == 0) call.idempotencyKey = value;
         }
         calls.push_back(call);
         if (call.path == QLatin1String("/sync/stream")) {

@@ -12,6 +12,7 @@
 #include "support/socket_io_peer.h"
 #include "support/wait_until.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +69,132 @@ struct BackOfficeSession {
         return {{QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()}};
     }
 };
+
+// ---- bodies as the terminal writes them, for tests that speak to the back office in another terminal's place ----
+
+/// Now, as the terminal writes a time it sends: UTC with milliseconds and a Z.
+inline QString utcNow() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+/// A lock record: who holds a table, from which terminal, since now.
+inline Json lockRegistro(const QString &usuarioNome, const QString &usuarioId = QStringLiteral("usuario-teste"),
+                         const QString &terminalId = QStringLiteral("terminal-teste")) {
+    return Json{{"usuarioId", usuarioId},         {"usuarioNome", usuarioNome}, {"terminalId", terminalId},
+                {"codigoTerminal", "PDV-TESTE"}, {"nomeTerminal", "Terminal de teste"}, {"dataBloqueio", utcNow()}};
+}
+
+/// A payment of a shared sale, made on a card terminal when tefIdentifier is given.
+inline Json pagamentoCompartilhado(const QString &id, const QString &vendaId, double valor, const QString &tefIdentifier = {},
+                                   const QString &meioPagamentoId = QStringLiteral("meio-teste")) {
+    const bool tef = !tefIdentifier.isEmpty();
+    return Json{{"id", id},
+                {"valor", valor},
+                {"cancelado", false},
+                {"empresaId", "empresa-teste"},
+                {"terminalId", "terminal-teste"},
+                {"isTefUsed", tef},
+                {"isTefConfirmed", tef ? Json(false) : Json(nullptr)},
+                {"tefIdentifier", tef ? Json(tefIdentifier) : Json(nullptr)},
+                {"tefAdquirente", nullptr},
+                {"cnpjAdquirente", nullptr},
+                {"codigoAutorizacao", nullptr},
+                {"tipoIntegracao", nullptr},
+                {"bandeiraCartao", nullptr},
+                {"dataCriacao", utcNow()},
+                {"dataCancelamento", nullptr},
+                {"vendaId", vendaId},
+                {"realizadoPorId", "usuario-teste"},
+                {"canceladoPorId", nullptr},
+                {"meioPagamentoId", meioPagamentoId}};
+}
+
+/// Who a shared table sale names, for a test that posts one in another terminal's place.
+struct MesaAutoria {
+    QString empresaId = QStringLiteral("empresa-teste");
+    QString terminalId = QStringLiteral("terminal-teste");
+    QString usuarioId = QStringLiteral("usuario-teste");
+    QString usuarioNome = QStringLiteral("Ana");
+    /// When it was opened and last changed: now when not given.
+    QString quando;
+};
+
+/// A shared table sale as a terminal posts it: every key of the document, in its order, no item, then its
+/// "resumoMesa".
+inline Json vendaMesaCompartilhada(const QString &id, const QString &numeroMesa, const MesaAutoria &quem = {},
+                                   Json pagamentos = Json::array(), const QString &status = QStringLiteral("aberta")) {
+    const QString agora = quem.quando.isEmpty() ? utcNow() : quem.quando;
+    return Json{{"id", id},
+                {"numeroVenda", 0},
+                {"codigoVenda", "TESTEABC"},
+                {"senha", nullptr},
+                {"tipoVenda", "mesa"},
+                {"identificacao", nullptr},
+                {"operacaoCaixaTerminalId", nullptr},
+                {"vendaCompartilhada", true},
+                {"numeroMesa", numeroMesa},
+                {"statusMesa", status},
+                {"empresaId", quem.empresaId},
+                {"terminalId", quem.terminalId},
+                {"valorFinal", 0},
+                {"totalDesconto", 0},
+                {"totalAcrescimo", 0},
+                {"tipoDesconto", nullptr},
+                {"valorDesconto", nullptr},
+                {"tipoAcrescimo", nullptr},
+                {"valorAcrescimo", nullptr},
+                {"dataCriacao", agora},
+                {"dataUltimaModificacao", agora},
+                {"dataUltimoProdutoLancado", agora},
+                {"dataFinalizacao", nullptr},
+                {"dataCancelamento", nullptr},
+                {"motivoCancelamento", nullptr},
+                {"firstSyncedAt", nullptr},
+                {"finalizacaoSyncedAt", nullptr},
+                {"feedbackEmissaoFiscal", nullptr},
+                {"documentoCpfCnpj", nullptr},
+                {"clientId", nullptr},
+                {"ultimoResponsavelId", quem.usuarioId},
+                {"abertoPorId", quem.usuarioId},
+                {"canceladoPorId", nullptr},
+                {"produtosLancados", Json::array()},
+                {"pagamentos", std::move(pagamentos)},
+                {"taxasLancadas", Json::array()},
+                {"resumoMesa", Json{{"id", id},
+                                    {"numeroMesa", numeroMesa},
+                                    {"status", status},
+                                    {"abertoPorNome", quem.usuarioNome},
+                                    {"ultimoUsuarioNome", quem.usuarioNome},
+                                    {"identificacao", nullptr},
+                                    {"clienteNome", nullptr},
+                                    {"documentoCpfCnpj", nullptr},
+                                    {"dataCriacao", agora},
+                                    {"dataUltimaModificacao", agora},
+                                    {"dataUltimoProdutoLancado", agora}}}};
+}
+
+/// An order-print event as a terminal posts it: one line of a product, printed (local time, no zone) at dataImpressao.
+inline Json eventoImpressao(const QString &id, const QString &vendaId, const QString &dataImpressao,
+                            const QString &produto = QStringLiteral("Feijoada")) {
+    return Json{{"id", id},
+                {"vendaId", vendaId},
+                {"produtosPrinting", Json::array({Json{{"produtoLancadoId", id + QStringLiteral("-linha")},
+                                                       {"produtoId", "produto-teste"},
+                                                       {"nome", produto},
+                                                       {"valorUnitario", 10.0},
+                                                       {"quantidade", 1.0},
+                                                       {"complementosPrinting", Json::array()},
+                                                       {"observacoesProdutoPrinting", Json::array()},
+                                                       {"success", nullptr},
+                                                       {"isFicha", false},
+                                                       {"impressoraNome", nullptr},
+                                                       {"impressoraId", nullptr}}})},
+                {"tipoVenda", "mesa"},
+                {"codigoVenda", "TESTEABC"},
+                {"senha", ""},
+                {"numeroMesa", "7"},
+                {"nomeUsuarioPdvResponsavel", "Ana"},
+                {"identificacao", nullptr},
+                {"dataImpressao", dataImpressao}};
+}
 
 class BackOfficePeer;
 
@@ -251,6 +378,14 @@ public:
     }
     /// Every back-office session is refused from now on (401) until a new login.
     bool revokeSessions() const { return call("POST", QStringLiteral("/_control/sessions/revoke")).status == 204; }
+    /// Pushes one socket event, payload as given, to every table-sharing socket.
+    bool emitSocketEvent(const QString &event, const Json &payload) const {
+        return call("POST", QStringLiteral("/_control/sockets/emit"), Json{{"event", event}, {"payload", payload}}).status == 204;
+    }
+    /// Every sync token is refused from now on (401) until the terminal fetches a new one.
+    bool revokeSyncTokens() const {
+        return call("POST", QStringLiteral("/_control/sessions/revoke"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("sync")}}).status == 204;
+    }
     /// Closes one table-sharing socket's connection (by the id the server gave it) as a failing network would.
     bool dropSocket(const QString &id) const {
         return call("POST", QStringLiteral("/_control/sockets/") + QString::fromUtf8(QUrl::toPercentEncoding(id)) +

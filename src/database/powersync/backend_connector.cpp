@@ -54,8 +54,6 @@ std::optional<Json> formatChange(const CrudEntry &entry) {
     change["op"] = crudOpName(entry.op).toStdString();
     change["table"] = entry.table.toStdString();
     change["data"] = std::move(data);
-    // The back office applies each id once: a resent upload is acknowledged without being applied again.
-    if (!entry.opId.isEmpty()) change["opId"] = entry.opId.toStdString();
     return change;
 }
 
@@ -72,6 +70,15 @@ BackendPowersyncConnector::BackendPowersyncConnector(Addresses addresses, std::s
       m_terminalId(std::move(terminalId)) {}
 
 BackendPowersyncConnector::~BackendPowersyncConnector() = default;
+
+QCoro::Task<HttpResponse> BackendPowersyncConnector::sendChanges(QByteArray payload, QByteArray idempotencyKey) {
+    const QUrl url(m_addresses.backendBaseUrl + QStringLiteral("/powersync/sync-updates"));
+    HttpHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+                        {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_token.value_or(QString()).toUtf8()}};
+    if (!idempotencyKey.isEmpty()) headers.add(QByteArrayLiteral("Idempotency-Key"), std::move(idempotencyKey));
+    QCoro::Task<HttpResponse> sending = m_http->post(url, std::move(payload), std::move(headers));
+    co_return co_await std::move(sending);
+}
 
 QCoro::Task<PowerSyncCredentials> BackendPowersyncConnector::fetchCredentials() {
     co_await fetchToken();
@@ -117,12 +124,20 @@ QCoro::Task<> BackendPowersyncConnector::uploadData(SyncDatabase &database) {
     }
     if (!m_token) throw StateError(QStringLiteral("Token de sincronização ainda não obtido"));
 
-    const QUrl url(m_addresses.backendBaseUrl + QStringLiteral("/powersync/sync-updates"));
-    QByteArray payload = QByteArray::fromStdString(changes.dump());
-    HttpHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
-                        {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_token->toUtf8()}};
-    QCoro::Task<HttpResponse> sending = m_http->post(url, std::move(payload), std::move(headers));
-    const HttpResponse response = co_await std::move(sending);
+    const QByteArray payload = QByteArray::fromStdString(changes.dump());
+    // The back office applies each key once: a transaction sent again after its answer was lost is
+    // acknowledged without being applied twice. A back office that ignores the header loses nothing.
+    const QByteArray key = transaction->idempotencyKey().toUtf8();
+    QCoro::Task<HttpResponse> sending = sendChanges(payload, key);
+    HttpResponse response = co_await std::move(sending);
+    if (response.statusCode == 401) {
+        // A sync token the back office no longer knows (it expired, or the back office came back from an
+        // outage without it): a new one at once, instead of offering the stale one until the stream reconnects.
+        QCoro::Task<> renewing = fetchToken();
+        co_await std::move(renewing);
+        QCoro::Task<HttpResponse> resending = sendChanges(payload, key);
+        response = co_await std::move(resending);
+    }
     if (response.statusCode != 204) {
         throw UploadSyncError(QStringLiteral("Falha ao sincronizar alterações com o servidor: ")
                               + QString::number(response.statusCode) + u'\n' + QString::fromUtf8(response.body));

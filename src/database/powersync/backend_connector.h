@@ -11,6 +11,7 @@ namespace pdv {
 
 class HttpClient;
 class SyncDatabase;
+struct HttpResponse;
 
 /// Where the sync client streams from and the token it shows there.
 struct PowerSyncCredentials {
@@ -59,6 +60,9 @@ public:
     [[nodiscard]] QCoro::Task<> uploadData(SyncDatabase &database) override;
 
 private:
+    /// One POST of a transaction's changes with the token stored now.
+    [[nodiscard]] QCoro::Task<HttpResponse> sendChanges(QByteArray payload, QByteArray idempotencyKey);
+
     Addresses m_addresses;
     std::shared_ptr<HttpClient> m_http;
     CredentialsSource m_credentials;

@@ -69,6 +69,9 @@ public:
 
     [[nodiscard]] qint64 transactionId() const { return m_transactionId; }
     [[nodiscard]] const std::vector<CrudEntry> &crud() const { return m_crud; }
+    /// The id of its first change, kept with the queue: the same on every sending of this transaction, across
+    /// restarts and a salvaged queue too, and never another transaction's. Empty when it has no change.
+    [[nodiscard]] QString idempotencyKey() const { return m_crud.empty() ? QString() : m_crud.front().opId; }
     /// Drops these changes from the queue; StateError once the database is closed.
     [[nodiscard]] QCoro::Task<> complete() const;
 

@@ -30,16 +30,19 @@ struct ProbeRace {
     }
 };
 
-QCoro::Task<> probe(std::shared_ptr<HttpClient> client, QUrl url, std::shared_ptr<ProbeRace> race) {
+QCoro::Task<> probe(std::shared_ptr<HttpClient> client, ReachabilityProbe target, std::shared_ptr<ProbeRace> race) {
     bool ok = false;
     try {
         HttpRequest head;
         head.method = QByteArrayLiteral("HEAD");
-        head.url = std::move(url);
-        const HttpResponse response = co_await client->send(std::move(head));
-        ok = response.statusCode == 200;
+        head.url = target.url;
+        // The origin's redirect already answers; where it leads is no part of the question.
+        head.followRedirects = !target.anyHttpAnswer;
+        QCoro::Task<HttpResponse> asking = client->send(std::move(head));
+        const HttpResponse response = co_await std::move(asking);
+        ok = target.anyHttpAnswer || response.statusCode == 200;
     } catch (...) {
-        // A probe that fails or times out counts as failed.
+        // No answer (refused, no route, unknown name, TLS failure, time-out): the probe failed.
     }
     race->report(ok);
 }
@@ -47,12 +50,13 @@ QCoro::Task<> probe(std::shared_ptr<HttpClient> client, QUrl url, std::shared_pt
 } // namespace
 
 InternetReachabilityChecker::InternetReachabilityChecker(std::shared_ptr<HttpClient> client,
-                                                         std::shared_ptr<Scheduler> scheduler, QList<QUrl> probes)
+                                                         std::shared_ptr<Scheduler> scheduler,
+                                                         QList<ReachabilityProbe> probes)
     : m_client(std::move(client)), m_scheduler(std::move(scheduler)), m_probes(std::move(probes)) {}
 
 std::shared_ptr<InternetReachabilityChecker> InternetReachabilityChecker::create(std::shared_ptr<HttpClient> client,
                                                                                  std::shared_ptr<Scheduler> scheduler,
-                                                                                 QList<QUrl> probes) {
+                                                                                 QList<ReachabilityProbe> probes) {
     return std::shared_ptr<InternetReachabilityChecker>(
         new InternetReachabilityChecker(std::move(client), std::move(scheduler), std::move(probes)));
 }
@@ -67,7 +71,7 @@ QCoro::Task<bool> InternetReachabilityChecker::hasInternetAccess() {
     race->promise.start();
     race->remaining = m_probes.size();
     const QFuture<bool> answer = race->promise.future();
-    for (const QUrl &url : m_probes) detach(probe(m_client, url, race), QStringLiteral("CONNECTIVITY"));
+    for (const ReachabilityProbe &target : m_probes) detach(probe(m_client, target, race), QStringLiteral("CONNECTIVITY"));
     co_return co_await answer;
 }
 
@@ -145,8 +149,8 @@ QString configurationValue(const QString &key) {
 
 } // namespace
 
-QList<QUrl> reachabilityProbes(const QString &checkUrls, const QString &backendBaseUrl) {
-    QList<QUrl> probes;
+QList<ReachabilityProbe> reachabilityProbes(const QString &checkUrls, const QString &backendBaseUrl) {
+    QList<ReachabilityProbe> probes;
     for (const QString &entry : checkUrls.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString text = entry.trimmed();
         if (text.isEmpty()) continue;
@@ -168,10 +172,10 @@ QList<QUrl> reachabilityProbes(const QString &checkUrls, const QString &backendB
     origin.setHost(backend.host());
     origin.setPort(backend.port());
     origin.setPath(QStringLiteral("/"));
-    return {origin};
+    return {ReachabilityProbe(origin, true)};
 }
 
-QList<QUrl> configuredReachabilityProbes() {
+QList<ReachabilityProbe> configuredReachabilityProbes() {
     return reachabilityProbes(configurationValue(QStringLiteral("CONNECTIVITY_CHECK_URLS")),
                               configurationValue(QStringLiteral("BACKEND_BASE_URL")));
 }

@@ -15,6 +15,17 @@ namespace pdv {
 
 class HttpClient;
 
+/// One address the checker asks, and what counts as reachable there.
+struct ReachabilityProbe {
+    // Implicit: a bare address is a configured one.
+    ReachabilityProbe(QUrl address = {}, bool anyAnswer = false) : url(std::move(address)), anyHttpAnswer(anyAnswer) {}
+    QUrl url;
+    /// The back office's own origin: any HTTP answer (404, 401, a redirect, not followed) shows the server
+    /// is there, as an API server's root seldom answers 200. Otherwise only 200 counts.
+    bool anyHttpAnswer = false;
+    bool operator==(const ReachabilityProbe &) const = default;
+};
+
 /// Tells whether the internet can be reached, on demand and as a stream of changes.
 class ReachabilityChecker {
 public:
@@ -24,8 +35,10 @@ public:
     [[nodiscard]] virtual Stream<bool> onStatusChange() = 0;
 };
 
-/// Probes a few addresses together with HEAD requests: online at the first answer 200, offline when
-/// every probe has failed. While listened to, it checks at once and then at every interval.
+/// Probes a few addresses together with HEAD requests: online at the first probe that succeeds (an answer
+/// 200, or any answer from a probe that takes any), offline when every probe has failed (no answer: refused,
+/// no route, name not resolved, TLS failure, time-out). While listened to, it checks at once and then at
+/// every interval.
 class InternetReachabilityChecker final : public ReachabilityChecker,
                                           public std::enable_shared_from_this<InternetReachabilityChecker> {
 public:
@@ -35,7 +48,7 @@ public:
     /// client: used for the probes only; it should time out after probeTimeout.
     [[nodiscard]] static std::shared_ptr<InternetReachabilityChecker> create(std::shared_ptr<HttpClient> client,
                                                                               std::shared_ptr<Scheduler> scheduler,
-                                                                              QList<QUrl> probes);
+                                                                              QList<ReachabilityProbe> probes);
     ~InternetReachabilityChecker() override;
 
     [[nodiscard]] QCoro::Task<bool> hasInternetAccess() override;
@@ -45,7 +58,7 @@ public:
 
 private:
     InternetReachabilityChecker(std::shared_ptr<HttpClient> client, std::shared_ptr<Scheduler> scheduler,
-                                QList<QUrl> probes);
+                                QList<ReachabilityProbe> probes);
     [[nodiscard]] static QCoro::Task<> checkAndReport(std::weak_ptr<InternetReachabilityChecker> self);
     void listenerAdded();
     void listenerRemoved();
@@ -53,20 +66,20 @@ private:
 
     std::shared_ptr<HttpClient> m_client;
     std::shared_ptr<Scheduler> m_scheduler;
-    QList<QUrl> m_probes;
+    QList<ReachabilityProbe> m_probes;
     StreamController<bool> m_status{Delivery::Sync, QStringLiteral("CONNECTIVITY")};
     int m_listeners = 0;
     Scheduler::TimerId m_timer = 0;
     std::optional<bool> m_lastReported;
 };
 
-/// The addresses to probe: each http(s) address of checkUrls (comma-separated, blanks ignored), or, when it
-/// names none, the origin (scheme, host and port) of backendBaseUrl. Nothing else is ever probed, so a
-/// terminal talks only to the servers its configuration names.
-[[nodiscard]] QList<QUrl> reachabilityProbes(const QString &checkUrls, const QString &backendBaseUrl);
+/// The addresses to probe: each http(s) address of checkUrls (comma-separated, blanks ignored), each wanting
+/// 200, or, when it names none, the origin (scheme, host and port) of backendBaseUrl, reachable on any HTTP
+/// answer. Nothing else is ever probed, so a terminal talks only to the servers its configuration names.
+[[nodiscard]] QList<ReachabilityProbe> reachabilityProbes(const QString &checkUrls, const QString &backendBaseUrl);
 
 /// reachabilityProbes of the loaded configuration (CONNECTIVITY_CHECK_URLS, BACKEND_BASE_URL).
-[[nodiscard]] QList<QUrl> configuredReachabilityProbes();
+[[nodiscard]] QList<ReachabilityProbe> configuredReachabilityProbes();
 
 /// The checker of the terminal: the configured probes through a plain client with the probe time-out.
 [[nodiscard]] std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler);

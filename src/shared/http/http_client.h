@@ -45,6 +45,8 @@ struct HttpRequest {
     QUrl url;
     HttpHeaders headers;
     QByteArray body;
+    /// False: a redirect is the answer itself, as a probe that only asks whether a server answers needs it.
+    bool followRedirects = true;
 };
 
 /// The whole answer of a server. Every status, 4xx and 5xx included, is a normal response.

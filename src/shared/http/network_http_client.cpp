@@ -102,8 +102,9 @@ QCoro::Task<HttpResponse> NetworkHttpClient::send(HttpRequest request) {
     const bool carriesCredentials =
         request.headers.contains("authorization") || request.headers.contains("cookie");
     outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          carriesCredentials ? QNetworkRequest::SameOriginRedirectPolicy
-                                             : QNetworkRequest::NoLessSafeRedirectPolicy);
+                          !request.followRedirects ? QNetworkRequest::ManualRedirectPolicy
+                          : carriesCredentials     ? QNetworkRequest::SameOriginRedirectPolicy
+                                                   : QNetworkRequest::NoLessSafeRedirectPolicy);
     outgoing.setMaximumRedirectsAllowed(maximumRedirects);
 
     QNetworkReply *raw = nullptr;

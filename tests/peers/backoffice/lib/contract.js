@@ -13,6 +13,7 @@
 // other key), and custom(fn) for what depends on the value itself.
 "use strict";
 
+const { SECRET_KEY } = require("./control");
 const { snakeToCamel } = require("./store");
 
 // ---- shapes ----
@@ -51,7 +52,9 @@ const kindName = (value) => (value === null ? "null" : Array.isArray(value) ? "l
 function check(s, value, where, problems) {
   const at = where || "corpo";
   if (value === null && s.nullable) return problems;
-  const wrong = (expected) => problems.push(`${at}: esperado ${expected}, veio ${kindName(value)}${value === null || typeof value === "object" ? "" : ` ${JSON.stringify(value)}`}`);
+  // The value itself is named only where it can't be a secret.
+  const shown = value === null || typeof value === "object" || SECRET_KEY.test(at) ? "" : ` ${JSON.stringify(value)}`;
+  const wrong = (expected) => problems.push(`${at}: esperado ${expected}, veio ${kindName(value)}${shown}`);
   switch (s.kind) {
   case "any":
     break;
@@ -379,12 +382,15 @@ class Contract {
         problems.push(`Content-Type: esperado ${description.contentType}, veio ${type || "nenhum"}`);
       }
       let body;
+      let parsed = true;
       try {
         body = JSON.parse(bodyText);
-        check(description.body, body, "", problems);
-      } catch (error) {
-        problems.push(`corpo: JSON inválido (${error.message})`);
+      } catch {
+        // The parser's message quotes the text, which may hold a password.
+        parsed = false;
+        problems.push("corpo: não é JSON");
       }
+      if (parsed) check(description.body, body, "", problems);
     }
     const allowed = description.query || {};
     for (const [key, value] of Object.entries(query)) {

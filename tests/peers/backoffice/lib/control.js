@@ -134,4 +134,4 @@ class Control {
   }
 }
 
-module.exports = { Control, maskValue, maskAuthorization, MASK };
+module.exports = { Control, maskValue, maskAuthorization, MASK, SECRET_KEY };

@@ -56,10 +56,23 @@ function register(app) {
     return { status: 204 };
   });
 
+  // Pushes one event to every table-sharing socket as the server would, whatever it carries: what a terminal
+  // does with an event that no request of the contract could have caused ({event, payload}).
+  router.post("/_control/sockets/emit", (ctx) => {
+    const { event, payload } = ctx.body || {};
+    if (typeof event !== "string" || event === "") throw new HttpError(400, "Informe event");
+    if (!app.io) throw new HttpError(409, "Sem servidor de sockets");
+    app.io.emit(event, payload);
+    return { status: 204 };
+  });
+
   // Revokes every back-office session, as an administrator logging the terminals out does: the tokens in
   // use are refused from then on, and only a new login gets one.
-  router.post("/_control/sessions/revoke", () => {
-    for (const [token, session] of app.sessions) if (session.kind === "sessao") app.sessions.delete(token);
+  // {"kind": "sync"} revokes the sync service's tokens instead, as a back office that lost them while away.
+  router.post("/_control/sessions/revoke", (ctx) => {
+    const kind = (ctx.body && ctx.body.kind) || "sessao";
+    if (!["sessao", "sync"].includes(kind)) throw new HttpError(400, 'kind deve ser "sessao" ou "sync"');
+    for (const [token, session] of app.sessions) if (session.kind === kind) app.sessions.delete(token);
     return { status: 204 };
   });
 

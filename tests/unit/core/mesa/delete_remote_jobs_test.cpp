@@ -104,10 +104,7 @@ protected:
     std::unique_ptr<HttpClient> plain() { return std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler); }
 
     void abreMesa(const QString &id) {
-        const QJsonObject venda{{QStringLiteral("id"), id},
-                                {QStringLiteral("resumoMesa"), QJsonObject{{QStringLiteral("numeroMesa"), QStringLiteral("7")},
-                                                                           {QStringLiteral("status"), QStringLiteral("aberta")}}}};
-        ASSERT_EQ(peer->call("POST", kMesasBase, venda, bearer()).status, 201);
+        ASSERT_EQ(peer->call("POST", kMesasBase, test::vendaMesaCompartilhada(id, QStringLiteral("7")), bearer()).status, 201);
     }
     QList<QPair<QByteArray, QByteArray>> bearer() const {
         return {{QByteArrayLiteral("Authorization"), "Bearer " + tokens.token.toUtf8()}};

@@ -361,13 +361,16 @@ TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetri
     EXPECT_EQ(put[0].at("data").at("incidiuTaxa"), true);
     EXPECT_EQ(put[0].at("data").at("nomeProduto"), "X");
     EXPECT_EQ(put[0].at("data").at("quantidade"), 2.5);
-    // The refused upload was sent again with the same operation id; the next change has an id of its own.
-    ASSERT_TRUE(put[0].at("opId").is_string());
-    EXPECT_FALSE(put[0].at("opId").get<QString>().isEmpty());
-    Json apagado = Json::parse(uploads[2].body.toStdString());
-    EXPECT_NE(apagado[0].at("opId"), put[0].at("opId"));
-    apagado[0].erase("opId");
-    EXPECT_EQ(apagado, Json::parse(R"([{"op":"delete","table":"produto_lancado","data":{"id":"pl1"}}])"));
+    // Exactly op, table and data, in that order: the transaction's key travels as a header, the same when
+    // the refused upload is sent again; the next transaction has a key of its own.
+    QStringList keys;
+    for (const auto &item : put[0].items()) keys << QString::fromStdString(item.key());
+    EXPECT_EQ(keys, (QStringList{"op", "table", "data"}));
+    EXPECT_FALSE(uploads[0].idempotencyKey.isEmpty());
+    EXPECT_EQ(uploads[1].idempotencyKey, uploads[0].idempotencyKey);
+    EXPECT_NE(uploads[2].idempotencyKey, uploads[0].idempotencyKey);
+    EXPECT_FALSE(uploads[2].idempotencyKey.isEmpty());
+    EXPECT_EQ(uploads[2].body, R"([{"op":"delete","table":"produto_lancado","data":{"id":"pl1"}}])");
     EXPECT_TRUE(db->status().value().uploadError.isEmpty());
 }
 
@@ -393,9 +396,29 @@ TEST_F(SyncOverLoopback, theBackOfficesSyncStampsNeverLeaveTheTerminal) {
     EXPECT_TRUE(put[0].at("data").contains("dataFinalizacao"));   // other nulls still go
     EXPECT_FALSE(put[0].at("data").contains("firstSyncedAt"));
     EXPECT_FALSE(put[0].at("data").contains("finalizacaoSyncedAt"));
-    Json patch = Json::parse(uploads[1].body.toStdString());
-    patch[0].erase("opId");
-    EXPECT_EQ(patch, Json::parse(R"([{"op":"patch","table":"venda","data":{"id":"v1","identificacao":"Ana"}}])"));
+    EXPECT_EQ(uploads[1].body, R"([{"op":"patch","table":"venda","data":{"id":"v1","identificacao":"Ana"}}])");
+}
+
+// The back office forgot the sync token (it expired, or the back office came back from an outage without
+// it): the upload fetches a new one at once and goes through, instead of waiting for the next retry.
+TEST_F(SyncOverLoopback, anUploadRefused401FetchesANewTokenAtOnceAndIsSentAgainUnderTheSameKey) {
+    service.uploadStatuses = {401};
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+    const auto tokensBefore = service.tokenRequests().size();
+
+    db->connection()->execute(QStringLiteral("INSERT INTO terminal (id, nome) VALUES ('t1', 'Caixa')"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; })) << "no retry pause: the clock never moves here";
+    test::drainEvents();
+
+    const auto uploads = service.uploads();
+    ASSERT_EQ(uploads.size(), 2U);
+    EXPECT_EQ(service.tokenRequests().size(), tokensBefore + 1);
+    EXPECT_NE(uploads[1].authorization, uploads[0].authorization);
+    EXPECT_EQ(uploads[1].authorization, "Bearer tok-" + QByteArray::number(int(tokensBefore + 1)));
+    EXPECT_EQ(uploads[1].idempotencyKey, uploads[0].idempotencyKey);
+    EXPECT_EQ(uploads[1].body, uploads[0].body);
+    EXPECT_TRUE(db->status().value().uploadError.isEmpty());
 }
 
 TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLocalChanges) {

@@ -63,7 +63,7 @@ struct Probes {
         time->advance(InternetReachabilityChecker::probeTimeout);
         test::waitUntil([this] { return started == finished; });
     }
-    std::shared_ptr<InternetReachabilityChecker> checker(QList<QUrl> urls) {
+    std::shared_ptr<InternetReachabilityChecker> checker(QList<ReachabilityProbe> urls) {
         auto client = std::make_shared<NetworkHttpClient>(sharedNetworkAccessManager(), time,
                                                           InternetReachabilityChecker::probeTimeout);
         return InternetReachabilityChecker::create(std::make_shared<CountingClient>(client, started, finished), time,
@@ -120,9 +120,10 @@ TEST(InternetReachabilityChecker, itsStreamChecksAtOnceThenEveryIntervalAndRepor
     EXPECT_EQ(p.ok.requests.size(), 3U);   // nobody listens: no more probes
 }
 
-QStringList texts(const QList<QUrl> &urls) {
+// A configured address as its text; the back office's origin, reachable on any answer, marked "(qualquer)".
+QStringList texts(const QList<ReachabilityProbe> &probes) {
     QStringList out;
-    for (const QUrl &url : urls) out << url.toString();
+    for (const ReachabilityProbe &p : probes) out << p.url.toString() + (p.anyHttpAnswer ? QStringLiteral(" (qualquer)") : QString());
     return out;
 }
 
@@ -142,12 +143,52 @@ TEST(ReachabilityProbes, comeFromTheConfigurationAndOtherwiseFromTheBackOfficesO
         {"entries that are no web address dropped", QStringLiteral("ftp://127.0.0.1/,sem-esquema,http://127.0.0.1:9/"),
          backOffice, {QStringLiteral("http://127.0.0.1:9/")}},
         {"absent: the back office's scheme, host and port", QString(), backOffice,
-         {QStringLiteral("http://127.0.0.1:3000/")}},
+         {QStringLiteral("http://127.0.0.1:3000/ (qualquer)")}},
         {"nothing usable configured: the back office's origin", QStringLiteral("sem-esquema"),
-         QStringLiteral("https://127.0.0.1/api/v1?x=1#y"), {QStringLiteral("https://127.0.0.1/")}},
+         QStringLiteral("https://127.0.0.1/api/v1?x=1#y"), {QStringLiteral("https://127.0.0.1/ (qualquer)")}},
         {"no address at all: nothing probed", QString(), QString(), {}},
     };
     for (const Case &c : cases) EXPECT_EQ(texts(reachabilityProbes(c.checkUrls, c.backend)), c.expected) << c.name;
+}
+
+// Without CONNECTIVITY_CHECK_URLS the back office's own origin is asked: an API server answers its root with
+// 404, 401/403 or a redirect, and any answer shows it is there. Only no answer at all is offline; a configured
+// address still wants 200.
+TEST(ReachabilityProbes, theBackOfficesOriginIsReachableOnAnyAnswerAndAConfiguredAddressOnlyOn200) {
+    struct Case {
+        const char *name;
+        int status;
+        bool configured;
+        bool online;
+    };
+    const std::vector<Case> cases = {
+        {"origin answering 404", 404, false, true},
+        {"origin answering 401", 401, false, true},
+        {"origin answering 403", 403, false, true},
+        {"origin answering 500", 500, false, true},
+        {"origin redirecting elsewhere, not followed", 302, false, true},
+        {"configured address answering 404", 404, true, false},
+        {"configured address answering 200", 200, true, true},
+    };
+    for (const Case &c : cases) {
+        FakeHttpServer server;
+        server.handler = [&c](const FakeHttpServer::Request &) {
+            FakeHttpServer::Reply reply(c.status);
+            // A redirect to a port nobody listens on: followed, it would fail and read as offline.
+            if (c.status == 302) reply.headers.push_back({QByteArrayLiteral("Location"), closedPort().toString().toUtf8()});
+            return reply;
+        };
+        const QString origin = server.url(QStringLiteral("/")).toString();
+        Environment::load({{QStringLiteral("BACKEND_BASE_URL"), server.url(QStringLiteral("/api/v1")).toString()},
+                           {QStringLiteral("CONNECTIVITY_CHECK_URLS"), c.configured ? origin : QString()}});
+        const auto checker = makeInternetReachabilityChecker(std::make_shared<QtScheduler>());
+        EXPECT_EQ(test::runTask(checker->hasInternetAccess()), c.online) << c.name;
+        ASSERT_EQ(server.requests.size(), 1U) << c.name;
+    }
+    Environment::load({{QStringLiteral("BACKEND_BASE_URL"), closedPort().resolved(QUrl(QStringLiteral("/api/v1"))).toString()}});
+    EXPECT_FALSE(test::runTask(makeInternetReachabilityChecker(std::make_shared<QtScheduler>())->hasInternetAccess()))
+        << "no server: refused, offline";
+    Environment::load({});
 }
 
 // The terminal's own checker asks the configured server and nothing else: with the key absent it finds
