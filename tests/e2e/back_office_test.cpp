@@ -176,7 +176,9 @@ TEST_F(BackOfficeRunning, aRequestOutsideTheWrittenContractIsAnswered422NamingTh
         EXPECT_TRUE(answer.json().toObject().value(QStringLiteral("mensagem")).toString().contains(QString::fromUtf8(c.problem)))
             << answer.body.toStdString();
         EXPECT_EQ(logged.last().value(QStringLiteral("status")).toInt(), 422);
-        EXPECT_TRUE(QJsonDocument(logged.last().value(QStringLiteral("contract")).toArray()).toJson().contains(c.problem));
+        QStringList kept;
+        for (const QJsonValue &problem : logged.last().value(QStringLiteral("contract")).toArray()) kept << problem.toString();
+        EXPECT_TRUE(kept.join(u'\n').contains(QString::fromUtf8(c.problem))) << kept.join(u'\n').toStdString();
     }
     // Nothing refused changed the store; the control API lists what was kept, and what is kept on purpose.
     EXPECT_TRUE(backOffice.row(QStringLiteral("cliente"), QStringLiteral("1")).isEmpty());

@@ -53,7 +53,8 @@ inline HttpAnswer httpExchange(const QByteArray &method, const QString &url, con
     QNetworkRequest request{QUrl(url)};
     if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     for (const auto &[name, value] : headers) request.setRawHeader(name, value);
-    std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method, body));
+    // A HEAD answer announces a body it doesn't carry: only the manager's own head() knows not to wait for it.
+    std::unique_ptr<QNetworkReply> reply(method == "HEAD" ? manager.head(request) : manager.sendCustomRequest(request, method, body));
     waitUntil([&] { return reply->isFinished(); }, 60'000);
     HttpAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -293,8 +294,10 @@ public:
         QFile file(m_data.path() + QStringLiteral("/contract-problems.ndjson"));
         QStringList found;
         if (!file.open(QIODevice::ReadOnly) || !file.seek(m_contractSeen)) return found;
-        while (file.canReadLine()) {
-            const QByteArray line = file.readLine();
+        const QByteArray text = file.readAll();
+        // Only whole lines: one being written now is read next time.
+        for (qsizetype start = 0, end = text.indexOf('\n'); end >= 0; start = end + 1, end = text.indexOf('\n', start)) {
+            const QByteArray line = text.mid(start, end - start + 1);
             m_contractSeen += line.size();
             const QJsonObject record = QJsonDocument::fromJson(line).object();
             QStringList problems;
