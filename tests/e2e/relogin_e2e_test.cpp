@@ -28,7 +28,7 @@ public:
         HttpHeaders headers;
         headers.add(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
         QCoro::Task<HttpResponse> sending =
-            m_client->post(QUrl(m_url), QByteArrayLiteral(R"({"username":"demo","password":"demo123"})"), std::move(headers));
+            m_client->post(QUrl(m_url), QByteArray::fromStdString(BackOfficePeer::loginBody().dump()), std::move(headers));
         const HttpResponse answer = co_await std::move(sending);
         if (answer.statusCode != 200) co_return SessionLoginOutcome{false, QStringLiteral("Usuário ou senha inválidos."), false};
         m_token = QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("accessToken")).toString();

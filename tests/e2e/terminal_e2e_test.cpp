@@ -57,7 +57,8 @@ protected:
     std::unique_ptr<TerminalFolders> folders;
 };
 
-// A fresh terminal finds its back office online through the probe the configuration names, runs its
+// A fresh terminal finds its back office online through its origin, whose root answers 404 as an API
+// server's does (the configuration names no address of its own to ask), runs its
 // recurring session jobs, and sends nothing that needs a session before there is one: no check-in, no
 // table-sharing handshake, no request with an empty or absent token.
 TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingThatNeedsASession) {
@@ -73,7 +74,7 @@ TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingTh
 
     const QList<QJsonObject> probes = backOffice.logOf(QStringLiteral("HEAD /"));
     ASSERT_FALSE(probes.isEmpty());
-    EXPECT_EQ(probes.first().value(QStringLiteral("status")).toInt(), 200);
+    EXPECT_EQ(probes.first().value(QStringLiteral("status")).toInt(), 404);
     EXPECT_TRUE(backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/terminais/checkin")).isEmpty());
     EXPECT_TRUE(backOffice.logOf(QStringLiteral("SOCKET /ws")).isEmpty());
     for (const QJsonValue &value : backOffice.log()) {

@@ -106,7 +106,13 @@ QCoro::Task<bool> serverAnswers(QUrl url) {
     NetworkHttpClient client(sharedNetworkAccessManager(), std::make_shared<QtScheduler>(), std::chrono::seconds(5));
     bool answered = false;
     try {
-        QCoro::Task<HttpResponse> asking = client.get(std::move(url));
+        // The server's root, as the connectivity probe asks it: no route of the back office's API is
+        // requested for nothing, and whatever the root answers, the server is there.
+        HttpRequest head;
+        head.method = QByteArrayLiteral("HEAD");
+        head.url = url.resolved(QUrl(QStringLiteral("/")));
+        head.followRedirects = false;
+        QCoro::Task<HttpResponse> asking = client.send(std::move(head));
         const HttpResponse response = co_await std::move(asking);
         answered = response.statusCode > 0;
     } catch (const std::exception &e) {

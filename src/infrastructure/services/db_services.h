@@ -36,8 +36,8 @@ struct SyncConnectionSetup {
     std::function<QCoro::Task<bool>()> backOfficeReachable;
 };
 
-/// Whether a server answers HTTP at url within a few seconds, whatever the status: what "the back office
-/// can be reached" means to the rebuild of a damaged database.
+/// Whether the server of url (its root, asked with HEAD) answers HTTP within a few seconds, whatever the
+/// status: what "the back office can be reached" means to the rebuild of a damaged database.
 [[nodiscard]] QCoro::Task<bool> serverAnswers(QUrl url);
 
 /// The local database file is damaged and the back office can't be reached to rebuild it: the file is
