@@ -58,7 +58,10 @@ protected:
     test::SocketIoPeer socketServer;
     test::FakeSyncService backOffice;
     ClosedInternetProxy internet;
-    TerminalFolders folders{TerminalFolders::environmentFor(socketServer.url(), backOffice.url())};
+    // The connectivity check asks the closed internet, so the terminal starts offline: the fake back office
+    // answers its root, and without an address of its own to ask that alone would count as online.
+    TerminalFolders folders{TerminalFolders::environmentFor(socketServer.url(), backOffice.url()) +
+                            QStringLiteral("CONNECTIVITY_CHECK_URLS=%1/\n").arg(internet.url())};
 };
 
 QStringList idsOf(const std::vector<JobRow> &rows) {
