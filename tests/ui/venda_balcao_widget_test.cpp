@@ -174,7 +174,10 @@ TEST_F(VendaBalcaoWidgetTest, aMandatoryComplementIsAskedForAndEscTakesTheLaunch
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade1") == QStringLiteral("1"); }, 3000));
     ui.tapNamed("confirmarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
-    EXPECT_EQ(linhasComComplementos(*model), QStringList{QStringLiteral("Pizza Calabresa[Cheddar]")});
+    // The sheet's sale reaches the screen once the sheet has finished closing.
+    const QStringList esperado{QStringLiteral("Pizza Calabresa[1x Cheddar]")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == esperado; }, 3000))
+        << linhasComComplementos(*model).join(u'|').toStdString();
 }
 
 } // namespace

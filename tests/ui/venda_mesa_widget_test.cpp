@@ -137,7 +137,10 @@ TEST_F(VendaMesaWidgetTest, aMandatoryComplementIsAskedForAndACancelledLaunchLea
     EXPECT_EQ(ui.find(QStringLiteral("complementoQuantidade1")), nullptr);
     ui.tapNamed("confirmarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
-    EXPECT_EQ(linhasComComplementos(*model), QStringList{QStringLiteral("Pizza Calabresa[Catupiry]")});
+    // The sheet's sale reaches the screen once the sheet has finished closing.
+    const QStringList escolhida{QStringLiteral("Pizza Calabresa[1x Catupiry]")};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == escolhida; }, 3000))
+        << linhasComComplementos(*model).join(u'|').toStdString();
 
     // Cancelled, then Esc: each launch goes, the first line stays.
     for (const bool esc : {false, true}) {
@@ -150,7 +153,7 @@ TEST_F(VendaMesaWidgetTest, aMandatoryComplementIsAskedForAndACancelledLaunchLea
             ui.tapNamed("cancelarButton");
         ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 1; }, 3000));
-        EXPECT_EQ(linhasComComplementos(*model), QStringList{QStringLiteral("Pizza Calabresa[Catupiry]")});
+        EXPECT_EQ(linhasComComplementos(*model), escolhida);
     }
 }
 

@@ -169,6 +169,10 @@ TEST_F(VendaPersistenciaActions, aClientOrNameGivenAtTheTableCountsAsUnsaved) {
         runTask(mesaAddNewMesa(contexto(), usuario().toStruct(), QStringLiteral("7"), {}));
     ASSERT_TRUE(aberta.success()) << aberta.message().toStdString();
     const VendaEntityStruct lida = runTask(mesaGetByid(contexto(), aberta.venda().id()));
+    // The stored sale keeps its client by id and reads it back from the registry.
+    c().execute(QStringLiteral("INSERT INTO cliente (id, nome, cpf, ativo, empresa_id, data_criacao, data_atualizacao) "
+                               "VALUES ('cli-ana', 'Ana Souza', '52998224725', 1, 'e1', '2026-01-01T00:00:00Z', "
+                               "'2026-01-01T00:00:00Z')"));
     ClienteEntityStruct ana;
     ana.setId(QStringLiteral("cli-ana"));
     ana.setNome(QStringLiteral("Ana Souza"));

@@ -47,15 +47,14 @@ inline VendaEntityStruct vendaMesaVazia() {
     return VendaDomainPresenter::toStruct(VendaMesaEntity::load(std::move(f)));
 }
 
-/// The sale's lines that count, each its product's name and its complements' names: "Pizza[Catupiry]".
+/// The screen's lines as listed, each its name and its complements as shown: "Pizza[1x Catupiry]".
 inline QStringList linhasComComplementos(const VendaScreenModel &model) {
     QStringList out;
-    if (!model.venda()) return out;
-    for (const ProdutoLancadoEntityStruct &l : model.venda()->produtosLancados()) {
-        if (l.removido()) continue;
-        QStringList complementos;
-        for (const ComplementoLancadoEntityStruct &c : l.complementos()) complementos << c.complemento().nome();
-        out << l.produto().nome() + u'[' + complementos.join(u',') + u']';
+    ProdutoLancadoListModel *lista = model.lancados();
+    for (int row = 0; row < lista->rowCount(); ++row) {
+        const QModelIndex index = lista->index(row);
+        out << lista->data(index, ProdutoLancadoListModel::NomeRole).toString() + u'[' +
+                   lista->data(index, ProdutoLancadoListModel::ComplementosRole).toStringList().join(u',') + u']';
     }
     return out;
 }
