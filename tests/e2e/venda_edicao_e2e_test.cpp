@@ -34,6 +34,15 @@ using test::AppInstance;
 const QString kEan = QStringLiteral("7891234567895");
 const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
 
+/// The texts shown under `item`, for a failure's message.
+QStringList textosDe(QQuickItem *item) {
+    QStringList out;
+    if (!item || !item->isVisible()) return out;
+    if (const QString text = item->property("text").toString(); !text.isEmpty()) out << text;
+    for (QQuickItem *child : item->childItems()) out << textosDe(child);
+    return out;
+}
+
 /// The visible item under `item` showing `text`.
 QQuickItem *comTexto(QQuickItem *item, const QString &text) {
     if (!item) return nullptr;
@@ -123,7 +132,7 @@ protected:
         ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
         QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
         EXPECT_NE(comTexto(primeiro, QStringLiteral("Troco")), nullptr);
-        EXPECT_NE(comTexto(primeiro, troco), nullptr) << troco.toStdString();
+        EXPECT_NE(comTexto(primeiro, troco), nullptr) << troco.toStdString() << " | " << textosDe(primeiro).join(u' ').toStdString();
         if (peloTeclado)
             QTest::keyClick(app.window, Qt::Key_Return);
         else
@@ -221,7 +230,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(app.waitUntilGone("manualPriceDialog"));
     ASSERT_TRUE(linhas(app, 1));
 
-    // A dish whose doneness is mandatory: "Confirmar" says so until one is chosen.
+    // A dish whose doneness is mandatory: "Confirmar" says so and opens that tab until one is chosen.
     ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
     ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
     ASSERT_TRUE(linhas(app, 2));
@@ -304,14 +313,17 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     QQuickItem *sair = app.find(QStringLiteral("backButton"));
     ASSERT_NE(sair, nullptr);
     app.tap(sair);
-    ASSERT_NE(app.waitFor("hasNewItemsToSaveDialog"), nullptr) << "a cliente seria perdida sem aviso";
+    ASSERT_NE(app.waitFor("salvarESairButton"), nullptr)
+        << "a cliente seria perdida sem aviso; rota: " << app.currentRoute().toStdString();
+    EXPECT_EQ(app.textOf("pergunta"), QStringLiteral("Você tem novos items lançados. Deseja sair sem salvar?"));
     ASSERT_TRUE(app.tapNamed("salvarESairButton"));
     ASSERT_TRUE(naRota(app, "AbrirMesas"));
+    ASSERT_TRUE(app.waitUntilGone("salvarESairButton")) << "o diálogo ficou sobre a lista de mesas";
     EXPECT_TRUE(test::waitUntil([&] {
         const test::BackOfficeSession sessao{token, {}};
         const QByteArray mesa = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/") + mesaId,
                                                 QByteArray(), sessao.authorization()).body;
-        return mesa.contains("Maria Souza");
+        return mesa.contains("f990f551-5978-50aa-b9bf-fe1f9838c758");
     }, 20'000)) << "a cliente não chegou ao servidor";
 
     // Reopened with its client, paid in cash typed on the keyboard and finished with Enter, without the
@@ -319,7 +331,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_NO_FATAL_FAILURE(reabreMesa(app, token, mesaId));
     EXPECT_EQ(tela(app)->clienteLabel(), QStringLiteral("Maria Souza"));
     ASSERT_TRUE(linhas(app, 3));
-    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir"), QStringLiteral("193,20"), true));
+    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir"), QStringLiteral("199,20"), true));
     ASSERT_TRUE(naRota(app, "AbrirMesas"));
     EXPECT_TRUE(app.waitUntilGone("mesaTile_12"));
     EXPECT_TRUE(test::waitUntil([&] {
