@@ -202,11 +202,8 @@ class App {
       return;
     }
     if (!found.route) {
-      // The connectivity probe asks the root, which an API server answers 404; any other unknown route is one
-      // the contract doesn't have.
-      if (entry && url.pathname !== "/") {
-        this.recordContractProblems(entry, `${request.method} ${url.pathname}`, [`rota fora do contrato: ${request.method} ${url.pathname}`]);
-      }
+      const problems = entry ? this.contract.unknownRouteProblems(request.method, url.pathname) : [];
+      if (problems.length > 0) this.recordContractProblems(entry, `${request.method} ${url.pathname}`, problems);
       if (found.allowed.length > 0) refuse(405, `Método ${request.method} não aceito em ${url.pathname}`);
       else refuse(404, `Rota desconhecida: ${request.method} ${url.pathname}`);
       return;

@@ -3,7 +3,7 @@
 // kept (control log, GET /_control/contract, and DATA/contract-problems.ndjson for a harness whose back
 // office went away) so that no test passes over them.
 //
-// A description: { body, contentType, query, note }.
+// A description: { body, contentType, query }.
 //   body: the shape of the JSON body (below), or NONE (no body at all), or UNWRITTEN (the contract doesn't
 //   write this route's body: nothing is checked, and the route is listed in DIVERGENCES with the reason).
 //   contentType: the media type the request must name when it carries a body.
@@ -31,14 +31,14 @@ const oneOf = (...values) => shape("oneOf", { values });
 const nullable = (inner) => ({ ...inner, nullable: true });
 const array = (of) => shape("array", { of });
 const custom = (check) => shape("custom", { check });
-/// keys: {name: shape}; a name ending in "?" may be left out. order: false when the contract fixes no order.
-const object = (keys, { order = true } = {}) => {
+/// keys: {name: shape}, in the order the contract writes them; a name ending in "?" may be left out.
+const object = (keys) => {
   const fields = Object.entries(keys).map(([name, inner]) => ({
     name: name.endsWith("?") ? name.slice(0, -1) : name,
     optional: name.endsWith("?"),
     shape: inner,
   }));
-  return shape("object", { fields, order });
+  return shape("object", { fields });
 };
 const NONE = shape("none");
 const UNWRITTEN = shape("unwritten");
@@ -101,12 +101,10 @@ function check(s, value, where, problems) {
       }
       check(field.shape, value[field.name], `${at}.${field.name}`, problems);
     }
-    if (s.order) {
-      const sent = keys.filter((k) => known.has(k));
-      const expected = s.fields.map((f) => f.name).filter((name) => name in value);
-      if (sent.join(",") !== expected.join(",")) {
-        problems.push(`${at}: chaves fora de ordem: esperado ${expected.join(", ")}; veio ${sent.join(", ")}`);
-      }
+    const sent = keys.filter((k) => known.has(k));
+    const expected = s.fields.map((f) => f.name).filter((name) => name in value);
+    if (sent.join(",") !== expected.join(",")) {
+      problems.push(`${at}: chaves fora de ordem: esperado ${expected.join(", ")}; veio ${sent.join(", ")}`);
     }
     break;
   }
@@ -359,6 +357,12 @@ const pathOf = (route) => route.slice(route.indexOf(" ") + 1);
 class Contract {
   constructor(schema) {
     this.routes = routes(schema);
+  }
+
+  /// A request to a route this back office doesn't have. The root is the connectivity probe's, whose address
+  /// the contract leaves to the terminal: it is answered 404, as an API server answers it, and is no problem.
+  unknownRouteProblems(method, path) {
+    return path === "/" ? [] : [`rota fora do contrato: ${method} ${path}`];
   }
 
   /// The routes of the router that have no description: each must have one.
