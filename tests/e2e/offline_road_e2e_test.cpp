@@ -17,6 +17,7 @@
 #include "support/wait_until.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -305,9 +306,8 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     }, 20'000));
 
     // The back office returns: online again after the debounce, the parked jobs run, the sale goes up once.
+    const QDateTime returnedAt = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(backOffice.comeBack());
-    QElapsedTimer sinceReturn;
-    sinceReturn.start();
     ASSERT_TRUE(test::waitUntil([&] { return trace.last(trace.stableAt, true).has_value(); }, kNoticeLimitMs))
         << "o terminal não percebeu a volta";
     const qint64 back = *trace.last(trace.stableAt, true) - *trace.last(trace.rawAt, true);
@@ -319,14 +319,39 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     EXPECT_EQ(backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/terminais/checkin")).size(), checkinsBefore + 1);
     ASSERT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), counterSale).isEmpty(); }, 60'000))
         << "a venda offline não chegou ao back office";
-    const qint64 uploadedAfter = sinceReturn.elapsed();
-    // The stale token costs one refused upload at most: the terminal fetches a new one at once, instead of
-    // offering the old one at every retry until its stream reconnects.
+    // The stale token costs one refused upload at most: the terminal fetches a new one at once and sends
+    // again, instead of offering the old one at every retry until its stream reconnects.
     int refused = 0;
-    for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("POST /api/v1/powersync/sync-updates"))) {
-        if (entry.value(QStringLiteral("status")).toInt() == 401) ++refused;
+    QDateTime firstAccepted;
+    QStringList syncCalls;
+    for (const QJsonValue &value : backOffice.log()) {
+        const QJsonObject entry = value.toObject();
+        const QString route = entry.value(QStringLiteral("method")).toString() + u' ' + entry.value(QStringLiteral("path")).toString();
+        const int status = entry.value(QStringLiteral("status")).toInt();
+        if (route == QLatin1String("POST /api/v1/powersync/sync-updates") && status == 401) ++refused;
+        if (route == QLatin1String("POST /api/v1/powersync/sync-updates") || route == QLatin1String("POST /api/v1/powersync/token")) {
+            syncCalls << route.section(u'/', -1) + u' ' + QString::number(status);
+        }
+        const QDateTime at = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        if (!firstAccepted.isValid() && route == QLatin1String("POST /api/v1/powersync/sync-updates") && status == 204 &&
+            at >= returnedAt) {
+            firstAccepted = at;
+        }
     }
-    EXPECT_LE(refused, 1) << "uploads refused with the stale token; the sale went up " << uploadedAfter << " ms after the return";
+    EXPECT_LE(refused, 1) << syncCalls.join(u", ").toStdString();
+    const qsizetype stale = syncCalls.indexOf(QStringLiteral("sync-updates 401"));
+    if (stale >= 0) {
+        // The next upload, right behind a new token, went through.
+        qsizetype next = stale + 1;
+        while (next < syncCalls.size() && !syncCalls[next].startsWith(QLatin1String("sync-updates"))) ++next;
+        ASSERT_LT(next, syncCalls.size()) << syncCalls.join(u", ").toStdString();
+        EXPECT_EQ(syncCalls[next], QStringLiteral("sync-updates 204")) << syncCalls.join(u", ").toStdString();
+        EXPECT_EQ(syncCalls[next - 1], QStringLiteral("token 200")) << syncCalls.join(u", ").toStdString();
+    }
+    // The upload loop offers the waiting sale again every few seconds while the back office is away; how long
+    // after the return the first one went through is kept with the results.
+    ASSERT_TRUE(firstAccepted.isValid());
+    RecordProperty("uploadAfterReturnMs", int(returnedAt.msecsTo(firstAccepted)));
     ASSERT_TRUE(test::waitUntil([&] { return !test::runTask(app.databases().powerSyncDb()->hasPendingUploads()); }, 30'000));
     EXPECT_EQ(uploadsOf(counterSale), 1);
 
