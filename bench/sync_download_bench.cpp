@@ -12,6 +12,8 @@
 
 #include "bare_sqlite.h"
 
+#include "bench_size.h"
+
 namespace {
 
 std::vector<pdv::DownloadedChange> products(int count) {
@@ -48,7 +50,7 @@ std::vector<pdv::DownloadedChange> products(int count) {
 }
 
 void BM_ApplyProductDownload(benchmark::State &state) {
-    const int rows = static_cast<int>(state.range(0));
+    const int rows = bench::sized(static_cast<int>(state.range(0)));
     pdv::SystemClock clock;
     QTemporaryDir dir;
     pdv::SyncDatabase sync(dir.filePath(QStringLiteral("app.db")), pdv::syncSchema(), clock);
@@ -76,7 +78,7 @@ void bareTxId(sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_
 void bareOpId(sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_text(context, "op", 2, SQLITE_STATIC); }
 
 void BM_Bare_ApplyProductDownload(benchmark::State &state) {
-    const int rows = static_cast<int>(state.range(0));
+    const int rows = bench::sized(static_cast<int>(state.range(0)));
     pdv::SystemClock clock;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("app.db"));
