@@ -66,6 +66,9 @@ ApplicationWindow {
             Layout.preferredHeight: 52
             text: "Acessar"
             highlighted: true
+            // The style's own background is lifted through a shader that the software renderer does not
+            // draw: a plain rectangle in its colour, as the terminal's buttons do.
+            background: Rectangle { radius: 2; color: parent.Material.highlightedButtonColor }
         }
     }
 }

@@ -429,6 +429,51 @@ TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLo
     EXPECT_EQ(queued(), 0);
 }
 
+// A download that came in while our own change waited for the back office is held back, and goes into the
+// tables once the change is confirmed: a batch at a time, with the event loop turning between batches, so
+// that a big restaurant's held-back rows never hold the screen still at the end of its first sync. The
+// watchers, told after each commit as the loop turns, see the rows arrive in steps.
+TEST_F(SyncOverLoopback, rowsHeldBackGoInABatchAtATimeWithTheEventLoopTurningBetween) {
+    constexpr int kRows = 1200;
+    service.uploadStatuses = {500};
+    service.writeCheckpoint = "7";
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+    db->connection()->execute(QStringLiteral("INSERT INTO terminal (id, nome) VALUES ('local', 'Local')"));
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().uploadError.isEmpty(); }));
+
+    Json ops = Json::array();
+    qint64 sum = 0;
+    for (int id = 1; id <= kRows; ++id) {
+        const std::string rowId = "t" + std::to_string(id);
+        ops.push_back(op(id, "PUT", "terminal", rowId.c_str(), {{"nome", rowId}}, id));
+        sum += id;
+    }
+    service.send(checkpoint(kRows, sum));
+    service.send(data("b1", ops));
+    service.send(complete(kRows));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return rows(QStringLiteral("SELECT count(*) FROM sync_pending_rows")) == QStringList{QString::number(kRows)}; }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM terminal")), QStringList{"1"});
+
+    QList<qint64> seen;
+    const Subscription watching = db->connection()->tableUpdates().listen([&](const QSet<QString> &tables) {
+        if (!tables.contains(QStringLiteral("terminal"))) return;
+        seen << db->connection()->selectFirst(QStringLiteral("SELECT count(*) FROM terminal WHERE id <> 'local'"))->at(0).toInt();
+    });
+    time.advance(1s);   // the change goes through; the back office's write checkpoint is 7
+    ASSERT_TRUE(test::waitUntil([&] { return service.calls.back().path == QLatin1String("/write-checkpoint2.json"); }));
+    service.send(diff(kRows, sum, 7));
+    service.send(complete(kRows));
+    ASSERT_TRUE(test::waitUntil([&] { return !seen.isEmpty() && seen.back() == kRows; }));
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sync_pending_rows")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal WHERE id = 't1200'")), QStringList{"t1200"});
+    ASSERT_GE(seen.size(), 2) << "every row went in without the event loop turning";
+    EXPECT_GT(seen.front(), 0);
+    EXPECT_LT(seen.front(), kRows);
+}
+
 TEST_F(SyncOverLoopback, anEndpointWithoutAHostIsRefused) {
     auto bad = std::make_shared<BackendPowersyncConnector>(
         BackendPowersyncConnector::Addresses{QStringLiteral("ftp://"), service.url(), service.url(QStringLiteral("/auth"))},
