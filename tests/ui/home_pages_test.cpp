@@ -135,14 +135,17 @@ TEST_F(HomePages, onboardingsLoadingLayerTakesTheKeyboardWhileTheSyncRuns) {
     ASSERT_TRUE(model->loading());
     ASSERT_NE(ui.waitFor("loadingMessage"), nullptr);
 
-    QTest::keyClicks(ui.window, QStringLiteral("x9"));
+    const auto type = [this](const char *keys) {
+        for (const char *k = keys; *k; ++k) QTest::keyClick(ui.window, *k);
+    };
+    type("x9");
     QTest::keyClick(ui.window, Qt::Key_Backspace);
     QTest::keyClick(ui.window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(ui.window, Qt::Key_Delete);
     QTest::keyClick(ui.window, Qt::Key_Tab);
-    QTest::keyClicks(ui.window, QStringLiteral("zz"));
+    type("zz");
     QTest::keyClick(ui.window, Qt::Key_Backtab);
-    QTest::keyClicks(ui.window, QStringLiteral("yy"));
+    type("yy");
     QTest::keyClick(ui.window, Qt::Key_Return);
     drainEvents();
     EXPECT_EQ(ui.textOf("usernameField"), QStringLiteral("ana"));
@@ -157,7 +160,7 @@ TEST_F(HomePages, onboardingsLoadingLayerTakesTheKeyboardWhileTheSyncRuns) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.informationals.isEmpty(); }, 3000));
     // The failure's notice is a dialog of its own (stood in for here); the field that sent the form has
     // the keyboard back.
-    QTest::keyClicks(ui.window, QStringLiteral("5"));
+    type("5");
     EXPECT_EQ(model->password(), QStringLiteral("12345"));
 }
 

@@ -1012,10 +1012,14 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             });
             QFuture<void> summing = checkpointing;
             co_await summing;
-            if (*failed) co_return **failed;
+            if (*failed) {
+                QStringList found = **failed;
+                co_return found;
+            }
         }
         // In memory, outside WAL, or when the connection aside could not: summed here.
-        co_return failedBucketsOn(*db->connection(), expected);
+        QStringList found = failedBucketsOn(*db->connection(), expected);
+        co_return found;
     }
 
     static QStringList failedBucketsOn(sql::Connection &c, const std::map<QString, quint32> &expected) {
