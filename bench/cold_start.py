@@ -7,7 +7,7 @@ Each round starts every program once, in turn and in a rotating order, on the sa
 what a person at that screen would see, from outside the programs (bench/xwatch.py):
   - window mapped: from the launch to the X server's MapNotify of the program's window;
   - first content: from the launch to the first drawing into that window after which it shows more than
-    one colour (X Damage, then its pixels read back);
+    one colour (X Damage, then its pixels read back); for the empty window, its first drawing;
   - idle RSS: the program's resident memory a few seconds after that, at rest.
 Each is measured on each program's default renderer (the terminal picks Qt Quick's software renderer where
 there is no GPU; the bare programs keep Qt's default, OpenGL) and on the same renderer for all (software),
@@ -87,6 +87,7 @@ def rss_kib(pid):
 
 
 def run_once(command, env, args, cache=None):
+    any_frame = os.path.basename(command[0]) == "pdv_bare_window"
     """Launches one program with a fresh home; its mapped and content times (ms) and idle RSS (MiB).
     cache: a folder kept between starts for XDG_CACHE_HOME; a new one inside the home when None."""
     home = tempfile.mkdtemp(prefix="pdv-cold-")
@@ -102,7 +103,7 @@ def run_once(command, env, args, cache=None):
             process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
         try:
             deadline = time.monotonic() + args.timeout
-            while watch.first_content_ns() is None:
+            while watch.first_content_ns(any_frame) is None:
                 if time.monotonic() > deadline or process.poll() is not None:
                     with open(f"{home}/stderr", "rb") as f:
                         said = f.read().decode(errors="replace")[-2000:]
@@ -116,7 +117,7 @@ def run_once(command, env, args, cache=None):
         finally:
             process.send_signal(signal.SIGKILL)
             process.wait()
-        return (watch.mapped_ns - launched) / 1e6, (watch.first_content_ns() - launched) / 1e6, rss
+        return (watch.mapped_ns - launched) / 1e6, (watch.first_content_ns(any_frame) - launched) / 1e6, rss
     finally:
         watch.close()
         shutil.rmtree(home, ignore_errors=True)

@@ -218,7 +218,8 @@ def main():
           f"{args.busy} busy processes)")
     print(f"  Enter to the home page          {end:8.2f} s")
     print(f"  longest gaps between drawings   " + ", ".join(f"{ms:.0f} ms at {at:.2f} s" for ms, at in longest))
-    print(f"  gaps over {TARGET_MS} ms               {len(over):8d}")
+    print(f"  gaps over {TARGET_MS} ms               {len(over):8d}"
+          + (": " + ", ".join(f"{ms:.0f} at {at:.1f} s" for ms, at in over[-40:]) if over else ""))
     print(f"  the last gap (loading's end to the home page) {gaps[-1][0]:.0f} ms")
     print(f"  peak resident {peak:.0f} MiB, at rest on the home page {rest:.0f} MiB")
     print(f"  picture of the window at the end: {args.picture}")

@@ -212,9 +212,11 @@ class Watch:
             if time.monotonic() >= deadline and not _x11.XPending(self.dpy):
                 return
 
-    def first_content_ns(self):
+    def first_content_ns(self, any_frame=False):
+        """When the window first showed more than one colour; with any_frame, when it was first drawn into
+        at all (an empty window's only content is its background)."""
         for frame in self.frames:
-            if frame.content:
+            if frame.content or any_frame:
                 return frame.at_ns
         return None
 
