@@ -128,6 +128,7 @@ def main():
                         help="seconds without a drawing after which the window is at rest (the home page)")
     parser.add_argument("--timeout", type=float, default=600.0)
     parser.add_argument("--picture", default="first_sync_window.png", help="the window at the end, as a PNG")
+    parser.add_argument("--log", help="where to keep what the terminal wrote to stderr")
     args = parser.parse_args()
     terminal = os.path.join(args.build, "src", "app", "pdv")
     if not os.access(terminal, os.X_OK):
@@ -205,6 +206,8 @@ def main():
             xvfb.terminate()
             xvfb.wait()
         proxy_server.close()
+        if args.log and os.path.exists(os.path.join(work, "stderr")):
+            shutil.copy(os.path.join(work, "stderr"), args.log)
         shutil.rmtree(work, ignore_errors=True)
 
     times = [entered] + [frame.at_ns for frame in watch.frames]
