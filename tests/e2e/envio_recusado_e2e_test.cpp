@@ -105,7 +105,9 @@ TEST_F(EnvioRecusadoEndToEnd, aRefusedUploadIsSaidOnTheHomePageAndTheSaleScreenU
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String("VendaBalcao");
     }, 10'000));
-    if (app.currentRoute() == QLatin1String("PinPass")) ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
+    if (app.currentRoute() == QLatin1String("PinPass")) {
+        ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
+    }
     ASSERT_TRUE(naRota(app, "VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto *tela = qobject_cast<VendaScreenModel *>(app.router().currentPageModel());

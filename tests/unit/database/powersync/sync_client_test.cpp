@@ -395,6 +395,8 @@ TEST_F(SyncOverLoopback, aRefusedUploadIsToldInTheBackOfficesWordsAndRetriedBack
 
     int sent = 1;
     for (const auto pause : {5s, 10s, 20s, 40s, 60s, 60s, 60s}) {
+        // The refusal is heard once its pause is armed: the clock moves from there.
+        ASSERT_TRUE(test::waitUntil([&] { return int(recusas.size()) == sent; })) << pause.count() << " s";
         time.advance(pause - 1ms);
         test::drainEvents();
         EXPECT_EQ(int(service.uploads().size()), sent) << "before " << pause.count() << " s";
