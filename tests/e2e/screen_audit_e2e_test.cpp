@@ -575,6 +575,11 @@ TEST_P(ScreenAuditEndToEnd, theTerminalsWindowCoversTheScreenItStartsOnWithoutAW
                                 10'000))
         << "a janela ocupa " << janela.x() << "," << janela.y() << " " << janela.width() << "×" << janela.height()
         << " numa tela de " << m_size.width() << "×" << m_size.height();
+    if (!m_pictures.isEmpty()) {
+        // Once it has drawn its first page.
+        test::waitUntil([] { return false; }, 3000);
+        display.grabScreen().save(m_pictures + QLatin1Char('/') + m_sizeName + QStringLiteral("-janela-real.png"));
+    }
     EXPECT_TRUE(terminal.stop());
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/wait_until.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -81,6 +82,21 @@ public:
             std::free(at);
         }
         return out;
+    }
+    /// What the screen shows now, as a picture (24-bit screens).
+    [[nodiscard]] QImage grabScreen() const {
+        const QSize size = screenSize();
+        if (size.isEmpty()) return {};
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen()->root, 0, 0, uint16_t(size.width()),
+                          uint16_t(size.height()), ~0U),
+            nullptr);
+        if (!reply) return {};
+        const QImage picture(xcb_get_image_data(reply), size.width(), size.height(), QImage::Format_RGB32);
+        QImage copy = picture.copy();
+        std::free(reply);
+        return copy;
     }
     /// The size of the display's screen.
     [[nodiscard]] QSize screenSize() const {
