@@ -6,9 +6,11 @@
 // there (scripts/screens.sh).
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/theme/app_theme.h"
+#include "backend/schema/util/param_serialization.h"
 #include "e2e/app_instance.h"
 #include "pages/caixa/visao_geral/visao_geral_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
+#include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "support/terminal_process.h"
 #include "support/wait_until.h"
 #include "support/x_display.h"
@@ -291,6 +293,28 @@ protected:
             5000);
         EXPECT_TRUE(drawn) << m_sizeName.toStdString() << " Visão Geral: " << faults.join(QStringLiteral("; ")).toStdString();
     }
+    /// The statement of the same sale with its first line cancelled, as a line taken back after it went to
+    /// the kitchen shows: tinted, with the box that says who cancelled it and why.
+    void cancelledLine() {
+        const auto *model = qobject_cast<ExtratoVendaModel *>(app->router().currentPageModel());
+        if (!model || !model->venda() || model->venda()->produtosLancados().empty()) {
+            ADD_FAILURE() << "o extrato não tem a venda com seus produtos";
+            return;
+        }
+        VendaEntityStruct venda = *model->venda();
+        std::vector<ProdutoLancadoEntityStruct> linhas = venda.produtosLancados();
+        linhas.front().setRemovido(true);
+        linhas.front().setMotivoRemocao(QStringLiteral("Cliente desistiu do pedido"));
+        linhas.front().setDataRemocao(QDateTime::currentDateTimeUtc());
+        linhas.front().setRemovidoPor(venda.ultimoResponsavel());
+        venda.setProdutosLancados(std::move(linhas));
+        Router::QueryParameters query;
+        query.insert(QStringLiteral("venda"), serializeParam(venda).value_or(QString()));
+        query.insert(QStringLiteral("tipoVenda"), serializeParam(TipoVenda::balcao).value_or(QString()));
+        if (open(QStringLiteral("ExtratoVenda"), query) && app->waitFor("item0")) {
+            audit(QStringLiteral("ExtratoVenda com produto cancelado"));
+        }
+    }
     void auditAndClose(const QString &stop) {
         audit(stop);
         closePopups();
@@ -426,6 +450,7 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
                     }
                     closePopups();
                 }
+                cancelledLine();
             }
         } else {
             std::cout << "a venda finalizada não está no histórico: sem extrato nem detalhe de impressão\n";
