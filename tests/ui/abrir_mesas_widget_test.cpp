@@ -92,6 +92,9 @@ TEST_F(AbrirMesasWidgetTest, theAvatarsNameOpensWholeInsideTheWindow) {
         ASSERT_NE(cauda, nullptr);
         const double meioCauda = cauda->mapToScene(QPointF(cauda->width() / 2, 0)).x();
         EXPECT_NEAR(meioCauda, avatar->mapToScene(QPointF(avatar->width() / 2, 0)).x(), 1.0);
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(QStringLiteral("%1/avatar_nome_%2.png").arg(dir).arg(largura));
+        }
         m_page.reset();
         model.reset();
     }

@@ -136,6 +136,9 @@ TEST_F(GrupoComplementosPages, restingTheMouseOnAnOptionPaintsNothingOutsideTheM
     QTest::mouseMove(ui.window, opcao->mapToScene(QPointF(opcao->width() / 2, opcao->height() / 2)).toPoint());
     QTest::qWait(600);
     const QImage depois = ui.window->grabWindow();
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        depois.save(dir + QStringLiteral("/complementos_opcao_sob_o_mouse.png"));
+    }
     ASSERT_EQ(antes.size(), depois.size());
     const double dpr = antes.devicePixelRatio();
     int fora = 0;
