@@ -200,6 +200,11 @@ Item {
                     leftPadding: Math.max(0, root.marginStart)
                     rightPadding: Math.max(0, root.marginEnd)
                     onClicked: root.select(item.modelData)
+                    // The row's own shade: the style's ripple, drawn by the raster renderer, spread a grey disc far
+                    // past the row under a resting mouse.
+                    background: Rectangle {
+                        color: item.down ? Theme.customColor2 : item.hovered ? Theme.primaryBackground : "transparent"
+                    }
 
                     contentItem: Row {
                         spacing: root.isMultiSelect ? 16 : 0

@@ -8,7 +8,9 @@ Item {
 
     // Numbers, date-times or texts.
     property var values: []
-    property list<color> colors
+    // Colours or colour texts, one a section, repeated when fewer. Not a list<color>: a page model's list of
+    // colours reached it empty, and the sections were drawn in nothing.
+    property var colors: []
     property list<real> radius: [100]
     property list<color> borderColors: ["transparent"]
     property real centerSpaceRadius: 0

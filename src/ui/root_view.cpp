@@ -29,9 +29,11 @@ namespace pdv {
 
 void showMaximizedOnItsScreen(QWindow &window) {
     if (const QScreen *screen = window.screen()) {
-        const QSize area = screen->availableGeometry().size();
-        window.setMinimumSize(window.minimumSize().boundedTo(area));
-        window.resize(window.size().boundedTo(area));
+        const QRect area = screen->availableGeometry();
+        window.setMinimumSize(window.minimumSize().boundedTo(area.size()));
+        // Where no window manager runs, nobody answers the request to maximise: the window takes the
+        // screen's free area itself.
+        window.setGeometry(area);
     }
     window.showMaximized();
 }

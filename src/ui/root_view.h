@@ -29,8 +29,8 @@ class FalhasImpressaoModel;
 class UsuarioPdvReader;
 struct SessionServices;
 
-/// Shows the window maximised on the screen it opened on, never larger than that screen's free area (the
-/// part the task bar leaves), nor its restored size: a fixed size ran off small screens and left large ones
+/// Shows the window maximised on the screen it opened on, covering that screen's free area (the part the
+/// task bar leaves) with or without a window manager: a fixed size ran off small screens and left large ones
 /// half empty.
 void showMaximizedOnItsScreen(QWindow &window);
 

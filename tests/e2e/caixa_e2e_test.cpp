@@ -60,11 +60,12 @@ TEST_F(CaixaEndToEnd, theOpenOperationTakesMovementsAndClosesIntoTheHistory) {
     EXPECT_EQ(aberta.resumoOperacao.countVendasCanceladas, 1);
     EXPECT_EQ(aberta.resumoPagamentos.meiosPagamento.size(), 2U);
     EXPECT_DOUBLE_EQ(aberta.resumoCaixa.valorLiquidoDinheiroCaixa, 19.0);
-    EXPECT_TRUE(runTask(makeFindManyCurrentMovimentacoes()->execute()).empty());
+    EXPECT_EQ(runTask(makeFindManyCurrentMovimentacoes()->execute()), std::vector<Movimentacao>{});
 
     runTask(makeRegistrySuprimentoCurrentOperacao()->execute(QStringLiteral("Fundo de troco"), kAnaGerente, 50));
     runTask(makeRegistrySangriaCurrentOperacao()->execute(QStringLiteral("Depósito"), kAnaGerente, 30.5));
-    const std::vector<Movimentacao> movimentacoes = runTask(makeFindManyCurrentMovimentacoes()->execute());
+    const std::vector<Movimentacao> movimentacoes =
+        runTask(makeFindManyCurrentMovimentacoes()->execute()).value_or(std::vector<Movimentacao>{});
     ASSERT_EQ(movimentacoes.size(), 2U);
     EXPECT_EQ(movimentacoes[0].tipo, TipoMovimentacao::sangria);   // the newer one
     EXPECT_EQ(movimentacoes[0].descricao, QStringLiteral("Depósito"));
@@ -74,6 +75,8 @@ TEST_F(CaixaEndToEnd, theOpenOperationTakesMovementsAndClosesIntoTheHistory) {
     const EncerraOperacaoRes encerrada = runTask(makeEncerraCurrentOperacaoUseCase()->execute(kAnaGerente, 40));
     EXPECT_EQ(encerrada.operacaoCaixaTerminalId, aberta.id.value_or(QString()));
     EXPECT_THROW((void)runTask(makeGetCurrentOperacao()->execute()), NotFoundDomainError);
+    // Closed: the movement lists know no operation either.
+    EXPECT_FALSE(runTask(makeFindManyCurrentMovimentacoes()->execute()).has_value());
 
     const std::vector<FindManyOperacoesFinalizadasRes> historico = runTask(makeFindManyOperacoesFinalizadas()->execute());
     ASSERT_EQ(historico.size(), 1U);

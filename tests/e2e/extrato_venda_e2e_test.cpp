@@ -211,7 +211,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
         [this] { return ui.textOf("resumoFiscalTexto") == QStringLiteral("Nota fiscal emitida"); }, 5000))
         << ui.textOf("resumoFiscalTexto").toStdString();
 
-    // The receipt, detailed, on the first printer listed; the picker stays open for another copy.
+    // The receipt, detailed, on the first printer listed; printed, the picker closes.
     ui.tapNamed("imprimirRecibo");
     ASSERT_NE(ui.waitFor("impressoraRow0"), nullptr);
     const QString impressora = ui.find(QStringLiteral("impressoraRow0"))
@@ -227,8 +227,6 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     const QString recibo = printerJob(impressora, 0);
     EXPECT_TRUE(recibo.contains(QStringLiteral("A1B2"))) << recibo.toStdString();
     fechaAviso();
-    EXPECT_NE(ui.find(QStringLiteral("selectPrinterFromList")), nullptr);
-    ui.tapNamed("cancelarButton");
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
 
     // The NFC-e: the back office's DANFE goes to the printer chosen, with no layout to choose.

@@ -187,6 +187,12 @@ TEST_F(MeuCaixaEndToEnd, fromTheHomeTileThroughThePinToMovementsAndAPrintedClosi
     fechaAviso();
     ASSERT_NE(ui.waitFor("movimentacaoRow1"), nullptr);
     EXPECT_EQ(ui.textOf("movimentacoesTitulo"), QStringLiteral("Movimentações"));
+    QStringList valores;
+    for (const char *linha : {"movimentacaoRow0", "movimentacaoRow1"}) {
+        valores << ui.find(QString::fromLatin1(linha))->findChild<QQuickItem *>(QStringLiteral("movimentacaoValor"))
+                       ->property("text").toString();
+    }
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("30,00"), QStringLiteral("100,00")}));
     const QJsonObject sangria = corpoDe(QStringLiteral("POST ") + kCaixaBase + session.terminalId + QStringLiteral("/sangrias"));
     EXPECT_DOUBLE_EQ(sangria.value(QStringLiteral("valor")).toDouble(), 30.0);
     EXPECT_EQ(sangria.value(QStringLiteral("realizadoPorId")).toString(), kAnaGerente);
@@ -224,6 +230,21 @@ TEST_F(MeuCaixaEndToEnd, fromTheHomeTileThroughThePinToMovementsAndAPrintedClosi
     fechaAviso();
     ASSERT_TRUE(chegouEm(QStringLiteral("HomePage")));
     EXPECT_EQ(ui.find(QStringLiteral("selectPrinterFromList")), nullptr);
+
+    // Opened again, the closed register says so instead of a zero balance, and offers nothing to do.
+    settle();
+    ui.tapNamed("tile_3");
+    ASSERT_TRUE(chegouEm(QStringLiteral("PinPass")));
+    settle();
+    ui.typeInto("pinPassField", QStringLiteral("1234"));
+    ASSERT_TRUE(chegouEm(QStringLiteral("MeuCaixa")));
+    ASSERT_NE(ui.waitFor("semOperacaoTexto"), nullptr);
+    EXPECT_EQ(ui.textOf("semOperacaoTexto"),
+              QStringLiteral("Nenhuma operação em andamento no momento, faça uma venda para iniciar uma nova operação"));
+    EXPECT_EQ(ui.find(QStringLiteral("saldoTexto")), nullptr);
+    for (const char *botao : {"insercaoButton", "sangriaButton", "encerrarButton"}) {
+        EXPECT_FALSE(ui.find(QString::fromLatin1(botao))->isEnabled()) << botao;
+    }
 }
 
 } // namespace

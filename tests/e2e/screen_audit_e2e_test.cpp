@@ -6,10 +6,16 @@
 // there (scripts/screens.sh).
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/theme/app_theme.h"
+#include "backend/schema/util/param_serialization.h"
 #include "e2e/app_instance.h"
+#include "pages/caixa/visao_geral/visao_geral_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
+#include "pages/venda/extrato_venda/extrato_venda_model.h"
+#include "support/terminal_process.h"
 #include "support/wait_until.h"
+#include "support/x_display.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
+#include "ui/pie_slices.h"
 #include "ui/screen_audit.h"
 
 #include <QDir>
@@ -271,6 +277,47 @@ protected:
                                            QStringLiteral(".png"));
         }
     }
+    /// The overview's pie as drawn: each section in the colour the page gives its payment means, not a
+    /// blank disc under its percentages.
+    void pie() {
+        auto *model = qobject_cast<VisaoGeralModel *>(app->router().currentPageModel());
+        QQuickItem *chart = app->find(QStringLiteral("visaoGeralPizza"));
+        if (!model || !chart) {
+            ADD_FAILURE() << m_sizeName.toStdString() << " Visão Geral sem a pizza do faturamento";
+            return;
+        }
+        std::vector<QColor> colours;
+        for (const PaymentMethodsSumAndColors &entry : model->chartEntries()) {
+            if (entry.meio.valorContabilizado > 0) colours.push_back(entry.color);
+        }
+        QStringList faults;
+        const bool drawn = QTest::qWaitFor(
+            [&] { return !colours.empty() && (faults = test::slicesNotDrawnAs(app->window, chart, colours)).isEmpty(); },
+            5000);
+        EXPECT_TRUE(drawn) << m_sizeName.toStdString() << " Visão Geral: " << faults.join(QStringLiteral("; ")).toStdString();
+    }
+    /// The statement of the same sale with its first line cancelled, as a line taken back after it went to
+    /// the kitchen shows: tinted, with the box that says who cancelled it and why.
+    void cancelledLine() {
+        const auto *model = qobject_cast<ExtratoVendaModel *>(app->router().currentPageModel());
+        if (!model || !model->venda() || model->venda()->produtosLancados().empty()) {
+            ADD_FAILURE() << "o extrato não tem a venda com seus produtos";
+            return;
+        }
+        VendaEntityStruct venda = *model->venda();
+        std::vector<ProdutoLancadoEntityStruct> linhas = venda.produtosLancados();
+        linhas.front().setRemovido(true);
+        linhas.front().setMotivoRemocao(QStringLiteral("Cliente desistiu do pedido"));
+        linhas.front().setDataRemocao(QDateTime::currentDateTimeUtc());
+        linhas.front().setRemovidoPor(venda.ultimoResponsavel());
+        venda.setProdutosLancados(std::move(linhas));
+        Router::QueryParameters query;
+        query.insert(QStringLiteral("venda"), serializeParam(venda).value_or(QString()));
+        query.insert(QStringLiteral("tipoVenda"), serializeParam(TipoVenda::balcao).value_or(QString()));
+        if (open(QStringLiteral("ExtratoVenda"), query) && app->waitFor("item0")) {
+            audit(QStringLiteral("ExtratoVenda com produto cancelado"));
+        }
+    }
     void auditAndClose(const QString &stop) {
         audit(stop);
         closePopups();
@@ -406,6 +453,7 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
                     }
                     closePopups();
                 }
+                cancelledLine();
             }
         } else {
             std::cout << "a venda finalizada não está no histórico: sem extrato nem detalhe de impressão\n";
@@ -442,9 +490,11 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
     for (const char *name : {"encerraCaixa", "resumoCaixa", "VisaoGeral"}) {
         if (open(QString::fromLatin1(name))) {
             route(QString::fromLatin1(name));
+            if (qstrcmp(name, "VisaoGeral") == 0) (void)app->waitFor("visaoGeralPizza");
             audit(QString::fromLatin1(name));
         }
     }
+    pie();
     if (open(QStringLiteral("HistoricoEncerramentos"))) {
         route(QStringLiteral("HistoricoEncerramentos"));
         audit(QStringLiteral("HistoricoEncerramentos"));
@@ -534,6 +584,31 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
     }
 
     report();
+}
+
+// The built terminal on a private X display of the audit's size, where no window manager runs to maximise
+// anything: its window covers the whole screen it starts on.
+TEST_P(ScreenAuditEndToEnd, theTerminalsWindowCoversTheScreenItStartsOnWithoutAWindowManager) {
+    if (const QString reason = test::XDisplay::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+    test::XDisplay display(m_size);
+    ASSERT_TRUE(display.started()) << "o Xvfb não iniciou";
+    ASSERT_EQ(display.screenSize(), m_size);
+    const test::TerminalFolders folders(backOffice.environment());
+    const test::ClosedInternetProxy internet;
+    test::TerminalProcess terminal(folders, internet.url(), false, display.name());
+    const std::optional<xcb_window_t> window = display.windowOf(terminal.pid(), test::terminalBootLimitMs);
+    ASSERT_TRUE(window) << "a janela do terminal não apareceu:\n" << terminal.errors().toStdString();
+    QRect janela;
+    EXPECT_TRUE(test::waitUntil([&] { return (janela = display.geometryOf(*window)) == QRect(QPoint(0, 0), m_size); },
+                                10'000))
+        << "a janela ocupa " << janela.x() << "," << janela.y() << " " << janela.width() << "×" << janela.height()
+        << " numa tela de " << m_size.width() << "×" << m_size.height();
+    if (!m_pictures.isEmpty()) {
+        // Once it has drawn its first page.
+        test::waitUntil([] { return false; }, 3000);
+        display.grabScreen().save(m_pictures + QLatin1Char('/') + m_sizeName + QStringLiteral("-janela-real.png"));
+    }
+    EXPECT_TRUE(terminal.stop());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenAuditEndToEnd, ::testing::Values(QSize(1366, 768), QSize(1920, 1080)),

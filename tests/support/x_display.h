@@ -5,7 +5,10 @@
 
 #include "support/wait_until.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QStandardPaths>
 
 #include <xcb/xcb.h>
@@ -25,12 +28,13 @@ public:
                                                                                : QString();
     }
 
-    XDisplay() {
+    /// One screen of that size; no window manager runs on it.
+    explicit XDisplay(QSize screen = QSize(1366, 768)) {
         m_server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
         // -displayfd: the server picks a free display and prints its number once it accepts clients.
         m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1366x768x24")});
+                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
         m_server.start();
         waitUntil([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }, 30'000);
         const QByteArray number = m_server.readLine().trimmed();
@@ -60,6 +64,43 @@ public:
         std::optional<xcb_window_t> found;
         waitUntil([&] { return (found = mappedWindowOf(pid)).has_value(); }, timeoutMs);
         return found;
+    }
+
+    /// Where the window stands on the screen, its size included; empty once it is gone.
+    [[nodiscard]] QRect geometryOf(xcb_window_t window) const {
+        QRect out;
+        if (xcb_get_geometry_reply_t *geometry =
+                xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr)) {
+            out.setSize(QSize(geometry->width, geometry->height));
+            std::free(geometry);
+        } else {
+            return {};
+        }
+        if (xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(
+                m_connection, xcb_translate_coordinates(m_connection, window, screen()->root, 0, 0), nullptr)) {
+            out.moveTo(at->dst_x, at->dst_y);
+            std::free(at);
+        }
+        return out;
+    }
+    /// What the screen shows now, as a picture (24-bit screens).
+    [[nodiscard]] QImage grabScreen() const {
+        const QSize size = screenSize();
+        if (size.isEmpty()) return {};
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen()->root, 0, 0, uint16_t(size.width()),
+                          uint16_t(size.height()), ~0U),
+            nullptr);
+        if (!reply) return {};
+        const QImage picture(xcb_get_image_data(reply), size.width(), size.height(), QImage::Format_RGB32);
+        QImage copy = picture.copy();
+        std::free(reply);
+        return copy;
+    }
+    /// The size of the display's screen.
+    [[nodiscard]] QSize screenSize() const {
+        return m_connection ? QSize(screen()->width_in_pixels, screen()->height_in_pixels) : QSize();
     }
 
     /// What a window manager sends when the operator presses the window's close button.

@@ -1,6 +1,7 @@
 // The open-tables screen in a window: its grid at the three widths, a tile opened and locked, the offline
 // notice, and the add-table panel typed with the physical keyboard. Fails on any QML warning.
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
+#include "ui/screen_audit.h"
 #include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/mesa/abrir_mesas_fixture.h"
@@ -65,6 +66,38 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeRetries) 
     ui.tapNamed("tentarNovamenteMesas");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 3000));
     EXPECT_EQ(buscas, 2);
+}
+
+// The operator's name, shown by a tap on the avatar at the bar's right end, opens whole inside the window.
+TEST_F(AbrirMesasWidgetTest, theAvatarsNameOpensWholeInsideTheWindow) {
+    for (const int largura : {1366, 1920}) {
+        SCOPED_TRACE(largura);
+        ASSERT_NE(mostrar(largura), nullptr);
+        QQuickItem *avatar = ui.waitFor("operadorAvatar");
+        ASSERT_NE(avatar, nullptr);
+        ui.tap(avatar);
+        QQuickItem *balao = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (balao = ui.find(QStringLiteral("tooltipTexto"))) != nullptr; }, 3000));
+        QTest::qWait(200);
+        EXPECT_EQ(balao->property("text").toString(), QStringLiteral("Ana Gerente"));
+        // The whole name: a bubble squeezed against the edge cut it to "Ana G".
+        EXPECT_GE(balao->width() + 0.5, balao->implicitWidth());
+        QStringList fora;
+        for (const AuditFinding &f : auditWindow(ui.window)) {
+            if (f.kind == AuditFinding::Kind::OutsideWindow) fora << describe(f);
+        }
+        EXPECT_EQ(fora, QStringList{});
+        // Its tail still points at the avatar.
+        QQuickItem *cauda = ui.find(QStringLiteral("tooltipCauda"));
+        ASSERT_NE(cauda, nullptr);
+        const double meioCauda = cauda->mapToScene(QPointF(cauda->width() / 2, 0)).x();
+        EXPECT_NEAR(meioCauda, avatar->mapToScene(QPointF(avatar->width() / 2, 0)).x(), 1.0);
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(QStringLiteral("%1/avatar_nome_%2.png").arg(dir).arg(largura));
+        }
+        m_page.reset();
+        model.reset();
+    }
 }
 
 TEST_F(AbrirMesasWidgetTest, theAddTablePanelOpensWholeInsideTheWindowAndItsKeysTakeTaps) {

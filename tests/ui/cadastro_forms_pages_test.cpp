@@ -6,6 +6,7 @@
 #include "pages/cadastros/cadastrar/usuarios/cadastrar_novo_usuario_model.h"
 #include "ui/theme/mdi_font.h"
 #include "ui/cadastro_pages_window.h"
+#include "ui/field_padding.h"
 #include "ui/screen_audit.h"
 #include "unit/pages/cadastros/cadastro_forms_fixture.h"
 
@@ -57,6 +58,20 @@ TEST_F(CadastroFormsPages, aComplementIsNamedPricedTurnedToADecreaseAndSaved) {
               nlohmann::json::parse(R"({"nome":"Bacon","valor":12.34,"ativo":false,"tipoImpactoPreco":"diminui"})"));
     EXPECT_TRUE(notifier.sheets.isEmpty());
     settle();
+}
+
+// The description's letters stand clear of its border.
+TEST_F(CadastroFormsPages, aComplementsDescriptionStandsInsideItsBox) {
+    router->goNamed(QStringLiteral("CadastroNovoComplemento"), novo());
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroNovoComplemento"));
+    ui.typeInto("descricaoField", QStringLiteral("Fatias crocantes"));
+    const QQuickItem *campo = ui.find(QStringLiteral("descricaoField"));
+    ASSERT_NE(campo, nullptr);
+    const std::optional<QPointF> margem = test::textInsetInBox(campo);
+    ASSERT_TRUE(margem.has_value()) << "sem borda em volta da descrição";
+    EXPECT_GE(margem->x(), 8.0);
+    EXPECT_GE(margem->y(), 8.0);
 }
 
 // The value as the operator reads and types it: a stored 4 shows "4,00" on the field and the header, "4,5"

@@ -2,6 +2,7 @@
 // the picker over a card, the overview's card rows and margins at two widths, the summary's filter panel;
 // fails on any QML warning.
 #include "pages/caixa/resumo_caixa/resumo_caixa_model.h"
+#include "ui/pie_slices.h"
 #include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/caixa/caixa_consulta_fixture.h"
@@ -224,6 +225,36 @@ TEST_F(CaixaConsultaPagesTest, theOverviewLaysItsCardsInOneRowFromWidth991AndInT
         m_page.reset();
     }
     m_page.reset();   // the page goes before the model the test made on its stack
+}
+
+// The pie as the window draws it from the page's own model: each section in its rank's colour, a zero
+// amount left out, at both screen sizes.
+TEST_F(CaixaConsultaPagesTest, theOverviewDrawsEachSectionOfItsPieInItsRanksColour) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        reader.users[QStringLiteral("u-gerente")] = usuario("u-gerente", true);
+        operacoes.push_back(operacao("2026-03-10T13:00:00Z", 12, 2, 37, 770,
+                                     {meio("Pix", 50), meio("Crédito", 300), meio("Vale", 0), meio("Débito", 300),
+                                      meio("Dinheiro", 120)}));
+        VisaoGeralModel model(visaoServices(), UsuarioPdvParams{usuario("u-gerente", true).toStruct()});
+        ASSERT_NE(showPage("VisaoGeralWidget", &model), nullptr);
+        ASSERT_TRUE(shows("visaoGeralPeriodo", QStringLiteral("10/3 10:00 - Até o momento")));
+        QQuickItem *pizza = ui.waitFor("visaoGeralPizza");
+        ASSERT_NE(pizza, nullptr);
+        const std::vector<QColor> esperadas{QColor(QStringLiteral("#8338EC")), QColor(QStringLiteral("#B4DD2B")),
+                                            QColor(QStringLiteral("#4A94DE")), QColor(QStringLiteral("#003366"))};
+        // The sections grow in from nothing: read once they stand.
+        QStringList falhas;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (falhas = slicesNotDrawnAs(ui.window, pizza, esperadas)).isEmpty(); },
+                                    5000))
+            << falhas.join(u'\n').toStdString();
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(
+                QDir(dir).filePath(QStringLiteral("visao_geral_%1x%2.png").arg(size.width()).arg(size.height())));
+        }
+        m_page.reset();
+    }
 }
 
 TEST_F(CaixaConsultaPagesTest, aCardShownAloneUsesItsDefaults) {

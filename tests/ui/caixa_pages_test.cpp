@@ -5,6 +5,7 @@
 #include "pages/caixa/encerramento_page/encerramento_page_model.h"
 #include "pages/caixa/insert_remove_money/insert_remove_money_model.h"
 #include "pages/caixa/meu_caixa/meu_caixa_model.h"
+#include "ui/field_padding.h"
 #include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/caixa/caixa_fixture.h"
@@ -67,7 +68,7 @@ TEST_F(CaixaPages, meuCaixaShowsTheBalanceAndTheMovementsThenGoesToTheClosing) {
     ASSERT_NE(primeira, nullptr);
     const auto *valor = primeira->findChild<QQuickItem *>(QStringLiteral("movimentacaoValor"));
     ASSERT_NE(valor, nullptr);
-    EXPECT_EQ(valor->property("text").toString(), QStringLiteral("30"));
+    EXPECT_EQ(valor->property("text").toString(), QStringLiteral("30,00"));
     EXPECT_NE(ui.find(QStringLiteral("movimentacaoRow2")), nullptr);
     // The movements' names and amounts, and every title, readable on their white cards.
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
@@ -75,6 +76,88 @@ TEST_F(CaixaPages, meuCaixaShowsTheBalanceAndTheMovementsThenGoesToTheClosing) {
     ui.tapNamed("encerrarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("EncerramentoPage"));
+    closeView();
+}
+
+// Where the letters of a text are drawn, in the window.
+QRectF inkOf(const QQuickItem *text) {
+    const double width = std::min(text->width(), text->property("contentWidth").toDouble());
+    const int align = text->property("effectiveHorizontalAlignment").toInt();
+    const double left = align == Qt::AlignRight ? text->width() - width
+                        : align == Qt::AlignHCenter ? (text->width() - width) / 2 : 0;
+    return text->mapRectToScene(QRectF(left, 0, width, text->height()));
+}
+
+// The movements' heading stands whole below the badge over its card, at both screen sizes, and every
+// amount has its two decimals.
+TEST_F(CaixaPages, meuCaixaShowsTheMovementsHeadingWholeAndEachAmountWithTwoDecimals) {
+    gateway->movimentacoes = {movimentacaoCaixa(TipoMovimentacao::suprimento, 50, QStringLiteral("Fundo de troco")),
+                              movimentacaoCaixa(TipoMovimentacao::sangria, 12.5, QStringLiteral("Gelo")),
+                              movimentacaoCaixa(TipoMovimentacao::suprimento, 1234.5)};
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        MeuCaixaServices services{router,     dialogs, notifier, prompter, clock, [] { return true; }, acesso,
+                                  movimentacoesUseCase(), sangriaUseCase(), suprimentoUseCase()};
+        MeuCaixaModel model(std::move(services), UsuarioPdvParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
+        ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("saldoTexto") == QStringLiteral("R$1.272,00"); }, 5000))
+            << ui.textOf("saldoTexto").toStdString();
+        QQuickItem *titulo = ui.waitFor("movimentacoesTitulo");
+        QQuickItem *badge = ui.find(QStringLiteral("movimentacoesBadge"));
+        ASSERT_NE(titulo, nullptr);
+        ASSERT_NE(badge, nullptr);
+        const QRectF letras = inkOf(titulo);
+        const QRectF disco = badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()));
+        EXPECT_FALSE(letras.intersects(disco)) << "título " << letras.top() << "–" << letras.bottom() << ", selo "
+                                               << disco.top() << "–" << disco.bottom();
+
+        QStringList valores;
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *linha = ui.find(QStringLiteral("movimentacaoRow%1").arg(i));
+            ASSERT_NE(linha, nullptr) << i;
+            valores << linha->findChild<QQuickItem *>(QStringLiteral("movimentacaoValor"))->property("text").toString();
+        }
+        EXPECT_EQ(valores, (QStringList{QStringLiteral("50,00"), QStringLiteral("12,50"), QStringLiteral("1.234,50")}));
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(
+                QStringLiteral("%1/meu_caixa_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
+        }
+        closeView();
+    }
+}
+
+// After the closing the back office knows no open operation: the screen says so in place of a balance,
+// and nothing can be recorded or closed until a sale opens the next one.
+TEST_F(CaixaPages, meuCaixaOfAClosedRegisterSaysSoAndRecordsNothing) {
+    gateway->operacaoAberta = false;
+    MeuCaixaServices services{router,     dialogs, notifier, prompter, clock, [] { return true; }, acesso,
+                              movimentacoesUseCase(), sangriaUseCase(), suprimentoUseCase()};
+    MeuCaixaModel model(std::move(services), UsuarioPdvParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
+    ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->listas == 1 && ui.find(QStringLiteral("semOperacaoTexto")); }, 5000));
+    EXPECT_EQ(ui.textOf("semOperacaoTexto"),
+              QStringLiteral("Nenhuma operação em andamento no momento, faça uma venda para iniciar uma nova operação"));
+    EXPECT_EQ(ui.find(QStringLiteral("saldoTexto")), nullptr) << "no R$0,00 for a register that is closed";
+    for (const char *botao : {"insercaoButton", "sangriaButton", "encerrarButton"}) {
+        QQuickItem *item = ui.find(QString::fromLatin1(botao));
+        ASSERT_NE(item, nullptr) << botao;
+        EXPECT_FALSE(item->isEnabled()) << botao;
+        ui.tap(item);
+    }
+    drainEvents();
+    EXPECT_TRUE(dialogs.files.isEmpty());
+    EXPECT_TRUE(router.replaced.empty());
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        ui.window->grabWindow().save(dir + QStringLiteral("/meu_caixa_fechado_1366x768.png"));
+    }
+
+    // A sale opens the next operation: the same screen, reloaded after a recording dialog, takes it.
+    gateway->operacaoAberta = true;
+    runTask(model.atualizar());
+    EXPECT_EQ(ui.textOf("saldoTexto"), QStringLiteral("R$0,00"));
+    EXPECT_TRUE(ui.find(QStringLiteral("insercaoButton"))->isEnabled());
     closeView();
 }
 
@@ -98,6 +181,11 @@ TEST_F(CaixaPages, theRecordingFormLetsOnlyAmountCharactersInAndSaves) {
     ui.typeInto("valorField", QStringLiteral("1a2 ,5-"));
     EXPECT_EQ(model.valorTexto(), QStringLiteral("12,5"));
     ui.typeInto("descricaoField", QStringLiteral("Depósito"));
+    // Its letters stand clear of the description's border.
+    const std::optional<QPointF> margem = textInsetInBox(ui.find(QStringLiteral("descricaoField")));
+    ASSERT_TRUE(margem.has_value()) << "sem borda em volta da descrição";
+    EXPECT_GE(margem->x(), 8.0);
+    EXPECT_GE(margem->y(), 8.0);
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.salvo(); }, 3000));
     EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("sangria|Depósito|u-ana|12.5")});

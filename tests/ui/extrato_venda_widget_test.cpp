@@ -2,6 +2,8 @@
 // drawn, the fiscal block following a stored summary, the reprint picker and the note's dialogs opened by
 // taps; fails on any QML warning.
 #include "pages/venda/extrato_venda/extrato_venda_model.h"
+#include "shared/helpers/environment.h"
+#include "ui/screen_audit.h"
 #include "ui/ui_window.h"
 #include "unit/pages/impressoes/impressoes_fixture.h"
 
@@ -133,6 +135,74 @@ TEST_F(ExtratoVendaWidgetTest, theReceiptItsLiveFiscalBlockAndTheDialogsBehindIt
     // A tap outside closes it, and the screen knows.
     ui.tapOutside();
     EXPECT_TRUE(QTest::qWaitFor([this] { return model->cancelarNota() == nullptr; }, 3000));
+}
+
+// A cancelled product's line is tinted, and the box that says why sits on that tint: every text of the
+// statement reads against what is drawn behind it, the box's title included.
+TEST_F(ExtratoVendaWidgetTest, theCancelledProductsBoxReadsOnItsTintedLine) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        show(venda());
+        ASSERT_NE(ui.waitFor("item1"), nullptr);
+        ASSERT_TRUE(drawn(QStringLiteral("Cancelamento do produto")));
+        QStringList contraste;
+        for (const AuditFinding &f : auditWindow(ui.window)) {
+            if (f.kind == AuditFinding::Kind::Contrast) contraste << describe(f);
+        }
+        EXPECT_EQ(contraste, QStringList{});
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(
+                QStringLiteral("%1/extrato_cancelado_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
+        }
+        page.reset();
+        model.reset();
+    }
+}
+
+// A reprint that printed closes the picker, the notice saying so; one that failed keeps it open for
+// another printer.
+TEST_F(ExtratoVendaWidgetTest, aReprintThatPrintedClosesThePickerAndOneThatFailedKeepsIt) {
+    // The receipt's print reads the back office's address from the configuration.
+    struct Configurado {
+        Configurado() {
+            Environment::load({{QStringLiteral("GESTOR_BASE_URL"), QStringLiteral("http://127.0.0.1:3002/gestor")}});
+        }
+        ~Configurado() { Environment::load({}); }
+    } configurado;
+    c().execute(QStringLiteral("INSERT INTO empresa (id, nome_fantasia, razao_social, cnpj, ativo, bloqueado) "
+                               "VALUES ('e1', 'Bar do Zé', 'Bar do Zé Ltda', '11222333000181', 1, 0)"));
+    (void)runTask(repo->saveVenda(QStringLiteral("e1"), 0, QStringLiteral("t1"),
+                                  ptr(balcao({linhaCompleta("pl-1", "2026-03-10T15:00:00.000Z")}))));
+    ui.window->resize(1366, 768);
+    show(venda());
+    ASSERT_NE(ui.waitFor("tituloVenda"), nullptr);
+    const auto imprimirEm = [this](const QString &nome) {
+        for (int i = 0; QQuickItem *linha = ui.find(QStringLiteral("impressoraRow%1").arg(i)); ++i) {
+            const auto *texto = linha->findChild<QQuickItem *>(QStringLiteral("impressoraNome"));
+            if (texto && texto->property("text").toString() == nome) {
+                ui.tap(linha);
+                ui.tapNamed("imprimirButton");
+                return true;
+            }
+        }
+        return false;
+    };
+
+    ui.tapNamed("imprimirRecibo");
+    ASSERT_NE(ui.waitFor("impressoraRow0"), nullptr);
+    ASSERT_TRUE(imprimirEm(QStringLiteral("Desligada")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 5000));
+    EXPECT_EQ(notifier.sheets.last(),
+              QStringLiteral("Erro ao imprimir venda | Verifique a conexão com a impressora e tente novamente"));
+    drainEvents();
+    EXPECT_NE(ui.find(QStringLiteral("selectPrinterFromList")), nullptr) << "kept for another printer";
+
+    ASSERT_TRUE(imprimirEm(QStringLiteral("Cozinha")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 2; }, 5000));
+    EXPECT_EQ(notifier.sheets.last(), QStringLiteral("Sucesso | Impressão realizada com sucesso"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+    EXPECT_EQ(model->picker(), nullptr);
 }
 
 TEST_F(ExtratoVendaWidgetTest, theHeaderRowAndTheProductLinesShowAtBothScreenSizes) {

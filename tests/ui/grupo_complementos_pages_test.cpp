@@ -7,8 +7,13 @@
 #include "ui/cadastro_pages_window.h"
 #include "unit/pages/cadastros/grupo_complementos_fixture.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pdv {
 namespace {
@@ -83,6 +88,73 @@ TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSav
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(test::bodyOf(server.requests[0]),
               (Json{{"nome", "Molhos"}, {"obrigatorio", false}, {"qtdMinima", 7}, {"ativo", false}}));
+}
+
+// The popup item that holds the item: the open menu.
+QQuickItem *popupOf(QQuickItem *item) {
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->inherits("QQuickPopupItem")) return up;
+    }
+    return nullptr;
+}
+
+// The mouse resting on an option of the complements' menu marks that option and paints nothing outside
+// the menu.
+TEST_F(GrupoComplementosPages, restingTheMouseOnAnOptionPaintsNothingOutsideTheMenu) {
+    // As on a desktop: the offscreen platform turns hovering off.
+    struct HoverOn {
+        const bool before = QGuiApplication::styleHints()->useHoverEffects();
+        HoverOn() { QGuiApplication::styleHints()->setUseHoverEffects(true); }
+        ~HoverOn() { QGuiApplication::styleHints()->setUseHoverEffects(before); }
+    } hover;
+    openList();
+    ui.tapNamed("novoButton");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoGrupoComplementos"));
+    ui.tapNamed("complementosDropDown");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).size() == 2; }, 3000));
+    QTest::qWait(300);
+    QQuickItem *opcao = nullptr;
+    std::function<void(QQuickItem *)> procura = [&](QQuickItem *item) {
+        if (!opcao && item->isVisible() && item->inherits("QQuickItemDelegate") &&
+            item->property("modelData").toString() == QLatin1String("c1")) {
+            opcao = item;
+        }
+        for (QQuickItem *child : item->childItems()) procura(child);
+    };
+    QQuickItem *raiz = ui.window->contentItem();
+    while (raiz->parentItem()) raiz = raiz->parentItem();
+    procura(raiz);
+    ASSERT_NE(opcao, nullptr);
+    QQuickItem *menu = popupOf(opcao);
+    ASSERT_NE(menu, nullptr);
+    const QRect caixa = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height())).toAlignedRect();
+
+    QTest::mouseMove(ui.window, QPoint(ui.window->width() - 5, ui.window->height() - 5));
+    QTest::qWait(400);
+    const QImage antes = ui.window->grabWindow();
+    QTest::mouseMove(ui.window, opcao->mapToScene(QPointF(opcao->width() / 2, opcao->height() / 2)).toPoint());
+    QTest::qWait(600);
+    const QImage depois = ui.window->grabWindow();
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        depois.save(dir + QStringLiteral("/complementos_opcao_sob_o_mouse.png"));
+    }
+    ASSERT_EQ(antes.size(), depois.size());
+    const double dpr = antes.devicePixelRatio();
+    int fora = 0;
+    QRect mudou;
+    for (int y = 0; y < antes.height(); ++y) {
+        for (int x = 0; x < antes.width(); ++x) {
+            if (antes.pixel(x, y) == depois.pixel(x, y)) continue;
+            const QPoint ponto(int(x / dpr), int(y / dpr));
+            if (caixa.contains(ponto)) continue;
+            ++fora;
+            mudou |= QRect(ponto, QSize(1, 1));
+        }
+    }
+    EXPECT_EQ(fora, 0) << "pintado fora do menu em " << mudou.x() << "," << mudou.y() << " " << mudou.width() << "×"
+                       << mudou.height();
+    QTest::keyClick(ui.window, Qt::Key_Escape);
 }
 
 TEST_F(GrupoComplementosPages, anEmptyListSaysSoAndTheFormShowsTheNamesRule) {

@@ -96,6 +96,68 @@ TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCard
         << ui.textOf("cardReimpressoesTitulo").toStdString();
 }
 
+// The visible items of that name under the item, in the order they are laid out.
+void named(QQuickItem *item, const QString &name, std::vector<QQuickItem *> &out) {
+    if (!item->isVisible()) return;
+    if (item->objectName() == name) out.push_back(item);
+    for (QQuickItem *child : item->childItems()) named(child, name, out);
+}
+
+QRectF sceneBox(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// Each printed product's lines stand one under the other, its quantity above the next product's name, at
+// both screen sizes: with and without complements and notes, and with a name that wraps.
+TEST_F(ImpressoesPagesTest, eachProductOfTheDetailStandsBelowThePreviousOne) {
+    ProdutoPrintingEntity longo = linhaPendente("c", 1);
+    longo.nome = QStringLiteral("Picanha na chapa com arroz, feijão tropeiro, farofa de ovos, vinagrete e mandioca frita "
+                                "para duas pessoas");
+    store(eventoMesa("ev-1", "v-1",
+                     {naImpressora(linhaPendente("a", 1, {}, {ObservacaoProdutoPrintingEntity{QStringLiteral("o1"),
+                                                                                QStringLiteral("sem cebola")}}),
+                                   "p-cozinha", true),
+                      naImpressora(linhaPendente("b", 2, {complementoImpresso("OVO", 2)}), "p-cozinha", true),
+                      naImpressora(longo, "p-cozinha", false), naImpressora(linhaPendente("d", 3), "p-cozinha", true)},
+                     horaLocal("2026-03-10T12:00:00.000")));
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        HistoricoImpressoesModel::open(*stackRouter, TipoVenda::mesa, operador("u-gerente"), QStringLiteral("v-1"));
+        settle();
+        ASSERT_NE(ui.waitFor("impressaoCardArea"), nullptr);
+        ui.tapNamed("impressaoCardArea");
+        settle();
+        ASSERT_EQ(stackRouter->currentRouteName(), QStringLiteral("DetalheImpressao"));
+        ASSERT_NE(ui.waitFor("linhaNome"), nullptr);
+        QTest::qWait(300);
+
+        std::vector<QQuickItem *> nomes;
+        std::vector<QQuickItem *> quantidades;
+        named(stack, QStringLiteral("linhaNome"), nomes);
+        named(stack, QStringLiteral("linhaQuantidade"), quantidades);
+        ASSERT_EQ(nomes.size(), 4u);
+        ASSERT_EQ(quantidades.size(), 4u);
+        EXPECT_EQ(quantidades[0]->property("text").toString(), QStringLiteral("Qtd: 1 • Pedido"));
+        for (size_t i = 0; i < nomes.size(); ++i) {
+            SCOPED_TRACE(nomes[i]->property("text").toString().toStdString());
+            const QRectF nome = sceneBox(nomes[i]);
+            const QRectF quantidade = sceneBox(quantidades[i]);
+            // The whole name is drawn in its box, and the quantity under it.
+            EXPECT_GE(nome.height() + 0.5, nomes[i]->property("contentHeight").toReal());
+            EXPECT_LE(nome.bottom(), quantidade.top() + 0.5);
+            if (i + 1 < nomes.size()) {
+                EXPECT_LE(quantidade.bottom(), sceneBox(nomes[i + 1]).top() + 0.5)
+                    << "quantidade até " << quantidade.bottom() << ", próximo nome desde " << sceneBox(nomes[i + 1]).top();
+            }
+        }
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(
+                QStringLiteral("%1/detalhe_impressao_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
+        }
+        stackRouter->go(QStringLiteral("/"));
+        settle();
+    }
+}
+
 TEST_F(ImpressoesPagesTest, anEmptyHistoryAndAFailedOneLoadWithoutWarnings) {
     HistoricoImpressoesModel::open(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
     settle();

@@ -8,6 +8,7 @@
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 #include "shared/helpers/persisted_app_state.h"
 #include "ui/cadastro_pages_window.h"
+#include "ui/field_padding.h"
 #include "ui/screen_audit.h"
 #include "unit/pages/cadastros/grupos_produtos_fixture.h"
 
@@ -129,6 +130,24 @@ TEST_F(ProdutosPages, aProductCopiedFromTheListIsSavedAsANewOneAndTheListOpensAg
 // The price as the operator reads and types it: a stored 4 shows "4,00", "4,5" typed means 4,50 and reads
 // so once the field is left, and the number goes to the back office. No price text on the form is in a
 // foreign number form at any step.
+// The description's letters stand clear of its border, as typed and on more than one line.
+TEST_F(ProdutosPages, theDescriptionsTextStandsInsideItsBox) {
+    router->goNamed(QStringLiteral("CadastroProdutos"),
+                    {{QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});
+    settle();
+    ASSERT_NE(ui.waitFor("produtoRow0"), nullptr);
+    ui.tapNamed("produtoRow0");
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarProduto"));
+    ui.typeInto("descricaoField", QStringLiteral("Lata de 350 ml, servida gelada com copo e gelo à parte"));
+    const QQuickItem *campo = ui.find(QStringLiteral("descricaoField"));
+    ASSERT_NE(campo, nullptr);
+    const std::optional<QPointF> margem = test::textInsetInBox(campo);
+    ASSERT_TRUE(margem.has_value()) << "sem borda em volta da descrição";
+    EXPECT_GE(margem->x(), 8.0);
+    EXPECT_GE(margem->y(), 8.0);
+}
+
 TEST_F(ProdutosPages, thePriceShowsAndTakesTheBrazilianFormAndTheNumberIsSaved) {
     c().execute(QStringLiteral("UPDATE produto SET valor = 4 WHERE id = 'p-refri'"));
     server.handler = [](const test::FakeHttpServer::Request &) -> test::FakeHttpServer::Reply { return {200, "{}"}; };

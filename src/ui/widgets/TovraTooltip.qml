@@ -19,6 +19,9 @@ Popup {
 
     x: parent ? (parent.width - root.width) / 2 : 0
     y: parent ? parent.height + root._tail : 0
+    // Kept inside the window: a bubble centred under an item at the window's edge (the avatar at the bar's
+    // right end) moves in, and its tail still points at the item.
+    margins: 8
     padding: root.textPadding
     modal: false
     dim: false
@@ -33,6 +36,7 @@ Popup {
     }
 
     contentItem: StyledText {
+        objectName: "tooltipTexto"
         textStyle: root.textStyle
         text: root.text
     }
@@ -45,7 +49,10 @@ Popup {
             border.color: "#1A000000"
         }
         Shape {
-            x: parent.width / 2 - root._tail
+            objectName: "tooltipCauda"
+            // Where the item's middle falls, Popup.x being where the bubble stands after moving in.
+            x: Math.max(root.radius, Math.min(parent.width - root.radius - 2 * root._tail,
+                                              (root.parent ? root.parent.width / 2 : 0) - root.x - root._tail))
             y: -root._tail
             width: 2 * root._tail
             height: root._tail

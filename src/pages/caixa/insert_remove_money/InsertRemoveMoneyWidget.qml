@@ -79,7 +79,7 @@ Item {
             // Two lines tall; a longer description scrolls inside it.
             ScrollView {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 48
+                Layout.preferredHeight: 64
                 background: Rectangle {
                     radius: 12
                     color: "white"
@@ -92,6 +92,11 @@ Item {
                     objectName: "descricaoField"
                     placeholderText: root.model.suprimento ? "Dinheiro inserido para..." : "Dinheiro retirado para..."
                     wrapMode: TextEdit.Wrap
+                    // Clear of the border the scroll view draws around it.
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 10
+                    bottomPadding: 10
                     background: null
                     text: root.model.descricao
                     onTextChanged: root.model.descricao = descricaoField.text

@@ -96,9 +96,22 @@ Page {
                         }
                         StyledText {
                             objectName: "saldoTexto"
+                            visible: !root.pageModel.semOperacao
                             Layout.alignment: Qt.AlignHCenter
                             textStyle: Theme.headlineMedium
                             text: root.pageModel.saldoTexto
+                        }
+                        // Closed, and no sale since: no balance to show.
+                        StyledText {
+                            objectName: "semOperacaoTexto"
+                            visible: root.pageModel.semOperacao
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.maximumWidth: saldoCard.width - 32
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            textStyle: Theme.bodyLarge
+                            color: Theme.primaryText
+                            text: root.pageModel.semOperacaoTexto
                         }
                     }
                 }
@@ -125,6 +138,8 @@ Page {
                         spacing: 10
                         FFButtonWidget {
                             objectName: "insercaoButton"
+                            enabled: !root.pageModel.semOperacao
+                            opacity: enabled ? 1 : 0.4
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             text: "Inserção"
@@ -135,6 +150,8 @@ Page {
                         }
                         FFButtonWidget {
                             objectName: "sangriaButton"
+                            enabled: !root.pageModel.semOperacao
+                            opacity: enabled ? 1 : 0.4
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             text: "Sangria"
@@ -146,6 +163,8 @@ Page {
                     }
                     FFButtonWidget {
                         objectName: "encerrarButton"
+                        enabled: !root.pageModel.semOperacao
+                        opacity: enabled ? 1 : 0.4
                         Layout.alignment: Qt.AlignHCenter
                         text: "Encerrar"
                         iconName: "checkbox-marked-outline"
@@ -155,22 +174,26 @@ Page {
                 }
             }
 
-            // The movements' heading, only with movements.
+            // The movements' heading, only with movements; it starts below the badge over its top edge.
             Item {
                 visible: root.pageModel.temMovimentacoes
                 Layout.fillWidth: true
-                implicitHeight: root.pageModel.temMovimentacoes ? 34 + 48 : 0
+                implicitHeight: root.pageModel.temMovimentacoes ? movimentacoesCard.y + movimentacoesCard.height : 0
 
                 Rectangle {
+                    id: movimentacoesCard
                     y: 34
                     width: parent.width
-                    height: 48
+                    height: movimentacoesTitulo.y + movimentacoesTitulo.height + 16
                     radius: 16
                     color: "white"
 
                     StyledText {
+                        id: movimentacoesTitulo
                         objectName: "movimentacoesTitulo"
-                        anchors.centerIn: parent
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        // The badge reaches 34 into the card.
+                        y: 34 + 8
                         textStyle: Theme.titleMedium
                         color: Theme.primaryText
                         text: "Movimentações"
@@ -185,6 +208,7 @@ Page {
                     }
                 }
                 Badge {
+                    objectName: "movimentacoesBadge"
                     glyph: "clipboard-clock-outline"
                 }
             }

@@ -11,6 +11,7 @@
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/format_money.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/model_dialog.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr double kMeuCaixaSheetHeight = 130;
 
-QString valorSemMoeda(double valor) {
-    return formatNumber(valor, FormatType::decimal, DecimalType::commaDecimal);
-}
 
 // The password page's continuation outlives this screen: it holds only the router.
 QCoro::Task<> reabrirComUsuario(Router *router, UsuarioPdvEntity user) {
@@ -52,7 +50,7 @@ MovimentacaoRow movimentacaoRow(const Movimentacao &movimentacao, const Clock &c
         row.horaTexto = dateTimeFormat(QStringLiteral("Hm"), movimentacao.dataCriacao.toLocalTime(),
                                        QStringLiteral("pt_BR"), clock);
     }
-    row.valorTexto = valorSemMoeda(movimentacao.valor);
+    row.valorTexto = formatMoney(movimentacao.valor);
     row.descricao = movimentacao.descricao;
     return row;
 }
@@ -102,6 +100,8 @@ MeuCaixaModel::MeuCaixaModel(MeuCaixaServices services, UsuarioPdvParams params,
       m_lista(new MovimentacaoListModel(this)) {}
 
 MeuCaixaModel::~MeuCaixaModel() = default;
+
+QString MeuCaixaModel::semOperacaoTexto() { return semOperacaoCaixaMensagem(); }
 
 QString MeuCaixaModel::saldoTexto() const {
     if (!m_saldo) return QStringLiteral("—");
@@ -170,17 +170,19 @@ QCoro::Task<> MeuCaixaModel::atualizar() {
     QPointer<MeuCaixaModel> self(this);
     // Held here too: the use case must outlive its request even if the screen goes first.
     const std::shared_ptr<FindManyCurrentMovimentacoes> movimentacoes = m_services.movimentacoes;
-    std::optional<std::vector<Movimentacao>> lidas;
+    std::optional<std::vector<Movimentacao>> lidas;   // none: no open operation
+    bool leu = false;
     QString falha;
     try {
         if (!movimentacoes) throw InternalError(QStringLiteral("Movimentações indisponíveis"));
-        QCoro::Task<std::vector<Movimentacao>> lendo = movimentacoes->execute();
+        QCoro::Task<std::optional<std::vector<Movimentacao>>> lendo = movimentacoes->execute();
         lidas = co_await std::move(lendo);
+        leu = true;
     } catch (const std::exception &e) {
         falha = errorText(e);
     }
     if (!self) co_return;
-    if (!lidas) {
+    if (!leu) {
         // What was shown stays: a failed load is not an empty register.
         LogService::e(QStringLiteral("(%1): falha ao carregar movimentações: %2").arg(tag, falha));
         QCoro::Task<> sheet = m_services.notifier.notifyUntilClosed(
@@ -189,10 +191,13 @@ QCoro::Task<> MeuCaixaModel::atualizar() {
         co_await std::move(sheet);
         co_return;
     }
+    // No open operation (closed, and no sale since): nothing to show, record or close.
+    m_semOperacao = !lidas.has_value();
+    const std::vector<Movimentacao> atuais = std::move(lidas).value_or(std::vector<Movimentacao>{});
     std::vector<MovimentacaoRow> rows;
-    rows.reserve(lidas->size());
-    for (const Movimentacao &m : *lidas) rows.push_back(movimentacaoRow(m, m_services.clock));
-    m_saldo = saldoDasMovimentacoes(*lidas);
+    rows.reserve(atuais.size());
+    for (const Movimentacao &m : atuais) rows.push_back(movimentacaoRow(m, m_services.clock));
+    m_saldo = saldoDasMovimentacoes(atuais);
     m_lista->reset(std::move(rows));
     Q_EMIT movimentacoesChanged();
 }
@@ -202,7 +207,7 @@ void MeuCaixaModel::inserir() { detach(registrar(true), tag); }
 void MeuCaixaModel::sangrar() { detach(registrar(false), tag); }
 
 QCoro::Task<> MeuCaixaModel::registrar(bool suprimento) {
-    if (!m_acessoLiberado) co_return;
+    if (!m_acessoLiberado || m_semOperacao) co_return;
     QPointer<MeuCaixaModel> self(this);
     Notifier *notifier = &m_services.notifier;
     const auto onSuccess = [notifier, suprimento] {
@@ -226,13 +231,15 @@ QCoro::Task<> MeuCaixaModel::registrar(bool suprimento) {
 }
 
 QCoro::QmlTask MeuCaixaModel::encerrar() {
+    const auto nada = []() -> QCoro::Task<> { co_return; };
+    // A closed register has nothing left to close.
+    if (m_semOperacao) return qmlAction(nada(), tag, &m_services.notifier);
     Router::QueryParameters query;
     if (const std::optional<QString> usuario = usuarioParam(m_usuario)) {
         query.insert(QStringLiteral("responsavel"), *usuario);
     }
     navigateLater(m_services.router,
                   [query](Router &r) { r.replaceNamed(QStringLiteral("EncerramentoPage"), query); });
-    const auto nada = []() -> QCoro::Task<> { co_return; };
     return qmlAction(nada(), tag, &m_services.notifier);
 }
 

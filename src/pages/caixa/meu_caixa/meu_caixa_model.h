@@ -36,7 +36,7 @@ struct MovimentacaoRow {
     bool suprimento = false;
     QString nomeResponsavel;
     QString horaTexto;    // "Hm" of the creation, local time
-    QString valorTexto;   // formatNumber's comma decimals, no currency
+    QString valorTexto;   // two decimals after a comma, no currency
     QString descricao;
 };
 
@@ -88,6 +88,9 @@ class MeuCaixaModel : public PageModel {
     Q_PROPERTY(bool acessoLiberado READ acessoLiberado NOTIFY acessoLiberadoChanged)
     Q_PROPERTY(QString saldoTexto READ saldoTexto NOTIFY movimentacoesChanged)
     Q_PROPERTY(bool temMovimentacoes READ temMovimentacoes NOTIFY movimentacoesChanged)
+    /// The last load found no open operation: nothing to record or to close until a sale opens one.
+    Q_PROPERTY(bool semOperacao READ semOperacao NOTIFY movimentacoesChanged)
+    Q_PROPERTY(QString semOperacaoTexto READ semOperacaoTexto CONSTANT)
     Q_PROPERTY(pdv::MovimentacaoListModel *movimentacoes READ movimentacoesModel CONSTANT)
 public:
     static const QString tag;
@@ -99,6 +102,8 @@ public:
     /// "—" until a load has succeeded: an unknown balance is not a zero one.
     [[nodiscard]] QString saldoTexto() const;
     [[nodiscard]] bool temMovimentacoes() const { return !m_lista->rows().empty(); }
+    [[nodiscard]] bool semOperacao() const { return m_semOperacao; }
+    [[nodiscard]] static QString semOperacaoTexto();
     [[nodiscard]] MovimentacaoListModel *movimentacoesModel() const { return m_lista; }
     [[nodiscard]] std::optional<double> saldo() const { return m_saldo; }
     [[nodiscard]] std::optional<bool> online() const { return m_online; }
@@ -129,6 +134,7 @@ private:
     OptionalUsuario m_usuario;
     MovimentacaoListModel *m_lista;
     std::optional<double> m_saldo;   // none until a load succeeded
+    bool m_semOperacao = false;
     std::optional<bool> m_online;
     bool m_acessoLiberado = false;
     bool m_started = false;

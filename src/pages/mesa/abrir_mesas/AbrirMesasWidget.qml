@@ -94,6 +94,7 @@ Page {
                 }
             }
             TovraAppBarUserAvatar {
+                objectName: "operadorAvatar"
                 visible: root.pageModel.nomeOperador !== ""
                 userName: root.pageModel.nomeOperador
             }

@@ -63,7 +63,9 @@ Page {
         property var linhas: []
         implicitHeight: boxColuna.implicitHeight + 16
         radius: 8
-        color: Qt.rgba(box.cor.r, box.cor.g, box.cor.b, 0.08)
+        // A light panel tinted with the box's colour, opaque: see-through, it took the pink of a removed
+        // item's line, where neither its amber nor its title could be read.
+        color: Qt.tint("white", Qt.rgba(box.cor.r, box.cor.g, box.cor.b, 0.08))
         border.width: 1
         border.color: Qt.rgba(box.cor.r, box.cor.g, box.cor.b, 0.35)
 
@@ -84,7 +86,7 @@ Page {
                     font.family: Theme.bodyMedium.font.family
                     font.pixelSize: 14
                     font.bold: true
-                    color: box.cor
+                    color: Theme.primaryText
                     text: box.titulo
                 }
             }

@@ -561,9 +561,11 @@ QCoro::Task<> ExtratoVendaModel::reimprimir(ImpressoraEntityStruct impressora, b
     }
     if (!self) co_return;
     m_ultimaImpressao = result;
-    // The picker stays open so that the operator may print again.
+    // Printed, the picker has done its work; after a failure it stays open so that the operator may choose
+    // another printer.
     if (result.success()) {
         notice(result.message(), QStringLiteral("Sucesso"), true, std::nullopt);
+        dialogoFechado();
     } else {
         notice(result.message(), QStringLiteral("Erro ao imprimir venda"), false, std::nullopt);
     }

@@ -105,7 +105,8 @@ QString chamarCaixa(OperacaoCaixaGateway &gateway, const QString &op) {
         return QStringLiteral("ok %1").arg(runTask(gateway.findManyOperacoesFinalizadas()).size());
     }
     if (op == QLatin1String("movimentacoes")) {
-        return QStringLiteral("ok %1").arg(runTask(gateway.listCurrentMovimentacoes()).size());
+        const auto lidas = runTask(gateway.listCurrentMovimentacoes());
+        return lidas ? QStringLiteral("ok %1").arg(lidas->size()) : QStringLiteral("nada");
     }
     if (op == QLatin1String("sangria")) {
         runTask(gateway.registrySangria(QStringLiteral("Troco"), QStringLiteral("u1"), 0));
@@ -283,6 +284,9 @@ TEST_F(CaixaGatewayTest, theMovementListsAreJoinedNewestFirstAndFailTogether) {
     const QByteArray umaSangria = "[" + movimentacaoBody("1", "2026-03-10T10:00:00Z") + "]";
     const std::vector<Case> cases = {
         {FakeHttpServer::Reply(404, "{}"), FakeHttpServer::Reply(200, "[]"), "ok 0"},
+        {FakeHttpServer::Reply(200, "[]"), FakeHttpServer::Reply(404, "{}"), "ok 0"},
+        // Both unknown: no operation is open.
+        {FakeHttpServer::Reply(404, "{}"), FakeHttpServer::Reply(404, "{}"), "nada"},
         {FakeHttpServer::Reply(200, "{}"), FakeHttpServer::Reply(200, "[]"),
          "ApiError (GET failed): (GET Error) resposta inesperada: esperado uma lista"},
         {FakeHttpServer::Reply(200, umaSangria), FakeHttpServer::Reply(200, R"({"items": []})"),
@@ -305,7 +309,7 @@ TEST_F(CaixaGatewayTest, theMovementListsAreJoinedNewestFirstAndFailTogether) {
             {QStringLiteral("GET ") + kBase + QStringLiteral("/current/t1/suprimentos"),
              FakeHttpServer::Reply(200, "[" + movimentacaoBody("2", "2026-03-10T07:05:00-03:00") + "," +
                                             movimentacaoBody("3", "2026-03-10T09:50:00Z") + "]")}});
-    const std::vector<Movimentacao> todas = runTask(g->listCurrentMovimentacoes());
+    const std::vector<Movimentacao> todas = runTask(g->listCurrentMovimentacoes()).value_or(std::vector<Movimentacao>{});
     ASSERT_EQ(todas.size(), 3U);
     EXPECT_EQ(todas[0].tipo, TipoMovimentacao::suprimento);
     EXPECT_DOUBLE_EQ(todas[0].valor, 2.0);
@@ -409,7 +413,7 @@ TEST_F(CaixaGatewayTest, theUseCasesAddOnlyTheMissingOperationMessage) {
     EXPECT_EQ(caixaOutcome([] { return runTask(makeGetOperacaoByIdUseCase()->execute(QStringLiteral("op-1"))).id.value_or(QString()); }),
               QStringLiteral("NotFoundDomainError ") + semOperacao);
     EXPECT_TRUE(runTask(makeFindManyOperacoesFinalizadas()->execute()).empty());
-    EXPECT_TRUE(runTask(makeFindManyCurrentMovimentacoes()->execute()).empty());
+    EXPECT_FALSE(runTask(makeFindManyCurrentMovimentacoes()->execute()).has_value());
 
     server.handler = [](const FakeHttpServer::Request &r) {
         if (r.path.endsWith(QLatin1String("/fechamento"))) return FakeHttpServer::Reply(201, R"({"operacaoCaixaTerminalId": "op-3"})");

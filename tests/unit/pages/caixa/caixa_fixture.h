@@ -39,14 +39,15 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() override { co_return {}; }
-    QCoro::Task<std::vector<Movimentacao>> listCurrentMovimentacoes() override {
+    QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrentMovimentacoes() override {
         ++listas;
         if (!falhasDaLista.empty()) {
             const QString falha = falhasDaLista.front();
             falhasDaLista.pop_front();
             if (!falha.isEmpty()) throw ConnectionError(falha);
         }
-        std::vector<Movimentacao> atuais = movimentacoes;
+        std::optional<std::vector<Movimentacao>> atuais;
+        if (operacaoAberta) atuais = movimentacoes;
         co_return atuais;
     }
     QCoro::Task<> registrySangria(QString descricao, QString realizadoPorId, double valor) override {
@@ -76,6 +77,7 @@ public:
     }
 
     std::vector<Movimentacao> movimentacoes;
+    bool operacaoAberta = true;   // false: the back office knows no open operation
     std::deque<QString> falhasDaLista;   // an empty text: that load succeeds
     QString recusa;                      // the back office's refusal of every write; empty: accepted
     QStringList escritas;

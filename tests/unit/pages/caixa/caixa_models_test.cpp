@@ -172,7 +172,7 @@ TEST_F(MeuCaixaTest, aRowShowsTheLocalHourAndTheAmountWithoutCurrency) {
     const MovimentacaoRow row = movimentacaoRow(sangria, clock);
     EXPECT_FALSE(row.suprimento);
     EXPECT_EQ(row.horaTexto, QStringLiteral("12:05"));
-    EXPECT_EQ(row.valorTexto, QStringLiteral("1.234,5"));
+    EXPECT_EQ(row.valorTexto, QStringLiteral("1.234,50"));
     EXPECT_EQ(row.nomeResponsavel, QStringLiteral("Ana Gerente"));
     EXPECT_EQ(row.descricao, QStringLiteral("Depósito"));
 }

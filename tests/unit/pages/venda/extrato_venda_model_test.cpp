@@ -490,7 +490,7 @@ TEST_F(ExtratoVendaTest, theNoteButtonFollowsTheFiscalModeAtEachRedrawAndBackHan
     EXPECT_FALSE(q.contains(QStringLiteral("venda")));
 }
 
-TEST_F(ExtratoVendaTest, theReceiptIsReprintedOnTheChosenPrinterAndThePickerStaysOpen) {
+TEST_F(ExtratoVendaTest, theReceiptIsReprintedOnTheChosenPrinterAndThePickerClosesOnceItPrinted) {
     const struct {
         const char *caso;
         const char *impressora;
@@ -517,7 +517,8 @@ TEST_F(ExtratoVendaTest, theReceiptIsReprintedOnTheChosenPrinterAndThePickerStay
         EXPECT_EQ(notifier.sheets, QStringList{c.sheet});
         EXPECT_EQ(m->ultimaImpressao().has_value() && m->ultimaImpressao()->success(), c.impresso);
         EXPECT_EQ(received().size() > antes, c.impresso);
-        EXPECT_NE(m->picker(), nullptr);
+        // A failure leaves the picker for another printer.
+        EXPECT_EQ(m->picker() == nullptr, c.impresso);
         EXPECT_EQ(notifier.kinds.back(),
                   c.impresso ? schema::TiposDeNotificacao::success : schema::TiposDeNotificacao::error);
     }

@@ -9,20 +9,16 @@
 
 namespace pdv {
 
-namespace {
-
-// The terminal has no request that opens an operation: the first sale does, so that is what we tell.
-const QString kSemOperacao =
-    QStringLiteral("Nenhuma operação em andamento no momento, faça uma venda para iniciar uma nova operação");
-
-} // namespace
+QString semOperacaoCaixaMensagem() {
+    return QStringLiteral("Nenhuma operação em andamento no momento, faça uma venda para iniciar uma nova operação");
+}
 
 GetCurrentOperacaoUseCase::GetCurrentOperacaoUseCase(std::shared_ptr<OperacaoCaixaGateway> gateway)
     : m_gateway(std::move(gateway)) {}
 
 QCoro::Task<OperacaoCaixa> GetCurrentOperacaoUseCase::execute() {
     std::optional<OperacaoCaixa> operacao = co_await m_gateway->getCurrentOperacao(TipoRetornoOperacaoCaixa::detalhado);
-    if (!operacao) throw NotFoundDomainError(kSemOperacao);
+    if (!operacao) throw NotFoundDomainError(semOperacaoCaixaMensagem());
     OperacaoCaixa found = std::move(*operacao);
     co_return found;
 }
@@ -33,7 +29,7 @@ GetOperacaoByIdUseCase::GetOperacaoByIdUseCase(std::shared_ptr<OperacaoCaixaGate
 QCoro::Task<OperacaoCaixa> GetOperacaoByIdUseCase::execute(QString operacaoId) {
     std::optional<OperacaoCaixa> operacao =
         co_await m_gateway->getOperacaoById(std::move(operacaoId), TipoRetornoOperacaoCaixa::detalhado);
-    if (!operacao) throw NotFoundDomainError(kSemOperacao);
+    if (!operacao) throw NotFoundDomainError(semOperacaoCaixaMensagem());
     OperacaoCaixa found = std::move(*operacao);
     co_return found;
 }
@@ -48,7 +44,7 @@ QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> FindManyOperacoesFinal
 FindManyCurrentMovimentacoes::FindManyCurrentMovimentacoes(std::shared_ptr<OperacaoCaixaGateway> gateway)
     : m_gateway(std::move(gateway)) {}
 
-QCoro::Task<std::vector<Movimentacao>> FindManyCurrentMovimentacoes::execute() {
+QCoro::Task<std::optional<std::vector<Movimentacao>>> FindManyCurrentMovimentacoes::execute() {
     return m_gateway->listCurrentMovimentacoes();
 }
 

@@ -14,6 +14,10 @@
 
 namespace pdv {
 
+/// What the operator is told when no cash operation is open: the terminal has no request that opens one,
+/// the first sale does.
+[[nodiscard]] QString semOperacaoCaixaMensagem();
+
 /// The terminal's cash register as the back office keeps it; the terminal stores none of it.
 class OperacaoCaixaGateway {
 public:
@@ -26,8 +30,9 @@ public:
                                                                                    TipoRetornoOperacaoCaixa tipo) = 0;
     /// The latest closings of this terminal, in the back office's order.
     [[nodiscard]] virtual QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() = 0;
-    /// Withdrawals and reinforcements of the open operation together, newest first.
-    [[nodiscard]] virtual QCoro::Task<std::vector<Movimentacao>> listCurrentMovimentacoes() = 0;
+    /// Withdrawals and reinforcements of the open operation together, newest first; nothing when the back
+    /// office knows no open operation (both lists answered 404).
+    [[nodiscard]] virtual QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrentMovimentacoes() = 0;
     [[nodiscard]] virtual QCoro::Task<> registrySangria(QString descricao, QString realizadoPorId, double valor) = 0;
     [[nodiscard]] virtual QCoro::Task<> registrySuprimento(QString descricao, QString realizadoPorId, double valor) = 0;
     [[nodiscard]] virtual QCoro::Task<EncerraOperacaoRes> encerraCurrentOperacao(QString fechadoPorId,

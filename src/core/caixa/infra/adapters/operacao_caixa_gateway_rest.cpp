@@ -46,11 +46,11 @@ QString caixaPlural(TipoMovimentacao tipo) {
 
 /// One movement list, its failure kept for the caller that waits for both.
 struct CaixaListaMovimentacoes {
-    std::vector<Movimentacao> itens;
+    std::optional<std::vector<Movimentacao>> itens;   // none: answered 404
     std::exception_ptr falha;
 };
 
-QCoro::Task<CaixaListaMovimentacoes> caixaCapture(QCoro::Task<std::vector<Movimentacao>> lista) {
+QCoro::Task<CaixaListaMovimentacoes> caixaCapture(QCoro::Task<std::optional<std::vector<Movimentacao>>> lista) {
     CaixaListaMovimentacoes out;
     try {
         out.itens = co_await std::move(lista);
@@ -160,8 +160,8 @@ QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> OperacaoCaixaGatewayRe
     co_return operacoes;
 }
 
-QCoro::Task<std::vector<Movimentacao>> OperacaoCaixaGatewayRest::listCurrent(TipoMovimentacao tipo) {
-    std::vector<Movimentacao> movimentacoes;
+QCoro::Task<std::optional<std::vector<Movimentacao>>> OperacaoCaixaGatewayRest::listCurrent(TipoMovimentacao tipo) {
+    std::optional<std::vector<Movimentacao>> movimentacoes;
     std::exception_ptr failure;
     try {
         HttpRequest request = readRequest(url({QStringLiteral("current"), TovraAppState::terminalId(), caixaPlural(tipo)}));
@@ -180,7 +180,7 @@ QCoro::Task<std::vector<Movimentacao>> OperacaoCaixaGatewayRest::listCurrent(Tip
     co_return movimentacoes;
 }
 
-QCoro::Task<std::vector<Movimentacao>> OperacaoCaixaGatewayRest::listCurrentMovimentacoes() {
+QCoro::Task<std::optional<std::vector<Movimentacao>>> OperacaoCaixaGatewayRest::listCurrentMovimentacoes() {
     // Both lists are asked at once: each task starts as it is made, and both are awaited before anything
     // is thrown, so no request outlives this call.
     QCoro::Task<CaixaListaMovimentacoes> sangrias = caixaCapture(listCurrent(TipoMovimentacao::sangria));
@@ -189,9 +189,16 @@ QCoro::Task<std::vector<Movimentacao>> OperacaoCaixaGatewayRest::listCurrentMovi
     CaixaListaMovimentacoes reforcos = co_await std::move(suprimentos);
     if (retiradas.falha) std::rethrow_exception(retiradas.falha);
     if (reforcos.falha) std::rethrow_exception(reforcos.falha);
-    std::vector<Movimentacao> todas = std::move(retiradas.itens);
-    todas.insert(todas.end(), std::make_move_iterator(reforcos.itens.begin()), std::make_move_iterator(reforcos.itens.end()));
-    std::stable_sort(todas.begin(), todas.end(), &caixaMaisNova);
+    // The back office answers 404 to both once the register is closed, until a sale opens the next one.
+    std::optional<std::vector<Movimentacao>> todas;
+    if (retiradas.itens || reforcos.itens) {
+        todas = std::move(retiradas.itens).value_or(std::vector<Movimentacao>{});
+        if (reforcos.itens) {
+            todas->insert(todas->end(), std::make_move_iterator(reforcos.itens->begin()),
+                          std::make_move_iterator(reforcos.itens->end()));
+        }
+        std::stable_sort(todas->begin(), todas->end(), &caixaMaisNova);
+    }
     co_return todas;
 }
 

@@ -23,7 +23,7 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<OperacaoCaixa>> getOperacaoById(QString id,
                                                                            TipoRetornoOperacaoCaixa tipo) override;
     [[nodiscard]] QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() override;
-    [[nodiscard]] QCoro::Task<std::vector<Movimentacao>> listCurrentMovimentacoes() override;
+    [[nodiscard]] QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrentMovimentacoes() override;
     [[nodiscard]] QCoro::Task<> registrySangria(QString descricao, QString realizadoPorId, double valor) override;
     [[nodiscard]] QCoro::Task<> registrySuprimento(QString descricao, QString realizadoPorId, double valor) override;
     [[nodiscard]] QCoro::Task<EncerraOperacaoRes> encerraCurrentOperacao(QString fechadoPorId,
@@ -35,7 +35,7 @@ private:
     [[nodiscard]] HttpRequest readRequest(QUrl url) const;
     [[nodiscard]] HttpRequest writeRequest(QUrl url, QByteArray body) const;
     [[nodiscard]] QCoro::Task<std::optional<OperacaoCaixa>> getOperacao(QUrl url);
-    [[nodiscard]] QCoro::Task<std::vector<Movimentacao>> listCurrent(TipoMovimentacao tipo);
+    [[nodiscard]] QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrent(TipoMovimentacao tipo);
     [[nodiscard]] QCoro::Task<> registryMovimentacao(TipoMovimentacao tipo, QString descricao, QString realizadoPorId,
                                                      double valor);
 

@@ -353,6 +353,11 @@ Page {
                             placeholderText: "Descreva o Produto"
                             wrapMode: TextEdit.Wrap
                             font: Theme.bodyMedium.font
+                            // Clear of the border drawn around it.
+                            leftPadding: 12
+                            rightPadding: 12
+                            topPadding: 12
+                            bottomPadding: 12
                             Component.onCompleted: descricao.text = root.pageModel.textController3.text
                             onTextChanged: root.pageModel.textController3.text = descricao.text
                             background: Rectangle {

@@ -282,6 +282,11 @@ Page {
                             placeholderText: "Descreva o Produto"
                             font: Theme.bodyMedium.font
                             wrapMode: TextEdit.Wrap
+                            // Clear of the border drawn around it.
+                            leftPadding: 12
+                            rightPadding: 12
+                            topPadding: 12
+                            bottomPadding: 12
                             height: Math.min(descricao.implicitHeight, descricao.font.pixelSize * 1.5 * 4 + 24)
                             Component.onCompleted: descricao.text = root.pageModel.descricaoTextFieldTextController.text
                             onTextChanged: {
