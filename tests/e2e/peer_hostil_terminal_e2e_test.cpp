@@ -59,6 +59,12 @@ bool branco(QRgb c) { return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 2
 // The login's "Acessar".
 bool rosa(QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) > 60 && qBlue(c) < 150; }
 
+// The window under a modal dialog's shade, at its left edge.
+bool sombreado(const QImage &imagem) {
+    const QRgb c = imagem.pixel(3, imagem.height() / 2);
+    return qRed(c) < 170 && qGreen(c) < 170 && qBlue(c) < 170;
+}
+
 struct Faixa {
     int de = 0;
     int ate = 0;   // past the last pixel
@@ -81,6 +87,25 @@ std::vector<Faixa> faixas(const QImage &imagem, int fixo, bool linha, const Cor 
         }
     }
     return out;
+}
+
+/// Where something purple stands down the middle of the window, between its upper third and its lower
+/// quarter: a dialog's button, or the loading spinner's dot.
+std::optional<int> botaoAoMeio(const QImage &imagem) {
+    for (const Faixa &f : faixas(imagem, imagem.width() / 2, false, roxo, 6)) {
+        if (f.de > imagem.height() / 3 && f.ate < imagem.height() * 3 / 4) return f.meio();
+    }
+    return std::nullopt;
+}
+
+/// A line across a table's disc that passes above its number.
+int acimaDoNumero(const Faixa &disco) { return disco.de + (disco.ate - disco.de) / 5; }
+
+/// The window without its app bar, whose connection icon moves by itself.
+QImage semBarra(const QImage &imagem) {
+    if (imagem.isNull()) return imagem;
+    const int barra = imagem.height() / 12;
+    return imagem.copy(0, barra, imagem.width(), imagem.height() - barra);
 }
 
 /// A table's summary, as the tables screen lists it.
@@ -173,21 +198,37 @@ protected:
         const QSize size = display.sizeOf(janela);
         return {int(size.width() * x), int(size.height() * y)};
     }
-    /// Waits until what the window shows passes `pronto`; the image it passed on.
+    /// Waits until what the window shows passes `pronto` and stays the same for a moment (a list filled, a
+    /// page done sliding in); the image it passed on.
     std::optional<QImage> espera(const std::function<bool(const QImage &)> &pronto, int limiteMs = kTelaMs) const {
         std::optional<QImage> visto;
+        QImage ultima;
+        QImage anterior;
         test::waitUntil([&] {
-            const QImage agora = tela();
-            if (!agora.isNull() && pronto(agora)) visto = agora;
+            ultima = tela();
+            if (!ultima.isNull() && semBarra(ultima) == semBarra(anterior) && pronto(ultima)) visto = ultima;
+            anterior = ultima;
+            if (!visto) test::waitUntil([] { return false; }, 100);
             return visto.has_value() || !terminal->running();
         }, limiteMs);
+        // What the window showed instead, for whoever looks into the failure.
+        if (!visto && !pasta.isEmpty()) ultima.save(pasta + QStringLiteral("/nao-encontrado.png"));
         return visto;
     }
-    /// Taps at the point and returns the milliseconds until the window (or the part of it given) shows
-    /// something else; nothing when it doesn't within the budget.
+    /// Taps at the point once the window has stopped moving (a dialog closing, a page sliding in) and returns
+    /// the milliseconds until it (or the part of it given) shows something else; nothing when it doesn't
+    /// within the budget.
     std::optional<qint64> toca(QPoint onde, QRect parte = {}) const {
         const auto recorte = [&parte](const QImage &imagem) { return parte.isNull() ? imagem : imagem.copy(parte); };
-        const QImage antes = recorte(tela());
+        QImage visto = tela();
+        test::waitUntil([&] {
+            test::waitUntil([] { return false; }, 150);
+            const QImage agora = tela();
+            const bool parado = semBarra(agora) == semBarra(visto);
+            visto = agora;
+            return parado;
+        }, kTelaMs);
+        const QImage antes = recorte(visto);
         QElapsedTimer relogio;
         relogio.start();
         display.click(janela, onde);
@@ -312,7 +353,7 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
     // The login, typed into the onboarding's two fields (the white boxes down the middle) and its button.
     const std::optional<QImage> login = espera([](const QImage &imagem) {
         return faixas(imagem, imagem.width() / 2, false, branco, 25).size() >= 2 &&
-               !faixas(imagem, imagem.width() / 2, false, rosa, 20).empty();
+               !faixas(imagem, imagem.width() / 2, false, rosa, 8).empty();
     }, test::terminalBootLimitMs);
     ASSERT_TRUE(login) << terminal->errors().toStdString();
     guardaTela(QStringLiteral("01-login"));
@@ -322,7 +363,7 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
     display.typeKeys(janela, {kD, kE, kM, kO});
     display.click(janela, {meio, campos[1].meio()});
     display.typeKeys(janela, {kD, kE, kM, kO, kUm, kDois, kTres});
-    const std::optional<qint64> acessou = toca({meio, faixas(*login, meio, false, rosa, 20).front().meio()});
+    const std::optional<qint64> acessou = toca({meio, faixas(*login, meio, false, rosa, 8).front().meio()});
     ASSERT_TRUE(acessou) << "o toque em Acessar não teve resposta";
     EXPECT_LE(*acessou, kRespostaMs);
 
@@ -335,13 +376,15 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
         const std::optional<QImage> lista = espera([&](const QImage &imagem) {
             const std::vector<Faixa> coluna = faixas(imagem, int(imagem.width() * 0.047), false, laranja, 15);
             if (coluna.empty()) return false;
-            discos = faixas(imagem, coluna.front().meio(), true, laranja, 15);
-            // Each disc's run across it, once the list has them all.
-            return discos.size() == mesas.size();
+            // Across the discs above their numbers.
+            discos = faixas(imagem, acimaDoNumero(coluna.front()), true, laranja, 15);
+            // Each disc's run across it, once the list has them all and no dialog or loading spinner (purple
+            // down the middle) covers it.
+            return discos.size() == mesas.size() && !sombreado(imagem) && !botaoAoMeio(imagem);
         });
         ASSERT_TRUE(lista) << "a lista de mesas não apareceu:\n" << terminal->errors().toStdString();
         guardaTela(QStringLiteral("02-mesas-%1").arg(i));
-        const int y = faixas(*lista, int(lista->width() * 0.047), false, laranja, 15).front().meio();
+        const int y = acimaDoNumero(faixas(*lista, int(lista->width() * 0.047), false, laranja, 15).front());
         const std::optional<qint64> abriu = toca({discos[i].meio(), y});
         ASSERT_TRUE(abriu) << "o toque na mesa não teve resposta";
         EXPECT_LE(*abriu, kRespostaMs);
@@ -350,9 +393,7 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
         // The dialog's "Ok": the button down the middle, on its white card.
         std::optional<int> ok;
         const std::optional<QImage> dialogo = espera([&](const QImage &imagem) {
-            for (const Faixa &f : faixas(imagem, imagem.width() / 2, false, roxo, 20)) {
-                if (f.de > imagem.height() / 3 && f.ate < imagem.height() * 3 / 4) ok = f.meio();
-            }
+            ok = sombreado(imagem) ? botaoAoMeio(imagem) : std::nullopt;
             return ok.has_value();
         });
         ASSERT_TRUE(dialogo) << "o diálogo de erro não apareceu";

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSize>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -109,9 +110,11 @@ public:
         for (const xcb_keycode_t keycode : keycodes) pressKey(window, keycode);
     }
 
-    /// A press and release of the left button at a point of the window, as a tap on a touch screen gives it.
+    /// A press and release of the left button at a point of the window, as a tap on a touch screen gives it:
+    /// a finger's few tens of milliseconds apart.
     void click(xcb_window_t window, QPoint at) const {
         for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
+            if (type == XCB_BUTTON_RELEASE) QThread::msleep(60);
             xcb_button_press_event_t event;
             std::memset(&event, 0, sizeof event);
             event.response_type = type;
@@ -127,8 +130,8 @@ public:
             event.state = type == XCB_BUTTON_RELEASE ? uint16_t(XCB_BUTTON_MASK_1) : uint16_t(0);
             event.same_screen = 1;
             xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+            xcb_flush(m_connection);
         }
-        xcb_flush(m_connection);
     }
 
     [[nodiscard]] QSize sizeOf(xcb_window_t window) const {
