@@ -37,19 +37,38 @@ pdv::sql::SqlValue sound(const pdv::sql::ColumnDef &column) {
     }
 }
 
+// Made once and shared: a name of a million characters, and a text of more than 1 MiB in UTF-8.
+const QString &milhao() {
+    static const QString texto(1'000'000, u'N');
+    return texto;
+}
+const QString &megaEmUtf8() {
+    static const QString texto(600'000, QChar(0xE7));
+    return texto;
+}
+
+/// A row of the table; the column `enorme` counts down to (across the rows of one input) gets one of the
+/// huge texts instead, each costing a pass over a million characters.
 template <class Row, class Companion>
-pdv::sql::SqlRow rowOf(FuzzedDataProvider &input, const pdv::sql::Table<Row, Companion> &table) {
+pdv::sql::SqlRow rowOf(FuzzedDataProvider &input, const pdv::sql::Table<Row, Companion> &table, int &enorme) {
     auto names = std::make_shared<QStringList>();
     std::vector<pdv::sql::SqlValue> values;
     for (const auto &column : table.info().columns()) {
         names->append(column.sqlName);
+        if (enorme-- == 0) {
+            values.emplace_back(input.ConsumeBool() ? milhao() : megaEmUtf8());
+            continue;
+        }
         // 0, what an exhausted input gives, keeps the sound value.
-        switch (input.ConsumeIntegralInRange<int>(0, 7)) {
-        case 3: values.emplace_back(); break;
-        case 4: values.emplace_back(qint64(input.ConsumeIntegral<std::int64_t>())); break;
-        case 5: values.emplace_back(std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>())); break;
-        case 6: values.emplace_back(QString::fromStdString(input.ConsumeRandomLengthString(4096))); break;
-        case 7: values.emplace_back(QString(input.ConsumeBool() ? 1'000'000 : 600'000, QChar(0xE7))); break;
+        switch (input.ConsumeIntegralInRange<int>(0, 15)) {
+        case 8: values.emplace_back(); break;
+        case 9: values.emplace_back(qint64(input.ConsumeIntegral<std::int64_t>())); break;
+        case 10: values.emplace_back(qint64(input.ConsumeIntegralInRange<int>(-1, 9))); break;
+        case 11: values.emplace_back(std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>())); break;
+        case 12:
+        case 13:
+        case 14:
+        case 15: values.emplace_back(QString::fromStdString(input.ConsumeRandomLengthString(4096))); break;
         default: values.push_back(sound(column)); break;
         }
     }
@@ -73,9 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const pdv::GrupoProdutosTable grupos(nullptr);
     static const pdv::ProdutoTable produtos(nullptr);
     static const pdv::ComplementoProdutoTable complementos(nullptr);
-    const pdv::sql::SqlRow grupoRow = rowOf(input, grupos);
-    const pdv::sql::SqlRow produtoRow = rowOf(input, produtos);
-    const pdv::sql::SqlRow complementoRow = rowOf(input, complementos);
+    int enorme = input.ConsumeIntegralInRange<int>(-1, 63);
+    const pdv::sql::SqlRow grupoRow = rowOf(input, grupos, enorme);
+    const pdv::sql::SqlRow produtoRow = rowOf(input, produtos, enorme);
+    const pdv::sql::SqlRow complementoRow = rowOf(input, complementos, enorme);
     try {
         const pdv::GrupoProduto grupo = grupos.map(grupoRow);
         checkNome(grupo.nome);

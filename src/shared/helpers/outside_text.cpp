@@ -22,18 +22,20 @@ qsizetype outsideTextLimit(QStringView key) {
 QString outsideText(QString text, QStringView key) { return cutText(std::move(text), outsideTextLimit(key)); }
 
 qsizetype utf8Size(QStringView text) {
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        if (unit < 0x80) {
+    // One byte a unit to begin with, and what each wider character adds to it.
+    qsizetype bytes = text.size();
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    for (; unit < end; ++unit) {
+        const char16_t u = *unit;
+        if (u < 0x80) continue;
+        if (u < 0x800) {
             bytes += 1;
-        } else if (unit < 0x800) {
+        } else if (QChar::isHighSurrogate(u) && unit + 1 < end && QChar::isLowSurrogate(unit[1])) {
             bytes += 2;
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            bytes += 4;
-            ++i;
+            ++unit;
         } else {
-            bytes += 3;
+            bytes += 2;
         }
     }
     return bytes;
