@@ -12,6 +12,8 @@
 
 #include "bare_sqlite.h"
 
+#include "bench_size.h"
+
 namespace {
 
 const QString kBenchDate = QStringLiteral("2026-01-05T10:00:00.000Z");
@@ -45,7 +47,7 @@ void putProdutos(pdv::AppDatabase &db) {
                                      "VALUES (?, ?, 1, ?, '#1E88E5', 'pizza', 1, 'e1', ?, ?)"),
                       {QStringLiteral("g%1").arg(g), QStringLiteral("Grupo %1").arg(g), g, kBenchDate, kBenchDate});
         }
-        for (int i = 0; i < 10'000; ++i) {
+        for (int i = 0; i < bench::sized(10'000); ++i) {
             const QString nome = (i % 10 == 0 ? QStringLiteral("Pizza sabor %1") : QStringLiteral("Lanche número %1"))
                                      .arg(i);
             c.execute(QStringLiteral("INSERT INTO produto (id, nome, ativo, codigo_produto, codigo_ean, valor, ordem, "
@@ -83,7 +85,7 @@ BENCHMARK(BM_FindManyProdutos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void putGruposComplementos(pdv::AppDatabase &db) {
     auto &c = db.connection();
     c.transaction([&] {
-        for (int k = 0; k < 2'000; ++k) {
+        for (int k = 0; k < bench::sized(2'000); ++k) {
             c.execute(QStringLiteral("INSERT INTO complemento_produto (id, nome, valor, tipo_impacto_preco, ativo, "
                                      "empresa_id, data_criacao, data_atualizacao) VALUES (?, ?, 2.5, 'aumenta', ?, "
                                      "'e1', ?, ?)"),
@@ -140,12 +142,14 @@ void BM_Bare_FindManyProdutos(benchmark::State &state) {
     bare::Stmt grupos(bareDb.handle(), "SELECT * FROM \"grupo_produtos\"");
     std::int64_t sink = 0;
     std::int64_t found = 0;
+    // Bound without a copy: the pattern outlives every step.
+    const std::string pattern = "%pizza%";
     bare::startClean();
     for (auto _ : state) {
         int at = 1;
         if (!semBusca) {
-            produtos.bind(1, std::string("%pizza%"));
-            produtos.bind(2, std::string("%pizza%"));
+            produtos.bind(1, pattern);
+            produtos.bind(2, pattern);
             at = 3;
         }
         produtos.bind(at, std::int64_t(1));

@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
-"""The terminal's cold start beside the bare program, in one run (see bench/README.md).
+"""The terminal's cold start beside two bare programs on the same Qt, in one run (see bench/README.md).
 
-Each round starts both programs once, in alternating order, on the same X display, and reads from their
-start-up trace (PDV_STARTUP_TRACE):
-  - window mapped: from the launch to the window's first expose;
-  - first frame with content: from the launch to the first frame showing the login page (the bare
-    program's first frame);
-  - idle RSS: resident memory a few seconds after that frame, at rest on the login page.
-Two starts are measured, both programs alike, and each is printed with its medians and ratios against the
-targets:
-  - fresh home: every start in a new home, without the caches of an earlier start: the first start of a
-    terminal, where the graphics driver compiles every shader of the first page;
-  - warm: one unmeasured start first, then the caches (XDG_CACHE_HOME: the driver's and Qt's shader
-    caches) kept from one start to the next, the rest of the home new each time: the everyday start.
-The exit status says whether every figure printed is within its target.
+The bare programs: a login form drawn with the terminal's own Controls style and fonts (two fields and a
+button: the toolkit's own cost, the fair anchor for the terminal's login page), and an empty window.
+Each round starts every program once, in turn and in a rotating order, on the same X display, and reads
+what a person at that screen would see, from outside the programs (bench/xwatch.py):
+  - window mapped: from the launch to the X server's MapNotify of the program's window;
+  - first content: from the launch to the first drawing into that window after which it shows more than
+    one colour (X Damage, then its pixels read back); for the empty window, its first drawing;
+  - idle RSS: the program's resident memory a few seconds after that, at rest.
+Each is measured on each program's default renderer (the terminal picks Qt Quick's software renderer where
+there is no GPU; the bare programs keep Qt's default, OpenGL) and on the same renderer for all (software),
+in a fresh home (no caches: a terminal's first start) and warm (the caches kept between starts: the
+everyday start). The ratios against the bare login form on the same renderer have targets; the exit
+status says whether each is within its own.
 
 Nothing leaves the machine: the terminal's addresses point at a closed port on 127.0.0.1 and its HTTP
 goes through a proxy on 127.0.0.1 that refuses every connection.
@@ -21,7 +21,6 @@ goes through a proxy on 127.0.0.1 that refuses every connection.
 
 import argparse
 import os
-import select
 import shutil
 import signal
 import socket
@@ -32,8 +31,13 @@ import tempfile
 import threading
 import time
 
-TARGETS = {"mapped": 1.3, "content": 1.5, "rss": 1.3}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xwatch  # noqa: E402
+
+TARGETS = {"mapped": 1.3, "content": 1.3, "rss": 1.3}
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAMS = ("terminal", "login", "window")
+RENDERERS = {"default": {}, "software": {"QT_QUICK_BACKEND": "software"}, "opengl": {"QSG_RHI_BACKEND": "opengl"}}
 
 
 def closed_port_server():
@@ -74,21 +78,6 @@ def terminal_assets(folder, port):
         f.write(f'{{"baseUrl": "{base}/api/v1"}}\n')
 
 
-def start_xvfb():
-    read, write = os.pipe()
-    process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb não iniciou")
-        number += chunk
-    os.close(read)
-    return process, ":" + number.decode().strip()
-
-
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -97,109 +86,124 @@ def rss_kib(pid):
     return 0
 
 
-def run_once(command, env, settle, timeout, cache=None):
+def run_once(command, env, args, cache=None):
+    any_frame = os.path.basename(command[0]) == "pdv_bare_window"
     """Launches one program with a fresh home; its mapped and content times (ms) and idle RSS (MiB).
     cache: a folder kept between starts for XDG_CACHE_HOME; a new one inside the home when None."""
     home = tempfile.mkdtemp(prefix="pdv-cold-")
+    watch = xwatch.Watch(env["DISPLAY"])
     try:
         env = dict(env)
         env.update({"HOME": home, "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
                     "XDG_CACHE_HOME": cache or f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
-                    "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento", "PDV_STARTUP_TRACE": "1"})
+                    "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento"})
         os.makedirs(f"{home}/run", mode=0o700)
-        launched = time.monotonic_ns()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        marks = {}
-        buffer = b""
-        deadline = time.monotonic() + timeout
+        with open(f"{home}/stderr", "wb") as errors:
+            launched = time.monotonic_ns()
+            process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
         try:
-            while "content" not in marks:
-                left = deadline - time.monotonic()
-                if left <= 0 or process.poll() is not None:
-                    raise RuntimeError(f"{os.path.basename(command[0])}: sem o primeiro quadro com conteúdo\n"
-                                       + buffer.decode(errors="replace")[-2000:])
-                ready, _, _ = select.select([process.stderr], [], [], left)
-                if not ready:
-                    continue
-                chunk = os.read(process.stderr.fileno(), 65536)
-                buffer += chunk
-                for line in buffer.split(b"\n"):
-                    parts = line.split()
-                    if len(parts) == 3 and parts[0] == b"pdv-startup":
-                        marks.setdefault(parts[1].decode(), (int(parts[2]) - launched) / 1e6)
-            time.sleep(settle)
+            deadline = time.monotonic() + args.timeout
+            while watch.first_content_ns(any_frame) is None:
+                if time.monotonic() > deadline or process.poll() is not None:
+                    with open(f"{home}/stderr", "rb") as f:
+                        said = f.read().decode(errors="replace")[-2000:]
+                    raise RuntimeError(f"{os.path.basename(command[0])}: nenhum conteúdo na janela\n{said}")
+                watch.pump(0.05)
+            watch.read_pixels = False
+            settled = time.monotonic() + args.settle
+            while time.monotonic() < settled:
+                watch.pump(settled - time.monotonic())
             rss = rss_kib(process.pid) / 1024
         finally:
             process.send_signal(signal.SIGKILL)
             process.wait()
-        return marks["mapped"], marks["content"], rss
+        return (watch.mapped_ns - launched) / 1e6, (watch.first_content_ns(any_frame) - launched) / 1e6, rss
     finally:
+        watch.close()
         shutil.rmtree(home, ignore_errors=True)
 
 
-def measure(programs, env, args, warm):
-    """The rounds of one kind of start; per program, a list of (mapped, content, rss)."""
+def measure(programs, env, args, warm, renderer):
+    """The rounds of one kind of start on one renderer; per program, a list of (mapped, content, rss)."""
+    env = dict(env, **RENDERERS[renderer])
     caches = {name: tempfile.mkdtemp(prefix=f"pdv-cold-cache-{name}-") for name in programs} if warm else {}
     results = {name: [] for name in programs}
     try:
         for name in programs:
             if warm:
-                run_once(programs[name], env, 0, args.timeout, caches[name])
+                run_once(programs[name], env, argparse.Namespace(timeout=args.timeout, settle=0), caches[name])
+        names = list(programs)
         for round_ in range(args.rounds):
-            order = ["terminal", "bare"] if round_ % 2 == 0 else ["bare", "terminal"]
-            for name in order:
-                results[name].append(run_once(programs[name], env, args.settle, args.timeout, caches.get(name)))
-            t, b = results["terminal"][-1], results["bare"][-1]
-            print(f"{'warm' if warm else 'fresh'} round {round_ + 1}: terminal {t[0]:.0f} / {t[1]:.0f} ms, "
-                  f"{t[2]:.0f} MiB; bare {b[0]:.0f} / {b[1]:.0f} ms, {b[2]:.0f} MiB", flush=True)
+            shift = round_ % len(names)
+            for name in names[shift:] + names[:shift]:
+                results[name].append(run_once(programs[name], env, args, caches.get(name)))
+            line = "; ".join(f"{name} {results[name][-1][0]:.0f} / {results[name][-1][1]:.0f} ms, "
+                             f"{results[name][-1][2]:.0f} MiB" for name in names)
+            print(f"{renderer} {'warm' if warm else 'fresh'} round {round_ + 1} (load {os.getloadavg()[0]:.1f}): "
+                  f"{line}", flush=True)
     finally:
         for folder in caches.values():
             shutil.rmtree(folder, ignore_errors=True)
     return results
 
 
-def report(title, results, rounds):
-    """Prints the medians and ratios; whether all are within their targets."""
+def report(title, results, rounds, renderer):
+    """Prints the medians and the terminal's ratios to each bare program; whether those with a target (the
+    same renderer, against the login form) are within it."""
     met = True
+    same = renderer != "default"
     print(f"\n{title}: medians of {rounds} rounds (load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores)")
-    print(f"{'':28}{'terminal':>10}{'bare':>10}{'ratio':>9}{'target':>9}")
-    for index, (key, label, unit) in enumerate([("mapped", "window mapped", "ms"),
-                                                ("content", "first frame with content", "ms"),
-                                                ("rss", "idle RSS at the login page", "MiB")]):
-        ours = statistics.median(r[index] for r in results["terminal"])
-        theirs = statistics.median(r[index] for r in results["bare"])
-        ratio = ours / theirs
-        met = met and ratio <= TARGETS[key]
-        print(f"{label:28}{ours:>8.0f}{unit:>2}{theirs:>8.0f}{unit:>2}{ratio:>8.2f}x{TARGETS[key]:>8.2f}x")
-    print("within the targets" if met else "OUTSIDE the targets")
+    print(f"{'':22}{'terminal':>10}{'login':>10}{'window':>10}{'/login':>9}{'/window':>9}{'target':>9}")
+    for index, (key, label, unit) in enumerate([("mapped", "window mapped", "ms"), ("content", "first content", "ms"),
+                                                ("rss", "idle RSS", "MiB")]):
+        medians = {name: statistics.median(r[index] for r in results[name]) for name in PROGRAMS}
+        to_login = medians["terminal"] / medians["login"]
+        to_window = medians["terminal"] / medians["window"]
+        if same:
+            met = met and to_login <= TARGETS[key]
+        target = f"{TARGETS[key]:>8.2f}x" if same else f"{'—':>9}"
+        print(f"{label:22}" + "".join(f"{medians[n]:>7.0f}{unit:>3}" for n in PROGRAMS)
+              + f"{to_login:>8.2f}x{to_window:>8.2f}x{target}")
+    if same:
+        print("within the targets" if met else "OUTSIDE the targets")
+    else:
+        print("(each on its own default renderer: no target)")
     return met
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="build folder (bench preset)")
-    parser.add_argument("--rounds", type=int, default=8)
+    parser.add_argument("--rounds", type=int, default=6)
     parser.add_argument("--settle", type=float, default=3.0, help="seconds at rest before the RSS is read")
     parser.add_argument("--timeout", type=float, default=60.0)
+    parser.add_argument("--renderers", default="default,software",
+                        help="comma-separated, of: default (each program's own), software, opengl")
     parser.add_argument("--xvfb", action="store_true", help="own Xvfb display even when DISPLAY is set")
     only = parser.add_mutually_exclusive_group()
     only.add_argument("--fresh", action="store_true", help="only the start in a fresh home")
     only.add_argument("--warm", action="store_true", help="only the everyday start, with the caches kept")
     args = parser.parse_args()
+    renderers = args.renderers.split(",")
+    for renderer in renderers:
+        if renderer not in RENDERERS:
+            sys.exit(f"renderizador desconhecido: {renderer}")
 
     terminal = os.path.join(args.build, "src", "app", "pdv")
-    bare = os.path.join(args.build, "bench", "pdv_bare_window")
-    for program in (terminal, bare):
+    login = os.path.join(args.build, "bench", "pdv_bare_login")
+    window = os.path.join(args.build, "bench", "pdv_bare_window")
+    for program in (terminal, login, window):
         if not os.access(program, os.X_OK):
-            sys.exit(f"não encontrado: {program} (cmake --build --preset bench --target pdv pdv_bare_window)")
+            sys.exit(f"não encontrado: {program} (cmake --build --preset bench --target pdv pdv_bare_login "
+                     "pdv_bare_window)")
 
     xvfb = None
     env = dict(os.environ)
     for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "all_proxy", "ALL_PROXY", "MESA_SHADER_CACHE_DIR",
-                 "MESA_GLSL_CACHE_DIR"):
+                 "MESA_GLSL_CACHE_DIR", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND"):
         env.pop(name, None)
     if args.xvfb or not env.get("DISPLAY"):
-        xvfb, env["DISPLAY"] = start_xvfb()
+        xvfb, env["DISPLAY"] = xwatch.start_xvfb()
     server, port = closed_port_server()
     assets = tempfile.mkdtemp(prefix="pdv-cold-assets-")
     terminal_assets(assets, port)
@@ -208,12 +212,13 @@ def main():
         env[name] = proxy
     env["no_proxy"] = env["NO_PROXY"] = "127.0.0.1,localhost"
 
-    programs = {"terminal": [terminal, "--assets", assets], "bare": [bare]}
+    programs = {"terminal": [terminal, "--assets", assets], "login": [login], "window": [window]}
     kinds = [False] if args.fresh else [True] if args.warm else [False, True]
     measured = []
     try:
-        for warm in kinds:
-            measured.append((warm, measure(programs, env, args, warm)))
+        for renderer in renderers:
+            for warm in kinds:
+                measured.append((renderer, warm, measure(programs, env, args, warm, renderer)))
     finally:
         server.close()
         shutil.rmtree(assets, ignore_errors=True)
@@ -222,9 +227,10 @@ def main():
             xvfb.wait()
 
     met = True
-    for warm, results in measured:
-        title = "Warm (caches kept between starts)" if warm else "Fresh home (no caches)"
-        met = report(title, results, args.rounds) and met
+    for renderer, warm, results in measured:
+        kind = "warm (caches kept between starts)" if warm else "fresh home (no caches)"
+        where = "each program's default renderer" if renderer == "default" else f"all on the {renderer} renderer"
+        met = report(f"{where}, {kind}", results, args.rounds, renderer) and met
     return 0 if met else 1
 
 

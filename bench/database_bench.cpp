@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench_size.h"
+
 namespace {
 
 std::unique_ptr<pdv::AppDatabase> openIn(const QTemporaryDir &dir, const pdv::Clock &clock) {
@@ -17,7 +19,7 @@ std::unique_ptr<pdv::AppDatabase> openIn(const QTemporaryDir &dir, const pdv::Cl
 }
 
 void BM_InsertAndReadJobs(benchmark::State &state) {
-    const int rows = static_cast<int>(state.range(0));
+    const int rows = bench::sized(static_cast<int>(state.range(0)));
     pdv::SystemClock clock;
     QTemporaryDir dir;
     auto db = openIn(dir, clock);
@@ -51,7 +53,7 @@ void BM_WatchAfterOneRowChange(benchmark::State &state) {
     auto db = openIn(dir, clock);
     auto &c = db->connection();
     c.transaction([&] {
-        for (int i = 0; i < 100'000; ++i) {
+        for (int i = 0; i < bench::sized(100'000); ++i) {
             c.execute(QStringLiteral("INSERT INTO cache_entries (key, json_value, updated_at_ms, soft_ttl_ms, "
                                      "hard_ttl_ms) VALUES (?, '{}', 0, 0, 0)"),
                       {QString::number(i)});

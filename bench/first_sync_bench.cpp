@@ -161,11 +161,16 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString size = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("full");
 
+    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
+        || !QFileInfo::exists(QStringLiteral(PDV_PEERS_DIR "/node_modules"))) {
+        std::fprintf(stderr, "node and tests/peers/node_modules are needed (npm ci in tests/peers)\n");
+        return 77;
+    }
     std::printf("Starting the loopback back office with the %s seed...\n", qPrintable(size));
     std::fflush(stdout);
     BackOffice backOffice(size);
     if (backOffice.port() == 0) {
-        std::fprintf(stderr, "the back office did not start (node and tests/peers/node_modules are needed)\n");
+        std::fprintf(stderr, "the back office did not start\n");
         return 2;
     }
     QNetworkAccessManager network;

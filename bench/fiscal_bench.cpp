@@ -10,9 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench_size.h"
+
 namespace {
 
-constexpr int kResumosGerados = 100'000;
+const int kResumosGerados = bench::sized(100'000);
 
 /// 100,000 summaries, two per sale for a tenth of the sales (a rejection, then the issued note).
 struct FiscalBenchDb {

@@ -21,9 +21,11 @@
 #include <benchmark/benchmark.h>
 #include <qcorotask.h>
 
+#include "bench_size.h"
+
 namespace {
 
-constexpr int kHistoricoVendas = 100'000;
+const int kHistoricoVendas = bench::sized(100'000);
 
 class HistoricoBenchSource final : public pdv::AppDatabaseSource {
 public:

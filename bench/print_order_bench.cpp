@@ -14,6 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <qcorotask.h>
 
+#include "bare_sqlite.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
 namespace {
 
 constexpr int kLinhasVenda = 100;
@@ -137,40 +144,84 @@ void BM_CreatePendingEvent30Linhas(benchmark::State &state) {
 }
 BENCHMARK(BM_CreatePendingEvent30Linhas)->Unit(benchmark::kMillisecond);
 
-// The platform alone: the same 1 + 30 + 60 + 30 rows through plain prepared statements, one transaction.
-void BM_CreatePendingEventBase_InsertsSimples(benchmark::State &state) {
+// The bare platform: the same 1 + 30 + 60 + 30 rows through the sqlite3 C API on the same file, statements
+// prepared once, the texts already in UTF-8, one transaction.
+void BM_Bare_CreatePendingEvent30Linhas(benchmark::State &state) {
     PrintDb b;
-    auto &c = b.db->connection();
     const auto event = evento30Linhas();
+    struct Linha {
+        std::string produtoLancadoId, produtoId, nome;
+        double quantidade = 0, valorUnitario = 0;
+        std::vector<std::array<std::string, 3>> complementos; // id, nome, tipo
+        std::vector<double> quantidades;
+        std::vector<std::array<std::string, 2>> observacoes; // id, texto
+    };
+    std::vector<Linha> linhas;
+    for (const auto &linha : event.produtosPrinting) {
+        Linha l{linha.produtoLancadoId.toStdString(), linha.produtoId.toStdString(), linha.nome.toStdString(),
+                linha.quantidade, *linha.valorUnitario, {}, {}, {}};
+        for (const auto &comp : linha.complementosPrinting) {
+            l.complementos.push_back({comp.complementoId.toStdString(), comp.nome.toStdString(),
+                                      comp.tipoImpactoPreco.toStdString()});
+            l.quantidades.push_back(comp.quantidade);
+        }
+        for (const auto &obs : linha.observacoesProdutoPrinting) {
+            l.observacoes.push_back({obs.observacaoId.toStdString(), obs.observacao.toStdString()});
+        }
+        linhas.push_back(std::move(l));
+    }
+    const std::string vendaId = event.vendaId.toStdString();
+    const std::string codigoVenda = event.codigoVenda.toStdString();
+    const std::string numeroMesa = event.numeroMesa->toStdString();
+    const std::string responsavel = event.nomeUsuarioPdvResponsavel.toStdString();
+
+    bare::Db db(b.dir.filePath(QStringLiteral("app.db")).toStdString());
+    sqlite3 *h = db.handle();
+    bare::Stmt begin(h, "BEGIN IMMEDIATE");
+    bare::Stmt commit(h, "COMMIT");
+    bare::Stmt job(h, "INSERT INTO order_printing_job (id, venda_id, codigo_venda, numero_mesa, tipo_venda, "
+                      "nome_usuario_responsavel, data_impressao) VALUES (?, ?, ?, ?, 'mesa', ?, ?)");
+    bare::Stmt produto(h, "INSERT INTO produto_printing (id, produto_lancado_id, produto_id, nome, quantidade, "
+                          "valor_unitario, order_printing_job_id) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    bare::Stmt complemento(h, "INSERT INTO complemento_printing (id, complemento_id, nome, quantidade, "
+                              "tipo_impacto_preco, produto_printing_id) VALUES (?, ?, ?, ?, ?, ?)");
+    bare::Stmt observacao(h, "INSERT INTO observacao_produto_printing (id, observacao_id, observacao, "
+                             "produto_printing_id) VALUES (?, ?, ?, ?)");
+    // Ids of a UUID's length, unique across iterations.
+    std::uint64_t serial = 0;
+    const auto nextId = [&serial] {
+        char id[40];
+        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012llx", static_cast<unsigned long long>(++serial));
+        return std::string(id);
+    };
+    bare::startClean();
     for (auto _ : state) {
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        c.transaction([&] {
-            c.execute(QStringLiteral("INSERT INTO order_printing_job (id, venda_id, codigo_venda, numero_mesa, tipo_venda, "
-                                     "nome_usuario_responsavel, data_impressao) VALUES (?, ?, ?, ?, 'mesa', ?, ?)"),
-                      {id, event.vendaId, event.codigoVenda, *event.numeroMesa, event.nomeUsuarioPdvResponsavel,
-                       qint64(QDateTime::currentSecsSinceEpoch())});
-            for (const auto &linha : event.produtosPrinting) {
-                const QString linhaId = id + QLatin1Char('_') + linha.produtoLancadoId + QStringLiteral("_pending");
-                c.execute(QStringLiteral("INSERT INTO produto_printing (id, produto_lancado_id, produto_id, nome, "
-                                         "quantidade, valor_unitario, order_printing_job_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {linhaId, linha.produtoLancadoId, linha.produtoId, linha.nome, linha.quantidade,
-                           *linha.valorUnitario, id});
-                for (const auto &comp : linha.complementosPrinting) {
-                    c.execute(QStringLiteral("INSERT INTO complemento_printing (id, complemento_id, nome, quantidade, "
-                                             "tipo_impacto_preco, produto_printing_id) VALUES (?, ?, ?, ?, ?, ?)"),
-                              {QUuid::createUuid().toString(QUuid::WithoutBraces), comp.complementoId, comp.nome,
-                               comp.quantidade, comp.tipoImpactoPreco, linhaId});
-                }
-                for (const auto &obs : linha.observacoesProdutoPrinting) {
-                    c.execute(QStringLiteral("INSERT INTO observacao_produto_printing (id, observacao_id, observacao, "
-                                             "produto_printing_id) VALUES (?, ?, ?, ?)"),
-                              {QUuid::createUuid().toString(QUuid::WithoutBraces), obs.observacaoId, obs.observacao,
-                               linhaId});
-                }
+        const std::string id = nextId();
+        begin.run();
+        job.bind(1, id).bind(2, vendaId).bind(3, codigoVenda).bind(4, numeroMesa).bind(5, responsavel)
+            .bind(6, std::int64_t(std::time(nullptr)))
+            .run();
+        for (const auto &l : linhas) {
+            const std::string linhaId = id + '_' + l.produtoLancadoId + "_pending";
+            produto.bind(1, linhaId).bind(2, l.produtoLancadoId).bind(3, l.produtoId).bind(4, l.nome);
+            sqlite3_bind_double(produto.handle(), 5, l.quantidade);
+            sqlite3_bind_double(produto.handle(), 6, l.valorUnitario);
+            produto.bind(7, id).run();
+            for (std::size_t i = 0; i < l.complementos.size(); ++i) {
+                const auto &c = l.complementos[i];
+                const std::string complementoId = nextId();
+                complemento.bind(1, complementoId).bind(2, c[0]).bind(3, c[1]);
+                sqlite3_bind_double(complemento.handle(), 4, l.quantidades[i]);
+                complemento.bind(5, c[2]).bind(6, linhaId).run();
             }
-        });
+            for (const auto &o : l.observacoes) {
+                const std::string observacaoId = nextId();
+                observacao.bind(1, observacaoId).bind(2, o[0]).bind(3, o[1]).bind(4, linhaId).run();
+            }
+        }
+        commit.run();
     }
 }
-BENCHMARK(BM_CreatePendingEventBase_InsertsSimples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_CreatePendingEvent30Linhas)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include "bare_sqlite.h"
 
+#include "bench_size.h"
+
 namespace {
 
 std::vector<pdv::DownloadedChange> products(int count) {
@@ -48,7 +50,7 @@ std::vector<pdv::DownloadedChange> products(int count) {
 }
 
 void BM_ApplyProductDownload(benchmark::State &state) {
-    const int rows = static_cast<int>(state.range(0));
+    const int rows = bench::sized(static_cast<int>(state.range(0)));
     pdv::SystemClock clock;
     QTemporaryDir dir;
     pdv::SyncDatabase sync(dir.filePath(QStringLiteral("app.db")), pdv::syncSchema(), clock);
@@ -69,13 +71,14 @@ void BM_ApplyProductDownload(benchmark::State &state) {
 BENCHMARK(BM_ApplyProductDownload)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The same download through the bare C API: one INSERT OR REPLACE prepared once, the values already in
-// UTF-8, on a file laid out with the same tables and upload triggers (their functions answer "not
-// capturing", as during an apply).
+// UTF-8, on a file laid out with the same tables and upload triggers. The triggers' functions must exist for
+// the insert to be prepared; they answer "not capturing", as during an apply, so the others never run.
 void bareCapturing(sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_int(context, 0); }
 void bareTxId(sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_int(context, 1); }
+void bareOpId(sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_text(context, "op", 2, SQLITE_STATIC); }
 
 void BM_Bare_ApplyProductDownload(benchmark::State &state) {
-    const int rows = static_cast<int>(state.range(0));
+    const int rows = bench::sized(static_cast<int>(state.range(0)));
     pdv::SystemClock clock;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("app.db"));
@@ -112,6 +115,7 @@ void BM_Bare_ApplyProductDownload(benchmark::State &state) {
     sqlite3 *h = db.handle();
     sqlite3_create_function_v2(h, "sync_capturing", 0, SQLITE_UTF8, nullptr, &bareCapturing, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "sync_tx_id", 0, SQLITE_UTF8, nullptr, &bareTxId, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "sync_op_id", 0, SQLITE_UTF8, nullptr, &bareOpId, nullptr, nullptr, nullptr);
     bare::Stmt begin(h, "BEGIN IMMEDIATE");
     bare::Stmt commit(h, "COMMIT");
     bare::Stmt put(h, "INSERT OR REPLACE INTO produto (" + columns + ") VALUES (" +

@@ -18,9 +18,11 @@
 
 #include <map>
 
+#include "bench_size.h"
+
 namespace {
 
-constexpr int kVendasGeradas = 100'000;
+const int kVendasGeradas = bench::sized(100'000);
 
 /// One database for every benchmark here: 100,000 closed sales over about a year, two lines and a payment
 /// each, and the registry rows they name.
@@ -182,7 +184,9 @@ public:
                        "(u.id IN (" +
                        m + ")) AND (NOT (pf.id IS NULL))";
             });
-            s.bind(1, std::string("u1"));
+            // Bound without a copy: the id outlives the steps.
+            static const std::string usuario = "u1";
+            s.bind(1, usuario);
             rows += s.readAll(sink);
         }
         rows += porVenda(m_resumos, "SELECT * FROM resumo_fiscal WHERE venda_pos_id IN (",

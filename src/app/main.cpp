@@ -1,5 +1,4 @@
 #include "app/start_up.h"
-#include "app/startup_trace.h"
 #include "app_kit/actions/session_actions.h"
 #include "app_kit/nav/session_services.h"
 #include "infrastructure/boot/boot_readiness.h"
@@ -64,7 +63,6 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for module files under qrc:/ by itself; the Pdv module's qmldir is at qrc:/Pdv/.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    pdv::traceStartUp(engine, QStringLiteral("onboardingPage"));
     // The loader thread reads the main window's and the first pages' QML and their imports while this one
     // loads the fonts, the configuration and the persisted state; the components are built from its cache.
     std::vector<std::unique_ptr<QQmlComponent>> preloaded;

@@ -120,6 +120,50 @@ TEST_F(HomePages, onboardingShowsTheFirstSyncAdvancingOnABar) {
     EXPECT_EQ(router.replaced[0].name, QStringLiteral("HomePage"));
 }
 
+// Keys typed while the sync runs (a scanner, a hand resting on the keyboard) reach none of the fields under
+// the loading layer: a sync that then fails would hand the operator back a password they never typed. Once
+// the layer goes, the keyboard is the form's again.
+TEST_F(HomePages, onboardingsLoadingLayerTakesTheKeyboardWhileTheSyncRuns) {
+    accessTakes = std::chrono::seconds(5);
+    firstAccessResult = FirstAccessResult::error(FirstAccessFailureStep::powersync, QStringLiteral("Sem rede"));
+    OnboardingModel *model = keep(onboarding());
+    ASSERT_NE(show("OnboardingWidget", model), nullptr);
+    ui.typeInto("usernameField", QStringLiteral("ana"));
+    ui.typeInto("passwordField", QStringLiteral("1234"));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    drainEvents();
+    ASSERT_TRUE(model->loading());
+    ASSERT_NE(ui.waitFor("loadingMessage"), nullptr);
+
+    const auto type = [this](const char *keys) {
+        for (const char *k = keys; *k; ++k) QTest::keyClick(ui.window, *k);
+    };
+    type("x9");
+    QTest::keyClick(ui.window, Qt::Key_Backspace);
+    QTest::keyClick(ui.window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ui.window, Qt::Key_Delete);
+    QTest::keyClick(ui.window, Qt::Key_Tab);
+    type("zz");
+    QTest::keyClick(ui.window, Qt::Key_Backtab);
+    type("yy");
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(ui.textOf("usernameField"), QStringLiteral("ana"));
+    EXPECT_EQ(ui.textOf("passwordField"), QStringLiteral("1234"));
+    EXPECT_EQ(model->username(), QStringLiteral("ana"));
+    EXPECT_EQ(model->password(), QStringLiteral("1234"));
+    EXPECT_EQ(firstAccesses.size(), 1);
+
+    time.advance(std::chrono::seconds(5));
+    drainEvents();
+    ASSERT_FALSE(model->loading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.informationals.isEmpty(); }, 3000));
+    // The failure's notice is a dialog of its own (stood in for here); the field that sent the form has
+    // the keyboard back.
+    type("5");
+    EXPECT_EQ(model->password(), QStringLiteral("12345"));
+}
+
 TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout) {
     validationQueue = {EnsureValidSessionResult::error(EnsureValidSessionFailureStep::powersync, QStringLiteral("t"))};
     HomePageModel *model = keep(homePage(false));

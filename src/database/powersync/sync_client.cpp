@@ -1,5 +1,6 @@
 #include "database/powersync/sync_client.h"
 
+#include "database/events/envio_events.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_stream_reader.h"
@@ -8,6 +9,7 @@
 #include "shared/async/subscription.h"
 #include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
@@ -85,8 +87,9 @@ constexpr int kFullSync = 2;
 // Lines read on the thread pool ahead of the one being stored.
 constexpr std::size_t kLinesReadAhead = 6;
 
-// Pending rows applied per transaction at a checkpoint's end.
-constexpr int kApplyBatchRows = 2000;
+// Pending rows applied per transaction at a checkpoint's end: a few milliseconds' work. The UI thread turns
+// once a slice's time is used up.
+constexpr int kApplyBatchRows = 250;
 
 // How much of a refused stream's body goes into the error.
 constexpr qsizetype kMaxRefusedBytes = 4096;
@@ -245,6 +248,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     Scheduler::TimerId uploadTimer = 0;
     bool uploading = false;
     bool uploadAgain = false;
+    // Uploads the back office refused in a row: each waits longer before the next offer.
+    int refusedUploads = 0;
     Subscription localChanges;
     // Wakes the loops parked by a full disk once a write succeeds again.
     Subscription diskSpace;
@@ -253,6 +258,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
 
     std::optional<SyncCheckpoint> target;
     bool completePending = false;
+    // The generation whose run of applyIfPossible is under way (0: none).
+    quint64 applyingGeneration = 0;
     // The back office's write checkpoint after our last upload: an older checkpoint lacks our changes.
     std::optional<qint64> writeTarget;
     // Set from an accepted upload until its write checkpoint is known: no checkpoint applies meanwhile.
@@ -296,6 +303,14 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         return std::min(delay, std::max(options.maxRetryDelay, options.retryDelay));
     }
 
+    // The pause after the refusedUploads-th refusal in a row: doubling from retryDelay up to its largest.
+    [[nodiscard]] std::chrono::milliseconds refusedUploadDelay() const {
+        const auto largest = std::max(options.maxRefusedUploadDelay, options.retryDelay);
+        auto delay = options.retryDelay;
+        for (int i = 1; i < refusedUploads && delay < largest; ++i) delay *= 2;
+        return std::min(delay, largest);
+    }
+
     void armPause(Parking &parking, Scheduler::TimerId &timer, std::chrono::milliseconds delay) {
         if (timer != 0) scheduler->cancel(timer);
         timer = scheduler->schedule(delay, [weak = weak_from_this(), &parking, &timer] {
@@ -316,6 +331,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         connector = std::move(next);
         active = true;
         idleStreams = 0;
+        refusedUploads = 0;
         refusedRows = 0;
         lastRefusal.clear();
         const quint64 gen = ++generation;
@@ -387,6 +403,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             bool pending = false;
             QString failure;
             bool diskFull = false;
+            // The back office's answer when it refused the upload: its status and its words.
+            int refusedStatus = 0;
+            QString refusal;
             try {
                 QCoro::Task<bool> checking = self->db->hasPendingUploads();
                 pending = co_await std::move(checking);
@@ -397,6 +416,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     uploadedAny = true;
                     self->writeTargetPending = true;
                 }
+            } catch (const UploadSyncError &e) {
+                failure = errorText(e);
+                refusedStatus = e.status();
+                refusal = e.backOfficeMessage();
             } catch (const std::exception &e) {
                 failure = errorText(e);
                 diskFull = isDiskFull(e);
@@ -417,11 +440,22 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (!failure.isEmpty()) {
                 LogService::w(kTag + QStringLiteral("Falha no envio: ") + failure);
                 self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
-                self->armPause(self->uploadPause, self->uploadTimer, self->options.retryDelay);
+                std::chrono::milliseconds pause = self->options.retryDelay;
+                if (refusedStatus != 0) {
+                    // Refused, not lost: said on the screens, and offered again less and less often.
+                    ++self->refusedUploads;
+                    pause = self->refusedUploadDelay();
+                    AppEventBus::emit(EnvioRecusadoEvent(refusedStatus, refusal));
+                }
+                self->armPause(self->uploadPause, self->uploadTimer, pause);
                 co_await self->uploadPause.wait();
                 continue;
             }
             self->status([](SyncStatus &s) { s.uploadError.clear(); });
+            if (self->refusedUploads > 0) {
+                self->refusedUploads = 0;
+                AppEventBus::emit(EnvioRetomadoEvent{});
+            }
             if (!pending && !self->uploadAgain) break;
         }
         if (!self->current(gen)) co_return;
@@ -658,7 +692,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             co_await std::move(storing);
         } else if (std::holds_alternative<SyncCheckpointComplete>(message)) {
             if (!target) throw ProtocolError(QStringLiteral("Checkpoint concluído sem checkpoint"));
-            const QStringList failed = failedBuckets();
+            const quint64 gen = generation;
+            QCoro::Task<QStringList> checking = failedBuckets();
+            const QStringList failed = co_await std::move(checking);
+            if (!current(gen) || !target) co_return Outcome::Continue;
             if (!failed.isEmpty()) {
                 dropBuckets(failed);
                 const QString text = QStringLiteral("Checksum divergente nos buckets: ") + failed.join(QStringLiteral(", "));
@@ -988,18 +1025,56 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         if (!rows.empty()) db->writeDownload(std::move(rows));
     }
 
-    [[nodiscard]] QStringList failedBuckets() {
+    // The buckets whose ops held here don't add up to the checkpoint's checksums. A big restaurant's op log
+    // takes a fifth of a second to sum: it is read on a connection of its own on the thread pool, which sees
+    // every slice committed, while the UI thread turns.
+    QCoro::Task<QStringList> failedBuckets() {
+        const auto self = shared_from_this();
+        const std::map<QString, quint32> expected = target->buckets;
+        const QString file = fileReadableAside();
+        if (!file.isEmpty()) {
+            auto failed = std::make_shared<std::optional<QStringList>>();
+            runAside(QStringLiteral("Falha ao somar os checksums à parte: "), [file, expected, failed] {
+                sql::Connection::Options options;
+                options.walJournal = false;
+                options.synchronousFull = false;
+                const auto aside = sql::Connection::open(file, options);
+                *failed = failedBucketsOn(*aside, expected);
+            });
+            QFuture<void> summing = checkpointing;
+            co_await summing;
+            if (*failed) {
+                QStringList found = **failed;
+                co_return found;
+            }
+        }
+        // In memory, outside WAL, or when the connection aside could not: summed here.
+        QStringList found = failedBucketsOn(*db->connection(), expected);
+        co_return found;
+    }
+
+    static QStringList failedBucketsOn(sql::Connection &c, const std::map<QString, quint32> &expected) {
+        static const sql::Statement sum(
+            QStringLiteral("SELECT coalesce((SELECT add_checksum FROM sync_buckets WHERE name = ?), 0) + "
+                           "coalesce((SELECT sum(checksum) FROM sync_oplog WHERE bucket = ?), 0)"));
         QStringList failed;
-        const auto c = db->connection();
-        for (const auto &[name, expected] : target->buckets) {
-            const auto row = c->selectFirst(
-                QStringLiteral("SELECT coalesce((SELECT add_checksum FROM sync_buckets WHERE name = ?), 0) + "
-                               "coalesce((SELECT sum(checksum) FROM sync_oplog WHERE bucket = ?), 0)"),
-                {name, name});
+        for (const auto &[name, checksum] : expected) {
+            const auto row = c.selectFirst(sum, {name, name});
             const quint32 local = row ? quint32(row->at(0).toInt()) : 0;
-            if (local != expected) failed << name;
+            if (local != checksum) failed << name;
         }
         return failed;
+    }
+
+    // The database file, where a connection of its own may read it beside the one that writes (WAL); empty
+    // for a database in memory or with a rollback journal.
+    [[nodiscard]] QString fileReadableAside() const {
+        if (!db || !db->isInitialized()) return {};
+        const auto c = db->connection();
+        if (c->path().isEmpty() || c->path() == QLatin1String(":memory:")) return {};
+        const auto journal = c->selectFirst(QStringLiteral("PRAGMA journal_mode"));
+        const bool wal = journal && journal->at(0).toText().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+        return wal ? c->path() : QString();
     }
 
     void dropBuckets(const QStringList &names) {
@@ -1029,19 +1104,28 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // local change queued stays pending for a later checkpoint.
     QCoro::Task<> applyIfPossible() {
         const auto self = shared_from_this();
-        if (!completePending || !target) co_return;
+        // One run at a time: the stream's and the upload's loops both ask, and a run turns the event loop.
+        const quint64 gen = generation;
+        if (!completePending || !target || applyingGeneration == gen) co_return;
+        applyingGeneration = gen;
+        const auto done = qScopeGuard([self, gen] {
+            if (self->applyingGeneration == gen) self->applyingGeneration = 0;
+        });
         QCoro::Task<bool> asking = mayApply();
         const bool allowed = co_await std::move(asking);
-        if (!allowed) co_return;
+        if (!allowed || !current(gen)) co_return;
 
-        const auto c = db->connection();
         static const sql::Statement pendingBatch(QStringLiteral(
             "SELECT p.rowid, p.row_type, p.row_id, (SELECT o.data FROM sync_oplog o WHERE o.row_type = p.row_type "
             "AND o.row_id = p.row_id AND o.op = 'PUT' ORDER BY o.op_id DESC LIMIT 1) FROM sync_pending_rows p "
             "WHERE p.rowid > ? AND NOT EXISTS (SELECT 1 FROM sync_crud q WHERE q.table_name = p.row_type "
             "AND q.row_id = p.row_id) ORDER BY p.rowid LIMIT ?"));
+        static const sql::Statement dropPending(QStringLiteral("DELETE FROM sync_pending_rows WHERE rowid = ?"));
         qint64 after = 0;
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
         while (true) {
+            const auto c = db->connection();
             std::vector<DownloadedChange> changes;
             std::vector<qint64> taken;
             c->selectEach(pendingBatch, {after, kApplyBatchRows}, [&](sql::SqlRow &&row) {
@@ -1064,10 +1148,15 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (taken.empty()) break;
             c->transaction([&] {
                 db->writeDownload(std::move(changes));
-                for (const qint64 rowid : taken) {
-                    c->execute(QStringLiteral("DELETE FROM sync_pending_rows WHERE rowid = ?"), {rowid});
-                }
+                for (const qint64 rowid : taken) c->execute(dropPending, {rowid});
             });
+            // Many rows held back (a download that came in while our own changes waited for the back office)
+            // would otherwise hold the UI thread until the last of them is in.
+            if (sinceTurn.elapsed() >= kSliceBudget.count()) {
+                co_await EventLoopTurn{};
+                if (!current(gen) || !target) co_return;
+                sinceTurn.restart();
+            }
         }
         db->markDownloadApplied();
         if (refusedRows > 0) {

@@ -61,7 +61,10 @@ thread_local QByteArray lastFunctionError;
 std::unique_ptr<Connection> Connection::open(const QString &path, const Options &options) {
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int code = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is used on one thread at a time: SQLite's own lock around every call (two per column
+    // read) is left out.
+    const int code = sqlite3_open_v2(file.constData(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const int extended = db ? sqlite3_extended_errcode(db) : code;
         const QString text = sqliteText(db, code);
@@ -144,11 +147,13 @@ Connection::Cached Connection::acquire(const QString &sql, quint64 key) {
         if (auto it = m_keyed.find(key); it != m_keyed.end()) {
             Cached cached = std::move(it->second);
             m_keyed.erase(it);
+            ++m_running;
             return cached;
         }
     } else if (auto it = m_cache.find(sql); it != m_cache.end()) {
         Cached cached = it.value();
         m_cache.erase(it);
+        ++m_running;
         return cached;
     }
     const QByteArray text = sql.toUtf8();
@@ -166,13 +171,16 @@ Connection::Cached Connection::acquire(const QString &sql, quint64 key) {
         throw SqlError(SQLITE_MISUSE, QStringLiteral("mais de um comando no texto"),
                        QStringLiteral("Falha ao preparar um comando do banco de dados"), sql, true);
     }
-    return {statement, columnNames(statement), reprepareCount(statement)};
+    Cached cached{statement, columnNames(statement), reprepareCount(statement)};
+    ++m_running;
+    return cached;
 }
 
 void Connection::release(const QString &sql, quint64 key, Cached cached) {
     // Reset and cleared also after an error, so that the next run never sees this one's values.
     sqlite3_reset(cached.statement);
     sqlite3_clear_bindings(cached.statement);
+    --m_running;
     if (!m_db) {
         sqlite3_finalize(cached.statement);
         return;
@@ -188,12 +196,50 @@ void Connection::release(const QString &sql, quint64 key, Cached cached) {
     m_cache.insert(sql, std::move(cached));
 }
 
+void Connection::toUtf8(const QString &text, std::string &out) {
+    const qsizetype n = text.size();
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    out.resize(size_t(n) * 3);
+    char *w = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = in[i];
+        if (c < 0x80) {
+            *w++ = char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;   // a lone surrogate, as Qt's own conversion writes it
+        }
+        if (c < 0x800) {
+            *w++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *w++ = char(0xE0 | (c >> 12));
+            *w++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *w++ = char(0xF0 | (c >> 18));
+            *w++ = char(0x80 | ((c >> 12) & 0x3F));
+            *w++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *w++ = char(0x80 | (c & 0x3F));
+    }
+    out.resize(size_t(w - out.data()));
+}
+
 void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlParams &params) {
     const int expected = sqlite3_bind_parameter_count(statement);
     if (expected != int(params.size())) {
         throw SqlError(SQLITE_RANGE, QStringLiteral("%1 valores para %2 parâmetros").arg(params.size()).arg(expected),
                        QStringLiteral("Falha ao ligar os valores de um comando do banco de dados"), sql, true);
     }
+    // The texts' buffers of this statement: one set per statement running at once (a statement run from a
+    // listener or a user function while another steps binds into its own), all laid out before the first
+    // is bound, so that none moves while SQLite points at it.
+    const size_t level = size_t(std::max(0, m_running - 1));
+    if (m_bindTexts.size() <= level) m_bindTexts.resize(level + 1);
+    std::vector<std::string> &texts = m_bindTexts[level];
+    if (texts.size() < params.size()) texts.resize(params.size());
     for (int i = 0; i < expected; ++i) {
         const SqlValue &value = params[size_t(i)];
         int code = SQLITE_OK;
@@ -207,9 +253,12 @@ void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlPara
                 } else if constexpr (std::is_same_v<V, double>) {
                     code = sqlite3_bind_double(statement, i + 1, v);
                 } else if constexpr (std::is_same_v<V, QString>) {
-                    const QByteArray utf8 = v.toUtf8();
-                    code = sqlite3_bind_text64(statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
-                                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                    // Bound where it lies: the statement is reset and its bindings cleared (release) before
+                    // the next bind can touch the buffer, so SQLite needs no copy of its own.
+                    std::string &utf8 = texts[size_t(i)];
+                    toUtf8(v, utf8);
+                    code = sqlite3_bind_text64(statement, i + 1, utf8.data(), sqlite3_uint64(utf8.size()),
+                                               SQLITE_STATIC, SQLITE_UTF8);
                 } else {
                     code = sqlite3_bind_blob64(statement, i + 1, v.constData(), sqlite3_uint64(v.size()),
                                                SQLITE_TRANSIENT);
@@ -231,9 +280,9 @@ struct RepeatedText {
     bool known = false;
 };
 
-SqlValue readText(sqlite3_stmt *statement, int column, RepeatedText &last) {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    const int size = sqlite3_column_bytes(statement, column);
+SqlValue readText(sqlite3_value *value, RepeatedText &last) {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
     if (size > RepeatedText::kLongest) return SqlValue(QString::fromUtf8(text, size));
     if (last.known && last.bytes.size() == size_t(size) && std::memcmp(last.bytes.data(), text, size_t(size)) == 0) {
         return SqlValue(last.text);
@@ -244,17 +293,19 @@ SqlValue readText(sqlite3_stmt *statement, int column, RepeatedText &last) {
     return SqlValue(last.text);
 }
 
+// The column's value taken once and read through it: each sqlite3_column_* call looks the column up again.
 SqlValue readColumn(sqlite3_stmt *statement, int column, RepeatedText &last) {
-    switch (sqlite3_column_type(statement, column)) {
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return SqlValue(qint64(sqlite3_column_int64(statement, column)));
+        return SqlValue(qint64(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return SqlValue(sqlite3_column_double(statement, column));
+        return SqlValue(sqlite3_value_double(value));
     case SQLITE_TEXT:
-        return readText(statement, column, last);
+        return readText(value, last);
     case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        return SqlValue(QByteArray(data, sqlite3_column_bytes(statement, column)));
+        const auto *data = static_cast<const char *>(sqlite3_value_blob(value));
+        return SqlValue(QByteArray(data, sqlite3_value_bytes(value)));
     }
     default:
         return {};
@@ -599,7 +650,7 @@ namespace {
 std::unique_ptr<sqlite3, int (*)(sqlite3 *)> openAside(const QString &path) {
     sqlite3 *raw = nullptr;
     const QByteArray file = path.toUtf8();
-    const int opened = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int opened = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, &sqlite3_close_v2);
     if (opened != SQLITE_OK) throwSqlError(db.get(), opened, QStringLiteral("Falha ao abrir o banco de dados %1").arg(path), {});
     sqlite3_extended_result_codes(db.get(), 1);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -144,6 +145,8 @@ private:
     Cached acquire(const QString &sql, quint64 key);
     void release(const QString &sql, quint64 key, Cached cached);
     void bind(sqlite3_stmt *statement, const QString &sql, const SqlParams &params);
+    /// text in UTF-8 into out, whose storage is reused from one statement to the next.
+    static void toUtf8(const QString &text, std::string &out);
     std::vector<SqlRow> selectWith(const QString &sql, quint64 key, const SqlParams &params);
     void eachWith(const QString &sql, quint64 key, const SqlParams &params, const RowSink &onRow);
     qint64 executeWith(const QString &sql, quint64 key, const SqlParams &params);
@@ -171,6 +174,11 @@ private:
     int m_lastTable = -1;
     QString m_droppingTable;
     std::shared_ptr<Notifier> m_notifier;
+    /// Statements acquired and not yet released: more than one while a statement runs inside another.
+    int m_running = 0;
+    /// The UTF-8 of the texts bound to the statements running, by depth, then by parameter: bound without a
+    /// copy, they stay put until their statement is released.
+    std::vector<std::vector<std::string>> m_bindTexts;
 };
 
 /// Copies what it can of the write-ahead log of the database file at `path` into the file, on a short-lived

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
 
-// Lays a blocking loading layer over its content while `isLoading`: nothing under it can be touched.
+// Lays a blocking loading layer over its content while `isLoading`: nothing under it can be touched or typed
+// into. The layer takes the keyboard while it shows and gives it back to the item that had it.
 Item {
     id: root
 
@@ -19,6 +20,21 @@ Item {
         anchors.fill: parent
     }
 
+    // The item that had the keyboard when the layer came up.
+    property Item keyboardBefore: null
+
+    onIsLoadingChanged: {
+        if (root.isLoading) {
+            root.keyboardBefore = root.Window.activeFocusItem
+            layer.forceActiveFocus()
+        } else if (layer.activeFocus) {
+            if (root.keyboardBefore && root.keyboardBefore.visible) root.keyboardBefore.forceActiveFocus()
+            else layer.focus = false
+            root.keyboardBefore = null
+        }
+    }
+    Component.onCompleted: if (root.isLoading) layer.forceActiveFocus()
+
     Rectangle {
         id: layer
         objectName: "loadingLayer"
@@ -26,6 +42,13 @@ Item {
         visible: root.isLoading
         color: root.overlayColor
         z: 1
+        activeFocusOnTab: false
+
+        // Every key, Tab included, ends here: none moves the focus or reaches a field underneath.
+        Keys.priority: Keys.BeforeItem
+        Keys.onPressed: (event) => { event.accepted = true }
+        Keys.onReleased: (event) => { event.accepted = true }
+        Keys.onShortcutOverride: (event) => { event.accepted = true }
 
         MouseArea {
             anchors.fill: parent

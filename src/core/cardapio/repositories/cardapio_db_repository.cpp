@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_map>
 #include <utility>
 
 namespace pdv {
@@ -96,9 +97,10 @@ QString cardapioProdutoSelect(bool porGrupoComplementos) {
 /// hash leaves the vector state that slows the code after it (see Connection).
 /// A group that can't be read is left out here (and counted in `omissions`), so its products count as
 /// pointing to a missing group.
-std::map<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c,
-                                                    sql::RowOmissions &omissions) {
-    std::map<QString, GrupoProduto> grupos;
+// Hashed: the whole menu looks up a group for each of its products.
+std::unordered_map<QString, GrupoProduto> cardapioGruposPorId(AppDatabase &db, sql::Connection &c,
+                                                              sql::RowOmissions &omissions) {
+    std::unordered_map<QString, GrupoProduto> grupos;
     for (const auto &row : db.grupoProdutos().info().select(c, {}, {})) {
         auto grupo = omissions.tryRead(row, [&] { return db.grupoProdutos().map(row); });
         if (!grupo) continue;

@@ -1,3 +1,4 @@
+#include "database/events/envio_events.h"
 #include "database/local_db/schema/cardapio.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_client.h"
@@ -8,6 +9,7 @@
 #include "shared/async/virtual_time.h"
 #include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
 #include "shared/helpers/json.h"
 #include "shared/helpers/sync_fields.h"
 #include "shared/http/network_http_client.h"
@@ -371,6 +373,46 @@ TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetri
     EXPECT_TRUE(db->status().value().uploadError.isEmpty());
 }
 
+// A back office that refuses a transaction is heard: its words go out to the screens at each refusal and
+// an upload that finally goes through says so; meanwhile the retries wait twice as long each time, up to a
+// minute, and the refused changes stay queued.
+TEST_F(SyncOverLoopback, aRefusedUploadIsToldInTheBackOfficesWordsAndRetriedBackingOffToAMinute) {
+    SyncClient app{db, sharedNetworkAccessManager(), clock, SyncClient::Options{}};   // the app's 5 s
+    service.uploadStatuses = {422, 422, 422, 422, 422, 422, 422};
+    service.refusalBody = R"({"mensagem":"valorFinal deve ter no máximo 2 casas decimais"})";
+    std::vector<std::pair<int, QString>> recusas;
+    int retomadas = 0;
+    const Subscription recusado = AppEventBus::on<EnvioRecusadoEvent>().listen(
+        [&recusas](const std::shared_ptr<const EnvioRecusadoEvent> &e) { recusas.emplace_back(e->status, e->mensagem); });
+    const Subscription retomado =
+        AppEventBus::on<EnvioRetomadoEvent>().listen([&retomadas](const auto &) { ++retomadas; });
+    app.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+    db->connection()->execute(QStringLiteral(
+        "INSERT INTO produto_lancado (id, removido, incidiu_taxa, quantidade, nome_produto) VALUES ('pl1', 0, 1, 1, 'X')"));
+    ASSERT_TRUE(test::waitUntil([&] { return recusas.size() == 1; }));
+    EXPECT_EQ(recusas[0], (std::pair{422, QStringLiteral("valorFinal deve ter no máximo 2 casas decimais")}));
+
+    int sent = 1;
+    for (const auto pause : {5s, 10s, 20s, 40s, 60s, 60s, 60s}) {
+        // The refusal is heard once its pause is armed: the clock moves from there.
+        ASSERT_TRUE(test::waitUntil([&] { return int(recusas.size()) == sent; })) << pause.count() << " s";
+        time.advance(pause - 1ms);
+        test::drainEvents();
+        EXPECT_EQ(int(service.uploads().size()), sent) << "before " << pause.count() << " s";
+        EXPECT_EQ(queued(), 1) << "nothing is dropped";
+        time.advance(1ms);
+        ++sent;
+        ASSERT_TRUE(test::waitUntil([&] { return int(service.uploads().size()) == sent; })) << pause.count() << " s";
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0 && retomadas == 1; }));
+    test::drainEvents();
+    EXPECT_EQ(recusas.size(), 7U);
+    for (const auto &upload : service.uploads()) EXPECT_EQ(upload.body, service.uploads()[0].body);
+    EXPECT_TRUE(db->status().value().uploadError.isEmpty());
+    app.disconnect();
+}
+
 TEST_F(SyncOverLoopback, theBackOfficesSyncStampsNeverLeaveTheTerminal) {
     client.connect(connector());
     ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
@@ -427,6 +469,51 @@ TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLo
     service.send(complete(2));
     ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT nome, codigo_interno FROM terminal")) == QStringList{"Local|9"}; }));
     EXPECT_EQ(queued(), 0);
+}
+
+// A download that came in while our own change waited for the back office is held back, and goes into the
+// tables once the change is confirmed: a batch at a time, with the event loop turning between batches, so
+// that a big restaurant's held-back rows never hold the screen still at the end of its first sync. The
+// watchers, told after each commit as the loop turns, see the rows arrive in steps.
+TEST_F(SyncOverLoopback, rowsHeldBackGoInABatchAtATimeWithTheEventLoopTurningBetween) {
+    constexpr int kRows = 1200;
+    service.uploadStatuses = {500};
+    service.writeCheckpoint = "7";
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+    db->connection()->execute(QStringLiteral("INSERT INTO terminal (id, nome) VALUES ('local', 'Local')"));
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().uploadError.isEmpty(); }));
+
+    Json ops = Json::array();
+    qint64 sum = 0;
+    for (int id = 1; id <= kRows; ++id) {
+        const std::string rowId = "t" + std::to_string(id);
+        ops.push_back(op(id, "PUT", "terminal", rowId.c_str(), {{"nome", rowId}}, id));
+        sum += id;
+    }
+    service.send(checkpoint(kRows, sum));
+    service.send(data("b1", ops));
+    service.send(complete(kRows));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return rows(QStringLiteral("SELECT count(*) FROM sync_pending_rows")) == QStringList{QString::number(kRows)}; }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM terminal")), QStringList{"1"});
+
+    QList<qint64> seen;
+    const Subscription watching = db->connection()->tableUpdates().listen([&](const QSet<QString> &tables) {
+        if (!tables.contains(QStringLiteral("terminal"))) return;
+        seen << db->connection()->selectFirst(QStringLiteral("SELECT count(*) FROM terminal WHERE id <> 'local'"))->at(0).toInt();
+    });
+    time.advance(1s);   // the change goes through; the back office's write checkpoint is 7
+    ASSERT_TRUE(test::waitUntil([&] { return service.calls.back().path == QLatin1String("/write-checkpoint2.json"); }));
+    service.send(diff(kRows, sum, 7));
+    service.send(complete(kRows));
+    ASSERT_TRUE(test::waitUntil([&] { return !seen.isEmpty() && seen.back() == kRows; }));
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sync_pending_rows")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal WHERE id = 't1200'")), QStringList{"t1200"});
+    ASSERT_GE(seen.size(), 2) << "every row went in without the event loop turning";
+    EXPECT_GT(seen.front(), 0);
+    EXPECT_LT(seen.front(), kRows);
 }
 
 TEST_F(SyncOverLoopback, anEndpointWithoutAHostIsRefused) {

@@ -91,6 +91,36 @@ TEST(Connection, valuesOfEveryStorageClassRoundTripBound) {
     EXPECT_EQ(rows[0].at(QStringLiteral("v")), SqlValue());
 }
 
+// Texts are bound without SQLite's copy, from buffers the connection reuses. A statement run while another
+// steps (from a row's listener here, as from a user function) binds into buffers of its own: the outer one,
+// which compares its bound text at every row, still finds only its own rows. Texts beyond ASCII, a pair of
+// surrogates and a lone one (read back as U+FFFD, as Qt writes it) keep their UTF-8.
+TEST(Connection, textsBoundWhileAnotherStatementStepsKeepTheirOwnValues) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (nome TEXT, n INTEGER)"));
+    const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
+    for (int i = 0; i < 40; ++i) {
+        c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"),
+                   {i % 2 ? QStringLiteral("ação 🍕") : QStringLiteral("bebida"), i});
+    }
+    const Statement byName(QStringLiteral("SELECT n FROM t WHERE nome = ? ORDER BY n"));
+    std::vector<qint64> outer;
+    int inner = 0;
+    c->selectEach(byName, {QStringLiteral("ação 🍕")}, [&](SqlRow &&row) {
+        outer.push_back(row.at(0).toInt());
+        inner += int(c->select(byName, {QStringLiteral("bebida")}).size());
+        c->execute(QStringLiteral("INSERT INTO t VALUES (?, -1)"), {lone});
+    });
+    ASSERT_EQ(outer.size(), 20u);
+    for (size_t i = 0; i < outer.size(); ++i) EXPECT_EQ(outer[i], qint64(2 * i + 1));
+    EXPECT_EQ(inner, 20 * 20);
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT count(*) FROM t WHERE nome = ?"), {lone})->at(0).toInt(), 20);
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT nome FROM t WHERE n = -1"))->at(0).toText(),
+              QStringLiteral("x\uFFFDy"));
+    EXPECT_EQ(c->selectFirst(QStringLiteral("SELECT hex(nome) FROM t WHERE n = 1"))->at(0).toText(),
+              QStringLiteral("61C3A7C3A36F20F09F8D95"));
+}
+
 TEST(Connection, aWrongNumberOfValuesIsRefusedBeforeRunning) {
     auto c = memory();
     c->execute(QStringLiteral("CREATE TABLE t (a, b)"));
