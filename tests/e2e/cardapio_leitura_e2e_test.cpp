@@ -224,5 +224,64 @@ TEST_F(CardapioLeituraEndToEnd, eachSeededGroupShowsItsOwnIcon) {
     }
 }
 
+
+// Rows a broken or hostile back office could store, put through its control API into the counter's first
+// group: a name of a million characters, prices of -5, R$ 10,000,000 and 1e300, and an `ativo` of 7. The
+// four that no sale could charge as stored are left out and counted in the omitted line; the huge name sells,
+// read cut to 500 characters, and its line is laid out in the list's width.
+TEST_F(CardapioLeituraEndToEnd, hostileMenuRowsAreLeftOutAndCountedAndAHugeNameSellsCut) {
+    QJsonObject suco;
+    for (const QJsonValue &row : backOffice.rows(QStringLiteral("produto"))) {
+        if (row.toObject().value(QStringLiteral("nome")).toString() == QStringLiteral("Suco de laranja")) {
+            suco = row.toObject();
+        }
+    }
+    ASSERT_FALSE(suco.isEmpty());
+    const QString milhao(1'000'000, u'N');
+    const struct {
+        const char *id;
+        QJsonObject mudancas;
+    } hostis[] = {
+        {"0c1f7d3e-0000-4000-8000-000000000001", {{QStringLiteral("nome"), milhao}, {QStringLiteral("ordem"), -1}}},
+        {"0c1f7d3e-0000-4000-8000-000000000002", {{QStringLiteral("nome"), QStringLiteral("Preço -5")}, {QStringLiteral("valor"), -5}}},
+        {"0c1f7d3e-0000-4000-8000-000000000003",
+         {{QStringLiteral("nome"), QStringLiteral("Preço 10 milhões")}, {QStringLiteral("valor"), 10'000'000}}},
+        {"0c1f7d3e-0000-4000-8000-000000000004", {{QStringLiteral("nome"), QStringLiteral("Preço 1e300")}, {QStringLiteral("valor"), 1e300}}},
+        {"0c1f7d3e-0000-4000-8000-000000000005", {{QStringLiteral("nome"), QStringLiteral("Ativo 7")}, {QStringLiteral("ativo"), 7}}},
+    };
+    for (const auto &hostil : hostis) {
+        QJsonObject row = suco;
+        row.insert(QStringLiteral("id"), QString::fromLatin1(hostil.id));
+        row.insert(QStringLiteral("codigo_ean"), QJsonValue::Null);
+        for (auto it = hostil.mudancas.begin(); it != hostil.mudancas.end(); ++it) row.insert(it.key(), it.value());
+        ASSERT_TRUE(backOffice.putRow(QStringLiteral("produto"), QString::fromLatin1(hostil.id), row));
+    }
+    ASSERT_TRUE(sincronizado(QStringLiteral("SELECT 1 FROM produto WHERE id = ? AND ativo = 7"), {QString::fromLatin1(hostis[4].id)}));
+    ASSERT_TRUE(sincronizado(QStringLiteral("SELECT 1 FROM produto WHERE id = ?"), {QString::fromLatin1(hostis[0].id)}));
+
+    ASSERT_NO_FATAL_FAILURE(abreBalcao());
+    EXPECT_EQ(tela()->grupoSelecionadoNome(), QStringLiteral("Bebidas"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return ui.textOf("omitidosTexto") == QStringLiteral("4 produtos não puderam ser lidos e foram omitidos.");
+    }, 5000)) << ui.textOf("omitidosTexto").toStdString();
+    for (const char *nome : {"Preço -5", "Preço 10 milhões", "Preço 1e300", "Ativo 7"}) {
+        EXPECT_EQ(test::comTexto(stack, QString::fromUtf8(nome)), nullptr) << nome;
+    }
+    ASSERT_GT(tela()->produtos()->rowCount(), 0);
+    EXPECT_EQ(tela()->produtos()->at(0)->nome(), QString(500, u'N') + QChar(0x2026));
+
+    QQuickItem *enorme = ui.waitFor("produtoTile0");
+    ASSERT_NE(enorme, nullptr);
+    QTest::qWait(300);
+    ui.tap(enorme);
+    ASSERT_TRUE(linhas(1));
+    QQuickItem *nome = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (nome = ui.find(QStringLiteral("lancadoNome"))) != nullptr; }, 5000));
+    EXPECT_EQ(nome->property("text").toString().size(), 501);
+    EXPECT_TRUE(nome->property("truncated").toBool());
+    EXPECT_LE(nome->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(aviso().isEmpty()) << aviso().toStdString();
+}
+
 } // namespace
 } // namespace pdv::cardapio_leitura_e2e_test

@@ -28,6 +28,7 @@
 #include "ui/overlays/notifier.h"
 #include "ui/ui_window.h"
 #include "unit/core/job/job_test_support.h"
+#include "shared/helpers/json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -290,6 +291,98 @@ TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelle
     ui.tapNamed("confirmButton");
     ASSERT_TRUE(naRota(QStringLiteral("AbrirMesas")));
     EXPECT_TRUE(test::waitUntil([&] { return noResumo(mesaId).isEmpty(); }, 20'000)) << "a mesa continua aberta";
+}
+
+
+// Another terminal's document holding what the contract doesn't allow, stored on the table-sharing server as
+// a broken build of that terminal could leave it: each bad value refuses the whole document; the error keeps
+// its first line and says on a second which value was refused; "Ok" goes back to the tables and nothing of
+// the document is written anywhere. A name of 300,000 characters is not refused: it is read cut and laid out
+// in the lines' width.
+TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChangesNothing) {
+    const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
+    ASSERT_FALSE(bruno.id.isEmpty());
+    test::comoTerminal(test::kTerminalB);
+    const AddProdutoLancadoUseCase lancar(clock);
+    const auto vazia = std::make_shared<const VendaMesaEntity>(
+        VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), bruno));
+    const VendaPtr comAgua = lancar.execute(b->produto(QStringLiteral("Água mineral")), bruno, *vazia).venda;
+    const VendaPtr comRefri = lancar.execute(b->produto(QStringLiteral("Refrigerante lata")), bruno, *comAgua).venda;
+    (void)test::runTask(b->vendas()->saveVenda(test::kSeedEmpresa, 0, test::kTerminalB, comRefri));
+    const QString mesaId = comRefri->id();
+    const QString naMesa = kMesasRemotas + u'/' + mesaId;
+    const Json original = Json::parse(backOffice->call("GET", naMesa, QByteArray(), sessaoA.authorization()).body.toStdString());
+    ASSERT_EQ(original["produtosLancados"].size(), 2u);
+
+    TovraAppState::markNotLoaded();
+    test::runTask(TovraAppState::init(std::make_shared<TerminalQueCompartilhaMesas>(sessaoA.terminalId),
+                                      std::make_shared<EmpresaDoSeedNaMesa>(), test::windows));
+    test::drainEvents();
+
+    const auto guarda = [&](const Json &corpo) {
+        const test::HttpAnswer answer =
+            backOffice->call("PUT", QStringLiteral("/_control/mesas/") + mesaId, QByteArray::fromStdString(corpo.dump()));
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+    };
+    const auto documento = [&](const char *ponteiro, const Json &valor) {
+        Json d = original;
+        d[Json::json_pointer(ponteiro)] = valor;
+        return Json{{"documento", d}};
+    };
+    const auto abre = [&] {
+        router->goNamed(QStringLiteral("VendaMesa"),
+                        withoutNulls({{QStringLiteral("usuarioPdv"), usuarioParam(bruno.toStruct())},
+                                      {QStringLiteral("mesaIdFromList"), mesaId},
+                                      {QStringLiteral("existentMesa"), QStringLiteral("true")},
+                                      {QStringLiteral("mesaNumber"), QStringLiteral("9")}}),
+                        {}, NavigationMode::Replace);
+        settle();
+    };
+    std::string profundo = R"({"id":"x","aninhado":)";
+    profundo += std::string(5000, '[') + std::string(5000, ']') + "}";
+    Json grandeDemais = original;
+    grandeDemais["identificacao"] = std::string(1024 * 1024, 'x');
+    const struct {
+        const char *nome;
+        Json corpo;
+        QString motivo;
+    } casos[] = {
+        {"1e300", documento("/produtosLancados/0/quantidade", 1e300), QStringLiteral("Valor inválido em produtosLancados[0].quantidade")},
+        {"10.000.000", documento("/produtosLancados/1/valorUnitario", 10'000'000),
+         QStringLiteral("Valor inválido em produtosLancados[1].valorUnitario")},
+        {"quantidade -3", documento("/produtosLancados/1/quantidade", -3), QStringLiteral("Valor inválido em produtosLancados[1].quantidade")},
+        {"enum desconhecido", documento("/statusMesa", "quebrada"), QStringLiteral("Valor inválido em statusMesa")},
+        {"nulo", documento("/abertoPorId", nullptr), QStringLiteral("Valor inválido em abertoPorId")},
+        {"aninhamento", Json{{"texto", profundo}}, QStringLiteral("Resposta não é um JSON válido")},
+        {"mais de 1 MiB", Json{{"documento", grandeDemais}}, QStringLiteral("Documento da mesa com mais de 1 MiB")},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        guarda(caso.corpo);
+        const qsizetype salvas = backOffice->logOf(QStringLiteral("POST ") + kMesasRemotas).size();
+        abre();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("message").isEmpty(); }, 15'000)) << "nenhum erro";
+        EXPECT_EQ(ui.textOf("message"),
+                  QStringLiteral("Nao foi possivel sincronizar a mesa. Verifique a conexao.\n") + caso.motivo);
+        ASSERT_TRUE(tela());
+        EXPECT_FALSE(tela()->mesaReady());
+        ui.tapNamed("okButton");
+        ASSERT_TRUE(naRota(QStringLiteral("AbrirMesas")));
+        settle();
+        // Nothing of the refused document went back to the server.
+        EXPECT_EQ(backOffice->logOf(QStringLiteral("POST ") + kMesasRemotas).size(), salvas);
+    }
+
+    // A name of 300,000 characters: read cut, the table opens, its line laid out in the list's width.
+    guarda(documento("/produtosLancados/0/nomeProduto", std::string(300'000, 'N')));
+    abre();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela() && tela()->mesaReady() && tela()->lancados()->rowCount() == 2; }, 15'000))
+        << ui.textOf("message").toStdString();
+    EXPECT_EQ(tela()->lancados()->at(0)->produto().nome(), QString(500, u'N') + QChar(0x2026));
+    QQuickItem *nome = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (nome = ui.find(QStringLiteral("lancadoNome"))) != nullptr; }, 5000));
+    EXPECT_TRUE(nome->property("truncated").toBool());
+    EXPECT_LE(nome->property("lineCount").toInt(), 2);
 }
 
 } // namespace

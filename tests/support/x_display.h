@@ -1,20 +1,24 @@
 #pragma once
 
-// A private X display for a test (Xvfb on a unix socket only, no TCP) and what a window manager and a
-// keyboard do to a terminal's window on it: the close button's request and key presses. Link libxcb.
+// A private X display for a test (Xvfb on a unix socket only, no TCP) and what a window manager, a keyboard
+// and a mouse do to a terminal's window on it: the close button's request, key presses and clicks, and a
+// picture of what the window shows. Link libxcb.
 
 #include "support/wait_until.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -138,6 +142,63 @@ public:
             xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
         }
         xcb_flush(m_connection);
+    }
+
+    /// Several keys in a row, as typed.
+    void typeKeys(xcb_window_t window, std::initializer_list<xcb_keycode_t> keycodes) const {
+        for (const xcb_keycode_t keycode : keycodes) pressKey(window, keycode);
+    }
+
+    /// A press and release of the left button at a point of the window, as a tap on a touch screen gives it:
+    /// a finger's few tens of milliseconds apart.
+    void click(xcb_window_t window, QPoint at) const {
+        for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
+            if (type == XCB_BUTTON_RELEASE) QThread::msleep(60);
+            xcb_button_press_event_t event;
+            std::memset(&event, 0, sizeof event);
+            event.response_type = type;
+            event.detail = 1;
+            event.time = XCB_CURRENT_TIME;
+            event.root = screen()->root;
+            event.event = window;
+            event.child = XCB_NONE;
+            event.event_x = int16_t(at.x());
+            event.event_y = int16_t(at.y());
+            event.root_x = int16_t(at.x());
+            event.root_y = int16_t(at.y());
+            event.state = type == XCB_BUTTON_RELEASE ? uint16_t(XCB_BUTTON_MASK_1) : uint16_t(0);
+            event.same_screen = 1;
+            xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+            xcb_flush(m_connection);
+        }
+    }
+
+    [[nodiscard]] QSize sizeOf(xcb_window_t window) const {
+        QSize size;
+        if (xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr)) {
+            size = QSize(geometry->width, geometry->height);
+            std::free(geometry);
+        }
+        return size;
+    }
+
+    /// What the window shows now (a null image when it can't be read).
+    [[nodiscard]] QImage grab(xcb_window_t window) const {
+        const QSize size = sizeOf(window);
+        if (size.isEmpty()) return {};
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(size.width()),
+                          uint16_t(size.height()), ~0u),
+            nullptr);
+        if (!reply) return {};
+        QImage image;
+        // The default visual of Xvfb's 24-bit screen: 32 bits a pixel, blue first.
+        if (reply->depth == 24 && xcb_get_image_data_length(reply) == size.width() * size.height() * 4) {
+            image = QImage(xcb_get_image_data(reply), size.width(), size.height(), QImage::Format_RGB32).copy();
+        }
+        std::free(reply);
+        return image;
     }
 
 private:

@@ -59,7 +59,7 @@ protected:
 TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInTheSale) {
     const VendaEntityStruct venda = vendaBalcaoCom({linha({})});
     menu.c().execute(QStringLiteral("UPDATE complemento_produto SET tipo_impacto_preco = '' WHERE id = 'k-ovo'"));
-    const std::vector<GrupoComplementosEntityStruct> grupos =
+    const ReadList<GrupoComplementosEntityStruct> grupos =
         runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
     auto opened = openComplements({clock, host, databases}, grupos, venda, venda.produtosLancados().front());
     ui.waitFor("complementsSheet");
@@ -67,10 +67,9 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("complementoNome0").isEmpty(); }, 3000));
     EXPECT_EQ(ui.textOf("complementoNome0"), QStringLiteral("Bacon"));
     EXPECT_EQ(ui.textOf("complementoPreco0"), QStringLiteral("+ R$ 2,50"));
-    // A complement whose price impact the terminal does not know shows its amount without a sign, never a
-    // bare word.
-    EXPECT_EQ(ui.textOf("complementoNome1"), QStringLiteral("Ovo"));
-    EXPECT_EQ(ui.textOf("complementoPreco1"), QStringLiteral("R$ 2,50"));
+    // A complement whose price impact the contract doesn't have is left out, and the sheet says so.
+    EXPECT_EQ(ui.find(QStringLiteral("complementoNome1")), nullptr);
+    EXPECT_EQ(ui.textOf("omitidosTexto"), QStringLiteral("1 complemento não pôde ser lido e foi omitido."));
     EXPECT_EQ(ui.find(QStringLiteral("complementoBadge0")), nullptr);
 
     for (int i = 0; i < 3; ++i) {

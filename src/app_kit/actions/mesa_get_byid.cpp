@@ -4,6 +4,7 @@
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "shared/errors/errors.h"
+#include "shared/errors/invalid_document_error.h"
 #include "shared/log/log_service.h"
 
 namespace pdv {
@@ -20,6 +21,13 @@ QCoro::Task<VendaEntityStruct> mesaGetByid(VendaActionsContext context, QString 
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(MESA): mesaGetByid falhou"), e);
         failure = std::current_exception();
+    }
+    // A refused document keeps its kind: the screen tells it apart from a connection that failed.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvalidDocumentError &) {
+        throw;
+    } catch (...) {
     }
     throw PdvError(errorText(failure));
 }

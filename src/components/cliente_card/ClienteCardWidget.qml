@@ -63,6 +63,8 @@ Rectangle {
                         color: Theme.primaryText
                         wrapMode: Text.WordWrap
                         text: root.nome
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                     }
                     StyledText {
                         objectName: "clienteRazaoSocial"

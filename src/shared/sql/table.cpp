@@ -2,6 +2,7 @@
 
 #include "shared/async/clock.h"
 #include "shared/helpers/json.h"
+#include "shared/helpers/outside_text.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/database.h"
 #include "shared/sql/sql_error.h"
@@ -103,6 +104,24 @@ double readReal(const SqlValue &value, const QString &table, const QString &colu
     return parsed;
 }
 
+/// A flag of a peer's row: 0 or 1 as SQLite stores them; anything else is outside what the contract allows.
+bool readPeerFlag(const SqlValue &value, const QString &table, const QString &column) {
+    if (value.isInteger() && (value.toInt() == 0 || value.toInt() == 1)) return value.toInt() == 1;
+    if (value.isReal() && (value.toReal() == 0.0 || value.toReal() == 1.0)) return value.toReal() == 1.0;
+    throw RowMappingError(QStringLiteral("Valor fora do contrato na coluna %1.%2: %3").arg(table, column, value.debugText()),
+                          table, column, QStringLiteral("valor fora do contrato"));
+}
+
+/// Adds a text's UTF-8 size to a row's running total and refuses the row once it passes 1 MiB. Counted
+/// exactly only when the text could pass it: below a third of the limit no text can.
+void countPeerBytes(qsizetype &total, QStringView text, const QString &table, const QString &column) {
+    total += text.size() * 3 > kLimiteRegistroBytes ? utf8Size(text) : text.size();
+    if (total > kLimiteRegistroBytes) {
+        throw RowMappingError(QStringLiteral("Registro maior que 1 MiB na tabela %1").arg(table), table, column,
+                              QStringLiteral("registro maior que 1 MiB"));
+    }
+}
+
 } // namespace
 
 QString fieldText(const FieldValue &value) {
@@ -178,12 +197,14 @@ constexpr size_t kKeptConditions = 64;
 } // namespace
 
 TableInfo::TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
-                     QStringList primaryKey)
+                     QStringList primaryKey, bool fromPeers)
     : m_name(std::move(name)), m_rowClass(std::move(rowClass)), m_companionClass(std::move(companionClass)),
-      m_columns(std::move(columns)), m_primaryKey(std::move(primaryKey)), m_caches(std::make_unique<Caches>()) {
+      m_columns(std::move(columns)), m_primaryKey(std::move(primaryKey)), m_fromPeers(fromPeers),
+      m_caches(std::make_unique<Caches>()) {
     for (int i = 0; i < int(m_columns.size()); ++i) {
         ColumnDef &column = m_columns[size_t(i)];
         m_byName.insert(column.sqlName, i);
+        if (!column.readLimit) column.readLimit = m_fromPeers && column.kind == ColumnKind::Text ? outsideTextLimit(column.sqlName) : 0;
         if (column.kind == ColumnKind::Boolean && column.constraint.isEmpty()) {
             column.constraint = QStringLiteral("CHECK (%1 IN (0, 1))").arg(quoteIdentifier(column.sqlName));
         }
@@ -321,6 +342,7 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
     static const SqlValue none;
     fields.clear();
     fields.reserve(m_columns.size());
+    qsizetype peerBytes = 0;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const ColumnDef &column = m_columns[i];
         const int index = (*positions)[i];
@@ -332,6 +354,7 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
                 return value.toText();
             }
         };
+        if (m_fromPeers && value.isText()) countPeerBytes(peerBytes, value.toText(), m_name, column.sqlName);
         if (value.isNull()) {
             if (column.readNullAs) {
                 fields.push_back(*column.readNullAs);
@@ -347,7 +370,7 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
         }
         switch (column.kind) {
         case ColumnKind::Text:
-            fields.emplace_back(text());
+            fields.emplace_back(cutText(text(), *column.readLimit));
             break;
         case ColumnKind::Integer:
             fields.emplace_back(readInteger(value, m_name, column.sqlName));
@@ -356,7 +379,11 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
             fields.emplace_back(readReal(value, m_name, column.sqlName));
             break;
         case ColumnKind::Boolean:
-            fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0);
+            if (m_fromPeers) {
+                fields.emplace_back(readPeerFlag(value, m_name, column.sqlName));
+            } else {
+                fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0);
+            }
             break;
         case ColumnKind::DateTime:
             fields.emplace_back(QDateTime::fromMSecsSinceEpoch(value.toInt() * 1000, Qt::LocalTime));
@@ -395,9 +422,11 @@ std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
     for (const auto &column : m_columns) {
         const std::string key = column.fieldName.toStdString();
         const auto it = json.find(key);
+        // Named by the field, so that a document's reader can say where it was.
         const auto wrongType = [&] {
             return RowMappingError(QStringLiteral("%1.%2: valor JSON não é do tipo %3")
-                                       .arg(m_rowClass, column.fieldName, QString::fromLatin1(kindName(column.kind))));
+                                       .arg(m_rowClass, column.fieldName, QString::fromLatin1(kindName(column.kind))),
+                                   m_name, column.fieldName, QStringLiteral("valor JSON de outro tipo"));
         };
         if (it == json.end() || it->is_null()) {
             if (column.readNullAs) {
@@ -405,8 +434,8 @@ std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
                 continue;
             }
             if (!column.nullable) {
-                throw RowMappingError(
-                    QStringLiteral("%1.%2: valor obrigatório ausente").arg(m_rowClass, column.fieldName));
+                throw RowMappingError(QStringLiteral("%1.%2: valor obrigatório ausente").arg(m_rowClass, column.fieldName),
+                                      m_name, column.fieldName, QStringLiteral("valor obrigatório ausente"));
             }
             fields.emplace_back();
             continue;
@@ -415,7 +444,7 @@ std::vector<FieldValue> TableInfo::readJson(const Json &json) const {
         switch (column.kind) {
         case ColumnKind::Text:
             if (!v.is_string()) throw wrongType();
-            fields.emplace_back(v.get<QString>());
+            fields.emplace_back(cutText(v.get<QString>(), *column.readLimit));
             break;
         case ColumnKind::Integer:
             // An unsigned number beyond the signed range would wrap into a different value.

@@ -59,6 +59,10 @@ struct ColumnDef {
     /// A secret (a password): left out of the row's and the companion's text forms, and so out of every
     /// message and log line that quotes them. The JSON form keeps it.
     bool hiddenInText = false;
+    /// A text a peer writes: read cut to this many characters, with "…" (0: read whole, as a JSON text that
+    /// its own reader checks). Unset, a table of the peers' (TableDescription::fromPeers) sets it from the
+    /// column's name (outsideTextLimit).
+    std::optional<qsizetype> readLimit;
 
     [[nodiscard]] bool requiredOnInsert() const {
         return !nullable && defaultLiteral.isEmpty() && !clientDefaultNow && !clientDefault && !autoIncrement;
@@ -92,8 +96,9 @@ struct Insertable {
 /// from them (SQL text, checks, reading, JSON, text forms). Built once per table and shared.
 class TableInfo {
 public:
+    /// fromPeers: its rows come from the back office or another terminal (see TableDescription::fromPeers).
     TableInfo(QString name, QString rowClass, QString companionClass, std::vector<ColumnDef> columns,
-              QStringList primaryKey);
+              QStringList primaryKey, bool fromPeers = false);
     ~TableInfo();
     TableInfo(const TableInfo &) = delete;
     TableInfo &operator=(const TableInfo &) = delete;
@@ -105,6 +110,7 @@ public:
     [[nodiscard]] const QStringList &primaryKey() const { return m_primaryKey; }
     /// Whether the companion carries `rowid` (every table whose key is not an autoincrement integer).
     [[nodiscard]] bool hasRowid() const { return m_hasRowid; }
+    [[nodiscard]] bool fromPeers() const { return m_fromPeers; }
     [[nodiscard]] int indexOf(const QString &sqlName) const { return m_byName.value(sqlName, -1); }
     [[nodiscard]] const ColumnDef *column(const QString &sqlName) const;
 
@@ -152,6 +158,7 @@ private:
     QStringList m_primaryKey;
     QHash<QString, int> m_byName;
     bool m_hasRowid = true;
+    bool m_fromPeers = false;
     /// What is worked out once and reused: column positions per result, SQL texts per column set.
     struct Caches;
     std::unique_ptr<Caches> m_caches;
@@ -251,12 +258,15 @@ public:
                    [](const Companion &) -> std::optional<FieldValue> { return std::nullopt; });
     }
     void rowid(Value<qint64> Companion::*member) { m_rowid = member; }
+    /// The rows come from a peer (the sync stream, another terminal's document): each text is read cut to
+    /// its column's limit, a flag must be 0 or 1, and a row of more than 1 MiB is refused whole.
+    void fromPeers() { m_fromPeers = true; }
 
     /// Ends the declaration.
     [[nodiscard]] std::shared_ptr<const TableDescription> build(QString name, QString rowClass, QString companionClass,
                                                                 QStringList primaryKey) {
         m_info = std::make_shared<TableInfo>(std::move(name), std::move(rowClass), std::move(companionClass),
-                                             std::move(m_columns), std::move(primaryKey));
+                                             std::move(m_columns), std::move(primaryKey), m_fromPeers);
         return std::make_shared<const TableDescription>(std::move(*this));
     }
 
@@ -285,6 +295,7 @@ private:
     std::vector<ColumnDef> m_columns;
     std::vector<Binding> m_bindings;
     Value<qint64> Companion::*m_rowid = nullptr;
+    bool m_fromPeers = false;
     std::shared_ptr<TableInfo> m_info;
 };
 

@@ -1,11 +1,49 @@
 #include "core/cardapio/application/cardapio_mapper.h"
 
+#include "core/cardapio/enums/tipo_impacto_preco.h"
 #include "core/shared/helpers/parse_stored_date.h"
+#include "core/venda/domain/value_objects/sale_limits.h"
 #include "database/local_db/schema/cardapio.h"
+#include "shared/errors/errors.h"
+#include "shared/sql/sql_error.h"
 
 namespace pdv {
 
+namespace {
+
+// A menu row the terminal could not sell as the back office wrote it is left out of the menu (and counted
+// on the screen's line), rather than shown at a price a tap would refuse or charge differently.
+
+/// A price that is negative, not a number, or past the amount bounds.
+void checkPrecoDoCardapio(double valor, const QString &tabela) {
+    bool dentro = valor >= 0;
+    if (dentro) {
+        try {
+            checkValorLimite(valor, QStringLiteral("valor"));
+        } catch (const ValidationDomainError &) {
+            dentro = false;
+        }
+    }
+    if (!dentro) {
+        throw sql::RowMappingError(QStringLiteral("Valor fora dos limites na coluna %1.valor").arg(tabela), tabela,
+                                   QStringLiteral("valor"), QStringLiteral("valor fora dos limites"));
+    }
+}
+
+/// A price impact other than the three the terminal knows.
+void checkTipoImpactoPreco(const QString &tipo) {
+    for (const auto conhecido : {TipoImpactoPrecoDomain::nenhum, TipoImpactoPrecoDomain::aumenta, TipoImpactoPrecoDomain::diminui}) {
+        if (tipo == enumName(conhecido)) return;
+    }
+    throw sql::RowMappingError(QStringLiteral("Valor fora do contrato na coluna complemento_produto.tipo_impacto_preco"),
+                               QStringLiteral("complemento_produto"), QStringLiteral("tipo_impacto_preco"),
+                               QStringLiteral("valor fora do contrato"));
+}
+
+} // namespace
+
 ProdutoEntity CardapioMapper::produtoFromRowToEntity(const ProdutoData &produto, const GrupoProduto &grupo) {
+    checkPrecoDoCardapio(produto.valor, QStringLiteral("produto"));
     return ProdutoEntity{
         .id = produto.id,
         .nome = produto.nome,
@@ -31,6 +69,7 @@ ProdutoEntity CardapioMapper::produtoFromRowToEntity(const ProdutoData &produto,
 }
 
 ProdutoEntity CardapioMapper::produtoFromRowToEntity(ProdutoData &&produto, const GrupoProduto &grupo) {
+    checkPrecoDoCardapio(produto.valor, QStringLiteral("produto"));
     QDateTime dataCriacao = parseStoredDate(produto.dataCriacao, u"produto.data_criacao");
     QDateTime dataAtualizacao = parseStoredDate(produto.dataAtualizacao, u"produto.data_atualizacao");
     return ProdutoEntity{
@@ -58,6 +97,8 @@ ProdutoEntity CardapioMapper::produtoFromRowToEntity(ProdutoData &&produto, cons
 }
 
 ComplementoProdutoEntity CardapioMapper::complementoFromRowToEntity(const ComplementoProdutoData &complemento) {
+    checkPrecoDoCardapio(complemento.valor, QStringLiteral("complemento_produto"));
+    checkTipoImpactoPreco(complemento.tipoImpactoPreco);
     return ComplementoProdutoEntity{
         .id = complemento.id,
         .nome = complemento.nome,

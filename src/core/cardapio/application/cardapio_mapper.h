@@ -15,7 +15,9 @@ struct GrupoProduto;
 struct ProdutoData;
 
 /// Menu rows of the local database to menu entities. Stored dates are parsed as ISO-8601; one that is
-/// not a date-time throws sql::RowMappingError naming its column, also where the entity drops the date.
+/// not a date-time throws sql::RowMappingError naming its column, also where the entity drops the date. So
+/// does a price that is negative or past the amount bounds, and a complement's price impact other than
+/// "nenhum", "aumenta" or "diminui": the lists leave such a row out and count it.
 class CardapioMapper {
 public:
     /// The product with its group's name; a null permite_alterar_preco reads as false.

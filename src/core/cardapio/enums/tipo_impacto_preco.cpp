@@ -11,6 +11,12 @@ QString enumName(TipoImpactoPrecoDomain tipo) {
     return {};
 }
 
+TipoImpactoPrecoDomain impactoCobrado(QStringView tipo) {
+    if (tipo == u"nenhum") return TipoImpactoPrecoDomain::nenhum;
+    if (tipo == u"diminui") return TipoImpactoPrecoDomain::diminui;
+    return TipoImpactoPrecoDomain::aumenta;
+}
+
 QString toString(TipoImpactoPrecoDomain tipo) { return QStringLiteral("TipoImpactoPrecoDomain.") + enumName(tipo); }
 
 } // namespace pdv

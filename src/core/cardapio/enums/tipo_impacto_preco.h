@@ -13,5 +13,8 @@ enum class TipoImpactoPrecoDomain { nenhum, aumenta, diminui };
 [[nodiscard]] QString enumName(TipoImpactoPrecoDomain tipo);
 /// "TipoImpactoPrecoDomain." followed by the name.
 [[nodiscard]] QString toString(TipoImpactoPrecoDomain tipo);
+/// What a stored impact does to the price: "nenhum" and "diminui" as named, and any other text an increase,
+/// as the sale charges it. Screens and tickets show the sign of what is charged.
+[[nodiscard]] TipoImpactoPrecoDomain impactoCobrado(QStringView tipo);
 
 } // namespace pdv

@@ -45,6 +45,12 @@ private:
 
 bool cardapioNonEmpty(const std::optional<QString> &text) { return text && !text->isEmpty(); }
 
+/// A flag filter that also lets through the rows whose flag holds neither 0 nor 1 (an `ativo` of 7): their
+/// read fails, so they are left out and counted on the screen's line instead of vanishing in the query.
+Condition cardapioFlag(const ColumnRef &column, bool value) {
+    return Condition(column.sql() + (value ? QStringLiteral(" IS NOT 0") : QStringLiteral(" IS NOT 1")));
+}
+
 /// " INNER JOIN "table" AS "alias" ON "alias"."column" = <other>"
 QString cardapioInnerJoin(const QString &table, const QString &alias, const QString &column, const ColumnRef &other) {
     return QStringLiteral(" INNER JOIN ") + sql::quoteIdentifier(table) + QStringLiteral(" AS ") +
@@ -168,7 +174,7 @@ cardapioComplementosDosGrupos(AppDatabase &db, sql::Connection &c, const QString
     for (const auto &slice : cardapioIdSlices(grupoIds)) {
         CardapioWhere where;
         where.add(grupoDoLink.isIn(slice));
-        if (somenteAtivos) where.add(ColumnRef(cardapioComplementoTable(), QStringLiteral("ativo")).sqlEquals(true));
+        if (somenteAtivos) where.add(cardapioFlag(ColumnRef(cardapioComplementoTable(), QStringLiteral("ativo")), true));
         const QString text = select + where.sql() + QStringLiteral(" ORDER BY ") +
                              ColumnRef(cardapioComplementoTable(), QStringLiteral("nome")).asc().sql;
         for (const auto &row : c.select(text, where.params())) {
@@ -227,8 +233,8 @@ QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std:
                       cardapioContains(column("codigo_ean").sql(), *text));
         }
         if (cardapioNonEmpty(filter.codigoEan)) where.add(column("codigo_ean").sqlEquals(*filter.codigoEan));
-        if (filter.ativo) where.add(column("ativo").sqlEquals(*filter.ativo));
-        if (filter.ativoLocal) where.add(column("ativo_local").sqlEquals(*filter.ativoLocal));
+        if (filter.ativo) where.add(cardapioFlag(column("ativo"), *filter.ativo));
+        if (filter.ativoLocal) where.add(cardapioFlag(column("ativo_local"), *filter.ativoLocal));
         if (cardapioNonEmpty(filter.grupoProdutosId)) {
             where.add(column("grupo_produtos_id").sqlEquals(*filter.grupoProdutosId));
         }
@@ -237,11 +243,12 @@ QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std:
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
                           .sqlEquals(*filter.grupoComplementosId));
         }
-        // The text follows from which filters are given: each form's statement is made once.
+        // The text follows from which filters are given and the flags' values: each form's statement is made once.
         const unsigned forma = (cardapioSearchText(search) ? 1u : 0u) | (cardapioNonEmpty(filter.codigoEan) ? 2u : 0u) |
                                (filter.ativo ? 4u : 0u) | (filter.ativoLocal ? 8u : 0u) |
                                (cardapioNonEmpty(filter.grupoProdutosId) ? 16u : 0u) |
-                               (porGrupoComplementos ? 32u : 0u);
+                               (porGrupoComplementos ? 32u : 0u) | (filter.ativo.value_or(false) ? 64u : 0u) |
+                               (filter.ativoLocal.value_or(false) ? 128u : 0u);
         const sql::Statement statement = cardapioProdutoStatement(forma, [&] {
             QString text = cardapioProdutoSelect(porGrupoComplementos) + where.sql();
             // By ordem the whole menu may come back: SQLite would sort the wide rows in a temporary file, so
@@ -286,7 +293,7 @@ CardapioDbRepository::findManyGruposProdutos(std::optional<bool> ativo, std::opt
         };
         CardapioWhere where;
         if (const auto text = cardapioSearchText(search)) where.add(sql::foldedContains(column("nome").sql(), *text));
-        if (ativo) where.add(column("ativo").sqlEquals(*ativo));
+        if (ativo) where.add(cardapioFlag(column("ativo"), *ativo));
         if (comProdutos.value_or(false)) {
             // One product of any state is enough; the group still comes once.
             where.add(Condition(QStringLiteral("EXISTS (SELECT 1 FROM ") +
@@ -319,7 +326,7 @@ CardapioDbRepository::findManyComplementosProdutos(std::optional<QString> search
         if (const auto text = cardapioSearchText(search)) {
             where.add(sql::foldedContains(column("nome").sql(), *text));
         }
-        if (filter.ativo) where.add(column("ativo").sqlEquals(*filter.ativo));
+        if (filter.ativo) where.add(cardapioFlag(column("ativo"), *filter.ativo));
         const bool porGrupo = !filter.grupoComplementosId.isEmpty();
         if (porGrupo) {
             where.add(ColumnRef(cardapioMapAlias(), QStringLiteral("grupo_complementos_id"))
@@ -341,7 +348,7 @@ CardapioDbRepository::findManyGruposComplementos(QString search, GrupoComplement
         if (const auto text = cardapioSearchText(search)) {
             where.add(sql::foldedContains(column("nome").sql(), *text));
         }
-        if (filter.ativo) where.add(column("ativo").sqlEquals(*filter.ativo));
+        if (filter.ativo) where.add(cardapioFlag(column("ativo"), *filter.ativo));
         QString text = QStringLiteral("SELECT ") + m_db->grupoComplementos().joinColumnsSql() +
                        QStringLiteral(" FROM ") + sql::quoteIdentifier(cardapioGrupoComplementosTable());
         if (cardapioNonEmpty(filter.produtoId)) {

@@ -18,6 +18,7 @@ std::shared_ptr<const sql::TableDescription<GrupoProduto, sql::NoCompanion>> des
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    d.fromPeers();
     return d.build(QStringLiteral("grupo_produtos"), QStringLiteral("GrupoProduto"), QString(), {QStringLiteral("id")});
 }
 
@@ -52,6 +53,7 @@ std::shared_ptr<const sql::TableDescription<ProdutoData, sql::NoCompanion>> desc
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    d.fromPeers();
     return d.build(QStringLiteral("produto"), QStringLiteral("ProdutoData"), QString(), {QStringLiteral("id")});
 }
 
@@ -74,6 +76,7 @@ describeComplementoProdutoTable() {
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    d.fromPeers();
     return d.build(QStringLiteral("complemento_produto"), QStringLiteral("ComplementoProdutoData"), QString(),
                    {QStringLiteral("id")});
 }
@@ -101,6 +104,7 @@ describeGrupoComplementosTable() {
              &C::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao, &C::dataExclusao);
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("grupo_complementos"), QStringLiteral("GrupoComplemento"),
                    QStringLiteral("GrupoComplementosCompanion"), {QStringLiteral("id")});
 }
@@ -128,6 +132,7 @@ describeComplementoGrupoComplementosMapTable() {
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("complemento_grupo_complementos_map"),
                    QStringLiteral("ComplementoGrupoComplementosMapData"),
                    QStringLiteral("ComplementoGrupoComplementosMapCompanion"), {QStringLiteral("id")});
@@ -153,6 +158,7 @@ describeProdutoGrupoComplementoMapTable() {
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("produto_grupo_complemento_map"), QStringLiteral("ProdutoGrupoComplementoMapData"),
                    QStringLiteral("ProdutoGrupoComplementoMapCompanion"), {QStringLiteral("id")});
 }

@@ -28,6 +28,7 @@ describeComplementoLancadoTable() {
              &C::produtoLancadoId)
         .constraint = QStringLiteral("REFERENCES produto_lancado (id)");
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("complemento_lancado"), QStringLiteral("ComplementoLancadoData"),
                    QStringLiteral("ComplementoLancadoCompanion"), {QStringLiteral("id")});
 }
@@ -47,6 +48,7 @@ describeObservacaoLancadaTable() {
              &C::produtoLancadoId)
         .constraint = QStringLiteral("REFERENCES produto_lancado (id)");
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("observacao_lancada"), QStringLiteral("ObservacaoLancadaData"),
                    QStringLiteral("ObservacaoLancadaCompanion"), {QStringLiteral("id")});
 }

@@ -16,6 +16,7 @@ std::shared_ptr<const sql::TableDescription<EmpresaData, sql::NoCompanion>> desc
     d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).readNullAs = false;
     d.column(QStringLiteral("bloqueado"), QStringLiteral("bloqueado"), &R::bloqueado).readNullAs = false;
     d.column(QStringLiteral("parametro_empresa_id"), QStringLiteral("parametroEmpresaId"), &R::parametroEmpresaId);
+    d.fromPeers();
     return d.build(QStringLiteral("empresa"), QStringLiteral("EmpresaData"), QString(), {QStringLiteral("id")});
 }
 
@@ -30,6 +31,7 @@ std::shared_ptr<const sql::TableDescription<ParametroEmpresaData, sql::NoCompani
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
     d.column(QStringLiteral("logo_base_64"), QStringLiteral("logoBase64"), &R::logoBase64);
     d.column(QStringLiteral("timezone"), QStringLiteral("timezone"), &R::timezone);
+    d.fromPeers();
     return d.build(QStringLiteral("parametro_empresa"), QStringLiteral("ParametroEmpresaData"), QString(), {});
 }
 
@@ -51,6 +53,7 @@ std::shared_ptr<const sql::TableDescription<TerminalData, sql::NoCompanion>> des
     d.column(QStringLiteral("modelo_dispositivo"), QStringLiteral("modeloDispositivo"), &R::modeloDispositivo);
     d.column(QStringLiteral("versao_apk"), QStringLiteral("versaoApk"), &R::versaoApk);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.fromPeers();
     return d.build(QStringLiteral("terminal"), QStringLiteral("TerminalData"), QString(), {});
 }
 

@@ -19,6 +19,7 @@ std::shared_ptr<const sql::TableDescription<EnderecoData, sql::NoCompanion>> des
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
+    d.fromPeers();
     return d.build(QStringLiteral("endereco"), QStringLiteral("EnderecoData"), QString(), {QStringLiteral("id")});
 }
 
@@ -38,6 +39,7 @@ std::shared_ptr<const sql::TableDescription<RegiaoData, sql::NoCompanion>> descr
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
+    d.fromPeers();
     return d.build(QStringLiteral("regiao"), QStringLiteral("RegiaoData"), QString(), {QStringLiteral("id")});
 }
 

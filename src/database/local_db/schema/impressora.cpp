@@ -13,6 +13,7 @@ std::shared_ptr<const sql::TableDescription<ImpressoraData, sql::NoCompanion>> d
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.fromPeers();
     return d.build(QStringLiteral("impressora"), QStringLiteral("ImpressoraData"), QString(), {QStringLiteral("id")});
 }
 
@@ -46,6 +47,7 @@ describeImpressoraTerminalMapTable() {
     d.column(QStringLiteral("imprimir_senha"), QStringLiteral("imprimirSenha"), &R::imprimirSenha, &C::imprimirSenha)
         .clientDefault = sql::FieldValue(false);
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("impressora_terminal_map"), QStringLiteral("ImpressoraTerminalMapData"),
                    QStringLiteral("ImpressoraTerminalMapCompanion"), {QStringLiteral("id")});
 }
@@ -66,6 +68,7 @@ describeProdutoImpressoraMapTable() {
     d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId).constraint =
         QStringLiteral("REFERENCES produto (id)");
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
+    d.fromPeers();
     return d.build(QStringLiteral("produto_impressora_map"), QStringLiteral("ProdutoImpressoraMapData"), QString(),
                    {QStringLiteral("id")});
 }

@@ -18,6 +18,7 @@ std::shared_ptr<const sql::TableDescription<MeioPagamentoData, sql::NoCompanion>
              &R::formaPagamentoFiscalRef)
         .constraint = QStringLiteral("REFERENCES forma_pagamento_fiscal (nome)");
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.fromPeers();
     return d.build(QStringLiteral("meio_pagamento"), QStringLiteral("MeioPagamentoData"), QString(),
                    {QStringLiteral("id")});
 }
@@ -34,6 +35,7 @@ describeFormaPagamentoFiscalTable() {
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
     d.column(QStringLiteral("codigo_fiscal"), QStringLiteral("codigoFiscal"), &R::codigoFiscal);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.fromPeers();
     return d.build(QStringLiteral("forma_pagamento_fiscal"), QStringLiteral("FormaPagamentoFiscalData"), QString(),
                    {QStringLiteral("nome")});
 }

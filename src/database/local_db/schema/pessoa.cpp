@@ -21,6 +21,7 @@ std::shared_ptr<const sql::TableDescription<ClienteData, sql::NoCompanion>> desc
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    d.fromPeers();
     return d.build(QStringLiteral("cliente"), QStringLiteral("ClienteData"), QString(), {QStringLiteral("id")});
 }
 
@@ -43,6 +44,7 @@ std::shared_ptr<const sql::TableDescription<UsuarioPdvData, sql::NoCompanion>> d
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    d.fromPeers();
     return d.build(QStringLiteral("usuario_pdv"), QStringLiteral("UsuarioPdvData"), QString(), {QStringLiteral("id")});
 }
 
@@ -87,6 +89,7 @@ std::shared_ptr<const sql::TableDescription<PerfilPdvData, sql::NoCompanion>> de
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
+    d.fromPeers();
     return d.build(QStringLiteral("perfil_pdv"), QStringLiteral("PerfilPdvData"), QString(), {QStringLiteral("id")});
 }
 
@@ -105,6 +108,7 @@ describePerfilPdvAcessoMeiosPagamentoMapTable() {
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
     d.column(QStringLiteral("perfil_pdv_id"), QStringLiteral("perfilPdvId"), &R::perfilPdvId).constraint =
         QStringLiteral("REFERENCES perfil_pdv (id)");
+    d.fromPeers();
     return d.build(QStringLiteral("perfil_pdv_acesso_meios_pagamento_map"),
                    QStringLiteral("PerfilPdvAcessoMeiosPagamentoMapData"), QString(), {QStringLiteral("id")});
 }

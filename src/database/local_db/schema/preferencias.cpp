@@ -29,6 +29,7 @@ describePreferenciasTerminalTable() {
     d.column(QStringLiteral("senha_proximo_numero"), QStringLiteral("senhaProximoNumero"), &R::senhaProximoNumero,
              &C::senhaProximoNumero);
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("preferencias_terminal"), QStringLiteral("PreferenciasTerminalData"),
                    QStringLiteral("PreferenciasTerminalCompanion"), {});
 }

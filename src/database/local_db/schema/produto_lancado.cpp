@@ -40,6 +40,7 @@ describeProdutoLancadoTable() {
     d.column(QStringLiteral("removido_por_id"), QStringLiteral("removidoPorId"), &R::removidoPorId, &C::removidoPorId)
         .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("produto_lancado"), QStringLiteral("ProdutoLancadoData"),
                    QStringLiteral("ProdutoLancadoCompanion"), {QStringLiteral("id")});
 }

@@ -28,6 +28,7 @@ std::shared_ptr<const sql::TableDescription<ResumoFiscalData, sql::NoCompanion>>
              &R::dataUltimaModificacao);
     d.column(QStringLiteral("ocorrido_em"), QStringLiteral("ocorridoEm"), &R::ocorridoEm);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId);
+    d.fromPeers();
     return d.build(QStringLiteral("resumo_fiscal"), QStringLiteral("ResumoFiscalData"),
                    QStringLiteral("ResumoFiscalCompanion"), {QStringLiteral("id")});
 }

@@ -29,6 +29,7 @@ std::shared_ptr<const sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanio
              &C::dataLancamento);
     d.column(QStringLiteral("data_remocao"), QStringLiteral("dataRemocao"), &R::dataRemocao, &C::dataRemocao);
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("taxa_lancada"), QStringLiteral("TaxaLancadaData"),
                    QStringLiteral("TaxaLancadaCompanion"), {QStringLiteral("id")});
 }

@@ -18,6 +18,7 @@ std::shared_ptr<const sql::TableDescription<TaxaData, sql::NoCompanion>> describ
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    d.fromPeers();
     return d.build(QStringLiteral("taxa"), QStringLiteral("TaxaData"), QString(), {QStringLiteral("id")});
 }
 
@@ -37,6 +38,7 @@ std::shared_ptr<const sql::TableDescription<TaxaTerminalData, sql::NoCompanion>>
     d.column(QStringLiteral("automatico"), QStringLiteral("automatico"), &R::automatico);
     d.column(QStringLiteral("mesa"), QStringLiteral("mesa"), &R::mesa);
     d.column(QStringLiteral("balcao"), QStringLiteral("balcao"), &R::balcao);
+    d.fromPeers();
     return d.build(QStringLiteral("taxa_terminal"), QStringLiteral("TaxaTerminalData"), QString(),
                    {QStringLiteral("id")});
 }

@@ -47,8 +47,10 @@ std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describe
     d.column(QStringLiteral("first_synced_at"), QStringLiteral("firstSyncedAt"), &R::firstSyncedAt, &C::firstSyncedAt);
     d.column(QStringLiteral("finalizacao_synced_at"), QStringLiteral("finalizacaoSyncedAt"), &R::finalizacaoSyncedAt,
              &C::finalizacaoSyncedAt);
+    // A JSON text that its own reader checks: cut, it would no longer read.
     d.column(QStringLiteral("feedback_emissao_fiscal"), QStringLiteral("feedbackEmissaoFiscal"),
-             &R::feedbackEmissaoFiscal, &C::feedbackEmissaoFiscal);
+             &R::feedbackEmissaoFiscal, &C::feedbackEmissaoFiscal)
+        .readLimit = 0;
     d.column(QStringLiteral("documento_cpf_cnpj"), QStringLiteral("documentoCpfCnpj"), &R::documentoCpfCnpj,
              &C::documentoCpfCnpj);
     d.column(QStringLiteral("client_id"), QStringLiteral("clientId"), &R::clientId, &C::clientId).constraint =
@@ -62,6 +64,7 @@ std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describe
              &C::canceladoPorId)
         .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("venda"), QStringLiteral("VendaData"), QStringLiteral("VendaCompanion"),
                    {QStringLiteral("id")});
 }

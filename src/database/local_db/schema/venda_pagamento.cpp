@@ -43,6 +43,7 @@ std::shared_ptr<const sql::TableDescription<PagamentoData, PagamentoCompanion>> 
              &C::meioPagamentoId)
         .constraint = QStringLiteral("REFERENCES meio_pagamento (id)");
     d.rowid(&C::rowid);
+    d.fromPeers();
     return d.build(QStringLiteral("pagamento"), QStringLiteral("PagamentoData"), QStringLiteral("PagamentoCompanion"),
                    {QStringLiteral("id")});
 }

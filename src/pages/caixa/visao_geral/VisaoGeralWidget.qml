@@ -144,6 +144,8 @@ Page {
                                             textStyle: Theme.bodyMedium
                                             wrapMode: Text.Wrap
                                             text: linha.modelData.nome
+                                            maximumLineCount: 2
+                                            elide: Text.ElideRight
                                         }
                                         StyledText {
                                             objectName: "legendaValor"

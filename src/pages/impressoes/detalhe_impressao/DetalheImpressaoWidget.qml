@@ -208,6 +208,8 @@ Page {
                                 color: Theme.primaryText
                                 wrapMode: Text.WordWrap
                                 text: linha.modelData.nome
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
                             }
                             StyledText {
                                 objectName: "linhaQuantidade"
@@ -231,6 +233,8 @@ Page {
                                 font.italic: true
                                 wrapMode: Text.WordWrap
                                 text: linha.modelData.observacoesTexto
+                                maximumLineCount: 3
+                                elide: Text.ElideRight
                             }
                         }
                     }
@@ -279,6 +283,7 @@ Page {
                                 objectName: "reimpressaoNome"
                                 textStyle: Theme.bodyMedium
                                 text: reimpressao.modelData.nome
+                                elide: Text.ElideRight
                             }
                             StyledText {
                                 objectName: "reimpressaoDetalhe"

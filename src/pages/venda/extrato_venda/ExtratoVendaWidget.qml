@@ -499,6 +499,7 @@ Page {
                         font: Theme.bodySmall.font
                         color: Theme.primaryText
                         text: root.pageModel.clienteLabel
+                        elide: Text.ElideRight
                     }
                     Text {
                         font: Theme.bodySmall.font

@@ -10,6 +10,7 @@
 #include "components/fiscal_actions_modal/fiscal_actions_modal_model.h"
 #include "components/nota_fiscal/nota_fiscal_visual_identity.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
+#include "core/cardapio/enums/tipo_impacto_preco.h"
 #include "core/fiscal/application/use_cases/cancela_nota_fiscal_from_venda_use_case.h"
 #include "core/fiscal/application/use_cases/emite_ou_reemite_nota_fiscal_from_venda_use_case.h"
 #include "core/fiscal/infra/repositories/fiscal_db_repository.h"
@@ -48,8 +49,11 @@ QString motivoOuTraco(const QString &motivo) {
 }
 
 QString sinalDoImpacto(const QString &tipoImpactoPreco) {
-    if (tipoImpactoPreco == QLatin1String("aumenta")) return QStringLiteral("+");
-    if (tipoImpactoPreco == QLatin1String("diminui")) return QStringLiteral("-");
+    switch (impactoCobrado(tipoImpactoPreco)) {
+    case TipoImpactoPrecoDomain::aumenta: return QStringLiteral("+");
+    case TipoImpactoPrecoDomain::diminui: return QStringLiteral("-");
+    case TipoImpactoPrecoDomain::nenhum: break;
+    }
     return QStringLiteral("*");
 }
 

@@ -5,6 +5,7 @@
 #include "backend/schema/util/param_serialization.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/errors/invalid_document_error.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/gate/protected_gate.h"
@@ -28,6 +29,19 @@ QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLi
 void logVendaMesa(const QString &what, const std::exception_ptr &failure) {
     if (failure) LogService::e(QStringLiteral("(%1): %2").arg(kVendaMesaTag, what), failure);
     else LogService::e(QStringLiteral("(%1): %2").arg(kVendaMesaTag, what));
+}
+
+/// A second line with what was refused, when the server's copy came but was refused ("Valor inválido em
+/// produtosLancados[0].quantidade"): the connection was fine, and the operator is told so.
+QString motivoDaRecusa(const std::exception_ptr &failure) {
+    if (!failure) return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvalidDocumentError &e) {
+        return u'\n' + e.message();
+    } catch (...) {
+    }
+    return {};
 }
 
 void goToAbrirMesas(Router &router, const OptionalUsuario &usuario) {
@@ -162,7 +176,7 @@ void VendaMesaModel::handleMesaResult(const CachedQueryResult<VendaEntityStruct>
     }
     if (result.hasError && !mesaReady()) {
         logVendaMesa(QStringLiteral("a cópia do servidor não chegou"), result.error);
-        handleMesaAuthoritativeFailure(kMesaSemSincronia);
+        handleMesaAuthoritativeFailure(kMesaSemSincronia + motivoDaRecusa(result.error));
         return;
     }
     if (result.fromCache) return;

@@ -135,6 +135,20 @@ function register(app) {
     return { status: 204 };
   });
 
+  // A shared sale as another terminal (or a broken build of one) left it, stored without the checks of the
+  // sale route: "documento" is kept and answered as given; "texto", when given, is answered byte for byte
+  // instead (a document that is not JSON, or nested deeper than any reader goes). "resumoMesa" lists it.
+  router.put("/_control/mesas/:id", (ctx) => {
+    const body = ctx.body && typeof ctx.body === "object" && !Array.isArray(ctx.body) ? ctx.body : {};
+    const documento = typeof body.texto === "string" ? body.texto : body.documento;
+    if (documento === undefined || documento === null) throw new HttpError(400, 'Informe "documento" ou "texto"');
+    const anterior = vendas.get(ctx.params.id);
+    const resumo = body.resumoMesa || (anterior && anterior.resumo) || null;
+    vendas.set(ctx.params.id, { documento, resumo });
+    if (!anterior) emit("MESA_CREATED", summaryOf(ctx.params.id));
+    return { status: 200, body: { id: ctx.params.id } };
+  });
+
   router.post(`${BASE}/pagamentos/confirm-tef-payment`, (ctx) => {
     app.requireToken(ctx, "sessao");
     const body = ctx.body;

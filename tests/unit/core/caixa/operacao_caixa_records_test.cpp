@@ -265,6 +265,17 @@ TEST(Movimentacao, theKindComesFromTheListNeverFromTheJson) {
               QStringLiteral("TypeError Movimentacao.dataCriacao: esperado texto, recebido ausente"));
 }
 
+// The back office's texts are read cut to what a screen or a closing ticket shows: a name at 500
+// characters, a description at 500, each with "…".
+TEST(Movimentacao, aHugeNameOrDescriptionIsReadCut) {
+    Json json = Json::parse(R"({"valor": 20, "dataCriacao": "2026-03-10T10:00:00Z"})");
+    json["descricao"] = std::string(300'000, 'd');
+    json["nomeResponsavel"] = std::string(1'000'000, 'n');
+    const Movimentacao lida = Movimentacao::fromSangriaJson(json);
+    EXPECT_EQ(lida.descricao, QString(500, u'd') + QChar(0x2026));
+    EXPECT_EQ(lida.nomeResponsavel, QString(500, u'n') + QChar(0x2026));
+}
+
 TEST(EncerraOperacaoRes, needsTheClosedOperationsIdAsText) {
     EXPECT_EQ(EncerraOperacaoRes::fromJson(Json::parse(R"({"operacaoCaixaTerminalId": "op-1"})")).operacaoCaixaTerminalId,
               QStringLiteral("op-1"));

@@ -409,6 +409,61 @@ TEST(CardapioDbRepositoryOmissions, aRowThatCantBeReadIsLeftOutCountedAndLoggedO
          },
          produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("data_criacao"),
          QStringLiteral("data inválida")},
+        {"a product whose flag holds 7: counted on the list of active ones, not hidden by it",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET ativo = 7 WHERE id = ?"), {bad});
+         },
+         [](CardapioDbRepository &r) {
+             return nomesEOmitidos(runTask(r.findManyProdutos(std::nullopt, {.ativo = true, .ativoLocal = true})));
+         },
+         {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("ativo"),
+         QStringLiteral("valor fora do contrato")},
+        {"a product priced -5",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET valor = -5 WHERE id = ?"), {bad});
+         },
+         produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("valor"),
+         QStringLiteral("valor fora dos limites")},
+        {"a product priced R$ 10,000,000",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET valor = 10000000 WHERE id = ?"), {bad});
+         },
+         produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("valor"),
+         QStringLiteral("valor fora dos limites")},
+        {"a product priced 1e300",
+         [&](sql::Connection &c, const QString &bad) {
+             comGrupo(c, bad);
+             c.execute(QStringLiteral("UPDATE produto SET valor = 1e300 WHERE id = ?"), {bad});
+         },
+         produtos, {QStringLiteral("Feijoada")}, QStringLiteral("produto"), QStringLiteral("valor"),
+         QStringLiteral("valor fora dos limites")},
+        {"a complement whose price impact the terminal doesn't know",
+         [](sql::Connection &c, const QString &bad) {
+             test::putComplemento(c, {QStringLiteral("c"), QStringLiteral("Bacon")});
+             test::putComplemento(c, {bad, QStringLiteral("Ovo")});
+             c.execute(QStringLiteral("UPDATE complemento_produto SET tipo_impacto_preco = 'dobra' WHERE id = ?"), {bad});
+         },
+         [](CardapioDbRepository &r) { return nomesEOmitidos(runTask(r.findManyComplementosProdutos(std::nullopt, {}))); },
+         {QStringLiteral("Bacon")}, QStringLiteral("complemento_produto"), QStringLiteral("tipo_impacto_preco"),
+         QStringLiteral("valor fora do contrato")},
+        {"a complement of a group priced 1e300: the group stays, without it",
+         [](sql::Connection &c, const QString &bad) {
+             test::putGrupoComplementos(c, {QStringLiteral("gc"), QStringLiteral("Adicionais")});
+             test::putComplemento(c, {QStringLiteral("c"), QStringLiteral("Bacon")});
+             test::putComplemento(c, {bad, QStringLiteral("Ovo")});
+             c.execute(QStringLiteral("UPDATE complemento_produto SET valor = 1e300 WHERE id = ?"), {bad});
+             test::linkComplemento(c, QStringLiteral("c"), QStringLiteral("gc"));
+             test::linkComplemento(c, bad, QStringLiteral("gc"));
+         },
+         [](CardapioDbRepository &r) {
+             const auto grupos = runTask(r.findManyGruposComplementos({}, {.ativo = true}));
+             return std::pair{gruposText(grupos), grupos.omitted == 0 ? grupos.omittedWithin : -1};
+         },
+         {QStringLiteral("Adicionais[Bacon]")}, QStringLiteral("complemento_produto"), QStringLiteral("valor"),
+         QStringLiteral("valor fora dos limites")},
         {"a product group's broken date",
          [](sql::Connection &c, const QString &bad) {
              test::putGrupoProdutos(c, {QStringLiteral("g"), QStringLiteral("Pratos")});

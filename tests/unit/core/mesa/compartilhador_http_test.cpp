@@ -7,6 +7,7 @@
 #include "fakes/fake_http_server.h"
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"
+#include "shared/errors/invalid_document_error.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
@@ -66,6 +67,8 @@ QString resultadoDe(const std::function<QString()> &call) {
     } catch (const ApiError &e) {
         const QString status = e.status() ? QString::number(*e.status()) : QStringLiteral("-");
         return QStringLiteral("ApiError %1 ").arg(status) + e.message();
+    } catch (const InvalidDocumentError &e) {
+        return QStringLiteral("InvalidDocumentError ") + e.message();
     } catch (const std::exception &e) {
         return QStringLiteral("outro ") + QString::fromUtf8(e.what());
     }
@@ -303,9 +306,10 @@ TEST(RemoteHttpVendaHandler, answersThatDontReadAreOtherFailures) {
         {"resumo", "não é json", "ApiError - (GET failed): Resposta não é um JSON válido"},
         {"resumo", "{}", "ApiError - (GET failed): Resumo das mesas não é uma lista"},
         {"resumo", R"([{"id":"m1"}])", "ApiError - (GET failed): "},
-        {"byId", "[", "ApiError - (GET failed): Resposta não é um JSON válido"},
-        {"byTef", R"({"id":"v1"})", "ApiError - (GET failed): "},
-        {"lastTef", "null", "ApiError - (GET failed): "},
+        // A shared sale's document that doesn't read is refused as what it is, not as a failed connection.
+        {"byId", "[", "InvalidDocumentError Resposta não é um JSON válido"},
+        {"byTef", R"({"id":"v1"})", "InvalidDocumentError Valor inválido em numeroVenda"},
+        {"lastTef", "null", "InvalidDocumentError Valor inválido no documento"},
     };
     for (const Case &c : cases) {
         ClienteCompartilhador f;
@@ -324,8 +328,17 @@ TEST(RemoteHttpVendaHandler, aSharedSaleWithAnAbsurdAmountIsRefusedWhole) {
         f.server.handler = [&documento](const FakeHttpServer::Request &) {
             return FakeHttpServer::Reply(200, QByteArray::fromStdString(documento.dump()));
         };
-        EXPECT_EQ(executa(f.h, op), QStringLiteral("ApiError - (GET failed): Valor inválido: quantidade")) << op;
+        EXPECT_EQ(executa(f.h, op), QStringLiteral("InvalidDocumentError Valor inválido em produtosLancados[0].quantidade"))
+            << op;
     }
+    // More than 1 MiB is refused whole, read or not.
+    Json grande = documentoCompartilhado();
+    grande["identificacao"] = std::string(1024 * 1024, 'x');
+    ClienteCompartilhador f;
+    f.server.handler = [&grande](const FakeHttpServer::Request &) {
+        return FakeHttpServer::Reply(200, QByteArray::fromStdString(grande.dump()));
+    };
+    EXPECT_EQ(executa(f.h, "byId"), QStringLiteral("InvalidDocumentError Documento da mesa com mais de 1 MiB"));
 }
 
 TEST(RemoteHttpVendaHandler, bodiesAreReadInTheirDeclaredCharset) {

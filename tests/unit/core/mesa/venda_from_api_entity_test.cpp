@@ -1,5 +1,6 @@
 #include "core/mesa/domain/entities/venda_from_api_entity.h"
 #include "shared/errors/errors.h"
+#include "shared/errors/invalid_document_error.h"
 #include "shared/helpers/json.h"
 #include "shared/sql/sql_error.h"
 #include "support/golden.h"
@@ -26,11 +27,11 @@ QStringList chavesDoDocumento(const Json &object) {
     return keys;
 }
 
-/// The message of the format error that reading `json` raises, or a marker when it reads.
+/// The message of the refusal that reading `json` raises, or a marker when it reads.
 QString falhaDeLeitura(const Json &json) {
     try {
         (void)VendaFromApiEntity::fromJson(json);
-    } catch (const sql::RowMappingError &e) {
+    } catch (const InvalidDocumentError &e) {
         return e.message();
     }
     return QStringLiteral("<lido>");
@@ -150,11 +151,15 @@ TEST(VendaFromApiEntity, fillsTheGapsTheServerMayLeave) {
     }
 }
 
-TEST(VendaFromApiEntity, readsStrictlyAndNamesTheKeyThatFails) {
+// Each value the contract doesn't allow refuses the whole document, and the refusal says where it stands,
+// for the operator's message: a missing or null required key, another type, a list that is not one, a
+// fraction in an integer, a kind the terminal doesn't know, an amount or quantity below zero or past the
+// sale's bounds.
+TEST(VendaFromApiEntity, refusesTheWholeDocumentNamingWhereTheBadValueStands) {
     struct Caso {
-        const char *ponteiro;   // empty: the document itself
+        const char *ponteiro;
         std::optional<Json> valor;   // nothing: the key is removed
-        const char *chave;
+        const char *onde;
     };
     const std::vector<Caso> casos{
         {"/codigoVenda", std::nullopt, "codigoVenda"},
@@ -163,24 +168,50 @@ TEST(VendaFromApiEntity, readsStrictlyAndNamesTheKeyThatFails) {
         {"/numeroVenda", Json("0"), "numeroVenda"},
         {"/vendaCompartilhada", Json("true"), "vendaCompartilhada"},
         {"/valorFinal", Json("61.45"), "valorFinal"},
+        {"/valorFinal", Json(2.49e301), "valorFinal"},
+        {"/valorFinal", Json(10'000'000.0), "valorFinal"},
+        {"/totalDesconto", Json(-1), "totalDesconto"},
+        {"/tipoVenda", Json("delivery"), "tipoVenda"},
+        {"/statusMesa", Json("quebrada"), "statusMesa"},
+        {"/tipoDesconto", Json("brinde"), "tipoDesconto"},
         {"/produtosLancados", std::nullopt, "produtosLancados"},
         {"/produtosLancados", Json::object(), "produtosLancados"},
         {"/pagamentos", Json(nullptr), "pagamentos"},
         {"/taxasLancadas", Json("nenhuma"), "taxasLancadas"},
-        {"/produtosLancados/0/complementos", Json(nullptr), "complementos"},
-        {"/produtosLancados/0/complementos", std::nullopt, "complementos"},
-        {"/produtosLancados/0/observacoesLancadas", Json::object(), "observacoesLancadas"},
-        {"/produtosLancados/0/complementos/0/complementoId", Json(5), "complementoId"},
-        {"/produtosLancados/0/complementos/0/complementoId", std::nullopt, "complementoId"},
-        {"/produtosLancados/0/complementos/1/quantidade", Json("2"), "quantidade"},
-        {"/produtosLancados/0/observacoesLancadas/0/observacao", Json(nullptr), "observacao"},
-        {"/produtosLancados/1/removido", std::nullopt, "removido"},
-        {"/produtosLancados/1/quantidade", Json("1"), "quantidade"},
-        {"/pagamentos/0/valor", std::nullopt, "valor"},
-        {"/pagamentos/1/isTefConfirmed", Json("sim"), "isTefConfirmed"},
-        {"/pagamentos/1/meioPagamentoId", Json(7), "meioPagamentoId"},
-        {"/taxasLancadas/1/quantidade", Json(2.5), "quantidade"},
-        {"/taxasLancadas/0/lancadoAutomatico", Json(1), "lancadoAutomatico"},
+        {"/produtosLancados/0/quantidade", Json(-3), "produtosLancados[0].quantidade"},
+        {"/produtosLancados/0/quantidade", Json(1e300), "produtosLancados[0].quantidade"},
+        {"/produtosLancados/1/quantidade", Json(100'000), "produtosLancados[1].quantidade"},
+        {"/produtosLancados/1/quantidade", Json("1"), "produtosLancados[1].quantidade"},
+        {"/produtosLancados/0/valorUnitario", Json(1e300), "produtosLancados[0].valorUnitario"},
+        {"/produtosLancados/0/valorUnitario", Json(-5), "produtosLancados[0].valorUnitario"},
+        {"/produtosLancados/0/valorUnitarioOriginal", Json(10'000'000), "produtosLancados[0].valorUnitarioOriginal"},
+        {"/produtosLancados/0/valorFinal", Json(10'000'000.0), "produtosLancados[0].valorFinal"},
+        {"/produtosLancados/0/tipoAcrescimo", Json("dobro"), "produtosLancados[0].tipoAcrescimo"},
+        {"/produtosLancados/1/removido", std::nullopt, "produtosLancados[1].removido"},
+        {"/produtosLancados/1/nomeProduto", Json(nullptr), "produtosLancados[1].nomeProduto"},
+        {"/produtosLancados/0/complementos", Json(nullptr), "produtosLancados[0].complementos"},
+        {"/produtosLancados/0/complementos", std::nullopt, "produtosLancados[0].complementos"},
+        {"/produtosLancados/0/observacoesLancadas", Json::object(), "produtosLancados[0].observacoesLancadas"},
+        {"/produtosLancados/0/complementos/0/complementoId", Json(5), "produtosLancados[0].complementos[0].complementoId"},
+        {"/produtosLancados/0/complementos/0/complementoId", std::nullopt,
+         "produtosLancados[0].complementos[0].complementoId"},
+        {"/produtosLancados/0/complementos/1/quantidade", Json("2"), "produtosLancados[0].complementos[1].quantidade"},
+        {"/produtosLancados/0/complementos/1/quantidade", Json(-1), "produtosLancados[0].complementos[1].quantidade"},
+        {"/produtosLancados/0/complementos/0/valorUnitario", Json(1e300),
+         "produtosLancados[0].complementos[0].valorUnitario"},
+        {"/produtosLancados/0/observacoesLancadas/0/observacao", Json(nullptr),
+         "produtosLancados[0].observacoesLancadas[0].observacao"},
+        {"/produtosLancados/0/observacoesLancadas/0", Json("sem cebola"), "produtosLancados[0].observacoesLancadas[0]"},
+        {"/produtosLancados/0", Json("pl-1"), "produtosLancados[0]"},
+        {"/pagamentos/0/valor", std::nullopt, "pagamentos[0].valor"},
+        {"/pagamentos/0/valor", Json(1e300), "pagamentos[0].valor"},
+        {"/pagamentos/1/isTefConfirmed", Json("sim"), "pagamentos[1].isTefConfirmed"},
+        {"/pagamentos/1/meioPagamentoId", Json(7), "pagamentos[1].meioPagamentoId"},
+        {"/taxasLancadas/0/valor", Json(1e300), "taxasLancadas[0].valor"},
+        {"/taxasLancadas/0/valorCalculado", Json(-4.3), "taxasLancadas[0].valorCalculado"},
+        {"/taxasLancadas/1/quantidade", Json(2.5), "taxasLancadas[1].quantidade"},
+        {"/taxasLancadas/1/quantidade", Json(100'000), "taxasLancadas[1].quantidade"},
+        {"/taxasLancadas/0/lancadoAutomatico", Json(1), "taxasLancadas[0].lancadoAutomatico"},
     };
     for (const Caso &caso : casos) {
         Json json = documentoGolden();
@@ -190,49 +221,37 @@ TEST(VendaFromApiEntity, readsStrictlyAndNamesTheKeyThatFails) {
         } else {
             json[ponteiro.parent_pointer()].erase(ponteiro.back());
         }
-        const QString falha = falhaDeLeitura(json);
-        EXPECT_TRUE(falha.contains(u'.' + QString::fromLatin1(caso.chave) + u':')) << caso.ponteiro << " → " << falha.toStdString();
+        // Through text, as the server's answer comes: 1e300 stays a real.
+        EXPECT_EQ(falhaDeLeitura(Json::parse(json.dump())), QStringLiteral("Valor inválido em ") + QString::fromUtf8(caso.onde))
+            << caso.ponteiro;
     }
-    EXPECT_NE(falhaDeLeitura(Json::array()), QStringLiteral("<lido>"));
-    Json linhaNaoObjeto = documentoGolden();
-    linhaNaoObjeto["produtosLancados"][0] = "pl-1";
-    EXPECT_NE(falhaDeLeitura(linhaNaoObjeto), QStringLiteral("<lido>"));
-}
+    EXPECT_EQ(falhaDeLeitura(Json::array()), QStringLiteral("Valor inválido no documento"));
 
-// Another terminal (or a broken server) sending amounts no table reaches: the whole document is refused,
-// naming the field; the largest sane values still read.
-TEST(VendaFromApiEntity, refusesTheWholeDocumentForAnAmountPastTheSaleBounds) {
-    const struct {
-        const char *ponteiro;
-        Json valor;
-        const char *campo;
-    } casos[] = {
-        {"/produtosLancados/0/quantidade", Json(1e300), "quantidade"},
-        {"/produtosLancados/1/quantidade", Json(100'000), "quantidade"},
-        {"/produtosLancados/0/valorUnitario", Json(1e300), "valor unitário"},
-        {"/produtosLancados/0/valorFinal", Json(10'000'000.0), "total do item"},
-        {"/produtosLancados/0/complementos/0/quantidade", Json(1e300), "quantidade do complemento"},
-        {"/produtosLancados/0/complementos/0/valorUnitario", Json(1e300), "valor do complemento"},
-        {"/pagamentos/0/valor", Json(1e300), "pagamento"},
-        {"/taxasLancadas/0/valor", Json(1e300), "taxa"},
-        {"/taxasLancadas/0/valorCalculado", Json(1e300), "taxa"},
-        {"/taxasLancadas/1/quantidade", Json(100'000), "quantidade da taxa"},
-        {"/valorFinal", Json(2.49e301), "total da venda"},
-    };
-    for (const auto &caso : casos) {
-        Json json = documentoGolden();
-        json[Json::json_pointer(caso.ponteiro)] = caso.valor;
-        try {
-            (void)VendaFromApiEntity::fromJson(Json::parse(json.dump()));
-            ADD_FAILURE() << caso.ponteiro << ": lido";
-        } catch (const ValidationDomainError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Valor inválido: ") + QString::fromUtf8(caso.campo)) << caso.ponteiro;
-        }
-    }
+    // The largest sane values still read.
     Json noLimite = documentoGolden();
     noLimite["produtosLancados"][0]["quantidade"] = 99'999;
     noLimite["pagamentos"][0]["valor"] = 9'999'999.99;
     EXPECT_EQ(VendaFromApiEntity::fromJson(noLimite).produtosLancados[0].produtoLancado.quantidade, 99'999);
+}
+
+// A peer's texts are read cut: the line's name and the sale's identification at 500 characters, a note and
+// a removal reason at 2,000, each ending in "…".
+TEST(VendaFromApiEntity, readsHugeTextsCutToWhatAScreenShows) {
+    Json json = documentoGolden();
+    const std::string enorme(300'000, 'x');
+    json["identificacao"] = enorme;
+    json["produtosLancados"][0]["nomeProduto"] = enorme;
+    json["produtosLancados"][0]["complementos"][0]["nomeComplemento"] = enorme;
+    json["produtosLancados"][0]["observacoesLancadas"][0]["observacao"] = enorme;
+    json["produtosLancados"][1]["motivoRemocao"] = enorme;
+    const VendaFromApiEntity venda = VendaFromApiEntity::fromJson(json);
+    const QString nome = QString(500, u'x') + QChar(0x2026);
+    const QString livre = QString(2000, u'x') + QChar(0x2026);
+    EXPECT_EQ(venda.venda.identificacao, nome);
+    EXPECT_EQ(venda.produtosLancados[0].produtoLancado.nomeProduto, nome);
+    EXPECT_EQ(venda.produtosLancados[0].complementos[0].complementoLancado.nomeComplemento, nome);
+    EXPECT_EQ(venda.produtosLancados[0].observacoesLancadas[0].observacaoLancada.observacao, livre);
+    EXPECT_EQ(venda.produtosLancados[1].produtoLancado.motivoRemocao, livre);
 }
 
 TEST(VendaFromApiEntity, listsTheIdsItNamesInOrderDroppingTheMissing) {

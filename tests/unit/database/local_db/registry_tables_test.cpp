@@ -454,7 +454,7 @@ TEST_P(SyncedRows, integerAndBooleanColumnsReadWhatTheSyncLayerStored) {
               QStringLiteral("Valor não inteiro na coluna parametro_empresa.id: \"7a\""));
 
     putGrupo(QStringLiteral("g1"));
-    c().execute(QStringLiteral("UPDATE grupo_produtos SET ativo = 2, ativo_local = 0, ordem = 4.9"));
+    c().execute(QStringLiteral("UPDATE grupo_produtos SET ativo = 1, ativo_local = 0, ordem = 4.9"));
     const GrupoProduto grupo = db->grupoProdutos().select(c()).at(0);
     EXPECT_TRUE(grupo.ativo);
     EXPECT_FALSE(grupo.ativoLocal);
@@ -959,21 +959,27 @@ TEST_P(SyncedRows, peopleFeesAndPaymentRowsWithANullInANotNullColumnFailTheRead)
     }
 }
 
-TEST_P(SyncedRows, syncedBooleansOtherThanZeroReadAsTrue) {
+// A synced flag holds 0 or 1: any other value is outside what the contract allows, and the row is refused
+// (its list leaves it out and counts it) rather than read as true.
+TEST_P(SyncedRows, aSyncedFlagOtherThanZeroOrOneRefusesItsRow) {
     put(QStringLiteral("perfil_pdv"), perfil(QStringLiteral("pf1")));
-    c().execute(QStringLiteral("UPDATE perfil_pdv SET cancelar_venda = 2, exigir_motivo_cancelamento = 0"));
+    c().execute(QStringLiteral("UPDATE perfil_pdv SET cancelar_venda = 1, exigir_motivo_cancelamento = 0"));
     const PerfilPdvData read = db->perfilPdv().select(c()).at(0);
     EXPECT_TRUE(read.cancelarVenda);
     EXPECT_EQ(read.exigirMotivoCancelamento, std::optional<bool>(false));
+    c().execute(QStringLiteral("UPDATE perfil_pdv SET cancelar_venda = 2"));
+    EXPECT_EQ(messageOf([&] { (void)db->perfilPdv().select(c()); }),
+              QStringLiteral("Valor fora do contrato na coluna perfil_pdv.cancelar_venda: 2"));
 
     put(QStringLiteral("cliente"), {{"id", "c1"},
                                     {"nome", "Maria"},
-                                    {"ativo", 2},
+                                    {"ativo", 7},
                                     {"empresa_id", "e1"},
                                     {"endereco_id", "end1"},
                                     {"data_criacao", "a"},
                                     {"data_atualizacao", "b"}});
-    EXPECT_TRUE(db->cliente().select(c()).at(0).ativo);
+    EXPECT_EQ(messageOf([&] { (void)db->cliente().select(c()); }),
+              QStringLiteral("Valor fora do contrato na coluna cliente.ativo: 7"));
 }
 
 TEST(RegistrySchema, everySyncedTableDeclaresTheSyncSchemasColumnsWithMatchingTypes) {

@@ -314,7 +314,7 @@ TEST_F(CadastroListsTest, complementRowsShowTheEffectOnThePriceAndTheValueCut) {
     putComplementoPrecificado(QStringLiteral("k4"), QStringLiteral("Dendê"), QString(), 0,
                               QStringLiteral("acrescimo"));
     putComplementoPrecificado(QStringLiteral("k5"), QStringLiteral("Ervas finas da casa ao"),
-                              QStringLiteral("Orégano, manjericão e alecrim"), 2, QStringLiteral("Nenhum"));
+                              QStringLiteral("Orégano, manjericão e alecrim"), 2, QStringLiteral("aumenta"));
     putComplementoPrecificado(QStringLiteral("k6"), QStringLiteral("Farofa crocante ca"), QStringLiteral("Seis"), 0.5,
                               QStringLiteral("aumenta"), false);
     const auto model = openAsAdmin<CadastroComplementosModel>();
@@ -336,16 +336,16 @@ TEST_F(CadastroListsTest, complementRowsShowTheEffectOnThePriceAndTheValueCut) {
         {1, QStringLiteral("Borda"), QString(), QStringLiteral("10.000,0"), QStringLiteral("−"), vermelho},
         // Exactly "nenhum" hides the value.
         {2, QStringLiteral("Cebola"), QString(), QString(), QStringLiteral("="), cinza},
-        // An effect the terminal doesn't know: the grey badge.
-        {3, QStringLiteral("Dendê"), QString(), QStringLiteral("0,00"), QStringLiteral("="), cinza},
-        // 22 characters cut to 18; another spelling of "nenhum" still shows the value.
-        {4, QStringLiteral("Ervas finas da cas…"), QStringLiteral("Orégano, manjericão e alecri…"),
-         QStringLiteral("2,00"), QStringLiteral("="), cinza},
+        // 22 characters cut to 18.
+        {3, QStringLiteral("Ervas finas da cas…"), QStringLiteral("Orégano, manjericão e alecri…"),
+         QStringLiteral("2,00"), QStringLiteral("+"), verde},
         // 18 characters stay whole; an inactive complement is listed on opening.
-        {5, QStringLiteral("Farofa crocante ca"), QStringLiteral("Seis"), QStringLiteral("0,50"), QStringLiteral("+"),
+        {4, QStringLiteral("Farofa crocante ca"), QStringLiteral("Seis"), QStringLiteral("0,50"), QStringLiteral("+"),
          verde},
     };
-    ASSERT_EQ(rows.rowCount(), 6);
+    // An effect the contract doesn't have ("acrescimo") leaves its complement out, and the line says so.
+    ASSERT_EQ(rows.rowCount(), 5);
+    EXPECT_EQ(model->frame()->omitidosTexto(), QStringLiteral("1 complemento não pôde ser lido e foi omitido."));
     for (const auto &k : cases) {
         SCOPED_TRACE(k.row);
         EXPECT_EQ(role(k.row, "nome").toString(), k.nome);

@@ -96,10 +96,10 @@ TEST(ComplementsLook, cardsPriceLineAndBorderFollowThePriceImpact) {
         {"diminui", true, "Bacon", "- R$ 2,00", "#C34848", "#DC2626"},
         {"nenhum", true, "Bacon", "", "", "#006699"},
         {"nenhum", false, "", "", "", "#D8E4EE"},
-        // An impact this terminal doesn't know (or none) shows the amount itself, never a bare word.
-        {"", false, "Bacon", "R$ 2,00", "#006699", "#D8E4EE"},
-        {"outro", true, "Bacon", "R$ 2,00", "#006699", "#006699"},
-        {"acrescimo", false, "Bacon", "R$ 2,00", "#006699", "#D8E4EE"},
+        // An impact this terminal doesn't know (or none) is charged as an increase, and shown as one.
+        {"", false, "Bacon", "+ R$ 2,00", "#0E8A4A", "#00B074"},
+        {"outro", true, "Bacon", "+ R$ 2,00", "#0E8A4A", "#00B074"},
+        {"acrescimo", false, "Bacon", "+ R$ 2,00", "#0E8A4A", "#00B074"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tipo) + (c.selecionado ? " selecionado" : ""));

@@ -424,5 +424,90 @@ TEST_F(TableTest, fromJsonRefusesWrongTypesAndMissingRequiredMembers) {
     EXPECT_THROW((void)table.fromJson(Json::parse(R"({"quantidade":1,"criadoEm":0})")), RowMappingError);
 }
 
+
+// A table whose rows a peer writes (the sync stream, another terminal's document): a name, a note, a flag
+// and a JSON text its own reader checks.
+struct Recebida {
+    QString id;
+    QString nome;
+    std::optional<QString> observacao;
+    bool ativo = false;
+    std::optional<QString> feedback;
+    bool operator==(const Recebida &) const = default;
+};
+
+std::shared_ptr<const TableDescription<Recebida, NoCompanion>> describeRecebida() {
+    TableDescription<Recebida, NoCompanion> d;
+    using R = Recebida;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
+    d.column(QStringLiteral("observacao"), QStringLiteral("observacao"), &R::observacao);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("feedback"), QStringLiteral("feedback"), &R::feedback).readLimit = 0;
+    d.fromPeers();
+    return d.build(QStringLiteral("recebida"), QStringLiteral("Recebida"), QString(), {QStringLiteral("id")});
+}
+
+// What a peer can put in a row is bounded where the row is read: a name is cut at 500 characters and a
+// note at 2,000, each with "…"; a flag holds 0 or 1; a row of more than 1 MiB is refused whole. The same
+// row, read as JSON, is cut alike. A table of the terminal's own reads what it wrote.
+TEST(PeerRowTest, textsAreCutFlagsAreStrictAndAHugeRowIsRefused) {
+    const Table<Recebida, NoCompanion> table(nullptr, describeRecebida());
+    const auto c = Connection::open(QStringLiteral(":memory:"));
+    c->execute(QStringLiteral("CREATE TABLE recebida (id, nome, observacao, ativo, feedback)"));
+    const QString milhao(1'000'000, u'A');
+    // A character of two UTF-16 units standing across the cut is kept whole or not at all.
+    const QString emoji = QString(499, u'b') + QString::fromUtf8("\xF0\x9F\x8D\x95") + QStringLiteral("c");
+    c->execute(QStringLiteral("INSERT INTO recebida VALUES ('a', ?, ?, 1, ?)"), {milhao, QString(3000, u'A'), QString(3000, u'{')});
+    c->execute(QStringLiteral("INSERT INTO recebida VALUES ('b', ?, NULL, 0, NULL)"), {emoji});
+    c->execute(QStringLiteral("INSERT INTO recebida VALUES ('c', 'Suco', 'sem gelo', 1.0, NULL)"));
+    const auto rows = table.select(*c, QStringLiteral("ORDER BY id"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].nome, QString(500, u'A') + QChar(0x2026));
+    EXPECT_EQ(rows[0].observacao, QString(2000, u'A') + QChar(0x2026));
+    EXPECT_EQ(rows[0].feedback->size(), 3000);
+    EXPECT_EQ(rows[1].nome, QString(499, u'b') + QChar(0x2026));
+    EXPECT_EQ(rows[2], (Recebida{QStringLiteral("c"), QStringLiteral("Suco"), QStringLiteral("sem gelo"), true, std::nullopt}));
+
+    const auto refusal = [&](const QString &sql, const SqlParams &params) -> QString {
+        c->execute(QStringLiteral("DELETE FROM recebida"));
+        c->execute(sql, params);
+        try {
+            (void)table.select(*c);
+        } catch (const RowMappingError &e) {
+            return e.column() + QStringLiteral(": ") + e.reason();
+        }
+        return QStringLiteral("<lida>");
+    };
+    for (const char *flag : {"7", "-1", "0.5", "'1'", "'true'", "x'01'"}) {
+        EXPECT_EQ(refusal(QStringLiteral("INSERT INTO recebida VALUES ('a', 'Suco', NULL, %1, NULL)").arg(QLatin1String(flag)), {}),
+                  QStringLiteral("ativo: valor fora do contrato")) << flag;
+    }
+    // 1 MiB of UTF-8 is fewer characters when they take two bytes each.
+    EXPECT_EQ(refusal(QStringLiteral("INSERT INTO recebida VALUES ('a', ?, ?, 1, NULL)"),
+                      {QString(600'000, QChar(0xE7)), QStringLiteral("x")}),
+              QStringLiteral("nome: registro maior que 1 MiB"));
+    EXPECT_EQ(refusal(QStringLiteral("INSERT INTO recebida VALUES ('a', ?, NULL, 1, ?)"),
+                      {QString(600'000, u'a'), QString(600'000, u'a')}),
+              QStringLiteral("feedback: registro maior que 1 MiB"));
+    EXPECT_EQ(refusal(QStringLiteral("INSERT INTO recebida VALUES ('a', ?, NULL, 1, NULL)"), {QString(1024 * 1024 - 1, u'a')}),
+              QStringLiteral("<lida>"));
+
+    Json json = Json::parse(R"({"id":"a","ativo":true})");
+    json["nome"] = milhao;
+    json["observacao"] = milhao;
+    const Recebida lida = table.fromJson(json);
+    EXPECT_EQ(lida.nome.size(), 501);
+    EXPECT_EQ(lida.observacao->size(), 2001);
+
+    // The terminal's own table: read as written.
+    AmostraTable propria(nullptr, describe());
+    c->execute(QStringLiteral("CREATE TABLE amostra (id, apelido, quantidade, preco, ativo, criado_em, visto_em)"));
+    c->execute(QStringLiteral("INSERT INTO amostra VALUES (?, ?, 1, NULL, 7, 0, NULL)"), {QStringLiteral("a"), milhao});
+    const auto minhas = propria.select(*c);
+    EXPECT_EQ(minhas.at(0).apelido->size(), milhao.size());
+    EXPECT_EQ(minhas.at(0).ativo, true);
+}
+
 } // namespace
 } // namespace pdv::sql

@@ -3,6 +3,7 @@
 #include "core/caixa/domain/vos/operacao_caixa/caixa_json.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
+#include "shared/helpers/outside_text.h"
 #include "shared/http/response_text.h"
 
 #include <QStringList>
@@ -32,13 +33,15 @@ QString caixaRecusa(const HttpResponse &response) {
         for (const char *key : {"message", "mensagemAmigavel", "mensagem"}) {
             const auto found = body.find(key);
             if (found == body.end()) continue;
-            if (found->is_string() && !found->get_ref<const std::string &>().empty()) return found->get<QString>();
+            if (found->is_string() && !found->get_ref<const std::string &>().empty()) {
+                return cutText(found->get<QString>(), kLimiteTextoLivre);
+            }
             if (found->is_array()) {
                 QStringList partes;
                 for (const Json &parte : *found) {
                     if (parte.is_string()) partes << parte.get<QString>();
                 }
-                if (!partes.isEmpty()) return partes.join(QStringLiteral("; "));
+                if (!partes.isEmpty()) return cutText(partes.join(QStringLiteral("; ")), kLimiteTextoLivre);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
+#include "shared/helpers/outside_text.h"
 
 namespace pdv {
 
@@ -25,7 +26,7 @@ QString mensagemDaRecusa(const Json &body, const QString &padrao) {
             throw ApiError(kRespostaRecusada + QStringLiteral("o campo \"%1\" da resposta não é um texto")
                                              .arg(QString::fromLatin1(key)));
         }
-        return found->get<QString>();
+        return cutText(found->get<QString>(), kLimiteTextoLivre);
     }
     return padrao;
 }

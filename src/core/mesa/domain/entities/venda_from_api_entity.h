@@ -13,7 +13,10 @@
 #include <vector>
 
 // The shared-sale document is read strictly: a missing required key, a value of another type, a list that
-// is not an array or a fraction in an integer field throws sql::RowMappingError naming the key.
+// is not an array, a fraction in an integer field, an amount or quantity outside the sale's bounds or a kind
+// the terminal doesn't know refuses the whole document with InvalidDocumentError, whose message names where
+// the value stands ("Valor inválido em produtosLancados[0].quantidade"). Names are read cut to 500
+// characters and notes to 2,000 (see outside_text.h).
 
 namespace pdv {
 
@@ -24,7 +27,8 @@ struct ComplementoLancadoFromApi {
 
     /// The row's ten keys, "complementoId" written from the wrapper in the row's position.
     [[nodiscard]] Json toJson() const;
-    [[nodiscard]] static ComplementoLancadoFromApi fromJson(const Json &json);
+    /// onde: where it stands in the document, for the message of a refusal.
+    [[nodiscard]] static ComplementoLancadoFromApi fromJson(const Json &json, const QString &onde = {});
     bool operator==(const ComplementoLancadoFromApi &) const = default;
 };
 
@@ -33,7 +37,7 @@ struct ObservacaoLancadaFromApi {
     ObservacaoLancadaData observacaoLancada;
 
     [[nodiscard]] Json toJson() const;
-    [[nodiscard]] static ObservacaoLancadaFromApi fromJson(const Json &json);
+    [[nodiscard]] static ObservacaoLancadaFromApi fromJson(const Json &json, const QString &onde = {});
     bool operator==(const ObservacaoLancadaFromApi &) const = default;
 };
 
@@ -47,7 +51,7 @@ struct ProdutoLancadoFromApi {
     [[nodiscard]] Json toJson() const;
     /// "observacoesLancadas" missing or null reads as no notes, "valorUnitarioOriginal" missing or null as
     /// "valorUnitario", "incidiuTaxa" missing or null as true.
-    [[nodiscard]] static ProdutoLancadoFromApi fromJson(const Json &json);
+    [[nodiscard]] static ProdutoLancadoFromApi fromJson(const Json &json, const QString &onde = {});
     bool operator==(const ProdutoLancadoFromApi &) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/shared/helpers/parse_stored_date.h"
 #include "shared/helpers/json.h"
+#include "shared/helpers/outside_text.h"
 #include "shared/sql/sql_error.h"
 
 namespace pdv {
@@ -15,11 +16,13 @@ JsonObjectReader::JsonObjectReader(const Json &json, QString record) : m_json(js
 QString JsonObjectReader::where(const char *key) const { return m_record + u'.' + QString::fromLatin1(key); }
 
 void JsonObjectReader::wrongType(const char *key, const char *kind) const {
-    throw sql::RowMappingError(where(key) + QStringLiteral(": valor JSON não é do tipo ") + QString::fromLatin1(kind));
+    throw sql::RowMappingError(where(key) + QStringLiteral(": valor JSON não é do tipo ") + QString::fromLatin1(kind),
+                               m_record, QString::fromLatin1(key), QStringLiteral("valor JSON de outro tipo"));
 }
 
 void JsonObjectReader::missing(const char *key) const {
-    throw sql::RowMappingError(where(key) + QStringLiteral(": valor obrigatório ausente"));
+    throw sql::RowMappingError(where(key) + QStringLiteral(": valor obrigatório ausente"), m_record,
+                               QString::fromLatin1(key), QStringLiteral("valor obrigatório ausente"));
 }
 
 const Json *JsonObjectReader::find(const char *key) const {
@@ -31,14 +34,14 @@ QString JsonObjectReader::text(const char *key) const {
     const Json *value = find(key);
     if (!value || value->is_null()) missing(key);
     if (!value->is_string()) wrongType(key, "texto");
-    return value->get<QString>();
+    return outsideText(value->get<QString>(), QString::fromLatin1(key));
 }
 
 std::optional<QString> JsonObjectReader::optionalText(const char *key) const {
     const Json *value = find(key);
     if (!value || value->is_null()) return std::nullopt;
     if (!value->is_string()) wrongType(key, "texto");
-    return value->get<QString>();
+    return outsideText(value->get<QString>(), QString::fromLatin1(key));
 }
 
 bool JsonObjectReader::boolean(const char *key) const {

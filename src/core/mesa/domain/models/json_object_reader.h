@@ -11,7 +11,8 @@ namespace pdv {
 
 /// Reads the members of one JSON object of the table-sharing server strictly: a missing required member or
 /// a member of another type throws sql::RowMappingError naming the record and the key ("LockRegister.
-/// usuarioId: valor obrigatório ausente").
+/// usuarioId: valor obrigatório ausente"; the key is its column()). Texts are read cut to their key's limit
+/// (outsideTextLimit: 500 characters for names, 2,000 for the rest).
 class JsonObjectReader {
 public:
     /// Fails unless `json` is an object.

@@ -1,7 +1,9 @@
 #include "core/mesa/infra/http/compartilhador_http.h"
 
 #include "shared/errors/errors.h"
+#include "shared/errors/invalid_document_error.h"
 #include "shared/helpers/json.h"
+#include "shared/helpers/outside_text.h"
 #include "shared/http/response_text.h"
 
 namespace pdv {
@@ -55,6 +57,9 @@ void CompartilhadorHttp::rethrowAs(const std::exception_ptr &failure, const Comp
         throw;
     } catch (const MesaAlreadyLockedError &) {
         throw;
+    } catch (const InvalidDocumentError &) {
+        // Already says what was refused; the connection was fine.
+        throw;
     } catch (const TransportError &) {
         throw ConnectionError(texts.noConnection);
     } catch (const TimeoutError &) {
@@ -77,6 +82,17 @@ Json CompartilhadorHttp::bodyJson(const HttpResponse &response) {
     Json json = parseOutsideJson(text->toStdString());
     if (json.is_discarded()) throw ValueNotSupported(QStringLiteral("Resposta não é um JSON válido"));
     return json;
+}
+
+Json CompartilhadorHttp::documentJson(const HttpResponse &response) {
+    if (response.body.size() > kLimiteRegistroBytes) {
+        throw InvalidDocumentError(QStringLiteral("Documento da mesa com mais de 1 MiB"));
+    }
+    try {
+        return bodyJson(response);
+    } catch (const ValueNotSupported &e) {
+        throw InvalidDocumentError(e.message());
+    }
 }
 
 } // namespace pdv

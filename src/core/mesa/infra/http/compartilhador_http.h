@@ -53,6 +53,9 @@ public:
     [[nodiscard]] static QString bodyText(const HttpResponse &response);
     /// The answer's body parsed as JSON; ValueNotSupported naming what is wrong when it is not.
     [[nodiscard]] static Json bodyJson(const HttpResponse &response);
+    /// bodyJson of a shared sale's document; one of more than 1 MiB, or that is not JSON, is refused with
+    /// InvalidDocumentError.
+    [[nodiscard]] static Json documentJson(const HttpResponse &response);
 
 private:
     QString m_baseUrl;

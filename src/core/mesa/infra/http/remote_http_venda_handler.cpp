@@ -122,7 +122,7 @@ QCoro::Task<std::optional<VendaFromApiEntity>> RemoteHttpVendaHandler::getOneVen
         const HttpResponse response = co_await m_http.send(std::move(request));
         if (response.statusCode != 404) {
             if (response.statusCode != 200) throw ApiError(statusText(QStringLiteral("(GET Error) em venda "), response));
-            venda = VendaFromApiEntity::fromJson(CompartilhadorHttp::bodyJson(response));
+            venda = VendaFromApiEntity::fromJson(CompartilhadorHttp::documentJson(response));
         }
     } catch (...) {
         failure = std::current_exception();

@@ -1,6 +1,7 @@
 #include "core/mesa/infra/repositories/venda_api_repository.h"
 
 #include "core/cardapio/repositories/cardapio_db_repository.h"
+#include "core/mesa/application/mappers/venda_mesa_mapper.h"
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
 #include "core/pagamento/infra/repositories/pagamento_db_repository.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
@@ -8,6 +9,7 @@
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "core/shared/domain/confirm_tef_payment.h"
 #include "shared/errors/errors.h"
+#include "shared/errors/invalid_document_error.h"
 #include "shared/log/log_service.h"
 
 namespace pdv {
@@ -199,6 +201,13 @@ QCoro::Task<VendaRow> VendaApiRepository::toVendaRow(VendaFromApiEntity venda) {
     out.cliente = std::move(cliente);
     out.taxasLancadas = std::move(venda.taxasLancadas);
     out.venda = std::move(venda.venda);
+    // What the reader let through must also make a sale: a rule of the sale it breaks (a line of quantity
+    // 0.2, a date that can't be read) refuses the document as a bad value does, saying which rule.
+    try {
+        (void)VendaMesaMapper::fromRow(out);
+    } catch (const PdvError &e) {
+        throw InvalidDocumentError(e.message());
+    }
     co_return out;
 }
 

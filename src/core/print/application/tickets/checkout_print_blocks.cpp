@@ -1,5 +1,6 @@
 #include "core/print/application/tickets/checkout_print_blocks.h"
 
+#include "core/cardapio/enums/tipo_impacto_preco.h"
 #include "core/print/application/tickets/ticket_texts.h"
 #include "core/print/domain/ports/thermal_printer.h"
 #include "core/print/infra/escpos/escpos_text.h"
@@ -21,12 +22,12 @@ const QString kReceiptTracos = QStringLiteral("------");
 /// Two blanks that the flex table treats as letters, a sign by what the complement does to the price,
 /// and its units unless it leaves the price alone.
 QString receiptComplementoText(const ComplementoPrintingEntity &complemento) {
+    const TipoImpactoPrecoDomain impacto = impactoCobrado(complemento.tipoImpactoPreco);
     QString sinal = QStringLiteral("*");
-    if (complemento.tipoImpactoPreco == QLatin1String("aumenta")) sinal = QStringLiteral("+");
-    if (complemento.tipoImpactoPreco == QLatin1String("diminui")) sinal = QStringLiteral("-");
-    const QString quantidade = complemento.tipoImpactoPreco == QLatin1String("nenhum")
-                                   ? QString()
-                                   : ticket::quantityText(complemento.quantidade);
+    if (impacto == TipoImpactoPrecoDomain::aumenta) sinal = QStringLiteral("+");
+    if (impacto == TipoImpactoPrecoDomain::diminui) sinal = QStringLiteral("-");
+    const QString quantidade =
+        impacto == TipoImpactoPrecoDomain::nenhum ? QString() : ticket::quantityText(complemento.quantidade);
     return QString(2, kIndentMarker) + sinal + QLatin1Char(' ') + quantidade + QLatin1Char(' ') +
            removeDiacritics(complemento.nome);
 }

@@ -1,5 +1,6 @@
 #include "core/print/application/tickets/order_print_service.h"
 
+#include "core/cardapio/enums/tipo_impacto_preco.h"
 #include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
 #include "core/print/application/tickets/ticket_texts.h"
 #include "core/print/domain/ports/thermal_printer.h"
@@ -10,14 +11,15 @@ namespace pdv {
 
 namespace {
 
-/// The sign of a complement by what it does to the price; one without a price impact prints no quantity.
+/// The sign of a complement by what it does to the price as charged; one without a price impact prints no
+/// quantity.
 QString complementoText(const ComplementoPrintingEntity &complemento) {
+    const TipoImpactoPrecoDomain impacto = impactoCobrado(complemento.tipoImpactoPreco);
     QChar sinal = QLatin1Char('*');
-    if (complemento.tipoImpactoPreco == QLatin1String("aumenta")) sinal = QLatin1Char('+');
-    if (complemento.tipoImpactoPreco == QLatin1String("diminui")) sinal = QLatin1Char('-');
-    const QString quantidade = complemento.tipoImpactoPreco == QLatin1String("nenhum")
-                                   ? QString()
-                                   : ticket::quantityText(complemento.quantidade);
+    if (impacto == TipoImpactoPrecoDomain::aumenta) sinal = QLatin1Char('+');
+    if (impacto == TipoImpactoPrecoDomain::diminui) sinal = QLatin1Char('-');
+    const QString quantidade =
+        impacto == TipoImpactoPrecoDomain::nenhum ? QString() : ticket::quantityText(complemento.quantidade);
     const QString nome = removeDiacritics(complemento.nome);
     QString out;
     out.reserve(3 + quantidade.size() + nome.size());

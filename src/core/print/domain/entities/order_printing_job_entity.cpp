@@ -4,6 +4,7 @@
 
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
+#include "shared/helpers/outside_text.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -35,7 +36,7 @@ const Json &required(const Json &json, const char *key) {
 QString requiredString(const Json &json, const char *key) {
     const Json &value = required(json, key);
     if (!value.is_string()) wrongType(key);
-    return value.get<QString>();
+    return outsideText(value.get<QString>(), QString::fromLatin1(key));
 }
 
 double requiredNumber(const Json &json, const char *key) {
@@ -48,7 +49,7 @@ std::optional<QString> optionalString(const Json &json, const char *key) {
     const Json *value = member(json, key);
     if (!value || value->is_null()) return std::nullopt;
     if (!value->is_string()) wrongType(key);
-    return value->get<QString>();
+    return outsideText(value->get<QString>(), QString::fromLatin1(key));
 }
 
 std::optional<double> optionalNumber(const Json &json, const char *key) {

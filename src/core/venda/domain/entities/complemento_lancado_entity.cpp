@@ -48,15 +48,15 @@ ComplementoLancadoEntity ComplementoLancadoEntity::addUnit() const { return copy
 ComplementoLancadoEntity ComplementoLancadoEntity::popUnit() const { return copyWith(m_quantidade - 1); }
 
 SaleValue ComplementoLancadoEntity::valorUnitario() const {
-    if (m_complemento.tipoImpactoPreco == enumName(TipoImpactoPrecoDomain::nenhum)) return SaleValue();
+    if (impactoCobrado(m_complemento.tipoImpactoPreco) == TipoImpactoPrecoDomain::nenhum) return SaleValue();
     return m_valorUnitario;
 }
 
 SaleValue ComplementoLancadoEntity::valorTotal() const {
-    const QString &impacto = m_complemento.tipoImpactoPreco;
-    if (impacto == enumName(TipoImpactoPrecoDomain::nenhum)) return SaleValue();
+    const TipoImpactoPrecoDomain impacto = impactoCobrado(m_complemento.tipoImpactoPreco);
+    if (impacto == TipoImpactoPrecoDomain::nenhum) return SaleValue();
     const SaleValue total = m_valorUnitario.mulQuantity(m_quantidade);
-    if (impacto == enumName(TipoImpactoPrecoDomain::diminui)) return SaleValue().subSaleValue(total);
+    if (impacto == TipoImpactoPrecoDomain::diminui) return SaleValue().subSaleValue(total);
     return total;
 }
 

@@ -76,6 +76,7 @@ CadastroListPage {
                             textStyle: Theme.titleSmall
                             color: Theme.primaryText
                             text: row.nome
+                            elide: Text.ElideRight
                         }
                         StyledText {
                             objectName: "complementoValor"
@@ -91,6 +92,7 @@ CadastroListPage {
                         textStyle: Theme.bodySmall
                         fallbackColor: "#6D6E74"
                         text: row.descricao
+                        elide: Text.ElideRight
                     }
                 }
             }

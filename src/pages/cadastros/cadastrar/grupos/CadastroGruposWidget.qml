@@ -72,6 +72,7 @@ CadastroListPage {
                         textStyle: Theme.titleSmall
                         color: Theme.primaryText
                         text: row.nome
+                        elide: Text.ElideRight
                     }
                     StyledText {
                         objectName: "grupoOrdem"

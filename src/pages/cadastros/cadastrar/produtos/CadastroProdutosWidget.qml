@@ -348,6 +348,7 @@ Page {
                                             textStyle: Theme.titleSmall
                                             color: Theme.primaryText
                                             text: row.nome
+                                            elide: Text.ElideRight
                                         }
                                         StyledText {
                                             objectName: "produtoGrupo"
@@ -355,6 +356,7 @@ Page {
                                             textStyle: Theme.bodySmall
                                             fallbackColor: "#6D6E74"
                                             text: row.nomeGrupo
+                                            elide: Text.ElideRight
                                         }
                                     }
                                     StyledText {

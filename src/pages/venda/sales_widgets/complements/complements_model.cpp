@@ -7,6 +7,7 @@
 #include "app_kit/actions/venda_remove_observacao_produto_action.h"
 #include "app_kit/actions/venda_selected_complementos_list.h"
 #include "app_kit/actions/venda_update_observacao_produto_action.h"
+#include "core/cardapio/enums/tipo_impacto_preco.h"
 #include "pages/venda/sales_widgets/modifica_produto_lancado/modifica_produto_lancado_model.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
@@ -51,11 +52,6 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
     } else if (diminui) {
         look.precoTexto = QStringLiteral("- ") + valor;
         look.precoCor = QStringLiteral("#C34848");
-    } else if (complemento.tipoImpactoPreco() != QStringLiteral("nenhum")) {
-        // An impact this terminal doesn't know still shows what the complement costs, without a sign it
-        // can't vouch for.
-        look.precoTexto = valor;
-        look.precoCor = QStringLiteral("#006699");
     }
     if (aumenta) {
         look.borda = QStringLiteral("#00B074");
@@ -101,12 +97,13 @@ ComplementsModel::ComplementsModel(ComplementsServices services, ReadList<GrupoC
 
 ComplementsModel::~ComplementsModel() = default;
 
+// By what the sale charges: an impact this terminal doesn't know is charged, and so shown, as an increase.
 bool ComplementsModel::isAumentaPreco(const ComplementoEntityStruct &c) {
-    return c.tipoImpactoPreco() == QStringLiteral("aumenta");
+    return impactoCobrado(c.tipoImpactoPreco()) == TipoImpactoPrecoDomain::aumenta;
 }
 
 bool ComplementsModel::isDiminuiPreco(const ComplementoEntityStruct &c) {
-    return c.tipoImpactoPreco() == QStringLiteral("diminui");
+    return impactoCobrado(c.tipoImpactoPreco()) == TipoImpactoPrecoDomain::diminui;
 }
 
 bool ComplementsModel::isSelected(const ComplementosSelectedOuputStruct &entry) const {

@@ -109,6 +109,8 @@ DialogFrame {
                 font.pixelSize: 14
                 color: "#57636C"
                 text: root.model.descricao
+                maximumLineCount: 6
+                elide: Text.ElideRight
             }
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter

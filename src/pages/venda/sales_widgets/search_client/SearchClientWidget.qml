@@ -125,6 +125,7 @@ DialogFrame {
                             textStyle: Theme.titleSmall
                             color: Theme.primaryText
                             text: root.model.selecionadoNome
+                            elide: Text.ElideRight
                         }
                         StyledText {
                             visible: root.model.selecionadoRazaoSocial !== ""
@@ -213,6 +214,7 @@ DialogFrame {
                                     textStyle: Theme.titleSmall
                                     color: Theme.primaryText
                                     text: modelData.nome
+                                    elide: Text.ElideRight
                                 }
                                 StyledText {
                                     visible: modelData.razaoSocial !== ""

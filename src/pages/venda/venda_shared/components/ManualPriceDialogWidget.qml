@@ -41,6 +41,8 @@ DialogFrame {
             Layout.fillWidth: true
             Layout.topMargin: 8
             text: root.nome
+            maximumLineCount: 2
+            elide: Text.ElideRight
         }
         StyledText {
             Layout.topMargin: 12

@@ -170,6 +170,8 @@ Item {
                             objectName: "lancadoNome"
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
                             font.family: "Nunito"
                             font.pixelSize: 14
                             font.bold: true
@@ -178,16 +180,32 @@ Item {
                         }
                         Repeater {
                             model: row.observacoes
-                            delegate: Text {
+                            // The note as typed, never as markup: it may come from another terminal.
+                            delegate: RowLayout {
+                                id: nota
                                 required property string modelData
                                 Layout.fillWidth: true
-                                wrapMode: Text.Wrap
-                                font.family: "Nunito"
-                                font.pixelSize: 12
-                                font.italic: true
-                                color: "#57636C"
-                                text: "<font color=\"#91B4C6\">●</font> " + modelData
-                                textFormat: Text.StyledText
+                                spacing: 4
+                                Text {
+                                    Layout.alignment: Qt.AlignTop
+                                    font.family: "Nunito"
+                                    font.pixelSize: 12
+                                    color: "#91B4C6"
+                                    text: "●"
+                                }
+                                Text {
+                                    objectName: "lancadoObservacao"
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    font.family: "Nunito"
+                                    font.pixelSize: 12
+                                    font.italic: true
+                                    color: "#57636C"
+                                    text: nota.modelData
+                                }
                             }
                         }
                         Repeater {
@@ -197,6 +215,8 @@ Item {
                                 objectName: "lancadoComplemento"
                                 Layout.fillWidth: true
                                 wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
                                 font.family: "Nunito"
                                 font.pixelSize: 12
                                 color: "#57636C"

@@ -191,13 +191,17 @@ QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
     const VendaEntityStruct atual = *m_venda;
     const UsuarioPdvEntityStruct usuario = atual.hasUltimoResponsavel() ? atual.ultimoResponsavel() : UsuarioPdvEntityStruct();
     std::optional<AddProdutoOutputStruct> lancado;
+    std::exception_ptr failure;
     try {
         QCoro::Task<AddProdutoOutputStruct> adding = edit.addProduto(atual, produto, usuario);
         lancado = co_await std::move(adding);
     } catch (...) {
-        // The action has logged it; the sale stays as it was.
+        failure = std::current_exception();
     }
-    if (!self || !lancado) co_return;
+    if (!self) co_return;
+    // The sale stays as it was, and the operator is told why: a tap that adds nothing must not pass in silence.
+    if (failure) reportFailure(QStringLiteral("o produto não foi lançado"), failure);
+    if (!lancado) co_return;
     setVendaContext(lancado->venda());
     ProdutoLancadoEntityStruct linha = lancado->produtoLancado();
 

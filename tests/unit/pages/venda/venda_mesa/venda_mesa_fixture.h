@@ -14,6 +14,7 @@
 #include "pages/venda/venda_mesa/venda_mesa_model.h"
 #include "shared/async/virtual_time.h"
 #include "shared/cache/cached_query.h"
+#include "shared/errors/invalid_document_error.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/connection.h"
 #include "support/run_task.h"
@@ -65,6 +66,8 @@ struct ServidorDeMesas {
     VendaEntityStruct venda = vendaDeMesa("30,00", 2);
     std::chrono::milliseconds demora{500};
     bool falha = false;
+    /// The server's copy came but was refused, with this reason.
+    QString recusa;
     int chamadas = 0;
 };
 
@@ -72,6 +75,7 @@ inline QCoro::Task<VendaEntityStruct> buscaNoServidor(VirtualTime &time, Servido
     ++servidor.chamadas;
     co_await time.sleep(servidor.demora);
     if (servidor.falha) throw ConnectionError(QStringLiteral("Verifique sua conexão com a internet"));
+    if (!servidor.recusa.isEmpty()) throw InvalidDocumentError(servidor.recusa);
     VendaEntityStruct venda = servidor.venda;
     co_return venda;
 }

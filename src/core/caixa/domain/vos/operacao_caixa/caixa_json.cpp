@@ -1,6 +1,7 @@
 #include "core/caixa/domain/vos/operacao_caixa/caixa_json.h"
 
 #include "shared/helpers/json.h"
+#include "shared/helpers/outside_text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -149,14 +150,14 @@ const Json &CaixaJsonReader::required(const char *key, const char *kind) const {
 QString CaixaJsonReader::text(const char *key) const {
     const Json &value = required(key, "texto");
     if (!value.is_string()) wrongKind(key, "texto", &value);
-    return value.get<QString>();
+    return outsideText(value.get<QString>(), QString::fromLatin1(key));
 }
 
 std::optional<QString> CaixaJsonReader::optionalText(const char *key) const {
     const auto it = m_json.find(key);
     if (it == m_json.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) wrongKind(key, "texto", &*it);
-    return it->get<QString>();
+    return outsideText(it->get<QString>(), QString::fromLatin1(key));
 }
 
 double CaixaJsonReader::real(const char *key) const {

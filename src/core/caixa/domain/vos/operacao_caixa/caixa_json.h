@@ -46,6 +46,7 @@ public:
     /// CaixaTypeError unless `json` is an object.
     CaixaJsonReader(const Json &json, const char *record);
 
+    /// Cut to its key's limit (outsideTextLimit: 500 characters for names, 2,000 for the rest).
     [[nodiscard]] QString text(const char *key) const;
     /// Missing or null: nothing; another kind still fails.
     [[nodiscard]] std::optional<QString> optionalText(const char *key) const;
