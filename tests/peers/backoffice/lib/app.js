@@ -188,7 +188,7 @@ class App {
           return;
         }
         if (fault.kind === "status") {
-          answer(fault.status, { mensagem: `Falha simulada ${fault.status}` });
+          answer(fault.status, fault.body !== null ? fault.body : { mensagem: `Falha simulada ${fault.status}` });
           return;
         }
         if (fault.kind === "unauthorized") {

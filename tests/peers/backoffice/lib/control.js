@@ -99,10 +99,10 @@ class Control {
   }
 
   /// fault: { route: "METHOD /path" (exact path, or a prefix ending in "*"), kind: "status" | "delay" |
-  /// "drop" | "unauthorized" | "lose_answer", status (for "status", 500 by default), ms (for "delay"),
-  /// times (how many requests it hits; unlimited when absent, once for "unauthorized") }. "drop" cuts the
-  /// connection before the request is handled, "lose_answer" after: the request takes effect and its
-  /// answer never arrives.
+  /// "drop" | "unauthorized" | "lose_answer", status (for "status", 500 by default), body (for "status",
+  /// the JSON answered instead of the simulated failure's own), ms (for "delay"), times (how many requests
+  /// it hits; unlimited when absent, once for "unauthorized") }. "drop" cuts the connection before the
+  /// request is handled, "lose_answer" after: the request takes effect and its answer never arrives.
   addFault(fault) {
     const kinds = ["status", "delay", "drop", "unauthorized", "lose_answer"];
     if (typeof fault !== "object" || fault === null) throw new Error("falha deve ser um objeto");
@@ -117,6 +117,7 @@ class Control {
       kind: fault.kind,
       status: Number(fault.status || 500),
       ms: Number(fault.ms || 0),
+      body: fault.body === undefined ? null : fault.body,
       times,
     });
   }

@@ -135,6 +135,19 @@ function register(app) {
     return { status: 204 };
   });
 
+  // Control API: a shared sale's document put in place as it is, unchecked (one another terminal wrote
+  // with a value this terminal can't read), with its "resumoMesa" as the summary when given. Its lock, if
+  // any, stays.
+  router.put("/_control/mesas/:id", (ctx) => {
+    const body = ctx.body;
+    if (!body || typeof body !== "object" || Array.isArray(body)) throw new HttpError(400, "A venda deve ser um objeto JSON");
+    const { resumoMesa, ...documento } = body;
+    const anterior = vendas.get(ctx.params.id);
+    const resumo = resumoMesa !== undefined ? resumoMesa : (anterior && anterior.resumo) || null;
+    vendas.set(ctx.params.id, { documento: { ...documento, id: ctx.params.id }, resumo });
+    return { status: 200, body: summaryOf(ctx.params.id) };
+  });
+
   router.post(`${BASE}/pagamentos/confirm-tef-payment`, (ctx) => {
     app.requireToken(ctx, "sessao");
     const body = ctx.body;

@@ -80,6 +80,8 @@ class AbrirMesasFixture : public ::testing::Test {
 protected:
     using Mesas = std::vector<MesaResumidaStruct>;
 
+    QString terminalAqui = QStringLiteral("term-a");
+
     AbrirMesasFixture() {
         conectividade.reset(new ConnectivityService(checker, time));
         runTask(conectividade->initialize());
@@ -110,6 +112,7 @@ protected:
         s.addMesa = [this](UsuarioPdvEntityStruct usuario, QString numero, QStringList abertas) {
             return adicionar(std::move(usuario), std::move(numero), std::move(abertas));
         };
+        s.terminalId = [this] { return terminalAqui; };
         return s;
     }
 

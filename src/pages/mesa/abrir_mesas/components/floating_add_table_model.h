@@ -36,6 +36,7 @@ class FloatingAddTableModel : public PageModel {
     QML_UNCREATABLE("made by AbrirMesasModel")
     Q_PROPERTY(QString numero READ numero NOTIFY stateChanged)
     Q_PROPERTY(bool confirmando READ confirmando NOTIFY stateChanged)
+    Q_PROPERTY(QString abrindoTexto READ abrindoTexto NOTIFY stateChanged)
     Q_PROPERTY(pdv::MesaTecladoModel *mesaTecladoModel READ mesaTecladoModel CONSTANT)
 public:
     static constexpr int maxDigitos = 3;
@@ -47,6 +48,8 @@ public:
 
     [[nodiscard]] QString numero() const { return m_numero.value_or(QString()); }
     [[nodiscard]] bool confirmando() const { return m_confirmando; }
+    /// What the panel shows while the table is being opened.
+    [[nodiscard]] QString abrindoTexto() const { return QStringLiteral("Abrindo a mesa %1...").arg(numero()); }
     [[nodiscard]] MesaTecladoModel *mesaTecladoModel() const { return m_teclado; }
     [[nodiscard]] const QStringList &numerosAbertos() const { return m_abertas; }
     [[nodiscard]] const std::optional<TryModifyVendaOutputStruct> &resultado() const { return m_resultado; }
