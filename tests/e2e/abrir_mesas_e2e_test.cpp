@@ -16,6 +16,7 @@
 #include "infrastructure/services/connectivity_service.h"
 #include "infrastructure/services/reachability_checker.h"
 #include "pages/mesa/abrir_mesas/abrir_mesas_model.h"
+#include "pages/venda/venda_mesa/venda_mesa_model.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/http/socket_io/socket_io_client.h"
@@ -314,7 +315,7 @@ bool bannerShows(QQuickWindow *window, QQuickItem *banner) {
     if (image.isNull()) return false;
     const qreal ratio = image.devicePixelRatio();
     const QColor shown = image.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio));
-    return shown == QColor(QStringLiteral("#FF616D"));
+    return shown == banner->property("color").value<QColor>();
 }
 
 // The "+" panel tells why a table was not opened, over itself, and keeps the number typed: the server's
@@ -348,23 +349,45 @@ TEST_F(AbrirMesasEndToEnd, theAddTablePanelTellsARefusalOrAnUnreachableServerAnd
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(ui.textOf("notifyTitle"), QStringLiteral("Erro ao abrir mesa"));
     EXPECT_EQ(ui.textOf("notifyMessage"), QStringLiteral("Já existe uma mesa aberta com o número 1"));
-    EXPECT_TRUE(bannerShows(ui.window, banner)) << "o aviso ficou por baixo do painel";
     EXPECT_EQ(ui.textOf("numeroNovaMesa"), QStringLiteral("1"));
+    EXPECT_EQ(ui.find(QStringLiteral("abrindoMesa")), nullptr) << "the answer came: nothing is being opened";
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("AbrirMesas"));
+    // On both screens the notice shows over the panel, and both are inside the window.
+    const QString fotos = qEnvironmentVariable("PDV_SCREENS_DIR");
+    for (const QSize tamanho : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(tamanho.width());
+        ui.window->resize(tamanho);
+        QTest::qWait(400);
+        EXPECT_TRUE(bannerShows(ui.window, banner)) << "o aviso ficou por baixo do painel";
+        for (const char *nome : {"notifyBox", "floatingAddTable"}) {
+            QQuickItem *item = ui.find(QString::fromLatin1(nome));
+            ASSERT_NE(item, nullptr) << nome;
+            const QRectF onde = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_TRUE(QRectF(0, 0, tamanho.width(), tamanho.height()).contains(onde)) << nome;
+        }
+        if (!fotos.isEmpty()) {
+            ui.window->grabWindow().save(fotos + QStringLiteral("/%1x%2-nova-mesa-recusada.png").arg(tamanho.width()).arg(tamanho.height()));
+        }
+    }
+    ui.window->resize(1366, 768);
+    QTest::qWait(200);
     ui.tapNamed("notifyClose");
     ASSERT_TRUE(bannerFechado());
     ASSERT_NE(ui.find(QStringLiteral("mesaTeclado")), nullptr) << "o painel fechou com o aviso";
 
-    // The server can't be reached: the connection is cut.
+    // The server can't be reached: the connection is cut, at every try (the network layer sends again on a
+    // connection cut before any answer).
     ASSERT_TRUE(backOffice->addFault(QJsonObject{{QStringLiteral("route"), QStringLiteral("POST ") + kMesas},
                                                  {QStringLiteral("kind"), QStringLiteral("drop")},
-                                                 {QStringLiteral("times"), 1}}));
+                                                 {QStringLiteral("times"), 10}}));
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_NE(ui.waitFor("notifyBox"), nullptr);
     EXPECT_EQ(ui.textOf("notifyMessage"), QStringLiteral("Não foi possível abrir a mesa: sem conexão com o servidor de mesas."));
     EXPECT_EQ(ui.textOf("numeroNovaMesa"), QStringLiteral("1"));
+    if (!fotos.isEmpty()) ui.window->grabWindow().save(fotos + QStringLiteral("/1366x768-nova-mesa-sem-conexao.png"));
     ui.tapNamed("notifyClose");
     ASSERT_TRUE(bannerFechado());
+    ASSERT_EQ(backOffice->call("DELETE", QStringLiteral("/_control/faults")).status, 204);
 
     // A slow answer: the panel shows it is opening the table meanwhile, then the table opens.
     ASSERT_TRUE(backOffice->addFault(QJsonObject{{QStringLiteral("route"), QStringLiteral("POST ") + kMesas},
@@ -374,7 +397,13 @@ TEST_F(AbrirMesasEndToEnd, theAddTablePanelTellsARefusalOrAnUnreachableServerAnd
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_NE(ui.waitFor("abrindoMesa"), nullptr);
     EXPECT_EQ(ui.textOf("abrindoMesaTexto"), QStringLiteral("Abrindo a mesa 1..."));
+    if (!fotos.isEmpty()) ui.window->grabWindow().save(fotos + QStringLiteral("/1366x768-nova-mesa-abrindo.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("VendaMesa"); }, 15'000));
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto *mesa = qobject_cast<VendaMesaModel *>(router->currentPageModel());
+        return mesa && mesa->mesaReady();
+    }, 5000));
 }
 
 } // namespace

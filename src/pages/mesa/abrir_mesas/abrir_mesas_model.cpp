@@ -159,6 +159,7 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
                                 &TovraAppState::compartilharMesas,
                                 {},
                                 {},
+                                {},
                                 {}};
     services.listMesas = [databases, clock] { return mesaListMesasResumidas(VendaActionsContext{databases, *clock}); };
     services.openMesa = [databases, clock](QString vendaId, UsuarioPdvEntityStruct usuario) {

@@ -198,7 +198,8 @@ TEST_F(MesaActionsRemote, aNewTableTheServerRefusesOrCantTakeSaysWhyInTheOperato
          QStringLiteral("Já existe uma mesa aberta com o número 12")},
         {"a refusal without one", {{"route", rota}, {"kind", "status"}, {"status", 500}, {"body", QJsonArray{}}, {"times", 1}},
          QStringLiteral("(POST Error) 500: []")},
-        {"the connection cut", {{"route", rota}, {"kind", "drop"}, {"times", 1}},
+        // Every try: the network layer sends again on a connection cut before any answer.
+        {"the connection cut", {{"route", rota}, {"kind", "drop"}, {"times", 10}},
          QStringLiteral("Não foi possível abrir a mesa: sem conexão com o servidor de mesas.")},
     };
     for (const auto &c : cases) {

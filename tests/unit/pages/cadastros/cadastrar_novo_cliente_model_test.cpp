@@ -635,7 +635,9 @@ TEST_F(SalvarClienteTest, aDocumentAnotherClientHasIsToldBeforeSaving) {
         EXPECT_EQ(dialogs.confirmDescriptions, k.aviso.isEmpty() ? QStringList() : QStringList{k.aviso});
         EXPECT_EQ(dialogs.confirms, k.aviso.isEmpty() ? QStringList() : QStringList{QStringLiteral("Documento já cadastrado")});
         EXPECT_EQ(server.requests.size(), k.enviado ? 1u : 0u);
-        if (!k.enviado) EXPECT_FALSE(model->salvando());
+        if (!k.enviado) {
+            EXPECT_FALSE(model->salvando());
+        }
     }
 }
 

@@ -304,7 +304,9 @@ TEST_F(CadastrarNovoUsuarioTest, aPinThatAnotherActiveUserHasIsRefusedNamingNobo
         EXPECT_EQ(server.requests.size(), k.recusada ? 0u : 1u);
         EXPECT_TRUE(barras(barra).isEmpty());
         EXPECT_FALSE(model->senhaErro().contains(QStringLiteral("Gerente")));
-        if (k.recusada) EXPECT_FALSE(model->salvando());
+        if (k.recusada) {
+            EXPECT_FALSE(model->salvando());
+        }
     }
 
     // Another PIN typed after a refusal is looked up again.

@@ -106,6 +106,7 @@ protected:
                              [this] { return remoto; },
                              {},
                              {},
+                             {},
                              {}};
         s.listMesas = [this] { return buscar(); };
         s.openMesa = [this](QString id, UsuarioPdvEntityStruct usuario) { return abrir(std::move(id), std::move(usuario)); };

@@ -456,6 +456,9 @@ TEST_F(FloatingAddTableTest, keysArrivingWhileAConfirmRunsAreIgnoredSoOneNumberO
     p.confirmar();
     drainEvents();
     ASSERT_TRUE(p.confirmando());
+    // While the table is being opened the panel says so.
+    EXPECT_TRUE(p.abrindo());
+    EXPECT_EQ(p.abrindoTexto(), QStringLiteral("Abrindo a mesa 5..."));
     p.confirmar();
     digita(p, "6b");
     p.cancelar();

@@ -55,8 +55,8 @@ Item {
         // The prompt; while the table is being opened (the server may take its time), what is going on.
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: (root.model.confirmando ? abrindo.implicitWidth : label.implicitWidth) + 32
-            Layout.preferredHeight: Math.max(label.implicitHeight, abrindo.implicitHeight) + 16
+            Layout.preferredWidth: (root.model.abrindo ? abrindoLinha.implicitWidth : label.implicitWidth) + 32
+            Layout.preferredHeight: Math.max(label.implicitHeight, abrindoLinha.implicitHeight) + 16
             radius: 8
             color: "white"
             border.color: "#D0E1EA"
@@ -65,16 +65,16 @@ Item {
             StyledText {
                 id: label
                 anchors.centerIn: parent
-                visible: !root.model.confirmando
+                visible: !root.model.abrindo
                 textStyle: Theme.titleSmall
                 color: Theme.primaryText
                 text: "Insira o número da mesa"
             }
             Row {
-                id: abrindo
+                id: abrindoLinha
                 objectName: "abrindoMesa"
                 anchors.centerIn: parent
-                visible: root.model.confirmando
+                visible: root.model.abrindo
                 spacing: 8
 
                 LoadingIndicator {
