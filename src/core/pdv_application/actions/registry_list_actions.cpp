@@ -14,10 +14,10 @@
 #include "core/pessoa/factories/make_cliente_data_provider.h"
 #include "core/pessoa/factories/make_usuario_pdv_data_provider.h"
 #include "core/pessoa/infra/repositories/clientes_db_repository.h"
-#include "core/shared/application/app_database_source.h"
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "core/print/application/impressora_data_provider.h"
 #include "core/print/factories/make_impressora_data_provider.h"
+#include "core/shared/application/app_database_source.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/sql_error.h"
@@ -186,7 +186,8 @@ QCoro::Task<bool> senhaUsuarioPdvEmUsoAction(const AppDatabaseSource &databases,
     std::exception_ptr failure;
     try {
         const std::shared_ptr<PessoasDbRepository> repository = makePessoaRepository(databases);
-        QCoro::Task<bool> checking = repository->isPasswordUsedByAnotherActiveUsuario(std::move(senha), std::move(exceptUsuarioId));
+        QCoro::Task<bool> checking =
+            repository->isPasswordUsedByAnotherActiveUsuario(std::move(senha), std::move(exceptUsuarioId));
         emUso = co_await std::move(checking);
     } catch (...) {
         failure = std::current_exception();

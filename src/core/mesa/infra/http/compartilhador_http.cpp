@@ -86,10 +86,6 @@ Json CompartilhadorHttp::bodyJson(const HttpResponse &response) {
     return json;
 }
 
-} // namespace pdv
-
-namespace pdv {
-
 QString CompartilhadorHttp::serverMessage(const HttpResponse &response) {
     Json body;
     try {

@@ -8,8 +8,8 @@
 #include "core/shared/domain/cpf.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
-#include "shared/helpers/json.h"
 #include "shared/helpers/ascii_text.h"
+#include "shared/helpers/json.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
@@ -278,7 +278,7 @@ bool CadastrarNovoClienteModel::validar() {
         m_nomeErro = nome;
         m_cpfErro = cpf;
         m_cnpjErro = cnpj;
-        Q_EMIT nomeErroChanged();
+        Q_EMIT errosChanged();
     }
     return nome.isEmpty() && cpf.isEmpty() && cnpj.isEmpty();
 }

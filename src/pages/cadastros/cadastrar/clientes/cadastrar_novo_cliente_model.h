@@ -60,9 +60,9 @@ class CadastrarNovoClienteModel : public PageModel {
     Q_PROPERTY(QString textFieldMask1 READ textFieldMask1 CONSTANT)
     Q_PROPERTY(bool temNome READ temNome NOTIFY nomeChanged)
     Q_PROPERTY(QString nomeCabecalho READ nomeCabecalho NOTIFY nomeChanged)
-    Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY nomeErroChanged)
-    Q_PROPERTY(QString cpfErro READ cpfErro NOTIFY nomeErroChanged)
-    Q_PROPERTY(QString cnpjErro READ cnpjErro NOTIFY nomeErroChanged)
+    Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY errosChanged)
+    Q_PROPERTY(QString cpfErro READ cpfErro NOTIFY errosChanged)
+    Q_PROPERTY(QString cnpjErro READ cnpjErro NOTIFY errosChanged)
     Q_PROPERTY(bool checkboxListTileValue READ checkboxListTileValue WRITE setCheckboxListTileValue NOTIFY enderecoChanged)
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY listasChanged)
     Q_PROPERTY(bool estadoVisivel READ estadoVisivel NOTIFY listasChanged)
@@ -158,7 +158,7 @@ public:
 
 signals:
     void nomeChanged();
-    void nomeErroChanged();
+    void errosChanged();
     void enderecoChanged();
     void listasChanged();
     void salvandoChanged();
