@@ -181,6 +181,7 @@ TEST_F(ClienteFormEndToEnd, documentsAreCheckedToldWhenTakenAndFoundTypedWithOrW
     ui.tapNamed("salvarButton");
     ASSERT_NE(ui.waitFor("cpfFieldErro"), nullptr);
     EXPECT_EQ(ui.textOf("cpfFieldErro"), QStringLiteral("CPF inválido"));
+    fotografa(QStringLiteral("cliente-cpf-invalido"));
     EXPECT_TRUE(backOffice.logOf(QStringLiteral("POST /api/v1/pessoas/clientes")).isEmpty());
 
     // Maria's CPF: told whose it is, and kept back when the operator cancels.
@@ -188,6 +189,7 @@ TEST_F(ClienteFormEndToEnd, documentsAreCheckedToldWhenTakenAndFoundTypedWithOrW
     ui.tapNamed("salvarButton");
     ASSERT_NE(ui.waitFor("description"), nullptr);
     EXPECT_EQ(ui.textOf("description"), QStringLiteral("O CPF 529.982.247-25 já está cadastrado para o cliente Maria Souza."));
+    fotografa(QStringLiteral("cliente-cpf-de-outro"));
     ui.tapNamed("cancelButton");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("description")) == nullptr; }, 5000));
     EXPECT_TRUE(backOffice.logOf(QStringLiteral("POST /api/v1/pessoas/clientes")).isEmpty());

@@ -175,6 +175,7 @@ TEST_F(CadastroFormsEndToEnd, aUserWithoutAProfileOrWithAPinInUseIsNotSent) {
     ASSERT_NE(ui.waitFor("perfilDropDownErro"), nullptr);
     EXPECT_EQ(ui.textOf("perfilDropDownErro"), QStringLiteral("Perfil do usuário é obrigatório"));
     EXPECT_EQ(ui.textOf("senhaFieldErro"), QStringLiteral("Esta senha já está em uso"));
+    fotografa(QStringLiteral("usuario-sem-perfil-senha-em-uso"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.find(QStringLiteral("perfilDropDown"))->property("options").toStringList().contains(kPerfilGarcomSeed);

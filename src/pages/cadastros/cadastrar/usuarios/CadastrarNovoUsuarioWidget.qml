@@ -154,6 +154,8 @@ Page {
                     StyledText {
                         objectName: "perfilDropDownErro"
                         Layout.fillWidth: true
+                        // Under its drop-down as a field's message sits under its field.
+                        Layout.topMargin: -8
                         visible: root.pageModel.perfilErro !== ""
                         textStyle: Theme.bodySmall
                         fallbackColor: "#FF5963"
