@@ -188,7 +188,8 @@ class App {
           return;
         }
         if (fault.kind === "status") {
-          answer(fault.status, fault.body !== null ? fault.body : { mensagem: `Falha simulada ${fault.status}` });
+          const mensagem = fault.mensagem === null ? `Falha simulada ${fault.status}` : fault.mensagem;
+          answer(fault.status, fault.body !== null ? fault.body : { mensagem });
           return;
         }
         if (fault.kind === "unauthorized") {
