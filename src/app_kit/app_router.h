@@ -71,6 +71,8 @@ public:
     [[nodiscard]] virtual QString currentPath() const;
     /// The window that shows the pages; null until it exists.
     [[nodiscard]] virtual QQuickWindow *rootWindow() const = 0;
+    /// The model of the page shown; null when there is none.
+    [[nodiscard]] virtual QObject *currentPageModel() const { return nullptr; }
 
 signals:
     void rootWindowChanged();

@@ -24,6 +24,9 @@ public:
     virtual void initState(QObject *view);
     /// Releases what initState made, child models included.
     virtual void dispose();
+    /// The page is left from outside it (the offline notice's "Sair") with what it holds unsaved: it lets go
+    /// of what only it can release. Nothing by default.
+    virtual void leftFromOutside() {}
 
     /// initState on the first call; on every call binds the model to the view.
     void init(QObject *view);

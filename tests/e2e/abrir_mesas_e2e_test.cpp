@@ -16,6 +16,7 @@
 #include "infrastructure/services/connectivity_service.h"
 #include "infrastructure/services/reachability_checker.h"
 #include "pages/mesa/abrir_mesas/abrir_mesas_model.h"
+#include "pages/venda/venda_mesa/venda_mesa_model.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/http/socket_io/socket_io_client.h"
@@ -304,6 +305,104 @@ TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTer
     ASSERT_TRUE(mostra("mesaTile_5")) << "the list reloaded on reconnection";
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 5000));
     EXPECT_EQ(ui.find(QStringLiteral("mesaTile_7")), nullptr);
+}
+
+// Where the error banner is drawn, its own colour shows: nothing covers it.
+bool bannerShows(QQuickWindow *window, QQuickItem *banner) {
+    const QPointF centre = banner->mapToScene(QPointF(banner->width() * 0.75, banner->height() / 2));
+    const QImage image = window->grabWindow();
+    if (image.isNull()) return false;
+    const qreal ratio = image.devicePixelRatio();
+    const QColor shown = image.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio));
+    return shown == banner->property("color").value<QColor>();
+}
+
+// The "+" panel tells why a table was not opened, over itself, and keeps the number typed: the server's
+// own message for a refusal, "Não foi possível abrir a mesa: " and the reason when the server can't be
+// reached; while it waits, it shows so.
+TEST_F(AbrirMesasEndToEnd, theAddTablePanelTellsARefusalOrAnUnreachableServerAndKeepsTheNumber) {
+    const std::optional<UsuarioPdvEntity> ana = test::runTask(usuarios->findById(test::kAna));
+    ASSERT_TRUE(ana.has_value());
+    router->goNamed(QStringLiteral("AbrirMesas"), {{QStringLiteral("usuarioPdv"), *usuarioParam(ana->toStruct())}}, {},
+                    NavigationMode::Replace);
+    settle();
+    ASSERT_NE(tela(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tela()->mesasSincronizadas(); }, 5000));
+    ui.tapNamed("centerButton");
+    ASSERT_NE(ui.waitFor("mesaTeclado"), nullptr);
+    QTest::keyClick(ui.window, Qt::Key_1);
+    EXPECT_EQ(ui.textOf("numeroNovaMesa"), QStringLiteral("1"));
+    const auto bannerFechado = [&] {
+        return QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyMessage")) == nullptr; }, 10'000);
+    };
+
+    // Another terminal opened table 1 meanwhile: the server refuses, in its words.
+    ASSERT_TRUE(backOffice->addFault(QJsonObject{
+        {QStringLiteral("route"), QStringLiteral("POST ") + kMesas},
+        {QStringLiteral("kind"), QStringLiteral("status")},
+        {QStringLiteral("status"), 409},
+        {QStringLiteral("body"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Já existe uma mesa aberta com o número 1")}}},
+        {QStringLiteral("times"), 1}}));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    QQuickItem *banner = ui.waitFor("notifyBox");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(ui.textOf("notifyTitle"), QStringLiteral("Erro ao abrir mesa"));
+    EXPECT_EQ(ui.textOf("notifyMessage"), QStringLiteral("Já existe uma mesa aberta com o número 1"));
+    EXPECT_EQ(ui.textOf("numeroNovaMesa"), QStringLiteral("1"));
+    EXPECT_EQ(ui.find(QStringLiteral("abrindoMesa")), nullptr) << "the answer came: nothing is being opened";
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("AbrirMesas"));
+    // On both screens the notice shows over the panel, and both are inside the window.
+    const QString fotos = qEnvironmentVariable("PDV_SCREENS_DIR");
+    for (const QSize tamanho : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(tamanho.width());
+        ui.window->resize(tamanho);
+        QTest::qWait(400);
+        EXPECT_TRUE(bannerShows(ui.window, banner)) << "o aviso ficou por baixo do painel";
+        for (const char *nome : {"notifyBox", "floatingAddTable"}) {
+            QQuickItem *item = ui.find(QString::fromLatin1(nome));
+            ASSERT_NE(item, nullptr) << nome;
+            const QRectF onde = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_TRUE(QRectF(0, 0, tamanho.width(), tamanho.height()).contains(onde)) << nome;
+        }
+        if (!fotos.isEmpty()) {
+            ui.window->grabWindow().save(fotos + QStringLiteral("/%1x%2-nova-mesa-recusada.png").arg(tamanho.width()).arg(tamanho.height()));
+        }
+    }
+    ui.window->resize(1366, 768);
+    QTest::qWait(200);
+    ui.tapNamed("notifyClose");
+    ASSERT_TRUE(bannerFechado());
+    ASSERT_NE(ui.find(QStringLiteral("mesaTeclado")), nullptr) << "o painel fechou com o aviso";
+
+    // The server can't be reached: the connection is cut, at every try (the network layer sends again on a
+    // connection cut before any answer).
+    ASSERT_TRUE(backOffice->addFault(QJsonObject{{QStringLiteral("route"), QStringLiteral("POST ") + kMesas},
+                                                 {QStringLiteral("kind"), QStringLiteral("drop")},
+                                                 {QStringLiteral("times"), 10}}));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ASSERT_NE(ui.waitFor("notifyBox"), nullptr);
+    EXPECT_EQ(ui.textOf("notifyMessage"), QStringLiteral("Não foi possível abrir a mesa: sem conexão com o servidor de mesas."));
+    EXPECT_EQ(ui.textOf("numeroNovaMesa"), QStringLiteral("1"));
+    if (!fotos.isEmpty()) ui.window->grabWindow().save(fotos + QStringLiteral("/1366x768-nova-mesa-sem-conexao.png"));
+    ui.tapNamed("notifyClose");
+    ASSERT_TRUE(bannerFechado());
+    ASSERT_EQ(backOffice->call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+
+    // A slow answer: the panel shows it is opening the table meanwhile, then the table opens.
+    ASSERT_TRUE(backOffice->addFault(QJsonObject{{QStringLiteral("route"), QStringLiteral("POST ") + kMesas},
+                                                 {QStringLiteral("kind"), QStringLiteral("delay")},
+                                                 {QStringLiteral("ms"), 3000},
+                                                 {QStringLiteral("times"), 1}}));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ASSERT_NE(ui.waitFor("abrindoMesa"), nullptr);
+    EXPECT_EQ(ui.textOf("abrindoMesaTexto"), QStringLiteral("Abrindo a mesa 1..."));
+    if (!fotos.isEmpty()) ui.window->grabWindow().save(fotos + QStringLiteral("/1366x768-nova-mesa-abrindo.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("VendaMesa"); }, 15'000));
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto *mesa = qobject_cast<VendaMesaModel *>(router->currentPageModel());
+        return mesa && mesa->mesaReady();
+    }, 5000));
 }
 
 } // namespace

@@ -141,6 +141,22 @@ protected:
     }
     static QJsonObject json(const char *text) { return QJsonDocument::fromJson(text).object(); }
 
+    /// With PDV_SCREENS_DIR set, the window as it is now at 1366×768 and at 1920×1080, saved there as
+    /// "<size>-<nome>.png" for a person to look at; the window's own size comes back after.
+    void fotografa(const QString &nome) {
+        const QString pasta = qEnvironmentVariable("PDV_SCREENS_DIR");
+        if (pasta.isEmpty()) return;
+        const QSize antes = ui.window->size();
+        for (const QSize tamanho : {QSize(1366, 768), QSize(1920, 1080)}) {
+            ui.window->resize(tamanho);
+            QTest::qWait(400);
+            ui.window->grabWindow().save(
+                pasta + QStringLiteral("/%1x%2-").arg(tamanho.width()).arg(tamanho.height()) + nome + QStringLiteral(".png"));
+        }
+        ui.window->resize(antes);
+        QTest::qWait(200);
+    }
+
     SeedSession sessao;
     BackOfficeSession session;
     std::unique_ptr<SyncTerminal> sync;

@@ -160,5 +160,40 @@ TEST_F(CadastroFormsEndToEnd, aUserCreatedAndEditedFromItsListComesBackThroughTh
     settle();
 }
 
+// A user without a profile, or with the PIN another active user has, is not sent: both would turn operators
+// away at every PIN page. The message names nobody.
+TEST_F(CadastroFormsEndToEnd, aUserWithoutAProfileOrWithAPinInUseIsNotSent) {
+    router->goNamed(QStringLiteral("CadastroUsuarios"), {{QStringLiteral("usuarioPdv"), gerenteParam}});
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return usuariosShown().size() >= 2; }, 5000)) << usuariosShown().size();
+    ui.tapNamed("novoButton");
+    ASSERT_TRUE(naRota("CadastrarNovoUsuario"));
+    settle();
+    ui.typeInto("nomeField", QStringLiteral("dora"));
+    ui.typeInto("senhaField", QStringLiteral("1234"));   // the manager's
+    ui.tapNamed("salvarButton");
+    ASSERT_NE(ui.waitFor("perfilDropDownErro"), nullptr);
+    EXPECT_EQ(ui.textOf("perfilDropDownErro"), QStringLiteral("Perfil do usuário é obrigatório"));
+    EXPECT_EQ(ui.textOf("senhaFieldErro"), QStringLiteral("Esta senha já está em uso"));
+    fotografa(QStringLiteral("usuario-sem-perfil-senha-em-uso"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return ui.find(QStringLiteral("perfilDropDown"))->property("options").toStringList().contains(kPerfilGarcomSeed);
+    }, 5000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("perfilDropDown")), "select",
+                                          Q_ARG(QString, kPerfilGarcomSeed)));
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("perfilDropDownErro")) == nullptr; }, 5000));
+    EXPECT_EQ(ui.textOf("senhaFieldErro"), QStringLiteral("Esta senha já está em uso"));
+    EXPECT_TRUE(escritas(QStringLiteral("/api/v1/pessoas/usuarios-pdv"), QStringLiteral("POST")).isEmpty());
+
+    ui.typeInto("senhaField", QStringLiteral("1357"));
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(naRota("CadastroUsuarios"));
+    const QJsonObject post = unicaEscrita(QStringLiteral("POST /api/v1/pessoas/usuarios-pdv"));
+    EXPECT_EQ(post.value(QStringLiteral("status")).toInt(), 201);
+    settle();
+}
+
 } // namespace
 } // namespace pdv

@@ -8,6 +8,7 @@
 #include "support/wait_until.h"
 #include "ui/gate/protected_gate.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -86,6 +87,45 @@ TEST_F(PinGateEndToEnd, theCashRegistersCheckOnThePasswordPageAndInTheDialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
     ASSERT_TRUE(outcome->has_value());
     EXPECT_EQ((*outcome)->id, kAnaGerente);
+}
+
+// A user the back office synced without a profile (a form let it through) can't be read: it is left out,
+// and every other PIN still opens the gate, the manager's first; its own PIN identifies nobody.
+TEST_F(PinGateEndToEnd, aUserRowThatCantBeReadLocksNobodyOut) {
+    ASSERT_TRUE(backOffice.putRow(QStringLiteral("usuario_pdv"), QStringLiteral("u-sem-perfil"),
+                                  QJsonObject{{QStringLiteral("nome"), QStringLiteral("Caio")},
+                                              {QStringLiteral("ativo"), 1},
+                                              {QStringLiteral("password"), QStringLiteral("8642")},
+                                              {QStringLiteral("empresa_id"), QStringLiteral("01615272-8762-52e3-9468-0882fb55941d")},
+                                              {QStringLiteral("data_criacao"), QStringLiteral("2026-02-01T09:00:00.000-03:00")},
+                                              {QStringLiteral("data_atualizacao"), QStringLiteral("2026-02-01T09:00:00.000-03:00")}}));
+    const test::BackOfficeSession session = backOffice.login();
+    test::SyncTerminal sync(backOffice, session);
+    sync.connect();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return sync.count(QStringLiteral("usuario_pdv")) >= 3 && sync.count(QStringLiteral("perfil_pdv")) >= 2;
+    })) << "o seed não chegou ao app.db";
+    ASSERT_EQ(sync.count(QStringLiteral("usuario_pdv"), QStringLiteral("id = 'u-sem-perfil' AND perfil_pdv_id IS NULL")), 1);
+    const std::shared_ptr<AcessoCaixaUseCase> acesso = makeAcessoCaixaUseCase(sync.databases());
+    const AuthorizeByPassword authorize = [acesso](QString password) {
+        return acesso->authorizeByPassword(std::move(password));
+    };
+    QmlPasswordPrompter prompter(ui.host.engine(), appRouter, &scheduler);
+    QString passed;
+    const PinPassOnSuccess onSuccess = [this, &passed](UsuarioPdvEntity user, QObject *) -> QCoro::Task<> {
+        passed = user.nome;
+        navigateLater(*router, [](Router &r) { r.replaceNamed(QStringLiteral("HomePage")); });
+        co_return;
+    };
+    prompter.renderPage({authorize, {}}, onSuccess);
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("PinPass"));
+    typeAndExpectRefusal(QStringLiteral("8642"), QStringLiteral("Senha incorreta"));
+    typeAndExpectRefusal(QStringLiteral("5678"), QStringLiteral("Usuário não possui permissão"));
+    ui.typeInto("pinPassField", QStringLiteral("1234"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passed == QLatin1String("Ana Gerente"); }, 5000)) << passed.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 5000));
+    settle();
 }
 
 } // namespace

@@ -386,4 +386,102 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
 }
 
 } // namespace
+// A table whose shared document this terminal can't read is refused on opening; its lock goes at once, so
+// that another terminal may take it, and once the document is mended this terminal opens it again. A lock
+// this terminal and user hold and never released (the screen left by no way of its own) lets them in again,
+// and still keeps the other terminal out.
+TEST_F(VendaMesaEndToEnd, aTableThatCantBeReadIsReleasedAndOpensAgainHereAndElsewhere) {
+    const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
+    ASSERT_FALSE(bruno.id.isEmpty());
+    test::comoTerminal(test::kTerminalB);
+    const AddProdutoLancadoUseCase lancar(clock);
+    const auto vazia = std::make_shared<const VendaMesaEntity>(
+        VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), bruno));
+    const VendaPtr comAgua = lancar.execute(b->produto(QStringLiteral("Água mineral")), bruno, *vazia).venda;
+    const VendaPtr comRefri = lancar.execute(b->produto(QStringLiteral("Refrigerante lata")), bruno, *comAgua).venda;
+    (void)test::runTask(b->vendas()->saveVenda(test::kSeedEmpresa, 0, test::kTerminalB, comRefri));
+    const QString mesaId = comRefri->id();
+    const QString mesaPath = kMesasRemotas + u'/' + mesaId;
+    const QJsonObject bom = backOffice->call("GET", mesaPath, QByteArray(), sessaoB.authorization()).json().toObject();
+    ASSERT_FALSE(bom.isEmpty());
+    // Another terminal wrote a quantity that is no number.
+    QJsonObject ruim = bom;
+    QJsonArray linhas = ruim.value(QStringLiteral("produtosLancados")).toArray();
+    QJsonObject primeira = linhas.at(0).toObject();
+    primeira[QStringLiteral("quantidade")] = QStringLiteral("dois");
+    linhas[0] = primeira;
+    ruim[QStringLiteral("produtosLancados")] = linhas;
+    ASSERT_TRUE(backOffice->putMesa(mesaId, ruim));
+
+    TovraAppState::markNotLoaded();
+    test::runTask(TovraAppState::init(std::make_shared<TerminalQueCompartilhaMesas>(sessaoA.terminalId),
+                                      std::make_shared<EmpresaDoSeedNaMesa>(), test::windows));
+    test::drainEvents();
+    const UsuarioPdvEntity ana = a->usuario(test::kAna);
+    ASSERT_FALSE(ana.id.isEmpty());
+    const auto listaDeMesas = [&] {
+        router->goNamed(QStringLiteral("AbrirMesas"), {{QStringLiteral("usuarioPdv"), *usuarioParam(ana.toStruct())}}, {},
+                        NavigationMode::Replace);
+        settle();
+    };
+    const auto abreNaLista = [&] {
+        QQuickItem *tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (tile = mesaE2eFind(stack, QStringLiteral("mesaTile_9"), false)) != nullptr; },
+                                    15'000));
+        QTest::qWait(300);
+        ui.tap(tile);
+        ASSERT_TRUE(naRota(QStringLiteral("VendaMesa")));
+        settle();
+    };
+    const auto lock = [&](const QByteArray &method) {
+        const QJsonObject trava{{QStringLiteral("usuarioId"), test::kBruno},
+                                {QStringLiteral("usuarioNome"), QStringLiteral("Bruno Garçom")},
+                                {QStringLiteral("terminalId"), test::kTerminalB},
+                                {QStringLiteral("codigoTerminal"), QStringLiteral("PDV02")},
+                                {QStringLiteral("nomeTerminal"), QStringLiteral("Caixa 2")},
+                                {QStringLiteral("dataBloqueio"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+        return method == "POST" ? backOffice->call(method, mesaPath + QStringLiteral("/lock"), trava, sessaoB.authorization())
+                                : backOffice->call(method, mesaPath + QStringLiteral("/lock"), QByteArray(), sessaoB.authorization());
+    };
+
+    // Opened from the list: locked for Ana here, then refused; the lock goes before "Ok" is pressed.
+    listaDeMesas();
+    abreNaLista();
+    ASSERT_NE(ui.waitFor("message"), nullptr);
+    EXPECT_EQ(ui.textOf("message"), QStringLiteral("Nao foi possivel sincronizar a mesa. Verifique a conexao.\n"
+                                                   "Valor inválido em produtosLancados[0].quantidade"));
+    EXPECT_TRUE(test::waitUntil([&] { return !noResumo(mesaId).value(QStringLiteral("bloqueada")).toBool(); }, 20'000))
+        << "a mesa continua bloqueada";
+    const QList<QJsonObject> liberacoes = backOffice->logOf(QStringLiteral("DELETE ") + mesaPath + QStringLiteral("/lock"));
+    ASSERT_EQ(liberacoes.size(), 1);
+    EXPECT_EQ(liberacoes[0].value(QStringLiteral("status")).toInt(), 204);
+    ui.tapNamed("okButton");
+    ASSERT_TRUE(naRota(QStringLiteral("AbrirMesas")));
+    settle();
+
+    // Another terminal may take it now.
+    const test::HttpAnswer deB = lock("POST");
+    EXPECT_EQ(deB.status, 201);
+    EXPECT_EQ(deB.json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
+    EXPECT_EQ(lock("DELETE").status, 204);
+
+    // Mended, the table opens here again with its two lines, locked for Ana at this terminal.
+    ASSERT_TRUE(backOffice->putMesa(mesaId, bom));
+    listaDeMesas();
+    abreNaLista();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela() && tela()->mesaReady() && tela()->lancados()->rowCount() == 2; }, 15'000));
+    const QJsonObject trava = noResumo(mesaId).value(QStringLiteral("bloqueioInfo")).toObject();
+    EXPECT_EQ(trava.value(QStringLiteral("usuarioId")).toString(), test::kAna);
+    EXPECT_EQ(trava.value(QStringLiteral("terminalId")).toString(), sessaoA.terminalId);
+
+    // Left by no way of its own, the table keeps its lock: Ana opens it again here; the other terminal can't.
+    listaDeMesas();
+    abreNaLista();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela() && tela()->mesaReady() && tela()->lancados()->rowCount() == 2; }, 15'000));
+    EXPECT_EQ(ui.find(QStringLiteral("message")), nullptr);
+    EXPECT_EQ(lock("POST").json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("already_exists"));
+    EXPECT_EQ(noResumo(mesaId).value(QStringLiteral("bloqueioInfo")).toObject().value(QStringLiteral("terminalId")).toString(),
+              sessaoA.terminalId);
+}
+
 } // namespace pdv::venda_mesa_e2e_test

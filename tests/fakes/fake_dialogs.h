@@ -38,8 +38,9 @@ class FakeDialogHost final : private UnusedUiParts, public DialogHost {
 public:
     FakeDialogHost() : DialogHost(UnusedUiParts::engine, UnusedUiParts::router, UnusedUiParts::reporter) {}
 
-    QCoro::Task<std::optional<bool>> confirm(QString title, QString, QString, QString) override {
+    QCoro::Task<std::optional<bool>> confirm(QString title, QString, QString, QString description) override {
         confirms << title;
+        confirmDescriptions << description;
         std::optional<bool> answer;
         if (!confirmAnswers.empty()) {
             answer = confirmAnswers.front();
@@ -96,6 +97,7 @@ public:
     }
 
     QStringList confirms;
+    QStringList confirmDescriptions;
     std::deque<std::optional<bool>> confirmAnswers;
     QStringList informationals;   // "title | line|line"
     QStringList wordConfirms;     // "title | word"

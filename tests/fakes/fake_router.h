@@ -31,6 +31,7 @@ public:
     void safePop() override { ++pops; }
     [[nodiscard]] QString currentLocation() const override { return location; }
     [[nodiscard]] QQuickWindow *rootWindow() const override { return m_window; }
+    [[nodiscard]] QObject *currentPageModel() const override { return pageModel; }
 
     /// Shows another page, as a navigation would.
     void setLocation(const QString &where) {
@@ -46,6 +47,7 @@ public:
     std::vector<Navigation> replaced;
     std::vector<Navigation> went;   // go and push
     int pops = 0;
+    QPointer<QObject> pageModel;   // the page shown, as a test sets it
 
 private:
     QPointer<QQuickWindow> m_window;

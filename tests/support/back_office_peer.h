@@ -402,6 +402,18 @@ public:
     bool putRow(const QString &table, const QString &id, const QJsonObject &columns) const {
         return call("PUT", QStringLiteral("/_control/store/") + table + u'/' + id, columns).status == 200;
     }
+    /// Puts a shared sale's document on the table-sharing server as it is, unchecked ("resumoMesa" in it, if
+    /// given, becomes the table's summary; without one the summary stays). Its lock stays.
+    bool putMesa(const QString &id, const QJsonObject &documento) const {
+        QJsonObject corpo{{QStringLiteral("documento"), documento}};
+        if (documento.contains(QStringLiteral("resumoMesa"))) {
+            QJsonObject semResumo = documento;
+            corpo[QStringLiteral("resumoMesa")] = semResumo.take(QStringLiteral("resumoMesa"));
+            corpo[QStringLiteral("documento")] = semResumo;
+        }
+        return call("PUT", QStringLiteral("/_control/mesas/") + QString::fromUtf8(QUrl::toPercentEncoding(id)), corpo)
+                   .status == 200;
+    }
     [[nodiscard]] QJsonObject row(const QString &table, const QString &id) const {
         for (const QJsonValue &value : rows(table)) {
             if (value.toObject().value(QStringLiteral("id")).toString() == id) return value.toObject();

@@ -64,7 +64,7 @@ TEST_F(CadastrarNovoClientePage, aNewClientIsTypedThroughItsMasksPlacedAndSavedB
     ui.typeInto("nomeField", QStringLiteral("jose"));
     EXPECT_EQ(text("nomeCabecalho"), QStringLiteral("Jose"));
     EXPECT_EQ(ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(), QColor(0x0E, 0x8A, 0x4A));
-    ui.typeInto("cpfField", QStringLiteral("123456789012"));
+    ui.typeInto("cpfField", QStringLiteral("111444777351"));
     ui.typeInto("telefoneField", QStringLiteral("11987654321"));
     ASSERT_NE(ui.find(QStringLiteral("cpfFieldLimpar")), nullptr);
 
@@ -81,8 +81,9 @@ TEST_F(CadastrarNovoClientePage, aNewClientIsTypedThroughItsMasksPlacedAndSavedB
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QStringLiteral("CadastroClientes"); }, 5000));
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(server.requests[0].method, "POST");
-    EXPECT_EQ(bodyOf(server.requests[0]), nlohmann::json::parse(R"({"nome":"Jose","cpf":"123.456.789-01",
-        "telefone":"(11) 9 8765-4321","endereco":{"cep":"12345-678","rua":"Rua das flores","estado":"SP",
+    // The documents and the telephone go as digits, as the back office syncs them; the address keeps its mask.
+    EXPECT_EQ(bodyOf(server.requests[0]), nlohmann::json::parse(R"({"nome":"Jose","cpf":"11144477735",
+        "telefone":"11987654321","endereco":{"cep":"12345-678","rua":"Rua das flores","estado":"SP",
         "cidade":"Santos"}})"));
     settle();
 }

@@ -147,10 +147,10 @@ TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfter
     QTest::keyClick(ui.window, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
     ui.choose("perfilDropDown", QStringLiteral("p-cozinha"));
-    ui.typeInto("senhaField", QStringLiteral("12a345"));
+    ui.typeInto("senhaField", QStringLiteral("24a685"));
     QObject *senha = ui.find(QStringLiteral("senhaField"))->property("input").value<QObject *>();
     ASSERT_NE(senha, nullptr);
-    EXPECT_EQ(senha->property("text").toString(), QStringLiteral("1234"));
+    EXPECT_EQ(senha->property("text").toString(), QStringLiteral("2468"));
     EXPECT_EQ(senha->property("echoMode").toInt(), 2);   // TextInput.Password
     ui.tapNamed("senhaVisibilityButton");
     EXPECT_EQ(senha->property("echoMode").toInt(), 0);   // TextInput.Normal
@@ -166,7 +166,7 @@ TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfter
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(until([&] { return router->currentRouteName() == QStringLiteral("CadastroUsuarios"); }));
     ASSERT_EQ(server.requests.size(), 2u);
-    EXPECT_EQ(bodyOf(server.requests[1]), nlohmann::json::parse(R"({"nome":"João","ativo":false,"password":"1234",
+    EXPECT_EQ(bodyOf(server.requests[1]), nlohmann::json::parse(R"({"nome":"João","ativo":false,"password":"2468",
         "perfilPdvId":"p-cozinha","telefone":"(11) 9 8765-4321"})"));
     settle();
 }

@@ -1,5 +1,6 @@
 // The notification sheet, the offline notice and the loading layer over a real window.
 #include "app_kit/app_router.h"
+#include "app_kit/page_model.h"
 #include "core/shared/application/connectivity.h"
 #include "fakes/fake_router.h"
 #include "shared/async/virtual_time.h"
@@ -24,6 +25,17 @@ class RecordingReporter : public ActionFailureReporter {
 public:
     void reportActionFailure(const QString &message) override { messages << message; }
     QStringList messages;
+};
+
+// A page that records being left from outside, and when: before the navigation away from it or after.
+class CoveredPage final : public PageModel {
+public:
+    explicit CoveredPage(const test::FakeRouter &router) : m_router(router) {}
+    void leftFromOutside() override { navigationsWhenLeft << int(m_router.replaced.size()); }
+    QList<int> navigationsWhenLeft;
+
+private:
+    const test::FakeRouter &m_router;
 };
 
 class CountingConnectivity final : public Connectivity {
@@ -240,6 +252,25 @@ TEST_F(OverlaysTest, sairGoesHomeAndRemovesTheNotice) {
     EXPECT_EQ(fakeRouter.replaced[0].name, QStringLiteral("HomePage"));
     EXPECT_EQ(fakeRouter.replaced[0].query.value(QStringLiteral("fromLogin")), QStringLiteral("false"));
     EXPECT_TRUE(reporter.messages.isEmpty());
+}
+
+// "Sair" takes the operator from the covered page without the page's own way out: the page is told first,
+// so that what only it holds (a table's lock) is released.
+TEST_F(OverlaysTest, sairTellsTheCoveredPageItIsLeftBeforeGoingHome) {
+    showWindow();
+    CoveredPage page(fakeRouter);
+    fakeRouter.pageModel = &page;
+    GlobalOverlayService overlays(ui.host.engine(), router, reporter, [] () -> Connectivity & {
+        throw StateError(QStringLiteral("ConnectivityService is not initialized"));
+    });
+    overlays.showOffline();
+    QQuickItem *sair = ui.find(QStringLiteral("exitButton"));
+    ASSERT_NE(sair, nullptr);
+    ui.tap(sair);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.offlineEntry() == nullptr; }, 2000));
+    EXPECT_EQ(page.navigationsWhenLeft, QList<int>{0});
+    ASSERT_EQ(fakeRouter.replaced.size(), 1u);
+    EXPECT_EQ(fakeRouter.replaced[0].name, QStringLiteral("HomePage"));
 }
 
 TEST_F(OverlaysTest, sairWithoutARouterFailsWithTheRouterError) {

@@ -2,6 +2,7 @@
 
 #include "core/mesa/application/use_cases/add_new_mesa_use_case.h"
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
+#include "core/mesa/infra/http/compartilhador_http.h"
 #include "core/pdv_application/factories/venda_factory.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/pessoa/domain/entities/usuario_pdv_entity.h"
@@ -30,6 +31,16 @@ QCoro::Task<TryModifyVendaOutputStruct> mesaAddNewMesa(VendaActionsContext conte
         TryModifyVendaOutputStruct out(true, QStringLiteral("Mesa criada com sucesso"),
                                        VendaDomainPresenter::toStruct(armazenada));
         co_return out;
+    } catch (const CompartilhadorRefusal &e) {
+        // The server's own word for the refusal ("Já existe uma mesa aberta com o número 1"), when it gave one.
+        LogService::e(QStringLiteral("(MESA): mesaAddNewMesa falhou"), e);
+        failure = e.serverMessage().isEmpty() ? errorText(e) : e.serverMessage();
+    } catch (const ConnectionError &e) {
+        LogService::e(QStringLiteral("(MESA): mesaAddNewMesa falhou"), e);
+        const auto *unreachable = dynamic_cast<const CompartilhadorUnreachable *>(&e);
+        failure = QStringLiteral("Não foi possível abrir a mesa: ") +
+                  (unreachable ? unreachable->reason() : QStringLiteral("sem conexão com o servidor de mesas")) +
+                  QStringLiteral(".");
     } catch (const std::exception &e) {
         LogService::e(QStringLiteral("(MESA): mesaAddNewMesa falhou"), e);
         failure = errorText(asDiskFull(std::current_exception(), QStringLiteral("a mesa não foi aberta. Libere espaço e abra de novo.")));

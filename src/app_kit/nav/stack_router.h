@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool canPop() const { return m_stack.size() > 1; }
     [[nodiscard]] int depth() const { return int(m_stack.size()); }
     /// The top page's model and route; null and empty before the first navigation.
-    [[nodiscard]] QObject *currentPageModel() const;
+    [[nodiscard]] QObject *currentPageModel() const override;
     [[nodiscard]] QString currentRouteName() const;
     /// The top page's view inside its frame; null without a stack view.
     [[nodiscard]] QQuickItem *currentPageItem() const;

@@ -1,6 +1,7 @@
 #include "ui/overlays/global_overlay_service.h"
 
 #include "app_kit/app_router.h"
+#include "app_kit/page_model.h"
 #include "backend/schema/util/param_serialization.h"
 #include "core/shared/application/connectivity.h"
 #include "shared/log/log_service.h"
@@ -91,7 +92,10 @@ void GlobalOverlayService::hideOffline() {
 }
 
 void GlobalOverlayService::onDismiss() {
-    m_router.instance().replaceNamed(QStringLiteral("HomePage"), {{QStringLiteral("fromLogin"), boolToText(false)}});
+    Router &router = m_router.instance();
+    // The covered screen goes without its own way out: what it holds (a table's lock) is released first.
+    if (auto *page = qobject_cast<PageModel *>(router.currentPageModel())) page->leftFromOutside();
+    router.replaceNamed(QStringLiteral("HomePage"), {{QStringLiteral("fromLogin"), boolToText(false)}});
     hideOffline();
 }
 

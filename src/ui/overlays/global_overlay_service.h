@@ -29,8 +29,8 @@ public:
     /// the window appears.
     void showOffline();
     void hideOffline();
-    /// "Sair": back to "HomePage" (fromLogin "false"), then the notice goes. ValidationDomainError without
-    /// a router; the notice then stays.
+    /// "Sair": the page shown is told it is left from outside, then back to "HomePage" (fromLogin "false"),
+    /// then the notice goes. ValidationDomainError without a router; the notice then stays.
     void onDismiss();
 
     [[nodiscard]] QQuickItem *offlineEntry() const { return m_entry; }

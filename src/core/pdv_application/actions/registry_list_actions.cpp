@@ -13,8 +13,11 @@
 #include "core/pessoa/application/usuario_pdv_data_provider.h"
 #include "core/pessoa/factories/make_cliente_data_provider.h"
 #include "core/pessoa/factories/make_usuario_pdv_data_provider.h"
+#include "core/pessoa/infra/repositories/clientes_db_repository.h"
+#include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "core/print/application/impressora_data_provider.h"
 #include "core/print/factories/make_impressora_data_provider.h"
+#include "core/shared/application/app_database_source.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "shared/sql/sql_error.h"
@@ -174,6 +177,41 @@ QCoro::Task<std::vector<PerfilPdvEntityStruct>> perfisPdvListAction(const AppDat
         failure = std::current_exception();
     }
     if (failure) rethrowAsListFailure("perfisPdvListAction", failure);
+    co_return out;
+}
+
+QCoro::Task<bool> senhaUsuarioPdvEmUsoAction(const AppDatabaseSource &databases, QString senha,
+                                             QString exceptUsuarioId) {
+    bool emUso = false;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<PessoasDbRepository> repository = makePessoaRepository(databases);
+        QCoro::Task<bool> checking =
+            repository->isPasswordUsedByAnotherActiveUsuario(std::move(senha), std::move(exceptUsuarioId));
+        emUso = co_await std::move(checking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("senhaUsuarioPdvEmUsoAction", failure);
+    co_return emUso;
+}
+
+QCoro::Task<ReadList<ClienteEntityStruct>> clientesComDocumentoAction(const AppDatabaseSource &databases,
+                                                                      QString documento, QString exceptClienteId) {
+    ReadList<ClienteEntityStruct> out;
+    std::exception_ptr failure;
+    try {
+        const auto repository = std::make_shared<ClientesDbRepository>(databases.appDb());
+        QCoro::Task<ReadList<ClienteEntity>> reading = repository->findClientesByDocumento(std::move(documento));
+        const ReadList<ClienteEntity> clientes = co_await std::move(reading);
+        for (const ClienteEntity &cliente : clientes) {
+            if (cliente.id != exceptClienteId) out.push_back(cliente.toStruct());
+        }
+        out.omitted = clientes.omitted;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("clientesComDocumentoAction", failure);
     co_return out;
 }
 

@@ -54,6 +54,16 @@ usuariosPdvListAction(const AppDatabaseSource &databases, std::optional<QString>
 /// Every permission profile with the payment means it may take.
 [[nodiscard]] QCoro::Task<std::vector<PerfilPdvEntityStruct>> perfisPdvListAction(const AppDatabaseSource &databases);
 
+/// Whether an active terminal user other than `exceptUsuarioId` already has the PIN, compared as the PIN
+/// check compares it. Failures as the lists'.
+[[nodiscard]] QCoro::Task<bool> senhaUsuarioPdvEmUsoAction(const AppDatabaseSource &databases, QString senha,
+                                                           QString exceptUsuarioId);
+
+/// The clients other than `exceptClienteId` whose CPF or CNPJ is the document, compared by its letters and
+/// digits (a stored mask does not count). Failures as the lists'.
+[[nodiscard]] QCoro::Task<ReadList<ClienteEntityStruct>>
+clientesComDocumentoAction(const AppDatabaseSource &databases, QString documento, QString exceptClienteId);
+
 /// The first product, active and active here, whose EAN is exactly the code; none for a blank code, so a
 /// reader's empty read never picks an arbitrary product. Failures as the lists'.
 [[nodiscard]] QCoro::Task<std::optional<ProdutoEntityStruct>> produtoPorEanAction(const AppDatabaseSource &databases,

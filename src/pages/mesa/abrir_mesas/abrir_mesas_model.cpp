@@ -99,6 +99,12 @@ QString textoMesaBloqueada(const MesaResumidaStruct &mesa) {
            QStringLiteral(".");
 }
 
+bool mesaBloqueadaPorMim(const MesaResumidaStruct &mesa, const QString &usuarioId, const QString &terminalId) {
+    if (usuarioId.isEmpty() || terminalId.isEmpty()) return false;
+    const LockRegisterStruct &trava = mesa.bloqueioInfo();
+    return trava.usuarioId() == usuarioId && trava.terminalId() == terminalId;
+}
+
 QStringList linhasInformacoesMesa(const MesaResumidaStruct &mesa, const QDateTime &agora) {
     return {QStringLiteral("Aberto por: ") + mesa.abertoPorNome(),
             QStringLiteral("Identificação: ") + mesa.identificacao(),
@@ -153,6 +159,7 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
                                 &TovraAppState::compartilharMesas,
                                 {},
                                 {},
+                                {},
                                 {}};
     services.listMesas = [databases, clock] { return mesaListMesasResumidas(VendaActionsContext{databases, *clock}); };
     services.openMesa = [databases, clock](QString vendaId, UsuarioPdvEntityStruct usuario) {
@@ -162,6 +169,7 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
         return mesaAddNewMesa(VendaActionsContext{databases, *clock}, std::move(usuario), std::move(numero),
                               std::move(abertas));
     };
+    services.terminalId = &TovraAppState::terminalId;
     return services;
 }
 
@@ -201,6 +209,17 @@ void AbrirMesasModel::recarregar() { detach(reloadMesas(true), kAbrirMesasTag); 
 void AbrirMesasModel::tentarNovamente() { detach(tentarNovamenteAsync(), kAbrirMesasTag); }
 
 void AbrirMesasModel::abrirMesa(int row) { detach(abrirMesaAsync(row), kAbrirMesasTag); }
+
+bool AbrirMesasModel::bloqueadaPorMim(const MesaResumidaStruct &mesa) const {
+    QString terminal;
+    try {
+        if (m_services.terminalId) terminal = m_services.terminalId();
+    } catch (const std::exception &e) {
+        LogService::w(QStringLiteral("(%1): terminal desconhecido: %2").arg(kAbrirMesasTag, errorText(e)));
+    }
+    const QString usuario = m_params.usuarioPdv ? m_params.usuarioPdv->id() : QString();
+    return mesaBloqueadaPorMim(mesa, usuario, terminal);
+}
 
 void AbrirMesasModel::informacoes(int row) { detach(informacoesAsync(row), kAbrirMesasTag); }
 
@@ -380,7 +399,9 @@ QCoro::Task<> AbrirMesasModel::abrirMesaAsync(int row) {
     if (m_abrindo || row < 0 || size_t(row) >= m_lista.size()) co_return;
     QPointer<AbrirMesasModel> self(this);
     const MesaResumidaStruct mesa = m_lista[size_t(row)];
-    if (mesa.bloqueada()) {
+    // The holder itself (this operator at this terminal) may open its table again: a release that never
+    // reached the server must not keep it out for good.
+    if (mesa.bloqueada() && !bloqueadaPorMim(mesa)) {
         const DialogAction ok = [](DialogCloser close) -> QCoro::Task<> {
             close();
             co_return;

@@ -55,6 +55,8 @@ struct MesaTileRow {
 [[nodiscard]] int colunasMesas(double largura);
 /// The lock dialog's text, naming who holds the table and where.
 [[nodiscard]] QString textoMesaBloqueada(const MesaResumidaStruct &mesa);
+/// Whether the table's lock is the operator's own at this terminal (both ids known and equal).
+[[nodiscard]] bool mesaBloqueadaPorMim(const MesaResumidaStruct &mesa, const QString &usuarioId, const QString &terminalId);
 /// The six lines of the table's information dialog, ages in the long form.
 [[nodiscard]] QStringList linhasInformacoesMesa(const MesaResumidaStruct &mesa, const QDateTime &agora);
 
@@ -105,6 +107,8 @@ struct AbrirMesasServices {
     ListMesas listMesas;
     OpenMesa openMesa;
     AddMesa addMesa;
+    /// This terminal's id, as its locks name it; empty when unknown.
+    std::function<QString()> terminalId;
 };
 
 /// The screen's services over the app's: the real table actions, cache and pending deletions of the open
@@ -185,6 +189,7 @@ private:
     void setMesasSynced(bool synced);
     void setLoading(bool loading);
     void setSemConexao(bool shown);
+    [[nodiscard]] bool bloqueadaPorMim(const MesaResumidaStruct &mesa) const;
 
     AbrirMesasServices m_services;
     UsuarioPdvParams m_params;

@@ -2,6 +2,7 @@
 #include "app_kit/actions/mesa_has_new_items_to_save.h"
 #include "app_kit/actions/mesa_on_back_to_mesas_without_save.h"
 #include "app_kit/actions/mesa_on_save_mesa.h"
+#include "app_kit/actions/mesa_release_lock.h"
 #include "app_kit/actions/save_mesa_block.h"
 #include "app_kit/actions/venda_actions_context.h"
 #include "app_kit/nav/ff_parameters.h"
@@ -47,6 +48,7 @@ VendaMesaCalls vendaMesaCalls(Router &router, const VendaActionsContext &context
     calls.authorizeByPassword = wiring.cancel.authorizeByPassword;
     calls.vendaCancelVenda = wiring.cancel.vendaCancelVenda;
     calls.openHasNewItemsToSaveDialog = wiring.openHasNewItemsToSaveDialog;
+    calls.releaseMesaLock = [context](QString mesaId) { return mesaReleaseLock(context, std::move(mesaId)); };
     return calls;
 }
 

@@ -68,6 +68,13 @@ QCoro::Task<> sairSemSalvar(std::function<QCoro::Task<>(VendaEntityStruct)> back
 VendaMesaModel::VendaMesaModel(VendaMesaServices services, VendaMesaParams params, QObject *parent)
     : VendaScreenModel(services.screen, parent), m_services(std::move(services)), m_params(std::move(params)),
       m_navBar(new NavBarSalesModel(m_services.menu, m_services.openConta, this)) {
+    // Opened from the list, the table was locked for this screen; a shared sale handed over (a new table,
+    // back from payment or history) is still locked by this terminal.
+    const QString mesaId = m_params.mesaIdFromList.value_or(QString());
+    if (m_params.existentMesa && !m_params.fromContext && !mesaId.isEmpty()) m_lockHeld = mesaId;
+    if (m_params.existentMesa && m_params.fromContext && m_params.fromContext->vendaCompartilhada() &&
+        !m_params.fromContext->id().isEmpty())
+        m_lockHeld = m_params.fromContext->id();
     QPointer<VendaMesaModel> self(this);
     NavBarSalesHost host;
     host.onPayment = [this] { return onPaymentClicked(); };
@@ -193,7 +200,18 @@ void VendaMesaModel::handleMesaResult(const CachedQueryResult<VendaEntityStruct>
 
 void VendaMesaModel::handleMesaAuthoritativeFailure(const QString &message) {
     setLoading(false);
+    // The dialog only leads out of the table: nobody may be kept from it meanwhile.
+    releaseHeldLock();
     detach(showMesaFailure(message), kVendaMesaTag);
+}
+
+void VendaMesaModel::leftFromOutside() { releaseHeldLock(); }
+
+void VendaMesaModel::releaseHeldLock() {
+    if (!m_lockHeld) return;
+    const QString mesaId = *m_lockHeld;
+    m_lockHeld.reset();
+    if (m_services.calls.releaseMesaLock) detach(m_services.calls.releaseMesaLock(mesaId), kVendaMesaTag);
 }
 
 QCoro::Task<> VendaMesaModel::showMesaFailure(QString message) {

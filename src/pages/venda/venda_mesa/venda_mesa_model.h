@@ -51,6 +51,9 @@ struct VendaMesaCalls {
         vendaCancelVenda;
     /// The unsaved-items dialog with its two ways out; completes when it is gone.
     std::function<QCoro::Task<>(DialogChoice salvarESair, DialogChoice sairSemSalvar)> openHasNewItemsToSaveDialog;
+    /// Lets go of this terminal's lock of a table it leaves without saving; a release the server can't take
+    /// now is retried.
+    std::function<QCoro::Task<>(QString mesaId)> releaseMesaLock;
 };
 
 /// What the table screen shows and does besides its calls; each must outlive the model.
@@ -96,6 +99,8 @@ public:
     void showMesaSyncingMessage() override;
     void onNavigateBack() override;
     void onActionFinished(const VendaEntityStruct &venda) override;
+    /// The offline notice's "Sair": the table's lock is released.
+    void leftFromOutside() override;
 
     /// The sale on the screen; the route's user becomes its last responsible.
     void setVendaContext(std::optional<VendaEntityStruct> venda) override;
@@ -120,6 +125,8 @@ private:
     [[nodiscard]] QCoro::Task<> showMesaFailure(QString message);
     [[nodiscard]] QCoro::Task<> runWatch(VendaMesaCalls::MesaWatch watch, quint64 generation);
     void backToMesas();
+    /// Once: the lock this screen holds goes (the screen leaves the table unsaved).
+    void releaseHeldLock();
     void cancelWatch();
     void cancelTimers();
 
@@ -130,6 +137,7 @@ private:
     bool m_syncingHint = false;
     bool m_started = false;
     quint64 m_watchGeneration = 0;
+    std::optional<QString> m_lockHeld;   // the shared table this terminal locked to open here
     std::optional<Scheduler::TimerId> m_hintTimer;
     std::optional<Scheduler::TimerId> m_scrollTimer;
 };

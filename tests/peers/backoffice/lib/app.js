@@ -234,7 +234,8 @@ class App {
           return;
         }
         if (fault.kind === "status") {
-          answer(fault.status, { mensagem: fault.mensagem === null ? `Falha simulada ${fault.status}` : fault.mensagem });
+          const mensagem = fault.mensagem === null ? `Falha simulada ${fault.status}` : fault.mensagem;
+          answer(fault.status, fault.body !== null ? fault.body : { mensagem });
           return;
         }
         if (fault.kind === "unauthorized") {

@@ -100,8 +100,9 @@ class Control {
 
   /// fault: { route: "METHOD /path" (exact path, or a prefix ending in "*"), kind: "status" | "delay" |
   /// "drop" | "unauthorized" | "lose_answer", status (for "status", 500 by default), mensagem (for
-  /// "status": the refusal's text, as a back office that refuses the request would word it), ms (for
-  /// "delay"), times (how many requests it hits; unlimited when absent, once for "unauthorized") }. "drop" cuts the
+  /// "status": the refusal's text, as a back office that refuses the request would word it), body (for
+  /// "status": the whole JSON answered instead, when the refusal's shape is another), ms (for "delay"), times
+  /// (how many requests it hits; unlimited when absent, once for "unauthorized") }. "drop" cuts the
   /// connection before the request is handled, "lose_answer" after: the request takes effect and its
   /// answer never arrives.
   addFault(fault) {
@@ -120,6 +121,7 @@ class Control {
       status: Number(fault.status || 500),
       ms: Number(fault.ms || 0),
       mensagem: fault.mensagem === undefined ? null : fault.mensagem,
+      body: fault.body === undefined ? null : fault.body,
       times,
     });
   }

@@ -137,7 +137,8 @@ function register(app) {
 
   // A shared sale as another terminal (or a broken build of one) left it, stored without the checks of the
   // sale route: "documento" is kept and answered as given; "texto", when given, is answered byte for byte
-  // instead (a document that is not JSON, or nested deeper than any reader goes). "resumoMesa" lists it.
+  // instead (a document that is not JSON, or nested deeper than any reader goes). "resumoMesa" lists it. Its
+  // lock, if any, stays.
   router.put("/_control/mesas/:id", (ctx) => {
     const body = ctx.body && typeof ctx.body === "object" && !Array.isArray(ctx.body) ? ctx.body : {};
     const documento = typeof body.texto === "string" ? body.texto : body.documento;

@@ -5,6 +5,7 @@
 #include "app_kit/actions/mesa_on_back_to_mesas_without_save.h"
 #include "app_kit/actions/mesa_on_open_existent_mesa.h"
 #include "app_kit/actions/mesa_on_save_mesa.h"
+#include "app_kit/actions/mesa_release_lock.h"
 #include "app_kit/actions/pagamento_actions.h"
 #include "core/job/application/job_engine.h"
 #include "core/job/repositories/job_db_repository.h"
@@ -41,19 +42,24 @@ const QString kMesasRemotas = QStringLiteral("/compartilhador/api/v1/mesas");
 // This terminal, sharing its tables.
 class TerminalQueCompartilha final : public ConfiguracoesRepositoryContract {
 public:
+    explicit TerminalQueCompartilha(bool compartilha = true) : m_compartilha(compartilha) {}
     QCoro::Task<TerminalEntity> getTerminal() override {
         TerminalEntity terminal;
         terminal.id = QStringLiteral("t1");
         co_return terminal;
     }
     Stream<PreferenciasTerminalEntity> watchPreferenciasTerminal() override {
-        return Stream<PreferenciasTerminalEntity>([](Stream<PreferenciasTerminalEntity>::Listener listener) {
+        const bool compartilha = m_compartilha;
+        return Stream<PreferenciasTerminalEntity>([compartilha](Stream<PreferenciasTerminalEntity>::Listener listener) {
             PreferenciasTerminalEntity p;
-            p.compartilharMesas = true;
+            p.compartilharMesas = compartilha;
             listener(p);
             return Subscription();
         });
     }
+
+private:
+    bool m_compartilha;
 };
 
 class MesaActionsRemote : public VendaDbFixture {
@@ -156,17 +162,72 @@ TEST_F(MesaActionsRemote, aNewSharedTableIsStoredAndLockedAndOpeningItTakesTheLo
     EXPECT_EQ(lock.value(QStringLiteral("codigoTerminal")).toString(), QStringLiteral("TERM01"));
     EXPECT_EQ(lock.value(QStringLiteral("usuarioId")).toString(), usuario().id);
 
-    const TryBaseOutputStruct travada = runTask(mesaOnOpenExistentMesa(contexto(), id, usuario().toStruct()));
+    // Its own holder, the same user at this terminal, opens it again: a release that never reached the server
+    // keeps nobody out for good.
+    const TryBaseOutputStruct denovo = runTask(mesaOnOpenExistentMesa(contexto(), id, usuario().toStruct()));
+    EXPECT_TRUE(denovo.success()) << denovo.message().toStdString();
+    EXPECT_EQ(chamadas().back(), "POST /" + id + "/lock 201");
+
+    UsuarioPdvEntity outro = usuario();
+    outro.id = QStringLiteral("user-2");
+    outro.nome = QStringLiteral("Bia");
+    const TryBaseOutputStruct travada = runTask(mesaOnOpenExistentMesa(contexto(), id, outro.toStruct()));
     EXPECT_FALSE(travada.success());
     // The lock's answer names who holds the table.
     EXPECT_EQ(travada.message(), QStringLiteral("A mesa está sendo utilizada por Operador user-1 no terminal Caixa 1 no momento"));
 
     ASSERT_EQ(peer->call("DELETE", kMesasRemotas + u'/' + id + QStringLiteral("/lock"), QByteArray(), bearer()).status, 204);
-    const TryBaseOutputStruct aberta = runTask(mesaOnOpenExistentMesa(contexto(), id, usuario().toStruct()));
+    const TryBaseOutputStruct aberta = runTask(mesaOnOpenExistentMesa(contexto(), id, outro.toStruct()));
     EXPECT_TRUE(aberta.success()) << aberta.message().toStdString();
     EXPECT_EQ(aberta.message(), QStringLiteral("Sucesso ao abrir mesa"));
     EXPECT_FALSE(aberta.error());
     EXPECT_EQ(chamadas().back(), "POST /" + id + "/lock 201");
+}
+
+// A new table the server refuses is told in the server's own words; one it can't be reached for, with
+// "Não foi possível abrir a mesa: " and why. Nothing is left stored here.
+TEST_F(MesaActionsRemote, aNewTableTheServerRefusesOrCantTakeSaysWhyInTheOperatorsWords) {
+    const QString rota = QStringLiteral("POST ") + kMesasRemotas;
+    const struct {
+        const char *name;
+        QJsonObject fault;
+        QString message;
+    } cases[] = {
+        {"a refusal with its message",
+         {{"route", rota}, {"kind", "status"}, {"status", 409}, {"body", QJsonObject{{"message", "Já existe uma mesa aberta com o número 12"}}}, {"times", 1}},
+         QStringLiteral("Já existe uma mesa aberta com o número 12")},
+        {"a refusal without one", {{"route", rota}, {"kind", "status"}, {"status", 500}, {"body", QJsonArray{}}, {"times", 1}},
+         QStringLiteral("(POST Error) 500: []")},
+        // Every try: the network layer sends again on a connection cut before any answer.
+        {"the connection cut", {{"route", rota}, {"kind", "drop"}, {"times", 10}},
+         QStringLiteral("Não foi possível abrir a mesa: sem conexão com o servidor de mesas.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(peer->addFault(c.fault));
+        const TryModifyVendaOutputStruct out =
+            runTask(mesaAddNewMesa(contexto(), usuario().toStruct(), QStringLiteral("12"), {}));
+        EXPECT_FALSE(out.success());
+        EXPECT_EQ(out.message(), c.message);
+        EXPECT_EQ(count(QStringLiteral("venda")), 0);
+    }
+}
+
+// A table left unsaved has its lock released through the release job, queued once; a table of this device
+// alone has none to release.
+TEST_F(MesaActionsRemote, aTableLeftUnsavedQueuesItsLockReleaseOnce) {
+    const QString id = novaMesa("13").venda().id();
+    runTask(mesaReleaseLock(contexto(), id));
+    runTask(mesaReleaseLock(contexto(), id));
+    EXPECT_EQ(jobKeys().filter(QStringLiteral("delete_")), QStringList{"delete_remote_lock_register"});
+    const sql::SqlRow job = c().select(QStringLiteral("SELECT payload FROM jobs WHERE key = 'delete_remote_lock_register'")).front();
+    EXPECT_TRUE(job.at(0).toText().contains(id));
+
+    TovraAppState::markNotLoaded();
+    runTask(TovraAppState::init(std::make_shared<TerminalQueCompartilha>(false), std::make_shared<EmpresaFixa>(), windows));
+    drainEvents();
+    runTask(mesaReleaseLock(contexto(), QStringLiteral("outra")));
+    EXPECT_EQ(jobKeys().filter(QStringLiteral("delete_")).size(), 1);
 }
 
 // The save goes to the server and into the table's cached copy, which the table screen shows first.

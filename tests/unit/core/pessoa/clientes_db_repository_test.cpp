@@ -104,6 +104,38 @@ TEST_F(ClientesDbRepositoryTest, theListIsNewestFirstAndTheSearchMatchesAnyOfFou
     }
 }
 
+// The back office syncs documents as digits; older versions of this terminal stored them with their mask.
+// A document typed either way finds either.
+TEST_F(ClientesDbRepositoryTest, aDocumentIsFoundTypedWithOrWithoutItsMaskHoweverItIsStored) {
+    putCliente(file.c(), {QStringLiteral("cl5"), QStringLiteral("Eva Lima"), QStringLiteral("a1"),
+                          QStringLiteral("2026-05-01T10:00:00Z"), QStringLiteral("52998224725")});
+    const auto s = [](const char *text) { return std::optional<QString>(QString::fromUtf8(text)); };
+    const struct {
+        const char *name;
+        std::optional<QString> search;
+        QStringList expected;
+    } cases[] = {
+        {"digits of a CPF stored as digits", s("52998224725"), {"cl5"}},
+        {"the mask typed, stored as digits", s("529.982.247-25"), {"cl5"}},
+        {"the start of the mask typed", s("529.982"), {"cl5"}},
+        {"digits typed, stored with its mask", s("12345678909"), {"cl1"}},
+        {"a CNPJ's digits, stored with its mask", s("12345678000195"), {"cl2"}},
+        {"a CNPJ's mask typed", s("12.345.678/0001-95"), {"cl2"}},
+        {"digits in the middle", s("98224"), {"cl5"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(clienteIds(runTask(repo.findManyClientes(k.search))), k.expected);
+    }
+
+    // The form's question, whose is this document: the whole of it, however it is stored.
+    EXPECT_EQ(clienteIds(runTask(repo.findClientesByDocumento(QStringLiteral("123.456.789-09")))), QStringList{"cl1"});
+    EXPECT_EQ(clienteIds(runTask(repo.findClientesByDocumento(QStringLiteral("12345678909")))), QStringList{"cl1"});
+    EXPECT_EQ(clienteIds(runTask(repo.findClientesByDocumento(QStringLiteral("529.982.247-25")))), QStringList{"cl5"});
+    EXPECT_TRUE(runTask(repo.findClientesByDocumento(QStringLiteral("5299822472"))).empty()) << "a part is not it";
+    EXPECT_TRUE(runTask(repo.findClientesByDocumento(QStringLiteral(".-/"))).empty());
+}
+
 TEST_F(ClientesDbRepositoryTest, aClientRegisteredWithoutAnAddressIsListedAndFound) {
     file.c().execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo, empresa_id, endereco_id, data_criacao, "
                                     "data_atualizacao) VALUES ('cl5', 'Sem Endereço', 1, 'e1', NULL, "

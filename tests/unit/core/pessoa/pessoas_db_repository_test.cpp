@@ -163,6 +163,78 @@ TEST_F(PessoasDbRepositoryTest, aPasswordHeldByTwoUsersIdentifiesNobodyAndIsNotL
     EXPECT_FALSE(PessoaLogCapture::all().contains(QStringLiteral("0000-dup")));
 }
 
+// A user synced with a null where a value is required (saved without a profile, say) is left out of the
+// reads that decide access and logged, without its PIN: everybody else still gets in.
+TEST_F(PessoasDbRepositoryTest, aUserRowThatCantBeReadLocksNobodyOut) {
+    // The synced table as the sync layer keeps it: no column constraint.
+    c().execute(QStringLiteral("DROP TABLE usuario_pdv"));
+    c().execute(QStringLiteral("CREATE TABLE usuario_pdv (id TEXT, nome TEXT, telefone TEXT, ativo INTEGER, "
+                               "password TEXT, perfil_pdv_id TEXT, empresa_id TEXT, data_criacao TEXT, "
+                               "data_atualizacao TEXT, data_exclusao TEXT)"));
+    putPerfil(QStringLiteral("p-gerente"), {"encerrar_caixa"});
+    putUsuario(QStringLiteral("u-ana"), QStringLiteral("Ana"), QStringLiteral("1234"), QStringLiteral("p-gerente"));
+    c().execute(QStringLiteral("INSERT INTO usuario_pdv (id, nome, ativo, password, perfil_pdv_id, empresa_id, "
+                               "data_criacao, data_atualizacao) VALUES ('u-sem-perfil', 'Caio', 1, '8642', NULL, 'e1', "
+                               "'x', 'x'), ('u-sem-nome', NULL, 1, '9753', 'p-gerente', 'e1', 'x', 'x')"));
+
+    PessoaLogCapture log;
+    const std::optional<UsuarioPdvEntity> ana = runTask(repo.getUsuarioPdvByPassword(QStringLiteral("1234")));
+    ASSERT_TRUE(ana.has_value());
+    EXPECT_EQ(ana->id, QStringLiteral("u-ana"));
+    EXPECT_TRUE(ana->perfilPdv.encerrarCaixa);
+    // The unreadable users themselves are nobody to the PIN check.
+    EXPECT_FALSE(runTask(repo.getUsuarioPdvByPassword(QStringLiteral("8642"))).has_value());
+    EXPECT_FALSE(runTask(repo.isPasswordUsedByAnotherActiveUsuario(QStringLiteral("8642"), QString())));
+    // The session's user, read by id: an unreadable one is not found, so a PIN is asked instead.
+    EXPECT_EQ(runTask(repo.getUsuarioPdvRowByIdOrNull(QStringLiteral("u-ana")))->usuarioPdv.nome, QStringLiteral("Ana"));
+    EXPECT_EQ(pessoaErrorMessage([&] { (void)runTask(repo.getUsuarioPdvRowByIdOrNull(QStringLiteral("u-sem-nome"))); }),
+              QStringLiteral("UsuarioPdv não encontrado"));
+
+    const QString logged = PessoaLogCapture::all();
+    EXPECT_TRUE(logged.contains(QStringLiteral("u-sem-perfil"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("perfil_pdv_id"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("u-sem-nome"))) << logged.toStdString();
+    for (const char *pin : {"1234", "8642", "9753"}) EXPECT_FALSE(logged.contains(QString::fromLatin1(pin))) << pin;
+}
+
+// A PIN kept by an inactive user and taken since by an active one names the active one; two active
+// holders still name nobody.
+TEST_F(PessoasDbRepositoryTest, aPinSharedWithInactiveUsersNamesTheOneActiveHolder) {
+    putPerfil(QStringLiteral("p1"));
+    putUsuario(QStringLiteral("u-rui"), QStringLiteral("Rui"), QStringLiteral("4321"), QStringLiteral("p1"), false);
+    putUsuario(QStringLiteral("u-ana"), QStringLiteral("Ana"), QStringLiteral("4321"), QStringLiteral("p1"), true);
+    putUsuario(QStringLiteral("u-leo"), QStringLiteral("Leo"), QStringLiteral("4321"), QStringLiteral("p1"), false);
+    EXPECT_EQ(runTask(repo.getUsuarioPdvByPassword(QStringLiteral("4321")))->id, QStringLiteral("u-ana"));
+
+    putUsuario(QStringLiteral("u-bia"), QStringLiteral("Bia"), QStringLiteral("4321"), QStringLiteral("p1"), true);
+    EXPECT_EQ(pessoaErrorMessage([&] { (void)runTask(repo.getUsuarioPdvByPassword(QStringLiteral("4321"))); }),
+              QStringLiteral("Senha não identifica um único usuário"));
+}
+
+// The user form's question: does another active user hold this PIN?
+TEST_F(PessoasDbRepositoryTest, aPinIsInUseOnlyWhenAnotherActiveUserHoldsIt) {
+    putPerfil(QStringLiteral("p1"));
+    putUsuario(QStringLiteral("u-ana"), QStringLiteral("Ana"), QStringLiteral("1234"), QStringLiteral("p1"), true);
+    putUsuario(QStringLiteral("u-rui"), QStringLiteral("Rui"), QStringLiteral("5678"), QStringLiteral("p1"), false);
+    const struct {
+        const char *pin;
+        const char *except;
+        bool emUso;
+    } cases[] = {
+        {"1234", "", true},          // a new user
+        {"1234", "u-rui", true},     // another user's edit
+        {"1234", "u-ana", false},    // Ana keeping her own
+        {"5678", "", false},         // only an inactive user holds it
+        {"0000", "", false},
+        {"1234 ", "", false},        // compared byte for byte
+    };
+    for (const auto &k : cases) {
+        EXPECT_EQ(runTask(repo.isPasswordUsedByAnotherActiveUsuario(QString::fromLatin1(k.pin), QString::fromLatin1(k.except))),
+                  k.emUso)
+            << k.pin << " / " << k.except;
+    }
+}
+
 TEST_F(PessoasDbRepositoryTest, aUserWhoseProfileIsMissingIsNotAuthorized) {
     putUsuario(QStringLiteral("u1"), QStringLiteral("Ana"), QStringLiteral("1234"), QStringLiteral("p-sumido"));
     EXPECT_EQ(pessoaErrorMessage([&] { (void)runTask(repo.getUsuarioPdvByPassword(QStringLiteral("1234"))); }),

@@ -31,7 +31,7 @@ ClienteEntityStruct maria(bool comEstado = true) {
     ClienteEntityStruct cliente;
     cliente.setId(QStringLiteral("cl-maria"));
     cliente.setNome(QStringLiteral("maria"));
-    cliente.setCpf(QStringLiteral("12345678901"));
+    cliente.setCpf(QStringLiteral("52998224725"));
     cliente.setTelefone(QStringLiteral("(11) 9 8765-4321"));
     cliente.setEmail(QStringLiteral("maria@exemplo.com"));
     EnderecoEntityStruct endereco;
@@ -105,9 +105,9 @@ TEST_F(CadastrarNovoClienteTest, opensNewOrEditedWithTheStoredValuesAsStored) {
          QStringLiteral("Adicionar Endereço"), QString(), QStringLiteral("Nome do Cliente"), QString(), QString(), false},
         // Neither capitalised nor masked: what is stored shows.
         {"an edit", maria(), true, QStringLiteral("Editar Cliente"), QStringLiteral("Endereço"), QStringLiteral("maria"),
-         QStringLiteral("maria"), QStringLiteral("12345678901"), QStringLiteral("Rua das Flores"), true},
+         QStringLiteral("maria"), QStringLiteral("52998224725"), QStringLiteral("Rua das Flores"), true},
         {"an edit of a client without an address", semEndereco, true, QStringLiteral("Editar Cliente"),
-         QStringLiteral("Endereço"), QStringLiteral("maria"), QStringLiteral("maria"), QStringLiteral("12345678901"),
+         QStringLiteral("Endereço"), QStringLiteral("maria"), QStringLiteral("maria"), QStringLiteral("52998224725"),
          QString(), true},
     };
     for (const auto &k : cases) {
@@ -371,10 +371,12 @@ TEST_F(SalvarClienteTest, sendsWhatTheFieldsHoldAndReturnsToTheListWithANewItem)
              m.setCheckboxListTileValue(false);
          },
          QStringLiteral("POST /api/v1/pessoas/clientes"), R"({"nome":"Ana"})"},
+        // Documents and telephone go as digits, as the back office syncs them.
         {"a new client with documents, phone and address", std::nullopt, false,
          [](CadastrarNovoClienteModel &m) {
              m.nomeTextController()->setText(QStringLiteral("ana"));
-             m.cpfTextController()->setText(QStringLiteral("123"));
+             m.cpfTextController()->setText(QStringLiteral("529.982.247-25"));
+             m.cnpjTextController()->setText(QStringLiteral("11.222.333/0001-81"));
              m.telefoneTextController()->setText(QStringLiteral("(11) 9 8765-4321"));
              m.setCheckboxListTileValue(true);
              m.cepTextController()->setText(QStringLiteral("01001-000"));
@@ -382,16 +384,16 @@ TEST_F(SalvarClienteTest, sendsWhatTheFieldsHoldAndReturnsToTheListWithANewItem)
              m.escolherCidade(QStringLiteral("Campinas"));
          },
          QStringLiteral("POST /api/v1/pessoas/clientes"),
-         R"({"nome":"Ana","cpf":"123","telefone":"(11) 9 8765-4321","endereco":{"cep":"01001-000","cidade":"Campinas","estado":"SP"}})"},
+         R"({"nome":"Ana","cpf":"52998224725","cnpj":"11222333000181","telefone":"11987654321","endereco":{"cep":"01001-000","cidade":"Campinas","estado":"SP"}})"},
         // An emptied e-mail is not sent; the update always says the client is active.
         {"an edit", maria(), true,
          [](CadastrarNovoClienteModel &m) { m.emailTextController()->setText(QString()); },
          QStringLiteral("PATCH /api/v1/pessoas/clientes/cl-maria"),
-         R"({"nome":"maria","cpf":"12345678901","telefone":"(11) 9 8765-4321","ativo":true,"endereco":{"rua":"Rua das Flores","cep":"01001-000","numero":"10","cidade":"São Paulo","estado":"SP"}})"},
+         R"({"nome":"maria","cpf":"52998224725","telefone":"11987654321","ativo":true,"endereco":{"rua":"Rua das Flores","cep":"01001-000","numero":"10","cidade":"São Paulo","estado":"SP"}})"},
         {"an edit with the address off keeps the stored one", maria(), true,
          [](CadastrarNovoClienteModel &m) { m.setCheckboxListTileValue(false); },
          QStringLiteral("PATCH /api/v1/pessoas/clientes/cl-maria"),
-         R"({"nome":"maria","cpf":"12345678901","telefone":"(11) 9 8765-4321","email":"maria@exemplo.com","ativo":true})"},
+         R"({"nome":"maria","cpf":"52998224725","telefone":"11987654321","email":"maria@exemplo.com","ativo":true})"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -445,7 +447,7 @@ TEST_F(SalvarClienteTest, returnModeHandsTheSavedClientBackInsteadOfOpeningTheLi
         ASSERT_TRUE(cliente.has_value());
         EXPECT_EQ(cliente->id(), k.id);
         EXPECT_EQ(cliente->nome(), QStringLiteral("Jose"));
-        EXPECT_EQ(cliente->telefone(), QStringLiteral("(11) 9"));
+        EXPECT_EQ(cliente->telefone(), QStringLiteral("119"));
         EXPECT_TRUE(cliente->ativo());
         // The fiscal dialogs need the address that went.
         EXPECT_EQ(cliente->hasEndereco(), k.endereco);
@@ -499,13 +501,13 @@ TEST_F(SalvarClienteTest, aRefusedSaveShowsTheBodysMessageAndKeepsTheForm) {
         const auto model = open(k.cliente, k.editing, true);
         QSignalSpy fechado(model.get(), &CadastrarNovoClienteModel::closeRequested);
         model->nomeTextController()->setText(QStringLiteral("Ana"));
-        model->cpfTextController()->setText(QStringLiteral("123.456"));
+        model->cpfTextController()->setText(QStringLiteral("529.982.247-25"));
         test::runTask(model->salvarAsync());
         EXPECT_EQ(notifier.sheets, QStringList{k.sheet});
         EXPECT_EQ(fechado.count(), 0);
         EXPECT_FALSE(model->salvando());
         EXPECT_EQ(model->nomeTextController()->text(), QStringLiteral("Ana"));
-        EXPECT_EQ(model->cpfTextController()->text(), QStringLiteral("123.456"));
+        EXPECT_EQ(model->cpfTextController()->text(), QStringLiteral("529.982.247-25"));
         QCoreApplication::processEvents();
         EXPECT_TRUE(router.replaced.empty());
     }
@@ -547,6 +549,95 @@ TEST_F(SalvarClienteTest, nothingIsSentOfflineWithoutAConnectionStateWithAnEmpty
         EXPECT_EQ(notifier.sheets, k.sheet.isEmpty() ? QStringList() : QStringList{k.sheet});
         EXPECT_EQ(model->nomeErro(), k.nomeErro);
         EXPECT_FALSE(model->salvando());
+    }
+}
+
+// A document whose check digits are wrong stops the save with the validator's message under its field.
+TEST_F(SalvarClienteTest, aDocumentWithWrongCheckDigitsStopsTheSaveUnderItsField) {
+    const struct {
+        const char *what;
+        QString cpf, cnpj;
+        QString cpfErro, cnpjErro;
+    } cases[] = {
+        {"a CPF whose digits don't check", QStringLiteral("123.456.789-00"), QString(), QStringLiteral("CPF inválido"), QString()},
+        {"a CPF cut short", QStringLiteral("529.982"), QString(), QStringLiteral("CPF deve conter 11 dígitos"), QString()},
+        {"a CPF of one repeated digit", QStringLiteral("111.111.111-11"), QString(), QStringLiteral("CPF inválido"), QString()},
+        {"a CNPJ whose digits don't check", QString(), QStringLiteral("11.222.333/0001-80"), QString(),
+         QStringLiteral("CNPJ inválido")},
+        {"both wrong", QStringLiteral("123.456.789-00"), QStringLiteral("11.222.333/0001"), QStringLiteral("CPF inválido"),
+         QStringLiteral("CNPJ deve conter 14 caracteres")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto model = open(std::nullopt, false);
+        model->nomeTextController()->setText(QStringLiteral("Ana"));
+        model->cpfTextController()->setText(k.cpf);
+        model->cnpjTextController()->setText(k.cnpj);
+        test::runTask(model->salvarAsync());
+        EXPECT_EQ(model->cpfErro(), k.cpfErro);
+        EXPECT_EQ(model->cnpjErro(), k.cnpjErro);
+        EXPECT_TRUE(server.requests.empty());
+        EXPECT_FALSE(model->salvando());
+        EXPECT_EQ(model->cpfTextController()->text(), k.cpf);
+    }
+    // Valid documents clear the messages and go.
+    const auto model = open(std::nullopt, false);
+    model->nomeTextController()->setText(QStringLiteral("Ana"));
+    model->cpfTextController()->setText(QStringLiteral("123.456.789-00"));
+    test::runTask(model->salvarAsync());
+    model->cpfTextController()->setText(QStringLiteral("123.456.789-09"));
+    test::runTask(model->salvarAsync());
+    EXPECT_EQ(model->cpfErro(), QString());
+    ASSERT_EQ(writes(), QStringList{QStringLiteral("POST /api/v1/pessoas/clientes")});
+    EXPECT_EQ(bodyOf(server.requests[0])["cpf"], "12345678909");
+}
+
+// A document another client already has is told, naming that client, and saved only if the operator
+// still wants it; the client's own document in its edit asks nothing.
+TEST_F(SalvarClienteTest, aDocumentAnotherClientHasIsToldBeforeSaving) {
+    // Stored with its mask, as older versions of this terminal stored it.
+    c().execute(QStringLiteral("INSERT INTO cliente (id, nome, ativo, cpf, cnpj, empresa_id, data_criacao, "
+                               "data_atualizacao) VALUES ('cl-eva', 'Eva Lima', 1, '529.982.247-25', NULL, 'e1', "
+                               "'2026-01-01T10:00:00Z', '2026-01-01T10:00:00Z'), ('cl-bar', 'Bar do Zé', 1, NULL, "
+                               "'11222333000181', 'e1', '2026-01-02T10:00:00Z', '2026-01-02T10:00:00Z')"));
+    test::FakeDialogHost dialogs;
+    services.dialogs = &dialogs;
+    ClienteEntityStruct eva = maria();
+    eva.setId(QStringLiteral("cl-eva"));
+    const struct {
+        const char *what;
+        std::optional<ClienteEntityStruct> cliente;
+        QString cpf, cnpj;
+        std::optional<bool> resposta;
+        QString aviso;   // empty: nothing asked
+        bool enviado;
+    } cases[] = {
+        {"another client's CPF, not saved", std::nullopt, QStringLiteral("52998224725"), QString(), false,
+         QStringLiteral("O CPF 529.982.247-25 já está cadastrado para o cliente Eva Lima."), false},
+        {"the question dismissed", std::nullopt, QStringLiteral("529.982.247-25"), QString(), std::nullopt,
+         QStringLiteral("O CPF 529.982.247-25 já está cadastrado para o cliente Eva Lima."), false},
+        {"another client's CNPJ, saved all the same", std::nullopt, QString(), QStringLiteral("11.222.333/0001-81"), true,
+         QStringLiteral("O CNPJ 11.222.333/0001-81 já está cadastrado para o cliente Bar do Zé."), true},
+        {"the client's own CPF", eva, QStringLiteral("52998224725"), QString(), std::nullopt, QString(), true},
+        {"a CPF nobody has", std::nullopt, QStringLiteral("123.456.789-09"), QString(), std::nullopt, QString(), true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        server.requests.clear();
+        dialogs.confirms.clear();
+        dialogs.confirmDescriptions.clear();
+        dialogs.confirmAnswers = {k.resposta};
+        const auto model = open(k.cliente, k.cliente.has_value(), true);
+        model->nomeTextController()->setText(QStringLiteral("Ana"));
+        model->cpfTextController()->setText(k.cpf);
+        model->cnpjTextController()->setText(k.cnpj);
+        test::runTask(model->salvarAsync());
+        EXPECT_EQ(dialogs.confirmDescriptions, k.aviso.isEmpty() ? QStringList() : QStringList{k.aviso});
+        EXPECT_EQ(dialogs.confirms, k.aviso.isEmpty() ? QStringList() : QStringList{QStringLiteral("Documento já cadastrado")});
+        EXPECT_EQ(server.requests.size(), k.enviado ? 1u : 0u);
+        if (!k.enviado) {
+            EXPECT_FALSE(model->salvando());
+        }
     }
 }
 

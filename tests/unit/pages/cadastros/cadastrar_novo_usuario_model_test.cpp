@@ -101,39 +101,48 @@ TEST_F(CadastrarNovoUsuarioTest, profilesThatCantBeReadLeaveTheFormUsableAndSayW
     EXPECT_TRUE(notifier.sheets[0].startsWith(QStringLiteral("Erro ao carregar os perfis | ")));
     EXPECT_GT(notifier.sheets[0].size(), QStringLiteral("Erro ao carregar os perfis | ").size());
 
-    // Saved without a profile, the user goes without perfilPdvId.
+    // Without a profile to choose the user can't be saved: one without a profile could do nothing.
     model->nomeTextController()->setText(QStringLiteral("joão"));
-    model->senhaTextController()->setText(QStringLiteral("1234"));
+    model->senhaTextController()->setText(QStringLiteral("2468"));
     salvar(*model);
-    ASSERT_EQ(writes(), QStringList{QStringLiteral("POST /api/v1/pessoas/usuarios-pdv")});
-    EXPECT_EQ(bodyOf(server.requests[0]), nlohmann::json::parse(R"({"nome":"João","ativo":true,"password":"1234"})"));
+    EXPECT_EQ(model->perfilErro(), QStringLiteral("Perfil do usuário é obrigatório"));
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_FALSE(model->salvando());
 }
 
 TEST_F(CadastrarNovoUsuarioTest, theNameAndThePinRulesStopTheSaveBeforeAnythingIsSent) {
+    const QString semPerfil = QStringLiteral("Perfil do usuário é obrigatório");
     const struct {
         const char *what;
         bool editing;
         QString nome, senha;
-        QString nomeErro, senhaErro;
+        std::optional<QString> perfil;
+        QString nomeErro, senhaErro, perfilErro;
     } cases[] = {
         {"21 characters and three digits", false, QStringLiteral("Maria Aparecida Souza"), QStringLiteral("123"),
-         QStringLiteral("Nome deve conter no máximo 20 caracteres"), QStringLiteral("A senha deve conter 4 números")},
-        {"no name, no PIN for a new user", false, QString(), QString(), QStringLiteral("Nome do usuário é obrigatório"),
-         QStringLiteral("Senha é obrigatória")},
-        {"a PIN that is no number", true, QStringLiteral("Maria"), QStringLiteral("12a4"), QString(),
-         QStringLiteral("A senha deve conter 4 números")},
-        {"five digits", true, QStringLiteral("Maria"), QStringLiteral("12345"), QString(),
-         QStringLiteral("A senha deve conter 4 números")},
+         QStringLiteral("p-cozinha"), QStringLiteral("Nome deve conter no máximo 20 caracteres"),
+         QStringLiteral("A senha deve conter 4 números"), QString()},
+        {"no name, no PIN, no profile for a new user", false, QString(), QString(), std::nullopt,
+         QStringLiteral("Nome do usuário é obrigatório"), QStringLiteral("Senha é obrigatória"), semPerfil},
+        {"a PIN that is no number", true, QStringLiteral("Maria"), QStringLiteral("12a4"), QStringLiteral("p-admin"),
+         QString(), QStringLiteral("A senha deve conter 4 números"), QString()},
+        {"five digits", true, QStringLiteral("Maria"), QStringLiteral("12345"), QStringLiteral("p-admin"), QString(),
+         QStringLiteral("A senha deve conter 4 números"), QString()},
+        // An edit of a user synced without one must choose one.
+        {"an edit without a profile", true, QStringLiteral("Maria"), QString(), std::nullopt, QString(), QString(),
+         semPerfil},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
-        const auto model = open(k.editing ? std::optional(usuarioMaria(true, std::nullopt)) : std::nullopt, k.editing);
+        const auto model = open(k.editing ? std::optional(usuarioMaria(true, k.perfil)) : std::nullopt, k.editing);
+        if (!k.editing && k.perfil) model->perfilValueController()->setValue(*k.perfil);
         QSignalSpy barra(model.get(), &CadastrarNovoUsuarioModel::falhaAoSalvar);
         model->nomeTextController()->setText(k.nome);
         model->senhaTextController()->setText(k.senha);
         salvar(*model);
         EXPECT_EQ(model->nomeErro(), k.nomeErro);
         EXPECT_EQ(model->senhaErro(), k.senhaErro);
+        EXPECT_EQ(model->perfilErro(), k.perfilErro);
         EXPECT_TRUE(server.requests.empty());
         EXPECT_TRUE(router.replaced.empty());
         EXPECT_TRUE(barras(barra).isEmpty());
@@ -171,10 +180,10 @@ TEST_F(CadastrarNovoUsuarioTest, savesTheFieldsAsShownAndAnEditWithoutAPinKeepsT
          },
          QStringLiteral("PATCH /api/v1/pessoas/usuarios-pdv/u-maria"),
          R"({"nome":"Maria","ativo":false,"perfilPdvId":"p-admin","telefone":"(11) 9 8765-4321"})"},
-        {"an edit with four new digits and no profile", usuarioMaria(true, std::nullopt),
+        {"an edit with four new digits", usuarioMaria(true, QStringLiteral("p-cozinha")),
          [](CadastrarNovoUsuarioModel &m) { m.senhaTextController()->setText(QStringLiteral("9876")); },
          QStringLiteral("PATCH /api/v1/pessoas/usuarios-pdv/u-maria"),
-         R"({"nome":"Maria","ativo":true,"password":"9876","telefone":"11987654321"})"},
+         R"({"nome":"Maria","ativo":true,"password":"9876","perfilPdvId":"p-cozinha","telefone":"11987654321"})"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -214,9 +223,11 @@ TEST_F(CadastrarNovoUsuarioTest, aRefusedSaveShowsTheRedBarAndKeepsEverything) {
         server.requests.clear();
         saveReply = k.reply;
         if (k.portClosed) services.backOfficeUrl = closedBackOffice();
-        const auto model = open(k.editing ? std::optional(usuarioMaria(true, std::nullopt)) : std::nullopt, k.editing);
+        const auto model = open(k.editing ? std::optional(usuarioMaria(true, QStringLiteral("p-cozinha"))) : std::nullopt,
+                                k.editing);
         services.backOfficeUrl = server.url(QStringLiteral("/api/v1")).toString();
         QSignalSpy barra(model.get(), &CadastrarNovoUsuarioModel::falhaAoSalvar);
+        model->perfilValueController()->setValue(QStringLiteral("p-cozinha"));
         model->nomeTextController()->setText(QStringLiteral("Rita"));
         model->senhaTextController()->setText(QStringLiteral("1357"));
         salvar(*model);
@@ -231,7 +242,7 @@ TEST_F(CadastrarNovoUsuarioTest, aRefusedSaveShowsTheRedBarAndKeepsEverything) {
 }
 
 TEST_F(CadastrarNovoUsuarioTest, offlineOrWithoutAnIdNothingIsSent) {
-    UsuarioPdvEntityStruct semId = usuarioMaria(true, std::nullopt);
+    UsuarioPdvEntityStruct semId = usuarioMaria(true, QStringLiteral("p-cozinha"));
     semId.setId(QString());
     const struct {
         const char *what;
@@ -260,6 +271,56 @@ TEST_F(CadastrarNovoUsuarioTest, offlineOrWithoutAnIdNothingIsSent) {
         EXPECT_EQ(barras(barra), k.barra.isEmpty() ? QStringList() : QStringList{k.barra});
         EXPECT_FALSE(model->salvando());
     }
+}
+
+// A PIN that another active user has is refused under the field, naming nobody; an inactive user's PIN,
+// or the edited user's own, goes.
+TEST_F(CadastrarNovoUsuarioTest, aPinThatAnotherActiveUserHasIsRefusedNamingNobody) {
+    UsuarioPdvEntityStruct gerente = usuarioMaria(true, QStringLiteral("p-gerente"));
+    gerente.setId(test::kGerente);
+    const struct {
+        const char *what;
+        std::optional<UsuarioPdvEntityStruct> u;
+        QString senha;
+        bool recusada;
+    } cases[] = {
+        {"the manager's PIN for a new user", std::nullopt, QStringLiteral("1234"), true},
+        {"the waiter's PIN in another user's edit", usuarioMaria(true, QStringLiteral("p-cozinha")), QStringLiteral("0000"), true},
+        {"an inactive user's PIN", std::nullopt, QStringLiteral("5555"), false},
+        {"the manager keeping hers", gerente, QStringLiteral("1234"), false},
+        {"a PIN nobody has", std::nullopt, QStringLiteral("2468"), false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        server.requests.clear();
+        router.replaced.clear();
+        const auto model = open(k.u, k.u.has_value());
+        QSignalSpy barra(model.get(), &CadastrarNovoUsuarioModel::falhaAoSalvar);
+        model->nomeTextController()->setText(QStringLiteral("Rita"));
+        if (!k.u) model->perfilValueController()->setValue(QStringLiteral("p-cozinha"));
+        model->senhaTextController()->setText(k.senha);
+        salvar(*model);
+        EXPECT_EQ(model->senhaErro(), k.recusada ? QStringLiteral("Esta senha já está em uso") : QString());
+        EXPECT_EQ(server.requests.size(), k.recusada ? 0u : 1u);
+        EXPECT_TRUE(barras(barra).isEmpty());
+        EXPECT_FALSE(model->senhaErro().contains(QStringLiteral("Gerente")));
+        if (k.recusada) {
+            EXPECT_FALSE(model->salvando());
+        }
+    }
+
+    // Another PIN typed after a refusal is looked up again.
+    const auto model = open(std::nullopt, false);
+    model->nomeTextController()->setText(QStringLiteral("Rita"));
+    model->perfilValueController()->setValue(QStringLiteral("p-cozinha"));
+    model->senhaTextController()->setText(QStringLiteral("1234"));
+    server.requests.clear();
+    salvar(*model);
+    EXPECT_EQ(model->senhaErro(), QStringLiteral("Esta senha já está em uso"));
+    model->senhaTextController()->setText(QStringLiteral("1357"));
+    salvar(*model);
+    EXPECT_EQ(model->senhaErro(), QString());
+    EXPECT_EQ(writes(), QStringList{QStringLiteral("POST /api/v1/pessoas/usuarios-pdv")});
 }
 
 TEST_F(CadastrarNovoUsuarioTest, theNameTakesItsFirstCapitalAndTheHeaderFollowsTheStatusAndName) {

@@ -80,6 +80,8 @@ class AbrirMesasFixture : public ::testing::Test {
 protected:
     using Mesas = std::vector<MesaResumidaStruct>;
 
+    QString terminalAqui = QStringLiteral("term-a");
+
     AbrirMesasFixture() {
         conectividade.reset(new ConnectivityService(checker, time));
         runTask(conectividade->initialize());
@@ -104,12 +106,14 @@ protected:
                              [this] { return remoto; },
                              {},
                              {},
+                             {},
                              {}};
         s.listMesas = [this] { return buscar(); };
         s.openMesa = [this](QString id, UsuarioPdvEntityStruct usuario) { return abrir(std::move(id), std::move(usuario)); };
         s.addMesa = [this](UsuarioPdvEntityStruct usuario, QString numero, QStringList abertas) {
             return adicionar(std::move(usuario), std::move(numero), std::move(abertas));
         };
+        s.terminalId = [this] { return terminalAqui; };
         return s;
     }
 

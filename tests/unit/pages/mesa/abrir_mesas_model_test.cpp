@@ -203,6 +203,43 @@ struct AberturaCase {
     int buscas;
 };
 
+// A table locked by this operator at this terminal (its release never reached the server) is opened again;
+// the same operator's lock at another terminal, or another operator's here, still keeps it out.
+TEST_F(AbrirMesasModelTest, theLocksOwnHolderOpensItsTableAgain) {
+    const struct {
+        const char *name;
+        const char *usuarioId;
+        const char *terminalId;
+        bool abre;
+    } cases[] = {
+        {"this operator here", "u-ana", "term-a", true},
+        {"this operator at another terminal", "u-ana", "term-b", false},
+        {"another operator here", "u-bruno", "term-a", false},
+        {"a lock that names nobody", "", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        empresa = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        aberturas.clear();
+        dialogs.errors.clear();
+        router.replaced.clear();
+        MesaResumidaStruct mesa = resumo(QStringLiteral("v-1"), QStringLiteral("12"), agora(), 0, true);
+        LockRegisterStruct trava = mesa.bloqueioInfo();
+        trava.setUsuarioId(QString::fromLatin1(c.usuarioId));
+        trava.setTerminalId(QString::fromLatin1(c.terminalId));
+        mesa.setBloqueioInfo(trava);
+        servidor = {mesa};
+        respostaAbrir = TryBaseOutputStruct({.success = true, .message = QStringLiteral("Sucesso ao abrir mesa")});
+        AbrirMesasModel &m = abrirTela();
+        runTask(m.abrirMesaAsync(0));
+        drainEvents();
+        EXPECT_EQ(aberturas, c.abre ? QStringList{QStringLiteral("v-1")} : QStringList());
+        EXPECT_EQ(dialogs.errors.size(), c.abre ? 0 : 1);
+        EXPECT_EQ(router.replaced.size(), c.abre ? 1u : 0u);
+        model.reset();
+    }
+}
+
 TEST_F(AbrirMesasModelTest, openingATableGoesToTheSaleOrTellsWhyNot) {
     const QString naoEncontrada = QStringLiteral(
         "Mesa não encontrada | Esta mesa pode ter sido finalizada em outro terminal. Atualizando automaticamente a "
@@ -419,6 +456,9 @@ TEST_F(FloatingAddTableTest, keysArrivingWhileAConfirmRunsAreIgnoredSoOneNumberO
     p.confirmar();
     drainEvents();
     ASSERT_TRUE(p.confirmando());
+    // While the table is being opened the panel says so.
+    EXPECT_TRUE(p.abrindo());
+    EXPECT_EQ(p.abrindoTexto(), QStringLiteral("Abrindo a mesa 5..."));
     p.confirmar();
     digita(p, "6b");
     p.cancelar();

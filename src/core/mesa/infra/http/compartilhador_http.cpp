@@ -8,6 +8,12 @@
 
 namespace pdv {
 
+CompartilhadorRefusal::CompartilhadorRefusal(QString message, QString serverMessage)
+    : ApiError(std::move(message)), m_serverMessage(std::move(serverMessage)) {}
+
+CompartilhadorUnreachable::CompartilhadorUnreachable(QString message, QString reason)
+    : ConnectionError(std::move(message)), m_reason(std::move(reason)) {}
+
 CompartilhadorHttp::CompartilhadorHttp(QString compartilhadorBaseUrl, const QString &token,
                                        std::unique_ptr<HttpClient> client)
     : m_baseUrl(std::move(compartilhadorBaseUrl)), m_authorization(QByteArrayLiteral("Bearer ") + token.toUtf8()),
@@ -61,10 +67,11 @@ void CompartilhadorHttp::rethrowAs(const std::exception_ptr &failure, const Comp
         // Already says what was refused; the connection was fine.
         throw;
     } catch (const TransportError &) {
-        throw ConnectionError(texts.noConnection);
+        throw CompartilhadorUnreachable(texts.noConnection, QStringLiteral("sem conexão com o servidor de mesas"));
     } catch (const TimeoutError &) {
         // A hung server is as good as an unreachable one to the operator.
-        throw ConnectionError(texts.noConnection);
+        throw CompartilhadorUnreachable(texts.noConnection,
+                                        QStringLiteral("o servidor de mesas não respondeu a tempo"));
     } catch (const std::exception &e) {
         throw ApiError(texts.failurePrefix + errorText(e));
     } catch (...) {
@@ -93,6 +100,21 @@ Json CompartilhadorHttp::documentJson(const HttpResponse &response) {
     } catch (const ValueNotSupported &e) {
         throw InvalidDocumentError(e.message());
     }
+}
+
+QString CompartilhadorHttp::serverMessage(const HttpResponse &response) {
+    Json body;
+    try {
+        body = bodyJson(response);
+    } catch (const PdvError &) {
+        return {};
+    }
+    if (!body.is_object()) return {};
+    for (const char *key : {"message", "mensagem"}) {
+        const auto it = body.find(key);
+        if (it != body.end() && it->is_string()) return it->get<QString>().trimmed();
+    }
+    return {};
 }
 
 } // namespace pdv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/errors/errors.h"
 #include "shared/helpers/json_fwd.h"
 #include "shared/http/http_client.h"
 
@@ -16,6 +17,28 @@ namespace pdv {
 struct CompartilhadorFailureTexts {
     QString noConnection;
     QString failurePrefix;
+};
+
+/// A status outside a call's accepted set, carrying what the server itself said of it ("message" of its
+/// body, or "mensagem") for the operator; the error's own text stays the call's technical one.
+class CompartilhadorRefusal : public ApiError {
+public:
+    CompartilhadorRefusal(QString message, QString serverMessage);
+    [[nodiscard]] const QString &serverMessage() const noexcept { return m_serverMessage; }
+
+private:
+    QString m_serverMessage;
+};
+
+/// The server could not be reached, with why in the operator's words (no answer in time, no connection);
+/// the error's own text stays the call's.
+class CompartilhadorUnreachable : public ConnectionError {
+public:
+    CompartilhadorUnreachable(QString message, QString reason);
+    [[nodiscard]] const QString &reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 /// The requests of the table-sharing client: the addresses under COMPARTILHADOR_BASE_URL, the bearer
@@ -56,6 +79,9 @@ public:
     /// bodyJson of a shared sale's document; one of more than 1 MiB, or that is not JSON, is refused with
     /// InvalidDocumentError.
     [[nodiscard]] static Json documentJson(const HttpResponse &response);
+    /// The text the server gave for a refusal: a JSON object's "message" (or "mensagem") text; empty when
+    /// the body holds none.
+    [[nodiscard]] static QString serverMessage(const HttpResponse &response);
 
 private:
     QString m_baseUrl;

@@ -25,21 +25,32 @@ QString textAt(const Json &object, const char *key) {
     return it != object.end() && it->is_string() ? it->get<QString>() : QString();
 }
 
-/// The refusal, naming who holds the table when the answer says: its lock record under "bloqueioInfo" (or
-/// "lock"), or the record's keys at the top.
-MesaAlreadyLockedError lockedBy(const Json &answer) {
-    if (!answer.is_object()) return MesaAlreadyLockedError();
-    const Json *holder = &answer;
+/// Who holds the table when a refusal says: its lock record under "bloqueioInfo" (or "lock"), or the
+/// record's keys at the top; null when the answer is no object.
+const Json *holderIn(const Json &answer) {
+    if (!answer.is_object()) return nullptr;
     for (const char *key : {"bloqueioInfo", "lock"}) {
         const auto it = answer.find(key);
-        if (it != answer.end() && it->is_object()) {
-            holder = &*it;
-            break;
-        }
+        if (it != answer.end() && it->is_object()) return &*it;
     }
+    return &answer;
+}
+
+/// The refusal, naming who holds the table when the answer says.
+MesaAlreadyLockedError lockedBy(const Json &answer) {
+    const Json *holder = holderIn(answer);
+    if (!holder) return MesaAlreadyLockedError();
     QString terminal = textAt(*holder, "nomeTerminal");
     if (terminal.isEmpty()) terminal = textAt(*holder, "codigoTerminal");
     return MesaAlreadyLockedError(textAt(*holder, "usuarioNome"), terminal);
+}
+
+/// Whether the refusal names as holder the same user at the same terminal as the lock asked for: the
+/// terminal holds it already (a release that never reached the server).
+bool heldByTheAsker(const Json &answer, const LockRegister &lock) {
+    const Json *holder = holderIn(answer);
+    if (!holder || lock.usuarioId.isEmpty() || lock.terminalId.isEmpty()) return false;
+    return textAt(*holder, "usuarioId") == lock.usuarioId && textAt(*holder, "terminalId") == lock.terminalId;
 }
 
 } // namespace
@@ -50,6 +61,7 @@ LockHttpMesaHandler::LockHttpMesaHandler(QString compartilhadorBaseUrl, const QS
 
 QCoro::Task<> LockHttpMesaHandler::createLockRegister(QString mesaId, LockRegister lock) {
     std::exception_ptr failure;
+    bool jaEra = false;
     try {
         HttpRequest request = m_http.post(m_http.mesasUrl("/", mesaId, "/lock"), lock.toJson());
         const HttpResponse response = co_await m_http.send(std::move(request));
@@ -60,11 +72,21 @@ QCoro::Task<> LockHttpMesaHandler::createLockRegister(QString mesaId, LockRegist
                 answer = CompartilhadorHttp::bodyJson(response);
             } catch (const PdvError &) {
             }
-            throw lockedBy(answer);
+            if (!heldByTheAsker(answer, lock)) throw lockedBy(answer);
+            jaEra = true;
+        } else {
+            const Json answer = CompartilhadorHttp::bodyJson(response);
+            if (!answer.is_object()) throw ValueNotSupported(QStringLiteral("Resposta do bloqueio não é um objeto JSON"));
+            if (isTakenLock(answer)) {
+                if (!heldByTheAsker(answer, lock)) throw lockedBy(answer);
+                jaEra = true;
+            }
         }
-        const Json answer = CompartilhadorHttp::bodyJson(response);
-        if (!answer.is_object()) throw ValueNotSupported(QStringLiteral("Resposta do bloqueio não é um objeto JSON"));
-        if (isTakenLock(answer)) throw lockedBy(answer);
+        if (jaEra) {
+            LogService::i(lockLogTag +
+                          QStringLiteral("Mesa %1 já estava bloqueada por %2 neste terminal").arg(mesaId, lock.usuarioNome));
+            co_return;
+        }
         if (response.statusCode == 404) {
             throw NotFoundApiError(QStringLiteral("Mesa não encontrada: ") + CompartilhadorHttp::bodyText(response));
         }

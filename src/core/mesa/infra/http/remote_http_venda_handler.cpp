@@ -49,7 +49,8 @@ QCoro::Task<> RemoteHttpVendaHandler::postVenda(QUrl url, Json body, QString log
         HttpRequest request = m_http.post(std::move(url), body);
         const HttpResponse response = co_await m_http.send(std::move(request));
         if (response.statusCode != 200 && response.statusCode != 201) {
-            throw ApiError(statusText(QStringLiteral("(POST Error) "), response));
+            throw CompartilhadorRefusal(statusText(QStringLiteral("(POST Error) "), response),
+                                        CompartilhadorHttp::serverMessage(response));
         }
     } catch (...) {
         failure = std::current_exception();

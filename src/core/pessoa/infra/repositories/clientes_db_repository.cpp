@@ -67,6 +67,43 @@ Condition clientesContains(const char *column, const QString &text) {
                      {u'%' + sql::escapeLike(text) + u'%'});
 }
 
+/// A stored document as its letters and digits compare: "529.982.247-25" (as older versions of this
+/// terminal stored it) and "52998224725" (as the back office syncs it) are one document.
+QString clientesDocumentoSql(const char *column) {
+    return QStringLiteral("upper(replace(replace(replace(replace(%1, '.', ''), '-', ''), '/', ''), ' ', ''))")
+        .arg(ColumnRef(clientesClienteTable(), QString::fromLatin1(column)).sql());
+}
+
+/// A document's letters and digits, upper-cased.
+QString clientesDocumentoNormalizado(const QString &text) {
+    QString out;
+    for (const QChar ch : text) {
+        if ((ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z')) out += ch.toUpper();
+    }
+    return out;
+}
+
+/// What a search looks for in the documents: the typed text without its mask, when it is a piece of a
+/// document (digits, with the mask's separators and a CNPJ's letters); none for a name.
+std::optional<QString> clientesDocumentoDaBusca(const QString &search) {
+    bool temDigito = false;
+    for (const QChar ch : search.trimmed()) {
+        if (ch >= u'0' && ch <= u'9') {
+            temDigito = true;
+            continue;
+        }
+        const bool letra = (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+        if (!letra && ch != u'.' && ch != u'-' && ch != u'/' && ch != u' ') return std::nullopt;
+    }
+    if (!temDigito) return std::nullopt;
+    return clientesDocumentoNormalizado(search);
+}
+
+Condition clientesDocumentoContem(const char *column, const QString &documento) {
+    return Condition(clientesDocumentoSql(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"),
+                     {u'%' + sql::escapeLike(documento) + u'%'});
+}
+
 std::optional<ClienteRow> clientesRowById(AppDatabase &db, sql::Connection &c, const QString &id) {
     sql::SelectQuery query = clientesSelect(db);
     query.where = ColumnRef(clientesClienteTable(), QStringLiteral("id")).sqlEquals(id);
@@ -86,11 +123,36 @@ QCoro::Task<ReadList<ClienteEntity>> ClientesDbRepository::findManyClientes(std:
             const auto folded = [&search](const char *column) {
                 return sql::foldedContains(ColumnRef(clientesClienteTable(), QString::fromLatin1(column)).sql(), *search);
             };
-            query.where = folded("nome") || clientesContains("cpf", *search) || clientesContains("cnpj", *search) ||
-                          folded("razao_social");
+            Condition where = folded("nome") || clientesContains("cpf", *search) ||
+                              clientesContains("cnpj", *search) || folded("razao_social");
+            // The document typed with or without its mask finds it stored either way.
+            if (const std::optional<QString> documento = clientesDocumentoDaBusca(*search)) {
+                where = std::move(where) || clientesDocumentoContem("cpf", *documento) ||
+                        clientesDocumentoContem("cnpj", *documento);
+            }
+            query.where = std::move(where);
         }
         query.orderBy.push_back(ColumnRef(clientesClienteTable(), QStringLiteral("data_criacao")).desc());
         ReadList<ClienteEntity> clientes;
+        sql::RowOmissions omissions(clientesClienteTable());
+        for (const auto &row : query.run(c)) {
+            auto cliente = omissions.tryRead(
+                row, [&] { return ClienteMapper::clienteFromRowToEntity(clientesRowOf(*m_db, row)); });
+            if (cliente) clientes.push_back(std::move(*cliente));
+        }
+        clientes.omitted = omissions.count();
+        return clientes;
+    });
+}
+
+QCoro::Task<ReadList<ClienteEntity>> ClientesDbRepository::findClientesByDocumento(QString documento) {
+    return m_db->run([this, documento = clientesDocumentoNormalizado(documento)](sql::Connection &c) {
+        ReadList<ClienteEntity> clientes;
+        if (documento.isEmpty()) return clientes;
+        sql::SelectQuery query = clientesSelect(*m_db);
+        query.where = Condition(clientesDocumentoSql("cpf") + QStringLiteral(" = ?"), {documento}) ||
+                      Condition(clientesDocumentoSql("cnpj") + QStringLiteral(" = ?"), {documento});
+        query.orderBy.push_back(ColumnRef(clientesClienteTable(), QStringLiteral("data_criacao")).desc());
         sql::RowOmissions omissions(clientesClienteTable());
         for (const auto &row : query.run(c)) {
             auto cliente = omissions.tryRead(

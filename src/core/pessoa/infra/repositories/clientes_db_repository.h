@@ -20,7 +20,13 @@ class ClientesDbRepository final : public ClientesRepositoryContract {
 public:
     explicit ClientesDbRepository(std::shared_ptr<AppDatabase> database);
 
+    /// Newest first. A search that is not blank keeps the clients whose name, legal name or document holds
+    /// it; a piece of a document matches typed with or without its mask, whether the client's document is
+    /// stored with its mask or without.
     [[nodiscard]] QCoro::Task<ReadList<ClienteEntity>> findManyClientes(std::optional<QString> search) override;
+    /// The clients whose CPF or CNPJ is this document, compared by letters and digits alone; none for a
+    /// text without any.
+    [[nodiscard]] QCoro::Task<ReadList<ClienteEntity>> findClientesByDocumento(QString documento);
     [[nodiscard]] QCoro::Task<std::optional<ClienteRow>> getClienteRowOrNull(std::optional<QString> id) override;
     [[nodiscard]] QCoro::Task<ClienteEntity> getClienteById(QString id) override;
     /// getClienteRowOrNull on a connection already in use, for reads that must run inside a transaction.

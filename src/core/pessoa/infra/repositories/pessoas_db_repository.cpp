@@ -161,28 +161,62 @@ std::vector<UsuarioPdvRow> PessoasDbRepository::usuariosComPerfil(sql::Connectio
     return usuarios;
 }
 
+std::vector<UsuarioPdvData> PessoasDbRepository::usuariosLegiveis(sql::Connection &c) const {
+    // A row the sync left unreadable (a null where a value is required) is logged and left out: one such
+    // row must not turn every operator away.
+    sql::RowOmissions omissions(QStringLiteral("usuario_pdv"));
+    std::vector<UsuarioPdvData> usuarios;
+    for (const sql::SqlRow &row : m_db->usuarioPdv().info().select(c, QString(), {})) {
+        if (auto usuario = omissions.tryRead(row, [&] { return m_db->usuarioPdv().map(row); }))
+            usuarios.push_back(std::move(*usuario));
+    }
+    return usuarios;
+}
+
 QCoro::Task<std::optional<UsuarioPdvEntity>> PessoasDbRepository::getUsuarioPdvByPassword(QString password) {
     return m_db->run([this, password = std::move(password)](sql::Connection &c) -> std::optional<UsuarioPdvEntity> {
         const QByteArray typed = password.toUtf8();
         std::vector<UsuarioPdvData> matches;
         // Every stored password is compared, also after a match, so that the time taken does not tell
         // how many users come before the one that matched.
-        for (UsuarioPdvData &usuario : m_db->usuarioPdv().select(c)) {
+        for (UsuarioPdvData &usuario : usuariosLegiveis(c)) {
             if (samePasswordBytes(usuario.password.toUtf8(), typed)) matches.push_back(std::move(usuario));
         }
         if (matches.empty()) return std::nullopt;
         if (matches.size() > 1) {
-            QStringList ids;
-            for (const UsuarioPdvData &usuario : matches) ids << usuario.id;
-            LogService::w(QStringLiteral("(PESSOA): A senha digitada pertence a %1 usuários (%2); nenhum foi aceito.")
-                              .arg(matches.size())
-                              .arg(ids.join(QStringLiteral(", "))));
-            throw PermissionError(QStringLiteral("Senha não identifica um único usuário"));
+            // An inactive user may keep a PIN that an active one took since: the active one is meant.
+            std::vector<UsuarioPdvData> ativos;
+            for (const UsuarioPdvData &usuario : matches) {
+                if (usuario.ativo) ativos.push_back(usuario);
+            }
+            if (ativos.size() == 1) {
+                matches = std::move(ativos);
+            } else {
+                QStringList ids;
+                for (const UsuarioPdvData &usuario : matches) ids << usuario.id;
+                LogService::w(QStringLiteral("(PESSOA): A senha digitada pertence a %1 usuários (%2); nenhum foi aceito.")
+                                  .arg(matches.size())
+                                  .arg(ids.join(QStringLiteral(", "))));
+                throw PermissionError(QStringLiteral("Senha não identifica um único usuário"));
+            }
         }
         UsuarioPdvData usuario = std::move(matches.front());
         std::vector<PerfilPdvRow> perfis = loadPerfis(c, QStringList{usuario.perfilPdvId});
         if (perfis.empty()) throw NotFoundDomainError(QStringLiteral("PerfilPdv não encontrado"));
         return PessoaMapper::usuarioPdvFromRowToEntity(UsuarioPdvRow{std::move(usuario), std::move(perfis.front())});
+    });
+}
+
+QCoro::Task<bool> PessoasDbRepository::isPasswordUsedByAnotherActiveUsuario(QString password, QString exceptId) {
+    return m_db->run([this, password = std::move(password), exceptId = std::move(exceptId)](sql::Connection &c) {
+        const QByteArray typed = password.toUtf8();
+        bool emUso = false;
+        // Compared with every user, whatever came before, as the PIN check does.
+        for (const UsuarioPdvData &usuario : usuariosLegiveis(c)) {
+            const bool mesma = samePasswordBytes(usuario.password.toUtf8(), typed);
+            emUso |= mesma && usuario.ativo && usuario.id != exceptId;
+        }
+        return emUso;
     });
 }
 
@@ -263,8 +297,14 @@ QCoro::Task<UsuarioPdvRow> PessoasDbRepository::getUsuarioPdvRowById(QString id)
 
 QCoro::Task<std::optional<UsuarioPdvRow>> PessoasDbRepository::getUsuarioPdvRowByIdOrNull(std::optional<QString> id) {
     if (!id || id->isEmpty()) return sql::detail::readyTask<std::optional<UsuarioPdvRow>>(std::nullopt);
-    return m_db->run(
-        [this, id = *id](sql::Connection &c) -> std::optional<UsuarioPdvRow> { return usuarioComPerfil(c, id); });
+    return m_db->run([this, id = *id](sql::Connection &c) -> std::optional<UsuarioPdvRow> {
+        // The session's user decides what may be done: a row that can't be read is logged and counts as no
+        // user, so the operator is asked for a PIN rather than left with an error.
+        sql::RowOmissions omissions(QStringLiteral("usuario_pdv"), sql::RowOmissions::Reading::Record);
+        auto rows = omissions.tryReadRow(id, [&] { return usuariosComPerfil(c, QStringList{id}); });
+        if (!rows || rows->empty()) throw NotFoundDomainError(QStringLiteral("UsuarioPdv não encontrado"));
+        return std::move(rows->front());
+    });
 }
 
 QCoro::Task<QHash<QString, UsuarioPdvRow>> PessoasDbRepository::fetchUsuariosPdvMap(QStringList ids) {

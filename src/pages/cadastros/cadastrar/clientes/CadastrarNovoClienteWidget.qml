@@ -173,6 +173,7 @@ Page {
                         hint: "Digite o CNPJ do Cliente"
                         mask: root.pageModel.cnpjMask
                         clearable: true
+                        errorText: root.pageModel.cnpjErro
                     }
                     CadastroFormField {
                         objectName: "cpfField"
@@ -182,6 +183,7 @@ Page {
                         hint: "Digite o CPF do Cliente"
                         mask: root.pageModel.cpfMask
                         clearable: true
+                        errorText: root.pageModel.cpfErro
                     }
                     CadastroFormField {
                         objectName: "razaoSocialField"

@@ -3,10 +3,15 @@
 #include "app_kit/app_router.h"
 #include "backend/api_requests/api_call_results.h"
 #include "backend/api_requests/api_calls.h"
+#include "core/pdv_application/actions/registry_list_actions.h"
+#include "core/shared/domain/cnpj.h"
+#include "core/shared/domain/cpf.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/ascii_text.h"
 #include "shared/helpers/json.h"
 #include "shared/log/log_service.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
 
 #include <QPointer>
@@ -40,12 +45,39 @@ std::optional<QString> naoVazio(const QString &text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// The documents and the telephone go as the back office syncs them: without the mask.
+QString cpfSemMascara(const QString &text) { return Cpf::normalize(text); }
+QString cnpjSemMascara(const QString &text) { return Cnpj::normalize(text); }
+QString telefoneSemMascara(const QString &text) { return ascii::digitsOnly(text); }
+
+template <class Documento>
+std::optional<QString> clienteDocumentoInvalido(const QString &texto) {
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    try {
+        (void)Documento::create(texto);
+    } catch (const ValidationDomainError &e) {
+        return e.message();
+    }
+    return std::nullopt;
+}
+
+/// The question when a document is another client's: names it and whose it is.
+QString clienteDocumentoDeOutro(const QString &tipo, const QString &formatado, const ClienteEntityStruct &outro) {
+    const QString quem = outro.nome().trimmed().isEmpty() ? QStringLiteral("outro cliente")
+                                                          : QStringLiteral("o cliente ") + outro.nome();
+    return QStringLiteral("O %1 %2 já está cadastrado para %3.").arg(tipo, formatado, quem);
+}
+
 } // namespace
 
 std::optional<QString> validateNomeCliente(const QString &nome) {
     if (nome.isEmpty()) return QStringLiteral("Nome do cliente é obrigatório");
     return std::nullopt;
 }
+
+std::optional<QString> validateCpfCliente(const QString &cpf) { return clienteDocumentoInvalido<Cpf>(cpf); }
+
+std::optional<QString> validateCnpjCliente(const QString &cnpj) { return clienteDocumentoInvalido<Cnpj>(cnpj); }
 
 std::optional<QStringList> siglasOferecidas(const ApiCallResponse &response) { return opcoesDe(response, "sigla"); }
 
@@ -239,13 +271,60 @@ void CadastrarNovoClienteModel::escolherCidade(const QString &cidade) {
 }
 
 bool CadastrarNovoClienteModel::validar() {
-    const std::optional<QString> erro = validateNomeCliente(m_nome->text());
-    const QString texto = erro.value_or(QString());
-    if (m_nomeErro != texto) {
-        m_nomeErro = texto;
-        Q_EMIT nomeErroChanged();
+    const QString nome = validateNomeCliente(m_nome->text()).value_or(QString());
+    const QString cpf = validateCpfCliente(m_cpf->text()).value_or(QString());
+    const QString cnpj = validateCnpjCliente(m_cnpj->text()).value_or(QString());
+    if (m_nomeErro != nome || m_cpfErro != cpf || m_cnpjErro != cnpj) {
+        m_nomeErro = nome;
+        m_cpfErro = cpf;
+        m_cnpjErro = cnpj;
+        Q_EMIT errosChanged();
     }
-    return !erro;
+    return nome.isEmpty() && cpf.isEmpty() && cnpj.isEmpty();
+}
+
+QCoro::Task<bool> CadastrarNovoClienteModel::confirmarDocumentos() {
+    QPointer<CadastrarNovoClienteModel> self(this);
+    const QString proprio = m_params.fromEdition ? m_params.fromEdition->id() : QString();
+    struct Documento {
+        QString tipo;
+        QString valor;
+        QString formatado;
+    };
+    std::vector<Documento> documentos;
+    if (const QString cpf = cpfSemMascara(m_cpf->text()); !cpf.isEmpty())
+        documentos.push_back({QStringLiteral("CPF"), cpf, Cpf::fromDatabase(cpf).formatted()});
+    if (const QString cnpj = cnpjSemMascara(m_cnpj->text()); !cnpj.isEmpty())
+        documentos.push_back({QStringLiteral("CNPJ"), cnpj, Cnpj::fromDatabase(cnpj).formatted()});
+    QString aviso;
+    for (const Documento &documento : documentos) {
+        std::optional<ReadList<ClienteEntityStruct>> outros;
+        QString falha;
+        try {
+            QCoro::Task<ReadList<ClienteEntityStruct>> lendo =
+                clientesComDocumentoAction(m_services.databases, documento.valor, proprio);
+            outros = co_await std::move(lendo);
+        } catch (const std::exception &e) {
+            falha = errorText(e);
+        }
+        if (!self) co_return false;
+        // The check only warns: when it can't be made, the back office still decides.
+        if (!outros) {
+            LogService::w(QStringLiteral("(%1): documento não conferido: %2").arg(kClienteFormTag, falha));
+            continue;
+        }
+        if (!outros->empty()) {
+            aviso = clienteDocumentoDeOutro(documento.tipo, documento.formatado, outros->front());
+            break;
+        }
+    }
+    if (aviso.isEmpty()) co_return true;
+    if (!m_services.dialogs) co_return true;
+    QCoro::Task<std::optional<bool>> perguntando = m_services.dialogs->confirm(
+        QStringLiteral("Documento já cadastrado"), QStringLiteral("Salvar assim mesmo"), QStringLiteral("Cancelar"),
+        aviso);
+    const std::optional<bool> resposta = co_await std::move(perguntando);
+    co_return resposta.value_or(false);
 }
 
 Router::QueryParameters CadastrarNovoClienteModel::listQuery() const {
@@ -307,6 +386,13 @@ QCoro::Task<> CadastrarNovoClienteModel::salvarAsync() {
         setSalvando(false);
         co_return;
     }
+    QCoro::Task<bool> conferindo = confirmarDocumentos();
+    const bool seguir = co_await std::move(conferindo);
+    if (!self) co_return;
+    if (!seguir || m_encerrado) {
+        setSalvando(false);
+        co_return;
+    }
     const QString tituloErro =
         isEditing() ? QStringLiteral("Erro ao atualizar cliente") : QStringLiteral("Erro ao criar cliente");
     const QString clienteId = m_params.fromEdition ? m_params.fromEdition->id() : QString();
@@ -361,9 +447,9 @@ QCoro::Task<ApiCallResponse> CadastrarNovoClienteModel::enviar(bool comEndereco)
         UpdateClienteCall::Args args{.id = m_params.fromEdition->id(),
                                      .nome = m_nome->text(),
                                      .razaoSocial = m_razaoSocial->text(),
-                                     .cpf = m_cpf->text(),
-                                     .cnpj = m_cnpj->text(),
-                                     .telefone = m_telefone->text(),
+                                     .cpf = cpfSemMascara(m_cpf->text()),
+                                     .cnpj = cnpjSemMascara(m_cnpj->text()),
+                                     .telefone = telefoneSemMascara(m_telefone->text()),
                                      .email = m_email->text(),
                                      .rua = endereco(m_rua),
                                      .cep = endereco(m_cep),
@@ -379,9 +465,9 @@ QCoro::Task<ApiCallResponse> CadastrarNovoClienteModel::enviar(bool comEndereco)
     }
     CreateClienteCall::Args args{.nome = m_nome->text(),
                                  .razaoSocial = m_razaoSocial->text(),
-                                 .cpf = m_cpf->text(),
-                                 .cnpj = m_cnpj->text(),
-                                 .telefone = m_telefone->text(),
+                                 .cpf = cpfSemMascara(m_cpf->text()),
+                                 .cnpj = cnpjSemMascara(m_cnpj->text()),
+                                 .telefone = telefoneSemMascara(m_telefone->text()),
                                  .email = m_email->text(),
                                  .rua = endereco(m_rua),
                                  .cep = endereco(m_cep),
@@ -400,10 +486,10 @@ ClienteEntityStruct CadastrarNovoClienteModel::clienteSalvo(QString id, bool com
     cliente.setId(std::move(id));
     cliente.setNome(m_nome->text());
     cliente.setRazaoSocial(naoVazio(m_razaoSocial->text()));
-    cliente.setTelefone(naoVazio(m_telefone->text()));
+    cliente.setTelefone(naoVazio(telefoneSemMascara(m_telefone->text())));
     cliente.setEmail(naoVazio(m_email->text()));
-    cliente.setCpf(naoVazio(m_cpf->text()));
-    cliente.setCnpj(naoVazio(m_cnpj->text()));
+    cliente.setCpf(naoVazio(cpfSemMascara(m_cpf->text())));
+    cliente.setCnpj(naoVazio(cnpjSemMascara(m_cnpj->text())));
     cliente.setAtivo(true);
     if (comEndereco) {
         // The address that went, so that a fiscal dialog has it without waiting for sync.

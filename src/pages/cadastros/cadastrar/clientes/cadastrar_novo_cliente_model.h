@@ -22,6 +22,10 @@ class Router;
 
 /// The name's rule, checked when the save validates: none when it passes. Blanks alone pass.
 [[nodiscard]] std::optional<QString> validateNomeCliente(const QString &nome);
+/// The documents' rules: an empty field passes; otherwise the CPF's (CNPJ's) length and check digits, with
+/// the validator's message ("CPF inválido").
+[[nodiscard]] std::optional<QString> validateCpfCliente(const QString &cpf);
+[[nodiscard]] std::optional<QString> validateCnpjCliente(const QString &cnpj);
 /// The options of a state list's answer: the sigla of each object element, in order ("" for one without);
 /// none when the answer failed or is no list.
 [[nodiscard]] std::optional<QStringList> siglasOferecidas(const ApiCallResponse &response);
@@ -56,7 +60,9 @@ class CadastrarNovoClienteModel : public PageModel {
     Q_PROPERTY(QString textFieldMask1 READ textFieldMask1 CONSTANT)
     Q_PROPERTY(bool temNome READ temNome NOTIFY nomeChanged)
     Q_PROPERTY(QString nomeCabecalho READ nomeCabecalho NOTIFY nomeChanged)
-    Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY nomeErroChanged)
+    Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY errosChanged)
+    Q_PROPERTY(QString cpfErro READ cpfErro NOTIFY errosChanged)
+    Q_PROPERTY(QString cnpjErro READ cnpjErro NOTIFY errosChanged)
     Q_PROPERTY(bool checkboxListTileValue READ checkboxListTileValue WRITE setCheckboxListTileValue NOTIFY enderecoChanged)
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY listasChanged)
     Q_PROPERTY(bool estadoVisivel READ estadoVisivel NOTIFY listasChanged)
@@ -100,6 +106,8 @@ public:
     /// The name as typed; "Nome do Cliente" while there is none.
     [[nodiscard]] QString nomeCabecalho() const;
     [[nodiscard]] const QString &nomeErro() const { return m_nomeErro; }
+    [[nodiscard]] const QString &cpfErro() const { return m_cpfErro; }
+    [[nodiscard]] const QString &cnpjErro() const { return m_cnpjErro; }
     [[nodiscard]] bool checkboxListTileValue() const { return m_endereco; }
     /// The address switch: hides or shows the address without emptying it.
     void setCheckboxListTileValue(bool value);
@@ -135,20 +143,22 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void escolherEstado(const QString &sigla);
     Q_INVOKABLE void escolherCidade(const QString &cidade);
-    /// The name's rule on the field's text; shows its message under the field. True when it passes.
+    /// The name's and the documents' rules on the fields' texts; shows their messages under the fields.
+    /// True when all pass.
     Q_INVOKABLE bool validar();
     /// The back arrow: nothing saved; the list, or in return mode the pushing screen with no client.
     Q_INVOKABLE void voltar();
     /// "Salvar": ignored while a save runs.
     Q_INVOKABLE void salvar();
 
-    /// The save: connection check, the name's rule, the create or the update, then where the mode leads;
-    /// an error sheet and every value kept when it fails.
+    /// The save: connection check, the fields' rules, a question when a document already belongs to
+    /// another client, the create or the update (documents and telephone as digits), then where the mode
+    /// leads; an error sheet and every value kept when it fails.
     [[nodiscard]] QCoro::Task<> salvarAsync();
 
 signals:
     void nomeChanged();
-    void nomeErroChanged();
+    void errosChanged();
     void enderecoChanged();
     void listasChanged();
     void salvandoChanged();
@@ -173,6 +183,9 @@ private:
     [[nodiscard]] ApiManager &localidades() const;
     [[nodiscard]] QCoro::Task<ApiCallResponse> enviar(bool comEndereco);
     [[nodiscard]] QCoro::Task<> mostrarErro(QString titulo, QString mensagem);
+    /// Whether to go on: true unless a document typed belongs to another client and the operator, told
+    /// whose it is, chose not to save.
+    [[nodiscard]] QCoro::Task<bool> confirmarDocumentos();
     [[nodiscard]] ClienteEntityStruct clienteSalvo(QString id, bool comEndereco) const;
     [[nodiscard]] Router::QueryParameters listQuery() const;
     /// Return mode: asks to close, handing the client (or none) back.
@@ -195,6 +208,8 @@ private:
     FormFieldController *m_estadoHolder;
     FormFieldController *m_cidadeHolder;
     QString m_nomeErro;
+    QString m_cpfErro;
+    QString m_cnpjErro;
     bool m_endereco = false;
     bool m_started = false;
     bool m_isOnline = false;

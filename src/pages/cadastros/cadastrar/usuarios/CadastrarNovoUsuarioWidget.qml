@@ -148,8 +148,18 @@ Page {
                         fillColor: "white"
                         borderWidth: 1
                         borderRadius: 8
-                        borderColor: "#CCCCCC"
+                        borderColor: root.pageModel.perfilErro !== "" ? "#FF5963" : "#CCCCCC"
                         maxHeight: 300
+                    }
+                    StyledText {
+                        objectName: "perfilDropDownErro"
+                        Layout.fillWidth: true
+                        // Under its drop-down as a field's message sits under its field.
+                        Layout.topMargin: -8
+                        visible: root.pageModel.perfilErro !== ""
+                        textStyle: Theme.bodySmall
+                        fallbackColor: "#FF5963"
+                        text: root.pageModel.perfilErro
                     }
                     Item {
                         Layout.fillWidth: true

@@ -43,6 +43,11 @@ std::optional<QString> validateSenhaUsuario(const QString &senha, bool isEditing
     return std::nullopt;
 }
 
+std::optional<QString> validatePerfilUsuario(const std::optional<QString> &perfilId) {
+    if (!perfilId || perfilId->isEmpty()) return QStringLiteral("Perfil do usuário é obrigatório");
+    return std::nullopt;
+}
+
 CadastrarNovoUsuarioModel::CadastrarNovoUsuarioModel(Router &router, ScreenServices services,
                                                      CadastrarNovoUsuarioParams params, QObject *parent)
     : PageModel(parent), m_services(std::move(services)), m_params(std::move(params)),
@@ -139,13 +144,36 @@ QCoro::Task<> CadastrarNovoUsuarioModel::carregarPerfis() {
 
 bool CadastrarNovoUsuarioModel::validar() {
     const QString nomeErro = validateNomeUsuario(m_nome->text()).value_or(QString());
-    const QString senhaErro = validateSenhaUsuario(m_senha->text(), isEditing()).value_or(QString());
-    if (m_nomeErro != nomeErro || m_senhaErro != senhaErro) {
+    QString senhaErro = validateSenhaUsuario(m_senha->text(), isEditing()).value_or(QString());
+    // Two users with one PIN would both be refused at every PIN page; who has it is nobody's business here.
+    if (senhaErro.isEmpty() && !m_senha->text().isEmpty() && m_senhaEmUso)
+        senhaErro = QStringLiteral("Esta senha já está em uso");
+    const QString perfilErro = validatePerfilUsuario(perfilEscolhido()).value_or(QString());
+    if (m_nomeErro != nomeErro || m_senhaErro != senhaErro || m_perfilErro != perfilErro) {
         m_nomeErro = nomeErro;
         m_senhaErro = senhaErro;
+        m_perfilErro = perfilErro;
         Q_EMIT errosChanged();
     }
-    return nomeErro.isEmpty() && senhaErro.isEmpty();
+    return nomeErro.isEmpty() && senhaErro.isEmpty() && perfilErro.isEmpty();
+}
+
+QCoro::Task<> CadastrarNovoUsuarioModel::conferirSenha() {
+    QPointer<CadastrarNovoUsuarioModel> self(this);
+    const QString senha = m_senha->text();
+    bool emUso = false;
+    if (!senha.isEmpty() && !validateSenhaUsuario(senha, isEditing())) {
+        QString falha;
+        try {
+            QCoro::Task<bool> conferindo = senhaUsuarioPdvEmUsoAction(m_services.databases, senha, usuarioId());
+            emUso = co_await std::move(conferindo);
+        } catch (const std::exception &e) {
+            falha = errorText(e);
+        }
+        // Unchecked, the back office still decides; the log says why, never with the PIN.
+        if (!falha.isEmpty()) LogService::w(QStringLiteral("(%1): senha não conferida: %2").arg(kUsuarioFormTag, falha));
+    }
+    if (self) m_senhaEmUso = emUso;
 }
 
 void CadastrarNovoUsuarioModel::voltar() { m_form->voltar(); }
@@ -161,6 +189,7 @@ QCoro::Task<> CadastrarNovoUsuarioModel::salvarAsync() {
     // The status only: the request carried the PIN.
     save.logTexto = QStringLiteral("usuário não salvo");
     save.mensagemPadrao = QStringLiteral("Não foi possível salvar o usuário.");
+    save.preparar = [this] { return conferirSenha(); };
     save.validar = [this] { return validar(); };
     save.enviar = [this] { return enviar(); };
     // This form tells a refusal in its bar, not in a sheet.

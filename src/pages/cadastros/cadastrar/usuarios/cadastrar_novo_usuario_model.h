@@ -25,6 +25,8 @@ class CadastroFormFrame;
 [[nodiscard]] std::optional<QString> validateNomeUsuario(const QString &nome);
 /// A new user needs a PIN; an edit may leave it empty to keep the stored one.
 [[nodiscard]] std::optional<QString> validateSenhaUsuario(const QString &senha, bool isEditing);
+/// Every user needs a profile: without one nothing may be checked of what the user can do.
+[[nodiscard]] std::optional<QString> validatePerfilUsuario(const std::optional<QString> &perfilId);
 
 /// State of CadastrarNovoUsuarioWidget.qml: a terminal user's name, telephone, profile, Status and PIN,
 /// written to the back office only. The PIN typed here goes into the request and nowhere else; the stored
@@ -48,6 +50,7 @@ class CadastrarNovoUsuarioModel : public PageModel {
     Q_PROPERTY(QStringList perfilRoles READ perfilRoles NOTIFY perfisChanged)
     Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY errosChanged)
     Q_PROPERTY(QString senhaErro READ senhaErro NOTIFY errosChanged)
+    Q_PROPERTY(QString perfilErro READ perfilErro NOTIFY errosChanged)
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
 public:
     CadastrarNovoUsuarioModel(Router &router, ScreenServices services, CadastrarNovoUsuarioParams params,
@@ -75,13 +78,15 @@ public:
     [[nodiscard]] std::optional<QString> perfilEscolhido() const;
     [[nodiscard]] const QString &nomeErro() const { return m_nomeErro; }
     [[nodiscard]] const QString &senhaErro() const { return m_senhaErro; }
+    [[nodiscard]] const QString &perfilErro() const { return m_perfilErro; }
     [[nodiscard]] bool salvando() const;
     /// The internet check of the last save; none before the first.
     [[nodiscard]] std::optional<bool> onlineAoSalvar() const;
 
     /// After the first frame: the profiles of the local tables, once per visit.
     Q_INVOKABLE void start();
-    /// The rules on the name and the PIN; shows their messages under the fields. True when both pass.
+    /// The rules on the name, the PIN and the profile; shows their messages under the fields. True when all
+    /// pass. A PIN that another active user has, as the last save found it, fails.
     Q_INVOKABLE bool validar();
     /// The back arrow: the list, nothing saved.
     Q_INVOKABLE void voltar();
@@ -89,8 +94,9 @@ public:
     Q_INVOKABLE void salvar();
 
     [[nodiscard]] QCoro::Task<> carregarPerfis();
-    /// The save: internet check, the rules, then the create or the update; back to the list with hasNewItem
-    /// on success, the red bar with the back office's message and every value kept otherwise.
+    /// The save: whether another active user has the PIN typed, internet check, the rules, then the create
+    /// or the update; back to the list with hasNewItem on success, the red bar with the back office's message
+    /// and every value kept otherwise.
     [[nodiscard]] QCoro::Task<> salvarAsync();
 
 signals:
@@ -106,6 +112,8 @@ signals:
 private:
     [[nodiscard]] QString usuarioId() const;
     [[nodiscard]] QCoro::Task<ApiCallResponse> enviar();
+    /// Looks the typed PIN up among the other active users; never names who has it.
+    [[nodiscard]] QCoro::Task<> conferirSenha();
 
     ScreenServices m_services;
     CadastrarNovoUsuarioParams m_params;
@@ -118,6 +126,8 @@ private:
     QStringList m_perfilRoles;
     QString m_nomeErro;
     QString m_senhaErro;
+    QString m_perfilErro;
+    bool m_senhaEmUso = false;   // what the last save's look-up found for the PIN typed then
     bool m_status = true;
     bool m_senhaVisibility = false;
     bool m_started = false;

@@ -52,10 +52,11 @@ Item {
             }
         }
 
+        // The prompt; while the table is being opened (the server may take its time), what is going on.
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: label.implicitWidth + 32
-            Layout.preferredHeight: label.implicitHeight + 16
+            Layout.preferredWidth: (root.model.abrindo ? abrindoLinha.implicitWidth : label.implicitWidth) + 32
+            Layout.preferredHeight: Math.max(label.implicitHeight, abrindoLinha.implicitHeight) + 16
             radius: 8
             color: "white"
             border.color: "#D0E1EA"
@@ -64,9 +65,31 @@ Item {
             StyledText {
                 id: label
                 anchors.centerIn: parent
+                visible: !root.model.abrindo
                 textStyle: Theme.titleSmall
                 color: Theme.primaryText
                 text: "Insira o número da mesa"
+            }
+            Row {
+                id: abrindoLinha
+                objectName: "abrindoMesa"
+                anchors.centerIn: parent
+                visible: root.model.abrindo
+                spacing: 8
+
+                LoadingIndicator {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    color: "#530CA3"
+                }
+                StyledText {
+                    objectName: "abrindoMesaTexto"
+                    anchors.verticalCenter: parent.verticalCenter
+                    textStyle: Theme.titleSmall
+                    color: Theme.primaryText
+                    text: root.model.abrindoTexto
+                }
             }
         }
 

@@ -57,11 +57,14 @@ QCoro::Task<> FloatingAddTableModel::confirmarAsync() {
     // Nothing typed since the panel opened; an emptied number still goes on and is refused there.
     if (m_confirmando || !m_numero) co_return;
     QPointer<FloatingAddTableModel> self(this);
+    m_abrindo = true;
     setConfirmando(true);
     const QString numero = *m_numero;
     QCoro::Task<TryModifyVendaOutputStruct> criando = m_addMesa(m_usuario, numero, m_abertas);
     const TryModifyVendaOutputStruct resultado = co_await std::move(criando);
     if (!self) co_return;
+    m_abrindo = false;
+    Q_EMIT stateChanged();
     m_resultado = resultado;
     if (resultado.success()) {
         const VendaEntityStruct venda = resultado.hasVenda() ? resultado.venda() : VendaEntityStruct();

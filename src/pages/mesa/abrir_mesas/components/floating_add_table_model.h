@@ -36,6 +36,8 @@ class FloatingAddTableModel : public PageModel {
     QML_UNCREATABLE("made by AbrirMesasModel")
     Q_PROPERTY(QString numero READ numero NOTIFY stateChanged)
     Q_PROPERTY(bool confirmando READ confirmando NOTIFY stateChanged)
+    Q_PROPERTY(bool abrindo READ abrindo NOTIFY stateChanged)
+    Q_PROPERTY(QString abrindoTexto READ abrindoTexto NOTIFY stateChanged)
     Q_PROPERTY(pdv::MesaTecladoModel *mesaTecladoModel READ mesaTecladoModel CONSTANT)
 public:
     static constexpr int maxDigitos = 3;
@@ -47,6 +49,10 @@ public:
 
     [[nodiscard]] QString numero() const { return m_numero.value_or(QString()); }
     [[nodiscard]] bool confirmando() const { return m_confirmando; }
+    /// The table is being opened: its request has not come back yet.
+    [[nodiscard]] bool abrindo() const { return m_abrindo; }
+    /// What the panel shows while the table is being opened.
+    [[nodiscard]] QString abrindoTexto() const { return QStringLiteral("Abrindo a mesa %1...").arg(numero()); }
     [[nodiscard]] MesaTecladoModel *mesaTecladoModel() const { return m_teclado; }
     [[nodiscard]] const QStringList &numerosAbertos() const { return m_abertas; }
     [[nodiscard]] const std::optional<TryModifyVendaOutputStruct> &resultado() const { return m_resultado; }
@@ -73,6 +79,7 @@ private:
     MesaTecladoModel *m_teclado;
     std::optional<QString> m_numero;   // none until the first digit
     bool m_confirmando = false;
+    bool m_abrindo = false;
     std::optional<TryModifyVendaOutputStruct> m_resultado;
 };
 

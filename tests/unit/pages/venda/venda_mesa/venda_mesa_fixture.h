@@ -130,6 +130,7 @@ protected:
         c.openHasNewItemsToSaveDialog = [this](VendaMesaCalls::DialogChoice salvar, VendaMesaCalls::DialogChoice sair) {
             return escolheNoDialogo(this, salvar, sair);
         };
+        c.releaseMesaLock = [this](QString mesaId) { return libera(this, mesaId); };
         return c;
     }
 
@@ -196,6 +197,10 @@ protected:
         f->chamadas << what + QStringLiteral(":") + venda.id();
         if (f->falhas.contains(what.section(u':', 0, 0)))
             throw ApiError(QStringLiteral("A mesa está sendo utilizada por outro usuário no momento"));
+        co_return;
+    }
+    static QCoro::Task<> libera(VendaMesaFixture *f, QString mesaId) {
+        f->chamadas << QStringLiteral("liberar:") + mesaId;
         co_return;
     }
     static QCoro::Task<bool> temNovos(VendaMesaFixture *f, VendaEntityStruct venda) {

@@ -332,6 +332,61 @@ TEST_F(VendaMesaModelTest, leavingAsksAboutUnsavedLinesOnly) {
     }
 }
 
+// The lock this terminal took to open the table goes when the screen leaves it unsaved: at once when the
+// load fails (its dialog only leads out), or when the offline notice's "Sair" takes the operator away.
+// Once, whichever comes first; never on the screen's own ways out, which see to the lock themselves.
+TEST_F(VendaMesaModelTest, aTableLeftUnsavedHasItsLockReleasedOnce) {
+    struct Case {
+        const char *nome;
+        VendaMesaParams params;
+        bool grupos, servidorFalha, sair;
+        QStringList liberadas;
+    };
+    VendaEntityStruct compartilhada = vendaDeMesa("12,00", 1);
+    compartilhada.setVendaCompartilhada(true);
+    const VendaEntityStruct soDaqui = vendaDeMesa("12,00", 1);
+    const std::vector<Case> cases = {
+        {"the server's copy doesn't come", doLista(), false, true, false, {"liberar:v-5"}},
+        {"the groups don't load", doLista(), true, false, false, {"liberar:v-5"}},
+        {"a failure, then Sair", doLista(), false, true, true, {"liberar:v-5"}},
+        {"Sair on a table that loaded", doLista(), false, false, true, {"liberar:v-5"}},
+        {"Sair on a shared sale handed over", {garcom.toStruct(), std::nullopt, true, compartilhada}, false, false, true,
+         {"liberar:v-5"}},
+        {"Sair on a table of this device alone", {garcom.toStruct(), std::nullopt, true, soDaqui}, false, false, true, {}},
+        {"loaded and still open", doLista(), false, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        chamadas.clear();
+        falhaGrupos = c.grupos;
+        servidor.falha = c.servidorFalha;
+        auto model = modelo(c.params);
+        inicia(*model);
+        avanca(500ms);
+        if (c.sair) model->leftFromOutside();
+        drainEvents();
+        EXPECT_EQ(chamadas.filter(QStringLiteral("liberar:")), c.liberadas) << c.nome;
+    }
+    falhaGrupos = false;
+    servidor.falha = false;
+
+    // Saved, paid, cancelled or left by its back arrow, the screen leaves the lock to those actions.
+    for (const char *saida : {"salvar", "pagar", "cancelar", "voltar"}) {
+        chamadas.clear();
+        dialogs.reasons = {QStringLiteral("erro de lançamento")};
+        auto model = modelo({gerente.toStruct(), QStringLiteral("v-5"), true, std::nullopt});
+        inicia(*model);
+        avanca(500ms);
+        const QByteArray s(saida);
+        if (s == "salvar") runTask(model->onSaveVenda());
+        if (s == "pagar") runTask(model->onPaymentClicked());
+        if (s == "cancelar") runTask(model->onCancelVenda());
+        if (s == "voltar") runTask(model->onNavigateBackAsync());
+        drainEvents();
+        model.reset();
+        EXPECT_TRUE(chamadas.filter(QStringLiteral("liberar:")).isEmpty()) << saida;
+    }
+}
+
 // A screen left while the server is still answering drops the answer and its timers.
 TEST_F(VendaMesaModelTest, aScreenLeftBeforeTheServerAnswersDropsTheAnswer) {
     emCache(vendaDeMesa("10,00", 1));
