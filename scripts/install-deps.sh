@@ -24,6 +24,7 @@ packages=(
   woff2 fonts-inter   # sources for scripts/update-fonts.sh only; the build uses the committed fonts
   nodejs
   clang libclang-rt-14-dev   # the fuzz preset: clang 14 with libFuzzer and the sanitizers' runtimes
+  g++-mingw-w64-x86-64-posix python3   # scripts/check-windows.sh: src/ compiled for Windows, syntax only
 )
 
 missing=()

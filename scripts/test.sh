@@ -12,6 +12,9 @@ fi
 cmake --preset ci
 cmake --build --preset ci
 
+# The Windows-only units (print spooler, wake lock) are compiled by no Linux build: check them for Windows.
+scripts/check-windows.sh build/ci
+
 # The tests run inside a network namespace that holds only loopback, where the machine allows one: a test
 # that reaches for an outside host fails at once instead of depending on this machine's network.
 if unshare -n -- sh -c 'ip link set lo up' 2>/dev/null; then

@@ -13,6 +13,7 @@
 #include "core/print/factories/make_reprint_use_cases.h"
 #include "core/shared/application/app_database_source.h"
 #include "database/local_db/app_database.h"
+#include "ui/overlays/envio_pendente_model.h"
 #include "ui/overlays/falhas_impressao_model.h"
 #include "ui/overlays/global_overlay_service.h"
 #include "ui/overlays/notifier.h"
@@ -38,8 +39,9 @@ void showMaximizedOnItsScreen(QWindow &window) {
 RootView::RootView(Services services) : m_services(std::move(services)) {}
 
 RootView::~RootView() {
-    // The engine keeps the model for its pages; what it reached through this view goes with it.
+    // The engine keeps the models for its pages; what they reached through this view goes with it.
     if (m_falhasImpressao) m_falhasImpressao->release();
+    if (m_envioPendente) m_envioPendente->release();
 }
 
 void RootView::setUp() {
@@ -111,6 +113,19 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
     m_falhasImpressao = new FalhasImpressaoModel(std::move(falhas));
     FalhasImpressaoModel::installFor(m_services.engine, m_falhasImpressao);
     m_falhasImpressao->acompanhar();
+
+    EnvioPendenteServices envio;
+    envio.watchPendentes = [source]() -> Stream<qint64> {
+        if (!source->isInitialized()) return {};
+        return source->appDb()->watch<qint64>({QStringLiteral("sync_crud")}, [](sql::Connection &c) -> qint64 {
+            const auto row = c.selectFirst(QStringLiteral("SELECT count(*) FROM sync_crud"));
+            return row ? row->at(0).toInt() : 0;
+        });
+    };
+    if (m_envioPendente) m_envioPendente->release();
+    m_envioPendente = new EnvioPendenteModel(std::move(envio));
+    EnvioPendenteModel::installFor(m_services.engine, m_envioPendente);
+    m_envioPendente->acompanhar();
 }
 
 bool RootView::show() {

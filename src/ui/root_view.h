@@ -24,6 +24,7 @@ class PasswordPrompter;
 class Scheduler;
 struct ScreenServices;
 class DialogHost;
+class EnvioPendenteModel;
 class FalhasImpressaoModel;
 class UsuarioPdvReader;
 struct SessionServices;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<DialogHost> m_dialogs;
     std::unique_ptr<ScreenServices> m_screens;
     QPointer<FalhasImpressaoModel> m_falhasImpressao;   // the engine owns it
+    QPointer<EnvioPendenteModel> m_envioPendente;       // the engine owns it
 };
 
 } // namespace pdv

@@ -443,7 +443,7 @@ TEST_F(MesaUseCasesEndToEnd, aSharedTableIsSavedPrintedAndFinalizedOnceAcrossTwo
     const QString chave = mesa_cache::mesasResumidasKey(test::kSeedEmpresa);
     ASSERT_TRUE(runTask(cache->read(chave)).has_value());
     const qint64 maiorAntes = contaEmA(QStringLiteral("SELECT COALESCE(MAX(numero_venda), 0) FROM venda"));
-    const VendaPtr paga = venda->addNewPagamento(tempo, dinheiro, ana, venda->totalAPagar().toDouble()).venda;
+    const VendaPtr paga = venda->addNewPagamento(tempo, dinheiro, ana, venda->valorFinalVenda().toDouble()).venda;
     const auto finalizar = makeFinalizeVendaMesaUseCase(PersistenceLocation::remote, dbsA, tempo);
     const auto fechar = [&] {
         const FinalizeVendaResult r = runTask(finalizar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(paga),
@@ -498,7 +498,7 @@ TEST_F(MesaUseCasesEndToEnd, aSharedTableFinishedWithACpfPrintsItsReceiptWithThe
     const int recibosAntes = int(backOffice->printerJobs(QStringLiteral("Bar")).size());
 
     venda = venda->setDocumentoCpfCnpj(tempo, DocumentoCpfCnpj::create(QStringLiteral("529.982.247-25")));
-    const VendaPtr paga = venda->addNewPagamento(tempo, dinheiro, ana, venda->totalAPagar().toDouble() + 5).venda;
+    const VendaPtr paga = venda->addNewPagamento(tempo, dinheiro, ana, venda->valorFinalVenda().toDouble() + 5).venda;
     const auto finalizar = makeFinalizeVendaMesaUseCase(PersistenceLocation::remote, dbsA, tempo);
     const FinalizeVendaResult r = runTask(finalizar->execute(std::dynamic_pointer_cast<const VendaMesaEntity>(paga),
                                                              FiscalPayload{FiscalOption::imprimir, {}}));

@@ -1,15 +1,19 @@
 // The payment screen's bill and adjustment dialogs end to end over a real window, on the seed synced from the
 // loopback back office: the bill opened from the bar's "Conta" printed on the back office's printer sink and
 // refused by it once the sink is switched off; the sale's increase and discount authorised by the manager's
-// PIN and the seed's fees launched through the bar's menu, the sale finished and read back from app.db.
+// PIN and the seed's fees launched through the bar's menu, the sale finished and read back from app.db; a
+// sale whose percentages fall between centavos shown, uploaded and printed with the same centavos.
 #include "e2e/payment_screen_end_to_end.h"
 #include "support/escpos_decoder.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // The Pdv module's plugin is imported once for this executable, in sales_widgets_e2e_test.cpp.
 
@@ -168,6 +172,127 @@ TEST_F(PaymentDialogsEndToEnd, aSupervisorsIncreaseAndDiscountAndTheSeedsFeesAre
     EXPECT_EQ(taxas[1].at(2).toInt(), 1);
     EXPECT_DOUBLE_EQ(taxas[1].at(3).toReal(), 10.0);
     EXPECT_TRUE(taxas[1].at(4).isNull());
+}
+
+/// At most two decimals: the double is the one nearest to a whole number of centavos.
+bool emCentavos(double valor) { return valor == std::round(valor * 100) / 100; }
+
+/// The amount at the end of the receipt's row that carries `rotulo`, in centavos; -1 without one. `depois`
+/// skips the rows before the first one that carries it.
+qint64 naLinha(const QString &recibo, const QString &rotulo, const QString &depois = {}) {
+    static const QRegularExpression valor(QStringLiteral("(\\d{1,3}(?:\\.\\d{3})*),(\\d{2})\\s*$"));
+    const qsizetype inicio = depois.isEmpty() ? 0 : recibo.indexOf(depois);
+    for (const QString &linha : recibo.mid(std::max<qsizetype>(inicio, 0)).split(u'\n')) {
+        if (!linha.contains(rotulo)) continue;
+        const QRegularExpressionMatch m = valor.match(linha);
+        if (m.hasMatch()) return m.captured(1).remove(u'.').toLongLong() * 100 + m.captured(2).toLongLong();
+    }
+    return -1;
+}
+
+// 79,90 and 4,00 with 5 % off and the 10 % service fee: 4,195 off and 8,39 of fee, 88,095 exact. The screen,
+// the rows that go up to the back office and the receipt carry 4,20, 8,39 and 88,09, and the receipt's rows
+// add up to what it asks.
+TEST_F(PaymentDialogsEndToEnd, aSaleWhosePercentagesFallBetweenCentavosIsShownUploadedAndPrintedInTheSameCentavos) {
+    const VendaPtr aberta = vendaBalcao(usuario(test::kBruno), {"Picanha na chapa", "Água mineral"});
+    ASSERT_NO_FATAL_FAILURE(abrePagamento(aberta));
+
+    ASSERT_NO_FATAL_FAILURE(tocaMenu(2));
+    ASSERT_NE(ui.waitFor("descontoAcrescimoVenda"), nullptr);
+    ui.tapNamed("descontoField");
+    QTest::keyClick(ui.window, '5');
+    EXPECT_TRUE(mostra("resumoDescontos", QStringLiteral("R$ 4,20")));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ASSERT_NE(ui.waitFor("pinPassField"), nullptr);
+    ui.typeInto("pinPassField", QStringLiteral("1234"));
+    ASSERT_TRUE(fechou("descontoAcrescimoVenda"));
+
+    ASSERT_NO_FATAL_FAILURE(tocaMenu(1));
+    ASSERT_NE(ui.waitFor("taxasVenda"), nullptr);
+    const QByteArray servico = (QStringLiteral("switch_") + kTaxaServico).toLatin1();
+    ASSERT_NE(ui.waitFor(servico.constData()), nullptr);
+    ui.tapNamed(servico.constData());
+    EXPECT_TRUE(mostra("totalTaxas", QStringLiteral("R$ 8,39")));
+    ui.tapNamed("salvarButton");
+    ASSERT_TRUE(fechou("taxasVenda"));
+
+    // The screen: 4,20 off, 8,39 of fees, 88,09 to pay.
+    QQuickItem *corpo = ui.find(QStringLiteral("pagamentoBody"));
+    EXPECT_TRUE(mostra("totalValor", QStringLiteral("88,09")));
+    EXPECT_NE(test::comTexto(corpo, QStringLiteral("4,20")), nullptr);
+    EXPECT_NE(test::comTexto(corpo, QStringLiteral("8,39")), nullptr);
+    EXPECT_NE(test::comTexto(ui.find(QStringLiteral("primeiroCard")), QStringLiteral("88,09")), nullptr);
+
+    // 100,00 in cash: 11,91 of change; finished with the receipt.
+    for (const char *tecla : {"tecla1", "tecla0", "tecla0", "tecla0", "tecla0"}) ui.tapNamed(tecla);
+    ASSERT_NE(test::comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("100,00")), nullptr);
+    ui.tapNamed((QStringLiteral("meio_") + test::kDinheiro).toLatin1().constData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("pagamentoTile0")) != nullptr; }, 5000));
+    EXPECT_NE(test::comTexto(ui.find(QStringLiteral("primeiroCard")), QStringLiteral("11,91")), nullptr);
+    ui.tapNamed("centerButton");
+    QQuickItem *opcoes = ui.waitFor("fiscalOptionsModal");
+    ASSERT_NE(opcoes, nullptr);
+    QQuickItem *imprimir = test::comTexto(opcoes, QStringLiteral("Imprimir"));
+    ASSERT_NE(imprimir, nullptr);
+    ui.tap(imprimir);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QStringLiteral("ConfirmacaoVendaPage"); }, 10'000))
+        << reporter.falhas.join(u'\n').toStdString();
+
+    // What the back office received.
+    QJsonObject venda;
+    ASSERT_TRUE(test::waitUntil([&] {
+        venda = backOffice.row(QStringLiteral("venda"), aberta->id());
+        return !venda.value(QStringLiteral("data_finalizacao")).toString().isEmpty();
+    }, 30'000)) << "a venda finalizada não chegou ao back office";
+    EXPECT_EQ(venda.value(QStringLiteral("valor_final")).toDouble(), 88.09);
+    EXPECT_EQ(venda.value(QStringLiteral("total_desconto")).toDouble(), 4.2);
+    double taxa = -1;
+    for (const QJsonValue &t : backOffice.rows(QStringLiteral("taxa_lancada"))) {
+        if (t.toObject().value(QStringLiteral("venda_id")).toString() == aberta->id())
+            taxa = t.toObject().value(QStringLiteral("valor_calculado")).toDouble();
+    }
+    EXPECT_EQ(taxa, 8.39);
+    double pago = 0;
+    for (const QJsonValue &p : backOffice.rows(QStringLiteral("pagamento"))) {
+        if (p.toObject().value(QStringLiteral("venda_id")).toString() == aberta->id())
+            pago += p.toObject().value(QStringLiteral("valor")).toDouble();
+    }
+    EXPECT_EQ(pago, 100.0);
+    // Every amount of every upload, as sent: whole centavos.
+    int valores = 0;
+    for (const QJsonObject &envio : backOffice.logOf(QStringLiteral("POST /api/v1/powersync/sync-updates"))) {
+        for (const QJsonValue &mudanca : envio.value(QStringLiteral("body")).toArray()) {
+            const QJsonObject dados = mudanca.toObject().value(QStringLiteral("data")).toObject();
+            for (const char *chave : {"valorFinal", "totalDesconto", "totalAcrescimo", "valorCalculado", "valor",
+                                      "valorUnitario"}) {
+                const QJsonValue v = dados.value(QString::fromLatin1(chave));
+                if (!v.isDouble()) continue;
+                ++valores;
+                EXPECT_TRUE(emCentavos(v.toDouble())) << chave << " = " << v.toDouble();
+            }
+        }
+    }
+    EXPECT_GT(valores, 0) << "nenhum valor enviado";
+
+    // The receipt on the finalization printer: its rows add up to what it asks, which went up.
+    ASSERT_TRUE(test::waitUntil([&] { return !backOffice.printerJobs(QStringLiteral("Bar")).isEmpty(); }, 20'000))
+        << "o comprovante não foi impresso";
+    const QString recibo = impresso(QStringLiteral("Bar"), 0);
+    const qint64 produtos = naLinha(recibo, QStringLiteral("PICANHA")) + naLinha(recibo, QStringLiteral("AGUA"));
+    const qint64 desconto = naLinha(recibo, QStringLiteral("DESC.(-):"));
+    const qint64 totalProdutos = naLinha(recibo, QStringLiteral("TOTAL:"));
+    const qint64 taxaImpressa = naLinha(recibo, QStringLiteral("Taxa de servico"));
+    const qint64 totalTaxas = naLinha(recibo, QStringLiteral("TOTAL:"), QStringLiteral("TAXAS:"));
+    const qint64 aPagar = naLinha(recibo, QStringLiteral("TOTAL A PAGAR:"));
+    const qint64 troco = naLinha(recibo, QStringLiteral("TROCO:"));
+    EXPECT_EQ(produtos, 8390) << recibo.toStdString();
+    EXPECT_EQ(desconto, 420) << recibo.toStdString();
+    EXPECT_EQ(totalProdutos, produtos - desconto) << recibo.toStdString();
+    EXPECT_EQ(taxaImpressa, 839) << recibo.toStdString();
+    EXPECT_EQ(totalTaxas, taxaImpressa) << recibo.toStdString();
+    EXPECT_EQ(aPagar, totalProdutos + totalTaxas) << recibo.toStdString();
+    EXPECT_EQ(aPagar, 8809) << recibo.toStdString();
+    EXPECT_EQ(troco, 10000 - aPagar) << recibo.toStdString();
 }
 
 } // namespace

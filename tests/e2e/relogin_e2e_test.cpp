@@ -1,6 +1,10 @@
 // A session the back office revokes while several table-sharing calls are in flight: they all meet 401,
-// and the terminal logs in once for all of them.
+// and the terminal logs in once for all of them, also when the table handlers were built, as the app builds
+// them, before the session was revoked and go on calling after the login.
+#include "core/mesa/factories/make_remote_venda_repository.h"
 #include "core/mesa/infra/http/remote_http_venda_handler.h"
+#include "e2e/seed_session.h"
+#include "shared/helpers/environment.h"
 #include "shared/async/scheduler.h"
 #include "shared/http/app_info_headers.h"
 #include "shared/http/auth_retry_http_client.h"
@@ -10,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace pdv {
@@ -61,6 +66,17 @@ protected:
         return std::make_unique<RemoteHttpVendaHandler>(backOffice.url(QStringLiteral("/compartilhador/api/v1")), token,
                                                         std::move(retry));
     }
+    /// What opening a shared table reads: the open tables, then the table itself (none yet: 404).
+    static QCoro::Task<> abreMesa(RemoteHttpVendaHandler *handler, QString mesaId, int *done, QStringList *failures) {
+        try {
+            (void)co_await handler->getAllMesasResumidas();
+            const std::optional<VendaFromApiEntity> venda = co_await handler->getVendaMesaById(mesaId);
+            if (venda) failures->append(QStringLiteral("mesa inesperada: ") + mesaId);
+        } catch (const std::exception &e) {
+            failures->append(QString::fromUtf8(e.what()));
+        }
+        ++*done;
+    }
     static QCoro::Task<> resumo(RemoteHttpVendaHandler *handler, int *done, QStringList *failures) {
         try {
             (void)co_await handler->getAllMesasResumidas();
@@ -101,6 +117,49 @@ TEST_F(ReloginEndToEnd, fourCallsInFlightUnderARevokedSessionMakeOneLoginAndAllS
     int refused = 0;
     for (const QJsonObject &entry : sent) refused += entry.value(QStringLiteral("status")).toInt() == 401 ? 1 : 0;
     EXPECT_EQ(refused, 4);
+}
+
+// Four tables opened at once, each by a handler the app's factory built while the session was still good:
+// each reads the open tables and then its table. The four reads meet the revoked session together; the
+// table reads that follow the one login carry its new token and meet no 401.
+TEST_F(ReloginEndToEnd, fourTablesOpenedAtOnceByTheAppsHandlersUnderARevokedSessionCostOneLogin) {
+    Environment::load(parseDotEnv(backOffice.environment()));
+    test::SeedSession sessao;
+    sessao.token = token;
+    installPersistedAppState(&sessao);
+    SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(std::make_shared<LoginDeNovo>(backOffice, sessao.token)));
+    const auto cleanUp = qScopeGuard([] {
+        SessionReauthPolicy::installShared(nullptr);
+        installPersistedAppState(nullptr);
+        Environment::load({});
+    });
+    std::vector<std::shared_ptr<RemoteHttpVendaHandler>> handlers;
+    for (int i = 0; i < 4; ++i) handlers.push_back(makeRemoteHttpVendaHandler());
+
+    ASSERT_TRUE(backOffice.revokeSessions());
+    for (const int ms : {0, 300, 600, 900}) {
+        ASSERT_TRUE(backOffice.addFault(QJsonObject{{QStringLiteral("route"), QStringLiteral("GET /compartilhador/api/v1/mesas/resumo")},
+                                                    {QStringLiteral("kind"), QStringLiteral("delay")},
+                                                    {QStringLiteral("ms"), ms},
+                                                    {QStringLiteral("times"), 1}}));
+    }
+    const int loginsBefore = int(backOffice.logOf(QStringLiteral("POST /api/v1/auth/login/pdv")).size());
+
+    int done = 0;
+    QStringList failures;
+    std::vector<QCoro::Task<>> aberturas;
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        aberturas.push_back(abreMesa(handlers[i].get(), QStringLiteral("mesa-%1").arg(i), &done, &failures));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return done == 4; }, 30'000));
+
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(int(backOffice.logOf(QStringLiteral("POST /api/v1/auth/login/pdv")).size()) - loginsBefore, 1);
+    for (int i = 0; i < 4; ++i) {
+        const QList<QJsonObject> lidas = backOffice.logOf(QStringLiteral("GET /compartilhador/api/v1/mesas/mesa-%1").arg(i));
+        ASSERT_EQ(lidas.size(), 1) << i;
+        EXPECT_EQ(lidas[0].value(QStringLiteral("status")).toInt(), 404) << "sent with the token of the login";
+    }
 }
 
 } // namespace

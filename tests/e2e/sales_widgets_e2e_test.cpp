@@ -138,7 +138,7 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     test::runTask(std::move(porLeitor));
     ASSERT_EQ(lancados, (QStringList{"Refrigerante lata", "Hambúrguer da casa"}));
 
-    // The hamburger's complements: two of its "Adicionais" and a note.
+    // The hamburger's complements: two of its "Adicionais", its doneness and a note.
     ProdutoLancadoEntityStruct hamburguer;
     for (const ProdutoLancadoEntityStruct &p : venda.produtosLancados())
         if (p.produto().nome() == QStringLiteral("Hambúrguer da casa")) hamburguer = p;
@@ -156,6 +156,15 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade1") == QStringLiteral("1"); }, 5000));
     ui.tapNamed("observacaoPill");
     ui.typeInto("novaObservacaoField", QStringLiteral("sem cebola"));
+    // "Confirmar" first opens the doneness the hamburger must have; the note waits in its field.
+    ui.tapNamed("confirmarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return ui.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Ponto da carne") &&
+               ui.find(QStringLiteral("complementoCard0")) != nullptr;
+    }, 5000));
+    const QString ponto = ui.textOf("complementoNome0");
+    ui.tapNamed("complementoCard0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 5000));
     ui.tapNamed("confirmarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 5000));
     const std::optional<VendaEntityStruct> comComplementos = test::runTask(std::move(complementos));
@@ -177,7 +186,7 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     }
     EXPECT_EQ(itens, (QStringList{"Refrigerante lata", "Hambúrguer da casa"}));
     nomesComplementos.sort();
-    QStringList esperados{primeiro, segundo};
+    QStringList esperados{primeiro, segundo, ponto};
     esperados.sort();
     EXPECT_EQ(nomesComplementos, esperados);
     EXPECT_EQ(notas, QStringList{"sem cebola"});

@@ -185,6 +185,9 @@ protected:
     void saleScreen(const QString &stop) {
         audit(stop);
         if (launch(QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")) && app->waitFor("complementsSheet")) {
+            // Its doneness is mandatory: "Confirmar" first says so.
+            if (app->tapNamed("confirmarButton") && app->waitFor("complementsAviso"))
+                audit(stop + QStringLiteral(" › complementos › escolha obrigatória"));
             if (app->waitFor("complementoCard0")) app->tapNamed("complementoCard0");
             audit(stop + QStringLiteral(" › complementos"));
             app->tapNamed("confirmarButton");

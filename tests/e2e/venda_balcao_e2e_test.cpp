@@ -77,12 +77,18 @@ TEST_F(VendaBalcaoEndToEnd, aCounterSaleLaunchedByTapSearchAndScannerIsPaidAndSt
     passa(350ms);
     passa(200ms);
 
-    // The scanner types the code into the window with no field focused; the product opens its complements.
+    // The scanner types the code into the window with no field focused; the product opens its complements,
+    // whose "Confirmar" first opens the doneness it must have.
     for (const QChar ch : kEanHamburguer) QTest::keyClick(ui.window, ch.toLatin1());
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_NE(ui.waitFor("complementsSheet"), nullptr);
     ASSERT_TRUE(linhas(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementoCard0")) != nullptr; }, 5000));
+    ui.tapNamed("confirmarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return ui.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Ponto da carne") &&
+               ui.textOf("complementoNome0") == QStringLiteral("Ao ponto");
+    }, 5000));
     const QString complemento = ui.textOf("complementoNome0");
     ui.tapNamed("complementoCard0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 5000));

@@ -1,11 +1,13 @@
 // The sale screens' editing end to end, in the app's own window over the loopback back office: a fresh
 // machine logs in, opens table 12 from the home tile behind its PIN, launches a product whose price is set
-// at the table, one that opens its complements and one read from a keyboard-wedge scanner (its repeat
-// ignored), and saves: the table-sharing server holds the lines and the kitchen's sink prints them. The
-// saved table is listed again, reopens from its tile with its lines and is paid in cash and finished, which
-// closes it on the server and stores it in app.db. Then, from the home tile, a counter sale found by the
-// search is paid in cash and finished with its receipt, which the bar's sink (the finalization printer)
-// prints.
+// at the table, one whose doneness must be chosen before its sheet confirms, one whose sheet is cancelled
+// (which takes it back out) and one read from a keyboard-wedge scanner (its repeat ignored), and saves: the
+// table-sharing server holds the lines and the kitchen's sink prints them, the doneness under its dish. The
+// saved table is listed again and reopens from its tile with its lines; a client chosen there alone makes
+// leaving ask to save, which saves it. Reopened, it is paid in cash typed on the keyboard and finished with
+// Enter, which closes it on the server and stores it in app.db. Then, from the home tile, a counter sale
+// found by the search (a dish whose sheet Esc takes back out first) is paid in cash and finished with its
+// receipt, which the bar's sink (the finalization printer) prints.
 #include "core/job/engine_initializer.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "e2e/app_instance.h"
@@ -31,6 +33,15 @@ using test::AppInstance;
 // The seed's products carry no EAN: the terminal's menu gives one to a dish for the reader.
 const QString kEan = QStringLiteral("7891234567895");
 const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
+
+/// The texts shown under `item`, for a failure's message.
+QStringList textosDe(QQuickItem *item) {
+    QStringList out;
+    if (!item || !item->isVisible()) return out;
+    if (const QString text = item->property("text").toString(); !text.isEmpty()) out << text;
+    for (QQuickItem *child : item->childItems()) out << textosDe(child);
+    return out;
+}
 
 /// The visible item under `item` showing `text`.
 QQuickItem *comTexto(QQuickItem *item, const QString &text) {
@@ -97,15 +108,22 @@ protected:
         }, 10'000)) << busca.toStdString();
         ASSERT_TRUE(app.tapNamed("produtoTile0"));
     }
-    /// Paid in cash and finished with the fiscal option titled `comoFinalizar`.
+    /// Paid in cash and finished with the fiscal option titled `comoFinalizar`; typed and finished on the
+    /// keyboard (Enter for the check mark), or by taps.
     // R$ 300,00 typed and paid in cash: what exceeds the total is the change, shown in the first card.
-    static void pagaEmDinheiro(AppInstance &app, const QString &comoFinalizar, const QString &troco) {
+    static void pagaEmDinheiro(AppInstance &app, const QString &comoFinalizar, const QString &troco,
+                               bool peloTeclado = false) {
         QQuickItem *pagar = app.waitFor("centerButton");
         ASSERT_NE(pagar, nullptr);
         app.tap(pagar);
         ASSERT_TRUE(naRota(app, "PagamentoInicio"));
         ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
-        for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
+        if (peloTeclado) {
+            for (const Qt::Key tecla : {Qt::Key_3, Qt::Key_0, Qt::Key_0, Qt::Key_Comma, Qt::Key_0, Qt::Key_0})
+                QTest::keyClick(app.window, tecla);
+        } else {
+            for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
+        }
         // What the operator sees typed: keys that took no taps would leave "0,00" and the payment would
         // silently be the remainder.
         ASSERT_NE(comTexto(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
@@ -114,14 +132,47 @@ protected:
         ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
         QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
         EXPECT_NE(comTexto(primeiro, QStringLiteral("Troco")), nullptr);
-        EXPECT_NE(comTexto(primeiro, troco), nullptr) << troco.toStdString();
-        ASSERT_TRUE(app.tapNamed("centerButton"));
+        EXPECT_NE(comTexto(primeiro, troco), nullptr) << troco.toStdString() << " | " << textosDe(primeiro).join(u' ').toStdString();
+        if (peloTeclado)
+            QTest::keyClick(app.window, Qt::Key_Return);
+        else
+            ASSERT_TRUE(app.tapNamed("centerButton"));
         QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
         ASSERT_NE(opcoes, nullptr);
         QQuickItem *opcao = comTexto(opcoes, comoFinalizar);
         ASSERT_NE(opcao, nullptr) << comoFinalizar.toStdString();
         app.tap(opcao);
         ASSERT_TRUE(naRota(app, "ConfirmacaoVendaPage"));
+    }
+    /// The saved table, listed once its lock is released by the save's job, reopened from its tile.
+    void reabreMesa(AppInstance &app, const QString &token, const QString &mesaId) {
+        ASSERT_TRUE(test::waitUntil([&] {
+            const test::BackOfficeSession sessao{token, {}};
+            const QJsonArray abertas = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/resumo"),
+                                                       QByteArray(), sessao.authorization()).json().toArray();
+            for (const QJsonValue &mesa : abertas) {
+                if (mesa.toObject().value(QStringLiteral("id")).toString() == mesaId)
+                    return !mesa.toObject().value(QStringLiteral("bloqueada")).toBool();
+            }
+            return false;
+        }, 20'000)) << "a mesa continua bloqueada no servidor";
+        ASSERT_TRUE(app.settle());
+        QQuickItem *doze = mesaLivre(app, QStringLiteral("12"));
+        ASSERT_NE(doze, nullptr) << (app.find(QStringLiteral("mesasVazias")) ? "a lista de mesas está vazia"
+                                                                               : "a mesa 12 não ficou livre na lista");
+        app.tap(doze);
+        QString aviso;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (const char *texto : {"notifyTitle", "notifyMessage", "dialogTitle", "message", "loadingMessage"}) {
+                const QString visto = app.textOf(texto);
+                if (!visto.isEmpty() && !aviso.contains(visto)) aviso += visto + QStringLiteral(" | ");
+            }
+            return app.currentRoute() == QLatin1String("VendaMesa");
+        }, 20'000)) << "a mesa não abriu: " << aviso.toStdString();
+        // The list's own round button goes with its page.
+        ASSERT_TRUE(app.waitUntilGone("abrirMesasPage"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
+        EXPECT_EQ(tela(app)->venda()->id(), mesaId);
     }
     QString impresso(const QString &impressora, int index) const {
         const QJsonArray jobs = backOffice.printerJobs(impressora);
@@ -179,16 +230,29 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(app.waitUntilGone("manualPriceDialog"));
     ASSERT_TRUE(linhas(app, 1));
 
-    // A dish that opens its complements; one is chosen.
+    // A dish whose doneness is mandatory: "Confirmar" says so and opens that tab until one is chosen.
     ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
     ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
     ASSERT_TRUE(linhas(app, 2));
     ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
+    ASSERT_TRUE(app.tapNamed("confirmarButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return app.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Ponto da carne");
+    }, 5000)) << app.textOf("complementsAvisoTexto").toStdString();
+    ASSERT_NE(app.find(QStringLiteral("complementsSheet")), nullptr);
     const QString complemento = app.textOf("complementoNome0");
     ASSERT_TRUE(app.tapNamed("complementoCard0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 5000));
     ASSERT_TRUE(app.tapNamed("confirmarButton"));
     ASSERT_TRUE(app.waitUntilGone("complementsSheet"));
+
+    // Another steak, its sheet cancelled: it leaves the table rather than reach the kitchen undone.
+    ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("picanha"), QStringLiteral("Picanha na chapa")));
+    ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
+    ASSERT_TRUE(linhas(app, 3));
+    ASSERT_TRUE(app.tapNamed("cancelarButton"));
+    ASSERT_TRUE(app.waitUntilGone("complementsSheet"));
+    ASSERT_TRUE(linhas(app, 2));
     if (QQuickItem *limpar = app.find(QStringLiteral("produtosSearchClear"))) app.tap(limpar);
 
     // The scanner types the code and Enter; the same code again right after is the reader's repeat.
@@ -225,39 +289,49 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
         EXPECT_EQ(pedido.count(QString::fromLatin1(linha)), 1) << linha << "\n" << pedido.toStdString();
     }
     EXPECT_TRUE(pedido.contains(QStringLiteral("MESA: 12"))) << pedido.toStdString();
-    EXPECT_TRUE(pedido.contains(complemento)) << complemento.toStdString() << "\n" << pedido.toStdString();
+    EXPECT_FALSE(pedido.contains(QStringLiteral("PICANHA"))) << pedido.toStdString();
+    // The doneness is printed under its dish, before the next dish.
+    const QStringList linhasDoPedido = pedido.split(u'\n');
+    qsizetype hamburguer = -1;
+    for (qsizetype i = 0; i < linhasDoPedido.size(); ++i)
+        if (linhasDoPedido[i].contains(QStringLiteral("HAMBURGUER DA CASA"))) hamburguer = i;
+    ASSERT_GE(hamburguer, 0) << pedido.toStdString();
+    const QString abaixo = linhasDoPedido.mid(hamburguer + 1, 3).join(u'\n');
+    EXPECT_TRUE(abaixo.contains(complemento, Qt::CaseInsensitive)) << complemento.toStdString() << "\n" << pedido.toStdString();
 
-    // The saved table is listed (its lock released once the save's job ran) and reopens from its tile with
-    // its three lines; paid in cash and finished without the receipt, it leaves the list and the server.
-    ASSERT_TRUE(test::waitUntil([&] {
-        const test::BackOfficeSession sessao{token, {}};
-        const QJsonArray abertas = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/resumo"),
-                                                   QByteArray(), sessao.authorization()).json().toArray();
-        for (const QJsonValue &mesa : abertas) {
-            if (mesa.toObject().value(QStringLiteral("id")).toString() == mesaId)
-                return !mesa.toObject().value(QStringLiteral("bloqueada")).toBool();
-        }
-        return false;
-    }, 20'000)) << "a mesa continua bloqueada no servidor";
-    ASSERT_TRUE(app.settle());
-    QQuickItem *doze = mesaLivre(app, QStringLiteral("12"));
-    ASSERT_NE(doze, nullptr) << (app.find(QStringLiteral("mesasVazias")) ? "a lista de mesas está vazia"
-                                                                           : "a mesa 12 não ficou livre na lista");
-    app.tap(doze);
-    QString aviso;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const char *texto : {"notifyTitle", "notifyMessage", "dialogTitle", "message", "loadingMessage"}) {
-            const QString visto = app.textOf(texto);
-            if (!visto.isEmpty() && !aviso.contains(visto)) aviso += visto + QStringLiteral(" | ");
-        }
-        return app.currentRoute() == QLatin1String("VendaMesa");
-    }, 20'000)) << "a mesa não abriu: " << aviso.toStdString();
-    // The list's own round button goes with its page.
-    ASSERT_TRUE(app.waitUntilGone("abrirMesasPage"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
-    EXPECT_EQ(tela(app)->venda()->id(), mesaId);
+    // The saved table reopens from its tile with its three lines. A client chosen there is its only change:
+    // leaving asks to save it, and "Salvar e sair" takes the client to the server.
+    ASSERT_NO_FATAL_FAILURE(reabreMesa(app, token, mesaId));
     ASSERT_TRUE(linhas(app, 3));
-    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir"), QStringLiteral("193,20")));
+    ASSERT_TRUE(app.tapNamed("clienteAction"));
+    ASSERT_NE(app.waitFor("cliente_f990f551-5978-50aa-b9bf-fe1f9838c758"), nullptr);
+    ASSERT_TRUE(app.tapNamed("cliente_f990f551-5978-50aa-b9bf-fe1f9838c758"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("selecionadoNome") == QStringLiteral("Maria Souza"); }, 5000));
+    ASSERT_TRUE(app.tapNamed("salvarButton"));
+    ASSERT_TRUE(app.waitUntilGone("searchClientDialog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->clienteLabel() == QStringLiteral("Maria Souza"); }, 5000));
+    QQuickItem *sair = app.find(QStringLiteral("backButton"));
+    ASSERT_NE(sair, nullptr);
+    app.tap(sair);
+    ASSERT_NE(app.waitFor("salvarESairButton"), nullptr)
+        << "a cliente seria perdida sem aviso; rota: " << app.currentRoute().toStdString();
+    EXPECT_EQ(app.textOf("pergunta"), QStringLiteral("Você tem novos items lançados. Deseja sair sem salvar?"));
+    ASSERT_TRUE(app.tapNamed("salvarESairButton"));
+    ASSERT_TRUE(naRota(app, "AbrirMesas"));
+    ASSERT_TRUE(app.waitUntilGone("salvarESairButton")) << "o diálogo ficou sobre a lista de mesas";
+    EXPECT_TRUE(test::waitUntil([&] {
+        const test::BackOfficeSession sessao{token, {}};
+        const QByteArray mesa = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/") + mesaId,
+                                                QByteArray(), sessao.authorization()).body;
+        return mesa.contains("f990f551-5978-50aa-b9bf-fe1f9838c758");
+    }, 20'000)) << "a cliente não chegou ao servidor";
+
+    // Reopened with its client, paid in cash typed on the keyboard and finished with Enter, without the
+    // receipt: it leaves the list and the server.
+    ASSERT_NO_FATAL_FAILURE(reabreMesa(app, token, mesaId));
+    EXPECT_EQ(tela(app)->clienteLabel(), QStringLiteral("Maria Souza"));
+    ASSERT_TRUE(linhas(app, 3));
+    ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir"), QStringLiteral("199,20"), true));
     ASSERT_TRUE(naRota(app, "AbrirMesas"));
     EXPECT_TRUE(app.waitUntilGone("mesaTile_12"));
     EXPECT_TRUE(test::waitUntil([&] {
@@ -295,6 +369,13 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return tela(app) && tela(app)->hasVenda();
     }, 20'000));
+    ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
+    ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
+    ASSERT_TRUE(linhas(app, 1));
+    QTest::keyClick(app.window, Qt::Key_Escape);
+    ASSERT_TRUE(app.waitUntilGone("complementsSheet"));
+    ASSERT_TRUE(linhas(app, 0));
+    if (QQuickItem *limpar = app.find(QStringLiteral("produtosSearchClear"))) app.tap(limpar);
     ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
     ASSERT_TRUE(linhas(app, 1));
     const QString vendaBalcao = tela(app)->venda()->id();

@@ -49,6 +49,8 @@ public:
 
     /// The answers to the next uploads; 204 once they run out.
     std::deque<int> uploadStatuses;
+    /// The body of an upload answered with anything but 204.
+    QByteArray refusalBody = "recusado";
     /// The answer to the token request.
     int tokenStatus = 200;
     QByteArray writeCheckpoint = "1";
@@ -84,7 +86,7 @@ protected:
                 status = uploadStatuses.front();
                 uploadStatuses.pop_front();
             }
-            if (status != 204) body = "recusado";
+            if (status != 204) body = refusalBody;
         } else if (call.path == QLatin1String("/write-checkpoint2.json")) {
             status = 200;
             body = "{\"data\":{\"write_checkpoint\":\"" + writeCheckpoint + "\"}}";

@@ -239,7 +239,7 @@ TEST_F(PrintRoad, salesPrintWhereTheirProductsGoAFailedKitchenIsReprintedOnceAnd
                                       {QStringLiteral("Água mineral"), QStringLiteral("Porção de batata frita")});
     const MeioPagamentoEntity dinheiro = terminal->meioPagamento(test::kDinheiro);
     ASSERT_FALSE(dinheiro.nome.isEmpty());
-    const VendaPtr paga = balcao->addNewPagamento(tempo, dinheiro, operador, balcao->totalAPagar().toDouble()).venda;
+    const VendaPtr paga = balcao->addNewPagamento(tempo, dinheiro, operador, balcao->valorFinalVenda().toDouble()).venda;
     const FinalizeVendaResult fechada = runTask(makeFinalizeVendaBalcaoUseCase(dbs, tempo)->execute(
         std::dynamic_pointer_cast<const VendaBalcaoEntity>(paga), FiscalPayload{FiscalOption::imprimir, {}}));
     EXPECT_FALSE(fechada.fiscalFalhou());

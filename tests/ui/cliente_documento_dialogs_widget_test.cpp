@@ -69,6 +69,29 @@ TEST_F(ClienteDocumentoDialogs, aTypedCpfIsMaskedValidatedAndSavedOnTheSale) {
     EXPECT_EQ(venda->documentoCpfCnpj(), QStringLiteral("529.982.247-25"));
 }
 
+// Enter is "Salvar", typed in the field or after a tap beside it; a refused document keeps the dialog.
+TEST_F(ClienteDocumentoDialogs, enterSavesTheTypedDocumentInTheFieldOrOutOfIt) {
+    for (const bool noCampo : {true, false}) {
+        SCOPED_TRACE(noCampo ? "no campo" : "fora do campo");
+        auto opened = openCpfCnpjModal(cpfServices(), vendaCom(std::nullopt));
+        settle();
+        ui.typeInto("documentoInput", QStringLiteral("123"));
+        QTest::keyClick(ui.window, Qt::Key_Return);
+        ASSERT_NE(ui.waitFor("notifyMessage"), nullptr);
+        EXPECT_NE(ui.find(QStringLiteral("cpfCnpjModal")), nullptr);
+        clock.advance(Notifier::defaultDuration);
+        EXPECT_TRUE(closed("notifyBanner"));
+
+        ui.typeInto("documentoInput", QStringLiteral("52998224725"));
+        if (!noCampo) ui.tapNamed("documentoLabel");
+        QTest::keyClick(ui.window, noCampo ? Qt::Key_Return : Qt::Key_Enter);
+        EXPECT_TRUE(closed("cpfCnpjModal"));
+        const std::optional<VendaEntityStruct> venda = runTask(std::move(opened));
+        ASSERT_TRUE(venda.has_value());
+        EXPECT_EQ(venda->documentoCpfCnpj(), QStringLiteral("529.982.247-25"));
+    }
+}
+
 TEST_F(ClienteDocumentoDialogs, aBlankSaveAsksForTheDocumentAndAnInvalidOneStaysWithItsMessage) {
     auto opened = openCpfCnpjModal(cpfServices(), vendaCom(std::nullopt));
     settle();

@@ -133,5 +133,52 @@ TEST_F(VendaBalcaoWidgetTest, aTileLaunchesIntoTheNewCounterSale) {
     EXPECT_EQ(nomesLancados(*model), QStringList{QStringLiteral("Coca 1x12.5")});
 }
 
+// At the counter as at the table: the real sheet refuses "Confirmar" until the mandatory border is chosen,
+// and Esc on a just launched pizza takes it back out of the sale.
+TEST_F(VendaBalcaoWidgetTest, aMandatoryComplementIsAskedForAndEscTakesTheLaunchBack) {
+    ui.window->resize(1920, 1080);
+    AppRouter appRouter;
+    appRouter.init(&router);
+    DialogHost host(ui.host.engine(), appRouter, notifier);
+    edicao.folhaReal = &host;
+    edicao.bordaObrigatoria();
+    auto model = modelo(daHome());
+    QQmlEngine::setObjectOwnership(model.get(), QQmlEngine::CppOwnership);
+    std::unique_ptr<QObject> page =
+        ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nVendaBalcaoWidget { anchors.fill: parent }\n"),
+                       {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
+                        {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model.get())}});
+    ASSERT_NE(page, nullptr) << ui.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasVenda() && model->produtos()->rowCount() == 2; }, 3000));
+    const auto lancaPizza = [&] {
+        QQuickItem *pizza = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (pizza = balcaoItemByText(ui.window->contentItem(), QStringLiteral("Pizza Calabresa"))); }, 3000));
+        QTest::qWait(300);
+        ui.tap(pizza);
+        ASSERT_NE(ui.waitFor("complementsSheet"), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoNome1") == QStringLiteral("Cheddar"); }, 3000));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(lancaPizza());
+    QTest::keyClick(ui.window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 0; }, 3000));
+
+    ASSERT_NO_FATAL_FAILURE(lancaPizza());
+    ui.tapNamed("confirmarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Bordas"); },
+                                3000));
+    EXPECT_EQ(model->lancados()->rowCount(), 1);
+    ui.tapNamed("complementoCard1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade1") == QStringLiteral("1"); }, 3000));
+    ui.tapNamed("confirmarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
+    // The sheet's sale reaches the screen once the sheet has finished closing.
+    const QStringList esperado{QStringLiteral("Pizza Calabresa[1x Cheddar]")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == esperado; }, 3000))
+        << linhasComComplementos(*model).join(u'|').toStdString();
+}
+
 } // namespace
 } // namespace pdv::test

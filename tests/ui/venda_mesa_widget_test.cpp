@@ -1,6 +1,9 @@
 // The table-sale screen, its sales bar and the unsaved-items dialog in a window: what they show, and that
 // their controls reach the models; any QML warning fails.
+#include "app_kit/app_router.h"
 #include "components/has_new_items_to_save_dialog/has_new_items_to_save_dialog_model.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/text_contrast.h"
 #include "ui/dialogs/model_dialog.h"
 #include "ui/ui_window.h"
 #include "unit/pages/venda/venda_mesa/venda_mesa_fixture.h"
@@ -92,6 +95,105 @@ TEST_F(VendaMesaWidgetTest, aCachedTableRefusesTheBarWithTheSyncingNotice) {
     time.advance(10s);
     drainEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->navBarSales()->notReady(); }, 3000));
+}
+
+// A product whose group asks for one choice, launched by its tile and taken to the real sheet: "Confirmar"
+// is refused and says what is missing, a tap past the maximum says so, the choice confirms; "Cancelar" or Esc
+// on a just launched one takes it back out.
+TEST_F(VendaMesaWidgetTest, aMandatoryComplementIsAskedForAndACancelledLaunchLeavesTheTable) {
+    ui.window->resize(1366, 768);
+    AppRouter appRouter;
+    appRouter.init(&router);
+    DialogHost host(ui.host.engine(), appRouter, notifier);
+    edicao.folhaReal = &host;
+    edicao.bordaObrigatoria();
+    cardapioReal = true;
+    auto model = modelo({garcom.toStruct(), std::nullopt, true, vendaMesaVazia()});
+    std::unique_ptr<QObject> page = place(*model);
+    ASSERT_NE(page, nullptr) << ui.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->mesaReady() && model->produtos()->rowCount() == 2; }, 3000));
+    const auto lancaPizza = [&] {
+        QQuickItem *pizza = byText(QStringLiteral("Pizza Calabresa"));
+        ASSERT_NE(pizza, nullptr);
+        QTest::qWait(300);
+        ui.tap(pizza);
+        ASSERT_NE(ui.waitFor("complementsSheet"), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoNome0") == QStringLiteral("Catupiry"); }, 3000));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(lancaPizza());
+    EXPECT_EQ(model->lancados()->rowCount(), 1);
+    ui.tapNamed("confirmarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsAviso")) != nullptr; }, 3000));
+    EXPECT_EQ(ui.textOf("complementsAvisoTexto"), QStringLiteral("Escolha ao menos 1 em Bordas"));
+    EXPECT_NE(ui.find(QStringLiteral("complementsSheet")), nullptr);
+    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
+    ui.tapNamed("complementoCard0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 3000));
+    EXPECT_EQ(ui.find(QStringLiteral("complementsAviso")), nullptr);
+    ui.tapNamed("complementoCard1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementsAvisoTexto") == QStringLiteral("Máximo de 1 em Bordas"); },
+                                3000));
+    EXPECT_EQ(ui.find(QStringLiteral("complementoQuantidade1")), nullptr);
+    ui.tapNamed("confirmarButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
+    // The sheet's sale reaches the screen once the sheet has finished closing.
+    const QStringList escolhida{QStringLiteral("Pizza Calabresa[1x Catupiry]")};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == escolhida; }, 3000))
+        << linhasComComplementos(*model).join(u'|').toStdString();
+
+    // Cancelled, then Esc: each launch goes, the first line stays.
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Cancelar");
+        ASSERT_NO_FATAL_FAILURE(lancaPizza());
+        EXPECT_EQ(model->lancados()->rowCount(), 2);
+        if (esc)
+            QTest::keyClick(ui.window, Qt::Key_Escape);
+        else
+            ui.tapNamed("cancelarButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 1; }, 3000));
+        EXPECT_EQ(linhasComComplementos(*model), escolhida);
+    }
+}
+
+// A line the kitchen has shows its steppers greyed out, and a tap there only tells why; a new line's are live.
+TEST_F(VendaMesaWidgetTest, theSteppersOfALineAlreadySentLookDisabled) {
+    ui.window->resize(1366, 768);
+    VendaEntityStruct venda = vendaDeMesa("20,00", 2);
+    std::vector<ProdutoLancadoEntityStruct> linhas = venda.produtosLancados();
+    linhas.front().setLancadoPreviamente(true);
+    venda.setProdutosLancados(linhas);
+    auto model = modelo({garcom.toStruct(), std::nullopt, true, venda});
+    std::unique_ptr<QObject> page = place(*model);
+    ASSERT_NE(page, nullptr) << ui.warnings().join(u'\n').toStdString();
+    QQuickItem *expedida = nullptr;
+    QQuickItem *nova = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        expedida = ui.find(QStringLiteral("lancadoRow0"));
+        nova = ui.find(QStringLiteral("lancadoRow1"));
+        return expedida && nova;
+    }, 3000));
+    for (const char *nome : {"lancadoMais", "lancadoMenos"}) {
+        SCOPED_TRACE(nome);
+        QQuickItem *bloqueado = expedida->findChild<QQuickItem *>(QString::fromLatin1(nome));
+        QQuickItem *livre = nova->findChild<QQuickItem *>(QString::fromLatin1(nome));
+        ASSERT_TRUE(bloqueado && livre);
+        // What is drawn: a grey key with a faded sign against the white one with a dark sign.
+        EXPECT_EQ(livre->property("color").value<QColor>(), QColor(Qt::white));
+        EXPECT_NE(bloqueado->property("color").value<QColor>(), livre->property("color").value<QColor>());
+        QQuickItem *sinalBloqueado = bloqueado->childItems().value(0);
+        QQuickItem *sinalLivre = livre->childItems().value(0);
+        ASSERT_TRUE(sinalBloqueado && sinalLivre);
+        const QColor apagado = sinalBloqueado->property("color").value<QColor>();
+        const QColor escuro = sinalLivre->property("color").value<QColor>();
+        EXPECT_GT(apagado.lightness(), escuro.lightness() + 100) << apagado.name().toStdString();
+    }
+    QQuickItem *mais = expedida->findChild<QQuickItem *>(QStringLiteral("lancadoMais"));
+    ui.tap(mais);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.isEmpty(); }, 3000));
+    EXPECT_EQ(dialogs.errors.value(0), QStringLiteral("Não é possível alterar um produto lançado previamente."));
+    EXPECT_EQ(model->venda()->produtosLancados().front().quantidade(), 1);
 }
 
 // The dialog: a failed save keeps it open with its buttons; leaving without saving closes it.

@@ -23,10 +23,12 @@ QCoro::Task<ApiCallOptions> AuthRetryInterceptor::onRequest(ApiCallOptions optio
             options.reauthEpoch.reset();   // no policy yet: a 401 will say so
         }
     }
-    if (options.isResend) {
-        const QString token = m_tokenSource();
-        // Without a new token the resend keeps the header the call was made with.
-        if (!token.isEmpty()) options.headers.set(m_authHeaderName, QByteArrayLiteral("Bearer ") + token.toUtf8());
+    // Every send, the first too, carries the session's token of now: a call built with a token that a
+    // re-login has since replaced would meet 401 and start a re-login of its own. Without a token the call
+    // keeps the header it was made with; a call made without one gets one only on its resend.
+    const QString token = m_tokenSource();
+    if (!token.isEmpty() && (options.isResend || options.headers.contains(m_authHeaderName))) {
+        options.headers.set(m_authHeaderName, QByteArrayLiteral("Bearer ") + token.toUtf8());
     }
     co_return options;
 }

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Pdv
 
 // Links a CPF or CNPJ to the sale, replaces it or removes it. The cross stays usable while an operation
-// runs; the footer and the field's clear control wait for it.
+// runs; the footer and the field's clear control wait for it. Enter is "Salvar", in the field or out of it.
 DialogFrame {
     id: root
 
@@ -17,6 +17,17 @@ DialogFrame {
             root.finish(true)
         }
     }
+    Connections {
+        target: documentoField.input
+        function onAccepted() {
+            root.salvarPeloTeclado()
+        }
+    }
+
+    function salvarPeloTeclado() {
+        if (!root.model.busy)
+            TovraControls.run(function () { return root.model.salvar() }, "CPF_CNPJ")
+    }
 
     contentItem: TovraHeader {
         id: header
@@ -24,6 +35,8 @@ DialogFrame {
         title: "Adicionar CPF/CNPJ"
         closeAction: function () { root.model.fechar() }
         implicitHeight: column.implicitHeight + 55 + 16
+        Keys.onReturnPressed: root.salvarPeloTeclado()
+        Keys.onEnterPressed: root.salvarPeloTeclado()
 
         // A tap outside the input takes the keyboard away.
         MouseArea {
@@ -39,6 +52,7 @@ DialogFrame {
             spacing: 16
 
             DocumentoCpfCnpjFieldWidget {
+                id: documentoField
                 objectName: "documentoFieldWidget"
                 Layout.fillWidth: true
                 model: root.model.documentoController.fieldModel

@@ -200,13 +200,29 @@ DescontoAcrescimoVendaDialogModel::DescontoAcrescimoVendaDialogModel(VendaAjuste
 
 DescontoAcrescimoVendaDialogModel::~DescontoAcrescimoVendaDialogModel() = default;
 
+SaleValue DescontoAcrescimoVendaDialogModel::previsto(DescontoAcrescimoVendaModel::CampoFoco campo,
+                                                     const SaleValue &base) const {
+    const double n = parseCampoTexto(m_entrada->texto(campo)).value_or(0);
+    if (!(n > 0)) return SaleValue();
+    if (m_entrada->tipo(campo) == TipoAjuste::fixo) return SaleValue::fromDouble(n);
+    return base.mulToCents(SaleValue::fromFraction(std::min(n, 100.0) / 100));
+}
+
 QString DescontoAcrescimoVendaDialogModel::resumo(DescontoAcrescimoVendaModel::CampoFoco campo) const {
     const double n = parseCampoTexto(m_entrada->texto(campo)).value_or(0);
     if (n <= 0) return formatMoedaVenda(0);
-    // Both percentages are of the products' sum, not of the sum after the increase.
-    const double valor =
-        m_entrada->tipo(campo) == TipoAjuste::fixo ? n : m_venda.somaProdutosLancados() * n / 100;
-    return formatMoedaVenda(valor);
+    // What the sale will take, in its centavos: a percentage of the products, the discount's of the
+    // products after the increase, as the sale applies them.
+    try {
+        SaleValue base = SaleValue::fromDouble(m_venda.somaProdutosLancados());
+        if (campo == DescontoAcrescimoVendaModel::desconto) {
+            base = base.sumSaleValue(previsto(DescontoAcrescimoVendaModel::acrescimo, base));
+        }
+        return formatMoedaVenda(previsto(campo, base).toDouble());
+    } catch (const std::exception &) {
+        // An amount the sale would refuse: the number as typed tells the operator what was asked.
+        return formatMoedaVenda(m_entrada->tipo(campo) == TipoAjuste::fixo ? n : m_venda.somaProdutosLancados() * n / 100);
+    }
 }
 
 QString DescontoAcrescimoVendaDialogModel::resumoAcrescimos() const {

@@ -4,6 +4,7 @@
 #include "backend/schema/enums/enums.h"
 #include "backend/schema/structs/venda_structs.h"
 #include "components/desconto_acrescimo_venda/venda_ajuste_services.h"
+#include "core/venda/domain/value_objects/sale_value.h"
 
 #include <QObject>
 #include <QString>
@@ -139,6 +140,8 @@ private:
     [[nodiscard]] QCoro::Task<VendaEntityStruct> apply(Ajuste ajuste, VendaEntityStruct venda,
                                                        std::optional<schema::DiscountIncreaseType> tipo, double valor);
     [[nodiscard]] QString resumo(DescontoAcrescimoVendaModel::CampoFoco campo) const;
+    /// The field's amount on `base` as the sale will take it; 0 without a number.
+    [[nodiscard]] SaleValue previsto(DescontoAcrescimoVendaModel::CampoFoco campo, const SaleValue &base) const;
     void setBusy(bool busy);
 
     VendaAjusteServices m_services;

@@ -59,6 +59,31 @@ std::optional<Json> formatChange(const CrudEntry &entry) {
     return change;
 }
 
+// Past this a refusal's text is cut: the operator reads it on a banner.
+constexpr qsizetype kMaxRefusalChars = 300;
+
+/// What the back office said in refusing an upload: the text its JSON answer carries under the keys
+/// back offices use for it, else the answer's own text, else its status.
+QString refusalMessage(const HttpResponse &response) {
+    const QByteArray body = response.body.trimmed();
+    QString text;
+    const Json json = parseOutsideJson(std::string_view(body.constData(), size_t(body.size())));
+    if (json.is_object()) {
+        for (const char *key : {"mensagemAmigavel", "mensagem", "message", "detail", "title", "error"}) {
+            const auto found = json.find(key);
+            if (found != json.end() && found->is_string() && !found->get<std::string>().empty()) {
+                text = QString::fromStdString(found->get<std::string>());
+                break;
+            }
+        }
+    } else if (!body.isEmpty() && !body.startsWith('{') && !body.startsWith('[') && !body.startsWith('<')) {
+        text = QString::fromUtf8(body).simplified();
+    }
+    if (text.isEmpty()) return QStringLiteral("status ") + QString::number(response.statusCode);
+    if (text.size() > kMaxRefusalChars) text = text.left(kMaxRefusalChars - 1) + QChar(0x2026);
+    return text;
+}
+
 } // namespace
 
 BackendPowersyncConnector::Addresses BackendPowersyncConnector::addressesFromEnvironment() {
@@ -125,7 +150,8 @@ QCoro::Task<> BackendPowersyncConnector::uploadData(SyncDatabase &database) {
     const HttpResponse response = co_await std::move(sending);
     if (response.statusCode != 204) {
         throw UploadSyncError(QStringLiteral("Falha ao sincronizar alterações com o servidor: ")
-                              + QString::number(response.statusCode) + u'\n' + QString::fromUtf8(response.body));
+                                  + QString::number(response.statusCode) + u'\n' + QString::fromUtf8(response.body),
+                              response.statusCode, refusalMessage(response));
     }
     co_await transaction->complete();
 }

@@ -1,5 +1,6 @@
 #include "database/powersync/sync_client.h"
 
+#include "database/events/envio_events.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_stream_reader.h"
@@ -8,6 +9,7 @@
 #include "shared/async/subscription.h"
 #include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
@@ -245,6 +247,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     Scheduler::TimerId uploadTimer = 0;
     bool uploading = false;
     bool uploadAgain = false;
+    // Uploads the back office refused in a row: each waits longer before the next offer.
+    int refusedUploads = 0;
     Subscription localChanges;
     // Wakes the loops parked by a full disk once a write succeeds again.
     Subscription diskSpace;
@@ -296,6 +300,14 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         return std::min(delay, std::max(options.maxRetryDelay, options.retryDelay));
     }
 
+    // The pause after the refusedUploads-th refusal in a row: doubling from retryDelay up to its largest.
+    [[nodiscard]] std::chrono::milliseconds refusedUploadDelay() const {
+        const auto largest = std::max(options.maxRefusedUploadDelay, options.retryDelay);
+        auto delay = options.retryDelay;
+        for (int i = 1; i < refusedUploads && delay < largest; ++i) delay *= 2;
+        return std::min(delay, largest);
+    }
+
     void armPause(Parking &parking, Scheduler::TimerId &timer, std::chrono::milliseconds delay) {
         if (timer != 0) scheduler->cancel(timer);
         timer = scheduler->schedule(delay, [weak = weak_from_this(), &parking, &timer] {
@@ -316,6 +328,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         connector = std::move(next);
         active = true;
         idleStreams = 0;
+        refusedUploads = 0;
         refusedRows = 0;
         lastRefusal.clear();
         const quint64 gen = ++generation;
@@ -387,6 +400,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             bool pending = false;
             QString failure;
             bool diskFull = false;
+            // The back office's answer when it refused the upload: its status and its words.
+            int refusedStatus = 0;
+            QString refusal;
             try {
                 QCoro::Task<bool> checking = self->db->hasPendingUploads();
                 pending = co_await std::move(checking);
@@ -397,6 +413,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     uploadedAny = true;
                     self->writeTargetPending = true;
                 }
+            } catch (const UploadSyncError &e) {
+                failure = errorText(e);
+                refusedStatus = e.status();
+                refusal = e.backOfficeMessage();
             } catch (const std::exception &e) {
                 failure = errorText(e);
                 diskFull = isDiskFull(e);
@@ -417,11 +437,22 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             if (!failure.isEmpty()) {
                 LogService::w(kTag + QStringLiteral("Falha no envio: ") + failure);
                 self->status([&failure](SyncStatus &s) { s.uploadError = failure; });
-                self->armPause(self->uploadPause, self->uploadTimer, self->options.retryDelay);
+                std::chrono::milliseconds pause = self->options.retryDelay;
+                if (refusedStatus != 0) {
+                    // Refused, not lost: said on the screens, and offered again less and less often.
+                    ++self->refusedUploads;
+                    pause = self->refusedUploadDelay();
+                    AppEventBus::emit(EnvioRecusadoEvent(refusedStatus, refusal));
+                }
+                self->armPause(self->uploadPause, self->uploadTimer, pause);
                 co_await self->uploadPause.wait();
                 continue;
             }
             self->status([](SyncStatus &s) { s.uploadError.clear(); });
+            if (self->refusedUploads > 0) {
+                self->refusedUploads = 0;
+                AppEventBus::emit(EnvioRetomadoEvent{});
+            }
             if (!pending && !self->uploadAgain) break;
         }
         if (!self->current(gen)) co_return;

@@ -24,6 +24,10 @@ public:
         std::chrono::milliseconds retryDelay{5'000};
         /// The longest wait: the delay doubles with each failure or fruitless stream in a row up to this.
         std::chrono::milliseconds maxRetryDelay{300'000};
+        /// The longest wait after uploads the back office refused: from retryDelay it doubles with each
+        /// refusal in a row up to this, since offering the same refused changes every few seconds changes
+        /// nothing. An upload that never got an answer is tried again after retryDelay.
+        std::chrono::milliseconds maxRefusedUploadDelay{60'000};
     };
 
     SyncClient(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &network,

@@ -43,6 +43,10 @@ MesaAlreadyLockedError::MesaAlreadyLockedError(const QString &usuarioNome, const
 UploadSyncError::UploadSyncError(QString message)
     : PdvError(message, QStringLiteral("PowersyncError: ") + message) {}
 
+UploadSyncError::UploadSyncError(QString message, int status, QString backOfficeMessage)
+    : PdvError(message, QStringLiteral("PowersyncError: ") + message), m_status(status),
+      m_backOfficeMessage(std::move(backOfficeMessage)) {}
+
 QString errorText(const std::exception &error) {
     if (const auto *own = dynamic_cast<const PdvError *>(&error)) return own->text();
     return QString::fromUtf8(error.what());

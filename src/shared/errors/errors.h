@@ -115,6 +115,16 @@ public:
 class UploadSyncError : public PdvError {
 public:
     explicit UploadSyncError(QString message);
+    /// Answered by the back office with `status` (anything but 204), saying `backOfficeMessage`.
+    UploadSyncError(QString message, int status, QString backOfficeMessage);
+
+    /// The back office's status; 0 when it did not answer.
+    [[nodiscard]] int status() const noexcept { return m_status; }
+    [[nodiscard]] const QString &backOfficeMessage() const noexcept { return m_backOfficeMessage; }
+
+private:
+    int m_status = 0;
+    QString m_backOfficeMessage;
 };
 
 /// A service used before it was set up, or in a state that forbids the call.

@@ -79,6 +79,13 @@ HttpRequest AuthRetryHttpClient::resendOf(const HttpRequest &snapshot, const QSt
 QCoro::Task<HttpResponse> AuthRetryHttpClient::send(HttpRequest request) {
     // The snapshot: the whole encoded body and the headers without a length, ready to be sent twice.
     request.headers.remove("content-length");
+    // A request goes with the session's token of now, not the one its handler was built with: after a
+    // re-login, a call made with the replaced token would meet 401 and start a re-login of its own.
+    const QString current = m_tokenProvider();
+    if (!current.isEmpty() && request.headers.contains(m_authHeaderName)) {
+        request.headers.remove(m_authHeaderName);
+        request.headers.add(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + current.toUtf8());
+    }
     const HttpRequest snapshot = std::move(request);
 
     const SessionReauthPolicy::Epoch sentUnder = m_policy.epoch();

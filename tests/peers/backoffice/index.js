@@ -21,7 +21,7 @@
 //
 // Control API (never logged, never faulted): GET /_control/log, GET /_control/routes, POST /_control/reset,
 // POST|GET|DELETE /_control/faults ({route: "METHOD /path" or a prefix ending in "*", kind: "status" |
-// "delay" | "drop" | "unauthorized" | "lose_answer", status, ms, times}), GET /_control/printers, POST
+// "delay" | "drop" | "unauthorized" | "lose_answer", status, mensagem, ms, times}), GET /_control/printers, POST
 // /_control/printers/<name> ({mode: "none" | "refuse" | "stall" | "close_mid_job"}), GET /_control/store/<table>,
 // POST /_control/sockets/<socket id>/drop (closes that socket's connection; the client reconnects).
 // PUT /_control/store/<table>/<id> (the row's columns; it syncs down like any other change).

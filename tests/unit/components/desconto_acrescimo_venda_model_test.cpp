@@ -214,7 +214,16 @@ TEST_F(DescontoAcrescimoVendaDialogTest, aFixedAmountMayReachTheProductsSumButNo
     EXPECT_EQ(prompter.modals, 0);   // the responsible supervisor holds both rights
 }
 
-TEST_F(DescontoAcrescimoVendaDialogTest, theSummaryTakesBothPercentagesOfTheProductsSum) {
+TEST_F(DescontoAcrescimoVendaDialogTest, theSummaryShowsTheCentavosTheSaleWillTake) {
+    // 5 % of 83,90 is 4,195: the sale takes 4,20 off, and so says the summary. With 10 % more (8,39) the
+    // discount is taken of the increased 92,29: 4,6145, so 4,61.
+    auto m83 = dialogo(venda({79.9, 4}));
+    preencher(*m83, Campo::desconto, true, "5");
+    EXPECT_EQ(m83->resumoDescontos(), QStringLiteral("R$ 4,20"));
+    preencher(*m83, Campo::acrescimo, true, "10");
+    EXPECT_EQ(m83->resumoAcrescimos(), QStringLiteral("R$ 8,39"));
+    EXPECT_EQ(m83->resumoDescontos(), QStringLiteral("R$ 4,61"));
+
     auto m = dialogo(venda({200}));
     EXPECT_EQ(m->resumoAcrescimos(), QStringLiteral("R$ 0,00"));
     QSignalSpy resumo(m.get(), &DescontoAcrescimoVendaDialogModel::resumoChanged);

@@ -21,7 +21,8 @@ PercentageDiscount::PercentageDiscount(double fraction) : m_value(SaleValue::fro
 }
 
 SaleValue PercentageDiscount::apply(const SaleValue &base) const {
-    return base.subSaleValue(base.mulSaleValue(m_value));
+    // The amount taken off is whole centavos, as the receipt prints it and the back office receives it.
+    return base.subSaleValue(base.mulToCents(m_value));
 }
 
 SaleValue PercentageDiscount::displayValue() const { return m_value.mul(100); }

@@ -21,7 +21,8 @@ private:
     SaleValue m_value;
 };
 
-/// A discount of a fraction of the base (0.10 for 10 %).
+/// A discount of a fraction of the base (0.10 for 10 %), the amount rounded half-up to cents: 5 % of
+/// 83.90 takes 4.20 off.
 class PercentageDiscount final : public Discount {
 public:
     /// The fraction keeps 4 places (0.125 for 12.5 %). A negative fraction fails with "O valor da venda

@@ -7,7 +7,8 @@ FixedIncrease::FixedIncrease(double amount) : m_value(SaleValue::fromDouble(amou
 PercentageIncrease::PercentageIncrease(double fraction) : m_value(SaleValue::fromFraction(fraction)) {}
 
 SaleValue PercentageIncrease::apply(const SaleValue &base) const {
-    return base.sumSaleValue(base.mulSaleValue(m_value));
+    // The amount added is whole centavos: a percentual fee is charged through this too.
+    return base.sumSaleValue(base.mulToCents(m_value));
 }
 
 SaleValue PercentageIncrease::displayValue() const { return m_value.mul(100); }

@@ -19,7 +19,8 @@ private:
     SaleValue m_value;
 };
 
-/// An increase of a fraction of the base (0.10 for 10 %), without upper bound.
+/// An increase of a fraction of the base (0.10 for 10 %), without upper bound, the amount rounded
+/// half-up to cents: 10 % of 10.05 adds 1.01.
 class PercentageIncrease final : public Increase {
 public:
     /// The fraction keeps 4 places (0.125 for 12.5 %); a negative one fails with "O valor da venda não

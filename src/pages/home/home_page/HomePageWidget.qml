@@ -114,6 +114,11 @@ Page {
                 width: scroller.width - 32
                 spacing: 14
 
+                // Changes the back office refuses, first on the page; the tiles move down, never under it.
+                EnvioPendenteAviso {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                }
                 Image {
                     objectName: "homeBanner"
                     Layout.alignment: Qt.AlignHCenter

@@ -15,8 +15,14 @@ Rectangle {
     objectName: "pagamentoInicioPage"
     color: "#F1F4F8"
 
+    // A tap outside a control takes the keyboard from any field and hands it to the keypad shown, which
+    // then takes the typed amount and Enter.
     TapHandler {
-        onTapped: root.forceActiveFocus()
+        onTapped: root.focusKeypad()
+    }
+    function focusKeypad() {
+        const teclado = root.wide ? tecladoLargo : tecladoEstreito
+        teclado.forceActiveFocus()
     }
 
     // Totals: increases, fees and discounts on the left, the total on the right.
@@ -158,6 +164,9 @@ Rectangle {
     component Teclado: TecladoPagamentoWidget {
         digitAction: function (digito) { root.m.onClickInTecladoButton(digito) }
         deleteAction: function () { root.m.onClickInDeleteButton() }
+        decimalAction: function () { root.m.onClickInVirgula() }
+        // Enter is the bar's check mark: the sale is finished, or told what still keeps it open.
+        confirmAction: function () { return root.m.navBar.finalizar() }
     }
 
     TovraAppBarBase {
@@ -265,6 +274,7 @@ Rectangle {
                         Layout.preferredHeight: 70
                     }
                     Teclado {
+                        id: tecladoLargo
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                     }
@@ -301,6 +311,7 @@ Rectangle {
                     Layout.preferredHeight: root.sizes.valorHeight
                 }
                 Teclado {
+                    id: tecladoEstreito
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                 }

@@ -134,6 +134,7 @@ void PagamentoInicioModel::setVenda(std::optional<VendaEntityStruct> venda) {
 }
 
 void PagamentoInicioModel::resetValorDigitado() {
+    m_digitadoAposVirgula.reset();
     m_valorDigitado = ValorDigitadoPagamentoStruct(0, QStringLiteral("0,00"));
     Q_EMIT valorDigitadoChanged();
 }
@@ -243,12 +244,54 @@ QCoro::Task<> PagamentoInicioModel::firstFrameAsync() {
 }
 
 void PagamentoInicioModel::onClickInTecladoButton(const QString &newValue) {
+    if (m_digitadoAposVirgula) {
+        // Two decimals at most: a third digit has nowhere to go.
+        const qsizetype virgula = m_digitadoAposVirgula->indexOf(u',');
+        if (m_digitadoAposVirgula->size() - virgula - 1 >= 2) return;
+        *m_digitadoAposVirgula += newValue.left(1);
+        setValorComVirgula();
+        return;
+    }
     m_valorDigitado = paymentOnDigitClick(m_valorDigitado.formatted(), newValue);
     Q_EMIT valorDigitadoChanged();
 }
 
 void PagamentoInicioModel::onClickInDeleteButton() {
+    if (m_digitadoAposVirgula) {
+        m_digitadoAposVirgula->chop(1);
+        if (m_digitadoAposVirgula->contains(u',')) {
+            setValorComVirgula();
+            return;
+        }
+        // The comma itself went: the digits are read again as cents, as typed without it.
+        const QString digitos = *m_digitadoAposVirgula;
+        m_digitadoAposVirgula.reset();
+        m_valorDigitado = paymentOnDigitClick(QStringLiteral("0,00"), digitos);
+        Q_EMIT valorDigitadoChanged();
+        return;
+    }
     m_valorDigitado = paymentOnRemoveDigitClick(m_valorDigitado.formatted());
+    Q_EMIT valorDigitadoChanged();
+}
+
+void PagamentoInicioModel::onClickInVirgula() {
+    if (m_digitadoAposVirgula) return;
+    // What was typed so far is the reais: "50" then the comma reads 50,00, and the next digits its cents.
+    QString digitos;
+    for (const QChar c : m_valorDigitado.formatted()) {
+        if (c.isDigit()) digitos += c;
+    }
+    while (digitos.startsWith(u'0')) digitos.remove(0, 1);
+    m_digitadoAposVirgula = (digitos.isEmpty() ? QStringLiteral("0") : digitos) + u',';
+    setValorComVirgula();
+}
+
+void PagamentoInicioModel::setValorComVirgula() {
+    const qsizetype virgula = m_digitadoAposVirgula->indexOf(u',');
+    const QString reais = m_digitadoAposVirgula->left(virgula);
+    const QString centavos = m_digitadoAposVirgula->mid(virgula + 1).leftJustified(2, u'0');
+    const qint64 emCentavos = reais.toLongLong() * 100 + centavos.toLongLong();
+    m_valorDigitado = ValorDigitadoPagamentoStruct(double(emCentavos) / 100.0, reais + u',' + centavos);
     Q_EMIT valorDigitadoChanged();
 }
 

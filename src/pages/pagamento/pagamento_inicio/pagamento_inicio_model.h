@@ -142,6 +142,9 @@ public:
     [[nodiscard]] QCoro::Task<> firstFrameAsync();
     Q_INVOKABLE void onClickInTecladoButton(const QString &newValue);
     Q_INVOKABLE void onClickInDeleteButton();
+    /// The keyboard's decimal comma: the digits typed so far become the reais, and at most two more digits
+    /// its cents; deleting the comma reads the digits as cents again.
+    Q_INVOKABLE void onClickInVirgula();
     /// A means card's tap, by its place in `meios`.
     Q_INVOKABLE QCoro::QmlTask addPagamento(int index);
     /// Ignored while a payment runs: a second one would start from the sale before the first. What escapes
@@ -172,6 +175,7 @@ signals:
 private:
     void setVenda(std::optional<VendaEntityStruct> venda);
     void resetValorDigitado();
+    void setValorComVirgula();
     [[nodiscard]] QCoro::Task<> showFinalizeWarnMessage(QString message);
     [[nodiscard]] QCoro::Task<> runReported(QCoro::Task<> task);
     [[nodiscard]] QCoro::Task<> pagar(MeioPagamentoEntityStruct meio);
@@ -182,6 +186,8 @@ private:
     PagamentoInicioParams m_params;
     std::optional<VendaEntityStruct> m_venda;
     ValorDigitadoPagamentoStruct m_valorDigitado{0, QStringLiteral("0,00")};
+    // The keys since the decimal comma was typed, from the reais on ("50,2"); none without a comma.
+    std::optional<QString> m_digitadoAposVirgula;
     QStringList m_methodLoadingList;
     std::optional<TryModifyVendaOutputStruct> m_novoPagamentoOutput;
     std::optional<TryBaseOutputStruct> m_finalizaVendaOutput;

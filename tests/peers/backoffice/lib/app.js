@@ -188,7 +188,7 @@ class App {
           return;
         }
         if (fault.kind === "status") {
-          answer(fault.status, { mensagem: `Falha simulada ${fault.status}` });
+          answer(fault.status, { mensagem: fault.mensagem === null ? `Falha simulada ${fault.status}` : fault.mensagem });
           return;
         }
         if (fault.kind === "unauthorized") {

@@ -99,8 +99,9 @@ class Control {
   }
 
   /// fault: { route: "METHOD /path" (exact path, or a prefix ending in "*"), kind: "status" | "delay" |
-  /// "drop" | "unauthorized" | "lose_answer", status (for "status", 500 by default), ms (for "delay"),
-  /// times (how many requests it hits; unlimited when absent, once for "unauthorized") }. "drop" cuts the
+  /// "drop" | "unauthorized" | "lose_answer", status (for "status", 500 by default), mensagem (for
+  /// "status": the refusal's text, as a back office that refuses the request would word it), ms (for
+  /// "delay"), times (how many requests it hits; unlimited when absent, once for "unauthorized") }. "drop" cuts the
   /// connection before the request is handled, "lose_answer" after: the request takes effect and its
   /// answer never arrives.
   addFault(fault) {
@@ -112,11 +113,13 @@ class Control {
     if (!kinds.includes(fault.kind)) throw new Error(`kind deve ser um de ${kinds.join(", ")}`);
     const times = fault.times === undefined ? (fault.kind === "unauthorized" ? 1 : Infinity) : Number(fault.times);
     if (!(times > 0)) throw new Error("times deve ser positivo");
+    if (fault.mensagem !== undefined && typeof fault.mensagem !== "string") throw new Error("mensagem deve ser um texto");
     this.faults.push({
       route: fault.route,
       kind: fault.kind,
       status: Number(fault.status || 500),
       ms: Number(fault.ms || 0),
+      mensagem: fault.mensagem === undefined ? null : fault.mensagem,
       times,
     });
   }

@@ -13,6 +13,8 @@
 #include "app_kit/actions/pagamento_new_pagamento_action.h"
 #include "app_kit/actions/venda_cancel_venda.h"
 #include "app_kit/actions/venda_finaliza_venda.h"
+#include "app_kit/actions/venda_set_cliente_action.h"
+#include "app_kit/actions/venda_set_identificacao_action.h"
 #include "app_kit/actions/save_mesa_block.h"
 #include "app_kit/actions/venda_upsert_venda.h"
 #include "core/job/application/job_engine.h"
@@ -158,6 +160,51 @@ TEST_F(VendaPersistenciaActions, aLocalTableIsReadListedComparedAndLeftByItsStor
     runTask(mesaOnBackToMesasWithoutSave(contexto(), naTela));
     EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("id = '%1'").arg(id)), 0);
     EXPECT_THROW(runTask(mesaOnBackToMesasWithoutSave(contexto(), naTela)), std::exception);
+}
+
+// A client or an identification given at the table and not saved yet is as much to lose as a new line; the
+// same ones as the stored copy's are not.
+TEST_F(VendaPersistenciaActions, aClientOrNameGivenAtTheTableCountsAsUnsaved) {
+    const TryModifyVendaOutputStruct aberta =
+        runTask(mesaAddNewMesa(contexto(), usuario().toStruct(), QStringLiteral("7"), {}));
+    ASSERT_TRUE(aberta.success()) << aberta.message().toStdString();
+    const VendaEntityStruct lida = runTask(mesaGetByid(contexto(), aberta.venda().id()));
+    // The stored sale keeps its client by id and reads it back from the registry.
+    c().execute(QStringLiteral("INSERT INTO cliente (id, nome, cpf, ativo, empresa_id, data_criacao, data_atualizacao) "
+                               "VALUES ('cli-ana', 'Ana Souza', '52998224725', 1, 'e1', '2026-01-01T00:00:00Z', "
+                               "'2026-01-01T00:00:00Z')"));
+    ClienteEntityStruct ana;
+    ana.setId(QStringLiteral("cli-ana"));
+    ana.setNome(QStringLiteral("Ana Souza"));
+    ClienteEntityStruct outraAna = ana;
+    outraAna.setNome(QStringLiteral("Ana S. Lima"));
+    const VendaEntityStruct comAna = runTask(vendaSetClienteAction(relogio, lida, ana));
+
+    const struct {
+        const char *caso;
+        VendaEntityStruct naTela;
+        bool naoSalvo;
+    } antes[] = {
+        {"como guardada", lida, false},
+        {"cliente escolhido", comAna, true},
+        {"identificação dada", runTask(vendaSetIdentificacaoAction(relogio, lida, QStringLiteral("Aniversário"))), true},
+    };
+    for (const auto &c : antes) EXPECT_EQ(runTask(mesaHasNewItemsToSave(contexto(), c.naTela)), c.naoSalvo) << c.caso;
+
+    // Stored with Ana: the same client is nothing new; another name or none is.
+    const TryBaseOutputStruct guardada = runTask(vendaUpsertVenda(contexto(), comAna));
+    ASSERT_TRUE(guardada.success()) << guardada.message().toStdString();
+    const VendaEntityStruct salva = runTask(mesaGetByid(contexto(), lida.id()));
+    const struct {
+        const char *caso;
+        VendaEntityStruct naTela;
+        bool naoSalvo;
+    } depois[] = {
+        {"mesma cliente", salva, false},
+        {"outro nome", runTask(vendaSetClienteAction(relogio, salva, outraAna)), true},
+        {"cliente tirado", runTask(vendaSetClienteAction(relogio, salva, std::nullopt)), true},
+    };
+    for (const auto &c : depois) EXPECT_EQ(runTask(mesaHasNewItemsToSave(contexto(), c.naTela)), c.naoSalvo) << c.caso;
 }
 
 TEST_F(VendaPersistenciaActions, aFailedSaveOfATableLeavesTheScreenWhereItIs) {

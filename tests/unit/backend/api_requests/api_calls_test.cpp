@@ -69,7 +69,8 @@ TEST(RegistryCalls, createClienteWithANameSendsOnlyTheNameWithBearerAndAppHeader
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.path, QStringLiteral("/api/v1/pessoas/clientes"));
     EXPECT_EQ(sent.body, R"({"nome":"Ana"})");
-    EXPECT_EQ(sent.header("Authorization"), "Bearer T");
+    // The chain sends the session's token of the moment, whatever token the screen read before.
+    EXPECT_EQ(sent.header("Authorization"), "Bearer velho");
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(sent.header("App-Version"), "2.3.1");
     EXPECT_EQ(sent.header("App-Build"), "41");

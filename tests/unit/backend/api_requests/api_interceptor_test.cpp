@@ -255,6 +255,22 @@ TEST(AuthRetryInterceptor, callsWhose401sArriveAfterTheRenewalEndedTakeItsOutcom
     }
 }
 
+TEST(AuthRetryInterceptor, callsBuiltWithATokenSinceReplacedGoWithTheCurrentOne) {
+    // A screen reads the token once and makes several calls with it: after the first has renewed the
+    // session, the next ones carry the new token instead of meeting 401 and renewing again.
+    BackOffice office;
+    RetryStack stack;
+    for (int i = 0; i < 3; ++i) {
+        const ApiCallResponse response = test::runTask(stack.post(office, "velho"));
+        EXPECT_EQ(response.statusCode(), 200) << i;
+    }
+    EXPECT_EQ(stack.gateway->logins, 1);
+    const auto &sent = office.server.requests;
+    ASSERT_EQ(sent.size(), 4U);
+    EXPECT_EQ(sent[0].header("Authorization"), "Bearer velho");
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_EQ(sent[i].header("Authorization"), "Bearer novo") << i;
+}
+
 TEST(AuthRetryInterceptor, otherStatusesPassWithoutRenewal) {
     for (const int status : {403, 500}) {
         BackOffice office;
@@ -291,7 +307,8 @@ TEST(AuthRetryInterceptor, concurrent401sShareOneRenewalAndEachIsResentOnceWithI
     };
     auto first = run(stack, office, "velho-a", statuses);
     ASSERT_TRUE(test::waitUntil([&] { return stack.gateway->logins == 1; }));
-    // A call started while the renewal runs goes out with its own token, untouched by the renewal.
+    // A call started while the renewal runs goes out with the session's token of that moment, which the
+    // renewal has not replaced yet, whatever token its caller read.
     auto second = run(stack, office, "velho-b", statuses);
     // Each call reads the policy as it leaves and again at its 401.
     ASSERT_TRUE(test::waitUntil([&] { return stack.renewalsAsked == 4; }));
@@ -302,8 +319,8 @@ TEST(AuthRetryInterceptor, concurrent401sShareOneRenewalAndEachIsResentOnceWithI
     EXPECT_EQ(stack.gateway->logins, 1);
     const auto &sent = office.server.requests;
     ASSERT_EQ(sent.size(), 4U);
-    EXPECT_EQ(sent[0].header("Authorization"), "Bearer velho-a");
-    EXPECT_EQ(sent[1].header("Authorization"), "Bearer velho-b");
+    EXPECT_EQ(sent[0].header("Authorization"), "Bearer velho");
+    EXPECT_EQ(sent[1].header("Authorization"), "Bearer velho");
     EXPECT_EQ(sent[2].header("Authorization"), "Bearer novo");
     EXPECT_EQ(sent[3].header("Authorization"), "Bearer novo");
 }

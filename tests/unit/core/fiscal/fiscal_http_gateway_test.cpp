@@ -234,8 +234,9 @@ TEST(FiscalHttpGateway, aStalledBackOfficeIsALostConnectionAfterThirtySeconds) {
     }
 }
 
-// The factory's gateway: the configured base, the token of the moment it was built, the app's headers.
-TEST(FiscalHttpGateway, theFactoryReadsTheBaseAndTheTokenWhenItBuilds) {
+// The factory's gateway: the configured base, the session's token of the moment each request goes, the
+// app's headers.
+TEST(FiscalHttpGateway, theFactoryReadsTheBaseWhenItBuildsAndTheTokenWhenItSends) {
     FakeHttpServer server;
     server.handler = [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply(201); };
     test::SharedHttpStack stack(nullptr);
@@ -248,7 +249,7 @@ TEST(FiscalHttpGateway, theFactoryReadsTheBaseAndTheTokenWhenItBuilds) {
     runTask(gateway->emitirNotaFromVendaPos(QStringLiteral("v-9"), ModeloNotaFiscal::nfe));
     ASSERT_EQ(server.requests.size(), 1U);
     EXPECT_EQ(server.requests[0].path, QStringLiteral("/api/v1/operacao-pdv/vendas/v-9/emitir-nota"));
-    EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer primeiro");
+    EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer segundo");
     EXPECT_EQ(server.requests[0].body, R"({"modelo":55})");
     Environment::load({});
 }

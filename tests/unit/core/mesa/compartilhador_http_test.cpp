@@ -441,7 +441,7 @@ TEST(RemoteHttpVendaHandler, logsHoldNeitherTheTokenNorABody) {
     EXPECT_FALSE(log.all().contains(QStringLiteral("dataBloqueio"))) << log.all().toStdString();
 }
 
-TEST(RemoteHttpVendaHandler, factoriesReadTheBaseAndTheSessionTokenWhenBuilt) {
+TEST(RemoteHttpVendaHandler, factoriesReadTheBaseWhenBuiltAndSendTheSessionTokenOfEachRequestsMoment) {
     FakeHttpServer server;
     test::TokenSession session;
     session.token = QStringLiteral("da-sessao");
@@ -455,12 +455,13 @@ TEST(RemoteHttpVendaHandler, factoriesReadTheBaseAndTheSessionTokenWhenBuilt) {
     server.handler = [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply(204); };
     const auto vendas = makeRemoteHttpVendaHandler();
     const auto locks = makeLockHttpMesaHandler();
+    // A login since the handlers were built: they send its token, not the one they were built with.
     session.token = QStringLiteral("mais-nova");
     runTask(vendas->deleteVendaMesaById(QStringLiteral("m1")));
     runTask(locks->deleteLockRegister(QStringLiteral("m1")));
     ASSERT_EQ(server.requests.size(), 2U);
     for (const auto &request : server.requests) {
-        EXPECT_EQ(request.header("Authorization"), "Bearer da-sessao");
+        EXPECT_EQ(request.header("Authorization"), "Bearer mais-nova");
         EXPECT_EQ(request.header("App-Version"), "2.3.1");
     }
     Environment::load({});

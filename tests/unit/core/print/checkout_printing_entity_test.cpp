@@ -50,7 +50,7 @@ VendaComportamento comportamentoCompleto(const Clock &clock) {
     });
 }
 
-TEST(CheckoutPrintingEntity, aTableSaleKeepsOnlyWhatCountsWithExactLinesAndTheCentsToPay) {
+TEST(CheckoutPrintingEntity, aTableSaleKeepsOnlyWhatCountsInCentavos) {
     VirtualTime time{kAgora};
     VendaMesaEntity::Fields f;
     f.id = QStringLiteral("v-1");
@@ -79,9 +79,8 @@ TEST(CheckoutPrintingEntity, aTableSaleKeepsOnlyWhatCountsWithExactLinesAndTheCe
     ASSERT_EQ(data.taxas.size(), 1u);
     EXPECT_TRUE(data.taxas[0].isPercentual);
     EXPECT_DOUBLE_EQ(data.taxas[0].valor, 0.1);
-    EXPECT_DOUBLE_EQ(data.taxas[0].valorCalculado, 1.005);
-    EXPECT_DOUBLE_EQ(data.valorFinalVenda, 11.055);
-    EXPECT_DOUBLE_EQ(data.totalAPagar, 11.06);
+    EXPECT_DOUBLE_EQ(data.taxas[0].valorCalculado, 1.01);   // 10 % of 10.05, in centavos
+    EXPECT_DOUBLE_EQ(data.valorFinalVenda, 11.06);
     EXPECT_DOUBLE_EQ(data.totalNaoPago, 6.06);
     EXPECT_DOUBLE_EQ(data.troco, 0);
     EXPECT_EQ(data.clienteCnpj, QString());

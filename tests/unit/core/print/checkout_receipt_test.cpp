@@ -55,7 +55,6 @@ CheckoutPrintingEntity mesaDetalhada() {
     d.totalDescontoVenda = 2.5;
     d.totalTaxas = 18.83;
     d.valorFinalVenda = 89.88;
-    d.totalAPagar = 89.88;
     d.totalPago = 100;
     d.troco = 10.12;
     d.totalNaoPago = -10.12;

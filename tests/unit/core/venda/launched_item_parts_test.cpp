@@ -85,7 +85,7 @@ TEST(ComplementoLancado, constructorChecksPriceThenQuantity) {
     const auto dois = ComplementoLancadoEntity::load(complemento("c1", 2.5), quando, QStringLiteral("g"),
                                                      QStringLiteral("id"), 2);
     EXPECT_EQ(dois.valorTotal(), money("5"));
-    EXPECT_EQ(dois.copyWith(1.125).valorTotal(), money("2.8125"));   // priced on the quantity as kept
+    EXPECT_EQ(dois.copyWith(1.125).valorTotal(), money("2.81"));   // 2.8125: the quantity as kept, in centavos
     EXPECT_EQ(dois.copyWith(3).id(), QStringLiteral("id"));
     expectValidationError([&] { (void)dois.copyWith(0.9); }, kQuantidade);
     EXPECT_EQ(dois.popUnit().quantidade(), 1);

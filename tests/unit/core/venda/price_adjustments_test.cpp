@@ -96,7 +96,7 @@ TEST(Increase, factoriesBuildBothKindsAndPercentagesHaveNoCeiling) {
     };
     const Case cases[] = {
         {"porcentagem", 10, IncreaseTypeDomain::porcentagem, "10.00", "38.50"},
-        {"porcentagem", 12.5, IncreaseTypeDomain::porcentagem, "12.50", "39.375"},
+        {"porcentagem", 12.5, IncreaseTypeDomain::porcentagem, "12.50", "39.38"},   // 4.375 added, in centavos
         {"porcentagem", 150, IncreaseTypeDomain::porcentagem, "150.00", "87.50"},
         {"fixo", 5, IncreaseTypeDomain::fixo, "5.00", "40.00"},
         {"fixo", 2.675, IncreaseTypeDomain::fixo, "2.67", "37.67"},
@@ -110,7 +110,7 @@ TEST(Increase, factoriesBuildBothKindsAndPercentagesHaveNoCeiling) {
     }
     const auto stored = IncreaseFactory::loadOrNull(QStringLiteral("porcentagem"), 0.1);
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->apply(money("10.05")), money("11.055"));
+    EXPECT_EQ(stored->apply(money("10.05")), money("11.06"));   // 1.005 rounded half-up
     expectValidationError([] { (void)IncreaseFactory::createOrNull(QStringLiteral("fixo"), -1); }, kNegativo);
     expectValidationError([] { PercentageIncrease(-0.1); }, kNegativo);
 }

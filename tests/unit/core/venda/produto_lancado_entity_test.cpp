@@ -118,7 +118,7 @@ TEST_F(ProdutoLancado, discountThenIncreaseOnTheSubtotal) {
     EXPECT_EQ(nada.descontoAplicado(), money("0"));
 }
 
-TEST_F(ProdutoLancado, aLoadedLineWithBothAdjustmentsMeasuresEachOnTheSubtotal) {
+TEST_F(ProdutoLancado, aLoadedLineWithBothAdjustmentsShowsAmountsThatAddUpToItsTotal) {
     const ProdutoLancadoEntity l =
         carregada(std::make_shared<PercentageDiscount>(0.10), std::make_shared<FixedIncrease>(1));
     EXPECT_EQ(l.valorFinal(), money("10"));
@@ -127,11 +127,12 @@ TEST_F(ProdutoLancado, aLoadedLineWithBothAdjustmentsMeasuresEachOnTheSubtotal) 
     EXPECT_EQ(l.tipoDesconto(), QStringLiteral("porcentagem"));
     EXPECT_EQ(l.tipoAcrescimo(), QStringLiteral("fixo"));
 
-    // A percentage increase is measured on the subtotal too, not on the discounted amount.
+    // A percentage increase is measured where it applies, on the discounted 8: 10 − 2 + 0.80 is the 8.80.
     const ProdutoLancadoEntity pct =
         carregada(std::make_shared<FixedDiscount>(2), std::make_shared<PercentageIncrease>(0.10));
     EXPECT_EQ(pct.valorFinal(), money("8.8"));
-    EXPECT_EQ(pct.acrescimoAplicado(), money("1"));
+    EXPECT_EQ(pct.descontoAplicado(), money("2"));
+    EXPECT_EQ(pct.acrescimoAplicado(), money("0.8"));
 }
 
 TEST_F(ProdutoLancado, settingOneAdjustmentClearsTheOther) {
@@ -320,8 +321,8 @@ TEST_F(ProdutoLancado, toStructCarriesAmountsAsDoublesAndTimesInLocalTime) {
     EXPECT_EQ(s.quantidade(), 2);
     EXPECT_EQ(s.valorUnitario(), 10);
     EXPECT_EQ(s.valorUnitarioOriginal(), 10);
-    EXPECT_EQ(s.valorFinal(), 20.125);   // 23 less 12.5 %, kept exact
-    EXPECT_EQ(s.descontoAplicado(), 2.875);
+    EXPECT_EQ(s.valorFinal(), 20.12);   // 23 less 12.5 % (2.875), in centavos
+    EXPECT_EQ(s.descontoAplicado(), 2.88);
     EXPECT_EQ(s.acrescimoAplicado(), 0);
     EXPECT_EQ(s.desconto().tipoDesconto(), QStringLiteral("porcentagem"));
     EXPECT_EQ(s.desconto().value(), 0.125);

@@ -55,7 +55,7 @@ TEST(TaxaLancada, valorCalculadoIsTheFeeOnTheBaseTimesTheUnits) {
     const Case cases[] = {
         {TipoTaxa::percentual, 0.10, 2, "50", "10"},
         {TipoTaxa::percentual, 0.10, 1, "35", "3.5"},
-        {TipoTaxa::percentual, 0.125, 1, "10.05", "1.25625"},   // exact; rounding is for display
+        {TipoTaxa::percentual, 0.125, 1, "10.05", "1.26"},   // 1.25625, charged in centavos
         {TipoTaxa::fixo, 5, 3, "123.45", "15"},
         {TipoTaxa::fixo, 2.5, 2, "0", "5"},
         {TipoTaxa::unknown, 7, 2, "50", "0"},

@@ -99,9 +99,10 @@ TEST_F(VendaComportamentoTest, theSaleIncreasesBeforeItDiscountsAndShowsBothOnTh
     EXPECT_EQ(v.totalProdutos(), money("100"));
     EXPECT_EQ(v.valorFinalProdutosSemTaxas(), money("99"));
     EXPECT_EQ(v.totalAcrescimoVenda(), money("10"));
-    EXPECT_EQ(v.totalDescontoVenda(), money("10"));
+    // The discount is measured where it applies, on the increased 110: 100 + 10 − 11 is the 99 charged.
+    EXPECT_EQ(v.totalDescontoVenda(), money("11"));
     EXPECT_EQ(v.totalAcrescimo(), money("10"));
-    EXPECT_EQ(v.totalDesconto(), money("15"));
+    EXPECT_EQ(v.totalDesconto(), money("16"));
 
     // Both stay set; an adjustment of 0 is not in force.
     const VendaComportamento zero = v.setVendaIncrease(std::make_shared<FixedIncrease>(0));
@@ -122,11 +123,11 @@ TEST_F(VendaComportamentoTest, aFixedSaleDiscountNotBelowItsBaseIsAcceptedButThe
         kDescontoGrande);
     EXPECT_EQ(v.pagamentosValidos().size(), 0u);
 
-    // After a fixed increase of 10 the total passes (60 − 50), but the amount shown is measured on the
-    // products alone and still fails.
+    // After a fixed increase of 10 the total passes (60 − 50), and so does the discount shown, measured on
+    // the same 60.
     const VendaComportamento aumentada = v.setVendaIncrease(std::make_shared<FixedIncrease>(10));
     EXPECT_EQ(aumentada.valorFinalVenda(), money("10"));
-    expectValidationError([&] { (void)aumentada.totalDesconto(); }, kDescontoGrande);
+    EXPECT_EQ(aumentada.totalDesconto(), money("50"));
 }
 
 TEST_F(VendaComportamentoTest, paymentsSettleTheTotalAndOverpaymentIsChange) {
@@ -144,12 +145,12 @@ TEST_F(VendaComportamentoTest, paymentsSettleTheTotalAndOverpaymentIsChange) {
     }
 }
 
-TEST_F(VendaComportamentoTest, theTotalIsPaidInWholeCentsWhileTheLinesStayExact) {
-    // 10.05 with a 10 % increase is 11.055: payable as 11.06.
+TEST_F(VendaComportamentoTest, aPercentageIsChargedInWholeCentavosAndTheTotalIsWhatIsPaid) {
+    // 10 % of 10.05 is 1.005: the line charges 1.01 more, and the sale 11.06.
     const ProdutoLancadoEntity l = linha({.valor = 10.05}).setIncrease(std::make_shared<PercentageIncrease>(0.1));
     const VendaComportamento v = venda({l});
-    EXPECT_EQ(v.valorFinalVenda(), money("11.055"));
-    EXPECT_EQ(v.totalAPagar(), money("11.06"));
+    EXPECT_EQ(l.acrescimoAplicado(), money("1.01"));
+    EXPECT_EQ(v.valorFinalVenda(), money("11.06"));
     EXPECT_EQ(v.totalNaoPago(), money("11.06"));
 
     const auto r = v.addNewPagamento(clock, test::meio(FormasPagamentoAceitas::CREDIT), usuario(), 0);

@@ -1,3 +1,4 @@
+#include "database/events/envio_events.h"
 #include "database/local_db/schema/cardapio.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_client.h"
@@ -8,6 +9,7 @@
 #include "shared/async/virtual_time.h"
 #include "shared/errors/disk_space.h"
 #include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
 #include "shared/helpers/json.h"
 #include "shared/helpers/sync_fields.h"
 #include "shared/http/network_http_client.h"
@@ -369,6 +371,46 @@ TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetri
     apagado[0].erase("opId");
     EXPECT_EQ(apagado, Json::parse(R"([{"op":"delete","table":"produto_lancado","data":{"id":"pl1"}}])"));
     EXPECT_TRUE(db->status().value().uploadError.isEmpty());
+}
+
+// A back office that refuses a transaction is heard: its words go out to the screens at each refusal and
+// an upload that finally goes through says so; meanwhile the retries wait twice as long each time, up to a
+// minute, and the refused changes stay queued.
+TEST_F(SyncOverLoopback, aRefusedUploadIsToldInTheBackOfficesWordsAndRetriedBackingOffToAMinute) {
+    SyncClient app{db, sharedNetworkAccessManager(), clock, SyncClient::Options{}};   // the app's 5 s
+    service.uploadStatuses = {422, 422, 422, 422, 422, 422, 422};
+    service.refusalBody = R"({"mensagem":"valorFinal deve ter no máximo 2 casas decimais"})";
+    std::vector<std::pair<int, QString>> recusas;
+    int retomadas = 0;
+    const Subscription recusado = AppEventBus::on<EnvioRecusadoEvent>().listen(
+        [&recusas](const std::shared_ptr<const EnvioRecusadoEvent> &e) { recusas.emplace_back(e->status, e->mensagem); });
+    const Subscription retomado =
+        AppEventBus::on<EnvioRetomadoEvent>().listen([&retomadas](const auto &) { ++retomadas; });
+    app.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+    db->connection()->execute(QStringLiteral(
+        "INSERT INTO produto_lancado (id, removido, incidiu_taxa, quantidade, nome_produto) VALUES ('pl1', 0, 1, 1, 'X')"));
+    ASSERT_TRUE(test::waitUntil([&] { return recusas.size() == 1; }));
+    EXPECT_EQ(recusas[0], (std::pair{422, QStringLiteral("valorFinal deve ter no máximo 2 casas decimais")}));
+
+    int sent = 1;
+    for (const auto pause : {5s, 10s, 20s, 40s, 60s, 60s, 60s}) {
+        // The refusal is heard once its pause is armed: the clock moves from there.
+        ASSERT_TRUE(test::waitUntil([&] { return int(recusas.size()) == sent; })) << pause.count() << " s";
+        time.advance(pause - 1ms);
+        test::drainEvents();
+        EXPECT_EQ(int(service.uploads().size()), sent) << "before " << pause.count() << " s";
+        EXPECT_EQ(queued(), 1) << "nothing is dropped";
+        time.advance(1ms);
+        ++sent;
+        ASSERT_TRUE(test::waitUntil([&] { return int(service.uploads().size()) == sent; })) << pause.count() << " s";
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0 && retomadas == 1; }));
+    test::drainEvents();
+    EXPECT_EQ(recusas.size(), 7U);
+    for (const auto &upload : service.uploads()) EXPECT_EQ(upload.body, service.uploads()[0].body);
+    EXPECT_TRUE(db->status().value().uploadError.isEmpty());
+    app.disconnect();
 }
 
 TEST_F(SyncOverLoopback, theBackOfficesSyncStampsNeverLeaveTheTerminal) {

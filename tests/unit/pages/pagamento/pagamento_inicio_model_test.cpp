@@ -748,6 +748,59 @@ TEST_F(PagamentoInicioViewTest, desktopKeypadKeysAreTappableAndTypeTheAmount) {
     }
 }
 
+// The amount typed as a cashier types it on the keyboard: digits as cents, the comma for the reais, Backspace;
+// a tap on a means leaves the keys with the keypad, and Enter is the bar's finish.
+TEST_F(PagamentoInicioViewTest, thePhysicalKeyboardTypesTheAmountAndEnterFinishes) {
+    struct Tecla {
+        Qt::Key key;
+        const char *valor;
+    };
+    const std::vector<Tecla> teclas = {
+        {Qt::Key_1, "0,01"}, {Qt::Key_2, "0,12"}, {Qt::Key_6, "1,26"}, {Qt::Key_5, "12,65"}, {Qt::Key_9, "126,59"},
+        {Qt::Key_Backspace, "12,65"},
+        // The comma: what was typed is the reais, then two digits of cents at most.
+        {Qt::Key_Comma, "1.265,00"}, {Qt::Key_3, "1.265,30"}, {Qt::Key_4, "1.265,34"}, {Qt::Key_7, "1.265,34"},
+        {Qt::Key_Backspace, "1.265,30"}, {Qt::Key_Backspace, "1.265,00"},
+        // Without the comma the digits are cents again.
+        {Qt::Key_Backspace, "12,65"}, {Qt::Key_Period, "1.265,00"}, {Qt::Key_Comma, "1.265,00"},
+    };
+    for (const auto &[width, height] : {std::pair{1366, 768}, std::pair{1920, 1080}, std::pair{400, 800}}) {
+        SCOPED_TRACE(width);
+        pagamentos.clear();
+        finalizaDialogs->documentosIniciais.clear();
+        pagamentoAnswers.push_back(pago(venda()));
+        auto model = make(venda());
+        const QByteArray page = R"(PagamentoInicioWidget { anchors.fill: parent; pageModel: model })";
+        ASSERT_NE(show(width, height, page, model.get()), nullptr);
+        ASSERT_TRUE(model->hasVenda());
+        auto *janela = qobject_cast<QQuickWindow *>(window.get());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return named("tecladoPagamento") && named("tecladoPagamento")->hasActiveFocus(); },
+                                    3000));
+        for (const Tecla &t : teclas) {
+            QTest::keyClick(janela, t.key);
+            test::drainEvents();
+            EXPECT_EQ(model->valorDigitadoText(), QString::fromLatin1(t.valor)) << t.key;
+        }
+        EXPECT_TRUE(texts(named("valorCard")).contains(QStringLiteral("1.265,00")))
+            << texts(named("valorCard")).join(u'|').toStdString();
+
+        // A means tapped pays what was typed; the keys still reach the keypad afterwards.
+        QQuickItem *dinheiro = named("meio_m-dinheiro");
+        ASSERT_NE(dinheiro, nullptr);
+        tap(dinheiro);
+        EXPECT_EQ(pagamentos, QStringList{QStringLiteral("m-dinheiro 1265.00 por Caixa em venda-1")});
+        EXPECT_EQ(model->valorDigitadoText(), QStringLiteral("0,00"));
+        QTest::keyClick(janela, Qt::Key_7, Qt::KeypadModifier);
+        test::drainEvents();
+        EXPECT_EQ(model->valorDigitadoText(), QStringLiteral("0,07"));
+
+        QTest::keyClick(janela, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finalizaDialogs->documentosIniciais.size() == 1; }, 3000))
+            << "Enter não finalizou";
+        window.reset();
+    }
+}
+
 TEST_F(PagamentoInicioViewTest, theConfirmationPageLoadsWithoutWarnings) {
     ConfirmacaoVendaPageModel model(router, time, {std::nullopt, TipoVenda::mesa});
     const QByteArray page = R"(ConfirmacaoVendaPageWidget { anchors.fill: parent; pageModel: model })";

@@ -190,26 +190,72 @@ TEST_F(ComplementsModelTest, tapsCountUpInTheBadgeAndTheMinusTakesThemOffPerGrou
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
 }
 
+// A tap past the maximum adds nothing and says so by the group's name, before the sale's own refusal.
 TEST_F(ComplementsModelTest, theGroupsMaximumRefusesTheNextTapAndZeroNeverDoes) {
     const struct {
         int maximo;
         int taps;
         QString badge;
-        int refusals;
-    } cases[] = {{2, 3, "Bacon:2", 1}, {0, 5, "Bacon:5", 0}};
+        QString aviso;
+    } cases[] = {{2, 3, "Bacon:2", "Máximo de 2 em Adicionais"}, {0, 5, "Bacon:5", ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.maximo);
         setMaximo("gc", c.maximo);
-        dialogs.errors.clear();
         auto m = model(grupos());
         const int bacon = indexOf(*m, QStringLiteral("Bacon"));
         for (int i = 0; i < c.taps; ++i) runTask(m->addComplemento(bacon));
         EXPECT_EQ(grid(*m).front(), c.badge);
-        EXPECT_EQ(dialogs.errors.size(), c.refusals);
-        if (c.refusals) {
-            EXPECT_EQ(dialogs.errors.front(),
-                      QStringLiteral("Quantidade máxima de complementos definida pelo grupo foi atingida"));
+        EXPECT_EQ(m->aviso(), c.aviso);
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
+        // Taking one off makes room again, and the notice goes.
+        runTask(m->popComplemento(bacon));
+        EXPECT_EQ(m->aviso(), QString());
+    }
+}
+
+// "Confirmar" is refused while a group asks for more than the item holds: the notice names the first such
+// group, which opens, and nothing is applied; once chosen the sale comes back.
+TEST_F(ComplementsModelTest, aMandatoryGroupLeftShortRefusesConfirmarAndOpensIt) {
+    const struct {
+        const char *caso;
+        bool obrigatorio;
+        int minimo;
+        int maximo;
+        QString aviso;   // empty: confirms at once
+        int escolhas;    // Bacon taps in "Molhos" that satisfy it
+    } cases[] = {
+        {"obrigatório sem mínimo", true, 0, 3, "Escolha ao menos 1 em Molhos", 1},
+        {"mínimo de dois", false, 2, 3, "Escolha ao menos 2 em Molhos", 2},
+        {"mínimo acima do máximo", true, 4, 2, "Escolha ao menos 2 em Molhos", 2},
+        {"opcional", false, 0, 3, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caso);
+        menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET obrigatorio = 0, qtd_minima = 0 WHERE id = 'gc'"));
+        menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET obrigatorio = ?, qtd_minima = ?, qtd_maxima = ? "
+                                        "WHERE id = 'gc2'"),
+                         {c.obrigatorio, c.minimo, c.maximo});
+        auto m = model(grupos());
+        QSignalSpy pops(m.get(), &ComplementsModel::popRequested);
+        m->abrirObservacoes();
+        m->digitarNovaObservacao(QStringLiteral("sem sal"));
+        runTask(m->confirmarAsync());
+        if (c.aviso.isEmpty()) {
+            EXPECT_EQ(pops.count(), 1);
+            continue;
         }
+        EXPECT_EQ(m->aviso(), c.aviso);
+        EXPECT_EQ(pops.count(), 0);
+        EXPECT_FALSE(m->vendaAtualizada().has_value());
+        EXPECT_TRUE(m->produtoLancado().observacoes().empty()) << "a nota foi aplicada";
+        EXPECT_FALSE(m->isObservacaoTab());
+        EXPECT_EQ(m->grupoSelecionadoId(), QStringLiteral("gc2"));
+        for (int i = 0; i < c.escolhas; ++i) runTask(m->addComplemento(indexOf(*m, QStringLiteral("Bacon"))));
+        runTask(m->confirmarAsync());
+        EXPECT_EQ(pops.count(), 1);
+        ASSERT_TRUE(m->vendaAtualizada().has_value());
+        EXPECT_EQ(complementosNoGrupo(m->vendaAtualizada()->produtosLancados().front(), QStringLiteral("gc2")),
+                  c.escolhas);
     }
 }
 

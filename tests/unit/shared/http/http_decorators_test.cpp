@@ -311,6 +311,25 @@ TEST(AuthRetryHttpClient, threeConcurrent401sShareOneLoginAndEachIsResentWithThe
     for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(sent[i].header("Authorization"), "Bearer novo");
 }
 
+TEST(AuthRetryHttpClient, callsBuiltWithATokenSinceReplacedGoWithTheCurrentOneAndCostNoSecondLogin) {
+    // A handler made before the session was revoked keeps the token of then in its requests; after the
+    // first of its calls has logged in again, the others must not each meet 401 and log in once more.
+    BackOffice office;
+    Stack stack(office);
+    stack.token = QStringLiteral("velho");
+    for (int i = 0; i < 4; ++i) {
+        const HttpResponse response = test::runTask(
+            stack.client.get(office.server.url(QStringLiteral("/mesas/%1").arg(i)), {{"Authorization", "Bearer velho"}}));
+        EXPECT_EQ(response.statusCode, 200) << i;
+    }
+    EXPECT_EQ(office.logins, 1);
+    EXPECT_EQ(stack.unauthorized, 1);
+    EXPECT_EQ(office.resources().size(), 5U);
+    const auto sent = office.resources();
+    EXPECT_EQ(sent[0].header("Authorization"), "Bearer velho");
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_EQ(sent[i].header("Authorization"), "Bearer novo") << i;
+}
+
 // An inner client whose answers the test gives one at a time, in any order: the back office of four calls
 // in flight whose 401s come back before and after a re-login has ended.
 class HeldAnswers final : public HttpClient {

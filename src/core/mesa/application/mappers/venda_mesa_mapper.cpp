@@ -72,7 +72,7 @@ VendaData VendaMesaMapper::toVendaData(const VendaMesaEntity &venda, int numeroV
     d.statusMesa = enumName(venda.status());
     d.empresaId = getEmpresaId();
     d.terminalId = TovraAppState::terminalId();
-    d.valorFinal = venda.totalAPagar().toDouble();
+    d.valorFinal = venda.valorFinalVenda().toDouble();
     d.dataFinalizacao = formatDateToPersist(venda.dataFinalizacao());
     return d;
 }

@@ -19,9 +19,12 @@ MesaHasNewItemsToSave::MesaHasNewItemsToSave(std::shared_ptr<VendaLocalOrRemoteR
 
 QCoro::Task<bool> MesaHasNewItemsToSave::execute(VendaMesaEntity venda) {
     const std::optional<VendaRow> row = co_await m_repository->getVendaById(venda.id());
-    if (!row) co_return m_calculator.hasNewItems(venda, nullptr);
-    const VendaMesaEntity armazenada = VendaMesaMapper::fromRow(*row);
-    const bool novos = m_calculator.hasNewItems(venda, &armazenada);
+    std::optional<VendaMesaEntity> armazenada;
+    if (row) armazenada = VendaMesaMapper::fromRow(*row);
+    const VendaDomain *guardada = armazenada ? &*armazenada : nullptr;
+    // A client or a name given at the table is lost on leaving as surely as a new line.
+    const bool novos =
+        m_calculator.hasNewItems(venda, guardada) || m_calculator.hasChangedIdentification(venda, guardada);
     co_return novos;
 }
 

@@ -23,7 +23,8 @@ private:
     std::shared_ptr<VendaLocalOrRemoteRepository> m_repository;
 };
 
-/// Whether the table on the screen holds lines or complements that its stored copy lacks.
+/// Whether the table on the screen holds lines or complements that its stored copy lacks, or a client or
+/// identification other than the stored one.
 class MesaHasNewItemsToSave {
 public:
     MesaHasNewItemsToSave(std::shared_ptr<VendaLocalOrRemoteRepository> repository, DeltaVendaCalculator calculator);

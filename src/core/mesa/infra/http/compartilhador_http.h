@@ -23,7 +23,8 @@ struct CompartilhadorFailureTexts {
 class CompartilhadorHttp {
 public:
     /// `compartilhadorBaseUrl` is COMPARTILHADOR_BASE_URL as configured; `token` the session's token as
-    /// it is when the handler is built (the client's re-login sends a fresh one on its resend only).
+    /// it is when the handler is built. The authenticated client sends each request with the session's
+    /// token of the moment instead, so a handler kept across a re-login costs no second one.
     CompartilhadorHttp(QString compartilhadorBaseUrl, const QString &token, std::unique_ptr<HttpClient> client);
     ~CompartilhadorHttp();
     CompartilhadorHttp(const CompartilhadorHttp &) = delete;

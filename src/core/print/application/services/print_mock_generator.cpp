@@ -25,7 +25,6 @@ CheckoutPrintingEntity PrintMockGenerator::generateCheckoutMock(std::optional<QS
     out.nomeResponsavel = QStringLiteral("RESPONSAVEL");
     out.identificacao = QStringLiteral("IMPRESSÃO TESTE");
     out.valorFinalVenda = 102;
-    out.totalAPagar = 102;
     out.totalPago = 102;
     out.valorFinalProdutosSemTaxas = 50;
     out.totalAcrescimoVenda = 11.55;

@@ -73,7 +73,6 @@ CheckoutPrintingEntity CheckoutPrintingEntity::fromVenda(const VendaDomain &vend
     out.nomeResponsavel = venda.ultimoResponsavel().nome;
     out.identificacao = venda.identificacao();
     out.valorFinalVenda = venda.valorFinalVenda().toDouble();
-    out.totalAPagar = venda.totalAPagar().toDouble();
     out.totalPago = venda.totalPago().toDouble();
     out.valorFinalProdutosSemTaxas = venda.valorFinalProdutosSemTaxas().toDouble();
     out.totalAcrescimoVenda = venda.totalAcrescimoVenda().toDouble();

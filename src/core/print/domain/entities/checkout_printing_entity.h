@@ -74,15 +74,14 @@ struct CheckoutPrintingEntity {
     std::optional<QString> numeroMesa{};   // table sales only
     QString nomeResponsavel{};
     std::optional<QString> identificacao{};
-    double valorFinalVenda = 0.0;   // exact, as the lines and fees add up
-    double totalAPagar = 0.0;       // valorFinalVenda in the whole cents the customer pays
+    double valorFinalVenda = 0.0;   // what the customer pays: the products' total plus the fees
     double totalPago = 0.0;
     double valorFinalProdutosSemTaxas = 0.0;
     double totalAcrescimoVenda = 0.0;
     double totalDescontoVenda = 0.0;
     double totalTaxas = 0.0;
-    double totalNaoPago = 0.0;   // against totalAPagar
-    double troco = 0.0;          // against totalAPagar
+    double totalNaoPago = 0.0;
+    double troco = 0.0;
     QDateTime dataCriacao{};
     std::optional<QDateTime> dataFinalizacao{};
     std::optional<QString> documentoCpfCnpj{};   // formatted; empty without a document

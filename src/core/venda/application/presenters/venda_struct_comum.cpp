@@ -16,7 +16,7 @@ std::optional<QDateTime> localOuNada(const std::optional<QDateTime> &moment) {
 
 VendaEntityStruct::Fields vendaStructComum(const VendaDomain &venda) {
     const SaleValue base = venda.somaProdutosTaxaveis();
-    const SaleValue aPagar = venda.totalAPagar();
+    const SaleValue aPagar = venda.valorFinalVenda();
 
     VendaEntityStruct::Fields f;
     f.id = venda.id();

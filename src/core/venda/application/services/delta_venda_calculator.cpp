@@ -15,7 +15,22 @@ struct LinhaArmazenada {
     QHash<QString, double> complementos;
 };
 
+QString clienteId(const VendaDomain *venda) {
+    return venda && venda->cliente() ? venda->cliente()->id : QString();
+}
+QString clienteNome(const VendaDomain *venda) {
+    return venda && venda->cliente() ? venda->cliente()->nome : QString();
+}
+QString identificacao(const VendaDomain *venda) {
+    return venda ? venda->identificacao().value_or(QString()) : QString();
+}
+
 } // namespace
+
+bool DeltaVendaCalculator::hasChangedIdentification(const VendaDomain &editada, const VendaDomain *armazenada) const {
+    return clienteId(&editada) != clienteId(armazenada) || clienteNome(&editada) != clienteNome(armazenada) ||
+           identificacao(&editada) != identificacao(armazenada);
+}
 
 bool DeltaVendaCalculator::hasNewItems(const VendaDomain &editada, const VendaDomain *armazenada) const {
     QHash<QString, LinhaArmazenada> armazenadas;

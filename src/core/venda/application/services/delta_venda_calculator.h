@@ -14,6 +14,9 @@ public:
     /// counts. Lowered quantities, removed lines and removed complements are never new. Quantities within
     /// 1e-9 of each other are equal: they are doubles added up by the screens.
     [[nodiscard]] bool hasNewItems(const VendaDomain &editada, const VendaDomain *armazenada) const;
+    /// True when the client (its id or name) or the identification of `editada` differs from the stored
+    /// copy's, a missing one counting as empty; without a stored copy, when it names either.
+    [[nodiscard]] bool hasChangedIdentification(const VendaDomain &editada, const VendaDomain *armazenada) const;
 };
 
 } // namespace pdv

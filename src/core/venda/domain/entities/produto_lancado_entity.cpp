@@ -215,7 +215,8 @@ SaleValue ProdutoLancadoEntity::descontoAplicado() const {
 
 SaleValue ProdutoLancadoEntity::acrescimoAplicado() const {
     if (!m_f.acrescimo || m_f.acrescimo->value().decimal().isZero()) return SaleValue();
-    const SaleValue base = subtotal();
+    SaleValue base = subtotal();
+    if (m_f.desconto && m_f.desconto->value().decimal().signum() > 0) base = m_f.desconto->apply(base);
     return m_f.acrescimo->apply(base).subSaleValue(base);
 }
 

@@ -101,7 +101,8 @@ public:
     [[nodiscard]] SaleValue valorFinal() const;
     /// What the discount takes off the subtotal, measured alone.
     [[nodiscard]] SaleValue descontoAplicado() const;
-    /// What the increase adds to the subtotal, measured alone.
+    /// What the increase adds to the subtotal after the discount (a line loaded with both): the
+    /// subtotal minus the discount plus this is valorFinal.
     [[nodiscard]] SaleValue acrescimoAplicado() const;
     /// "fixo" or "porcentagem"; nothing without a discount.
     [[nodiscard]] std::optional<QString> tipoDesconto() const;

@@ -37,7 +37,7 @@ VendaComportamento::VendaComportamento(Fields fields) : m_f(std::make_shared<con
         // A sale whose totals can't be worked out yet (a discount as large as its base) is kept: reading
         // its totals refuses on its own.
     }
-    if (total) checkValorLimite(total->roundedToCents(), QStringLiteral("total da venda"));
+    if (total) checkValorLimite(*total, QStringLiteral("total da venda"));
     checkValorLimite(totalPago(), QStringLiteral("total pago"));
 }
 
@@ -336,11 +336,9 @@ SaleValue VendaComportamento::valorFinalVenda() const {
     return valorFinalProdutosSemTaxas().sumSaleValue(totalTaxas());
 }
 
-SaleValue VendaComportamento::totalAPagar() const { return valorFinalVenda().roundedToCents(); }
-
 SaleValue VendaComportamento::totalPago() const { return m_f->registroPagamentos.totalPago(); }
 
-SaleValue VendaComportamento::totalNaoPago() const { return totalAPagar().subSaleValue(totalPago()); }
+SaleValue VendaComportamento::totalNaoPago() const { return valorFinalVenda().subSaleValue(totalPago()); }
 
 SaleValue VendaComportamento::troco() const {
     const SaleValue naoPago = totalNaoPago();
@@ -356,7 +354,9 @@ SaleValue VendaComportamento::totalAcrescimoVenda() const {
 
 SaleValue VendaComportamento::totalDescontoVenda() const {
     if (!emVigor(m_f->descontoVenda)) return SaleValue();
-    const SaleValue base = totalProdutos();
+    // Measured where it applies, after the increase: the receipt's products, increase and discount then
+    // add up to its total, and so do the uploaded totals.
+    const SaleValue base = totalProdutos().sumSaleValue(totalAcrescimoVenda());
     return base.subSaleValue(m_f->descontoVenda->apply(base));
 }
 

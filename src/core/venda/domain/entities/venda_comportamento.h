@@ -23,8 +23,9 @@ class Clock;
 /// customer and the sale-level discount and increase, with every total of the sale.
 ///
 /// Immutable: an edit gives a new value, or throws and gives nothing. Totals are computed on every
-/// read from the lines, fees and payments. Lines, fees and sub-totals are exact; only what the customer
-/// pays is whole cents (totalAPagar), so the sale is settled in the cents the operator can charge.
+/// read from the lines, fees and payments. Every amount is whole centavos: each percentage is rounded
+/// where it is applied, so the lines, the adjustments, the fees and the total are the figures that the
+/// screen shows, the back office receives and the receipt prints, and they add up.
 /// Permissions are checked by the use cases before they edit.
 class VendaComportamento {
 public:
@@ -156,19 +157,17 @@ public:
     [[nodiscard]] SaleValue totalTaxas() const;
     [[nodiscard]] SaleValue totalTaxasFixas() const;
     [[nodiscard]] SaleValue totalTaxasPercentuais() const;
-    /// The products after the sale's adjustments plus the fees, exact.
+    /// The products after the sale's adjustments plus the fees: what the customer pays.
     [[nodiscard]] SaleValue valorFinalVenda() const;
-    /// valorFinalVenda rounded to cents, halves away from zero: what the customer pays.
-    [[nodiscard]] SaleValue totalAPagar() const;
     [[nodiscard]] SaleValue totalPago() const;
-    /// totalAPagar minus totalPago; negative when overpaid.
+    /// valorFinalVenda minus totalPago; negative when overpaid.
     [[nodiscard]] SaleValue totalNaoPago() const;
     /// What is overpaid, or 0.
     [[nodiscard]] SaleValue troco() const;
     /// The sale's increase measured on the products alone, or 0.
     [[nodiscard]] SaleValue totalAcrescimoVenda() const;
-    /// The sale's discount measured on the products alone, or 0: with an increase too, the total falls
-    /// by more than this, since the discount there applies to the increased amount.
+    /// What the sale's discount takes off the products after the sale's increase, or 0: the products plus
+    /// totalAcrescimoVenda minus this is valorFinalProdutosSemTaxas, as the receipt's rows add up.
     [[nodiscard]] SaleValue totalDescontoVenda() const;
     /// The valid lines' increases plus the sale's.
     [[nodiscard]] SaleValue totalAcrescimo() const;

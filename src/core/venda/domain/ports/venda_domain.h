@@ -97,7 +97,6 @@ public:
     // The aggregate's totals.
 
     [[nodiscard]] SaleValue valorFinalVenda() const { return comportamento().valorFinalVenda(); }
-    [[nodiscard]] SaleValue totalAPagar() const { return comportamento().totalAPagar(); }
     [[nodiscard]] SaleValue valorFinalProdutosSemTaxas() const { return comportamento().valorFinalProdutosSemTaxas(); }
     [[nodiscard]] SaleValue totalTaxas() const { return comportamento().totalTaxas(); }
     [[nodiscard]] SaleValue totalTaxasFixas() const { return comportamento().totalTaxasFixas(); }

@@ -36,10 +36,14 @@ SaleValue SaleValue::subSaleValue(const SaleValue &other) const { return SaleVal
 
 SaleValue SaleValue::mulSaleValue(const SaleValue &other) const { return SaleValue(m_value * other.m_value); }
 
+SaleValue SaleValue::mulToCents(const SaleValue &factor) const {
+    return SaleValue((m_value * factor.m_value).roundedTo(kMoneyPlaces));
+}
+
 SaleValue SaleValue::mul(double factor) const { return SaleValue(m_value * convertDouble(factor, kMoneyPlaces)); }
 
 SaleValue SaleValue::mulQuantity(double quantity) const {
-    return SaleValue(m_value * convertDouble(quantity, kQuantityPlaces));
+    return SaleValue((m_value * convertDouble(quantity, kQuantityPlaces)).roundedTo(kMoneyPlaces));
 }
 
 SaleValue SaleValue::sub(double amount) const { return SaleValue(m_value - convertDouble(amount, kMoneyPlaces)); }

@@ -12,8 +12,10 @@
 namespace pdv {
 
 /// An amount of money in a sale, or a factor applied to one, held as an exact decimal. Doubles enter
-/// only at the edges, rounded once; after that sums, differences and products are exact, and nothing
-/// rounds on its own.
+/// only at the edges, rounded once. Money changes hands in centavos: an amount times a percentage or a
+/// quantity is rounded to cents where it is worked out (mulToCents, mulQuantity), so that every figure the
+/// screen shows, the back office receives and the receipt prints is the same whole number of centavos.
+/// Sums and differences of such amounts are exact and need no rounding.
 class SaleValue {
 public:
     /// Places kept when a double enters: cents for money, 4 for a percentage's fraction (12.5 % is
@@ -36,10 +38,13 @@ public:
     /// May be negative.
     [[nodiscard]] SaleValue subSaleValue(const SaleValue &other) const;
     [[nodiscard]] SaleValue mulSaleValue(const SaleValue &other) const;
+    /// Times a factor (a percentage's fraction), rounded half-up to cents: 83.90 × 0.05 is 4.20.
+    [[nodiscard]] SaleValue mulToCents(const SaleValue &factor) const;
     /// Times a factor rounded to cents (0.125 multiplies by 0.13). The factor may be negative; NaN and
     /// infinities fail with "Valor inválido".
     [[nodiscard]] SaleValue mul(double factor) const;
-    /// Times a quantity rounded to 3 places (1.125 stays 1.125); not checked for sign.
+    /// Times a quantity rounded to 3 places (1.125 stays 1.125), the product rounded half-up to cents
+    /// (1.375 × 49.90 is 68.61); not checked for sign.
     [[nodiscard]] SaleValue mulQuantity(double quantity) const;
     /// Minus an amount rounded to cents; not checked for sign.
     [[nodiscard]] SaleValue sub(double amount) const;

@@ -2,8 +2,9 @@ import QtQuick
 import Pdv
 
 // The payment screen's numeric keypad. It knows nothing of money: a key awaits its handler with a spinner,
-// then tells the screen that the amount changed.
-Item {
+// then tells the screen that the amount changed. The physical keyboard reaches it too: digits of both rows,
+// Backspace, the comma (or the pad's decimal key) and both Enters; other keys go on.
+DesktopKeypadArea {
     id: root
     objectName: "tecladoPagamento"
 
@@ -11,8 +12,32 @@ Item {
     required property var digitAction
     // function(): QmlTask, the screen's delete handler.
     required property var deleteAction
+    // function(), the keyboard's decimal comma; null: the comma is not taken.
+    property var decimalAction: null
+    // function(), Enter; null: Enter is not taken.
+    property var confirmAction: null
 
     signal changed()
+
+    hasDecimal: root.decimalAction !== null
+
+    onDigit: function (digit) { root.runKey(root.digitAction, digit) }
+    onBackspace: root.runKey(root.deleteAction)
+    onDecimal: root.runKey(root.decimalAction)
+    onConfirm: {
+        if (root.confirmAction)
+            TovraControls.run(root.confirmAction, "TECLADO_PAGAMENTO")
+    }
+
+    // A key of the keyboard does what the same key on the screen does, change notice included.
+    function runKey(action, digit) {
+        TovraControls.run(action, "TECLADO_PAGAMENTO", digit)
+        root.changed()
+    }
+
+    // The screen shows it once its sale is in, and the other layout's keypad when the window turns.
+    Component.onCompleted: root.requestKeypadFocus()
+    onVisibleChanged: if (root.visible) root.requestKeypadFocus()
 
     readonly property bool wide: ResponsiveLayout.useWideLandscapeLayout(root.Window.width, root.Window.height)
     readonly property real rowSpacing: root.wide ? 10 : 5

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pdv
 
 // The complements and notes of one launched item, in a bottom sheet 65 % of the window high that neither a
-// tap outside nor a drag closes: "Confirmar" closes it with the sale, "Cancelar" with nothing.
+// tap outside nor a drag closes: "Confirmar" closes it with the sale, "Cancelar" (or Esc) with nothing.
 DialogFrame {
     id: root
 
@@ -106,6 +106,13 @@ DialogFrame {
         id: card
         objectName: "complementsSheet"
         bottomRadius: 0
+        // Holds the keyboard while no note is typed into, so that Esc reaches the sheet; a dialog opened
+        // over it takes the keys first.
+        focus: true
+        Keys.onEscapePressed: function (event) {
+            event.accepted = true
+            root.model.cancelar()
+        }
 
         // A tap in the sheet outside an input takes the keyboard focus away.
         MouseArea {
@@ -353,6 +360,39 @@ DialogFrame {
                         TapHandler {
                             onTapped: root.model.removerObservacao(linha.modelData.id)
                         }
+                    }
+                }
+            }
+
+            // A refused tap says why: a mandatory group left short, a group at its maximum.
+            Rectangle {
+                objectName: "complementsAviso"
+                Layout.fillWidth: true
+                visible: root.model.aviso !== ""
+                implicitHeight: avisoRow.implicitHeight + 16
+                radius: 8
+                color: "#FEF3F2"
+                border.width: 1
+                border.color: "#F04438"
+                RowLayout {
+                    id: avisoRow
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 8
+                    Text {
+                        font.family: MdiFont.family
+                        font.pixelSize: 20
+                        color: "#B42318"
+                        text: MdiFont.glyph("alert-circle-outline")
+                    }
+                    Text {
+                        objectName: "complementsAvisoTexto"
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: "#B42318"
+                        text: root.model.aviso
                     }
                 }
             }

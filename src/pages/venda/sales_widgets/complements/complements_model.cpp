@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <set>
 
 namespace pdv {
@@ -29,6 +30,11 @@ namespace {
 const QString kComplementsTag = QStringLiteral("COMPLEMENTOS");
 
 bool observacaoNoLimiteTexto(const QString &texto) { return texto.size() >= ComplementsModel::limiteObservacao; }
+
+// As its tab reads.
+QString nomeDoGrupo(const GrupoComplementosEntityStruct &g) {
+    return g.nome().isEmpty() ? QStringLiteral("Nome Grupo") : g.nome();
+}
 
 } // namespace
 
@@ -68,6 +74,25 @@ int complementosColumns(double width) {
     if (width < 767) return 4;
     if (width < 991) return 5;
     return 10;
+}
+
+int complementosMinimo(const GrupoComplementosEntityStruct &grupo) {
+    int minimo = std::max(grupo.qtdMinina(), grupo.obrigatorio() ? 1 : 0);
+    if (grupo.qtdMaxima() > 0) minimo = std::min(minimo, grupo.qtdMaxima());
+    return minimo;
+}
+
+double complementosNoGrupo(const ProdutoLancadoEntityStruct &item, const QString &grupoId) {
+    double unidades = 0;
+    for (const ComplementoLancadoEntityStruct &c : item.complementos()) {
+        if (c.grupoComplementoId() == grupoId) unidades += c.quantidade();
+    }
+    return unidades;
+}
+
+bool temGrupoObrigatorio(const std::vector<GrupoComplementosEntityStruct> &grupos) {
+    return std::any_of(grupos.begin(), grupos.end(),
+                       [](const GrupoComplementosEntityStruct &g) { return complementosMinimo(g) > 0; });
 }
 
 ComplementsModel::ComplementsModel(ComplementsServices services, ReadList<GrupoComplementosEntityStruct> grupos,
@@ -151,6 +176,29 @@ void ComplementsModel::setProdutoLancado(ProdutoLancadoEntityStruct produto) {
     Q_EMIT complementosChanged();
 }
 
+void ComplementsModel::setAviso(QString aviso) {
+    if (aviso == m_aviso) return;
+    m_aviso = std::move(aviso);
+    Q_EMIT avisoChanged();
+}
+
+const GrupoComplementosEntityStruct *ComplementsModel::grupoAberto() const {
+    for (const GrupoComplementosEntityStruct &g : m_grupos) {
+        if (g.id() == m_grupoSelecionadoId) return &g;
+    }
+    return nullptr;
+}
+
+std::optional<std::size_t> ComplementsModel::grupoPendente() const {
+    // A line the kitchen has takes no complement any more: its choice, or the lack of one, stands.
+    if (m_produtoLancado.lancadoPreviamente()) return std::nullopt;
+    for (std::size_t i = 0; i < m_grupos.size(); ++i) {
+        const int minimo = complementosMinimo(m_grupos[i]);
+        if (minimo > 0 && complementosNoGrupo(m_produtoLancado, m_grupos[i].id()) < minimo) return i;
+    }
+    return std::nullopt;
+}
+
 void ComplementsModel::syncObservacaoDraftsComProduto() {
     std::map<QString, QString> stored;
     for (const ObservacaoProdutoLancadaEntityStruct &o : m_produtoLancado.observacoes()) stored[o.id()] = o.observacao();
@@ -232,6 +280,7 @@ QCoro::Task<> ComplementsModel::showError(QString message) {
 
 QCoro::Task<bool> ComplementsModel::apply(TryModifyProdutoLancadoOuputStruct result) {
     if (result.success()) {
+        setAviso(QString());
         setProdutoLancado(result.hasProdutoLancado() ? result.produtoLancado() : ProdutoLancadoEntityStruct());
         co_return true;
     }
@@ -244,6 +293,12 @@ void ComplementsModel::retirar(int index) { detach(popComplemento(index), kCompl
 
 QCoro::Task<> ComplementsModel::addComplemento(int index) {
     if (index < 0 || std::size_t(index) >= m_complementos.size()) co_return;
+    // Told here, by the group's name, before the sale's own refusal, which names no group.
+    if (const GrupoComplementosEntityStruct *grupo = grupoAberto();
+        grupo && grupo->qtdMaxima() > 0 && complementosNoGrupo(m_produtoLancado, grupo->id()) >= grupo->qtdMaxima()) {
+        setAviso(QStringLiteral("Máximo de %1 em %2").arg(QString::number(grupo->qtdMaxima()), nomeDoGrupo(*grupo)));
+        co_return;
+    }
     const ComplementoEntityStruct complemento = m_complementos[std::size_t(index)].complemento();
     QPointer<ComplementsModel> self(this);
     TryModifyProdutoLancadoOuputStruct result = co_await vendaAddComplementoAction(
@@ -354,6 +409,15 @@ void ComplementsModel::confirmar() { detach(confirmarAsync(), kComplementsTag); 
 
 QCoro::Task<> ComplementsModel::confirmarAsync() {
     QPointer<ComplementsModel> self(this);
+    // The kitchen never gets the item without the choice its product asks for: the group left short is
+    // opened and named, and nothing of the sheet is applied yet.
+    if (const std::optional<std::size_t> pendente = grupoPendente()) {
+        const GrupoComplementosEntityStruct &grupo = m_grupos[*pendente];
+        setAviso(QStringLiteral("Escolha ao menos %1 em %2")
+                     .arg(QString::number(complementosMinimo(grupo)), nomeDoGrupo(grupo)));
+        if (m_isObservacaoTab || m_grupoSelecionadoId != grupo.id()) co_await abrirGrupoAsync(int(*pendente));
+        co_return;
+    }
     if (!m_novaObservacao.trimmed().isEmpty()) {
         const bool added = co_await submitNovaObservacao();
         if (!added || !self) co_return;

@@ -41,6 +41,13 @@ struct ComplementoCardLook {
 [[nodiscard]] ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemento, bool selecionado);
 /// The grid's columns for a window of that width: 3, 4, 5 below 479, 767, 991, and 10 from there on.
 [[nodiscard]] int complementosColumns(double width);
+/// The units a group asks the item for at least: its minimum, one when it is mandatory, never past its
+/// maximum (0: none), which the group could not take.
+[[nodiscard]] int complementosMinimo(const GrupoComplementosEntityStruct &grupo);
+/// The units of the item's complements taken through that group.
+[[nodiscard]] double complementosNoGrupo(const ProdutoLancadoEntityStruct &item, const QString &grupoId);
+/// Whether the product asks for a choice before its item may go to the kitchen.
+[[nodiscard]] bool temGrupoObrigatorio(const std::vector<GrupoComplementosEntityStruct> &grupos);
 
 /// State and actions of ComplementsWidget.qml: the complements and the notes of one launched item. Works on
 /// its own copy of the item and hands the changed sale back on "Confirmar"; nothing is stored here.
@@ -60,6 +67,8 @@ class ComplementsModel : public PageModel {
     // Told apart from observacoesChanged, which rebuilds the inputs and would take the focus from the one
     // being typed into.
     Q_PROPERTY(int limitesRevision READ limitesRevision NOTIFY limitesChanged)
+    // What the last refused tap asks of the operator: a mandatory group left short, a group at its maximum.
+    Q_PROPERTY(QString aviso READ aviso NOTIFY avisoChanged)
 public:
     static constexpr int limiteObservacao = 100;
 
@@ -80,6 +89,7 @@ public:
     [[nodiscard]] const QString &novaObservacao() const { return m_novaObservacao; }
     [[nodiscard]] bool novaObservacaoNoLimite() const { return m_novaObservacaoNoLimite; }
     [[nodiscard]] int limitesRevision() const { return m_limitesRevision; }
+    [[nodiscard]] const QString &aviso() const { return m_aviso; }
     Q_INVOKABLE bool noLimiteDe(const QString &id) const;
 
     [[nodiscard]] const std::vector<ComplementosSelectedOuputStruct> &complementos() const { return m_complementos; }
@@ -131,6 +141,7 @@ signals:
     void observacoesChanged();
     void novaObservacaoChanged();
     void limitesChanged();
+    void avisoChanged();
     /// The view empties the new-note input.
     void novaObservacaoCleared();
     /// The dialog closes: with vendaAtualizada() after "Confirmar", with nothing after "Cancelar".
@@ -141,6 +152,10 @@ private:
     [[nodiscard]] QCoro::Task<bool> apply(TryModifyProdutoLancadoOuputStruct result);
     [[nodiscard]] QCoro::Task<> showError(QString message);
     void setProdutoLancado(ProdutoLancadoEntityStruct produto);
+    void setAviso(QString aviso);
+    [[nodiscard]] const GrupoComplementosEntityStruct *grupoAberto() const;
+    /// The first group, in the tabs' order, whose minimum the item does not reach yet.
+    [[nodiscard]] std::optional<std::size_t> grupoPendente() const;
 
     ComplementsServices m_services;
     const std::vector<GrupoComplementosEntityStruct> m_grupos;
@@ -163,6 +178,7 @@ private:
     // A listing that ends after a newer one started is stale: only the newest fills the grid.
     quint64 m_listGeneration = 0;
     int m_limitesRevision = 0;
+    QString m_aviso;
 };
 
 /// Opens the dialog as a bottom sheet over the window for one item of the sale: the changed sale after

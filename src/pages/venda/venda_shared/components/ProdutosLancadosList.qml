@@ -12,22 +12,24 @@ Item {
     readonly property bool wide: ResponsiveLayout.isWideScreen(root.Window.width)
     readonly property alias listView: list
 
-    // A quantity stepper of the wide cell.
+    // A quantity stepper of the wide cell. Greyed out on a line the kitchen has: a tap there only tells why
+    // it is refused.
     component Stepper: Rectangle {
         id: stepper
         property string glyph
+        property bool ativo: true
         signal tapped()
         width: 26
         height: 26
         radius: 6
-        color: "white"
+        color: stepper.ativo ? "white" : "#EEF1F4"
         border.width: 1.5
-        border.color: "#91B4C6"
+        border.color: stepper.ativo ? "#91B4C6" : "#D3DAE0"
         Text {
             anchors.centerIn: parent
             font.family: MdiFont.family
             font.pixelSize: 15
-            color: "#171A1C"
+            color: stepper.ativo ? "#171A1C" : "#A7B0B7"
             text: MdiFont.glyph(stepper.glyph)
         }
         // Over the row's own press handling, so that a step is not also a tap on the row.
@@ -69,6 +71,7 @@ Item {
             required property string finalWide
             required property string finalNarrow
             required property bool lancadoPreviamente
+            required property bool alteravel
             width: list.width
 
             // Between rows: a thin rule on wide windows, a small gap otherwise.
@@ -128,6 +131,7 @@ Item {
                             Stepper {
                                 objectName: "lancadoMenos"
                                 glyph: "minus"
+                                ativo: row.alteravel
                                 onTapped: listState.step(row.index, -1)
                             }
                             Text {
@@ -143,6 +147,7 @@ Item {
                             Stepper {
                                 objectName: "lancadoMais"
                                 glyph: "plus"
+                                ativo: row.alteravel
                                 onTapped: listState.step(row.index, 1)
                             }
                         }

@@ -86,10 +86,23 @@ Item {
             }
         }
 
+        // Changes the back office refuses: said between the bar and the panels, which it moves down
+        // rather than covers.
+        EnvioPendenteAviso {
+            id: envioAviso
+            anchors.top: appBar.bottom
+            anchors.topMargin: visible ? 8 : 0
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+        }
+
         Loader {
             id: arrangement
             objectName: root.wide ? "wideArrangement" : "narrowArrangement"
-            anchors.top: appBar.bottom
+            anchors.top: envioAviso.bottom
+            anchors.topMargin: envioAviso.visible ? 8 : 0
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

@@ -2,6 +2,7 @@
 
 #include "app_kit/custom_functions.h"
 #include "pages/venda/venda_shared/components/venda_layout_rules.h"
+#include "pages/venda/venda_shared/helpers/produto_lancado_modification_guard.h"
 
 #include <QStringList>
 
@@ -119,6 +120,7 @@ QVariant ProdutoLancadoListModel::data(const QModelIndex &index, int role) const
     case FinalWideRole: return venda_layout::valorPtBr(l.valorFinal());
     case FinalNarrowRole: return venda_layout::valorPtBr(l.valorFinal());
     case LancadoPreviamenteRole: return l.lancadoPreviamente();
+    case AlteravelRole: return canModifyProdutoLancadoStruct(l);
     }
     return {};
 }
@@ -135,7 +137,8 @@ QHash<int, QByteArray> ProdutoLancadoListModel::roleNames() const {
             {UnitarioNarrowRole, "unitarioNarrow"},
             {FinalWideRole, "finalWide"},
             {FinalNarrowRole, "finalNarrow"},
-            {LancadoPreviamenteRole, "lancadoPreviamente"}};
+            {LancadoPreviamenteRole, "lancadoPreviamente"},
+            {AlteravelRole, "alteravel"}};
 }
 
 void ProdutoLancadoListModel::reset(std::vector<ProdutoLancadoEntityStruct> rows) {

@@ -83,6 +83,8 @@ public:
         FinalWideRole,
         FinalNarrowRole,
         LancadoPreviamenteRole,
+        /// Whether the steppers may change the line: one already sent to the kitchen is refused.
+        AlteravelRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

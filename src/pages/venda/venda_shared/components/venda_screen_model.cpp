@@ -2,6 +2,9 @@
 
 #include "app_kit/custom_functions.h"
 #include "components/nav_bar_sales/nav_bar_sales_model.h"
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "pages/venda/sales_widgets/complements/complements_model.h"
 #include "backend/schema/rules/validity_rules.h"
 #include "pages/venda/venda_shared/components/venda_layout_rules.h"
 #include "pages/venda/venda_shared/components/venda_screen_lists.h"
@@ -18,6 +21,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 
 namespace pdv {
@@ -37,6 +41,13 @@ QCoro::Task<> lancarPelaBusca(QPointer<VendaScreenModel> screen, ProdutoEntitySt
     if (!screen) co_return;
     QCoro::Task<> launching = screen->onLancarProduto(std::move(produto));
     co_await std::move(launching);
+}
+
+// The sale without a line launched in this edit, as if it had never been launched.
+VendaEntityStruct semLancamento(const Clock &clock, const VendaEntityStruct &venda, const QString &linhaId) {
+    const VendaPtr atual = VendaDomainMapper::fromStruct(venda, clock);
+    const VendaPtr sem = atual->removeProduto(clock, linhaId, UsuarioPdvEntity::fromStruct(venda.ultimoResponsavel()));
+    return VendaDomainPresenter::toStruct(*sem);
 }
 
 } // namespace
@@ -210,10 +221,12 @@ QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
             }
         }
     }
-    if (produto.abreComplementos()) {
-        QCoro::Task<> complementing = callComplements(produto.id(), linha);
-        co_await std::move(complementing);
-    }
+    // A product that asks for a choice gets its sheet even when it does not open one by itself: the
+    // kitchen must never read it without that choice.
+    const ComplementsOpening abertura =
+        produto.abreComplementos() ? ComplementsOpening::launched : ComplementsOpening::launchedIfMandatory;
+    QCoro::Task<> complementing = callComplements(produto.id(), linha, abertura);
+    co_await std::move(complementing);
 }
 
 QCoro::Task<> VendaScreenModel::showManualPriceError(QString message) {
@@ -223,7 +236,8 @@ QCoro::Task<> VendaScreenModel::showManualPriceError(QString message) {
     co_await std::move(sheet);
 }
 
-QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancadoEntityStruct linha) {
+QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancadoEntityStruct linha,
+                                                ComplementsOpening abertura) {
     const VendaEditCalls &edit = m_services.edit;
     if (!m_venda || !edit.gruposComplementos || !edit.complementos) co_return;
     QPointer<VendaScreenModel> self(this);
@@ -241,11 +255,31 @@ QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancad
         co_return;
     }
     if (!m_venda) co_return;
+    const bool obrigatorio = temGrupoObrigatorio(grupos);
+    if (abertura == ComplementsOpening::launchedIfMandatory && !obrigatorio) co_return;
+    const QString linhaId = linha.id();
     const VendaEntityStruct atual = *m_venda;
     QCoro::Task<std::optional<VendaEntityStruct>> sheet = edit.complementos(std::move(grupos), atual, std::move(linha));
     std::optional<VendaEntityStruct> resultado = co_await std::move(sheet);
+    if (!self) co_return;
     // The sheet worked on the sale as it stands: taken as it is, the route's user already applied.
-    if (self && resultado) setVenda(std::move(resultado));
+    if (resultado) {
+        setVenda(std::move(resultado));
+        co_return;
+    }
+    // Cancelled on a line just launched whose product asks for a choice: the line goes, rather than reach
+    // the kitchen without it.
+    if (abertura == ComplementsOpening::tapped || !obrigatorio || !m_venda) co_return;
+    const auto &lancadas = m_venda->produtosLancados();
+    const bool presente = std::any_of(lancadas.begin(), lancadas.end(), [&](const ProdutoLancadoEntityStruct &l) {
+        return l.id() == linhaId && !l.lancadoPreviamente();
+    });
+    if (!presente) co_return;
+    try {
+        setVenda(semLancamento(m_services.clock, *m_venda, linhaId));
+    } catch (...) {
+        reportFailure(QStringLiteral("o produto sem a escolha obrigatória não saiu da venda"), std::current_exception());
+    }
 }
 
 void VendaScreenModel::onSearchProduct() { detach(onSearchProductAsync(), kVendaTag); }
@@ -332,7 +366,7 @@ QCoro::Task<> VendaScreenModel::onDoubleTapProdutoLancado(QString produtoId, Pro
     QCoro::Task<bool> guarding = validateCanModifyProdutoLancadoOrShowError(*m_services.edit.dialogs, linha);
     const bool pode = co_await std::move(guarding);
     if (!self || !pode) co_return;
-    QCoro::Task<> complementing = callComplements(std::move(produtoId), std::move(linha));
+    QCoro::Task<> complementing = callComplements(std::move(produtoId), std::move(linha), ComplementsOpening::tapped);
     co_await std::move(complementing);
 }
 

@@ -68,6 +68,10 @@ struct VendaEditCalls {
     std::function<QCoro::Task<std::optional<ProdutoEntityStruct>>(QString ean)> produtoPorEan = {};
 };
 
+/// Why the complements sheet opens over a line: a double tap on it, or its launch, for a product that opens
+/// its sheet or for one whose sheet opens only when a group asks for a choice.
+enum class ComplementsOpening { tapped, launched, launchedIfMandatory };
+
 /// What a sale screen's model works with; each must outlive the model.
 struct VendaScreenServices {
     using ClienteDialog = std::function<QCoro::Task<std::optional<SalesActionReturnStruct>>(VendaEntityStruct)>;
@@ -221,8 +225,10 @@ public:
     [[nodiscard]] QCoro::Task<> onProdutoSearchChangedAsync(QString text);
     [[nodiscard]] QCoro::Task<> onLongPressProdutoLancadoAsync(ProdutoLancadoEntityStruct linha);
     [[nodiscard]] QCoro::Task<> onChangeProdutoQuantidadeAsync(ProdutoLancadoEntityStruct linha, double quantidade);
-    /// The complements sheet over the line; the sale it closes with is taken as it is.
-    [[nodiscard]] QCoro::Task<> callComplements(QString produtoId, ProdutoLancadoEntityStruct linha);
+    /// The complements sheet over the line; the sale it closes with is taken as it is. Closed without one
+    /// over a line just launched whose product has a mandatory group, the line leaves the sale.
+    [[nodiscard]] QCoro::Task<> callComplements(QString produtoId, ProdutoLancadoEntityStruct linha,
+                                                ComplementsOpening abertura);
     [[nodiscard]] QCoro::Task<> processKeyboardScan(QString code);
     [[nodiscard]] QCoro::Task<> processCameraScanAsync(QString code);
     /// A code either reader accepted: its product launched, or the warning that none has it.

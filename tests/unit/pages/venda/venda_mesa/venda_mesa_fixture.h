@@ -177,6 +177,12 @@ protected:
     }
     static QCoro::Task<ReadList<ProdutoEntityStruct>> produtosDe(VendaMesaFixture *f, QString grupoId) {
         f->chamadas << QStringLiteral("produtos:") + grupoId;
+        if (f->cardapioReal) {
+            QCoro::Task<ReadList<ProdutoEntityStruct>> listing =
+                produtosListAction(f->edicao.databases, QString(), std::nullopt, true, true);
+            ReadList<ProdutoEntityStruct> produtos = co_await std::move(listing);
+            co_return produtos;
+        }
         ProdutoEntityStruct p;
         p.setId(QStringLiteral("p-agua"));
         p.setNome(QStringLiteral("Água mineral"));
@@ -243,6 +249,8 @@ protected:
     bool falhaGrupos = false;
     bool falhaAntesDoWatch = false;
     bool novosItens = false;
+    /// Every group shows the edit doubles' menu (pizza, coca) instead of the one bottle of water.
+    bool cardapioReal = false;
     std::deque<QString> botoes;
 };
 

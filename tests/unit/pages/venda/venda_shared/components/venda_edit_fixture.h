@@ -16,6 +16,8 @@
 #include "infrastructure/services/audio/audio_player_service.h"
 #include "infrastructure/services/barcode/barcode_service.h"
 #include "infrastructure/services/barcode/process_barcode_scan_use_case.h"
+#include "pages/venda/sales_widgets/complements/complements_model.h"
+#include "ui/dialogs/dialog_host.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "unit/app_kit/actions/venda_actions_fixture.h"
 #include "unit/core/cardapio/menu_rows.h"
@@ -45,6 +47,18 @@ inline VendaEntityStruct vendaMesaVazia() {
     return VendaDomainPresenter::toStruct(VendaMesaEntity::load(std::move(f)));
 }
 
+/// The screen's lines as listed, each its name and its complements as shown: "Pizza[1x Catupiry]".
+inline QStringList linhasComComplementos(const VendaScreenModel &model) {
+    QStringList out;
+    ProdutoLancadoListModel *lista = model.lancados();
+    for (int row = 0; row < lista->rowCount(); ++row) {
+        const QModelIndex index = lista->index(row);
+        out << lista->data(index, ProdutoLancadoListModel::NomeRole).toString() + u'[' +
+                   lista->data(index, ProdutoLancadoListModel::ComplementosRole).toStringList().join(u',') + u']';
+    }
+    return out;
+}
+
 class VendaEditDoubles {
 public:
     VendaEditDoubles(VirtualTime &clock, FakeDialogHost &dialogs, FakeNotifier &notifier)
@@ -60,6 +74,16 @@ public:
         putComplemento(menu.c(), {QStringLiteral("c-catupiry"), QStringLiteral("Catupiry")});
         linkComplemento(menu.c(), QStringLiteral("c-catupiry"), QStringLiteral("gc-borda"));
         linkProduto(menu.c(), QStringLiteral("p-pizza"), QStringLiteral("gc-borda"));
+        // A border the operator may leave out; bordaObrigatoria() makes it a choice that must be made.
+        menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET obrigatorio = 0, qtd_minima = 0 WHERE id = 'gc-borda'"));
+    }
+
+    /// "Bordas" asks for exactly one choice, Catupiry or Cheddar, as a steak asks for its doneness.
+    void bordaObrigatoria() {
+        menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET obrigatorio = 1, qtd_minima = 1, qtd_maxima = 1 "
+                                        "WHERE id = 'gc-borda'"));
+        putComplemento(menu.c(), {QStringLiteral("c-cheddar"), QStringLiteral("Cheddar")});
+        linkComplemento(menu.c(), QStringLiteral("c-cheddar"), QStringLiteral("gc-borda"));
     }
 
     /// The menu's product as the grid hands it over.
@@ -94,6 +118,8 @@ public:
         };
         c.complementos = [this](ReadList<GrupoComplementosEntityStruct> grupos, VendaEntityStruct v,
                                 ProdutoLancadoEntityStruct linha) {
+            if (folhaReal)
+                return openComplements({m_clock, *folhaReal, databases}, std::move(grupos), std::move(v), std::move(linha));
             return folhaDeComplementos(this, std::move(grupos), std::move(v), std::move(linha));
         };
         c.modificaLancado = [this](VendaEntityStruct v, ProdutoLancadoEntityStruct linha) {
@@ -172,6 +198,8 @@ public:
     QStringList mostrados;
     std::deque<std::optional<double>> precos;
     bool confirmaComplementos = false;
+    /// Where the real complements sheet opens instead of the recorded one; set before calls().
+    DialogHost *folhaReal = nullptr;
     bool buscaAberta = false;
     /// How long the operator keeps the search dialog open before picking.
     std::chrono::milliseconds demoraNaBusca{0};
