@@ -106,7 +106,7 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         const std::shared_ptr<AppDatabase> db = source->appDb();
         AppDatabase *raw = db.get();
         return db->watch<std::vector<FalhaImpressaoPendente>>(
-            {QStringLiteral("falha_impressao"), QStringLiteral("order_printing_job")},
+            {QStringLiteral("falha_impressao"), QStringLiteral("order_printing_job"), QStringLiteral("impressao_recusada")},
             [raw](sql::Connection &c) { return OrderPrintingJobDbRepository::pendingFailures(*raw, c, std::nullopt); });
     };
     falhas.notifier = &m_services.notifier;

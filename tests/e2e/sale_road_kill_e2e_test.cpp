@@ -548,7 +548,8 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
 
     for (const sql::SqlRow &row : db->select(QStringLiteral(
              "SELECT e.id, EXISTS (SELECT 1 FROM produto_printing pp WHERE pp.order_printing_job_id = e.id) AND "
-             "NOT EXISTS (SELECT 1 FROM produto_printing pp WHERE pp.order_printing_job_id = e.id AND pp.impressora_id IS NULL), "
+             "NOT EXISTS (SELECT 1 FROM produto_printing pp WHERE pp.order_printing_job_id = e.id AND pp.impressora_id IS NULL "
+             "AND pp.success IS NULL), "
              "EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = 'print_order' AND json_extract(j.payload, '$.printingJobId') = e.id "
              "AND j.") + kLiveJob + QStringLiteral(") FROM order_printing_job e"))) {
         ++found.eventStuck.looked;

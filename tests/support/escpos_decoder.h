@@ -31,6 +31,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace pdv::test {
 
@@ -256,5 +257,44 @@ private:
 
 /// The ticket's bytes as readable lines, each ended by a line feed (see the top of this file).
 [[nodiscard]] inline QString decodeEscPos(const QByteArray &bytes) { return escpos_detail::Decoder(bytes).run(); }
+
+/// How many of the paper's columns one decoded line takes: each character counts its style's width (a
+/// double-width character two), a style changed in mid-line counting from there on. Nothing for a line
+/// that prints no text (RESET, FEED, CUT, QR, RASTER).
+[[nodiscard]] inline std::optional<int> printedColumns(const QString &decodedLine) {
+    QString line = decodedLine;
+    if (line.startsWith(QStringLiteral("UNTERMINATED "))) line = line.mid(13);
+    if (!line.startsWith(QLatin1Char('['))) return std::nullopt;
+    const qsizetype closing = line.indexOf(QStringLiteral("] "));
+    if (closing < 0) return std::nullopt;
+    const auto widthOf = [](const QString &tags, int current) {
+        for (const QString &tag : tags.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype x = tag.indexOf(QLatin1Char('x'));
+            if (x > 0 && tag.left(x).toInt() > 0) return tag.left(x).toInt();
+        }
+        return current;
+    };
+    const auto isStyle = [](const QString &mark) {
+        const QChar first = mark.isEmpty() ? QChar() : mark.front();
+        return (first == u'L' || first == u'C' || first == u'R') && (mark.size() == 1 || mark.at(1) == u' ');
+    };
+    int width = widthOf(line.mid(1, closing - 1), 1);
+    int columns = 0;
+    const QString text = line.mid(closing + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'{') {
+            const qsizetype end = text.indexOf(u'}', i);
+            if (end > i) {
+                const QString mark = text.mid(i + 1, end - i - 1);
+                // A mid-line style sets the size of what follows, back to 1x1 when it names none.
+                if (isStyle(mark)) width = widthOf(mark, 1);
+                i = end;
+                continue;
+            }
+        }
+        columns += width;
+    }
+    return columns;
+}
 
 }   // namespace pdv::test

@@ -1,6 +1,8 @@
-// The failed order prints as the operator sees them: the banner over the pages and the count on the home
-// and sale screens, drawn by the real QML over a database with a printer on a loopback link.
+// The failed prints as the operator sees them: the banner over the pages and the count on the home and
+// sale screens, drawn by the real QML over a database with a printer on a loopback link.
+#include "core/print/factories/make_order_print_sync_facade.h"
 #include "core/print/factories/make_reprint_use_cases.h"
+#include "core/print/infra/repositories/impressoes_recusadas_db_repository.h"
 #include "database/local_db/app_database.h"
 #include "ui/overlays/falhas_impressao_model.h"
 #include "ui/screen_audit.h"
@@ -25,7 +27,7 @@ protected:
         services.watch = [this] {
             AppDatabase *raw = db.get();
             return db->watch<std::vector<FalhaImpressaoPendente>>(
-                {QStringLiteral("falha_impressao")},
+                {QStringLiteral("falha_impressao"), QStringLiteral("impressao_recusada")},
                 [raw](sql::Connection &c) { return OrderPrintingJobDbRepository::pendingFailures(*raw, c, std::nullopt); });
         };
         model = new FalhasImpressaoModel(std::move(services));
@@ -142,6 +144,54 @@ TEST_F(FalhasImpressaoBannerTest, manyFailuresStayInsideTheWindowReadableOnEachS
             EXPECT_TRUE(area.contains(depois)) << "the last failure scrolls into the banner";
         }
     }
+}
+
+// Each kind says what failed with the printer's name; order tickets keep their long-standing wording.
+TEST_F(FalhasImpressaoBannerTest, everyKindOfRefusedPrintIsNamedByWhatItWasAndReimprimirPrintsTheReceiptOnce) {
+    putPrinter({"p-caixa", "Caixa", 9102});
+    putPrinter({"p-fichas", "Fichas", 9103, true, true});
+    cozinhaRecusou("ev-1");
+    auto fichas = test::eventoBalcao("ev-2", "venda-b1", {test::linhaPendente("pl-2", 1)});
+    fichas.dataImpressao = test::horaLocal("2026-03-10T12:01:00.000");
+    (void)runTask(events->createPrintEvent(fichas));
+    auto ficha = test::naImpressora(test::linhaPendente("pl-2", 1), "p-fichas", false);
+    ficha.impressoraNome = QStringLiteral("Fichas");
+    ficha.isFicha = true;
+    runTask(events->updatePrintEventResult({}, QStringLiteral("ev-2"), {ficha}));
+    const auto recusadas = makeImpressoesRecusadasRepository(databases);
+    const QByteArray comprovante = QByteArrayLiteral("\x1b@COMPROVANTE DA MESA 12\n");
+    (void)runTask(recusadas->registrar({TipoImpressao::comprovante, QStringLiteral("venda-m1"), QStringLiteral("Mesa 12"),
+                                        QStringLiteral("p-caixa"), QStringLiteral("Caixa"), comprovante}));
+    (void)runTask(recusadas->registrar({TipoImpressao::fechamentoCaixa, QStringLiteral("op-1"),
+                                        QStringLiteral("Terminal #TERM01"), QStringLiteral("p-caixa"),
+                                        QStringLiteral("Caixa"), QByteArrayLiteral("\x1b@FECHAMENTO\n")}));
+    model->acompanhar();
+    ASSERT_NE(shown("falhasImpressaoBanner"), nullptr);
+
+    QStringList titulos;
+    int linhaDoComprovante = -1;
+    const QVariantList falhas = model->falhas();
+    ASSERT_EQ(falhas.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QString titulo = ui.textOf(QStringLiteral("falhaImpressaoTitulo_%1").arg(i).toLatin1().constData());
+        const QString detalhe = falhas.at(i).toMap().value(QStringLiteral("detalhe")).toString();
+        titulos << titulo + QStringLiteral(" — ") + detalhe.section(u'·', 0, 0).trimmed();
+        if (titulo.contains(QStringLiteral("comprovante"))) linhaDoComprovante = i;
+    }
+    titulos.sort();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Falha ao imprimir as fichas no Fichas — Venda BALCAO01"),
+                                    QStringLiteral("Falha ao imprimir na Cozinha — Mesa 12"),
+                                    QStringLiteral("Falha ao imprimir o comprovante no Caixa — Mesa 12"),
+                                    QStringLiteral("Falha ao imprimir o fechamento de caixa no Caixa — Terminal #TERM01")}));
+    for (const test::AuditFinding &f : test::auditWindow(ui.window, {QColor(Qt::white)})) ADD_FAILURE() << test::describe(f).toStdString();
+
+    ASSERT_GE(linhaDoComprovante, 0);
+    ui.tapNamed(QStringLiteral("falhaImpressaoReimprimir_%1").arg(linhaDoComprovante).toLatin1().constData());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model->count() == 3; }, 3000));
+    const auto tickets = received();
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_EQ(tickets[0].first, 9102);
+    EXPECT_TRUE(tickets[0].second.contains(QStringLiteral("COMPROVANTE DA MESA 12")));
 }
 
 } // namespace

@@ -111,7 +111,8 @@ std::vector<ToRegisterJob> EngineInitializer::defaultHandlers(std::shared_ptr<Jo
         });
     auto cleanupPrinting = std::make_shared<CleanupPrintingJobsHandler>(
         [databases] { return makeLocalOrderPrintingRepository(openDatabases(databases)); },
-        [databases] { return makeLocalReprintLogRepository(openDatabases(databases)); });
+        [databases] { return makeLocalReprintLogRepository(openDatabases(databases)); }, std::nullopt,
+        [databases] { return makeImpressoesRecusadasRepository(openDatabases(databases)); });
     auto deleteLock = std::make_shared<DeleteRemoteLockRegisterHandler>([] { return makeLockHttpMesaHandler(); });
     auto deleteMesa = std::make_shared<DeleteRemoteMesaHandler>(
         [databases] { return makeRemoteVendaRepository(openDatabases(databases)); });
@@ -148,8 +149,9 @@ QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
     std::exception_ptr recovery;
     try {
         // A job stored as running that no engine here runs was cut short by a process that died: it runs
-        // again, the cut run counted. Then every kitchen event stored without a live job gets one, before
-        // anything new is queued.
+        // again, the cut run counted. Then every kitchen event a save stored without its job gets one,
+        // before anything new is queued. Nothing else prints: what a job already ran for, and what had no
+        // printer when it was saved, stays as it is.
         const int retomados = co_await repository->takeUpJobsLeftRunning(JobEngine::runningInThisProcess());
         if (retomados > 0) LogService::w(tag + QStringLiteral("Jobs retomados após uma parada: ") + QString::number(retomados));
         co_await requeueEventsWithoutJob(*repository);
@@ -184,7 +186,9 @@ QCoro::Task<> EngineInitializer::init(std::shared_ptr<AppDatabase> database) {
 
 QCoro::Task<> EngineInitializer::requeueEventsWithoutJob(JobDbRepository &jobs) {
     const std::shared_ptr<OrderPrintingJobDbRepository> events = makeLocalOrderPrintingRepository(*m_databases);
-    const std::vector<OrderPrintingJobEntity> orfaos = co_await events->findEventsWithoutLiveJob();
+    // Finished jobs are kept 24 hours: an event of the last 23 without a job of any status never had one.
+    const QDateTime since = JobCompletedExpirationPolicy(m_clock).deleteOlderThan().addSecs(3600);
+    const std::vector<OrderPrintingJobEntity> orfaos = co_await events->findEventsWithoutJob(since);
     for (const OrderPrintingJobEntity &event : orfaos) {
         LogService::w(tag + QStringLiteral("Pedido sem tarefa de impressão enviado de novo: ") + event.id);
         co_await jobs.add(PrintOrderJobFactory::createNow(event.vendaId, persistenceLocationName(PersistenceLocation::local),
@@ -215,17 +219,11 @@ QCoro::Task<> EngineInitializer::requeuePromisesOfCutFinishes(JobDbRepository &j
                                                             std::make_shared<PagamentoDbRepository>(db, pessoas),
                                                             VendaDbRepository::TerminalIdProvider{});
     const std::vector<FechamentoGravado> fechamentos = co_await vendas->findFechamentosSince(since);
-    const QString local = persistenceLocationName(PersistenceLocation::local);
     std::optional<bool> fiscalAtivo;
     for (const FechamentoGravado &f : fechamentos) {
-        // A counter sale's kitchen order is printed by its finish alone, so with no print job it was never
-        // sent and no earlier event can be counted twice. A table's earlier events may be gone by now
-        // (they are cleaned once it closes): working its order out again could print them twice.
-        if (f.tipoVenda == QStringLiteral("balcao") && f.temLinhas && !f.temPedido) {
-            LogService::w(tag + QStringLiteral("Pedido de venda finalizada sem impressão enviado de novo: ") + f.vendaId);
-            co_await jobs.add(PrintOrderJobFactory::createNow(f.vendaId, local, true, m_clock));
-        }
-        // No receipt is queued: nothing records whether the operator asked for one or whether it printed.
+        // Nothing prints for a sale finished before this start: its kitchen order, worked out again now,
+        // would reach printers it never had, for an order long served; and no receipt is queued, since
+        // nothing records whether the operator asked for one or whether it printed.
         if (f.temResumoFiscal || f.temEmissao || f.temSolicitacao) continue;
         if (f.motivoFiscal == QStringLiteral("INQUEUE")) {
             LogService::w(tag + QStringLiteral("Emissão fiscal de venda finalizada pedida de novo: ") + f.vendaId);

@@ -47,6 +47,7 @@ struct AppDatabase::Tables {
     std::optional<ObservacaoProdutoPrintingTable> observacaoProdutoPrinting;
     std::optional<ReprintLogTable> reprintLog;
     std::optional<FalhaImpressaoTable> falhaImpressao;
+    std::optional<ImpressaoRecusadaTable> impressaoRecusada;
     std::optional<JobsTable> jobs;
     std::optional<RequestAttemptsTable> requestAttempts;
     std::optional<CacheEntriesTable> cacheEntries;
@@ -113,6 +114,7 @@ ObservacaoProdutoPrintingTable &AppDatabase::observacaoProdutoPrinting() {
 }
 ReprintLogTable &AppDatabase::reprintLog() { return made(m_tables->reprintLog, this); }
 FalhaImpressaoTable &AppDatabase::falhaImpressao() { return made(m_tables->falhaImpressao, this); }
+ImpressaoRecusadaTable &AppDatabase::impressaoRecusada() { return made(m_tables->impressaoRecusada, this); }
 JobsTable &AppDatabase::jobs() { return made(m_tables->jobs, this); }
 RequestAttemptsTable &AppDatabase::requestAttempts() { return made(m_tables->requestAttempts, this); }
 CacheEntriesTable &AppDatabase::cacheEntries() { return made(m_tables->cacheEntries, this); }
@@ -192,6 +194,7 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
         &reprintLog().info(),
         &requestAttempts().info(),
         &falhaImpressao().info(),
+        &impressaoRecusada().info(),
     };
     for (const sql::TableInfo *table : tables) entities.push_back({table->name(), table, {}});
     entities.push_back({QStringLiteral("idx_jobs_runnable"), nullptr, idxJobsRunnable()});
@@ -203,10 +206,12 @@ void AppDatabase::setUpSchema(sql::Connection &c) {
     if (stored == schemaVersion) {
         // A file written at this version before the sale indexes existed has none: they are added at the
         // next open, since the version itself stays what the peers expect. One read when they are all there.
-        // The failed-print table came the same way.
+        // The failed-print tables came the same way.
         if (lacksSaleIndexes(c)) c.transaction([&] { createSaleIndexes(c); });
-        if (!schema_steps::tableExists(c, falhaImpressao().info().name())) {
-            c.transaction([&] { schema_steps::createTableIfMissing(c, falhaImpressao().info()); });
+        for (const sql::TableInfo *table : {&falhaImpressao().info(), &impressaoRecusada().info()}) {
+            if (!schema_steps::tableExists(c, table->name())) {
+                c.transaction([&] { schema_steps::createTableIfMissing(c, *table); });
+            }
         }
         return;
     }
@@ -273,6 +278,7 @@ void AppDatabase::upgrade(sql::Connection &c, int from) {
     if (from < 9) createTableIfMissing(c, requestAttempts().info());
     if (from < 10) createTableIfMissing(c, reprintLog().info());
     createTableIfMissing(c, falhaImpressao().info());
+    createTableIfMissing(c, impressaoRecusada().info());
     if (from < schemaVersion) createSaleIndexes(c);
 }
 

@@ -6,6 +6,7 @@
 #include "database/local_db/schema/empresa.h"
 #include "database/local_db/schema/endereco.h"
 #include "database/local_db/schema/falha_impressao.h"
+#include "database/local_db/schema/impressao_recusada.h"
 #include "database/local_db/schema/impressora.h"
 #include "database/local_db/schema/jobs.h"
 #include "database/local_db/schema/pagamento.h"
@@ -90,6 +91,7 @@ public:
     [[nodiscard]] ObservacaoProdutoPrintingTable &observacaoProdutoPrinting();
     [[nodiscard]] ReprintLogTable &reprintLog();
     [[nodiscard]] FalhaImpressaoTable &falhaImpressao();
+    [[nodiscard]] ImpressaoRecusadaTable &impressaoRecusada();
     [[nodiscard]] JobsTable &jobs();
     [[nodiscard]] RequestAttemptsTable &requestAttempts();
     [[nodiscard]] CacheEntriesTable &cacheEntries();

@@ -8,7 +8,9 @@
 #include "core/pessoa/application/use_cases/acesso_use_cases.h"
 #include "core/pessoa/factories/make_acesso_use_cases.h"
 #include "core/print/domain/entities/impressora_entity.h"
+#include "core/print/factories/make_order_print_sync_facade.h"
 #include "core/print/factories/make_print_encerramento_by_operacao_id.h"
+#include "core/print/infra/repositories/impressoes_recusadas_db_repository.h"
 #include "pages/caixa/caixa_shared/fechamento_pendente_oferta.h"
 #include "shared/log/log_service.h"
 
@@ -27,12 +29,28 @@ QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> listarEncerramentos() 
     co_return lidas;
 }
 
-QCoro::Task<> imprimirEncerramento(QString operacaoId, ImpressoraEntityStruct impressora) {
+QCoro::Task<> imprimirEncerramento(const AppDatabaseSource *databases, QString operacaoId,
+                                   ImpressoraEntityStruct impressora) {
     const std::shared_ptr<PrintEncerramentoByOperacaoIdUseCase> imprimir =
-        makePrintEncerramentoByOpereacaoId(makeGetOperacaoByIdUseCase());
+        makePrintEncerramentoByOpereacaoId(makeGetOperacaoByIdUseCase(), databases);
     ImpressoraEntity destino = ImpressoraEntity::fromStruct(impressora);
     QCoro::Task<> imprimindo = imprimir->execute(std::move(operacaoId), std::move(destino));
     co_await std::move(imprimindo);
+}
+
+/// The report's print, its refusal kept in these databases for the failed-print banner.
+HistoricoEncerramentosModel::Imprimir imprimirEncerramentoCom(const AppDatabaseSource &databases) {
+    const AppDatabaseSource *source = &databases;
+    return [source](QString operacaoId, ImpressoraEntityStruct impressora) {
+        return imprimirEncerramento(source, std::move(operacaoId), std::move(impressora));
+    };
+}
+
+QCoro::Task<bool> relatorioRecusado(const AppDatabaseSource *databases, QString operacaoId) {
+    const std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas = makeImpressoesRecusadasRepository(*databases);
+    QCoro::Task<bool> consultando = recusadas->conhecida(TipoImpressao::fechamentoCaixa, std::move(operacaoId));
+    const bool conhecida = co_await std::move(consultando);
+    co_return conhecida;
 }
 
 QCoro::Task<OperacaoCaixa> operacaoAtual() {
@@ -45,7 +63,8 @@ QCoro::Task<OperacaoCaixa> operacaoAtual() {
 } // namespace
 
 HistoricoEncerramentosModel::Services historicoEncerramentosServices(Router &router, const ScreenServices &screens) {
-    return {router, screens.notifier, screens.databases, screens.clock, &listarEncerramentos, &imprimirEncerramento};
+    return {router,        screens.notifier,      screens.databases, screens.clock, &listarEncerramentos,
+            imprimirEncerramentoCom(screens.databases)};
 }
 
 std::function<QCoro::Task<>()> ofertaFechamentoPendente(const ScreenServices &screens) {
@@ -57,8 +76,11 @@ std::function<QCoro::Task<>()> ofertaFechamentoPendente(const ScreenServices &sc
         LogService::e(QStringLiteral("(ROTAS): fechamento a imprimir indisponível"), e);
         return {};
     }
-    const FechamentoPendenteOfertaServices services{*screens.dialogs,  screens.notifier,     screens.databases,
-                                                    std::move(pendente), &listarEncerramentos, &imprimirEncerramento};
+    FechamentoPendenteOfertaServices services{*screens.dialogs,   screens.notifier,     screens.databases,
+                                              std::move(pendente), &listarEncerramentos,
+                                              imprimirEncerramentoCom(screens.databases)};
+    const AppDatabaseSource *source = &screens.databases;
+    services.recusadaNoAviso = [source](QString operacaoId) { return relatorioRecusado(source, std::move(operacaoId)); };
     return [services] { return oferecerFechamentoPendente(services); };
 }
 

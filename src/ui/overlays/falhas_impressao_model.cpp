@@ -28,11 +28,31 @@ QHash<QQmlEngine *, QPointer<FalhasImpressaoModel>> &installed() {
 }
 
 QString detalheDe(const FalhaImpressaoPendente &falha) {
-    const QString hora = falha.dataFalha.toString(QStringLiteral("HH:mm"));
-    if (falha.tipoVenda == QLatin1String("mesa") && falha.numeroMesa && !falha.numeroMesa->isEmpty()) {
-        return QStringLiteral("Mesa %1 · %2").arg(*falha.numeroMesa, hora);
+    return falha.rotulo + QStringLiteral(" · ") + falha.dataFalha.toString(QStringLiteral("HH:mm"));
+}
+
+// The printer's name after what failed on it: "Falha ao imprimir na Cozinha" for an order ticket, as the
+// kitchen printers have always been named, "... o comprovante no Caixa" for the rest.
+QString tituloDe(const FalhaImpressaoPendente &falha) {
+    switch (falha.tipo) {
+    case TipoImpressao::pedido: break;
+    case TipoImpressao::fichas: return QStringLiteral("Falha ao imprimir as fichas no ") + falha.impressoraNome;
+    case TipoImpressao::comprovante: return QStringLiteral("Falha ao imprimir o comprovante no ") + falha.impressoraNome;
+    case TipoImpressao::fechamentoCaixa:
+        return QStringLiteral("Falha ao imprimir o fechamento de caixa no ") + falha.impressoraNome;
     }
-    return QStringLiteral("Venda %1 · %2").arg(falha.codigoVenda, hora);
+    return QStringLiteral("Falha ao imprimir na ") + falha.impressoraNome;
+}
+
+// What a reprint that came out says.
+QString impressoAviso(TipoImpressao tipo) {
+    switch (tipo) {
+    case TipoImpressao::pedido: break;
+    case TipoImpressao::fichas: return QStringLiteral("Fichas impressas");
+    case TipoImpressao::comprovante: return QStringLiteral("Comprovante impresso");
+    case TipoImpressao::fechamentoCaixa: return QStringLiteral("Fechamento de caixa impresso");
+    }
+    return QStringLiteral("Pedido impresso");
 }
 
 } // namespace
@@ -131,7 +151,7 @@ QVariantList FalhasImpressaoModel::falhas() const {
     QVariantList lista;
     for (const FalhaImpressaoPendente &falha : m_pendentes) {
         lista.append(QVariantMap{{QStringLiteral("id"), falha.id},
-                                 {QStringLiteral("titulo"), QStringLiteral("Falha ao imprimir na ") + falha.impressoraNome},
+                                 {QStringLiteral("titulo"), tituloDe(falha)},
                                  {QStringLiteral("detalhe"), detalheDe(falha)}});
     }
     return lista;
@@ -139,11 +159,21 @@ QVariantList FalhasImpressaoModel::falhas() const {
 
 QString FalhasImpressaoModel::ofertaTexto() const {
     if (m_oferta.isEmpty()) return {};
-    const auto quantos = std::count_if(m_pendentes.begin(), m_pendentes.end(),
-                                       [this](const FalhaImpressaoPendente &f) { return f.impressoraId == m_oferta; });
-    const QString pedidos = quantos == 1 ? QStringLiteral("o pedido que falhou")
-                                         : QStringLiteral("os %1 pedidos que falharam").arg(quantos);
-    return QStringLiteral("A %1 voltou a responder. Imprimir %2 nela?").arg(m_ofertaNome, pedidos);
+    qsizetype quantos = 0;
+    bool soPedidos = true;
+    for (const FalhaImpressaoPendente &f : m_pendentes) {
+        if (f.impressoraId != m_oferta) continue;
+        ++quantos;
+        soPedidos = soPedidos && f.tipo == TipoImpressao::pedido;
+    }
+    QString oQue;
+    if (soPedidos) {
+        oQue = quantos == 1 ? QStringLiteral("o pedido que falhou") : QStringLiteral("os %1 pedidos que falharam").arg(quantos);
+    } else {
+        oQue = quantos == 1 ? QStringLiteral("a impressão que falhou")
+                            : QStringLiteral("as %1 impressões que falharam").arg(quantos);
+    }
+    return QStringLiteral("A %1 voltou a responder. Imprimir %2 nela?").arg(m_ofertaNome, oQue);
 }
 
 void FalhasImpressaoModel::setBusy(bool busy) {
@@ -203,6 +233,10 @@ void FalhasImpressaoModel::imprimirOferta() { detach(imprimirOfertaAsync(), kFal
 QCoro::Task<> FalhasImpressaoModel::reimprimirAsync(QString falhaId) {
     if (m_busy) co_return;
     QPointer<FalhasImpressaoModel> self(this);
+    TipoImpressao tipo = TipoImpressao::pedido;
+    for (const FalhaImpressaoPendente &f : m_pendentes) {
+        if (f.id == falhaId) tipo = f.tipo;
+    }
     setBusy(true);
     QString falha;
     try {
@@ -216,7 +250,7 @@ QCoro::Task<> FalhasImpressaoModel::reimprimirAsync(QString falhaId) {
     if (!falha.isEmpty()) {
         avisar(QStringLiteral("Não foi possível imprimir: ") + falha, true);
     } else {
-        avisar(QStringLiteral("Pedido impresso"), false);
+        avisar(impressoAviso(tipo), false);
     }
 }
 
@@ -228,6 +262,9 @@ QCoro::Task<> FalhasImpressaoModel::imprimirOfertaAsync() {
     setBusy(true);
     QString falha;
     int impressas = 0;
+    const bool soPedidos = std::all_of(m_pendentes.begin(), m_pendentes.end(), [&impressoraId](const FalhaImpressaoPendente &f) {
+        return f.impressoraId != impressoraId || f.tipo == TipoImpressao::pedido;
+    });
     try {
         const std::shared_ptr<FalhasImpressaoService> servico = service();
         impressas = co_await servico->reimprimirDaImpressora(impressoraId);
@@ -238,9 +275,12 @@ QCoro::Task<> FalhasImpressaoModel::imprimirOfertaAsync() {
     setBusy(false);
     if (!falha.isEmpty()) {
         avisar(QStringLiteral("Não foi possível imprimir: ") + falha, true);
-    } else {
+    } else if (soPedidos) {
         avisar(impressas == 1 ? QStringLiteral("1 pedido impresso")
                               : QStringLiteral("%1 pedidos impressos").arg(impressas),
+               false);
+    } else {
+        avisar(impressas == 1 ? QStringLiteral("1 impressão feita") : QStringLiteral("%1 impressões feitas").arg(impressas),
                false);
     }
 }

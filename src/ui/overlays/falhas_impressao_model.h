@@ -33,10 +33,11 @@ struct FalhasImpressaoServices {
     PasswordPrompter *prompter = nullptr;
 };
 
-/// The order prints that a printer refused, as the operator sees them on every screen: a banner that opens
-/// at once for each new failure and names the printer ("Falha ao imprimir na Cozinha"), with "Reimprimir"
-/// and "Dispensar" (a user allowed to reprint); the count for the home and sale screens; and, when a
-/// printer with failures prints again, the offer to print what it missed. Nothing prints without a tap.
+/// The prints that a printer refused, of every kind, as the operator sees them on every screen: a banner
+/// that opens at once for each new failure and names what failed and the printer ("Falha ao imprimir na
+/// Cozinha" for an order ticket, "Falha ao imprimir o comprovante no Caixa"), with "Reimprimir" and
+/// "Dispensar" (a user allowed to reprint); the count for the home and sale screens; and, when a printer
+/// with failures prints again, the offer to print what it missed. Nothing prints without a tap.
 class FalhasImpressaoModel : public QObject {
     Q_OBJECT
     // Every page reaches the app's one instance: `FalhasImpressao.count`, `FalhasImpressao.abrirBanner()`.

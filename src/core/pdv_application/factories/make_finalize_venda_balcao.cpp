@@ -17,9 +17,10 @@
 namespace pdv {
 
 FinalizeVendaLocal makeFinalizeVendaLocal(const AppDatabaseSource &databases) {
-    // The kitchen event is only worked out here; the print job dispatches it.
+    // The kitchen event is worked out here, its lines without a printer settled so; the print job
+    // dispatches it.
     return FinalizeVendaLocal{makeLocalVendaRepository(databases),
-                              makeOrderPrintFacade(PersistenceLocation::local, databases, {}, nullptr),
+                              makeOrderPrintFacade(PersistenceLocation::local, databases, {}),
                               makeLocalOrderPrintingRepository(databases),
                               std::make_shared<JobDbRepository>(databases.appDb())};
 }

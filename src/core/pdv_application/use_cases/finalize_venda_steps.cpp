@@ -84,8 +84,11 @@ QCoro::Task<Promessas> promessasDeImpressao(VendaPtr venda, PersistenceLocation 
     } else {
         QCoro::Task<std::vector<OrderPrintingJobEntity>> lendo = printedHistory(local.events, venda->id());
         const std::vector<OrderPrintingJobEntity> historico = co_await std::move(lendo);
-        const OrderPrintingJobEntity pedido = local.print->generateOrderData(*venda, historico);
+        OrderPrintingJobEntity pedido = local.print->generateOrderData(*venda, historico);
         if (!pedido.produtosPrinting.empty()) {
+            // What no printer takes now is settled with the finish, never sent by a later start.
+            QCoro::Task<OrderPrintingJobEntity> roteando = local.print->settleUnroutedLines(std::move(pedido));
+            pedido = co_await std::move(roteando);
             out.pedido = pedido.copyWith({.dataImpressao = clock.now()});
             out.jobs.push_back(PrintOrderJobFactory::createNow(venda->id(), onde, true, clock,
                                                                sql::JsonMap(out.pedido->toJson()), out.pedido->id));

@@ -42,10 +42,13 @@ QCoro::Task<> OnSaveMesaUseCase::execute(std::shared_ptr<const VendaMesaEntity> 
         // The kitchen's event is worked out before the write, so that the table, the event and its job
         // are stored together: a crash between them would leave saved lines the kitchen never sees.
         const std::vector<OrderPrintingJobEntity> historico = co_await m_printSync->getHistory(vendaId);
-        const OrderPrintingJobEntity pedido = m_print->generateOrderData(*venda, historico);
+        OrderPrintingJobEntity pedido = m_print->generateOrderData(*venda, historico);
         std::optional<OrderPrintingJobEntity> pendente;
         std::optional<JobEntity> impressao;
         if (!pedido.produtosPrinting.empty()) {
+            // What no printer takes now is settled with the save, never sent by a later start.
+            QCoro::Task<OrderPrintingJobEntity> roteando = m_print->settleUnroutedLines(std::move(pedido));
+            pedido = co_await std::move(roteando);
             pendente = pedido.copyWith({.dataImpressao = m_clock.now()});
             impressao = PrintOrderJobFactory::createNow(vendaId, persistenceLocationName(m_location), false, m_clock,
                                                         sql::JsonMap(pendente->toJson()), pendente->id);
@@ -77,8 +80,10 @@ QCoro::Task<> OnSaveMesaUseCase::execute(std::shared_ptr<const VendaMesaEntity> 
     }
 
     const std::vector<OrderPrintingJobEntity> historico = co_await m_printSync->getHistory(vendaId);
-    const OrderPrintingJobEntity pedido = m_print->generateOrderData(*venda, historico);
+    OrderPrintingJobEntity pedido = m_print->generateOrderData(*venda, historico);
     if (!pedido.produtosPrinting.empty()) {
+        QCoro::Task<OrderPrintingJobEntity> roteando = m_print->settleUnroutedLines(std::move(pedido));
+        pedido = co_await std::move(roteando);
         // Each stored event gets its own job: the next save counts this event's lines as printed, so
         // skipping its job while an earlier one waits would lose them in the kitchen.
         const OrderPrintingJobEntity pendente = co_await m_printSync->createPendingEvent(pedido);

@@ -6,6 +6,7 @@
 #include "core/empresa/repositories/empresa_db_repository.h"
 #include "core/print/application/services/checkout_print_facade.h"
 #include "core/print/application/tickets/checkout_print_service.h"
+#include "core/print/factories/make_order_print_sync_facade.h"
 #include "core/shared/application/app_database_source.h"
 #include "shared/async/clock.h"
 
@@ -18,7 +19,8 @@ std::shared_ptr<CheckoutPrintFacade> makeCheckoutPrintFacade(const AppDatabaseSo
                                                           clock != nullptr ? *clock : systemClock);
     return std::make_shared<CheckoutPrintFacade>(std::move(service), configuracoes,
                                                  std::make_shared<EmpresaDbRepository>(databases.appDb()),
-                                                 std::make_shared<GetPreferenciasTerminalUseCase>(configuracoes));
+                                                 std::make_shared<GetPreferenciasTerminalUseCase>(configuracoes),
+                                                 makeImpressoesRecusadasRepository(databases));
 }
 
 } // namespace pdv

@@ -1,6 +1,7 @@
 #include "core/print/factories/make_order_print_sync_facade.h"
 
 #include "core/print/application/services/order_print_sync_facade.h"
+#include "core/print/infra/repositories/impressoes_recusadas_db_repository.h"
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 #include "core/print/infra/repositories/printing_jobs_api_repository.h"
 #include "core/shared/application/app_database_source.h"
@@ -14,6 +15,10 @@ namespace pdv {
 
 std::shared_ptr<OrderPrintingJobDbRepository> makeLocalOrderPrintingRepository(const AppDatabaseSource &databases) {
     return std::make_shared<OrderPrintingJobDbRepository>(databases.appDb());
+}
+
+std::shared_ptr<ImpressoesRecusadasDbRepository> makeImpressoesRecusadasRepository(const AppDatabaseSource &databases) {
+    return std::make_shared<ImpressoesRecusadasDbRepository>(databases.appDb());
 }
 
 std::shared_ptr<PrintingJobsApiRepository> makePrintingJobsApiRepository(std::unique_ptr<HttpClient> plain) {

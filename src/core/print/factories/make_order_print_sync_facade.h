@@ -9,6 +9,7 @@ namespace pdv {
 class AppDatabaseSource;
 class HttpClient;
 class OrderPrintSyncFacade;
+class ImpressoesRecusadasDbRepository;
 class OrderPrintingJobDbRepository;
 class PrintingJobsApiRepository;
 
@@ -16,6 +17,11 @@ class PrintingJobsApiRepository;
 /// inicializado. Chame initialize() primeiro." while none is open.
 [[nodiscard]] std::shared_ptr<OrderPrintingJobDbRepository>
 makeLocalOrderPrintingRepository(const AppDatabaseSource &databases);
+
+/// The refused prints other than order tickets, over the open database; the same StateError while none
+/// is open.
+[[nodiscard]] std::shared_ptr<ImpressoesRecusadasDbRepository>
+makeImpressoesRecusadasRepository(const AppDatabaseSource &databases);
 
 /// The table-sharing server's event store at COMPARTILHADOR_BASE_URL, with the session's token as it is
 /// now, over the authenticated client stack around `plain` (the platform's client when none is given).

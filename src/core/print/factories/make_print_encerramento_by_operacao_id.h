@@ -6,8 +6,12 @@
 
 namespace pdv {
 
-/// The closing-report print over the cash register's query of one operation.
+class AppDatabaseSource;
+
+/// The closing-report print over the cash register's query of one operation; a report its printer did
+/// not take is kept in the open database for the failed-print banner (none kept without `databases`).
 [[nodiscard]] std::shared_ptr<PrintEncerramentoByOperacaoIdUseCase>
-makePrintEncerramentoByOpereacaoId(std::shared_ptr<GetOperacaoByIdUseCase> getOperacao);
+makePrintEncerramentoByOpereacaoId(std::shared_ptr<GetOperacaoByIdUseCase> getOperacao,
+                                   const AppDatabaseSource *databases = nullptr);
 
 } // namespace pdv

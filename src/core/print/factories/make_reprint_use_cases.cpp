@@ -67,7 +67,7 @@ std::shared_ptr<FalhasImpressaoService> makeFalhasImpressaoService(const AppData
         [source, clock](bool isFicha, TipoVenda tipoVenda) {
             return makeOrderPrintService(isFicha, tipoVenda, *source, clock);
         },
-        makeUsuarioPdvDataProvider(databases), clockOrSystem(clock));
+        makeUsuarioPdvDataProvider(databases), clockOrSystem(clock), makeImpressoesRecusadasRepository(databases));
 }
 
 } // namespace pdv

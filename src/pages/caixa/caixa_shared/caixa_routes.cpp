@@ -73,7 +73,7 @@ std::unique_ptr<QObject> makeMeuCaixaModel(Router &router, const ScreenServices 
 std::unique_ptr<QObject> makeEncerramentoPageModel(Router &router, const ScreenServices &s, ResponsavelParams params) {
     const std::shared_ptr<PrintEncerramentoByOperacaoIdUseCase> print =
         builtOrNone(QStringLiteral("impressão do fechamento"),
-                    [] { return makePrintEncerramentoByOpereacaoId(makeGetOperacaoByIdUseCase()); });
+                    [&s] { return makePrintEncerramentoByOpereacaoId(makeGetOperacaoByIdUseCase(), &s.databases); });
     ImprimirEncerramento imprimir;
     if (print) {
         imprimir = [print](QString operacaoId, ImpressoraEntityStruct impressora) {

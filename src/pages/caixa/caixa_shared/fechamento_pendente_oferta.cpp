@@ -127,6 +127,22 @@ QCoro::Task<> oferecerFechamentoPendente(FechamentoPendenteOfertaServices servic
         }
     }
 
+    if (services.recusadaNoAviso) {
+        bool noAviso = false;
+        try {
+            QCoro::Task<bool> consultando = services.recusadaNoAviso(*operacaoId);
+            noAviso = co_await std::move(consultando);
+        } catch (const std::exception &e) {
+            LogService::e(kOfertaTag + QStringLiteral("impressões recusadas não consultadas"), e);
+        }
+        if (noAviso) {
+            // Offered twice it would print twice: the failed-print banner has it.
+            QCoro::Task<> concluindo = concluirOferta(services.pendente);
+            co_await std::move(concluindo);
+            co_return;
+        }
+    }
+
     const QString quando = pendente->registradoEm.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
     QCoro::Task<std::optional<bool>> perguntando = services.dialogs.success(
         QStringLiteral("O relatório do fechamento de caixa de %1 não foi impresso. Deseja imprimir?").arg(quando), true,

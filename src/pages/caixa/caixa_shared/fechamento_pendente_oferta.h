@@ -31,13 +31,17 @@ struct FechamentoPendenteOfertaServices {
     /// list (the function given) once it has printed. None: the terminal's printers in a dialog.
     using AoEscolher = std::function<QCoro::Task<>(ImpressoraEntityStruct impressora, std::function<void()> fecharLista)>;
     std::function<QCoro::Task<>(AoEscolher aoEscolher)> mostrarImpressoras = {};
+    /// Whether a print of the operation's report was refused and kept for the failed-print banner, which
+    /// then offers it (or already printed or dismissed it). None: never.
+    std::function<QCoro::Task<bool>(QString operacaoId)> recusadaNoAviso = {};
 };
 
 /// At start: the report of a closing that was never printed (the terminal stopped after the back office
 /// had closed the register) is offered: "O relatório do fechamento de caixa de <data> não foi impresso.
 /// Deseja imprimir?", then the printer list. Once printed or declined it is not offered again; a closing
 /// the back office never made is dropped without a word; without an answer from the back office it waits
-/// for the next start.
+/// for the next start. A report whose print was refused and kept for the failed-print banner is the
+/// banner's to offer: dropped here without a word.
 [[nodiscard]] QCoro::Task<> oferecerFechamentoPendente(FechamentoPendenteOfertaServices services);
 
 } // namespace pdv

@@ -106,8 +106,9 @@ TEST_F(EngineInitializerTest, aReceiptLeftRunningByAGoneProcessIsFailedNotPrinte
 }
 
 // Sales as an older version's finish, cut between storing the sale and queueing its jobs, can leave them.
-// The start queues what each still owes, and nothing for a sale whose promises may have been kept already.
-TEST_F(EngineInitializerTest, startQueuesWhatAFinishCutShortStillOwesAndNothingElse) {
+// The start asks for the notes each still owes and prints nothing: a kitchen order of a sale finished
+// before the start would reach printers it never had, for an order long served.
+TEST_F(EngineInitializerTest, startAsksForTheNotesAFinishCutShortStillOwesAndPrintsNothing) {
     exec(QStringLiteral("INSERT INTO preferencias_terminal (id, terminal_id, empresa_id, compartilhar_mesas, fiscal_ativo, "
                         "senha_numero_min, senha_numero_max, senha_proximo_numero) VALUES ('pref', 't1', 'e1', 0, 1, 1, "
                         "99, 1)"));
@@ -172,16 +173,8 @@ TEST_F(EngineInitializerTest, startQueuesWhatAFinishCutShortStillOwesAndNothingE
              "IS NOT NULL AND id NOT LIKE '%-job%' ORDER BY rowid")))) {
         novas << row.at(0).toText() + u' ' + row.at(1).toText();
     }
-    EXPECT_EQ(novas, (QStringList{"print_order balcao-cortada", "emitir_nota_from_venda balcao-cortada",
+    EXPECT_EQ(novas, (QStringList{"emitir_nota_from_venda balcao-cortada",
                                   "solicita_emissao_fiscal_venda mesa-nfe-cortada"}));
-    // The kitchen job works the order out from the stored sale, as a finish's did.
-    const auto pedido = runTask(db->select(QStringLiteral(
-        "SELECT json_extract(payload, '$.persistenceLocation'), json_extract(payload, '$.orderData') IS NULL "
-        "FROM jobs WHERE \"key\" = 'print_order' AND json_extract(payload, '$.vendaId') = 'balcao-cortada' "
-        "AND id NOT LIKE '%-job%'")));
-    ASSERT_EQ(pedido.size(), 1U);
-    EXPECT_EQ(pedido[0].at(0).toText(), QStringLiteral("local"));
-    EXPECT_EQ(pedido[0].at(1).toInt(), 1);
 
     // Cut before its fiscal step, which note was chosen is unknown: nothing is asked, the sale shows the
     // failure for the operator to issue its note.
@@ -197,44 +190,72 @@ TEST_F(EngineInitializerTest, startQueuesWhatAFinishCutShortStillOwesAndNothingE
     }
 }
 
-// Kitchen events as a killed process can leave them: stored with lines never sent and no job, stored with
-// their job waiting, and already printed. Only the first gets a job, of the high priority that runs it
-// before the recurring jobs the start itself queues.
-TEST_F(EngineInitializerTest, startGivesAJobToEveryUnsentKitchenEventWithoutOne) {
+// Kitchen events as stored data can hold them, the start being at 12:00. Only the event a save stored
+// without its job, an hour ago, gets one, of the high priority that runs it before the recurring jobs the
+// start itself queues. Every other event prints nothing: one whose job ran (the lines it left without a
+// printer are no orders for the printers the products got since), one already printed, one whose lines
+// had no printer at their save, one of a sale finished before the start, one too old for its job to be
+// known, and one whose job works its sale's order out as it runs.
+TEST_F(EngineInitializerTest, startGivesAJobOnlyToTheKitchenEventASaveStoredWithoutOne) {
+    exec(QStringLiteral("INSERT INTO venda (id, tipo_venda, terminal_id, data_finalizacao, numero_venda, codigo_venda, "
+                        "venda_compartilhada, empresa_id, valor_final, total_desconto, total_acrescimo, data_criacao, "
+                        "data_ultima_modificacao, data_ultimo_produto_lancado, ultimo_responsavel_id, aberto_por_id) "
+                        "VALUES ('v-paga', 'balcao', 't1', '2026-03-10T14:41:00.000Z', 1, 'QLLGPXVF', 0, 'e1', 10, 0, "
+                        "0, '2026-03-10T14:40:00.000Z', '2026-03-10T14:40:00.000Z', '2026-03-10T14:40:00.000Z', 'u1', "
+                        "'u1')"));
+    enum class Tarefa { nenhuma, doEvento, concluidaDoEvento, daVenda };
     struct Evento {
         const char *id;
-        const char *impressora;   // null: never dispatched
-        bool comTarefa;
+        const char *venda;
+        int salvoHa;              // seconds before the start
+        const char *impressora;   // null: no printer
+        std::optional<bool> sucesso;
+        Tarefa tarefa;
     };
-    for (const Evento &e : {Evento{"ev-orfao", nullptr, false}, Evento{"ev-na-fila", nullptr, true},
-                            Evento{"ev-impresso", "p1", false}}) {
+    const Evento eventos[] = {
+        {"ev-orfao", "v1", 3600, nullptr, std::nullopt, Tarefa::nenhuma},
+        {"ev-na-fila", "v1", 600, nullptr, std::nullopt, Tarefa::doEvento},
+        {"ev-ja-despachado", "v1", 1200, nullptr, std::nullopt, Tarefa::concluidaDoEvento},
+        {"ev-impresso", "v1", 1800, "p1", true, Tarefa::nenhuma},
+        {"ev-sem-impressora", "v1", 1500, nullptr, false, Tarefa::nenhuma},
+        {"ev-venda-paga", "v-paga", 1140, nullptr, std::nullopt, Tarefa::nenhuma},
+        {"ev-de-ontem", "v1", 25 * 3600, nullptr, std::nullopt, Tarefa::nenhuma},
+        {"ev-da-venda", "v2", 900, nullptr, std::nullopt, Tarefa::daVenda},
+    };
+    for (const Evento &e : eventos) {
+        const QString id = QString::fromLatin1(e.id);
         exec(QStringLiteral("INSERT INTO order_printing_job (id, venda_id, codigo_venda, tipo_venda, "
-                            "nome_usuario_responsavel, data_impressao) VALUES (?, 'v1', 'MESA0001', 'mesa', 'Ana', 0)"),
-             {QString::fromLatin1(e.id)});
+                            "nome_usuario_responsavel, data_impressao) VALUES (?, ?, 'MESA0001', 'mesa', 'Ana', ?)"),
+             {id, QString::fromLatin1(e.venda), at(-e.salvoHa).toSecsSinceEpoch()});
         exec(QStringLiteral("INSERT INTO produto_printing (id, produto_lancado_id, produto_id, nome, quantidade, "
-                            "order_printing_job_id, impressora_id) VALUES (?, 'pl-1', 'prod-1', 'Suco', 1, ?, ?)"),
-             {QString::fromLatin1(e.id) + QStringLiteral("_pl-1"), QString::fromLatin1(e.id),
-              e.impressora ? sql::SqlValue(QString::fromLatin1(e.impressora)) : sql::SqlValue()});
-        if (e.comTarefa) {
-            Json payload = Json::object();
-            payload["vendaId"] = "v1";
-            payload["printingJobId"] = e.id;
-            JobEntity j = job(QStringLiteral("job-") + QString::fromLatin1(e.id), JobKey::print_order, at(3600));
-            j.payload = sql::JsonMap(payload);
-            add(j);
+                            "order_printing_job_id, impressora_id, success) VALUES (?, 'pl-1', 'prod-1', 'Suco', 1, ?, "
+                            "?, ?)"),
+             {id + QStringLiteral("_pl-1"), id,
+              e.impressora ? sql::SqlValue(QString::fromLatin1(e.impressora)) : sql::SqlValue(),
+              e.sucesso ? sql::SqlValue(qint64(*e.sucesso)) : sql::SqlValue()});
+        if (e.tarefa == Tarefa::nenhuma) continue;
+        Json payload = Json::object();
+        payload["vendaId"] = e.venda;
+        if (e.tarefa != Tarefa::daVenda) payload["printingJobId"] = e.id;
+        JobEntity j = job(QStringLiteral("job-") + id, JobKey::print_order, at(3600));
+        j.payload = sql::JsonMap(payload);
+        if (e.tarefa == Tarefa::concluidaDoEvento) {
+            j.scheduledAt = at(-1200);
+            j.status = JobStatus::completed;
         }
+        add(j);
     }
     start();
 
     const auto rows = runTask(db->select(QStringLiteral(
         "SELECT json_extract(payload, '$.printingJobId'), json_extract(payload, '$.orderData.id'), priority FROM jobs "
-        "WHERE \"key\" = 'print_order' ORDER BY rowid")));
-    QStringList eventos;
-    for (const auto &row : rows) eventos << row.at(0).toText();
-    EXPECT_EQ(eventos, (QStringList{"ev-na-fila", "ev-orfao"}));
-    ASSERT_EQ(rows.size(), 2U);
-    EXPECT_EQ(rows[1].at(1).toText(), QStringLiteral("ev-orfao")) << "the job carries the event it prints";
-    EXPECT_EQ(rows[1].at(2).toInt(), jobPriorityWeight(JobPriority::high));
+        "WHERE \"key\" = 'print_order' AND id NOT LIKE 'job-%' ORDER BY rowid")));
+    QStringList levados;
+    for (const auto &row : rows) levados << row.at(0).toText();
+    EXPECT_EQ(levados, QStringList{"ev-orfao"});
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].at(1).toText(), QStringLiteral("ev-orfao")) << "the job carries the event it prints";
+    EXPECT_EQ(rows[0].at(2).toInt(), jobPriorityWeight(JobPriority::high));
     const auto orfao = runTask(db->select(QStringLiteral(
         "SELECT status FROM jobs WHERE json_extract(payload, '$.printingJobId') = 'ev-orfao'")));
     ASSERT_EQ(orfao.size(), 1U);

@@ -59,7 +59,7 @@ protected:
         if (location == PersistenceLocation::local) {
             local = OnSaveMesaLocal{repo, makeLocalOrderPrintingRepository(*databases), std::make_shared<JobDbRepository>(db)};
         }
-        return OnSaveMesaUseCase(makeOrderPrintFacade(PersistenceLocation::local, *databases, {}, nullptr),
+        return OnSaveMesaUseCase(makeOrderPrintFacade(PersistenceLocation::local, *databases, {}),
                                  std::move(sync), makeUpsertVendaMesaUseCase(PersistenceLocation::local, databases),
                                  repo, location, pendentes, clock, std::move(local));
     }
@@ -127,6 +127,37 @@ TEST_F(OnSaveMesaTest, eachSaveWithNewLinesStoresOneEventAndItsOwnJob) {
         EXPECT_EQ(p.at("orderData").at("id").get<QString>(), eventos().at(i));
     }
     EXPECT_EQ(jobKeys(), (QStringList{"print_order", "print_order"}));
+}
+
+// The kitchen printer takes prod-1 only. The save stores the line of prod-2 settled as reaching no
+// printer, in the event and in its job's order data: routing prod-2 later must not make it an order.
+TEST_F(OnSaveMesaTest, aLineWhoseProductNoPrinterTakesIsSettledWithTheSave) {
+    c().execute(QStringLiteral("INSERT INTO impressora (id, codigo_interno, nome, empresa_id, data_atualizacao, "
+                               "data_criacao) VALUES ('p-cozinha', 'COZINH', 'Cozinha', 'e1', "
+                               "'2026-01-01T09:00:00.000Z', '2026-01-01T09:00:00.000Z')"));
+    c().execute(QStringLiteral("INSERT INTO impressora_terminal_map (id, impressora_id, terminal_id, empresa_id, modelo, "
+                               "ativo, modo_ficha, tipo_conexao, ip, porta, imprimir_senha) VALUES ('map-1', "
+                               "'p-cozinha', 't1', 'e1', 'generico', 1, 0, 'ethernet', '127.0.0.1', '9100', 0)"));
+    c().execute(QStringLiteral("INSERT INTO produto_impressora_map (id, impressora_id, produto_id, empresa_id) VALUES "
+                               "('m1', 'p-cozinha', 'prod-1', 'e1')"));
+    save(PersistenceLocation::local,
+         mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z"), linhaCompleta("l2", "2026-03-10T15:11:00.000Z", "prod-2")},
+              0));
+
+    QStringList linhas;
+    for (const sql::SqlRow &row : c().select(QStringLiteral(
+             "SELECT produto_lancado_id, impressora_id IS NULL, success FROM produto_printing ORDER BY produto_lancado_id"))) {
+        linhas << row.at(0).toText() + u' ' + (row.at(2).isNull() ? QStringLiteral("a enviar")
+                                               : row.at(2).toInt() == 0 ? QStringLiteral("sem impressora")
+                                                                        : QStringLiteral("impressa"));
+    }
+    EXPECT_EQ(linhas, (QStringList{"l1 a enviar", "l2 sem impressora"}));
+    const std::vector<PedidoGravado> gravados = pedidos();
+    ASSERT_EQ(gravados.size(), 1U);
+    const Json &enviadas = gravados[0].payload.at("orderData").at("produtosPrinting");
+    ASSERT_EQ(enviadas.size(), 2U);
+    EXPECT_TRUE(enviadas.at(0).at("success").is_null());
+    EXPECT_FALSE(enviadas.at(1).at("success").get<bool>());
 }
 
 struct EstradaCase {

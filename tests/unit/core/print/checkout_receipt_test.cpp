@@ -158,7 +158,7 @@ TEST_F(ReceiptTest, feesWhoseTotalIsZeroPrintTheirRowsButNoTotal) {
     EXPECT_FALSE(bloco.contains(QStringLiteral("TOTAL:"))) << bloco.toStdString();
 }
 
-TEST_F(ReceiptTest, theTotalToPayIsTheSalesCentsAndItsRowIsTwiceThePaper) {
+TEST_F(ReceiptTest, theTotalToPayIsTheSalesCentsAndItsDoubleWidthRowFillsThePaper) {
     // 10.05 with a 10 % fee: 11.055 exact, 11.06 to pay, as the screen shows it.
     ProdutoLancadoEntity::Fields f;
     const ProdutoLancadoEntity base = test::linha({.id = "pl-1", .valor = 10.05});
@@ -176,8 +176,7 @@ TEST_F(ReceiptTest, theTotalToPayIsTheSalesCentsAndItsRowIsTwiceThePaper) {
     ASSERT_NE(row, lines.end());
     EXPECT_TRUE(row->startsWith(QStringLiteral("[L B 2x2] TOTAL A PAGAR:"))) << row->toStdString();
     EXPECT_TRUE(row->endsWith(QStringLiteral("11,06"))) << row->toStdString();
-    const QString printed = row->mid(row->indexOf(QStringLiteral("] ")) + 2).remove(QRegularExpression(QStringLiteral("\\{[^}]*\\}")));
-    EXPECT_EQ(printed.size(), 48) << printed.toStdString();
+    EXPECT_EQ(test::printedColumns(*row), 48) << row->toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("TOTAL REST.:")));
 }
 

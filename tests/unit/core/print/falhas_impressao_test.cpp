@@ -1,10 +1,17 @@
-// Order prints a printer refused: kept until the operator prints or dismisses them, sent again only on a
-// tap, and offered once the printer prints again.
+// Prints a printer refused, order tickets and the rest: kept until the operator prints or dismisses them,
+// sent again only on a tap, and offered once the printer prints again.
+#include "core/caixa/application/use_cases/get_operacao_by_id_use_case.h"
 #include "core/job/domain/entities/job_entity.h"
 #include "core/print/application/jobs/handlers/cleanup_printing_jobs_handler.h"
 #include "core/print/application/jobs/handlers/print_order_job_handler.h"
 #include "core/print/application/jobs/print_order_job_factory.h"
+#include "core/print/application/services/checkout_print_facade.h"
 #include "core/print/application/services/falhas_impressao_service.h"
+#include "core/print/application/use_cases/print_encerramento_by_operacao_id_use_case.h"
+#include "core/configuracoes/application/get_preferencias_terminal_use_case.h"
+#include "core/print/application/tickets/checkout_print_service.h"
+#include "core/print/factories/make_order_print_sync_facade.h"
+#include "core/print/infra/repositories/impressoes_recusadas_db_repository.h"
 #include "core/print/application/services/order_print_facade.h"
 #include "core/print/application/services/order_print_sync_facade.h"
 #include "core/print/domain/events/impressora_respondeu_event.h"
@@ -193,6 +200,147 @@ TEST_F(FalhasImpressaoTest, onlyAUserAllowedToReprintDismissesAndTheEventOutlive
     runTask(cleanup.call(JobEntity::defaults(JobKey::cleanup_printing_jobs, {}, clock)));
     EXPECT_FALSE(runTask(events->getPrintingJobById(QStringLiteral("ev-1"))).has_value());
     EXPECT_FALSE(c().selectFirst(QStringLiteral("SELECT id FROM falha_impressao")).has_value());
+}
+
+/// The back office's register holding one closed operation of terminal TERM01.
+class UmaOperacaoFechada final : public OperacaoCaixaGateway {
+public:
+    QCoro::Task<std::optional<OperacaoCaixa>> getOperacaoById(QString id, TipoRetornoOperacaoCaixa) override {
+        OperacaoCaixa o;
+        o.id = id;
+        o.codigoTerminal = QStringLiteral("TERM01");
+        o.nomeEmpresa = QStringLiteral("Bar do Zé");
+        o.dataAbertura = QDateTime(QDate(2026, 3, 10), QTime(8, 0));
+        o.resumoFechamento = ResumoFechamento{.valorFornecido = 10,
+                                              .diferencaValorFornecidoEValorCaixa = 0,
+                                              .tempoOperacaoInSeconds = 3600,
+                                              .responsavelFechamento = QStringLiteral("Rita"),
+                                              .dataFechamento = QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
+        co_return o;
+    }
+    QCoro::Task<std::optional<OperacaoCaixa>> getCurrentOperacao(TipoRetornoOperacaoCaixa) override { co_return std::nullopt; }
+    QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() override { co_return {}; }
+    QCoro::Task<std::vector<Movimentacao>> listCurrentMovimentacoes() override { co_return {}; }
+    QCoro::Task<> registrySangria(QString, QString, double) override { co_return; }
+    QCoro::Task<> registrySuprimento(QString, QString, double) override { co_return; }
+    QCoro::Task<EncerraOperacaoRes> encerraCurrentOperacao(QString, double) override { co_return {}; }
+};
+
+/// The cash desk's printer, switched off, beside the kitchen's.
+class RecusadasTest : public FalhasImpressaoTest {
+protected:
+    static constexpr quint16 portaCaixa = 9105;
+
+    RecusadasTest() {
+        putPrinter({"p-caixa", "Caixa", portaCaixa});
+        refused->insert(portaCaixa);
+    }
+    [[nodiscard]] ImpressoraEntity impressora(const char *id) {
+        return runTask(ConfiguracoesDbRepository(db, QStringLiteral("e1")).getImpressoraByIdentifier(QString::fromLatin1(id)));
+    }
+    [[nodiscard]] CheckoutPrintingEntity recibo() {
+        return CheckoutPrintingEntity::fromVenda(*ptr(mesa({linhaCompleta("pl-1", "2026-03-10T15:00:00.000Z")})));
+    }
+    /// Each waiting failure as the banner tells it: kind, printer, what it was.
+    QStringList aviso() {
+        QStringList out;
+        for (const auto &f : runTask(servico->pendentes())) {
+            out << tipoImpressaoName(f.tipo) + u'|' + f.impressoraNome + u'|' + f.rotulo;
+        }
+        return out;
+    }
+    QString unicaPendente() {
+        const auto todas = runTask(servico->pendentes());
+        return todas.size() == 1 ? todas.front().id : QString();
+    }
+    QStringList noCaixa() const {
+        QStringList out;
+        for (const auto &[porta, texto] : received())
+            if (porta == portaCaixa) out << texto;
+        return out;
+    }
+
+    std::shared_ptr<ConfiguracoesDbRepository> configuracoes =
+        std::make_shared<ConfiguracoesDbRepository>(db, QStringLiteral("e1"));
+    // As the factory makes it, with the manager site given rather than read from the configuration.
+    std::shared_ptr<CheckoutPrintFacade> recibos = std::make_shared<CheckoutPrintFacade>(
+        std::make_shared<CheckoutPrintService>(
+            std::make_shared<const ContingenciaFiscalPrintService>(QStringLiteral("http://127.0.0.1:3002/gestor")), clock),
+        configuracoes, std::make_shared<test::EmpresaComLogo>(), std::make_shared<GetPreferenciasTerminalUseCase>(configuracoes),
+        makeImpressoesRecusadasRepository(databases));
+};
+
+TEST_F(RecusadasTest, aRefusedReceiptWaitsNamedAsAReceiptAndReimprimirSendsTheSameTicketOnce) {
+    EXPECT_THROW(runTask(recibos->handle(recibo(), impressora("p-caixa"))), PrinterOff);
+    EXPECT_EQ(aviso(), QStringList{QStringLiteral("comprovante|Caixa|Mesa 12")});
+    // The printer form's test says itself that nothing came out: it waits nowhere.
+    EXPECT_THROW(runTask(recibos->handle(recibo(), impressora("p-caixa"), {}, CheckoutPrintFacade::Inactive::print)),
+                 PrinterOff);
+    EXPECT_EQ(aviso().size(), 1);
+
+    const QString id = unicaPendente();
+    EXPECT_THROW(runTask(servico->reimprimir(id)), PrinterOff);
+    EXPECT_TRUE(noCaixa().isEmpty());
+
+    refused->remove(portaCaixa);
+    runTask(servico->reimprimir(id));
+    const QStringList caixa = noCaixa();
+    ASSERT_EQ(caixa.size(), 1);
+    EXPECT_TRUE(caixa[0].contains(QStringLiteral("MESA: 12 #MESAABCD"))) << caixa[0].toStdString();
+    EXPECT_TRUE(caixa[0].contains(QStringLiteral("TOTAL A PAGAR:")));
+    EXPECT_TRUE(caixa[0].endsWith(QStringLiteral("CUT\n")));
+    EXPECT_TRUE(aviso().isEmpty());
+    EXPECT_TRUE(everyLinkClosed());
+
+    EXPECT_THROW(runTask(servico->reimprimir(id)), NotFoundDomainError);
+    EXPECT_EQ(noCaixa().size(), 1);
+}
+
+TEST_F(RecusadasTest, aReceiptThatCameOutAnotherWayEndsItsWaitingFailureAndOffersThePrintersOthers) {
+    EXPECT_THROW(runTask(recibos->handle(recibo(), impressora("p-caixa"))), PrinterOff);
+    salvaEImprime("ev-1", "pl-1");   // the bar refuses too
+    ASSERT_EQ(aviso().size(), 2);
+
+    // The operator printed it from the sale on the kitchen's printer: the customer has it.
+    runTask(recibos->handle(recibo(), impressora("p-cozinha")));
+    test::drainEvents();
+    EXPECT_EQ(aviso(), QStringList{QStringLiteral("pedido|Bar|Mesa 12")});
+    EXPECT_TRUE(ofertas.isEmpty()) << "the kitchen's printer has nothing waiting";
+
+    refused->clear();
+    runTask(recibos->handle(recibo(), impressora("p-bar")));
+    test::drainEvents();
+    EXPECT_EQ(ofertas, QStringList{QStringLiteral("Bar")});
+}
+
+TEST_F(RecusadasTest, aRefusedClosingReportWaitsNamedByItsTerminalAndOnlyAUserAllowedToReprintDismissesIt) {
+    const auto recusadas = makeImpressoesRecusadasRepository(databases);
+    PrintEncerramentoByOperacaoIdUseCase fechamento(
+        std::make_shared<GetOperacaoByIdUseCase>(std::make_shared<UmaOperacaoFechada>()),
+        std::make_shared<FechamentoCaixaPrintService>(MakeFooterPrint{}), recusadas);
+    EXPECT_THROW(runTask(fechamento.execute(QStringLiteral("op-1"), impressora("p-caixa"))), PdvError);
+    EXPECT_EQ(aviso(), QStringList{QStringLiteral("fechamento_caixa|Caixa|Terminal #TERM01")});
+    EXPECT_TRUE(runTask(recusadas->conhecida(TipoImpressao::fechamentoCaixa, QStringLiteral("op-1"))));
+    EXPECT_FALSE(runTask(recusadas->conhecida(TipoImpressao::fechamentoCaixa, QStringLiteral("op-2"))));
+
+    UsuarioPdvEntity semPermissao;
+    semPermissao.id = QStringLiteral("u-joao");
+    semPermissao.nome = QStringLiteral("João");
+    semPermissao.ativo = true;
+    UsuarioPdvEntity gerente = semPermissao;
+    gerente.id = QStringLiteral("u-rita");
+    gerente.nome = QStringLiteral("Rita");
+    gerente.perfilPdv.reimprimir = true;
+    const QString id = unicaPendente();
+    EXPECT_THROW(runTask(servico->dispensar(id, semPermissao)), PermissionError);
+    EXPECT_EQ(aviso().size(), 1);
+    runTask(servico->dispensar(id, gerente));
+    EXPECT_TRUE(aviso().isEmpty());
+    const auto linha = c().selectFirst(QStringLiteral("SELECT resolucao, resolvido_por_nome FROM impressao_recusada"));
+    ASSERT_TRUE(linha.has_value());
+    EXPECT_EQ(linha->at(0).toText(), QStringLiteral("dispensada"));
+    EXPECT_EQ(linha->at(1).toText(), QStringLiteral("Rita"));
+    EXPECT_TRUE(noCaixa().isEmpty());
 }
 
 } // namespace

@@ -154,12 +154,21 @@ TEST(EscPosFlexTable, printsOneLineOfTheFullWidthPerPhysicalLine) {
 TEST(EscPosFlexTable, takesTheLineStyleFromTheFirstColumnLeftAligned) {
     const PrintStyle first{.bold = true, .reverse = true, .align = PrintAlign::center, .height = 2, .width = 2};
     const PrintStyle second{.bold = false, .align = PrintAlign::right};
+    // At double width the paper holds 24 characters: two columns of 12.
     EXPECT_EQ(printedRow({FlexCol{QStringLiteral("SENHA"), 6, first, 1}, FlexCol{QStringLiteral("123"), 6, second, 1}}),
-              QStringLiteral("[L B R 2x2]") + QString(10, u' ') + QStringLiteral("SENHA") + QString(10 + 21, u' ') +
+              QStringLiteral("[L B R 2x2] ") + QString(3, u' ') + QStringLiteral("SENHA") + QString(4 + 9, u' ') +
                   QStringLiteral("123\n"));
     const PrintStyle plain{};
     EXPECT_EQ(printedRow({FlexCol{QStringLiteral("A"), 6, plain, 1}, FlexCol{QStringLiteral("B"), 6, first, 1}}),
               QStringLiteral("[L] A") + QString(23 + 11, u' ') + QStringLiteral("B") + QString(12, u' ') + u'\n');
+}
+
+TEST(EscPosFlexTable, aDoubleWidthRowWrapsWithinHalfTheCharactersSoNoLineOutgrowsThePaper) {
+    const PrintStyle duplo{.bold = true, .height = 2, .width = 2};
+    const QString printed = printedRow({FlexCol{QStringLiteral("TOTAL A PAGAR COM TAXAS:"), 7, duplo, 2},
+                                        FlexCol{QStringLiteral("1.234,56"), 5, {.align = PrintAlign::right}, 1}});
+    EXPECT_EQ(printed, QStringLiteral("[L B 2x2] TOTAL A PAGAR   1.234,56\n[L B 2x2] COM TAXAS:") + QString(14, u' ') + u'\n');
+    for (const QString &line : printed.split(u'\n', Qt::SkipEmptyParts)) EXPECT_EQ(test::printedColumns(line), 48);
 }
 
 TEST(EscPosFlexTable, laysOutTheTextAsItPrintsSoReplacedCharactersKeepTheColumns) {

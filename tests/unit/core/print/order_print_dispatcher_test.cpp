@@ -114,6 +114,8 @@ TEST_F(DispatcherTest, routesEachLineToEveryActivePrinterOfItsProductInTheOrderP
     const PrintingResults results = dispatch(event);
     EXPECT_TRUE(results.failures.empty());
     EXPECT_EQ(where(results.successes), (QStringList{"pl-2@Cozinha", "pl-1@Cozinha", "pl-1@Bar"}));
+    ASSERT_EQ(results.semImpressora.size(), 1U);
+    EXPECT_EQ(results.semImpressora[0], ProdutoPrintingEntity::withoutPrinter(test::linhaPendente("pl-9", 1)));
     const auto tickets = received();
     ASSERT_EQ(tickets.size(), 2) << "nothing for the inactive printer nor for one of a product not in the event";
     EXPECT_EQ(tickets[0].first, 9101);
@@ -198,10 +200,33 @@ TEST_F(DispatcherTest, aFailingLookupGivesNoResultsAndLeavesNoPrinterConnected) 
     EXPECT_TRUE(network.links[0]->closed);
 }
 
-TEST_F(DispatcherTest, anEventOfUnmappedProductsGivesEmptyResultsWithoutConnecting) {
+TEST_F(DispatcherTest, anEventOfUnmappedProductsSettlesItsLinesWithoutPrinterAndConnectsToNone) {
     put({"p-a", "AAAAAA", "A", 9101});
-    EXPECT_TRUE(dispatch(test::eventoMesa("ev-1", "v-1", {test::linhaPendente("pl-1", 1)})).isEmpty());
+    const PrintingResults results = dispatch(test::eventoMesa("ev-1", "v-1", {test::linhaPendente("pl-1", 1)}));
+    EXPECT_TRUE(results.successes.empty());
+    EXPECT_TRUE(results.failures.empty());
+    ASSERT_EQ(results.semImpressora.size(), 1U);
+    EXPECT_TRUE(results.semImpressora[0].semImpressora());
     EXPECT_TRUE(network.links.isEmpty());
+}
+
+// The product was routed after the line was saved without a printer: the line is an order long served,
+// not one for the printer the product has now.
+TEST_F(DispatcherTest, aLineSettledWithoutPrinterIsNotRoutedToThePrinterItsProductGotSince) {
+    putTerminal();
+    put({"p-cozinha", "COZINH", "Cozinha", 9101});
+    map("p-cozinha", "prod-pl-1");
+    map("p-cozinha", "prod-pl-2");
+    const ProdutoPrintingEntity servida = ProdutoPrintingEntity::withoutPrinter(test::linhaPendente("pl-1", 1));
+    const PrintingResults results = dispatch(test::eventoMesa("ev-1", "v-1", {servida, test::linhaPendente("pl-2", 1)}));
+    EXPECT_EQ(where(results.successes), QStringList{"pl-2@Cozinha"});
+    EXPECT_EQ(results.semImpressora, std::vector<ProdutoPrintingEntity>{servida});
+    const auto tickets = received();
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_FALSE(tickets[0].second.contains(QStringLiteral("PRODUTO PL-1")));
+
+    EXPECT_EQ(runTask(dispatcher.produtosComImpressora({QStringLiteral("prod-pl-1"), QStringLiteral("prod-x")})),
+              QSet<QString>{QStringLiteral("prod-pl-1")});
 }
 
 TEST(MakeOrderPrintDispatcher, needsAnOpenDatabase) {

@@ -137,7 +137,7 @@ TEST_F(OrderPrintingJobDbRepositoryTest, anEventThatCantBeReadIsLeftOutOfTheList
         EXPECT_EQ(ids, (QStringList{"ev-1", "ev-3"}));
         EXPECT_EQ(lidos.omittedLine(), QStringLiteral("1 impressão não pôde ser lida e foi omitida."));
         // What a killed process left behind is taken up all the same, but for the event that can't be read.
-        EXPECT_EQ(runTask(store.findEventsWithoutLiveJob()).size(), 2U);
+        EXPECT_EQ(runTask(store.findEventsWithoutJob(QDateTime::fromSecsSinceEpoch(0))).size(), 2U);
         EXPECT_EQ(test::vendaErrorMessage([&] { (void)runTask(store.getPrintingJobById(QStringLiteral("ev-2"))); }),
                   QStringLiteral("A impressão não pôde ser lida: há um dado inválido no seu registro."));
         EXPECT_TRUE(runTask(store.getPrintingJobById(QStringLiteral("ev-3"))).has_value());
@@ -149,19 +149,25 @@ TEST_F(OrderPrintingJobDbRepositoryTest, aPendingLineBecomesOneRowPerPrinterWith
                                         {{QStringLiteral("o-1"), QStringLiteral("sem sal")}});
     (void)runTask(store.createPrintEvent(eventoMesa("ev-1", "v-1", {pendente, linhaPendente("pl-2", 1)}, momento())));
 
-    // pl-2 reached no printer: it is in neither list and leaves the event.
+    // pl-2 reached no printer: it stays with the event, settled so, and the next order counts it as sent.
     runTask(store.updatePrintEventResult({naImpressora(pendente, "imp-a", true)}, QStringLiteral("ev-1"),
-                                         {naImpressora(pendente, "imp-b", false)}));
+                                         {naImpressora(pendente, "imp-b", false)},
+                                         {ProdutoPrintingEntity::withoutPrinter(linhaPendente("pl-2", 1))}));
 
-    EXPECT_EQ(lineIds(QStringLiteral("ev-1")), (QStringList{"ev-1_pl-1_imp-a", "ev-1_pl-1_imp-b"}));
+    EXPECT_EQ(lineIds(QStringLiteral("ev-1")),
+              (QStringList{"ev-1_pl-1_imp-a", "ev-1_pl-1_imp-b", "ev-1_pl-2_sem_impressora"}));
     const auto read = *runTask(store.getPrintingJobById(QStringLiteral("ev-1")));
-    ASSERT_EQ(read.produtosPrinting.size(), 2U);
+    ASSERT_EQ(read.produtosPrinting.size(), 3U);
     for (const auto &linha : read.produtosPrinting) {
+        if (linha.produtoLancadoId == QStringLiteral("pl-2")) {
+            EXPECT_TRUE(linha.semImpressora());
+            continue;
+        }
         EXPECT_EQ(linha.success, linha.impressoraId == QStringLiteral("imp-a"));
         EXPECT_EQ(linha.complementosPrinting, pendente.complementosPrinting);
         EXPECT_EQ(linha.observacoesProdutoPrinting, pendente.observacoesProdutoPrinting);
     }
-    EXPECT_EQ(rowsOfEvent(QStringLiteral("ev-1")), 1 + 2 * 3);
+    EXPECT_EQ(rowsOfEvent(QStringLiteral("ev-1")), 1 + 2 * 3 + 1);
 }
 
 TEST_F(OrderPrintingJobDbRepositoryTest, noResultsLeaveThePendingRowsUntouched) {

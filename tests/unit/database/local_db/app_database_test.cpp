@@ -37,7 +37,7 @@ TEST(AppDatabase, aNewFileGetsEveryTableInOrderThenTheIndexThenVersion10) {
     test::AppDbFile file;
     VirtualTime clock;
     auto db = file.open(clock);
-    ASSERT_EQ(db->allSchemaEntities().size(), 40u);
+    ASSERT_EQ(db->allSchemaEntities().size(), 41u);
     test::runTask(db->open());
     db->close();
     test::expectMatchesGolden(file.schema(), QStringLiteral("database/schema_new_file.txt"));
@@ -104,6 +104,9 @@ TEST(AppDatabase, aFileAtVersion10RunsNoTableStepButGetsTheSaleIndexesItLacks) {
     {
         auto c = sql::Connection::open(file.path());
         c->execute(QStringLiteral("DROP TABLE reprint_log"));
+        // As a file written at this version before the failed-print tables existed.
+        c->execute(QStringLiteral("DROP TABLE falha_impressao"));
+        c->execute(QStringLiteral("DROP TABLE impressao_recusada"));
         // As a file written at this version before the sale indexes existed.
         for (const auto &index : AppDatabase::saleIndexes()) {
             c->execute(QStringLiteral("DROP INDEX IF EXISTS ") + index.name);
@@ -111,6 +114,9 @@ TEST(AppDatabase, aFileAtVersion10RunsNoTableStepButGetsTheSaleIndexesItLacks) {
     }
     test::runTask(file.open(clock)->open());
     EXPECT_TRUE(columnsOf(file.path(), QStringLiteral("reprint_log")).isEmpty());
+    // The failed prints have a table of each kind before the terminal keeps any.
+    EXPECT_FALSE(columnsOf(file.path(), QStringLiteral("falha_impressao")).isEmpty());
+    EXPECT_FALSE(columnsOf(file.path(), QStringLiteral("impressao_recusada")).isEmpty());
     auto c = sql::Connection::open(file.path());
     for (const auto &index : AppDatabase::saleIndexes()) {
         EXPECT_TRUE(c->selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),

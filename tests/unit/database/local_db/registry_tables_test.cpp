@@ -990,7 +990,7 @@ TEST(RegistrySchema, everySyncedTableDeclaresTheSyncSchemasColumnsWithMatchingTy
     for (const auto &entity : db.allSchemaEntities()) {
         if (entity.table) tables.insert(entity.name, entity.table);
     }
-    EXPECT_EQ(tables.size(), 39);
+    EXPECT_EQ(tables.size(), 40);
     const auto sqlType = [](SyncColumnType type) {
         return type == SyncColumnType::Text      ? QStringLiteral("TEXT")
                : type == SyncColumnType::Integer ? QStringLiteral("INTEGER")

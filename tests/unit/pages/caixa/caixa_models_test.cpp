@@ -553,6 +553,32 @@ TEST_F(EncerramentoTest, aStopBeforeTheAnswerFindsTheClosingTheBackOfficeMade) {
     EXPECT_FALSE(aImprimir());
 }
 
+// The page's print was refused and kept for the failed-print banner, which offers it (or printed it
+// already): the next start asks nothing, or the report would come out twice.
+TEST_F(EncerramentoTest, aReportTheBannerKeepsIsNotOfferedAgainAtTheNextStart) {
+    FechamentoPendenteStore loja(tabelaLocal, clock);
+    runTask(loja.registrar(QStringLiteral("u-ana")));
+    runTask(loja.encerrado(QStringLiteral("op-recusada")));
+    QStringList consultadas;
+    FechamentoPendenteOfertaServices services = oferta();
+    services.recusadaNoAviso = [&consultadas](QString operacaoId) -> QCoro::Task<bool> {
+        consultadas << operacaoId;
+        co_return operacaoId == QStringLiteral("op-recusada");
+    };
+    dialogs.offerAnswers = {true};
+    runTask(oferecerFechamentoPendente(services));
+    EXPECT_EQ(consultadas, QStringList{QStringLiteral("op-recusada")});
+    EXPECT_TRUE(dialogs.offers.isEmpty());
+    EXPECT_TRUE(impressoes.isEmpty());
+    EXPECT_FALSE(aImprimir());
+
+    // A report the banner never had is offered as before.
+    runTask(loja.registrar(QStringLiteral("u-ana")));
+    runTask(loja.encerrado(QStringLiteral("op-outra")));
+    runTask(oferecerFechamentoPendente(services));
+    EXPECT_EQ(impressoes, QStringList{QStringLiteral("op-outra|Caixa")});
+}
+
 TEST_F(EncerramentoTest, backReturnsToMeuCaixaForTheSameUser) {
     auto model = pagina(ana);
     model->voltar();

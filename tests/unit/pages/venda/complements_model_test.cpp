@@ -113,6 +113,13 @@ TEST(ComplementsLook, cardsPriceLineAndBorderFollowThePriceImpact) {
         EXPECT_EQ(look.precoCor, c.precoCor);
         EXPECT_EQ(look.borda, c.borda);
     }
+    // A complement of no price shows none, without a sign that would read "- R$ 0,00".
+    for (const char *tipo : {"aumenta", "diminui"}) {
+        ComplementoEntityStruct gratis;
+        gratis.setValor(0.001);
+        gratis.setTipoImpactoPreco(QString::fromLatin1(tipo));
+        EXPECT_EQ(complementoCardLook(gratis, false).precoTexto, QStringLiteral("R$ 0,00")) << tipo;
+    }
     const std::pair<double, int> columns[] = {{320, 3}, {478.9, 3}, {479, 4}, {766, 4}, {767, 5}, {990, 5}, {991, 10}};
     for (const auto &[width, n] : columns) EXPECT_EQ(complementosColumns(width), n) << width;
 }

@@ -396,6 +396,7 @@ TEST(ModificaProdutoLancadoTexts, quantitiesValuesAndMoney) {
     EXPECT_EQ(formatValorAlteracao(2.5), QStringLiteral("2.5"));
     EXPECT_EQ(formatValorFinalProduto(1234.5), QStringLiteral("R$ 1.234,50"));
     EXPECT_EQ(formatValorFinalProduto(0), QStringLiteral("R$ 0,00"));
+    EXPECT_EQ(formatValorFinalProduto(-0.001), QStringLiteral("R$ 0,00"));
 }
 
 struct CardCaso {

@@ -80,6 +80,23 @@ TEST(FormatMoney, writesBrazilianMoneyWithTwoDecimals) {
     }
 }
 
+TEST(FormatMoney, theSignedFormWritesEverySignButOnNothing) {
+    struct Case {
+        double value;
+        bool cifrao;
+        const char *text;
+    };
+    const Case cases[] = {
+        {100, false, "+100,00"},   {-250, false, "-250,00"}, {0, false, "0,00"},
+        {-0.0, false, "0,00"},     {-0.004, false, "0,00"},  {0.004, false, "0,00"},
+        {0.005, false, "+0,01"},   {1234.5, true, "+R$ 1.234,50"}, {-0.001, true, "R$ 0,00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatMoneySigned(c.value, c.cifrao), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(FormatMoney, neverThrowsOnValuesThatAreNoAmount) {
     EXPECT_NO_THROW((void)formatMoney(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_NO_THROW((void)formatMoney(std::numeric_limits<double>::infinity(), true));

@@ -3,7 +3,10 @@
 #include "core/configuracoes/application/get_preferencias_terminal_use_case.h"
 #include "core/configuracoes/domain/ports/configuracoes_repository_contract.h"
 #include "core/empresa/ports/empresa_repository.h"
+#include "core/print/application/services/falhas_impressao_service.h"
+#include "core/print/infra/drivers/deferred_thermal_printer.h"
 #include "core/print/infra/drivers/thermal_printer_provider.h"
+#include "core/print/infra/repositories/impressoes_recusadas_db_repository.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -16,9 +19,10 @@ QString impressoraDesativadaMessage(const ImpressoraEntity &impressora) {
 CheckoutPrintFacade::CheckoutPrintFacade(std::shared_ptr<ICheckoutPrintService> service,
                                          std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes,
                                          std::shared_ptr<EmpresaRepository> empresas,
-                                         std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias)
+                                         std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias,
+                                         std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas)
     : m_service(std::move(service)), m_configuracoes(std::move(configuracoes)), m_empresas(std::move(empresas)),
-      m_preferencias(std::move(preferencias)) {}
+      m_preferencias(std::move(preferencias)), m_recusadas(std::move(recusadas)) {}
 
 QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::optional<ImpressoraEntity> impressora,
                                           CheckoutPrintFlags flags, Inactive inactive) {
@@ -45,22 +49,34 @@ QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::opti
     const EmpresaEntity empresa = co_await std::move(lendoEmpresa);
     const TerminalEntity terminal = co_await std::move(lendoTerminal);
 
+    // The printer form's test says itself whether the printer answered; nothing of it is kept.
+    const std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas =
+        inactive == Inactive::refuse ? m_recusadas : nullptr;
+    const QString vendaId = data.vendaId;
+    const QString rotulo = rotuloDaVenda(enumName(data.tipoVenda), data.numeroMesa, data.codigoVenda);
+    std::shared_ptr<DeferredThermalPrinter> entrega;
     std::exception_ptr failure;
     try {
-        const ThermalPrinterProvider::Driver driver = co_await ThermalPrinterProvider::getReadyOrThrow(*impressora);
+        // Built first and delivered last, so that a receipt the printer refuses is known whole.
+        entrega = std::make_shared<DeferredThermalPrinter>(*impressora);
         CheckoutPrintingEntity recibo = std::move(data);
         if (!impressora->imprimirSenha) recibo.senha.reset();
         const std::shared_ptr<ICheckoutPrintService> service = m_service;
-        co_await service->send(std::move(recibo), driver, empresa, terminal, flags);
+        co_await service->send(std::move(recibo), entrega, empresa, terminal, flags);
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await ThermalPrinterProvider::clearAll();
     if (failure) {
         LogService::e(QStringLiteral("Erro ao imprimir impressão final ") + errorText(failure));
-        co_await ThermalPrinterProvider::clearAll();
+        if (entrega && entrega->ticket()) {
+            ImpressaoRecusada recusada{TipoImpressao::comprovante, vendaId, rotulo, impressora->id, impressora->nome,
+                                       *entrega->ticket()};
+            co_await guardarImpressaoRecusada(recusadas, std::move(recusada));
+        }
         std::rethrow_exception(failure);
     }
-    co_await ThermalPrinterProvider::clearAll();
+    co_await impressaoAceita(recusadas, TipoImpressao::comprovante, vendaId, impressora->id, impressora->nome);
 }
 
 } // namespace pdv

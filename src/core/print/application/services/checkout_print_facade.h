@@ -11,9 +11,11 @@ namespace pdv {
 class ConfiguracoesRepositoryContract;
 class EmpresaRepository;
 class GetPreferenciasTerminalUseCase;
+class ImpressoesRecusadasDbRepository;
 
 /// Prints a customer receipt on a printer: the one the operator picked, or the terminal's finalization
-/// printer. Every call ends with all printers disconnected.
+/// printer. Every call ends with all printers disconnected. A receipt its printer did not take is kept
+/// for the failed-print banner (with a store to keep it in), but for the printer form's test.
 class CheckoutPrintFacade {
 public:
     /// What to do with a printer switched off for this terminal.
@@ -25,7 +27,8 @@ public:
     CheckoutPrintFacade(std::shared_ptr<ICheckoutPrintService> service,
                         std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes,
                         std::shared_ptr<EmpresaRepository> empresas,
-                        std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias);
+                        std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias,
+                        std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas = nullptr);
 
     /// Without a printer, the finalization printer: none prints nothing, an inactive one is only logged.
     /// A given inactive printer: ValidationDomainError "A impressora <nome> está desativada neste
@@ -39,6 +42,7 @@ private:
     std::shared_ptr<ConfiguracoesRepositoryContract> m_configuracoes;
     std::shared_ptr<EmpresaRepository> m_empresas;
     std::shared_ptr<GetPreferenciasTerminalUseCase> m_preferencias;
+    std::shared_ptr<ImpressoesRecusadasDbRepository> m_recusadas;
 };
 
 /// The refusal of a print the operator asked for on a printer switched off here.

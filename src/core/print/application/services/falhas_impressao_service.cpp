@@ -5,6 +5,7 @@
 #include "core/print/domain/events/impressora_respondeu_event.h"
 #include "core/print/domain/ports/i_order_print_service.h"
 #include "core/print/infra/drivers/thermal_printer_provider.h"
+#include "core/print/infra/repositories/impressoes_recusadas_db_repository.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/events/app_event_bus.h"
@@ -25,15 +26,44 @@ const QString kTag = QStringLiteral("(FALHAS IMPRESSAO): ");
 FalhasImpressaoService::FalhasImpressaoService(std::shared_ptr<OrderPrintingJobDbRepository> events,
                                                std::shared_ptr<ImpressoraDataProvider> impressoras,
                                                PrintServiceFactory printServices,
-                                               std::shared_ptr<UsuarioPdvDataProvider> usuarios, const Clock &clock)
+                                               std::shared_ptr<UsuarioPdvDataProvider> usuarios, const Clock &clock,
+                                               std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas)
     : UserPolicyAuthorizer(std::move(usuarios), std::make_shared<CanReimprimirPolicy>()), m_events(std::move(events)),
-      m_impressoras(std::move(impressoras)), m_printServices(std::move(printServices)), m_clock(clock) {}
+      m_recusadas(std::move(recusadas)), m_impressoras(std::move(impressoras)), m_printServices(std::move(printServices)),
+      m_clock(clock) {}
 
 QCoro::Task<std::vector<FalhaImpressaoPendente>> FalhasImpressaoService::pendentes() {
     return m_events->findPendingFailures();
 }
 
+QCoro::Task<> FalhasImpressaoService::enviarRecusada(FalhaImpressaoPendente falha) {
+    const std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas = m_recusadas;
+    if (!recusadas) throw StateError(QStringLiteral("Impressões recusadas indisponíveis"));
+    const std::optional<ImpressaoRecusada> recusada = co_await recusadas->pendente(falha.id);
+    if (!recusada) throw NotFoundDomainError(QStringLiteral("Impressão com falha não encontrada: ") + falha.id);
+    const ImpressoraEntity impressora = co_await m_impressoras->getByIdentifier(falha.impressoraId);
+    std::exception_ptr failure;
+    try {
+        const ThermalPrinterProvider::Driver driver = co_await ThermalPrinterProvider::getReadyOrThrow(impressora);
+        // The ticket as it was first sent: the customer never had it.
+        co_await driver->sendPrint(recusada->conteudo);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await ThermalPrinterProvider::clearAll();
+    if (failure) {
+        LogService::e(kTag + QStringLiteral("falha ao imprimir de novo na ") + falha.impressoraNome + QStringLiteral(": ") +
+                      errorText(failure));
+        std::rethrow_exception(failure);
+    }
+    (void)co_await recusadas->resolver(falha.id, ResolucaoFalha::impressa, std::nullopt, std::nullopt);
+}
+
 QCoro::Task<> FalhasImpressaoService::enviar(FalhaImpressaoPendente falha) {
+    if (falha.eventId.isEmpty()) {
+        co_await enviarRecusada(std::move(falha));
+        co_return;
+    }
     const std::optional<OrderPrintingJobEntity> event = co_await m_events->getPrintingJobById(falha.eventId);
     if (!event) throw NotFoundDomainError(QStringLiteral("Evento de impressão não encontrado: ") + falha.eventId);
     std::vector<ProdutoPrintingEntity> linhas;
@@ -94,8 +124,12 @@ QCoro::Task<int> FalhasImpressaoService::reimprimirDaImpressora(QString impresso
 
 QCoro::Task<> FalhasImpressaoService::dispensar(QString falhaId, UsuarioPdvEntity usuario) {
     if (!authorize(usuario)) throw PermissionError(QStringLiteral("Usuário não possui permissão"));
-    const bool dispensada = co_await m_events->resolveFailure(falhaId, ResolucaoFalha::dispensada,
-                                                              m_clock.now().toLocalTime(), usuario.id, usuario.nome);
+    bool dispensada = co_await m_events->resolveFailure(falhaId, ResolucaoFalha::dispensada,
+                                                        m_clock.now().toLocalTime(), usuario.id, usuario.nome);
+    const std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas = m_recusadas;
+    if (!dispensada && recusadas) {
+        dispensada = co_await recusadas->resolver(falhaId, ResolucaoFalha::dispensada, usuario.id, usuario.nome);
+    }
     if (!dispensada) throw NotFoundDomainError(QStringLiteral("Impressão com falha não encontrada: ") + falhaId);
     LogService::i(kTag + QStringLiteral("falha ") + falhaId + QStringLiteral(" dispensada por ") + usuario.nome);
 }
@@ -115,6 +149,39 @@ QCoro::Task<> anunciarImpressorasDeVolta(std::shared_ptr<OrderPrintingJobDbRepos
         failure = std::current_exception();
     }
     if (failure) LogService::e(kTag + QStringLiteral("falha ao procurar impressões pendentes: ") + errorText(failure));
+}
+
+QCoro::Task<> guardarImpressaoRecusada(std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas,
+                                       ImpressaoRecusada impressao) {
+    if (!recusadas) co_return;
+    const QString descricao = tipoImpressaoName(impressao.tipo) + QLatin1Char(' ') + impressao.referencia +
+                              QStringLiteral(" na ") + impressao.impressoraNome;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QString> guardando = recusadas->registrar(std::move(impressao));
+        (void)co_await std::move(guardando);
+        LogService::w(kTag + QStringLiteral("impressão recusada guardada para reimprimir: ") + descricao);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) LogService::e(kTag + QStringLiteral("impressão recusada não guardada (") + descricao + QStringLiteral("): ") +
+                               errorText(failure));
+}
+
+QCoro::Task<> impressaoAceita(std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas, TipoImpressao tipo,
+                              QString referencia, QString impressoraId, QString impressoraNome) {
+    if (!recusadas) co_return;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<int> resolvendo = recusadas->resolverImpressas(tipo, referencia);
+        (void)co_await std::move(resolvendo);
+        QCoro::Task<std::vector<FalhaImpressaoPendente>> lendo = recusadas->pendentesDaImpressora(impressoraId);
+        const std::vector<FalhaImpressaoPendente> esperando = co_await std::move(lendo);
+        if (!esperando.empty()) AppEventBus::emit(ImpressoraRespondeuEvent(impressoraId, impressoraNome));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) LogService::e(kTag + QStringLiteral("falha ao baixar impressões recusadas: ") + errorText(failure));
 }
 
 } // namespace pdv

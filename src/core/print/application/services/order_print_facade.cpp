@@ -4,6 +4,9 @@
 #include "core/print/domain/ports/order_print_dispatcher.h"
 #include "core/venda/domain/ports/venda_local_remote_repository.h"
 #include "shared/errors/errors.h"
+#include "shared/log/log_service.h"
+
+#include <optional>
 
 namespace pdv {
 
@@ -22,6 +25,28 @@ QCoro::Task<OrderPrintingJobEntity> OrderPrintFacade::generateOrderDataByVendaId
     if (!row) throw NotFoundDomainError(QStringLiteral("Venda with ID ") + vendaId + QStringLiteral(" not found"));
     const VendaPtr venda = VendaDomainMapper::fromRow(*row);
     co_return generateOrderData(*venda, history);
+}
+
+QCoro::Task<OrderPrintingJobEntity> OrderPrintFacade::settleUnroutedLines(OrderPrintingJobEntity event) {
+    QSet<QString> produtoIds;
+    for (const ProdutoPrintingEntity &linha : event.produtosPrinting) {
+        if (linha.pendente()) produtoIds.insert(linha.produtoId);
+    }
+    const std::shared_ptr<OrderPrintDispatcher> dispatcher = m_dispatcher;
+    if (produtoIds.isEmpty() || !dispatcher) co_return event;
+    std::optional<QSet<QString>> comImpressora;
+    try {
+        QCoro::Task<QSet<QString>> lendo = dispatcher->produtosComImpressora(std::move(produtoIds));
+        comImpressora = co_await std::move(lendo);
+    } catch (const std::exception &error) {
+        LogService::e(QStringLiteral("(IMPRESSOES) Impressoras dos produtos não lidas ao salvar o pedido: ") +
+                      errorText(error));
+    }
+    if (!comImpressora) co_return event;
+    for (ProdutoPrintingEntity &linha : event.produtosPrinting) {
+        if (linha.pendente() && !comImpressora->contains(linha.produtoId)) linha = ProdutoPrintingEntity::withoutPrinter(linha);
+    }
+    co_return event;
 }
 
 QCoro::Task<PrintingResults> OrderPrintFacade::printOrderData(OrderPrintingJobEntity event) {

@@ -24,6 +24,10 @@ public:
     /// The same for the stored sale; NotFoundDomainError "Venda with ID <id> not found" when there is none.
     [[nodiscard]] QCoro::Task<OrderPrintingJobEntity> generateOrderDataByVendaId(
         QString vendaId, std::vector<OrderPrintingJobEntity> history);
+    /// The event as its save stores it: each line still to be sent whose product no printer of this
+    /// terminal takes now is settled as reaching no printer, for good. When the printers can't be read
+    /// the lines stay as they are, for the dispatch to settle.
+    [[nodiscard]] QCoro::Task<OrderPrintingJobEntity> settleUnroutedLines(OrderPrintingJobEntity event);
     /// Sends the event to its printers; never fails.
     [[nodiscard]] QCoro::Task<PrintingResults> printOrderData(OrderPrintingJobEntity event);
 

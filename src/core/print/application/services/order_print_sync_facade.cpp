@@ -58,7 +58,7 @@ QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintSyncFacade::getHistor
 QCoro::Task<> OrderPrintSyncFacade::finishEvent(QString eventId, PrintingResults results) {
     if (results.isEmpty()) co_return;
     co_await m_local->updatePrintEventResult(std::move(results.successes), std::move(eventId),
-                                             std::move(results.failures));
+                                             std::move(results.failures), std::move(results.semImpressora));
 }
 
 } // namespace pdv

@@ -104,8 +104,9 @@ QByteArray TaxasPrintService::generate(const CheckoutPrintingEntity &data, Therm
 QByteArray PagamentosPrintService::generate(const CheckoutPrintingEntity &data, ThermalPrinter &driver) const {
     const PrintStyle duplo{.bold = true, .height = 2, .width = 2};
     const PrintStyle duploDireita{.bold = true, .align = PrintAlign::right, .height = 2, .width = 2};
-    QByteArray out = driver.addRow({{QStringLiteral("TOTAL A PAGAR:"), 6, duplo, 1},
-                                    {formatMoney(data.valorFinalVenda), 6, duploDireita, 1}});
+    // At double width the line holds 24 characters: the label's 14 and up to ten of the amount.
+    QByteArray out = driver.addRow({{QStringLiteral("TOTAL A PAGAR:"), 7, duplo, 1},
+                                    {formatMoney(data.valorFinalVenda), 5, duploDireita, 1}});
     out += driver.addSkipLines(1);
     for (const PagamentoCheckoutEntity &pagamento : data.pagamentos) {
         out += driver.addRow({{removeDiacritics(pagamento.nome), 6, ticket::kBoldLeft, 1},

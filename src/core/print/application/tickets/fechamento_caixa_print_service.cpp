@@ -8,7 +8,6 @@
 #include "shared/helpers/remove_diacritics.h"
 #include "shared/log/log_service.h"
 
-#include <cmath>
 
 namespace pdv {
 
@@ -47,12 +46,7 @@ QString tempoOperacao(qint64 segundos) {
 }
 
 QString diferenca(double valor) {
-    // The sign follows what prints: a difference under half a cent is no difference.
-    const double centavos = std::round(valor * 100.0);
-    QString sinal;
-    if (centavos > 0) sinal = QStringLiteral("+");
-    if (centavos < 0) sinal = QStringLiteral("-");
-    return sinal + formatMoney(std::abs(centavos) / 100.0);
+    return formatMoneySigned(valor);
 }
 
 } // namespace fechamento
@@ -93,15 +87,16 @@ QCoro::Task<> FechamentoCaixaPrintService::print(OperacaoCaixa operacao, std::sh
                          {formatMoney(meio.valorContabilizado), 4, kFechamentoRight, 3}});
     }
     if (pagamentos.totalTroco > 0)
-        out += fechamentoValorRow(d, QStringLiteral("TOT. TROCO"), QStringLiteral("-") + formatMoney(pagamentos.totalTroco), 3);
+        out += fechamentoValorRow(d, QStringLiteral("TOT. TROCO"), formatMoneySigned(-pagamentos.totalTroco), 3);
     out += fechamentoTotalRow(d, QStringLiteral("TOT. LIQUIDO: "), pagamentos.totalLiquido);
     out += d.addDivider();
 
     out += fechamentoTitulo(d, QStringLiteral("RESUMO CAIXA"));
     out += fechamentoValorRow(d, QStringLiteral("RECEBIMENTOS EM DIN."), formatMoney(pagamentos.totalDinheiro));
-    out += fechamentoValorRow(d, QStringLiteral("TOT. SANGRIAS"), QStringLiteral("-") + formatMoney(caixa.totalSangria));
-    out += fechamentoValorRow(d, QStringLiteral("TOT. SUPRIMENTOS"), QStringLiteral("+") + formatMoney(caixa.totalSuprimento));
-    out += fechamentoValorRow(d, QStringLiteral("TOT. TROCO"), QStringLiteral("-") + formatMoney(pagamentos.totalTroco), 3);
+    // Money out of the drawer takes its minus, money in its plus; a total of nothing has neither.
+    out += fechamentoValorRow(d, QStringLiteral("TOT. SANGRIAS"), formatMoneySigned(-caixa.totalSangria));
+    out += fechamentoValorRow(d, QStringLiteral("TOT. SUPRIMENTOS"), formatMoneySigned(caixa.totalSuprimento));
+    out += fechamentoValorRow(d, QStringLiteral("TOT. TROCO"), formatMoneySigned(-pagamentos.totalTroco), 3);
     out += fechamentoTotalRow(d, QStringLiteral("TOT. CAIXA: "), caixa.valorLiquidoDinheiroCaixa);
     out += d.addDivider();
 

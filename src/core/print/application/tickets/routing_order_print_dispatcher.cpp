@@ -22,10 +22,17 @@ struct Rota {
     std::vector<ProdutoPrintingEntity> linhas;
 };
 
-/// For each line, every printer of its product, printers in the order their first line met them.
-std::vector<Rota> route(const OrderPrintingJobEntity &event, const std::vector<ImpressoraProdutos> &mapa) {
+/// For each line still to be sent, every printer of its product, printers in the order their first line met
+/// them. The lines that reach none, and those settled so before, go to `semImpressora`.
+std::vector<Rota> route(const OrderPrintingJobEntity &event, const std::vector<ImpressoraProdutos> &mapa,
+                        std::vector<ProdutoPrintingEntity> &semImpressora) {
     std::vector<Rota> rotas;
     for (const ProdutoPrintingEntity &linha : event.produtosPrinting) {
+        if (linha.semImpressora()) {
+            semImpressora.push_back(linha);
+            continue;
+        }
+        bool roteada = false;
         for (const ImpressoraProdutos &entry : mapa) {
             if (!entry.produtoIds.contains(linha.produtoId)) continue;
             auto found = std::find_if(rotas.begin(), rotas.end(),
@@ -35,7 +42,9 @@ std::vector<Rota> route(const OrderPrintingJobEntity &event, const std::vector<I
                 found = std::prev(rotas.end());
             }
             found->linhas.push_back(linha);
+            roteada = true;
         }
+        if (!roteada) semImpressora.push_back(ProdutoPrintingEntity::withoutPrinter(linha));
     }
     return rotas;
 }
@@ -61,11 +70,12 @@ QCoro::Task<PrintingResults> RoutingOrderPrintDispatcher::dispatch(OrderPrinting
     PrintingResults results;
     try {
         QSet<QString> produtoIds;
-        for (const ProdutoPrintingEntity &linha : event.produtosPrinting)
-            produtoIds.insert(linha.produtoId);
+        for (const ProdutoPrintingEntity &linha : event.produtosPrinting) {
+            if (!linha.semImpressora()) produtoIds.insert(linha.produtoId);
+        }
         const std::vector<ImpressoraProdutos> mapa =
             co_await m_configuracoes->fetchProdutosByImpressoraEntity(std::move(produtoIds));
-        const std::vector<Rota> rotas = route(event, mapa);
+        const std::vector<Rota> rotas = route(event, mapa, results.semImpressora);
 
         for (const Rota &rota : rotas) {
             const ImpressoraEntity &impressora = rota.impressora;
@@ -115,6 +125,17 @@ QCoro::Task<PrintingResults> RoutingOrderPrintDispatcher::dispatch(OrderPrinting
         LogService::e(QStringLiteral("Erro ao desconectar impressoras: ") + errorText(error));
     }
     co_return results;
+}
+
+QCoro::Task<QSet<QString>> RoutingOrderPrintDispatcher::produtosComImpressora(QSet<QString> produtoIds) {
+    const std::shared_ptr<ConfiguracoesDbRepository> configuracoes = m_configuracoes;
+    QCoro::Task<std::vector<ImpressoraProdutos>> lendo = configuracoes->fetchProdutosByImpressoraEntity(std::move(produtoIds));
+    const std::vector<ImpressoraProdutos> mapa = co_await std::move(lendo);
+    QSet<QString> comImpressora;
+    for (const ImpressoraProdutos &entry : mapa) {
+        for (const QString &id : entry.produtoIds) comImpressora.insert(id);
+    }
+    co_return comImpressora;
 }
 
 } // namespace pdv

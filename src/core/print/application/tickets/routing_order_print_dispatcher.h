@@ -34,6 +34,7 @@ public:
                                 TerminalCodeSource codigoTerminal = {});
 
     [[nodiscard]] QCoro::Task<PrintingResults> dispatch(OrderPrintingJobEntity event) override;
+    [[nodiscard]] QCoro::Task<QSet<QString>> produtosComImpressora(QSet<QString> produtoIds) override;
 
 private:
     std::shared_ptr<ConfiguracoesDbRepository> m_configuracoes;

@@ -244,4 +244,13 @@ ProdutoPrintingEntity ProdutoPrintingEntity::failed(const ImpressoraEntity &impr
     return onPrinter(impressora, linha, false);
 }
 
+ProdutoPrintingEntity ProdutoPrintingEntity::withoutPrinter(const ProdutoPrintingEntity &linha) {
+    ProdutoPrintingEntity settled = linha;
+    settled.success = false;
+    settled.isFicha.reset();
+    settled.impressoraNome.reset();
+    settled.impressoraId.reset();
+    return settled;
+}
+
 } // namespace pdv

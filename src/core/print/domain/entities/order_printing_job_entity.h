@@ -49,8 +49,10 @@ struct ObservacaoProdutoPrintingEntity {
     friend bool operator==(const ObservacaoProdutoPrintingEntity &, const ObservacaoProdutoPrintingEntity &) = default;
 };
 
-/// One line of an order-print event. Pending while it has no printer; once dispatched there is one
-/// line per printer, with the printer's answer.
+/// One line of an order-print event. Pending while it has no printer and no answer; once dispatched there
+/// is one line per printer, with the printer's answer. A line whose product reached no printer is settled
+/// so (no printer, success false) at the save or the dispatch that found none, and is never routed again:
+/// a printer given to the product later must not get an order long served.
 struct ProdutoPrintingEntity {
     QString produtoLancadoId{};
     QString produtoId{};
@@ -64,6 +66,11 @@ struct ProdutoPrintingEntity {
     std::optional<QString> impressoraNome{};
     std::optional<QString> impressoraId{};
 
+    /// Still to be sent: no printer and no answer yet.
+    [[nodiscard]] bool pendente() const { return !impressoraId && !success.has_value(); }
+    /// Settled as reaching no printer (see above).
+    [[nodiscard]] bool semImpressora() const { return !impressoraId && success == std::optional<bool>(false); }
+
     /// Every key in its order, null for an empty optional, "quantidade" always a real.
     [[nodiscard]] Json toJson() const;
     /// Missing or null lists are empty; a value of the wrong JSON type fails the read.
@@ -76,6 +83,8 @@ struct ProdutoPrintingEntity {
     /// The same copy, for a printer that didn't take it.
     [[nodiscard]] static ProdutoPrintingEntity failed(const ImpressoraEntity &impressora,
                                                       const ProdutoPrintingEntity &linha);
+    /// The line settled as reaching no printer: no printer, success false.
+    [[nodiscard]] static ProdutoPrintingEntity withoutPrinter(const ProdutoPrintingEntity &linha);
 
     friend bool operator==(const ProdutoPrintingEntity &, const ProdutoPrintingEntity &) = default;
 };

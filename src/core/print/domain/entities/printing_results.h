@@ -6,12 +6,14 @@
 
 namespace pdv {
 
-/// The outcome of one order-print dispatch: one entry per line and printer.
+/// The outcome of one order-print dispatch: one entry per line and printer, and the lines that reached no
+/// printer, settled so.
 struct PrintingResults {
     std::vector<ProdutoPrintingEntity> failures{};
     std::vector<ProdutoPrintingEntity> successes{};
+    std::vector<ProdutoPrintingEntity> semImpressora{};
 
-    [[nodiscard]] bool isEmpty() const noexcept { return failures.empty() && successes.empty(); }
+    [[nodiscard]] bool isEmpty() const noexcept { return failures.empty() && successes.empty() && semImpressora.empty(); }
 };
 
 } // namespace pdv

@@ -17,9 +17,11 @@ bool BaseFlexTable::fitsAsItIs(const QString &text, int width) {
     return true;
 }
 
+int BaseFlexTable::charactersOnLine() const { return std::max(1, charactersPerLine(m_paper) / m_characterWidth); }
+
 int BaseFlexTable::columnWidth(int flex) const {
     // In whole numbers: floor(characters / 12 × flex) without the rounding of a fraction.
-    return std::max(1, charactersPerLine(m_paper) * flex / 12);
+    return std::max(1, charactersOnLine() * flex / 12);
 }
 
 QStringList BaseFlexTable::wrapByWords(const QString &text, int width) {

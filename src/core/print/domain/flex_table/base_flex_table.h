@@ -38,9 +38,14 @@ struct PhysicalLine {
 /// its line limit. Knows nothing of the printer's commands.
 class BaseFlexTable {
 public:
-    explicit BaseFlexTable(PaperWidth paper) : m_paper(paper) {}
+    /// `characterWidth` is the magnification the row prints at: a double-width character takes two of
+    /// the paper's columns, so the line holds half as many.
+    explicit BaseFlexTable(PaperWidth paper, int characterWidth = 1)
+        : m_paper(paper), m_characterWidth(characterWidth < 1 ? 1 : characterWidth) {}
 
     [[nodiscard]] PaperWidth paper() const { return m_paper; }
+    /// Characters on one line at the row's magnification: 48 on 80 mm at width 1, 24 at width 2.
+    [[nodiscard]] int charactersOnLine() const;
     /// A column's width in characters: its twelfths of the line, rounded down, at least 1.
     [[nodiscard]] int columnWidth(int flex) const;
     /// The printed lines of one row: as many as its tallest column, shorter columns filled with empty text.
@@ -58,6 +63,7 @@ public:
 
 private:
     PaperWidth m_paper;
+    int m_characterWidth = 1;
 };
 
 } // namespace pdv

@@ -2,6 +2,8 @@
 
 #include "core/print/domain/entities/printing_results.h"
 
+#include <QSet>
+#include <QString>
 #include <qcorotask.h>
 
 namespace pdv {
@@ -11,7 +13,14 @@ namespace pdv {
 class OrderPrintDispatcher {
 public:
     virtual ~OrderPrintDispatcher() = default;
+    /// Lines settled as reaching no printer are not routed: they come back among the results' lines
+    /// without a printer, as do the lines whose product no printer takes now.
     [[nodiscard]] virtual QCoro::Task<PrintingResults> dispatch(OrderPrintingJobEntity event) = 0;
+    /// Of the products given, those that some printer would print now. A dispatcher that can't tell
+    /// answers all of them, so that nothing is settled on its word.
+    [[nodiscard]] virtual QCoro::Task<QSet<QString>> produtosComImpressora(QSet<QString> produtoIds) {
+        co_return produtoIds;
+    }
 };
 
 } // namespace pdv

@@ -53,6 +53,10 @@ public:
     /// The drivers handed out, by printer (printers with the same internal code share one list).
     [[nodiscard]] static const QHash<ImpressoraEntity, QList<Driver>> &activePrinters();
 
+    /// A driver of the printer's kind that is neither connected nor registered, to build a ticket's bytes
+    /// with: they are the bytes the connected driver builds. ValueNotSupported as get.
+    [[nodiscard]] static Driver builderFor(const ImpressoraEntity &impressora) { return makeDriver(impressora); }
+
 private:
     [[nodiscard]] static Driver makeDriver(const ImpressoraEntity &impressora);
 };

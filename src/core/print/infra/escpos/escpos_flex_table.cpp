@@ -64,28 +64,30 @@ void appendPaddedCp850(QByteArray &out, const QString &printable, int width, Pri
 void EscPosFlexTable::appendRow(QByteArray &out, std::span<const FlexCol> columns, const PrintStyle &lineStyle) {
     if (columns.empty()) return;
     const PrintStyle style{lineStyle.bold, lineStyle.reverse, PrintAlign::left, lineStyle.height, lineStyle.width};
+    // The columns are measured in the characters the row prints: at double width the paper holds half.
+    const BaseFlexTable table(m_table.paper(), style.width);
     // Laid out in the form the printer shows, one character per printed byte, so that a character the
     // encoder replaces (an emoji, a decomposed accent) can't shift the columns.
     QVarLengthArray<QString, 4> texts;
     bool fit = true;
     for (const FlexCol &col : columns) {
         texts.append(toPrintableText(col.text));
-        fit = fit && BaseFlexTable::fitsAsItIs(texts.back(), m_table.columnWidth(col.flex));
+        fit = fit && BaseFlexTable::fitsAsItIs(texts.back(), table.columnWidth(col.flex));
     }
     if (fit) {
         // One line with every column as it is, as most rows are: the same line the table would lay out,
         // written straight into the ticket.
-        m_builder.beginLine(out, style, charactersPerLine(m_table.paper()));
+        m_builder.beginLine(out, style, table.charactersOnLine());
         for (std::size_t i = 0; i < columns.size(); ++i)
-            appendPaddedCp850(out, texts[qsizetype(i)], m_table.columnWidth(columns[i].flex), columns[i].styles.align);
+            appendPaddedCp850(out, texts[qsizetype(i)], table.columnWidth(columns[i].flex), columns[i].styles.align);
         out.append('\n');
         return;
     }
     std::vector<FlexCol> printable(columns.begin(), columns.end());
     for (std::size_t i = 0; i < printable.size(); ++i) printable[i].text = texts[qsizetype(i)];
-    for (const PhysicalLine &line : m_table.buildPhysicalTable(printable)) {
+    for (const PhysicalLine &line : table.buildPhysicalTable(printable)) {
         if (line.columns.empty()) continue;
-        m_builder.beginLine(out, style, charactersPerLine(m_table.paper()));
+        m_builder.beginLine(out, style, table.charactersOnLine());
         for (const PhysicalColumn &col : line.columns) appendPaddedCp850(out, col.text, col.width, col.styles.align);
         out.append('\n');
     }

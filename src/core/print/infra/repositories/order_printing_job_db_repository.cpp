@@ -29,10 +29,16 @@ const QString closedVendasJobIds = QStringLiteral(
     "(SELECT id FROM venda WHERE data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL) "
     "AND id NOT IN (SELECT order_printing_job_id FROM falha_impressao WHERE resolucao IS NULL)");
 
-const QString kPendingFailuresSql = QStringLiteral(
+// An order print is of token tickets when the printer took the counter sale's lines in token mode.
+const QString kPendingOrderFailuresSql = QStringLiteral(
     "SELECT f.id, f.order_printing_job_id, j.venda_id, f.impressora_id, f.impressora_nome, f.data_falha, "
-    "j.codigo_venda, j.numero_mesa, j.tipo_venda FROM falha_impressao f "
-    "JOIN order_printing_job j ON j.id = f.order_printing_job_id WHERE f.resolucao IS NULL");
+    "j.codigo_venda, j.numero_mesa, j.tipo_venda, CASE WHEN j.tipo_venda = 'balcao' AND EXISTS (SELECT 1 FROM "
+    "produto_printing p WHERE p.order_printing_job_id = f.order_printing_job_id AND p.impressora_id = f.impressora_id "
+    "AND p.is_ficha = 1) THEN 'fichas' ELSE 'pedido' END AS tipo, '' AS rotulo, 0 AS fonte, f.rowid AS ordem "
+    "FROM falha_impressao f JOIN order_printing_job j ON j.id = f.order_printing_job_id WHERE f.resolucao IS NULL");
+const QString kPendingRefusedPrintsSql = QStringLiteral(
+    "SELECT r.id, '', '', r.impressora_id, r.impressora_nome, r.data_falha, '', NULL, '', r.tipo, r.rotulo, "
+    "1 AS fonte, r.rowid AS ordem FROM impressao_recusada r WHERE r.resolucao IS NULL");
 
 } // namespace
 
@@ -40,8 +46,10 @@ OrderPrintingJobDbRepository::OrderPrintingJobDbRepository(std::shared_ptr<AppDa
     : m_db(std::move(database)), m_newId(newId ? std::move(newId) : IdSource(&newUuidV4)) {}
 
 QString OrderPrintingJobDbRepository::produtoPrintingRowId(const QString &eventId, const ProdutoPrintingEntity &linha) {
-    return eventId + QLatin1Char('_') + linha.produtoLancadoId +
-           (linha.impressoraId ? QLatin1Char('_') + *linha.impressoraId : QStringLiteral("_pending"));
+    QString suffix = QStringLiteral("_pending");
+    if (linha.impressoraId) suffix = QLatin1Char('_') + *linha.impressoraId;
+    else if (linha.semImpressora()) suffix = QStringLiteral("_sem_impressora");
+    return eventId + QLatin1Char('_') + linha.produtoLancadoId + suffix;
 }
 
 void OrderPrintingJobDbRepository::insertLines(sql::Connection &c, const QString &eventId,
@@ -210,25 +218,36 @@ QCoro::Task<std::optional<OrderPrintingJobEntity>> OrderPrintingJobDbRepository:
     });
 }
 
-QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::findEventsWithoutLiveJob() {
+QCoro::Task<std::vector<OrderPrintingJobEntity>> OrderPrintingJobDbRepository::findEventsWithoutJob(QDateTime since) {
     return m_db->run([&](sql::Connection &c) {
+        // A job names its event, or, when it works the order out as it runs, only its sale. Whatever its
+        // status: a job that ran has printed what it could, and what it left unsent is not sent again.
         const QString where = QStringLiteral(
-            "id IN (SELECT order_printing_job_id FROM produto_printing WHERE impressora_id IS NULL) "
+            "data_impressao >= CAST(? AS INTEGER) "
+            "AND id IN (SELECT order_printing_job_id FROM produto_printing WHERE impressora_id IS NULL "
+            "AND success IS NULL) "
             "AND id NOT IN (SELECT json_extract(payload, '$.printingJobId') FROM jobs WHERE \"key\" = 'print_order' "
-            "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency') "
-            "AND json_extract(payload, '$.printingJobId') IS NOT NULL)");
+            "AND json_extract(payload, '$.printingJobId') IS NOT NULL) "
+            "AND venda_id NOT IN (SELECT json_extract(payload, '$.vendaId') FROM jobs WHERE \"key\" = 'print_order' "
+            "AND json_extract(payload, '$.printingJobId') IS NULL AND json_extract(payload, '$.vendaId') IS NOT NULL) "
+            "AND venda_id NOT IN (SELECT id FROM venda WHERE data_finalizacao IS NOT NULL OR "
+            "data_cancelamento IS NOT NULL)");
         // An event that can't be read is left out (and logged): the others are taken up all the same.
-        std::vector<OrderPrintingJobEntity> events = readEvents(c, where, {});
+        std::vector<OrderPrintingJobEntity> events =
+            readEvents(c, where, {QString::number(since.toSecsSinceEpoch())});
         return events;
     });
 }
 
 QCoro::Task<> OrderPrintingJobDbRepository::updatePrintEventResult(std::vector<ProdutoPrintingEntity> successes,
                                                                    QString eventId,
-                                                                   std::vector<ProdutoPrintingEntity> failures) {
+                                                                   std::vector<ProdutoPrintingEntity> failures,
+                                                                   std::vector<ProdutoPrintingEntity> semImpressora) {
     std::vector<ProdutoPrintingEntity> linhas = std::move(successes);
     // Copied, not moved: the failures are recorded for the operator after the lines are written.
     linhas.insert(linhas.end(), failures.begin(), failures.end());
+    // Kept with the event: the next order of the sale counts them as sent.
+    linhas.insert(linhas.end(), semImpressora.begin(), semImpressora.end());
     if (linhas.empty()) return sql::detail::readyTask();
     return m_db->transaction([&](sql::Connection &c) {
         deleteChildrenByJobIds(c, QStringLiteral("?"), {eventId});
@@ -269,12 +288,16 @@ QString OrderPrintingJobDbRepository::falhaId(const QString &eventId, const QStr
 std::vector<FalhaImpressaoPendente> OrderPrintingJobDbRepository::pendingFailures(
     AppDatabase &, sql::Connection &c, const std::optional<QString> &impressoraId) {
     sql::SqlParams params;
-    QString sqlText = kPendingFailuresSql;
+    QString orders = kPendingOrderFailuresSql;
+    QString others = kPendingRefusedPrintsSql;
     if (impressoraId) {
-        sqlText += QStringLiteral(" AND f.impressora_id = ?");
+        orders += QStringLiteral(" AND f.impressora_id = ?");
+        others += QStringLiteral(" AND r.impressora_id = ?");
+        params.emplace_back(*impressoraId);
         params.emplace_back(*impressoraId);
     }
-    sqlText += QStringLiteral(" ORDER BY f.data_falha ASC, f.rowid ASC");
+    const QString sqlText = orders + QStringLiteral(" UNION ALL ") + others +
+                            QStringLiteral(" ORDER BY 6 ASC, fonte ASC, ordem ASC");
     std::vector<FalhaImpressaoPendente> pendentes;
     for (const auto &row : c.select(sqlText, params)) {
         FalhaImpressaoPendente p;
@@ -287,6 +310,9 @@ std::vector<FalhaImpressaoPendente> OrderPrintingJobDbRepository::pendingFailure
         p.codigoVenda = row.at(6).toText();
         if (!row.at(7).isNull()) p.numeroMesa = row.at(7).toText();
         p.tipoVenda = row.at(8).toText();
+        p.tipo = tipoImpressaoFromName(row.at(9).toText()).value_or(TipoImpressao::comprovante);
+        p.rotulo = row.at(10).toText();
+        if (p.rotulo.isEmpty()) p.rotulo = rotuloDaVenda(p.tipoVenda, p.numeroMesa, p.codigoVenda);
         pendentes.push_back(std::move(p));
     }
     return pendentes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/print/domain/entities/impressao_recusada.h"
 #include "core/print/domain/ports/printing_jobs_repository.h"
 #include "shared/helpers/read_list.h"
 
@@ -16,8 +17,9 @@ namespace pdv {
 class AppDatabase;
 struct OrderPrintingJobRow;
 
-/// An order print that one printer did not print, still waiting to be printed or dismissed, with what the
-/// operator needs to recognise it.
+/// A print that one printer did not print, still waiting to be printed or dismissed, with what the
+/// operator needs to recognise it: an order print (its event on that printer) or a refused print of
+/// another kind (a ticket kept whole, `eventId` empty).
 struct FalhaImpressaoPendente {
     QString id;
     QString eventId;
@@ -28,6 +30,10 @@ struct FalhaImpressaoPendente {
     QString codigoVenda;
     std::optional<QString> numeroMesa;
     QString tipoVenda;
+    /// An order print is `pedido`, or `fichas` for a counter sale's token tickets.
+    TipoImpressao tipo = TipoImpressao::pedido;
+    /// How the operator recognises it: "Mesa 12", "Venda ABCD1234", "Terminal #TERM01".
+    QString rotulo;
 
     bool operator==(const FalhaImpressaoPendente &) const = default;
 };
@@ -60,20 +66,23 @@ public:
     findMany(std::optional<QString> vendaId = std::nullopt, std::optional<QString> tipoVenda = std::nullopt);
     /// None when there is no such event; UnreadableRecordError when it is there but can't be read.
     [[nodiscard]] QCoro::Task<std::optional<OrderPrintingJobEntity>> getPrintingJobById(QString id);
-    /// Events with lines never dispatched and no print job pending, running or parked for them: what a
-    /// process killed between storing an event and printing it left behind. Oldest first; one that can't
-    /// be read is left out.
-    [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>> findEventsWithoutLiveJob();
-    /// Replaces the event's lines by the successes and then the failures; with neither nothing changes.
-    /// Each printer among the failures gets, in the same transaction, a failed print waiting for the
-    /// operator (one per event and printer).
+    /// Events stored since `since` with lines still to be sent and no print job of any status for them, of
+    /// a sale not finished or cancelled here: what a save stored without the job that would print it.
+    /// An event whose job ran (its lines answered or settled), one of a sale closed before, and one older
+    /// than the jobs are kept are none of these. Oldest first; one that can't be read is left out.
+    [[nodiscard]] QCoro::Task<std::vector<OrderPrintingJobEntity>> findEventsWithoutJob(QDateTime since);
+    /// Replaces the event's lines by the successes, the failures and the lines that reached no printer;
+    /// with none of them nothing changes. Each printer among the failures gets, in the same transaction,
+    /// a failed print waiting for the operator (one per event and printer).
     [[nodiscard]] QCoro::Task<> updatePrintEventResult(std::vector<ProdutoPrintingEntity> successes, QString eventId,
-                                                       std::vector<ProdutoPrintingEntity> failures);
+                                                       std::vector<ProdutoPrintingEntity> failures,
+                                                       std::vector<ProdutoPrintingEntity> semImpressora = {});
     /// Deletes the events of finalized or cancelled sales with all their rows; gives how many events. An
     /// event with a failed print still waiting stays until that is printed or dismissed.
     [[nodiscard]] QCoro::Task<int> deleteForClosedVendas();
 
-    /// The failed prints still waiting, oldest first; of one printer when given.
+    /// The failed prints still waiting, order prints and refused prints of other kinds together, oldest
+    /// first; of one printer when given.
     [[nodiscard]] QCoro::Task<std::vector<FalhaImpressaoPendente>>
     findPendingFailures(std::optional<QString> impressoraId = std::nullopt);
     /// Ends a failed print. Printed: the event's lines on that printer are marked as printed too, in the
@@ -87,7 +96,7 @@ public:
     [[nodiscard]] static QString falhaId(const QString &eventId, const QString &impressoraId);
 
     /// The stored id of a line: the event id, "_", the launched line's id, "_" and the printer's id, or
-    /// "_pending" for a line not yet dispatched.
+    /// "_pending" for a line not yet dispatched, or "_sem_impressora" for one that reached no printer.
     [[nodiscard]] static QString produtoPrintingRowId(const QString &eventId, const ProdutoPrintingEntity &linha);
 
 private:

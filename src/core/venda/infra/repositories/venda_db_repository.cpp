@@ -614,14 +614,12 @@ QCoro::Task<std::vector<FechamentoGravado>> VendaDbRepository::findFechamentosSi
         const QString sql =
             QStringLiteral("SELECT v.id, v.tipo_venda, CASE WHEN json_valid(v.feedback_emissao_fiscal) THEN "
                            "json_extract(v.feedback_emissao_fiscal, '$.reason') END, "
-                           "v.feedback_emissao_fiscal IS NOT NULL, %1, %2, %3, "
-                           "EXISTS (SELECT 1 FROM resumo_fiscal r WHERE r.venda_pos_id = v.id), "
-                           "EXISTS (SELECT 1 FROM produto_lancado p WHERE p.venda_id = v.id AND "
-                           "coalesce(p.removido, 0) = 0) "
+                           "v.feedback_emissao_fiscal IS NOT NULL, %1, %2, "
+                           "EXISTS (SELECT 1 FROM resumo_fiscal r WHERE r.venda_pos_id = v.id) "
                            "FROM venda v WHERE v.data_finalizacao >= ? AND v.data_cancelamento IS NULL "
                            "AND v.terminal_id IN (SELECT terminal_id FROM preferencias_terminal) "
                            "ORDER BY v.data_finalizacao")
-                .arg(temJob("print_order"), temJob("emitir_nota_from_venda"), temJob("solicita_emissao_fiscal_venda"));
+                .arg(temJob("emitir_nota_from_venda"), temJob("solicita_emissao_fiscal_venda"));
         std::vector<FechamentoGravado> out;
         for (const sql::SqlRow &row : c.select(sql, {vendaPersistText(since)})) {
             FechamentoGravado f;
@@ -629,11 +627,9 @@ QCoro::Task<std::vector<FechamentoGravado>> VendaDbRepository::findFechamentosSi
             f.tipoVenda = row.at(1).toText();
             if (!row.at(2).isNull()) f.motivoFiscal = row.at(2).toText();
             f.temFeedback = row.at(3).toInt() != 0;
-            f.temPedido = row.at(4).toInt() != 0;
-            f.temEmissao = row.at(5).toInt() != 0;
-            f.temSolicitacao = row.at(6).toInt() != 0;
-            f.temResumoFiscal = row.at(7).toInt() != 0;
-            f.temLinhas = row.at(8).toInt() != 0;
+            f.temEmissao = row.at(4).toInt() != 0;
+            f.temSolicitacao = row.at(5).toInt() != 0;
+            f.temResumoFiscal = row.at(6).toInt() != 0;
             out.push_back(std::move(f));
         }
         return out;

@@ -24,12 +24,9 @@ struct FechamentoGravado {
     std::optional<QString> motivoFiscal;
     bool temFeedback = false;
     /// A job of each kind for the sale, in any status.
-    bool temPedido = false;
     bool temEmissao = false;
     bool temSolicitacao = false;
     bool temResumoFiscal = false;
-    /// A launched line not removed.
-    bool temLinhas = false;
 };
 
 /// The sales kept in the local database. Each write runs in one transaction, the read-back of the stored

@@ -1,4 +1,5 @@
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
+#include "shared/helpers/format_money.h"
 
 #include "app_kit/stdout_writer.h"
 #include "backend/schema/util/param_serialization.h"
@@ -37,9 +38,8 @@ const PageLoadAnimations &cadastroProdutosAnimations() {
 }
 
 QString produtoValorTexto(const std::optional<double> &valor) {
-    static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
-    // The locale groups thousands with "." in its 'f' form; the cut is by characters, as the list shows it.
-    return ptBr.toString(valor.value_or(0.0), 'f', 2).left(kValorMax);
+    // The cut is by characters, as the list shows it.
+    return formatMoney(valor.value_or(0.0)).left(kValorMax);
 }
 
 ProdutoTextos produtoTextosLinha(const ProdutoEntityStruct &produto) {

@@ -45,12 +45,14 @@ ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemen
     const bool aumenta = ComplementsModel::isAumentaPreco(complemento);
     const bool diminui = ComplementsModel::isDiminuiPreco(complemento);
     const QString valor = formatMoney(complemento.valor(), true);
+    // A complement of no price neither adds nor takes anything: no sign before its "R$ 0,00".
+    const bool semValor = isZeroCents(complemento.valor());
     if (aumenta) {
-        look.precoTexto = QStringLiteral("+ ") + valor;
+        look.precoTexto = (semValor ? QString() : QStringLiteral("+ ")) + valor;
         // The border's green is too light for a price to be read on the card.
         look.precoCor = QStringLiteral("#0E8A4A");
     } else if (diminui) {
-        look.precoTexto = QStringLiteral("- ") + valor;
+        look.precoTexto = (semValor ? QString() : QStringLiteral("- ")) + valor;
         look.precoCor = QStringLiteral("#C34848");
     }
     if (aumenta) {

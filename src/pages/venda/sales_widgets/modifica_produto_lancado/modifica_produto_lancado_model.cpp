@@ -1,4 +1,5 @@
 #include "pages/venda/sales_widgets/modifica_produto_lancado/modifica_produto_lancado_model.h"
+#include "shared/helpers/format_money.h"
 
 #include "core/pdv_application/actions/venda_produto_actions.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
@@ -88,7 +89,7 @@ QString formatValorAlteracao(double valor) {
 }
 
 QString formatValorFinalProduto(double valor) {
-    return QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2);
+    return formatMoney(valor, true);
 }
 
 ModificaProdutoLancadoCard modificaProdutoLancadoCard(double width, double height, double insets, double keyboard) {

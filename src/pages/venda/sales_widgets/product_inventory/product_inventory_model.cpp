@@ -1,4 +1,5 @@
 #include "pages/venda/sales_widgets/product_inventory/product_inventory_model.h"
+#include "shared/helpers/format_money.h"
 
 #include "ui/dialogs/dialog_host.h"
 
@@ -11,7 +12,7 @@
 namespace pdv {
 
 QString productInventoryValor(double valor) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2);
+    return formatMoney(valor);
 }
 
 ProductInventoryModel::ProductInventoryModel(ProdutoEntityStruct produto, QObject *parent)

@@ -15,11 +15,12 @@ namespace pdv {
 
 namespace {
 
-// Every line carries a printer once finishEvent has stored the dispatch's answer.
+// No line is left to send once finishEvent has stored the dispatch's answer, or when the save found no
+// printer for any of them.
 bool isFinished(const OrderPrintingJobEntity &event) {
     return !event.produtosPrinting.empty() &&
-           std::all_of(event.produtosPrinting.begin(), event.produtosPrinting.end(),
-                       [](const ProdutoPrintingEntity &linha) { return linha.impressoraId.has_value(); });
+           std::none_of(event.produtosPrinting.begin(), event.produtosPrinting.end(),
+                        [](const ProdutoPrintingEntity &linha) { return linha.pendente(); });
 }
 
 } // namespace
