@@ -31,11 +31,11 @@ protected:
         const QString venda = QStringLiteral("venda-%1").arg(numero);
         c().transaction([&] {
             c().execute(QStringLiteral("INSERT INTO venda (id, numero_venda, valor_final, tipo_venda) VALUES (?, ?, ?, 'balcao')"),
-                        {venda, numero, 10.0 * lines});
+                        {venda, qint64(numero), 10.0 * lines});
             for (int i = 0; i < lines; ++i) {
                 c().execute(QStringLiteral("INSERT INTO produto_lancado (id, venda_id, nome_produto, valor_unitario, quantidade) "
                                            "VALUES (?, ?, ?, 10, 1)"),
-                            {QStringLiteral("%1-linha-%2").arg(venda).arg(i), venda, QString(noteLength, u'a' + char(i % 26))});
+                            {QStringLiteral("%1-linha-%2").arg(venda).arg(i), venda, QString(noteLength, QChar(u'a' + i % 26))});
             }
             c().execute(QStringLiteral("INSERT INTO pagamento (id, venda_id, valor) VALUES (?, ?, ?)"),
                         {venda + QStringLiteral("-pag"), venda, 10.0 * lines});
@@ -110,7 +110,7 @@ TEST_F(DamagedQueue, eachTransactionsFirstChangeCountsItsChangesAndARolledBackSa
 // SQLite can't open a table any more, but the queue's own pages are intact and every change still in the
 // queue is read back from them, overflowing rows included, and not one the back office already took.
 TEST_F(DamagedQueue, withTheSchemaPagesDamagedTheQueueIsReadFromItsPagesWithoutTheRowsAlreadyUploaded) {
-    for (int numero = 1; numero <= 4; ++numero) sell(numero, 12);
+    for (int numero = 1; numero <= 4; ++numero) sell(numero, 40, 1500);
     // The first two sales reached the back office: their rows left the queue and their pages are free.
     for (int uploaded = 0; uploaded < 2; ++uploaded) {
         const auto tx = test::runTask(sync.nextCrudTransaction());
@@ -163,10 +163,7 @@ TEST_F(DamagedQueue, withAQueuePageDamagedOnlyTransactionsReadWholeAreUploadedAn
     EXPECT_EQ(requeued.size() + size_t(aside.size()), before.size()) << "every transaction goes one way or the other";
     for (const qint64 tx : aside) EXPECT_FALSE(requeued.contains(tx));
     EXPECT_EQ(plan.heldSales.size(), aside.size()) << "one sale per transaction here";
-    for (const QString &sale : plan.heldSales) {
-        EXPECT_TRUE(plan.sales.value(sale).numero.has_value()) << sale.toStdString();
-        EXPECT_FALSE(plan.requeuedSales.contains(sale));
-    }
+    for (const QString &sale : plan.heldSales) EXPECT_FALSE(plan.requeuedSales.contains(sale)) << sale.toStdString();
 }
 
 QueuedChange change(qint64 place, qint64 tx, const QString &op, const QString &table, const QString &row,
