@@ -340,13 +340,9 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
                 notice += QStringLiteral(" Vendas não enviadas recuperadas, que serão enviadas ao servidor: ") +
                           sales.join(QStringLiteral(", ")) + u'.';
             }
-            if (!plan.heldSales.isEmpty()) {
-                QStringList held;
-                for (const QString &id : plan.heldSales) {
-                    held << saleLabel(id, plan.sales.value(id)) + QStringLiteral(" não pôde ser recuperada por inteiro");
-                }
-                notice += u' ' + held.join(QStringLiteral("; ")) +
-                          QStringLiteral(". Essas vendas não serão enviadas ao servidor: lance-as de novo.");
+            for (const QString &id : plan.heldSales) {
+                notice += QStringLiteral(" A ") + saleLabel(id, plan.sales.value(id)) +
+                          QStringLiteral(" não pôde ser recuperada por inteiro e não será enviada ao servidor: lance-a de novo.");
             }
             LogService::w(QStringLiteral("(DB SERVICES) %1 (%2 alterações reenfileiradas, %3 guardadas à parte)")
                               .arg(notice)
