@@ -388,6 +388,7 @@ private:
                 [state] { return AuthCredentials{state->username(), state->password()}; },
                 [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
         };
+        setup.backOfficeReachable = [] { return serverAnswers(QUrl(Environment::get(QStringLiteral("BACKEND_BASE_URL")))); };
         setup.scheduler = std::make_shared<QtScheduler>();
         setup.retryDelay = syncRetryDelay;
         return setup;

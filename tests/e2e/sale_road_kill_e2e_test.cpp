@@ -37,6 +37,7 @@
 #include "e2e/file_secure_storage.h"
 #include "infrastructure/services/payment_service.h"
 #include "shared/sql/connection.h"
+#include "support/escpos_decoder.h"
 #include "support/wait_until.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
 
@@ -48,6 +49,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,6 +74,7 @@ constexpr const char *kChoicesVariable = "PDV_KILL_ROAD_CHOICES";
 // What a developer gives the test.
 constexpr const char *kSeedVariable = "PDV_KILL_ROAD_SEED";
 constexpr const char *kKillsVariable = "PDV_KILL_ROAD_KILLS";
+constexpr const char *kRebuildsVariable = "PDV_KILL_ROAD_REBUILDS";
 
 const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
 const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
@@ -315,6 +318,20 @@ TEST(SaleRoadUnderKill, DISABLED_oneProcessOfTheTerminal) {
         QTest::qWait(1000);
         seguidas = settled(app) ? seguidas + 1 : 0;
     }
+    if (seguidas < 2) {
+        // What kept it from settling, for the test's message.
+        const auto sync = app.databases().powerSyncDb();
+        const auto queued = app.connection()->selectFirst(QStringLiteral("SELECT count(*), min(table_name || ' ' || op) FROM sync_crud"));
+        std::printf("fila: %s alterações (%s); erro de envio: %s\n", qPrintable(queued->at(0).toText()),
+                    qPrintable(queued->at(1).toText()), qPrintable(sync->status().value().uploadError));
+        for (const auto &row : app.connection()->select(QStringLiteral(
+                 "SELECT \"key\", status, attempts FROM jobs WHERE status = 'running' OR (status = 'pending' AND \"key\" IN "
+                 "('print_order', 'print_checkout', 'emitir_nota_from_venda', 'solicita_emissao_fiscal_venda'))"))) {
+            std::printf("tarefa: %s %s %s\n", qPrintable(row.at(0).toText()), qPrintable(row.at(1).toText()),
+                        qPrintable(row.at(2).toText().left(300)));
+        }
+        std::fflush(stdout);
+    }
     report(QStringLiteral("assentado ") + (seguidas >= 2 ? QStringLiteral("sim") : QStringLiteral("não")));
 }
 
@@ -325,6 +342,9 @@ struct RoadFigures {
     int processes = 0;
     int kills = 0;
     int killsWhileStarting = 0;
+    int rebuilds = 0;
+    int killsAroundRebuild = 0;
+    int killsAtTheSetAside = 0;
     QSet<QString> saved;
     QSet<QString> paid;
     QMap<QString, QString> finished; // sale → "mesa" or "balcao"
@@ -474,7 +494,7 @@ qint64 countOf(sql::Connection &db, const QString &query) { return db.selectFirs
 const QString kFinished = QStringLiteral("v.data_finalizacao IS NOT NULL AND v.data_cancelamento IS NULL");
 // A line sent to the kitchen: every line of a table (sent at each save) and of a finished counter sale.
 const QString kSentLines = QStringLiteral(
-    "SELECT pl.id FROM produto_lancado pl JOIN venda v ON v.id = pl.venda_id WHERE COALESCE(pl.removido, 0) = 0 "
+    "SELECT pl.id, pl.venda_id FROM produto_lancado pl JOIN venda v ON v.id = pl.venda_id WHERE COALESCE(pl.removido, 0) = 0 "
     "AND (v.tipo_venda <> 'balcao' OR (") + kFinished + QStringLiteral("))");
 // A job that will still run.
 const QString kLiveJob = QStringLiteral("status IN ('pending', 'waiting_network', 'waiting_dependency')");
@@ -490,13 +510,23 @@ struct Inspection {
     Finding lineSentTwice;  // a sent line in more than one print event
     Finding eventStuck;     // an event neither printed nor with a live job
     Finding jobsRunning;    // jobs left running after the settling start
-    Finding noCheckoutJob;
-    Finding noFiscalJob;
-    Finding missingAtBackOffice;
-    Finding appliedTwice;   // a change of a finished sale the back office applied twice
+    Finding receiptNotDone; // a finished sale's receipt job neither completed nor shown to the operator as failed
+    Finding fiscalNotDone;  // a finished sale's fiscal job neither completed nor failed with its feedback on the sale
+    Finding differsAtBackOffice; // a sale whose back-office rows differ from app.db's
+    Finding ticketTwice;    // an order ticket printed again as a new order (no reprint mark)
+    Finding reprintOtherHour; // a reprinted order ticket whose "H. PED" is not the first one's
+    Finding ticketMissing;  // a print event its printer answered without any ticket in the sink
+    Finding receiptTwice;   // a receipt printed again without the reprint mark
+    Finding receiptMissing; // a receipt job completed without a receipt in the sink
 };
 
-Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
+/// The sales whose local records (jobs, print events) stayed in a damaged file the road rebuilt: only the
+/// back office's rows are checked for them.
+struct Excluded {
+    QSet<QString> sales;
+};
+
+Inspection inspectDatabase(const QString &path, const RoadFigures &figures, const Excluded &excluded) {
     Inspection found;
     const auto db = sql::Connection::open(path);
     found.integrity = column(*db, QStringLiteral("PRAGMA integrity_check"));
@@ -539,7 +569,8 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
 
     for (const sql::SqlRow &row : db->select(QStringLiteral(
              "SELECT s.id, (SELECT count(DISTINCT pp.order_printing_job_id) FROM produto_printing pp "
-             "WHERE pp.produto_lancado_id = s.id) FROM (") + kSentLines + QStringLiteral(") s"))) {
+             "WHERE pp.produto_lancado_id = s.id), s.venda_id FROM (") + kSentLines + QStringLiteral(") s"))) {
+        if (excluded.sales.contains(row.at(2).toText())) continue;
         ++found.lineNeverSent.looked;
         ++found.lineSentTwice.looked;
         if (row.at(1).toInt() == 0) found.lineNeverSent.wrong << row.at(0).toText();
@@ -558,94 +589,279 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures) {
     found.jobsRunning.looked = countOf(*db, QStringLiteral("SELECT count(*) FROM jobs"));
     found.jobsRunning.wrong = column(*db, QStringLiteral("SELECT \"key\" || ' ' || id FROM jobs WHERE status = 'running'"));
 
+    // A job's end as the operator sees it: completed, or failed where the operator is told so. A receipt
+    // that failed is offered in the failed-print banner (a refused print kept for it); a fiscal note that
+    // failed leaves its feedback on the sale, shown in the sales history.
+    const bool refusedPrints = db->selectFirst(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'impressao_recusada'")).has_value();
+    const QString receiptShown = refusedPrints
+        ? QStringLiteral("EXISTS (SELECT 1 FROM impressao_recusada r WHERE r.tipo = 'comprovante' AND r.referencia = v.id)")
+        : QStringLiteral("0");
     for (const sql::SqlRow &row : db->select(QStringLiteral(
              "SELECT v.id, EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = 'print_checkout' AND "
-             "json_extract(j.payload, '$.vendaId') = v.id), EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" IN "
-             "('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') AND json_extract(j.payload, '$.vendaId') = v.id) "
-             "FROM venda v WHERE ") + kFinished)) {
-        ++found.noCheckoutJob.looked;
-        ++found.noFiscalJob.looked;
-        if (row.at(1).toInt() == 0) found.noCheckoutJob.wrong << row.at(0).toText();
-        if (row.at(2).toInt() == 0) found.noFiscalJob.wrong << row.at(0).toText();
+             "json_extract(j.payload, '$.vendaId') = v.id AND j.status = 'completed') OR %1, "
+             "EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" IN ('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') "
+             "AND json_extract(j.payload, '$.vendaId') = v.id AND (j.status = 'completed' OR (j.status IN ('failed', 'expired') "
+             "AND v.feedback_emissao_fiscal IS NOT NULL))) FROM venda v WHERE ").arg(receiptShown) + kFinished)) {
+        if (excluded.sales.contains(row.at(0).toText())) continue;
+        ++found.receiptNotDone.looked;
+        ++found.fiscalNotDone.looked;
+        if (row.at(1).toInt() == 0) found.receiptNotDone.wrong << row.at(0).toText();
+        if (row.at(2).toInt() == 0) found.fiscalNotDone.wrong << row.at(0).toText();
     }
     return found;
 }
 
-/// Every finished sale at the back office, finished, with its lines and payments; and no change of it
-/// applied twice there (a change sent again after a kill, taken as new).
-void inspectBackOffice(const QString &path, const test::BackOfficePeer &backOffice, Inspection &found) {
+QString jsonText(const QJsonValue &value) {
+    if (value.isNull() || value.isUndefined()) return {};
+    if (value.isBool()) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (value.isDouble()) return QString::number(value.toDouble(), 'f', 2);
+    return value.toString();
+}
+
+QString sqlText(const sql::SqlValue &value) {
+    if (value.isNull()) return {};
+    if (value.isText()) return value.toText();
+    return QString::number(value.toReal(), 'f', 2);
+}
+
+/// The back office's final rows against app.db's, sale by sale: its number, total, finishing and
+/// cancelling, and each of its lines and payments with their values. A change applied twice, applied out of
+/// order or lost shows as a difference; so does a sale only one side has.
+void inspectBackOffice(const QString &path, const test::BackOfficePeer &backOffice, const RoadFigures &figures,
+                       Inspection &found) {
     const auto db = sql::Connection::open(path);
-    const QString finishedSales = QStringLiteral("SELECT v.id FROM venda v WHERE ") + kFinished;
-    const QStringList sales = column(*db, finishedSales);
-    std::map<QString, QSet<QString>> atBackOffice;
-    std::map<QString, QString> finishedThere;
-    for (const QString &table : {QStringLiteral("venda"), QStringLiteral("produto_lancado"), QStringLiteral("pagamento")}) {
-        for (const QJsonValue &value : backOffice.rows(table)) {
+    struct Compared {
+        QString table;
+        QString parent; // the column naming the sale
+        QStringList columns;
+    };
+    const std::vector<Compared> tables{
+        {QStringLiteral("venda"), QStringLiteral("id"),
+         {QStringLiteral("numero_venda"), QStringLiteral("valor_final"), QStringLiteral("data_finalizacao"),
+          QStringLiteral("data_cancelamento")}},
+        {QStringLiteral("produto_lancado"), QStringLiteral("venda_id"),
+         {QStringLiteral("quantidade"), QStringLiteral("valor_final"), QStringLiteral("removido")}},
+        {QStringLiteral("pagamento"), QStringLiteral("venda_id"), {QStringLiteral("valor"), QStringLiteral("cancelado")}},
+    };
+    // sale → "table/id" → the compared values, on each side.
+    std::map<QString, std::map<QString, QStringList>> here;
+    std::map<QString, std::map<QString, QStringList>> there;
+    QSet<QString> salesHere;
+    for (const Compared &t : tables) {
+        for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, %1, %2 FROM %3")
+                                                     .arg(t.parent, t.columns.join(QStringLiteral(", ")), t.table))) {
+            QStringList values;
+            for (int i = 0; i < t.columns.size(); ++i) values << sqlText(row.at(2 + i));
+            here[row.at(1).toText()][t.table + u'/' + row.at(0).toText()] = values;
+            if (t.table == QLatin1String("venda")) salesHere.insert(row.at(0).toText());
+        }
+        for (const QJsonValue &value : backOffice.rows(t.table)) {
             const QJsonObject row = value.toObject();
-            atBackOffice[table].insert(row.value(QStringLiteral("id")).toString());
-            if (table == QLatin1String("venda")) {
-                finishedThere[row.value(QStringLiteral("id")).toString()] = row.value(QStringLiteral("data_finalizacao")).toString();
-            }
+            QStringList values;
+            for (const QString &column : t.columns) values << jsonText(row.value(column));
+            there[row.value(t.parent).toString()][t.table + u'/' + row.value(QStringLiteral("id")).toString()] = values;
         }
     }
+    QSet<QString> sales = salesHere;
+    for (const QString &sale : figures.saved) sales.insert(sale);
+    for (auto it = figures.finished.begin(); it != figures.finished.end(); ++it) sales.insert(it.key());
     for (const QString &sale : sales) {
-        ++found.missingAtBackOffice.looked;
-        QStringList missing;
-        if (finishedThere[sale].isEmpty()) missing << QStringLiteral("venda");
-        for (const QString &table : {QStringLiteral("produto_lancado"), QStringLiteral("pagamento")}) {
-            for (const QString &id : column(*db, QStringLiteral("SELECT id FROM %1 WHERE venda_id = ?").arg(table), {sale})) {
-                if (!atBackOffice[table].contains(id)) missing << table + u' ' + id;
+        ++found.differsAtBackOffice.looked;
+        const auto &mine = here[sale];
+        const auto &theirs = there[sale];
+        QStringList differs;
+        if (mine.empty() && theirs.empty()) differs << QStringLiteral("ausente do app.db e do back office");
+        for (const auto &[row, values] : mine) {
+            const auto other = theirs.find(row);
+            if (other == theirs.end()) {
+                differs << row + QStringLiteral(" ausente");
+            } else if (other->second != values) {
+                differs << row + QStringLiteral(" ") + values.join(u'|') + QStringLiteral(" ≠ ") + other->second.join(u'|');
             }
         }
-        if (!missing.isEmpty()) found.missingAtBackOffice.wrong << sale + QStringLiteral(" (") + missing.join(u',') + u')';
+        for (const auto &[row, values] : theirs) {
+            if (!mine.contains(row)) differs << row + QStringLiteral(" só no back office");
+        }
+        if (!differs.isEmpty()) found.differsAtBackOffice.wrong << sale + QStringLiteral(": ") + differs.mid(0, 3).join(QStringLiteral("; "));
+    }
+}
+
+/// One ticket a printer sink kept, as far as the checks need it.
+struct Ticket {
+    enum class Kind { order, receipt, other };
+    Kind kind = Kind::other;
+    QString codigo;     // the sale's code
+    QString horaPedido; // "H. PED" of an order ticket
+    bool reprint = false;
+};
+
+Ticket readTicket(const QByteArray &bytes) {
+    static const QRegularExpression title(QStringLiteral("\\] (?:MESA: \\S*|BALCAO) #(\\S+)"));
+    static const QRegularExpression codigoV(QStringLiteral("CODIGO V\\.: #(\\S+)"));
+    static const QRegularExpression hora(QStringLiteral("H\\. PED: (\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d)"));
+    Ticket ticket;
+    const QString text = test::decodeEscPos(bytes);
+    if (const auto m = hora.match(text); m.hasMatch()) {
+        ticket.kind = Ticket::Kind::order;
+        ticket.horaPedido = m.captured(1);
+        if (const auto t = title.match(text); t.hasMatch()) ticket.codigo = t.captured(1);
+    } else if (text.contains(QStringLiteral("NAO E DOCUMENTO FISCAL"))) {
+        ticket.kind = Ticket::Kind::receipt;
+        if (const auto c = codigoV.match(text); c.hasMatch()) ticket.codigo = c.captured(1);
+    }
+    ticket.reprint = text.contains(QStringLiteral("*** REIMPRESSAO ***"));
+    return ticket;
+}
+
+/// The printers' output read back and counted against app.db: each print event a printer answered is
+/// one order ticket there, a ticket printed again carries the reprint mark and the first one's "H. PED";
+/// each receipt job completed is one receipt, printed again only with the mark.
+void inspectTickets(const QString &path, const test::BackOfficePeer &backOffice, const Excluded &excluded,
+                    Inspection &found, QMap<QString, int> &counted) {
+    const auto db = sql::Connection::open(path);
+    QSet<QString> excludedCodes;
+    for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, codigo_venda FROM venda"))) {
+        if (excluded.sales.contains(row.at(0).toText())) excludedCodes.insert(row.at(1).toText());
+    }
+    // printer → sale code → its tickets.
+    std::map<QString, std::map<QString, std::vector<Ticket>>> tickets;
+    for (const QString &printer : {QStringLiteral("Cozinha"), QStringLiteral("Bar")}) {
+        for (const QJsonValue &job : backOffice.printerJobs(printer)) {
+            QFile file(job.toObject().value(QStringLiteral("file")).toString());
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const Ticket ticket = readTicket(file.readAll());
+            counted[ticket.kind == Ticket::Kind::order ? QStringLiteral("comandas")
+                    : ticket.kind == Ticket::Kind::receipt ? QStringLiteral("comprovantes") : QStringLiteral("outros")] += 1;
+            if (ticket.reprint) counted[QStringLiteral("reimpressões")] += 1;
+            if (!ticket.codigo.isEmpty() && !excludedCodes.contains(ticket.codigo)) tickets[printer][ticket.codigo].push_back(ticket);
+        }
     }
 
-    // Whose sale each uploaded row is: the sale itself, its lines, its payments and fees, its lines' complements.
-    std::map<QString, QString> saleOfRow;
-    for (const QString &sale : sales) saleOfRow[QStringLiteral("venda/") + sale] = sale;
-    for (const QString &table : {QStringLiteral("produto_lancado"), QStringLiteral("pagamento"), QStringLiteral("taxa_lancada")}) {
-        for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, venda_id FROM %1 WHERE venda_id IN (%2)").arg(table, finishedSales))) {
-            saleOfRow[table + u'/' + row.at(0).toText()] = row.at(1).toText();
-        }
-    }
+    // The events each printer answered, per sale.
     for (const sql::SqlRow &row : db->select(QStringLiteral(
-             "SELECT c.id, pl.venda_id FROM complemento_lancado c JOIN produto_lancado pl ON pl.id = c.produto_lancado_id "
-             "WHERE pl.venda_id IN (%1)").arg(finishedSales))) {
-        saleOfRow[QStringLiteral("complemento_lancado/") + row.at(0).toText()] = row.at(1).toText();
-    }
-    // An upload that changed the store with the very changes of one it had applied before: the same
-    // transaction sent again after a kill, taken as new. Each of the terminal's changes carries its time
-    // of change, so two transactions of its own never match; a change of nothing but the row's id is
-    // left out, since sending it again changes nothing.
-    QSet<QByteArray> applied;
-    QSet<QString> twice;
-    for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("POST /api/v1/powersync/sync-updates"))) {
-        if (entry.value(QStringLiteral("status")).toInt() != 204 || entry.value(QStringLiteral("applied")).toInt() <= 0) continue;
-        const QJsonArray changes = entry.value(QStringLiteral("body")).toArray();
-        const QByteArray body = QJsonDocument(changes).toJson(QJsonDocument::Compact);
-        QStringList ofSales;
-        bool carriesValues = false;
-        for (const QJsonValue &value : changes) {
-            const QJsonObject change = value.toObject();
-            const QJsonObject data = change.value(QStringLiteral("data")).toObject();
-            carriesValues = carriesValues || data.size() > 1;
-            const auto sale = saleOfRow.find(change.value(QStringLiteral("table")).toString() + u'/' +
-                                             data.value(QStringLiteral("id")).toString());
-            if (sale != saleOfRow.end()) ofSales << sale->second;
+             "SELECT i.nome, v.codigo_venda, v.id, count(DISTINCT e.id) FROM order_printing_job e "
+             "JOIN produto_printing pp ON pp.order_printing_job_id = e.id JOIN impressora i ON i.id = pp.impressora_id "
+             "JOIN venda v ON v.id = e.venda_id WHERE pp.success = 1 GROUP BY i.nome, v.codigo_venda, v.id"))) {
+        if (excluded.sales.contains(row.at(2).toText())) continue;
+        const QString where = row.at(1).toText() + u'@' + row.at(0).toText();
+        const qint64 events = row.at(3).toInt();
+        found.ticketTwice.looked += events;
+        found.reprintOtherHour.looked += events;
+        found.ticketMissing.looked += events;
+        QSet<QString> firstHours;
+        int firsts = 0;
+        for (const Ticket &t : tickets[row.at(0).toText()][row.at(1).toText()]) {
+            if (t.kind != Ticket::Kind::order || t.reprint) continue;
+            ++firsts;
+            firstHours.insert(t.horaPedido);
         }
-        if (applied.contains(body) && carriesValues) {
-            for (const QString &sale : ofSales) twice.insert(sale);
+        QSet<QString> reprintsAlone;
+        for (const Ticket &t : tickets[row.at(0).toText()][row.at(1).toText()]) {
+            if (t.kind != Ticket::Kind::order || !t.reprint || firstHours.contains(t.horaPedido)) continue;
+            // A reprint whose first print never reached the printer stands for it; with every first print
+            // there, it should carry one of their hours.
+            if (firsts >= events) {
+                found.reprintOtherHour.wrong << where + QStringLiteral(" ") + t.horaPedido;
+            } else {
+                reprintsAlone.insert(t.horaPedido);
+            }
         }
-        applied.insert(body);
+        if (firsts > events) found.ticketTwice.wrong << where + QStringLiteral(" (%1 comandas de %2 pedidos)").arg(firsts).arg(events);
+        if (firsts + reprintsAlone.size() < events) {
+            found.ticketMissing.wrong << where + QStringLiteral(" (%1 de %2)").arg(firsts + reprintsAlone.size()).arg(events);
+        }
     }
-    found.appliedTwice.looked = qint64(sales.size());
-    found.appliedTwice.wrong = QStringList(twice.begin(), twice.end());
+
+    for (const sql::SqlRow &row : db->select(QStringLiteral(
+             "SELECT v.id, v.codigo_venda, EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = 'print_checkout' AND "
+             "json_extract(j.payload, '$.vendaId') = v.id AND j.status = 'completed') FROM venda v WHERE ") + kFinished)) {
+        if (excluded.sales.contains(row.at(0).toText())) continue;
+        ++found.receiptTwice.looked;
+        ++found.receiptMissing.looked;
+        int firsts = 0;
+        int all = 0;
+        for (const auto &[printer, bySale] : tickets) {
+            const auto it = bySale.find(row.at(1).toText());
+            if (it == bySale.end()) continue;
+            for (const Ticket &t : it->second) {
+                if (t.kind != Ticket::Kind::receipt) continue;
+                ++all;
+                if (!t.reprint) ++firsts;
+            }
+        }
+        if (firsts > 1) found.receiptTwice.wrong << row.at(1).toText() + QStringLiteral(" (%1)").arg(firsts);
+        if (row.at(2).toInt() != 0 && all == 0) found.receiptMissing.wrong << row.at(1).toText();
+    }
 }
 
 int fromEnvironment(const char *name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value > 0 ? value : fallback;
+}
+
+/// Random bytes over app.db's schema pages (page 1 past the file header, and every other page of
+/// sqlite_schema) while no process has it open; false when the file is damaged already. Opening it first
+/// replays and folds in the WAL a killed process left.
+bool damageSchemaPages(const QString &path, std::mt19937 &random) {
+    std::vector<qint64> pages;
+    qint64 pageSize = 0;
+    {
+        const auto db = sql::Connection::open(path);
+        if (column(*db, QStringLiteral("PRAGMA quick_check")) != QStringList{QStringLiteral("ok")}) return false;
+        pageSize = db->selectFirst(QStringLiteral("PRAGMA page_size"))->at(0).toInt();
+        for (const QString &page : column(*db, QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'sqlite_schema' ORDER BY pageno"))) {
+            pages.push_back(page.toLongLong());
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    for (const qint64 page : pages) {
+        const qint64 from = page == 1 ? 100 : 0;
+        QByteArray noise(pageSize - from, Qt::Uninitialized);
+        for (char &byte : noise) byte = char(random() & 0xff);
+        file.seek((page - 1) * pageSize + from);
+        file.write(noise);
+    }
+    return true;
+}
+
+/// The files a rebuild set aside in the machine's folder.
+QStringList setAside(const QString &folder) {
+    return QDir(folder).entryList({QStringLiteral("app.db.danificado-*")}, QDir::Files);
+}
+
+/// One start of the terminal over a damaged app.db, killed around its rebuild: within 20 ms of the damaged
+/// file being set aside when `atTheSetAside`, else after a random delay within the start. A start that ends
+/// before the moment comes is left to end.
+void killAroundTheRebuild(const QString &machine, const QString &environmentFile, const QString &scratch,
+                          std::mt19937 &random, qint64 windowMs, RoadFigures &figures) {
+    const bool atTheSetAside = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+    const qint64 delay = std::uniform_int_distribution<qint64>(0, windowMs)(random);
+    const int after = std::uniform_int_distribution<int>(0, 20)(random);
+    const qsizetype asideBefore = setAside(machine).size();
+    TerminalRun run(kSettle, machine, environmentFile, scratch, 0);
+    ++figures.processes;
+    QElapsedTimer waited;
+    waited.start();
+    bool seen = false;
+    while (run.running() && waited.elapsed() < 240'000) {
+        if (atTheSetAside && !seen && setAside(machine).size() > asideBefore) {
+            seen = true;
+            QTest::qWait(after);
+            break;
+        }
+        if (!atTheSetAside && run.elapsed() >= delay) break;
+        // A set-aside that never comes (the rebuild done by an earlier start) ends at the start's own pace.
+        if (atTheSetAside && run.readyAt() >= 0) break;
+        QTest::qWait(1);
+    }
+    if (!run.running()) return;
+    run.kill();
+    ++figures.kills;
+    ++figures.killsAroundRebuild;
+    if (seen) ++figures.killsAtTheSetAside;
 }
 
 void printFinding(const char *what, const Finding &finding) {
@@ -688,6 +904,43 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
         ++figures.processes;
     }
 
+    // Kills around the rebuild of a damaged app.db: sales made while the back office is away (a road
+    // killed at a random moment), the schema's pages overwritten, the back office back; then starts killed
+    // at random moments of the rebuild, or just as the damaged file is set aside, until one runs through.
+    // Every sale must still reach the back office whole. Their jobs and print events stayed in the
+    // damaged files: only their back-office rows are checked.
+    const int rebuilds = fromEnvironment(kRebuildsVariable, 1);
+    Excluded excluded;
+    for (int rebuild = 0; rebuild < rebuilds; ++rebuild) {
+        ASSERT_TRUE(backOffice.goAway());
+        {
+            TerminalRun run(kSales, machine, environmentFile, scratch.path(), quint32(random()));
+            ++figures.processes;
+            ASSERT_TRUE(run.waitUntilReady(240'000)) << "o terminal não ficou pronto sem o back office:\n" << run.tail();
+            ASSERT_TRUE(run.runFor(std::uniform_int_distribution<qint64>(1500, 4000)(random)))
+                << "o terminal parou sozinho sem o back office:\n" << run.tail();
+            run.kill();
+            ++figures.kills;
+            run.addTo(figures);
+        }
+        ASSERT_TRUE(damageSchemaPages(database, random)) << "o app.db já estava danificado antes de ser danificado";
+        ++figures.rebuilds;
+        ASSERT_TRUE(backOffice.comeBack());
+        const int attempts = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            killAroundTheRebuild(machine, environmentFile, scratch.path(), random, 6000, figures);
+        }
+        TerminalRun settle(kSettle, machine, environmentFile, scratch.path(), 0);
+        ++figures.processes;
+        ASSERT_TRUE(settle.endsWell(300'000)) << "o início depois do banco refeito falhou:\n" << settle.tail();
+    }
+    if (rebuilds > 0) {
+        const auto db = sql::Connection::open(database);
+        for (const QString &sale : column(*db, QStringLiteral("SELECT id FROM venda"))) excluded.sales.insert(sale);
+        for (const QString &sale : figures.saved) excluded.sales.insert(sale);
+        for (auto it = figures.finished.begin(); it != figures.finished.end(); ++it) excluded.sales.insert(it.key());
+    }
+
     // Most kills land on the road: after the start, within a few sales. Some land in the start itself,
     // where the job engine takes up what the last process left and the uploads resume.
     constexpr qint64 kRoadWindowMs = 4000;
@@ -716,17 +969,24 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
         TerminalRun settle(kSettle, machine, environmentFile, scratch.path(), 0);
         ++figures.processes;
         ASSERT_TRUE(settle.endsWell(300'000)) << "o último início falhou:\n" << settle.tail();
-        EXPECT_TRUE(settle.reported(QStringLiteral("assentado sim"))) << "os trabalhos e os envios não terminaram";
+        EXPECT_TRUE(settle.reported(QStringLiteral("assentado sim"))) << "os trabalhos e os envios não terminaram:\n" << settle.tail();
     }
 
-    Inspection found = inspectDatabase(database, figures);
-    inspectBackOffice(database, backOffice, found);
+    Inspection found = inspectDatabase(database, figures, excluded);
+    inspectBackOffice(database, backOffice, figures, found);
+    QMap<QString, int> tickets;
+    inspectTickets(database, backOffice, excluded, found, tickets);
 
     const auto db = sql::Connection::open(database);
     int finishedTables = 0;
     for (const QString &tipo : figures.finished) finishedTables += tipo == QLatin1String("mesa") ? 1 : 0;
-    std::printf("[estrada] semente %u: %d processos, %d quedas (%d ao iniciar)\n", roadSeed, figures.processes,
-                figures.kills, figures.killsWhileStarting);
+    std::printf("[estrada] semente %u: %d processos, %d quedas (%d ao iniciar); %d bancos refeitos, %d quedas em volta "
+                "deles (%d logo ao guardar o danificado à parte), %lld vendas de antes verificadas só no back office\n",
+                roadSeed, figures.processes, figures.kills, figures.killsWhileStarting, figures.rebuilds,
+                figures.killsAroundRebuild, figures.killsAtTheSetAside, static_cast<long long>(excluded.sales.size()));
+    std::printf("[estrada] impressoras: %d comandas, %d comprovantes, %d outros, %d com marca de reimpressão\n",
+                tickets.value(QStringLiteral("comandas")), tickets.value(QStringLiteral("comprovantes")),
+                tickets.value(QStringLiteral("outros")), tickets.value(QStringLiteral("reimpressões")));
     std::printf("[estrada] vendas: %lld mesas salvas, %lld pagas, %lld finalizadas (%d mesas, %lld balcão) segundo o terminal; "
                 "%lld vendas no app.db, %lld finalizadas, %lld mesas abertas\n",
                 static_cast<long long>(figures.saved.size()), static_cast<long long>(figures.paid.size()),
@@ -748,10 +1008,14 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
         {"item enviado à cozinha em mais de um pedido", &found.lineSentTwice},
         {"pedido nem impresso nem com tarefa viva", &found.eventStuck},
         {"tarefa ainda 'running' depois de assentar", &found.jobsRunning},
-        {"venda finalizada sem tarefa de comprovante", &found.noCheckoutJob},
-        {"venda finalizada sem tarefa fiscal", &found.noFiscalJob},
-        {"venda finalizada ausente do back office", &found.missingAtBackOffice},
-        {"venda finalizada com alteração aplicada duas vezes", &found.appliedTwice},
+        {"comprovante nem impresso nem na faixa de falhas de impressão", &found.receiptNotDone},
+        {"nota fiscal nem emitida nem com a falha na venda", &found.fiscalNotDone},
+        {"venda diferente no back office (número, total, itens, pagamentos)", &found.differsAtBackOffice},
+        {"comanda impressa de novo sem marca de reimpressão", &found.ticketTwice},
+        {"reimpressão de comanda com outra H. PED", &found.reprintOtherHour},
+        {"pedido sem comanda na impressora que o aceitou", &found.ticketMissing},
+        {"comprovante impresso de novo sem marca de reimpressão", &found.receiptTwice},
+        {"comprovante dado como impresso sem sair na impressora", &found.receiptMissing},
     };
     for (const auto &[what, finding] : checks) printFinding(what, *finding);
     std::fflush(stdout);

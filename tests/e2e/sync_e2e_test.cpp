@@ -317,5 +317,180 @@ TEST_F(SyncEndToEnd, aDamagedAppDbIsKeptAsideRebuiltBySyncAndItsUnsentSaleUpload
     EXPECT_TRUE(test::waitUntil([&] { return terminal.count(QStringLiteral("produto")) == products; }, syncLimitMs));
 }
 
+/// Counter sales made while the back office can't be reached, each as the counter makes it: the sale
+/// opened, its lines and payment saved, then finished, each step a transaction of its own. Long product
+/// names make the queue span many pages.
+class OfflineCounterSales {
+public:
+    struct Sale {
+        QString id;
+        int numero = 0;
+        double total = 0;
+        QStringList lines;
+        QString payment;
+    };
+
+    OfflineCounterSales(SyncTerminal &terminal, QString empresa, QString terminalId)
+        : m_terminal(terminal), m_empresa(std::move(empresa)), m_terminalId(std::move(terminalId)) {}
+
+    void sell(int numero, int lineCount) {
+        sql::Connection &c = *m_terminal.connection();
+        Sale sale{newId(), numero, 8.0 * lineCount, {}, newId()};
+        c.transaction([&] {
+            c.execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, valor_final, "
+                                     "total_desconto, total_acrescimo, empresa_id, terminal_id, data_criacao) "
+                                     "VALUES (?, ?, ?, 'balcao', 0, 0, 0, ?, ?, '2026-03-10T15:00:00.000Z')"),
+                      {sale.id, qint64(numero), QStringLiteral("V%1").arg(numero), m_empresa, m_terminalId});
+        });
+        c.transaction([&] {
+            for (int i = 0; i < lineCount; ++i) {
+                const QString line = newId();
+                c.execute(QStringLiteral("INSERT INTO produto_lancado (id, venda_id, empresa_id, terminal_id, quantidade, "
+                                         "valor_unitario, valor_final, removido, nome_produto, data_lancamento) "
+                                         "VALUES (?, ?, ?, ?, 1, 8, 8, 0, ?, '2026-03-10T15:01:00.000Z')"),
+                          {line, sale.id, m_empresa, m_terminalId, QStringLiteral("Prato %1 ").arg(i).repeated(100)});
+                sale.lines << line;
+            }
+            c.execute(QStringLiteral("INSERT INTO pagamento (id, venda_id, empresa_id, terminal_id, valor) VALUES (?, ?, ?, ?, ?)"),
+                      {sale.payment, sale.id, m_empresa, m_terminalId, sale.total});
+        });
+        c.transaction([&] {
+            c.execute(QStringLiteral("UPDATE venda SET valor_final = ?, data_finalizacao = '2026-03-10T15:05:00.000Z' WHERE id = ?"),
+                      {sale.total, sale.id});
+        });
+        m_sales.push_back(sale);
+    }
+
+    [[nodiscard]] const std::vector<Sale> &sales() const { return m_sales; }
+
+private:
+    SyncTerminal &m_terminal;
+    QString m_empresa;
+    QString m_terminalId;
+    std::vector<Sale> m_sales;
+};
+
+/// The pages SQLite's page statistics give a table or index of the (sound) file at path.
+std::vector<qint64> pagesOf(const QString &path, const QString &name, const QString &type = {}) {
+    std::vector<qint64> pages;
+    const auto db = sql::Connection::open(path);
+    for (const auto &row : db->select(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND (? = '' OR pagetype = ?) "
+                                                     "ORDER BY pageno"),
+                                      {name, type, type})) {
+        pages.push_back(row.at(0).toInt());
+    }
+    return pages;
+}
+
+/// Random bytes over the pages (4 KiB each) of a closed file, from offset `from` of each.
+void overwritePages(const QString &path, const std::vector<qint64> &pages, qint64 from = 0) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const qint64 page : pages) {
+        QByteArray noise(4096 - from, Qt::Uninitialized);
+        for (char &byte : noise) byte = char(QRandomGenerator::global()->bounded(256));
+        file.seek((page - 1) * 4096 + from);
+        file.write(noise);
+    }
+}
+
+class DamagedAppDbEndToEnd : public SyncEndToEnd {
+protected:
+    /// Offline, the counter sells `count` sales of a few lines each, numbered from 3; then the terminal stops.
+    void sellOffline(SyncTerminal &terminal, int count) {
+        terminal.reopen();
+        const QString empresa = backOffice.rows(QStringLiteral("empresa")).first().toObject().value(QStringLiteral("id")).toString();
+        sales = std::make_unique<OfflineCounterSales>(terminal, empresa, session.terminalId);
+        for (int i = 0; i < count; ++i) sales->sell(3 + i, 3 + i % 3);
+        ASSERT_TRUE(terminal.hasPendingUploads());
+        terminal.close();
+    }
+
+    /// What the back office holds of a sale: "inteira" when it is there exactly as sold (number, total,
+    /// finished, every line and the payment), "ausente" when nothing of it is there, else what differs.
+    QString atTheBackOffice(const OfflineCounterSales::Sale &sale) {
+        const QJsonObject venda = backOffice.row(QStringLiteral("venda"), sale.id);
+        QStringList lines;
+        for (const QJsonValue &row : backOffice.rows(QStringLiteral("produto_lancado"))) {
+            if (row.toObject().value(QStringLiteral("venda_id")).toString() == sale.id) lines << row.toObject().value(QStringLiteral("id")).toString();
+        }
+        const QJsonObject payment = backOffice.row(QStringLiteral("pagamento"), sale.payment);
+        if (venda.isEmpty() && lines.isEmpty() && payment.isEmpty()) return QStringLiteral("ausente");
+        QStringList wrong;
+        if (venda.value(QStringLiteral("numero_venda")).toInt() != sale.numero) wrong << QStringLiteral("número");
+        if (std::abs(venda.value(QStringLiteral("valor_final")).toDouble() - sale.total) > 0.005) wrong << QStringLiteral("total");
+        if (venda.value(QStringLiteral("data_finalizacao")).toString().isEmpty()) wrong << QStringLiteral("não finalizada");
+        QStringList expected = sale.lines;
+        expected.sort();
+        lines.sort();
+        if (lines != expected) wrong << QStringLiteral("itens %1 de %2").arg(lines.size()).arg(expected.size());
+        if (std::abs(payment.value(QStringLiteral("valor")).toDouble() - sale.total) > 0.005) wrong << QStringLiteral("pagamento");
+        return wrong.isEmpty() ? QStringLiteral("inteira") : wrong.join(QStringLiteral(", "));
+    }
+
+    static QString label(const OfflineCounterSales::Sale &sale) {
+        return QStringLiteral("venda nº %1 (R$ %2)").arg(sale.numero).arg(QString::number(sale.total, 'f', 2).replace(u'.', u','));
+    }
+
+    std::unique_ptr<OfflineCounterSales> sales;
+};
+
+// One leaf page of the upload queue overwritten. Each sale either reaches the back office whole or not
+// at all, and every sale that doesn't is named in the notice as not recovered whole, kept aside in the
+// new file; none arrives half.
+TEST_F(DamagedAppDbEndToEnd, aDamagedQueuePageSendsEachUnsentSaleWholeOrNamesItForReentry) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+    ASSERT_NO_FATAL_FAILURE(sellOffline(terminal, 12));
+    const std::vector<qint64> leaves = pagesOf(terminal.databasePath(), QStringLiteral("sync_crud"), QStringLiteral("leaf"));
+    ASSERT_GE(leaves.size(), 4U);
+    ASSERT_NO_FATAL_FAILURE(overwritePages(terminal.databasePath(), {leaves[leaves.size() / 2]}));
+
+    terminal.reopen();
+    const std::optional<QString> notice = terminal.recoveryNotice();
+    ASSERT_TRUE(notice);
+    terminal.connect();
+    ASSERT_TRUE(test::waitUntil([&] { return !terminal.hasPendingUploads(); }, syncLimitMs));
+    int whole = 0;
+    int heldAside = 0;
+    for (const auto &sale : sales->sales()) {
+        const QString there = atTheBackOffice(sale);
+        const bool named = notice->contains(label(sale) + QStringLiteral(" não pôde ser recuperada por inteiro"));
+        if (there == QLatin1String("inteira")) {
+            ++whole;
+            EXPECT_FALSE(named) << label(sale).toStdString();
+        } else {
+            EXPECT_EQ(there, QStringLiteral("ausente")) << label(sale).toStdString() << " chegou pela metade";
+            EXPECT_TRUE(named) << label(sale).toStdString() << " não está no aviso: " << notice->toStdString();
+            ++heldAside;
+        }
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(heldAside, 0) << "the page held some sale's changes";
+    EXPECT_GT(terminal.count(QStringLiteral("sync_crud_aside")), 0) << "what was not read whole is kept in the new file";
+}
+
+// The schema's pages overwritten (page 1 past the file header and every other page of sqlite_schema),
+// the queue's own pages intact: SQLite can't read any table, yet every unsent sale is read from the
+// queue's pages and reaches the back office whole.
+TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesStillGiveBackEveryUnsentSaleWhole) {
+    SyncTerminal terminal(backOffice, session);
+    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
+    ASSERT_NO_FATAL_FAILURE(sellOffline(terminal, 4));
+    std::vector<qint64> schema = pagesOf(terminal.databasePath(), QStringLiteral("sqlite_schema"));
+    ASSERT_GT(schema.size(), 1U);
+    schema.erase(schema.begin());
+    ASSERT_NO_FATAL_FAILURE(overwritePages(terminal.databasePath(), schema));
+    ASSERT_NO_FATAL_FAILURE(overwritePages(terminal.databasePath(), {1}, 100));
+
+    terminal.reopen();
+    const std::optional<QString> notice = terminal.recoveryNotice();
+    ASSERT_TRUE(notice);
+    for (const auto &sale : sales->sales()) EXPECT_TRUE(notice->contains(label(sale))) << notice->toStdString();
+    terminal.connect();
+    ASSERT_TRUE(test::waitUntil([&] { return !terminal.hasPendingUploads(); }, syncLimitMs));
+    for (const auto &sale : sales->sales()) EXPECT_EQ(atTheBackOffice(sale), QStringLiteral("inteira")) << label(sale).toStdString();
+}
+
 } // namespace
 } // namespace pdv

@@ -1,5 +1,6 @@
 #include "database/powersync/sync_database.h"
 
+#include "database/powersync/queue_page_reader.h"
 #include "shared/async/clock.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
@@ -8,6 +9,7 @@
 #include "shared/sql/sql_error.h"
 #include "shared/sql/table.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -22,10 +24,24 @@ namespace {
 
 // The queue of local changes waiting for upload. data is a JSON object of column values (null for a delete).
 // op_id names the change for good: an upload sent again (its answer lost, the process killed before the
-// queue dropped it) carries the same ids, and the back office applies each id once.
+// queue dropped it) carries the same ids, and the back office applies each id once. tx_changes, on the
+// first change of each transaction only, counts the transaction's changes: what tells a salvage of a
+// damaged file whether it read a transaction whole.
 const QString kCreateQueue = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_crud (id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER NOT NULL, "
-    "op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT, op_id TEXT)");
+    "op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT, op_id TEXT, tx_changes INTEGER)");
+// The count is kept by SQLite itself in the same statement as the change, so a rolled-back savepoint
+// takes its part of the count back with its changes.
+const QString kCountTrigger = QStringLiteral(
+    "CREATE TRIGGER sync_crud_count AFTER INSERT ON sync_crud BEGIN "
+    "UPDATE sync_crud SET tx_changes = coalesce(tx_changes, 0) + 1 "
+    "WHERE id = (SELECT min(id) FROM sync_crud WHERE tx_id = NEW.tx_id); END");
+// Salvaged changes whose transaction was not read whole: never uploaded, never deleted. kept_at comes
+// second so that a page reader looking for the queue's rows never takes these for them.
+const QString kCreateAside = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sync_crud_aside (id INTEGER PRIMARY KEY AUTOINCREMENT, kept_at TEXT NOT NULL, "
+    "tx_id INTEGER NOT NULL, op TEXT NOT NULL, table_name TEXT NOT NULL, row_id TEXT, data TEXT, op_id TEXT, "
+    "tx_changes INTEGER)");
 
 QString newOpId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
@@ -237,6 +253,17 @@ void SyncDatabase::openNow() {
             connection->execute(QStringLiteral("ALTER TABLE sync_crud ADD COLUMN op_id TEXT"));
         }
         connection->execute(QStringLiteral("UPDATE sync_crud SET op_id = sync_op_id() WHERE op_id IS NULL"));
+        // A queue laid out before transactions were counted: the transactions waiting in it are counted now.
+        if (!connection->selectFirst(QStringLiteral("SELECT 1 FROM pragma_table_info('sync_crud') WHERE name = 'tx_changes'"))) {
+            connection->execute(QStringLiteral("ALTER TABLE sync_crud ADD COLUMN tx_changes INTEGER"));
+            connection->execute(QStringLiteral(
+                "UPDATE sync_crud SET tx_changes = (SELECT count(*) FROM sync_crud c WHERE c.tx_id = sync_crud.tx_id) "
+                "WHERE id IN (SELECT min(id) FROM sync_crud GROUP BY tx_id)"));
+        }
+        connection->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS sync_crud_tx ON sync_crud (tx_id)"));
+        connection->execute(QStringLiteral("DROP TRIGGER IF EXISTS sync_crud_count"));
+        connection->execute(kCountTrigger);
+        connection->execute(kCreateAside);
         for (const auto &table : m_schema) {
             QSet<QString> existing;
             for (const auto &row :
@@ -313,55 +340,66 @@ QCoro::Task<bool> SyncDatabase::hasPendingUploads() {
     }
 }
 
-std::vector<QueuedChange> SyncDatabase::salvageQueue(const QString &path) {
-    sql::Connection::Options options;
-    options.walJournal = false;
-    options.synchronousFull = false;
-    const auto c = sql::Connection::open(path, options);
-    if (!c->selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sync_crud'"))) return {};
-    // A queue laid out before changes had ids gives none: they get new ones when requeued.
-    bool comIds = false;
-    try {
-        comIds = c->selectFirst(QStringLiteral("SELECT 1 FROM pragma_table_info('sync_crud') WHERE name = 'op_id'")).has_value();
-    } catch (const sql::SqlError &) {
-    }
-    const auto changeOf = [](const sql::SqlRow &row) {
-        QueuedChange change{row.at(1).toInt(), row.at(2).toText(), row.at(3).toText(), row.at(4).toText(), std::nullopt,
-                            std::nullopt};
-        if (!row.at(5).isNull()) change.data = row.at(5).toText();
-        if (!row.at(6).isNull()) change.opId = row.at(6).toText();
-        return change;
-    };
-    const QString columns = comIds ? QStringLiteral("SELECT id, tx_id, op, table_name, row_id, data, op_id FROM sync_crud ")
-                                   : QStringLiteral("SELECT id, tx_id, op, table_name, row_id, data, NULL FROM sync_crud ");
-    std::vector<QueuedChange> changes;
-    try {
-        for (const auto &row : c->select(columns + QStringLiteral("ORDER BY id"))) changes.push_back(changeOf(row));
+namespace {
+
+// The file's bytes and its WAL's, for the page reader. The file is mapped, not read, when it can be.
+std::vector<QueuedChange> readPagesOf(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray wal;
+    if (QFile walFile(path + QStringLiteral("-wal")); walFile.open(QIODevice::ReadOnly)) wal = walFile.readAll();
+    if (uchar *mapped = file.map(0, file.size())) {
+        auto changes = readQueueFromPages(QByteArrayView(mapped, file.size()), wal);
+        file.unmap(mapped);
         return changes;
+    }
+    return readQueueFromPages(file.readAll(), wal);
+}
+
+} // namespace
+
+SalvagedQueue SyncDatabase::salvageQueue(const QString &path) {
+    SalvagedQueue salvaged;
+    try {
+        sql::Connection::Options options;
+        options.walJournal = false;
+        options.synchronousFull = false;
+        const auto c = sql::Connection::open(path, options);
+        QSet<QString> columns;
+        for (const auto &row : c->select(QStringLiteral("SELECT name FROM pragma_table_info('sync_crud')"))) {
+            columns.insert(row.at(0).toText());
+        }
+        if (columns.isEmpty()) {
+            // No queue in a schema SQLite reads whole: there is none to salvage. A schema it can't read
+            // whole fails before this.
+            return salvaged;
+        }
+        // A queue laid out before changes had ids, or before transactions were counted, gives none.
+        const QString sql = QStringLiteral("SELECT id, tx_id, op, table_name, row_id, data, %1, %2 FROM sync_crud ORDER BY id")
+                                .arg(columns.contains(QStringLiteral("op_id")) ? QStringLiteral("op_id") : QStringLiteral("NULL"),
+                                     columns.contains(QStringLiteral("tx_changes")) ? QStringLiteral("tx_changes")
+                                                                                     : QStringLiteral("NULL"));
+        for (const auto &row : c->select(sql)) {
+            QueuedChange change;
+            change.clientId = row.at(0).toInt();
+            change.transactionId = row.at(1).toInt();
+            change.op = row.at(2).toText();
+            change.table = row.at(3).toText();
+            change.rowId = row.at(4).toText();
+            if (!row.at(5).isNull()) change.data = row.at(5).toText();
+            if (!row.at(6).isNull()) change.opId = row.at(6).toText();
+            if (!row.at(7).isNull()) change.transactionChanges = row.at(7).toInt();
+            salvaged.changes.push_back(std::move(change));
+        }
+        salvaged.readWhole = true;
+        return salvaged;
     } catch (const sql::SqlError &e) {
-        LogService::w(QStringLiteral("(SYNC) Fila de envio danificada, lida linha a linha: ") + errorLogText(e));
+        LogService::w(QStringLiteral("(SYNC) Fila de envio danificada, lida das páginas do arquivo: ") + errorLogText(e));
     }
-    // The rows one by one, by the numbers the queue has handed out: a damaged page loses its own rows only.
-    changes.clear();
-    qint64 last = 0;
-    for (const QString &sql : {QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'sync_crud'"),
-                               QStringLiteral("SELECT max(id) FROM sync_crud")}) {
-        try {
-            if (const auto row = c->selectFirst(sql)) last = std::max(last, row->at(0).toInt());
-        } catch (const sql::SqlError &) {
-        }
-    }
-    const sql::Statement one(columns + QStringLiteral("WHERE id = ?"));
-    int lost = 0;
-    for (qint64 id = 1; id <= last; ++id) {
-        try {
-            if (const auto row = c->selectFirst(one, {id})) changes.push_back(changeOf(*row));
-        } catch (const sql::SqlError &) {
-            ++lost;
-        }
-    }
-    if (lost > 0) LogService::w(QStringLiteral("(SYNC) Alterações da fila de envio ilegíveis: %1").arg(lost));
-    return changes;
+    // SQLite can't walk the schema or the queue's tree: the queue's rows are looked for on every page.
+    salvaged.changes = readPagesOf(path);
+    salvaged.readWhole = false;
+    return salvaged;
 }
 
 QCoro::Task<> SyncDatabase::requeue(std::vector<QueuedChange> changes) {
@@ -384,6 +422,29 @@ QCoro::Task<> SyncDatabase::requeue(std::vector<QueuedChange> changes) {
         });
         // The next program write starts a queue transaction of its own after these.
         state.serialKnown = false;
+        return sql::detail::readyTask();
+    } catch (...) {
+        return sql::detail::failedTask<void>(std::current_exception());
+    }
+}
+
+QCoro::Task<> SyncDatabase::keepAside(std::vector<QueuedChange> changes) {
+    try {
+        const auto c = connection();
+        const QString now = m_clock.now().toUTC().toString(Qt::ISODateWithMs);
+        c->transaction([&] {
+            for (const QueuedChange &change : changes) {
+                sql::SqlValue data;
+                if (change.data) data = *change.data;
+                sql::SqlValue opId;
+                if (change.opId) opId = *change.opId;
+                sql::SqlValue count;
+                if (change.transactionChanges) count = *change.transactionChanges;
+                c->execute(QStringLiteral("INSERT INTO sync_crud_aside (kept_at, tx_id, op, table_name, row_id, data, "
+                                          "op_id, tx_changes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {now, change.transactionId, change.op, change.table, change.rowId, data, opId, count});
+            }
+        });
         return sql::detail::readyTask();
     } catch (...) {
         return sql::detail::failedTask<void>(std::current_exception());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/powersync/queued_change.h"
 #include "database/powersync/sync_schema.h"
 #include "shared/async/value_notifier.h"
 #include "shared/sql/sql_value.h"
@@ -81,18 +82,6 @@ private:
     std::weak_ptr<sql::Connection> m_connection;
 };
 
-/// One queued change as the queue stores it, its column values kept as their JSON text: what is carried
-/// from a damaged file into a fresh one, byte for byte.
-struct QueuedChange {
-    qint64 transactionId = 0;
-    QString op;
-    QString table;
-    QString rowId;
-    std::optional<QString> data;
-    /// None from a queue laid out before changes had ids.
-    std::optional<QString> opId;
-};
-
 /// One row change of a download: a put replaces the whole row, a remove deletes it.
 struct DownloadedChange {
     enum class Kind { Put, Remove };
@@ -130,13 +119,18 @@ public:
     /// Whether any local change waits for upload.
     [[nodiscard]] QCoro::Task<bool> hasPendingUploads();
 
-    /// The queued local changes that the file at path still gives up, oldest first, read through SQLite
-    /// alone: the whole queue when its pages read, else row by row, passing over the rows it can't read.
-    /// Opens the file without changing it; nothing when it has no queue. For a file found damaged.
-    [[nodiscard]] static std::vector<QueuedChange> salvageQueue(const QString &path);
+    /// The queued local changes that the file at path still gives up, oldest first: through SQLite when its
+    /// schema and the queue's pages read, else straight from the file's pages (readQueueFromPages), so
+    /// that damaged schema pages don't hide a queue that is itself intact. Opens the file without changing
+    /// it; nothing when no queue can be found. For a file found damaged.
+    [[nodiscard]] static SalvagedQueue salvageQueue(const QString &path);
     /// Puts changes salvaged from another file at the end of the queue, each of their transactions under
-    /// a transaction of its own, so that they are uploaded as they were made.
+    /// a transaction of its own, so that they are uploaded as they were made. Each change keeps its id,
+    /// so a transaction keeps the key it may already have reached the back office with.
     [[nodiscard]] QCoro::Task<> requeue(std::vector<QueuedChange> changes);
+    /// Keeps salvaged changes that must not be uploaded (their transaction was not read whole) in a table
+    /// of their own, which nothing uploads and nothing deletes.
+    [[nodiscard]] QCoro::Task<> keepAside(std::vector<QueuedChange> changes);
 
     /// Writes downloaded rows in one transaction, without queueing them for upload. Only tables and
     /// columns of the schema are written; others are skipped and logged. Watches are notified as for

@@ -5,6 +5,7 @@
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
+#include "database/powersync/queue_salvage.h"
 #include "database/powersync/sync_client.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_schema.h"
@@ -61,20 +62,104 @@ FileCheck checkDatabaseFile(const QString &path) {
     }
 }
 
-// "<path>.danificado-20261216-130501", and the WAL and shared-memory files beside it under the same name:
-// the WAL may hold the last committed sales.
-QString setDamagedFileAside(const QString &path, const QDateTime &now) {
-    const QString aside = path + QStringLiteral(".danificado-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QFile::rename(path, aside)) {
-        throw InternalError(QStringLiteral("O banco de dados está danificado e não pôde ser guardado à parte como ") + aside);
+// "<path>.danificado-20261216-130501": where a damaged file is kept.
+QString asideNameFor(const QString &path, const QDateTime &now) {
+    return path + QStringLiteral(".danificado-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// Where the database that replaces a damaged one is built, before it takes the file's place.
+QString rebuildPathFor(const QString &path) { return path + QStringLiteral(".refazendo"); }
+
+const QStringList kCompanions{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+// Moves a database file, and the WAL and shared-memory files beside it under the same name: the WAL may
+// hold the last committed sales. The main file first: a companion left behind is moved at the next try.
+void moveDatabaseFile(const QString &from, const QString &to) {
+    if (!QFile::rename(from, to)) {
+        throw InternalError(QStringLiteral("Não foi possível mover o banco de dados %1 para %2").arg(from, to));
     }
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-        if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix)) {
-            LogService::e(QStringLiteral("(DB SERVICES) Não foi possível guardar à parte ") + path + suffix);
+    for (const QString &suffix : kCompanions) {
+        if (QFileInfo::exists(from + suffix) && !QFile::rename(from + suffix, to + suffix)) {
+            LogService::e(QStringLiteral("(DB SERVICES) Não foi possível mover ") + from + suffix);
         }
     }
-    return aside;
 }
+
+void removeDatabaseFile(const QString &path) {
+    for (const QString &suffix : kCompanions) QFile::remove(path + suffix);
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        throw InternalError(QStringLiteral("Não foi possível apagar ") + path);
+    }
+}
+
+// A sale as the operator knows it: "venda nº 12 (R$ 45,00)", or its id when no change named its number.
+QString saleLabel(const QString &id, const SalvagedSale &sale) {
+    QString label = sale.numero ? QStringLiteral("venda nº %1").arg(*sale.numero) : QStringLiteral("venda ") + id;
+    if (sale.valorFinal) label += QStringLiteral(" (") + formatMoney(*sale.valorFinal, true) + u')';
+    return label;
+}
+
+// What a damaged file's rebuild needs from the file: its queue, split into what is uploaded and what is
+// kept aside, and what the file still says of the sales kept aside. Its tables are read through SQLite
+// where they still read; a failure there only leaves a sale less well named.
+SalvagePlan salvageFrom(const QString &path) {
+    const SalvagedQueue queue = SyncDatabase::salvageQueue(path);
+    std::unique_ptr<sql::Connection> file;
+    bool opened = false;
+    const auto fileConnection = [&]() -> sql::Connection * {
+        if (!opened) {
+            opened = true;
+            try {
+                sql::Connection::Options options;
+                options.walJournal = false;
+                options.synchronousFull = false;
+                file = sql::Connection::open(path, options);
+            } catch (const sql::SqlError &) {
+            }
+        }
+        return file.get();
+    };
+    const auto lookUp = [&](const QString &sql, const QString &id) -> std::optional<sql::SqlRow> {
+        sql::Connection *c = fileConnection();
+        if (!c) return std::nullopt;
+        try {
+            return c->selectFirst(sql, {id});
+        } catch (const sql::SqlError &) {
+            return std::nullopt;
+        }
+    };
+    const auto saleInFile = [&](const QString &table, const QString &rowId) -> std::optional<QString> {
+        // Only the tables the plan asks about, each with its own fixed statement.
+        QString sql;
+        if (table == QLatin1String("produto_lancado")) sql = QStringLiteral("SELECT venda_id FROM produto_lancado WHERE id = ?");
+        if (table == QLatin1String("pagamento")) sql = QStringLiteral("SELECT venda_id FROM pagamento WHERE id = ?");
+        if (table == QLatin1String("taxa_lancada")) sql = QStringLiteral("SELECT venda_id FROM taxa_lancada WHERE id = ?");
+        if (table == QLatin1String("complemento_lancado")) {
+            sql = QStringLiteral("SELECT pl.venda_id FROM complemento_lancado c JOIN produto_lancado pl "
+                                 "ON pl.id = c.produto_lancado_id WHERE c.id = ?");
+        }
+        if (table == QLatin1String("observacao_lancada")) {
+            sql = QStringLiteral("SELECT pl.venda_id FROM observacao_lancada o JOIN produto_lancado pl "
+                                 "ON pl.id = o.produto_lancado_id WHERE o.id = ?");
+        }
+        if (sql.isEmpty()) return std::nullopt;
+        const auto row = lookUp(sql, rowId);
+        if (!row || row->at(0).isNull()) return std::nullopt;
+        return row->at(0).toText();
+    };
+    SalvagePlan plan = planSalvage(queue, saleInFile);
+    for (const QString &id : plan.heldSales) {
+        SalvagedSale &sale = plan.sales[id];
+        if (sale.numero && sale.valorFinal) continue;
+        const auto row = lookUp(QStringLiteral("SELECT numero_venda, valor_final FROM venda WHERE id = ?"), id);
+        if (!row) continue;
+        if (!sale.numero && !row->at(0).isNull()) sale.numero = row->at(0).toInt();
+        if (!sale.valorFinal && !row->at(1).isNull()) sale.valorFinal = row->at(1).toReal();
+    }
+    return plan;
+}
+
+const QString kCreateNotice = QStringLiteral("CREATE TABLE IF NOT EXISTS db_recovery_notice (texto TEXT NOT NULL)");
 
 // The sales among the requeued changes, as the operator knows them: "nº 12 (R$ 45,00)", or the table's
 // number while it has no sale number.
@@ -152,28 +237,25 @@ QCoro::Task<> DbServices::initialize() {
     QCoro::Task<QString> pathTask = m_filePath();
     const QString path = co_await std::move(pathTask);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    co_await setAsideIfDamaged(path);
+    // A rebuild stopped between setting the damaged file aside and putting its replacement in place: the
+    // replacement was whole before the damaged file moved, so it only has to take its place.
+    if (!QFileInfo::exists(path) && QFileInfo::exists(rebuildPathFor(path))) {
+        LogService::w(QStringLiteral("(DB SERVICES) Banco refeito posto no lugar do danificado"));
+        moveDatabaseFile(rebuildPathFor(path), path);
+    }
+    co_await rebuildIfDamaged(path);
 
     auto sync = std::make_shared<SyncDatabase>(path, syncSchema(), m_clock);
     m_syncDb = sync;
     std::exception_ptr failure;
     try {
         co_await sync->waitForReady();
-        if (!m_setAsideAs.isEmpty()) {
-            QCoro::Task<> requeueing = sync->requeue(std::exchange(m_salvaged, {}));
-            co_await std::move(requeueing);
-            const QStringList sales = requeuedSales(*sync->connection());
-            QString notice = QStringLiteral("O banco de dados do PDV estava danificado. Ele foi guardado como ") +
-                             QFileInfo(std::exchange(m_setAsideAs, {})).fileName() +
-                             QStringLiteral(" e um banco novo será preenchido pela sincronização com o servidor.");
-            if (sales.isEmpty()) {
-                notice += QStringLiteral(" Nenhuma venda não enviada pôde ser lida dele.");
-            } else {
-                notice += QStringLiteral(" Vendas não enviadas recuperadas, que serão enviadas ao servidor: ") +
-                          sales.join(QStringLiteral(", ")) + u'.';
+        // The account of a rebuild stays in the file until the operator has been shown it.
+        const auto c = sync->connection();
+        if (c->selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'db_recovery_notice'"))) {
+            if (const auto row = c->selectFirst(QStringLiteral("SELECT texto FROM db_recovery_notice ORDER BY rowid DESC LIMIT 1"))) {
+                m_recoveryNotice = row->at(0).toText();
             }
-            LogService::w(QStringLiteral("(DB SERVICES) ") + notice);
-            m_recoveryNotice = notice;
         }
         // The typed database runs on the sync client's connection, so both see the same writes and every
         // committed change, downloaded or local, reaches the watches.
@@ -209,7 +291,7 @@ Subscription watchLargeDownloads(const SyncDatabase &database) {
 }
 
 } // namespace
-QCoro::Task<> DbServices::setAsideIfDamaged(QString path) {
+QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
     if (!QFileInfo::exists(path)) co_return;
     // Reading every page of a large file takes a while: not on the UI thread.
     const auto check = [path] { return checkDatabaseFile(path); };
@@ -217,11 +299,11 @@ QCoro::Task<> DbServices::setAsideIfDamaged(QString path) {
     if (found.sound) co_return;
     LogService::e(QStringLiteral("(DB SERVICES) Banco de dados danificado: ") + found.detail);
 
-    std::vector<QueuedChange> salvaged;
-    const auto salvage = [path] { return SyncDatabase::salvageQueue(path); };
+    SalvagePlan plan;
+    const auto salvage = [path] { return salvageFrom(path); };
     std::exception_ptr unreadable;
     try {
-        salvaged = co_await runInBackground(salvage);
+        plan = co_await runInBackground(salvage);
     } catch (...) {
         unreadable = std::current_exception();
     }
@@ -238,14 +320,65 @@ QCoro::Task<> DbServices::setAsideIfDamaged(QString path) {
             "de novo: o banco será refeito a partir do servidor, e as vendas não enviadas que puderem ser lidas "
             "serão enviadas."));
     }
-    m_setAsideAs = setDamagedFileAside(path, m_clock.now());
-    m_salvaged = std::move(salvaged);
-    LogService::w(QStringLiteral("(DB SERVICES) Banco danificado guardado como %1; %2 alterações não enviadas lidas")
-                      .arg(m_setAsideAs)
-                      .arg(m_salvaged.size()));
+
+    // The replacement is built whole beside the damaged file, with the salvaged changes and the account
+    // of what happened committed, before the damaged file moves: a stop at any moment leaves either the
+    // damaged file in place (the next start rebuilds it again) or a finished replacement.
+    const QString rebuilt = rebuildPathFor(path);
+    const QString aside = asideNameFor(path, m_clock.now());
+    removeDatabaseFile(rebuilt);
+    {
+        auto fresh = std::make_shared<SyncDatabase>(rebuilt, syncSchema(), m_clock);
+        std::exception_ptr failure;
+        try {
+            co_await fresh->waitForReady();
+            QCoro::Task<> requeueing = fresh->requeue(plan.requeued);
+            co_await std::move(requeueing);
+            QCoro::Task<> keeping = fresh->keepAside(plan.keptAside);
+            co_await std::move(keeping);
+            const QStringList sales = requeuedSales(*fresh->connection());
+            QString notice = QStringLiteral("O banco de dados do PDV estava danificado. Ele foi guardado como ") +
+                             QFileInfo(aside).fileName() +
+                             QStringLiteral(" e um banco novo será preenchido pela sincronização com o servidor.");
+            if (sales.isEmpty() && plan.heldSales.isEmpty()) {
+                notice += QStringLiteral(" Nenhuma venda não enviada pôde ser lida dele.");
+            } else if (!sales.isEmpty()) {
+                notice += QStringLiteral(" Vendas não enviadas recuperadas, que serão enviadas ao servidor: ") +
+                          sales.join(QStringLiteral(", ")) + u'.';
+            }
+            for (const QString &id : plan.heldSales) {
+                notice += QStringLiteral(" A ") + saleLabel(id, plan.sales.value(id)) +
+                          QStringLiteral(" não pôde ser recuperada por inteiro e não será enviada ao servidor: lance-a de novo.");
+            }
+            LogService::w(QStringLiteral("(DB SERVICES) %1 (%2 alterações reenfileiradas, %3 guardadas à parte)")
+                              .arg(notice)
+                              .arg(plan.requeued.size())
+                              .arg(plan.keptAside.size()));
+            const auto c = fresh->connection();
+            c->execute(kCreateNotice);
+            c->execute(QStringLiteral("INSERT INTO db_recovery_notice (texto) VALUES (?)"), {notice});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        fresh->close();
+        if (failure) std::rethrow_exception(failure);
+    }
+    moveDatabaseFile(path, aside);
+    moveDatabaseFile(rebuilt, path);
+    LogService::w(QStringLiteral("(DB SERVICES) Banco danificado guardado como ") + aside);
 }
 
-std::optional<QString> DbServices::takeRecoveryNotice() { return std::exchange(m_recoveryNotice, std::nullopt); }
+std::optional<QString> DbServices::takeRecoveryNotice() {
+    auto notice = std::exchange(m_recoveryNotice, std::nullopt);
+    if (notice && m_syncDb) {
+        try {
+            m_syncDb->connection()->execute(QStringLiteral("DELETE FROM db_recovery_notice"));
+        } catch (const std::exception &e) {
+            LogService::e(QStringLiteral("(DB SERVICES) Aviso de banco refeito não apagado"), e);
+        }
+    }
+    return notice;
+}
 
 QCoro::Task<> DbServices::connectPowerSync() {
     if (m_connected) co_return;

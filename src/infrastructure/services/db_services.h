@@ -24,7 +24,6 @@ class Scheduler;
 class SecureStorage;
 class SyncClient;
 class SyncDatabase;
-struct QueuedChange;
 
 /// How DbServices reaches the sync service: the connector made at each connect, and the network and
 /// timers of the sync client (the shared manager and Qt's timers when absent).
@@ -74,12 +73,15 @@ public:
     /// leaves it closed; a later call starts again.
     ///
     /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: while the back
-    /// office can't be reached it fails with DamagedDatabaseError and leaves the file alone; otherwise the
-    /// file is kept aside as "app.db.danificado-<date>-<time>" (never deleted), a fresh database is opened
-    /// for sync to fill, and the local changes not yet uploaded that the damaged file still gives up are
-    /// queued again for upload. What happened is then in takeRecoveryNotice().
+    /// office can't be reached it fails with DamagedDatabaseError and leaves the file alone; otherwise a
+    /// fresh database is built beside it holding the local changes not yet uploaded that the damaged file
+    /// still gives up (whole transactions queued again, the others kept aside: see planSalvage), then the
+    /// damaged file is kept aside as "app.db.danificado-<date>-<time>" (never deleted) and the fresh one
+    /// takes its place, for sync to fill. A stop at any moment of this leaves the damaged file to rebuild
+    /// again or the fresh one whole. What happened is then in takeRecoveryNotice().
     [[nodiscard]] QCoro::Task<> initialize();
     /// The operator's account of the last rebuild of a damaged database, once; nothing when none happened.
+    /// It stays in the rebuilt file until taken, so a stop before it was shown shows it at the next start.
     [[nodiscard]] std::optional<QString> takeRecoveryNotice();
 
     [[nodiscard]] bool isInitialized() const override;
@@ -118,8 +120,8 @@ private:
     [[nodiscard]] QCoro::Task<> ensureUnsyncedDataIsKept();
     [[nodiscard]] QCoro::Task<> removeSessionCredentials();
     [[nodiscard]] QCoro::Task<> reopenAfterFailure();
-    /// Sets a damaged file aside (see initialize); returns the salvaged changes to queue again.
-    [[nodiscard]] QCoro::Task<> setAsideIfDamaged(QString path);
+    /// Replaces a damaged file by a fresh database holding its salvaged changes (see initialize).
+    [[nodiscard]] QCoro::Task<> rebuildIfDamaged(QString path);
     void closeDatabases() noexcept;
 
     const Clock &m_clock;
@@ -134,9 +136,6 @@ private:
     Subscription m_downloadWatch;
     /// Every committed write tells the disk-space state that writes work.
     Subscription m_writes;
-    /// Set aside with a damaged file, until queued again in the fresh one.
-    std::vector<QueuedChange> m_salvaged;
-    QString m_setAsideAs;
     std::optional<QString> m_recoveryNotice;
     bool m_connected = false;
     bool m_initialized = false;

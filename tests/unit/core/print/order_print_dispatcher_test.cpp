@@ -128,6 +128,27 @@ TEST_F(DispatcherTest, routesEachLineToEveryActivePrinterOfItsProductInTheOrderP
         EXPECT_TRUE(link->closed);
 }
 
+// An event stored at the save prints the save's hour as "H. PED", not the hour the job ran; printed again
+// because a stop may have cut its first print, it carries the reprint mark and that same hour.
+TEST_F(DispatcherTest, theOrdersHourIsTheSavesAndAnOrderPrintedAgainAfterAStopSaysItIsAReprintOfIt) {
+    putTerminal();
+    put({"p-cozinha", "COZINH", "Cozinha", 9101});
+    map("p-cozinha", "prod-pl-1");
+    auto event = test::eventoMesa("ev-1", "v-1", {test::linhaPendente("pl-1", 1)});
+    event.dataImpressao = QDateTime(QDate(2026, 3, 10), QTime(12, 30, 5));
+    time.advance(std::chrono::minutes(2));
+
+    dispatch(event);
+    event.reimpressao = true;
+    time.advance(std::chrono::minutes(3));
+    dispatch(event);
+    const auto tickets = received();
+    ASSERT_EQ(tickets.size(), 2);
+    for (const auto &[port, text] : tickets) EXPECT_TRUE(text.contains(QStringLiteral("H. PED: 10/03 12:30:05"))) << text.toStdString();
+    EXPECT_FALSE(tickets[0].second.contains(QStringLiteral("REIMPRESSAO")));
+    EXPECT_TRUE(tickets[1].second.contains(QStringLiteral("*** REIMPRESSAO ***")));
+}
+
 TEST_F(DispatcherTest, aPrinterThatIsOffFailsItsLinesAndTheNextOneStillPrints) {
     putTerminal();
     put({"p-a", "AAAAAA", "A", 9109});   // refused

@@ -124,6 +124,23 @@ TEST_F(PrintOrderJobTest, theSavedEventPrintsWhereItCanAndStoresEachPrintersAnsw
     EXPECT_EQ(outcomes(stored()[0]), (QStringList{"pl-1@p-cozinha:ok", "pl-1@p-bar:falhou"}));
 }
 
+// A job that a stop cut while it printed runs again at the next start, counted: the event is not settled,
+// so its tickets go out again, saying they are a reprint of the order of that hour.
+TEST_F(PrintOrderJobTest, aJobCutByAStopPrintsItsTicketsAgainAsAReprintOfTheSameOrder) {
+    auto linha = test::linhaPendente("pl-1", 1);
+    linha.produtoId = QStringLiteral("prod-1");
+    const auto pendente = test::eventoMesa("ev-1", "venda-m1", {linha}, test::horaLocal("2026-03-10T12:00:07.000"));
+    (void)runTask(events->createPrintEvent(pendente));
+    JobEntity cut = job(sql::JsonMap(pendente.toJson()), QStringLiteral("ev-1"));
+    cut.attempts = 1;
+
+    EXPECT_NO_THROW(run(cut));
+    const auto tickets = received();
+    ASSERT_EQ(tickets.size(), 1);
+    EXPECT_TRUE(tickets[0].second.contains(QStringLiteral("*** REIMPRESSAO ***"))) << tickets[0].second.toStdString();
+    EXPECT_TRUE(tickets[0].second.contains(QStringLiteral("H. PED: 10/03 12:00:07"))) << tickets[0].second.toStdString();
+}
+
 TEST_F(PrintOrderJobTest, aFinishedSalePrintsItsDeltaOnceAndAnEmptyDeltaStoresNothing) {
     // An event without its stored id counts as no event: the delta comes from the stored sale.
     const auto alheio = test::eventoMesa("ev-alheio", "venda-m1", {test::linhaPendente("pl-9", 5)});

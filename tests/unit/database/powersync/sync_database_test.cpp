@@ -332,7 +332,7 @@ TEST(SyncReopen, aQueuedChangeKeepsItsOperationIdAcrossRestartsAndSalvage) {
     }
 
     // Carried out of a damaged file into a fresh one, the changes keep their ids.
-    const std::vector<QueuedChange> salvaged = SyncDatabase::salvageQueue(path);
+    const std::vector<QueuedChange> salvaged = SyncDatabase::salvageQueue(path).changes;
     ASSERT_EQ(salvaged.size(), 3U);
     SyncDatabase fresh(dir.filePath(QStringLiteral("novo.db")), syncSchema(), clock);
     test::runTask(fresh.waitForReady());

@@ -87,7 +87,10 @@ QCoro::Task<> OrderPrintService::send(OrderPrintingJobEntity event, std::shared_
     std::exception_ptr failure;
     try {
         const TerminalEntity terminal = co_await m_configuracoes->getTerminal();
-        QByteArray bytes = build(*driver, event, m_tipoVenda, terminal.codigoInterno, m_clock.now(), isReprint);
+        // The order's hour is the one its event was stored with at the save, so the ticket printed again
+        // after a stop shows the same "H. PED" as the first: the kitchen takes it for the same order.
+        const QDateTime hora = event.dataImpressao.value_or(m_clock.now());
+        QByteArray bytes = build(*driver, event, m_tipoVenda, terminal.codigoInterno, hora, isReprint);
         co_await driver->sendPrint(std::move(bytes));
     } catch (...) {
         failure = std::current_exception();

@@ -92,7 +92,7 @@ QCoro::Task<PrintingResults> RoutingOrderPrintDispatcher::dispatch(OrderPrinting
                 OrderPrintingJobEntity share = event;
                 share.produtosPrinting = rota.linhas;
                 if (!ShouldPrintSenhaOnOrderPolicy::appliesTo(impressora)) share.senha = QString();
-                co_await service->send(std::move(share), driver, false);
+                co_await service->send(std::move(share), driver, event.reimpressao);
                 printed = true;
             } catch (...) {
                 failure = std::current_exception();

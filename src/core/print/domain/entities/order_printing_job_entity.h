@@ -110,6 +110,9 @@ struct OrderPrintingJobEntity {
     QString nomeUsuarioPdvResponsavel{};
     std::optional<QString> identificacao{};
     std::optional<QDateTime> dataImpressao{};   // local time; empty until the event is stored
+    /// Printed again because a stop may have cut its first print: its tickets carry the reprint mark. Not
+    /// stored; set by the print job that runs again.
+    bool reimpressao = false;
 
     [[nodiscard]] OrderPrintingJobEntity copyWith(Changes changes) const;
 

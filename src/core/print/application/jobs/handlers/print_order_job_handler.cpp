@@ -54,7 +54,10 @@ QCoro::Task<> PrintOrderJobHandler::call(JobEntity job) {
                           QStringLiteral(" já impresso; nada a reenviar"));
             co_return;
         }
-        const OrderPrintingJobEntity event = OrderPrintingJobEntity::fromJson(*orderData);
+        OrderPrintingJobEntity event = OrderPrintingJobEntity::fromJson(*orderData);
+        // A run before this one was cut by a stop (it is counted when taken up again): its tickets may have
+        // come out already, so these say they are a reprint.
+        event.reimpressao = job.attempts > 0;
         results = co_await facade->printOrderData(event);
         eventId = *printingJobId;
     } else {
@@ -62,8 +65,9 @@ QCoro::Task<> PrintOrderJobHandler::call(JobEntity job) {
         std::vector<OrderPrintingJobEntity> history = co_await sync->getHistory(vendaId);
         const OrderPrintingJobEntity event = co_await facade->generateOrderDataByVendaId(vendaId, std::move(history));
         if (event.produtosPrinting.empty()) co_return;
-        const OrderPrintingJobEntity stored = co_await sync->createPendingEvent(event, removeRemoteRegistry);
-        results = co_await facade->printOrderData(event);
+        OrderPrintingJobEntity stored = co_await sync->createPendingEvent(event, removeRemoteRegistry);
+        stored.reimpressao = job.attempts > 0;
+        results = co_await facade->printOrderData(stored);
         eventId = stored.id;
     }
     std::vector<std::pair<QString, QString>> responderam;

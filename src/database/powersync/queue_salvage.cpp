@@ -1,0 +1,151 @@
+#include "database/powersync/queue_salvage.h"
+
+#include "shared/helpers/json.h"
+
+#include <QSet>
+
+#include <map>
+
+namespace pdv {
+
+namespace {
+
+struct Transaction {
+    qint64 id = 0;
+    std::vector<size_t> changes; // indexes into the queue, in queue order
+    QStringList sales;
+    bool whole = false;
+    bool held = false;
+};
+
+// The tables whose rows belong to one sale by their venda_id; complements and notes by their line's.
+bool ownedBySale(const QString &table) {
+    return table == QLatin1String("produto_lancado") || table == QLatin1String("pagamento") ||
+           table == QLatin1String("taxa_lancada");
+}
+bool ownedByLine(const QString &table) {
+    return table == QLatin1String("complemento_lancado") || table == QLatin1String("observacao_lancada");
+}
+
+QString textOf(const Json &object, const char *key) {
+    if (!object.is_object()) return {};
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+bool wholeByCount(const std::vector<QueuedChange> &changes, const Transaction &tx) {
+    const QueuedChange &first = changes[tx.changes.front()];
+    if (!first.transactionChanges) return false;
+    // Only the first change carries the count; one read elsewhere means a row out of place.
+    for (size_t i = 1; i < tx.changes.size(); ++i) {
+        if (changes[tx.changes[i]].transactionChanges) return false;
+    }
+    return *first.transactionChanges == qint64(tx.changes.size());
+}
+
+} // namespace
+
+SalvagePlan planSalvage(const SalvagedQueue &queue, const SaleOfRowInFile &saleInFile) {
+    SalvagePlan plan;
+    const std::vector<QueuedChange> &changes = queue.changes;
+    bool counted = false;
+    for (const QueuedChange &change : changes) counted = counted || change.transactionChanges.has_value();
+
+    // Each row's sale, as the changes themselves say it; then what a line's complements belong to.
+    std::vector<Json> data(changes.size());
+    QHash<QString, QString> saleOfRow; // "table/id" → sale
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const QueuedChange &change = changes[i];
+        if (change.data) data[i] = parseOutsideJson(change.data->toStdString());
+        if (change.table == QLatin1String("venda")) {
+            saleOfRow.insert(QStringLiteral("venda/") + change.rowId, change.rowId);
+            SalvagedSale &sale = plan.sales[change.rowId];
+            if (data[i].is_object()) {
+                if (const auto it = data[i].find("numero_venda"); it != data[i].end()) {
+                    if (const auto numero = jsonInteger(*it)) sale.numero = numero;
+                }
+                if (const auto it = data[i].find("valor_final"); it != data[i].end() && it->is_number()) {
+                    sale.valorFinal = it->get<double>();
+                }
+            }
+        } else if (ownedBySale(change.table)) {
+            const QString venda = textOf(data[i], "venda_id");
+            if (!venda.isEmpty()) saleOfRow.insert(change.table + u'/' + change.rowId, venda);
+        }
+    }
+    const auto saleOf = [&](const QString &table, const QString &rowId) -> QString {
+        const QString key = table + u'/' + rowId;
+        if (const auto it = saleOfRow.constFind(key); it != saleOfRow.cend()) return *it;
+        QString found;
+        if (saleInFile) found = saleInFile(table, rowId).value_or(QString());
+        saleOfRow.insert(key, found);
+        return found;
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const QueuedChange &change = changes[i];
+        if (!ownedByLine(change.table)) continue;
+        const QString line = textOf(data[i], "produto_lancado_id");
+        if (line.isEmpty()) continue;
+        const QString venda = saleOf(QStringLiteral("produto_lancado"), line);
+        if (!venda.isEmpty()) saleOfRow.insert(change.table + u'/' + change.rowId, venda);
+    }
+
+    // The transactions in queue order, each with the sales it writes.
+    std::vector<Transaction> transactions;
+    std::map<qint64, size_t> byId;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const auto [it, added] = byId.try_emplace(changes[i].transactionId, transactions.size());
+        if (added) transactions.push_back(Transaction{changes[i].transactionId, {}, {}, false, false});
+        Transaction &tx = transactions[it->second];
+        tx.changes.push_back(i);
+        const QueuedChange &change = changes[i];
+        QString sale;
+        if (change.table == QLatin1String("venda")) {
+            sale = change.rowId;
+        } else if (ownedBySale(change.table) || ownedByLine(change.table)) {
+            sale = saleOf(change.table, change.rowId);
+        }
+        if (!sale.isEmpty() && !tx.sales.contains(sale)) tx.sales << sale;
+    }
+    for (Transaction &tx : transactions) {
+        tx.whole = counted ? wholeByCount(changes, tx) : queue.readWhole;
+        tx.held = !tx.whole;
+    }
+
+    // A sale with a transaction held holds all of its transactions, and their other sales theirs.
+    QSet<QString> held;
+    for (const Transaction &tx : transactions) {
+        if (tx.held) held.unite(QSet<QString>(tx.sales.cbegin(), tx.sales.cend()));
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Transaction &tx : transactions) {
+            if (tx.held) continue;
+            for (const QString &sale : tx.sales) {
+                if (!held.contains(sale)) continue;
+                tx.held = true;
+                grew = true;
+                held.unite(QSet<QString>(tx.sales.cbegin(), tx.sales.cend()));
+                break;
+            }
+        }
+    }
+
+    std::vector<bool> heldChange(changes.size(), false);
+    for (const Transaction &tx : transactions) {
+        for (const QString &sale : tx.sales) {
+            QStringList &list = tx.held ? plan.heldSales : plan.requeuedSales;
+            if (!list.contains(sale)) list << sale;
+        }
+        if (tx.held) {
+            for (const size_t i : tx.changes) heldChange[i] = true;
+        }
+    }
+    for (size_t i = 0; i < changes.size(); ++i) {
+        (heldChange[i] ? plan.keptAside : plan.requeued).push_back(changes[i]);
+    }
+    return plan;
+}
+
+} // namespace pdv
