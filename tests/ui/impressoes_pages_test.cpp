@@ -149,6 +149,22 @@ TEST_F(ImpressoesPagesTest, eachProductOfTheDetailStandsBelowThePreviousOne) {
                     << "quantidade até " << quantidade.bottom() << ", próximo nome desde " << sceneBox(nomes[i + 1]).top();
             }
         }
+        // A complement or a note is drawn over no product's name nor its own quantity.
+        std::vector<QQuickItem *> extras;
+        named(stack, QStringLiteral("linhaComplementos"), extras);
+        named(stack, QStringLiteral("linhaObservacoes"), extras);
+        ASSERT_EQ(extras.size(), 2u);
+        for (QQuickItem *extra : extras) {
+            SCOPED_TRACE(extra->property("text").toString().toStdString());
+            const QRectF box = sceneBox(extra);
+            EXPECT_GE(box.height() + 0.5, extra->property("contentHeight").toReal());
+            for (const std::vector<QQuickItem *> *outros : {&nomes, &quantidades}) {
+                for (QQuickItem *outro : *outros) {
+                    const QRectF sobre = box.intersected(sceneBox(outro));
+                    EXPECT_LE(sobre.height(), 0.5) << "sobre " << outro->property("text").toString().toStdString();
+                }
+            }
+        }
         if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
             ui.window->grabWindow().save(
                 QStringLiteral("%1/detalhe_impressao_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
