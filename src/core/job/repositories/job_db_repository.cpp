@@ -1,5 +1,6 @@
 #include "core/job/repositories/job_db_repository.h"
 
+#include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "database/local_db/app_database.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
@@ -218,14 +219,11 @@ QCoro::Task<int> JobDbRepository::takeUpJobsLeftRunning(QSet<QString> runningHer
             JobsCompanion values;
             if (row.key == jobKeyName(JobKey::print_checkout)) {
                 // The receipt may have come out before the process died, and a second one is a copy the
-                // customer never asked for: it prints at most once per job, and again only from the sale.
-                values.status = QStringLiteral("failed");
-                values.finishedAt = std::optional<QDateTime>(m_db->clock().now());
-                values.lockedAt = std::optional<QDateTime>();
-                m_db->jobs().update(c, values, QStringLiteral("id = ?"), {row.id});
+                // customer never asked for: run again, it prints nothing and ends failed, its receipt
+                // waiting in the failed-print banner for the operator to print if the customer lacks it.
+                values.payload = PrintCheckoutJobFactory::interrompida(row.payload);
                 LogService::w(QStringLiteral("(JOBS): Impressão de recibo interrompida por uma parada, não repetida "
-                                             "(reimprima pela tela da venda se preciso): ") + vendaIdOf(row.payload));
-                continue;
+                                             "(fica nas falhas de impressão): ") + vendaIdOf(row.payload));
             }
             values.status = QStringLiteral("pending");
             // Its schedule stays: it was due when it was taken.

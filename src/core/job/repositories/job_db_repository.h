@@ -45,7 +45,7 @@ public:
 
     /// Jobs marked running that no engine of this process runs (their process is gone) back to pending,
     /// each with the interrupted run counted as an attempt; the number taken up. A receipt print among
-    /// them is failed instead, since it may have printed already.
+    /// them is marked as cut (PrintCheckoutJobFactory::interrompida): it may have printed already.
     [[nodiscard]] QCoro::Task<int> takeUpJobsLeftRunning(QSet<QString> runningHere);
 
     /// A stored row as a job: unknown names fall back (unknown key, pending, normal) with a warning.

@@ -91,18 +91,21 @@ TEST_F(EngineInitializerTest, startTakesUpJobsLeftRunningByAGoneProcessCountingT
 }
 
 // A receipt is printed at most once per job: one left running may have come out before the process died,
-// so it is failed, for the operator to print again from the sale, while a kitchen job beside it runs again.
-TEST_F(EngineInitializerTest, aReceiptLeftRunningByAGoneProcessIsFailedNotPrintedAgain) {
+// so it goes back to its handler marked as cut (the handler prints nothing and keeps the receipt for the
+// failed-print banner), while a kitchen job beside it runs again as it was.
+TEST_F(EngineInitializerTest, aReceiptLeftRunningByAGoneProcessGoesBackToItsHandlerMarkedAsCut) {
     add(job(QStringLiteral("recibo"), JobKey::print_checkout, at(-60), JobPriority::normal, QStringLiteral("v1")));
     add(job(QStringLiteral("pedido"), JobKey::print_order, at(-60), JobPriority::high, QStringLiteral("v1")));
     for (const char *id : {"recibo", "pedido"}) ASSERT_TRUE(runTask(repo->tryMarkRunning(QString::fromLatin1(id))));
     start();
-    const StoredJob recibo = *stored(QStringLiteral("recibo"));
-    EXPECT_EQ(recibo.status, QStringLiteral("failed"));
-    EXPECT_EQ(recibo.finishedAt, at(0));
-    EXPECT_EQ(recibo.lockedAt, std::nullopt);
-    EXPECT_EQ(stored(QStringLiteral("pedido"))->status, QStringLiteral("completed"));
-    EXPECT_EQ(handler->calls.size(), 4u) << "the kitchen job and the three due recurring jobs ran; the receipt did not";
+    QStringList payloads;
+    for (const auto &row : runTask(db->select(QStringLiteral(
+             "SELECT id, attempts, json_extract(payload, '$.vendaId'), json_extract(payload, '$.interrompida') "
+             "FROM jobs WHERE id IN ('recibo', 'pedido') ORDER BY id")))) {
+        payloads << row.at(0).toText() + u' ' + row.at(1).toText() + u' ' + row.at(2).toText() + u' ' + row.at(3).toText();
+    }
+    EXPECT_EQ(payloads, (QStringList{QStringLiteral("pedido 1 v1 "), QStringLiteral("recibo 1 v1 true")}));
+    EXPECT_EQ(handler->calls.size(), 5u) << "both taken-up jobs and the three due recurring jobs ran";
 }
 
 // Sales as an older version's finish, cut between storing the sale and queueing its jobs, can leave them.

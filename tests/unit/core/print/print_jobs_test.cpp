@@ -1,6 +1,8 @@
 #include "core/configuracoes/application/get_preferencias_terminal_use_case.h"
 #include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
+#include "core/job/application/job_engine.h"
 #include "core/job/domain/entities/job_entity.h"
+#include "core/job/repositories/job_db_repository.h"
 #include "core/print/application/jobs/handlers/print_checkout_job_handler.h"
 #include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "core/print/application/services/checkout_print_facade.h"
@@ -19,6 +21,7 @@
 #include "core/print/application/services/order_print_sync_facade.h"
 #include "core/print/factories/make_order_print_dispatcher.h"
 #include "core/print/factories/make_order_print_facade.h"
+#include "core/print/factories/make_order_print_sync_facade.h"
 #include "core/print/infra/repositories/reprint_log_db_repository.h"
 #include "shared/helpers/json.h"
 #include "unit/core/print/print_db_fixture.h"
@@ -244,7 +247,7 @@ protected:
         std::make_shared<CheckoutPrintService>(
             std::make_shared<const ContingenciaFiscalPrintService>(QStringLiteral("http://127.0.0.1:3002/gestor")), clock),
         configuracoes, std::make_shared<test::EmpresaComLogo>(),
-        std::make_shared<GetPreferenciasTerminalUseCase>(configuracoes));
+        std::make_shared<GetPreferenciasTerminalUseCase>(configuracoes), makeImpressoesRecusadasRepository(databases));
     PrintCheckoutJobHandler handler{[this] { return facade; },
                                     [this](PersistenceLocation location) {
                                         return makeLocalOrRemoteVendaRepository(location, databases);
@@ -281,6 +284,58 @@ TEST_F(PrintCheckoutJobTest, anOffPrinterOrAMissingSaleFailsTheJobAndLeavesNoPri
     EXPECT_EQ(test::vendaErrorMessage([&] { run(); }), QStringLiteral("Caixa"));
     EXPECT_TRUE(everyLinkClosed());
     EXPECT_EQ(test::vendaErrorMessage([&] { run("sumida"); }), QStringLiteral("Venda with ID sumida not found"));
+}
+
+// Every way a receipt job ends without printing leaves the receipt in the failed-print banner, once: a
+// run a stop cut (left running by a process that died, taken up at the next start) and a run its
+// printer refused. The cut one is never sent again, since the receipt may have come out before the stop.
+TEST_F(PrintCheckoutJobTest, aReceiptJobCutByAStopOrRefusedEndsFailedWithItsReceiptOnceInTheBanner) {
+    struct Case {
+        const char *name;
+        int porta;
+        bool cutByAStop;
+    };
+    for (const Case &caso : {Case{"cut by a stop", 9101, true}, Case{"refused", portaDesligada, false}}) {
+        SCOPED_TRACE(caso.name);
+        c().execute(QStringLiteral("DELETE FROM preferencias_terminal"));
+        c().execute(QStringLiteral("DELETE FROM impressora_terminal_map"));
+        c().execute(QStringLiteral("DELETE FROM impressora"));
+        c().execute(QStringLiteral("DELETE FROM impressao_recusada"));
+        network.links.clear();
+        finalizacao({"p-caixa", "Caixa", caso.porta});
+
+        const auto jobs = std::make_shared<JobDbRepository>(db);
+        const JobEntity job = PrintCheckoutJobFactory::createNow(QStringLiteral("venda-b1"), QStringLiteral("local"),
+                                                                 false, clock);
+        runTask(jobs->add(job));
+        if (caso.cutByAStop) {
+            ASSERT_TRUE(runTask(jobs->tryMarkRunning(job.id)));
+            (void)runTask(jobs->takeUpJobsLeftRunning({}));
+        }
+        // The engine as the start leaves it, with the receipt's handler as registered: no retry.
+        const auto registry = std::make_shared<JobHandlerRegistry>();
+        const std::shared_ptr<JobHandler> recibos(&handler, [](JobHandler *) {});
+        registry->registerJob(JobKey::print_checkout, RegisteredJob{recibos, RetryPolicy{0, {}}, std::nullopt, false});
+        const auto engine = std::make_shared<JobEngine>(jobs, registry, clock, clock);
+        runTask(engine->tick());
+        engine->stop();
+
+        const auto status = c().selectFirst(QStringLiteral("SELECT status FROM jobs WHERE id = ?"), {job.id});
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->at(0).toText(), QStringLiteral("failed"));
+        EXPECT_TRUE(received().isEmpty()) << "nothing reached the printer";
+        const std::vector<FalhaImpressaoPendente> banner = runTask(events->findPendingFailures());
+        ASSERT_EQ(banner.size(), 1u);
+        EXPECT_EQ(banner[0].tipo, TipoImpressao::comprovante);
+        EXPECT_EQ(banner[0].impressoraNome, QStringLiteral("Caixa"));
+        const auto kept = c().selectFirst(QStringLiteral("SELECT referencia, conteudo FROM impressao_recusada"));
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->at(0).toText(), QStringLiteral("venda-b1"));
+        EXPECT_TRUE(test::decodeEscPos(QByteArray::fromBase64(kept->at(1).toText().toLatin1()))
+                        .contains(QStringLiteral("X-BURGUER")))
+            << "the receipt the printer would have had is kept whole";
+        c().execute(QStringLiteral("DELETE FROM jobs"));
+    }
 }
 
 TEST_F(PrintCheckoutJobTest, aPickedPrinterSwitchedOffHereIsRefusedUnlessItIsTheTestPrint) {

@@ -79,4 +79,36 @@ QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::opti
     co_await impressaoAceita(recusadas, TipoImpressao::comprovante, vendaId, impressora->id, impressora->nome);
 }
 
+QCoro::Task<> CheckoutPrintFacade::guardarParaReimprimir(CheckoutPrintingEntity data, CheckoutPrintFlags flags) {
+    const std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas = m_recusadas;
+    if (!recusadas) co_return;
+    const QString vendaId = data.vendaId;
+    const bool conhecida = co_await recusadas->conhecida(TipoImpressao::comprovante, vendaId);
+    if (conhecida) co_return;
+    const std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias = m_preferencias;
+    const PreferenciasTerminalEntity preferenciasTerminal = co_await preferencias->execute();
+    if (!preferenciasTerminal.impressoraFinalizacao || !preferenciasTerminal.impressoraFinalizacao->entity) co_return;
+    const ImpressoraEntity impressora = *preferenciasTerminal.impressoraFinalizacao->entity;
+    if (!impressora.ativo) co_return;
+
+    const std::shared_ptr<EmpresaRepository> empresas = m_empresas;
+    const std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes = m_configuracoes;
+    QCoro::Task<EmpresaEntity> lendoEmpresa = empresas->getEmpresa();
+    QCoro::Task<TerminalEntity> lendoTerminal = configuracoes->getTerminal();
+    const EmpresaEntity empresa = co_await std::move(lendoEmpresa);
+    const TerminalEntity terminal = co_await std::move(lendoTerminal);
+
+    const QString rotulo = rotuloDaVenda(enumName(data.tipoVenda), data.numeroMesa, data.codigoVenda);
+    // The same ticket handle would have sent, built for a printer that is never reached.
+    const auto guardado = std::make_shared<DeferredThermalPrinter>(impressora, DeferredThermalPrinter::Reach::never);
+    CheckoutPrintingEntity recibo = std::move(data);
+    if (!impressora.imprimirSenha) recibo.senha.reset();
+    const std::shared_ptr<ICheckoutPrintService> service = m_service;
+    co_await service->send(std::move(recibo), guardado, empresa, terminal, flags);
+    if (!guardado->ticket()) co_return;
+    ImpressaoRecusada recusada{TipoImpressao::comprovante, vendaId, rotulo, impressora.id, impressora.nome,
+                               *guardado->ticket()};
+    co_await guardarImpressaoRecusada(recusadas, std::move(recusada));
+}
+
 } // namespace pdv

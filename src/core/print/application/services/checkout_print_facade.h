@@ -36,6 +36,11 @@ public:
     /// A failure is logged ("Erro ao imprimir impressão final ") and rethrown.
     [[nodiscard]] QCoro::Task<> handle(CheckoutPrintingEntity data, std::optional<ImpressoraEntity> impressora = {},
                                        CheckoutPrintFlags flags = {}, Inactive inactive = Inactive::refuse);
+    /// A receipt that ended without a print it can be sure of (a run cut by a stop, a run failed for
+    /// good): the one the finalization printer would have printed is kept for the failed-print banner,
+    /// and nothing is sent. Nothing is kept when the sale's receipt is already there (waiting or dealt
+    /// with), nor where handle would print nothing (no finalization printer, or one switched off here).
+    [[nodiscard]] QCoro::Task<> guardarParaReimprimir(CheckoutPrintingEntity data, CheckoutPrintFlags flags = {});
 
 private:
     std::shared_ptr<ICheckoutPrintService> m_service;

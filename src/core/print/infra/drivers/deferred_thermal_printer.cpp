@@ -17,6 +17,7 @@ QCoro::Task<QByteArray> DeferredThermalPrinter::addBrandingFooterLine() {
 
 QCoro::Task<> DeferredThermalPrinter::sendPrint(QByteArray bytes) {
     m_ticket = bytes;
+    if (m_reach == Reach::never) co_return;
     const ImpressoraEntity impressora = m_impressora;
     std::shared_ptr<ThermalPrinter> driver;
     if (m_reach == Reach::readyOrThrow) {

@@ -14,8 +14,9 @@ namespace pdv {
 /// be kept and sent again as it was.
 class DeferredThermalPrinter final : public ThermalPrinter {
 public:
-    /// How sendPrint reaches the printer: refusing a printer that looks off, or trying it all the same.
-    enum class Reach { readyOrThrow, evenIfOff };
+    /// How sendPrint reaches the printer: refusing a printer that looks off, trying it all the same, or
+    /// not at all (the ticket is only kept).
+    enum class Reach { readyOrThrow, evenIfOff, never };
 
     /// A printer the provider can't drive (ValueNotSupported) fails here, before anything is built.
     explicit DeferredThermalPrinter(ImpressoraEntity impressora, Reach reach = Reach::readyOrThrow);

@@ -2,6 +2,7 @@
 
 #include "core/job/domain/entities/job_entity.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "core/print/application/jobs/print_job_payload.h"
 #include "core/print/application/services/checkout_print_facade.h"
 #include "core/venda/domain/ports/venda_local_remote_repository.h"
@@ -15,22 +16,40 @@ const QString PrintCheckoutJobHandler::tag = QStringLiteral("(PrintCheckoutJobHa
 PrintCheckoutJobHandler::PrintCheckoutJobHandler(FacadeFactory makeFacade, VendasFactory makeVendas)
     : m_makeFacade(std::move(makeFacade)), m_makeVendas(std::move(makeVendas)) {}
 
-QCoro::Task<> PrintCheckoutJobHandler::call(JobEntity job) {
+struct PrintCheckoutJobHandler::Recibo {
+    CheckoutPrintingEntity data;
+    CheckoutPrintFlags flags;
+};
+
+QCoro::Task<PrintCheckoutJobHandler::Recibo> PrintCheckoutJobHandler::recibo(JobEntity job) {
     const Json payload = job.payload.json();
     const QString vendaId = requiredPayloadText(payload, "vendaId", tag);
     const QString locationName = requiredPayloadText(payload, "persistenceLocation", tag);
     const bool imprimirContingencia = optionalPayloadBool(payload, "imprimirContingencia").value_or(false);
     const PersistenceLocation location = payloadPersistenceLocation(locationName, tag);
 
-    const std::shared_ptr<CheckoutPrintFacade> facade = m_makeFacade();
     const std::shared_ptr<VendaLocalOrRemoteRepository> vendas = m_makeVendas(location);
     const std::optional<VendaRow> row = co_await vendas->getVendaById(vendaId);
     if (!row) throw PdvError(QStringLiteral("Venda with ID ") + vendaId + QStringLiteral(" not found"));
     const VendaPtr venda = VendaDomainMapper::fromRow(*row);
-    CheckoutPrintingEntity data = CheckoutPrintingEntity::fromVenda(*venda);
-    CheckoutPrintFlags flags;
-    flags.printContingencia = imprimirContingencia;
-    co_await facade->handle(std::move(data), std::nullopt, flags);
+    Recibo out{CheckoutPrintingEntity::fromVenda(*venda), {}};
+    out.flags.printContingencia = imprimirContingencia;
+    co_return out;
+}
+
+QCoro::Task<> PrintCheckoutJobHandler::call(JobEntity job) {
+    if (PrintCheckoutJobFactory::foiInterrompida(job.payload)) {
+        throw PdvError(QStringLiteral("Impressão do comprovante interrompida por uma parada"));
+    }
+    Recibo lido = co_await recibo(std::move(job));
+    const std::shared_ptr<CheckoutPrintFacade> facade = m_makeFacade();
+    co_await facade->handle(std::move(lido.data), std::nullopt, lido.flags);
+}
+
+QCoro::Task<> PrintCheckoutJobHandler::onFailure(JobEntity job, std::exception_ptr) {
+    Recibo lido = co_await recibo(std::move(job));
+    const std::shared_ptr<CheckoutPrintFacade> facade = m_makeFacade();
+    co_await facade->guardarParaReimprimir(std::move(lido.data), lido.flags);
 }
 
 } // namespace pdv
