@@ -35,6 +35,8 @@ QML_IMPORT = re.compile(r'^\s*import\s+"([^"]+)"', re.M)
 QML_MACRO = re.compile(r"\b(QML_ELEMENT|QML_NAMED_ELEMENT\((\w+)\)|QML_SINGLETON)")
 CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+(\w+)[^;{()]*\{")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+# A type named in QML: an object of it (`Name {`) or a member of it (`Name.member`, an attached or singleton).
+QML_TYPE_USE = re.compile(r"(?<![\w.])([A-Z]\w*)\s*[{.]")
 
 
 def floor_of(rel):
@@ -82,7 +84,6 @@ def main():
         elif rel.endswith(".h"):
             for name in registered_types(COMMENT.sub("", read(path))):
                 qml_types.setdefault(name, set()).add(rel)
-    type_use = {name: re.compile(r"(?<![\w.])%s\s*[{.]" % re.escape(name)) for name in qml_types}
 
     found = []
 
@@ -109,10 +110,9 @@ def main():
                 target = os.path.normpath(os.path.join(os.path.dirname(rel), imported)).replace(os.sep, "/")
                 check(rel, target, "imports")
             own = os.path.basename(rel)[:-4]
-            for name, pattern in type_use.items():
-                if name != own and pattern.search(text):
-                    for target in sorted(qml_types[name]):
-                        check(rel, target, f"uses {name} from")
+            for name in sorted(set(QML_TYPE_USE.findall(text)) & qml_types.keys() - {own}):
+                for target in sorted(qml_types[name]):
+                    check(rel, target, f"uses {name} from")
 
     for line in found:
         print(line)
