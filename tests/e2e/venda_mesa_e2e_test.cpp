@@ -435,12 +435,12 @@ TEST_F(VendaMesaEndToEnd, aTableThatCantBeReadIsReleasedAndOpensAgainHereAndElse
         settle();
     };
     const auto lock = [&](const QByteArray &method) {
-        const QJsonObject trava{{QStringLiteral("usuarioId"), test::kBruno},
-                                {QStringLiteral("usuarioNome"), QStringLiteral("Bruno Garçom")},
-                                {QStringLiteral("terminalId"), test::kTerminalB},
-                                {QStringLiteral("codigoTerminal"), QStringLiteral("PDV02")},
-                                {QStringLiteral("nomeTerminal"), QStringLiteral("Caixa 2")},
-                                {QStringLiteral("dataBloqueio"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+        // Written by hand: the contract fixes the order of the lock's keys, which a QJsonObject would sort.
+        const QByteArray trava = QStringLiteral(R"({"usuarioId":"%1","usuarioNome":"Bruno Garçom","terminalId":"%2",)"
+                                                R"("codigoTerminal":"PDV02","nomeTerminal":"Caixa 2","dataBloqueio":"%3"})")
+                                     .arg(test::kBruno, test::kTerminalB,
+                                          QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+                                     .toUtf8();
         return method == "POST" ? backOffice->call(method, mesaPath + QStringLiteral("/lock"), trava, sessaoB.authorization())
                                 : backOffice->call(method, mesaPath + QStringLiteral("/lock"), QByteArray(), sessaoB.authorization());
     };

@@ -323,5 +323,50 @@ Window {
     EXPECT_EQ(wrapper->property("taps").toInt(), 1);
 }
 
+// A dialog that opens while the page loads takes the keyboard; once the page is done and the dialog closed,
+// the hidden layer must not hold the keyboard, or every later key (the next dialog's Esc) ends on it.
+TEST_F(OverlaysTest, aDialogOpenedDuringLoadingLeavesNoKeyboardOnTheHiddenLayer) {
+    auto wrapper = ui.host.create(QByteArrayLiteral(R"(import QtQuick
+import QtQuick.Controls
+import Pdv
+Window {
+    width: 400; height: 300; visible: true
+    property alias wrapper: wrapper
+    property alias dialogo: dialogo
+    LoadingWrapper {
+        id: wrapper
+        anchors.fill: parent
+        isLoading: false
+        TextInput { objectName: "campo"; width: 200; height: 30; focus: true }
+    }
+    Popup { id: dialogo; focus: true; modal: true; width: 100; height: 100; closePolicy: Popup.CloseOnEscape }
+})"));
+    ASSERT_NE(wrapper, nullptr);
+    auto *window = qobject_cast<QQuickWindow *>(wrapper.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QObject *loading = wrapper->property("wrapper").value<QObject *>();
+    QObject *dialogo = wrapper->property("dialogo").value<QObject *>();
+    QQuickItem *layer = loading->findChild<QQuickItem *>(QStringLiteral("loadingLayer"));
+    ASSERT_NE(layer, nullptr);
+
+    loading->setProperty("isLoading", true);
+    ASSERT_EQ(window->activeFocusItem(), layer);
+    QMetaObject::invokeMethod(dialogo, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->property("opened").toBool(); }, 2000));
+    loading->setProperty("isLoading", false);
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 2000));
+    EXPECT_NE(window->activeFocusItem(), layer);
+
+    // Loading again under an open dialog leaves the dialog its Esc.
+    QMetaObject::invokeMethod(dialogo, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->property("opened").toBool(); }, 2000));
+    loading->setProperty("isLoading", true);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 2000));
+}
+
 } // namespace
 } // namespace pdv

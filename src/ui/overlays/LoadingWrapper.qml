@@ -23,17 +23,37 @@ Item {
     // The item that had the keyboard when the layer came up.
     property Item keyboardBefore: null
 
+    // Whether the keyboard is on the content under the layer or on what holds it; a dialog open above the page
+    // keeps it, or its Esc and Enter would end on the layer.
+    function keyboardUnderLayer(item: Item): bool {
+        if (!item) return true
+        for (let p = item; p; p = p.parent) {
+            if (p === root) return true
+        }
+        for (let p = root.parent; p; p = p.parent) {
+            if (p === item) return true
+        }
+        return false
+    }
+
     onIsLoadingChanged: {
         if (root.isLoading) {
-            root.keyboardBefore = root.Window.activeFocusItem
+            const before = root.Window.activeFocusItem
+            if (!root.keyboardUnderLayer(before)) return
+            root.keyboardBefore = before
             layer.forceActiveFocus()
         } else if (layer.activeFocus) {
             if (root.keyboardBefore && root.keyboardBefore.visible) root.keyboardBefore.forceActiveFocus()
             else layer.focus = false
             root.keyboardBefore = null
+        } else {
+            // A dialog took the keyboard meanwhile. The layer lets go of it too, or the dialog's closing would
+            // hand the keyboard back to a hidden layer that swallows every key.
+            layer.focus = false
+            root.keyboardBefore = null
         }
     }
-    Component.onCompleted: if (root.isLoading) layer.forceActiveFocus()
+    Component.onCompleted: if (root.isLoading && root.keyboardUnderLayer(root.Window.activeFocusItem)) layer.forceActiveFocus()
 
     Rectangle {
         id: layer

@@ -114,6 +114,9 @@ QCoro::Task<> VendaBalcaoModel::startVenda() {
     if (recuperada.hasVenda() && !recuperada.venda().id().isEmpty()) {
         const VendaEntityStruct venda = recuperada.venda();
         setVendaContext(venda);
+        // A sale opened and left with nothing on it simply goes on as the new one; announcing its recovery
+        // would send the cashier looking for an order that never was.
+        if (venda.produtosLancados().empty() && venda.pagamentos().empty()) co_return;
         const QString numero = QString::number(venda.numeroVenda());
         QCoro::Task<> dialog = m_services.dialogs.informational(
             QStringLiteral("Venda número ") + numero + QStringLiteral(" recuperada"),
