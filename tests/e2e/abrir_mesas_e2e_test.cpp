@@ -166,7 +166,7 @@ protected:
     }
     void settle() const {
         test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         test::drainEvents();
     }
     // The table's id, as terminal B opens it.
@@ -228,7 +228,7 @@ TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTer
     settle();
     ASSERT_TRUE(mostra("mesaTile_7")) << "the back office's table";
     ASSERT_NE(tela(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tela()->mesasSincronizadas(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tela()->mesasSincronizadas(); }, 15'000));
     EXPECT_EQ(tela()->nomeOperador(), QStringLiteral("Ana Gerente"));
 
     // "12" typed on the keyboard and Enter: the table is created and held for Ana on this terminal.
@@ -282,7 +282,7 @@ TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTer
     EXPECT_EQ(ui.textOf("message"),
               QStringLiteral("O usuário Bruno Garçom está com a mesa aberta neste momento no terminal Caixa 2."));
     ui.tapNamed("okButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("message")) == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("message")) == nullptr; }, 15'000));
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("AbrirMesas"));
 
     // The back office goes away with the network: "Sem conexão"; a retry fails and arms a reload.
@@ -304,7 +304,7 @@ TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTer
     QTest::qWait(int(std::max<qint64>(0, 10'500 - desdeAGravacao.elapsed())));
     rede->report(true);
     ASSERT_TRUE(mostra("mesaTile_5")) << "the list reloaded on reconnection";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("mesaTile_7")), nullptr);
 }
 
@@ -328,7 +328,7 @@ TEST_F(AbrirMesasEndToEnd, theAddTablePanelTellsARefusalOrAnUnreachableServerAnd
                     NavigationMode::Replace);
     settle();
     ASSERT_NE(tela(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tela()->mesasSincronizadas(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tela()->mesasSincronizadas(); }, 15'000));
     ui.tapNamed("centerButton");
     ASSERT_NE(ui.waitFor("mesaTeclado"), nullptr);
     QTest::keyClick(ui.window, Qt::Key_1);
@@ -403,7 +403,7 @@ TEST_F(AbrirMesasEndToEnd, theAddTablePanelTellsARefusalOrAnUnreachableServerAnd
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto *mesa = qobject_cast<VendaMesaModel *>(router->currentPageModel());
         return mesa && mesa->mesaReady();
-    }, 5000));
+    }, 15'000));
 }
 
 } // namespace

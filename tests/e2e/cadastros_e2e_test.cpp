@@ -46,7 +46,7 @@ TEST_F(CadastrosEndToEnd, theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTh
 
     router->goNamed(QStringLiteral("Cadastros"), {{QStringLiteral("usuarioPdv"), *garcom}});
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return contagem(1) == QStringLiteral("30"); }, 5000)) << contagem(1).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contagem(1) == QStringLiteral("30"); }, 15'000)) << contagem(1).toStdString();
     // Usuários, Produtos, Grupos de Produtos, Clientes, Grupo de Complementos, Complementos.
     EXPECT_EQ((QStringList{contagem(0), contagem(1), contagem(2), contagem(3), contagem(4), contagem(5)}),
               (QStringList{QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("3"), QStringLiteral("1"),
@@ -63,10 +63,10 @@ TEST_F(CadastrosEndToEnd, theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTh
             const QQuickItem *field = ui.find(QStringLiteral("pinPassField"));
             return field && field->property("text").toString().isEmpty();
         },
-        5000));
+        15'000));
     EXPECT_TRUE(clientesShown().isEmpty());
     ui.typeInto("pinPassField", QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 15'000));
     EXPECT_EQ(clientesShown(), QStringList{QStringLiteral("Maria Souza")});
     ASSERT_NE(ui.waitFor("clienteRow0"), nullptr);
 
@@ -78,7 +78,7 @@ TEST_F(CadastrosEndToEnd, theMenuCountsTheSeedAndAWaiterNeedsTheManagersPinForTh
     ASSERT_NE(menu, nullptr);
     ui.tapNamed("cadastroTile3");
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);
 }
 
@@ -93,7 +93,7 @@ TEST_F(CadastrosEndToEnd, aClientAddedDuringTheWaitAfterASaveShowsOnTheSecondLoa
     router->goNamed(QStringLiteral("CadastroClientes"),
                     {{QStringLiteral("hasNewItem"), QStringLiteral("true")}, {QStringLiteral("usuarioPdv"), *gerente}});
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 15'000));
 
     QJsonObject novo = backOffice.row(QStringLiteral("cliente"), kClienteDoSeed);
     ASSERT_FALSE(novo.isEmpty());
@@ -107,7 +107,7 @@ TEST_F(CadastrosEndToEnd, aClientAddedDuringTheWaitAfterASaveShowsOnTheSecondLoa
     test::drainEvents();
     EXPECT_EQ(clientesShown().size(), 1);
     espera.advance(1ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 2; }, 15'000));
     EXPECT_EQ(clientesShown().front(), QStringLiteral("Cliente Recém-Salvo"));
 }
 

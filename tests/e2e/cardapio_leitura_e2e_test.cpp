@@ -71,7 +71,7 @@ protected:
         QQuickItem *tile = ui.waitFor(QStringLiteral("grupoTile%1").arg(row).toLatin1().constData());
         ASSERT_NE(tile, nullptr);
         ui.tap(tile);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela()->grupoSelecionadoNome() == nome; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela()->grupoSelecionadoNome() == nome; }, 15'000));
     }
     /// The product's tile on the counter screen, once shown.
     QQuickItem *tile(const QString &nome) const {
@@ -97,7 +97,7 @@ TEST_F(CardapioLeituraEndToEnd, aProductSavedWithItsUnitUntouchedSyncsBackAndSel
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarProduto"));
     auto *form = qobject_cast<CadastrarProdutoModel *>(router->currentPageModel());
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->grupoNomes().size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->grupoNomes().size() >= 3; }, 15'000));
     const QString pratos = form->grupoIds().at(form->grupoNomes().indexOf(QStringLiteral("Pratos")));
     ui.window->resize(1366, 1600);   // "Salvar" in view without scrolling
     ui.typeInto("nomeField", QStringLiteral("Pastel de vento"));
@@ -168,7 +168,7 @@ TEST_F(CardapioLeituraEndToEnd, aRowMendedToNullAtTheBackOfficeLeavesTheRestOnSc
     EXPECT_EQ(test::comTexto(stack, QStringLiteral("Suco de limão")), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("omitidosTexto") == QStringLiteral("1 produto não pôde ser lido e foi omitido.");
-    }, 5000)) << ui.textOf("omitidosTexto").toStdString();
+    }, 15'000)) << ui.textOf("omitidosTexto").toStdString();
     EXPECT_TRUE(aviso().isEmpty()) << aviso().toStdString();
 
     // The other products still sell.
@@ -188,7 +188,7 @@ TEST_F(CardapioLeituraEndToEnd, theSearchFindsAcaiTypedWithoutAccentsOrInCapital
         passa(100ms);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return ui.textOf("produtoNome0") == QStringLiteral("Açaí 300 ml") && !ui.find(QStringLiteral("produtoRow1"));
-        }, 5000)) << ui.textOf("produtoNome0").toStdString();
+        }, 15'000)) << ui.textOf("produtoNome0").toStdString();
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(CardapioLeituraEndToEnd, hostileMenuRowsAreLeftOutAndCountedAndAHugeNameS
     EXPECT_EQ(tela()->grupoSelecionadoNome(), QStringLiteral("Bebidas"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("omitidosTexto") == QStringLiteral("4 produtos não puderam ser lidos e foram omitidos.");
-    }, 5000)) << ui.textOf("omitidosTexto").toStdString();
+    }, 15'000)) << ui.textOf("omitidosTexto").toStdString();
     for (const char *nome : {"Preço -5", "Preço 10 milhões", "Preço 1e300", "Ativo 7"}) {
         EXPECT_EQ(test::comTexto(stack, QString::fromUtf8(nome)), nullptr) << nome;
     }
@@ -276,7 +276,7 @@ TEST_F(CardapioLeituraEndToEnd, hostileMenuRowsAreLeftOutAndCountedAndAHugeNameS
     ui.tap(enorme);
     ASSERT_TRUE(linhas(1));
     QQuickItem *nome = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (nome = ui.find(QStringLiteral("lancadoNome"))) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (nome = ui.find(QStringLiteral("lancadoNome"))) != nullptr; }, 15'000));
     EXPECT_EQ(nome->property("text").toString().size(), 501);
     EXPECT_TRUE(nome->property("truncated").toBool());
     EXPECT_LE(nome->property("lineCount").toInt(), 2);

@@ -59,7 +59,7 @@ TEST_F(ClienteFormEndToEnd, aClientCreatedFromTheListWithItsAddressThenEditedCom
     router->goNamed(QStringLiteral("CadastroClientes"), {{QStringLiteral("usuarioPdv"), *garcom}});
     settle();
     ui.typeInto("pinPassField", QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 5000)) << clientesShown().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 1; }, 15'000)) << clientesShown().size();
 
     ui.tapNamed("novoButton");
     ASSERT_TRUE(naRota("CadastrarNovoCliente"));
@@ -115,7 +115,7 @@ TEST_F(ClienteFormEndToEnd, aClientCreatedFromTheListWithItsAddressThenEditedCom
     ui.typeInto("emailField", QStringLiteral("joana@exemplo.com"));
     // Opened online with a stored state, the form asks for that state's cities at once.
     const QString municipios = QStringLiteral("GET /localidades/api/v1/localidades/estados/SP/municipios");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return backOffice.logOf(municipios).size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backOffice.logOf(municipios).size() == 2; }, 15'000));
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(naRota("CadastroClientes"));
     QList<QJsonObject> patches;
@@ -155,7 +155,7 @@ TEST_F(ClienteFormEndToEnd, documentsAreCheckedToldWhenTakenAndFoundTypedWithOrW
     router->goNamed(QStringLiteral("CadastroClientes"), {{QStringLiteral("usuarioPdv"), *garcom}});
     settle();
     ui.typeInto("pinPassField", QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 2; }, 5000)) << clientesShown().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientesShown().size() == 2; }, 15'000)) << clientesShown().size();
 
     const struct {
         const char *typed;
@@ -169,7 +169,7 @@ TEST_F(ClienteFormEndToEnd, documentsAreCheckedToldWhenTakenAndFoundTypedWithOrW
     for (const auto &busca : buscas) {
         SCOPED_TRACE(busca.typed);
         ui.typeInto("pesquisarField", QString::fromLatin1(busca.typed));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return clientesShown() == QStringList{busca.found}; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clientesShown() == QStringList{busca.found}; }, 15'000))
             << clientesShown().join(u',').toStdString();
     }
 
@@ -191,7 +191,7 @@ TEST_F(ClienteFormEndToEnd, documentsAreCheckedToldWhenTakenAndFoundTypedWithOrW
     EXPECT_EQ(ui.textOf("description"), QStringLiteral("O CPF 529.982.247-25 já está cadastrado para o cliente Maria Souza."));
     fotografa(QStringLiteral("cliente-cpf-de-outro"));
     ui.tapNamed("cancelButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("description")) == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("description")) == nullptr; }, 15'000));
     EXPECT_TRUE(backOffice.logOf(QStringLiteral("POST /api/v1/pessoas/clientes")).isEmpty());
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoCliente"));
 

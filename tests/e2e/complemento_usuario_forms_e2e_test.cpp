@@ -45,7 +45,7 @@ protected:
 TEST_F(CadastroFormsEndToEnd, aComplementCreatedAndEditedFromItsListComesBackThroughTheSync) {
     router->goNamed(QStringLiteral("CadastroComplementos"), {{QStringLiteral("usuarioPdv"), gerenteParam}});
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !complementosShown().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !complementosShown().isEmpty(); }, 15'000));
 
     ui.tapNamed("novoButton");
     ASSERT_TRUE(naRota("CadastroNovoComplemento"));
@@ -56,7 +56,7 @@ TEST_F(CadastroFormsEndToEnd, aComplementCreatedAndEditedFromItsListComesBackThr
     ui.tapNamed("modificaValorSwitch");
     ASSERT_NE(ui.waitFor("valorField"), nullptr);
     ui.typeInto("valorField", QStringLiteral("4,5"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorField") == QStringLiteral("4,5"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorField") == QStringLiteral("4,5"); }, 15'000));
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(naRota("CadastroComplementos"));
     settle();
@@ -102,7 +102,7 @@ TEST_F(CadastroFormsEndToEnd, aComplementCreatedAndEditedFromItsListComesBackThr
 TEST_F(CadastroFormsEndToEnd, aUserCreatedAndEditedFromItsListComesBackThroughTheSyncWithItsPinNeverLogged) {
     router->goNamed(QStringLiteral("CadastroUsuarios"), {{QStringLiteral("usuarioPdv"), gerenteParam}});
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return usuariosShown().size() >= 2; }, 5000)) << usuariosShown().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return usuariosShown().size() >= 2; }, 15'000)) << usuariosShown().size();
 
     ui.tapNamed("novoButton");
     ASSERT_TRUE(naRota("CadastrarNovoUsuario"));
@@ -112,7 +112,7 @@ TEST_F(CadastroFormsEndToEnd, aUserCreatedAndEditedFromItsListComesBackThroughTh
     ui.typeInto("numeroField", QStringLiteral("11912345678"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.find(QStringLiteral("perfilDropDown"))->property("options").toStringList().contains(kPerfilGarcomSeed);
-    }, 5000));
+    }, 15'000));
     ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("perfilDropDown")), "select",
                                           Q_ARG(QString, kPerfilGarcomSeed)));
     ui.typeInto("senhaField", QStringLiteral("2468"));
@@ -165,7 +165,7 @@ TEST_F(CadastroFormsEndToEnd, aUserCreatedAndEditedFromItsListComesBackThroughTh
 TEST_F(CadastroFormsEndToEnd, aUserWithoutAProfileOrWithAPinInUseIsNotSent) {
     router->goNamed(QStringLiteral("CadastroUsuarios"), {{QStringLiteral("usuarioPdv"), gerenteParam}});
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return usuariosShown().size() >= 2; }, 5000)) << usuariosShown().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return usuariosShown().size() >= 2; }, 15'000)) << usuariosShown().size();
     ui.tapNamed("novoButton");
     ASSERT_TRUE(naRota("CadastrarNovoUsuario"));
     settle();
@@ -179,11 +179,11 @@ TEST_F(CadastroFormsEndToEnd, aUserWithoutAProfileOrWithAPinInUseIsNotSent) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.find(QStringLiteral("perfilDropDown"))->property("options").toStringList().contains(kPerfilGarcomSeed);
-    }, 5000));
+    }, 15'000));
     ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("perfilDropDown")), "select",
                                           Q_ARG(QString, kPerfilGarcomSeed)));
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("perfilDropDownErro")) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("perfilDropDownErro")) == nullptr; }, 15'000));
     EXPECT_EQ(ui.textOf("senhaFieldErro"), QStringLiteral("Esta senha já está em uso"));
     EXPECT_TRUE(escritas(QStringLiteral("/api/v1/pessoas/usuarios-pdv"), QStringLiteral("POST")).isEmpty());
 

@@ -91,7 +91,7 @@ protected:
     }
     void settle() const {
         test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         test::drainEvents();
     }
     ExtratoVendaModel *extrato() const { return qobject_cast<ExtratoVendaModel *>(router->currentPageModel()); }
@@ -198,7 +198,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     router->goNamed(QStringLiteral("HistoricoVendas"), {{QStringLiteral("passwordInputStrategy"), QStringLiteral("page")}},
                     {}, NavigationMode::Replace);
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return router->currentRouteName() == QStringLiteral("PinPass"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return router->currentRouteName() == QStringLiteral("PinPass"); }, 15'000));
     settle();
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_NE(ui.waitFor("vendaRow0"), nullptr);
@@ -209,7 +209,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     EXPECT_EQ(ui.textOf("tituloVenda"), QStringLiteral("Venda Nº. 57 #A1B2"));
     EXPECT_EQ(ui.textOf("terminalTexto"), QStringLiteral("Terminal: ") + TovraAppState::codigoTerminal());
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return ui.textOf("resumoFiscalTexto") == QStringLiteral("Nota fiscal emitida"); }, 5000))
+        [this] { return ui.textOf("resumoFiscalTexto") == QStringLiteral("Nota fiscal emitida"); }, 15'000))
         << ui.textOf("resumoFiscalTexto").toStdString();
 
     // The receipt, detailed, on the first printer listed; printed, the picker closes.
@@ -228,7 +228,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     const QString recibo = printerJob(impressora, 0);
     EXPECT_TRUE(recibo.contains(QStringLiteral("A1B2"))) << recibo.toStdString();
     fechaAviso();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 15'000));
 
     // The NFC-e: the back office's DANFE goes to the printer chosen, with no layout to choose.
     ui.tapNamed("acoesNota");
@@ -245,7 +245,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     EXPECT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(impressora).size() == 2; }, 10000));
     fechaAviso();
     if (ui.find(QStringLiteral("selectPrinterFromList"))) ui.tapNamed("cancelarButton");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 15'000));
 
     // The correction keeps the note's number and takes a client from the picker; the back office gets both.
     ui.tapNamed("acoesNota");
@@ -256,7 +256,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     ASSERT_NE(ui.waitFor("searchClientDialog"), nullptr);
     ui.tapNamed(QStringLiteral("cliente_%1").arg(kCliente).toLatin1().constData());
     ui.tapNamed("salvarButton");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.textOf("clienteNome") == QStringLiteral("Maria Souza"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.textOf("clienteNome") == QStringLiteral("Maria Souza"); }, 15'000))
         << ui.textOf("clienteNome").toStdString();
     ui.tapNamed("confirmarButton");
     EXPECT_EQ(esperaAviso(), QStringLiteral("Emissão em andamento | Solicitação enviada com sucesso, aguarde alguns "

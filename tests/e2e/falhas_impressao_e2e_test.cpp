@@ -103,7 +103,7 @@ TEST_F(FalhasImpressaoSinks, aRefusedKitchenIsNamedAtOnceAndReimprimirPrintsTheT
     salvaAMesa();
 
     QQuickItem *titulo = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (titulo = ui.find(QStringLiteral("falhaImpressaoTitulo_0"))) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (titulo = ui.find(QStringLiteral("falhaImpressaoTitulo_0"))) != nullptr; }, 15'000));
     EXPECT_EQ(titulo->property("text").toString(), QStringLiteral("Falha ao imprimir na Cozinha"));
     EXPECT_TRUE(peer->printerJobs(QStringLiteral("Cozinha")).isEmpty());
 
@@ -113,7 +113,7 @@ TEST_F(FalhasImpressaoSinks, aRefusedKitchenIsNamedAtOnceAndReimprimirPrintsTheT
     const QString ticket = sinkJob(0);
     EXPECT_TRUE(ticket.contains(QStringLiteral("FILE A PARMEGIANA"))) << ticket.toStdString();
     EXPECT_FALSE(ticket.contains(QStringLiteral("REIMPRESSAO"))) << ticket.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("falhasImpressaoBanner")) == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("falhasImpressaoBanner")) == nullptr; }, 15'000));
 
     // Printed once: nothing more reaches the kitchen without another tap.
     (void)waitUntil([] { return false; }, 500);

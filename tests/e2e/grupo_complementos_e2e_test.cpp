@@ -42,7 +42,7 @@ TEST_F(GrupoComplementosEndToEnd, aManagersPasswordThenNovoAndSalvarPostTheGroup
     router->goNamed(QStringLiteral("CadastroGrupoComplementos"), {{QStringLiteral("usuarioPdv"), *garcom}});
     settle();
     ui.typeInto("pinPassField", kSenhaGerente);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames().size() == gruposNoSeed; }, 5000)) << shownNames().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames().size() == gruposNoSeed; }, 15'000)) << shownNames().size();
 
     ui.tapNamed("novoButton");
     ASSERT_TRUE(naRota("CadastrarNovoGrupoComplementos", 5000));

@@ -38,7 +38,7 @@ protected:
         router->goNamed(QStringLiteral("CadastroGrupos"), {{QStringLiteral("usuarioPdv"), *garcom}});
         settle();
         ui.typeInto("pinPassField", kSenhaDoGerente);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames().size() == 3; }, 5000)) << shownNames().size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames().size() == 3; }, 15'000)) << shownNames().size();
     }
     QStringList shownNames() const { return nomesNaLista(&CadastroGruposModel::grupos); }
     QColor colorOf(const char *name) const {

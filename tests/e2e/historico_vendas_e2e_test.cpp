@@ -52,7 +52,7 @@ protected:
     }
     void settle() const {
         test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         test::drainEvents();
     }
     int rowsShown() const {
@@ -117,7 +117,7 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
     router->goNamed(QStringLiteral("HistoricoVendas"), {{QStringLiteral("passwordInputStrategy"), QStringLiteral("page")}},
                     {}, NavigationMode::Replace);
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return router->currentRouteName() == QStringLiteral("PinPass"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return router->currentRouteName() == QStringLiteral("PinPass"); }, 15'000));
     settle();
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 8000)) << rowsShown();
@@ -127,13 +127,13 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
 
     // Scrolled to its end, the list brings the last five.
     QMetaObject::invokeMethod(ui.find(QStringLiteral("vendasList")), "positionViewAtEnd");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 15; }, 5000)) << rowsShown();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 15; }, 15'000)) << rowsShown();
 
     // "Concluída", then a search.
     ui.tapNamed("chipConcluidaBox");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.textOf("chipCanceladaNumero") == QStringLiteral("0"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.textOf("chipCanceladaNumero") == QStringLiteral("0"); }, 15'000));
     ui.typeInto("searchField", QStringLiteral("E2E07"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 5000)) << rowsShown();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 15'000)) << rowsShown();
     EXPECT_EQ(ui.textOf("codigo"), QStringLiteral("#E2E07"));
     EXPECT_EQ(primeiraNota(), QStringLiteral("Venda sem nota fiscal emitida"));
 

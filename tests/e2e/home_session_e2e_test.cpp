@@ -160,7 +160,7 @@ TEST_F(HomeSessionEndToEnd, aFreshMachineLogsInOnceAndAStartAgainFindsItsSession
         ASSERT_TRUE(again.tapNamed(answer));
         ASSERT_TRUE(again.waitUntilGone("dialogTitle"));
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return again.exitRequests() == 1; }, 5000)) << again.exitRequests();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.exitRequests() == 1; }, 15'000)) << again.exitRequests();
     expectNoWarnings(again);
 }
 

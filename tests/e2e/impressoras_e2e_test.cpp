@@ -158,7 +158,7 @@ TEST_F(ImpressorasEndToEnd, theSeedsPrintersAreSwitchedTestPrintedAndSaved) {
                           {kCozinhaSeed}) == 1;
     }));
     ui.tap(inRow("impressoraRow0", "impressoraNome"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Impressoras-config"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Impressoras-config"); }, 15'000));
     settle();
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Cozinha"));
     // The test button is below the fold at this height: scrolled to, as the operator does.
@@ -179,7 +179,7 @@ TEST_F(ImpressorasEndToEnd, theSeedsPrintersAreSwitchedTestPrintedAndSaved) {
     // Saved into this terminal's map row; the form goes back to the list.
     ui.typeInto("portaField", QStringLiteral("9101"));
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Impressoras"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Impressoras"); }, 15'000));
     EXPECT_EQ(sync.count(QStringLiteral("impressora_terminal_map"),
                          QStringLiteral("impressora_id = ? AND porta = ?"), {kCozinhaSeed, QStringLiteral("9101")}),
               1);

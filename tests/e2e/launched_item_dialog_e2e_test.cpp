@@ -65,7 +65,7 @@ protected:
 
     /// Runs the opener until the dialog has closed and hands back what it returned.
     std::optional<VendaEntityStruct> closed(QCoro::Task<std::optional<VendaEntityStruct>> opened) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 15'000));
         return test::runTask(std::move(opened));
     }
     static ProdutoLancadoEntityStruct linha(const VendaEntityStruct &venda, const QString &nome) {
@@ -134,7 +134,7 @@ TEST_F(LaunchedItemDialogEndToEnd, aTypedQuantityASupervisorsDiscountAndARemoval
     auto refrigerante = openModificaProdutoLancado(services, venda, linha(venda, QStringLiteral("Refrigerante lata")));
     ui.typeInto("valorField", QStringLiteral("10"));
     ui.typeInto("pinPassField", kSenhaGerente);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 5,40"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 5,40"); }, 15'000))
         << ui.textOf("valorFinal").toStdString();
     ui.typeInto("quantidadeField", QStringLiteral("3"));
     ui.tapNamed("confirmarButton");

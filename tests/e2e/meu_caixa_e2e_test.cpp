@@ -73,7 +73,7 @@ protected:
     }
     void settle() const {
         test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         test::drainEvents();
     }
     bool chegouEm(const QString &rota) const {

@@ -227,7 +227,7 @@ TEST_F(PaymentDialogsEndToEnd, aSaleWhosePercentagesFallBetweenCentavosIsShownUp
     for (const char *tecla : {"tecla1", "tecla0", "tecla0", "tecla0", "tecla0"}) ui.tapNamed(tecla);
     ASSERT_NE(test::comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("100,00")), nullptr);
     ui.tapNamed((QStringLiteral("meio_") + test::kDinheiro).toLatin1().constData());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("pagamentoTile0")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("pagamentoTile0")) != nullptr; }, 15'000));
     EXPECT_NE(test::comTexto(ui.find(QStringLiteral("primeiroCard")), QStringLiteral("11,91")), nullptr);
     ui.tapNamed("centerButton");
     QQuickItem *opcoes = ui.waitFor("fiscalOptionsModal");

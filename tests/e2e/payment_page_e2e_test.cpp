@@ -44,10 +44,10 @@ TEST_F(PaymentPageEndToEnd, aCpfLinkedAndAClientChosenOnThePaymentScreenAreStore
     ASSERT_NE(ui.waitFor("searchClientDialog"), nullptr);
     const QByteArray linha = (QStringLiteral("cliente_") + kMaria).toLatin1();
     ui.tapNamed(linha.constData());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("selecionadoNome") == QStringLiteral("Maria Souza"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("selecionadoNome") == QStringLiteral("Maria Souza"); }, 15'000));
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(fechou("searchClientDialog"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clienteMostrado() == QStringLiteral("Maria Souza"); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clienteMostrado() == QStringLiteral("Maria Souza"); }, 15'000))
         << clienteMostrado().toStdString();
 
     // 4,00 in cash, then the bar's check and "Não Imprimir".

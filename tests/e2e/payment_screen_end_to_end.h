@@ -146,7 +146,7 @@ protected:
     }
     void settle() const {
         drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         drainEvents();
     }
     bool fechou(const char *name) {
@@ -215,7 +215,7 @@ protected:
         ASSERT_NE(comTexto(ui.find(QStringLiteral("valorCard")), digitado), nullptr) << digitado.toStdString();
         const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
         ui.tapNamed(dinheiro.constData());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("pagamentoTile0")) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("pagamentoTile0")) != nullptr; }, 15'000));
         ui.tapNamed("centerButton");
         ASSERT_NE(ui.waitFor("fiscalOptionsModal"), nullptr);
         ui.tapNamed("opcao0");

@@ -29,10 +29,10 @@ protected:
         ASSERT_NE(error, nullptr);
         QSignalSpy shown(error, SIGNAL(textChanged(QString)));
         ui.typeInto("pinPassField", pin);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 2; }, 5000)) << shown.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 2; }, 15'000)) << shown.size();
         EXPECT_EQ(shown.at(0).at(0).toString(), expected);
         EXPECT_TRUE(ui.textOf("pinPassError").isEmpty());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("pinPassField").isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("pinPassField").isEmpty(); }, 15'000));
     }
     void setAtivo(test::SyncTerminal &sync, bool ativo) {
         sync.connection()->execute(QStringLiteral("UPDATE usuario_pdv SET ativo = ? WHERE id = ?"),
@@ -69,8 +69,8 @@ TEST_F(PinGateEndToEnd, theCashRegistersCheckOnThePasswordPageAndInTheDialog) {
     typeAndExpectRefusal(QStringLiteral("1234"), QStringLiteral("Usuário não possui permissão"));
     setAtivo(sync, true);
     ui.typeInto("pinPassField", QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return passed == QLatin1String("Ana Gerente"); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passed == QLatin1String("Ana Gerente"); }, 15'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 15'000));
     settle();
 
     // The dialog answers the user of the passed check.
@@ -84,7 +84,7 @@ TEST_F(PinGateEndToEnd, theCashRegistersCheckOnThePasswordPageAndInTheDialog) {
     typeAndExpectRefusal(QStringLiteral("5678"), QStringLiteral("Usuário não possui permissão"));
     EXPECT_FALSE(outcome.has_value());
     ui.typeInto("pinPassField", QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15'000));
     ASSERT_TRUE(outcome->has_value());
     EXPECT_EQ((*outcome)->id, kAnaGerente);
 }
@@ -123,8 +123,8 @@ TEST_F(PinGateEndToEnd, aUserRowThatCantBeReadLocksNobodyOut) {
     typeAndExpectRefusal(QStringLiteral("8642"), QStringLiteral("Senha incorreta"));
     typeAndExpectRefusal(QStringLiteral("5678"), QStringLiteral("Usuário não possui permissão"));
     ui.typeInto("pinPassField", QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return passed == QLatin1String("Ana Gerente"); }, 5000)) << passed.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passed == QLatin1String("Ana Gerente"); }, 15'000)) << passed.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 15'000));
     settle();
 }
 

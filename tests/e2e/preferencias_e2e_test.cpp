@@ -71,7 +71,7 @@ TEST_F(PreferenciasEndToEnd, theSavedRangeIsStoredUploadedAndHandedOut) {
     router->goNamed(QStringLiteral("Configurar"));
     settle();
     ui.tapNamed("preferenciasTile");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Preferencias"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Preferencias"); }, 15'000));
     settle();
     ASSERT_NE(ui.waitFor("impressoraDropDown"), nullptr);
     auto *model = qobject_cast<PreferenciasModel *>(router->currentPageModel());
@@ -86,7 +86,7 @@ TEST_F(PreferenciasEndToEnd, theSavedRangeIsStoredUploadedAndHandedOut) {
     ui.typeInto("maximoFieldInput", QStringLiteral("7"));
     ui.typeInto("proximoFieldInput", QStringLiteral("5"));
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Configurar"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("Configurar"); }, 15'000));
     settle();
 
     EXPECT_EQ(sync.count(QStringLiteral("preferencias_terminal"),

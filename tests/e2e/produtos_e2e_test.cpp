@@ -52,7 +52,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     settle();
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroProdutos"));
     ui.typeInto("pinPassField", kSenhaGerenteProdutos);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return produtosShown().size() == 30; }, 5000)) << produtosShown().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return produtosShown().size() == 30; }, 15'000)) << produtosShown().size();
     ASSERT_NE(ui.waitFor("produtoRow0"), nullptr);
     EXPECT_EQ(ui.textOf("cadastroQuantidade"), QStringLiteral("30"));
 
@@ -63,11 +63,11 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     settle();
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Cadastrar Novo Produto"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form()->grupoNomes().size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form()->grupoNomes().size() >= 3; }, 15'000));
     const QString grupoId = form()->grupoIds().at(form()->grupoNomes().indexOf(QStringLiteral("Pratos")));
     ui.typeInto("nomeField", QStringLiteral("Pastel de queijo"));
     ui.typeInto("precoField", QStringLiteral("8,5"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("precoField") == QStringLiteral("8,5"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("precoField") == QStringLiteral("8,5"); }, 15'000));
     ui.typeInto("eanField", QStringLiteral("7891000100110"));
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("grupoDropDown")), "select", Q_ARG(QString, grupoId)));

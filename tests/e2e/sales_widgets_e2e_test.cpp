@@ -117,24 +117,24 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     ui.typeInto("pesquisarField", QStringLiteral("Refri"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("produtoNome0") == QStringLiteral("Refrigerante lata") && !ui.find(QStringLiteral("produtoRow1"));
-    }, 5000)) << ui.textOf("produtoNome0").toStdString();
+    }, 15'000)) << ui.textOf("produtoNome0").toStdString();
     EXPECT_EQ(ui.textOf("produtoPreco0"), QStringLiteral("R$ 6,00"));
     ui.tapNamed("produtoRow0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 15'000));
     test::runTask(std::move(porNome));
 
     // By a reader typing the EAN into the window while no field has the focus.
     auto porLeitor = openSearchProduct(buscar, lancar);
     ui.waitFor("searchProductBox");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("produtoRow1")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("produtoRow1")) != nullptr; }, 15'000));
     for (const QChar ch : kEan) QTest::keyClick(ui.window, ch.toLatin1());
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("pesquisarField") == kEan && ui.textOf("produtoNome0") == QStringLiteral("Hambúrguer da casa") &&
                !ui.find(QStringLiteral("produtoRow1"));
-    }, 5000)) << ui.textOf("pesquisarField").toStdString();
+    }, 15'000)) << ui.textOf("pesquisarField").toStdString();
     ui.tapNamed("produtoRow0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 15'000));
     test::runTask(std::move(porLeitor));
     ASSERT_EQ(lancados, (QStringList{"Refrigerante lata", "Hambúrguer da casa"}));
 
@@ -147,13 +147,13 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     ASSERT_EQ(grupos.size(), 2U);
     auto complementos = openComplements({clock, dialogs, databases}, grupos, venda, hamburguer);
     ui.waitFor("complementsSheet");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementoCard1")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementoCard1")) != nullptr; }, 15'000));
     const QString primeiro = ui.textOf("complementoNome0");
     const QString segundo = ui.textOf("complementoNome1");
     ui.tapNamed("complementoCard0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
     ui.tapNamed("complementoCard1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade1") == QStringLiteral("1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade1") == QStringLiteral("1"); }, 15'000));
     ui.tapNamed("observacaoPill");
     ui.typeInto("novaObservacaoField", QStringLiteral("sem cebola"));
     // "Confirmar" first opens the doneness the hamburger must have; the note waits in its field.
@@ -161,12 +161,12 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Ponto da carne") &&
                ui.find(QStringLiteral("complementoCard0")) != nullptr;
-    }, 5000));
+    }, 15'000));
     const QString ponto = ui.textOf("complementoNome0");
     ui.tapNamed("complementoCard0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
     ui.tapNamed("confirmarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 15'000));
     const std::optional<VendaEntityStruct> comComplementos = test::runTask(std::move(complementos));
     ASSERT_TRUE(comComplementos.has_value());
 

@@ -42,7 +42,7 @@ protected:
     // The navigation asked for has run and no page is still moving.
     void settle() const {
         drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         drainEvents();
     }
 

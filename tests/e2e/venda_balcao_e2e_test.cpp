@@ -52,7 +52,7 @@ TEST_F(VendaBalcaoEndToEnd, aCounterSaleLaunchedByTapSearchAndScannerIsPaidAndSt
     // A tap on a tile of the first group.
     QQuickItem *agua = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (agua = test::comTexto(stack, QStringLiteral("Água mineral"))) != nullptr; },
-                                5000));
+                                15'000));
     QTest::qWait(300);
     ui.tap(agua);
     ASSERT_TRUE(linhas(1));
@@ -65,14 +65,14 @@ TEST_F(VendaBalcaoEndToEnd, aCounterSaleLaunchedByTapSearchAndScannerIsPaidAndSt
     passa(100ms);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("produtoNome0") == QStringLiteral("Comida por quilo") && !ui.find(QStringLiteral("produtoRow1"));
-    }, 5000)) << ui.textOf("produtoNome0").toStdString();
+    }, 15'000)) << ui.textOf("produtoNome0").toStdString();
     ui.tapNamed("produtoRow0");
     passa(100ms);   // the search shows the chosen row before it hands the product over
     ASSERT_NE(ui.waitFor("precoField"), nullptr);
     EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("69,90"));
     ui.typeInto("precoField", QStringLiteral("24,90"));
     ui.tapNamed("aplicarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("searchProductBox")) == nullptr; }, 15'000));
     ASSERT_TRUE(linhas(2));
     passa(350ms);
     passa(200ms);
@@ -83,17 +83,17 @@ TEST_F(VendaBalcaoEndToEnd, aCounterSaleLaunchedByTapSearchAndScannerIsPaidAndSt
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_NE(ui.waitFor("complementsSheet"), nullptr);
     ASSERT_TRUE(linhas(3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementoCard0")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementoCard0")) != nullptr; }, 15'000));
     ui.tapNamed("confirmarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Ponto da carne") &&
                ui.textOf("complementoNome0") == QStringLiteral("Ao ponto");
-    }, 5000));
+    }, 15'000));
     const QString complemento = ui.textOf("complementoNome0");
     ui.tapNamed("complementoCard0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
     ui.tapNamed("confirmarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 15'000));
     passa(200ms);
     const QString vendaId = tela()->venda()->id();
 

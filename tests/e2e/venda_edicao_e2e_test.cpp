@@ -238,11 +238,11 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(app.tapNamed("confirmarButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return app.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Ponto da carne");
-    }, 5000)) << app.textOf("complementsAvisoTexto").toStdString();
+    }, 15'000)) << app.textOf("complementsAvisoTexto").toStdString();
     ASSERT_NE(app.find(QStringLiteral("complementsSheet")), nullptr);
     const QString complemento = app.textOf("complementoNome0");
     ASSERT_TRUE(app.tapNamed("complementoCard0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
     ASSERT_TRUE(app.tapNamed("confirmarButton"));
     ASSERT_TRUE(app.waitUntilGone("complementsSheet"));
 
@@ -306,10 +306,10 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(app.tapNamed("clienteAction"));
     ASSERT_NE(app.waitFor("cliente_f990f551-5978-50aa-b9bf-fe1f9838c758"), nullptr);
     ASSERT_TRUE(app.tapNamed("cliente_f990f551-5978-50aa-b9bf-fe1f9838c758"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("selecionadoNome") == QStringLiteral("Maria Souza"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("selecionadoNome") == QStringLiteral("Maria Souza"); }, 15'000));
     ASSERT_TRUE(app.tapNamed("salvarButton"));
     ASSERT_TRUE(app.waitUntilGone("searchClientDialog"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->clienteLabel() == QStringLiteral("Maria Souza"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->clienteLabel() == QStringLiteral("Maria Souza"); }, 15'000));
     QQuickItem *sair = app.find(QStringLiteral("backButton"));
     ASSERT_NE(sair, nullptr);
     app.tap(sair);

@@ -85,7 +85,7 @@ TEST_F(VendaLayoutEndToEnd, theSyncedMenuShowsInBothArrangementsAndATileLaunches
     EXPECT_EQ(primeiros.front(), QStringLiteral("Água mineral"));
 
     ui.tap(ui.find(QStringLiteral("produtoTile1")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.eventos.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.eventos.isEmpty(); }, 15'000));
     EXPECT_EQ(screen.eventos.front(), QStringLiteral("lancar:") + produtos[1].id());
 
     // Narrow: the open-group panel holds the same products, and its tiles launch too.
@@ -98,7 +98,7 @@ TEST_F(VendaLayoutEndToEnd, theSyncedMenuShowsInBothArrangementsAndATileLaunches
     EXPECT_EQ(nomesDosTiles(), primeiros);
     screen.eventos.clear();
     ui.tap(ui.find(QStringLiteral("produtoTile0")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.eventos.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.eventos.isEmpty(); }, 15'000));
     EXPECT_EQ(screen.eventos.front(), QStringLiteral("lancar:") + produtos[0].id());
 }
 

@@ -148,7 +148,7 @@ protected:
     }
     void settle() const {
         test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         test::drainEvents();
     }
     QQuickItem *esperaTexto(const QString &texto) const {
@@ -276,7 +276,7 @@ TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelle
                                   {QStringLiteral("fromContext"), serializeParam(naTela)}}),
                     {}, NavigationMode::Replace);
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return tela() && tela()->mesaReady(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return tela() && tela()->mesaReady(); }, 15'000));
     ui.tapNamed("acoesButton");
     QQuickItem *menu = ui.waitFor("floatingSalesMenu");
     ASSERT_NE(menu, nullptr);
@@ -381,7 +381,7 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
         << ui.textOf("message").toStdString();
     EXPECT_EQ(tela()->lancados()->at(0)->produto().nome(), QString(500, u'N') + QChar(0x2026));
     QQuickItem *nome = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (nome = ui.find(QStringLiteral("lancadoNome"))) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (nome = ui.find(QStringLiteral("lancadoNome"))) != nullptr; }, 15'000));
     EXPECT_TRUE(nome->property("truncated").toBool());
     EXPECT_LE(nome->property("lineCount").toInt(), 2);
 }

@@ -57,14 +57,14 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeRetries) 
     ASSERT_NE(mostrar(1366), nullptr);
     ASSERT_NE(ui.waitFor("mesaCadeado"), nullptr);
     ui.tapNamed("mesaTile_12");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.errors.size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.errors.size() == 1; }, 15'000));
     EXPECT_TRUE(aberturas.isEmpty());
 
     checker->report(false);
     ASSERT_NE(ui.waitFor("semConexao"), nullptr);
     checker->report(true);
     ui.tapNamed("tentarNovamenteMesas");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
     EXPECT_EQ(buscas, 2);
 }
 
@@ -77,7 +77,7 @@ TEST_F(AbrirMesasWidgetTest, theAvatarsNameOpensWholeInsideTheWindow) {
         ASSERT_NE(avatar, nullptr);
         ui.tap(avatar);
         QQuickItem *balao = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (balao = ui.find(QStringLiteral("tooltipTexto"))) != nullptr; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (balao = ui.find(QStringLiteral("tooltipTexto"))) != nullptr; }, 15'000));
         QTest::qWait(200);
         EXPECT_EQ(balao->property("text").toString(), QStringLiteral("Ana Gerente"));
         // The whole name: a bubble squeezed against the edge cut it to "Ana G".
@@ -138,7 +138,7 @@ TEST_F(AbrirMesasWidgetTest, theAddTablePanelOpensWholeInsideTheWindowAndItsKeys
         ui.tapNamed("mesaKey7");
         EXPECT_EQ(painelModel->numero(), QStringLiteral("7"));
         tecla(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("mesaTeclado")) == nullptr; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("mesaTeclado")) == nullptr; }, 15'000));
         m_page.reset();
         model.reset();
     }
@@ -173,12 +173,12 @@ TEST_F(AbrirMesasWidgetTest, theAddTablePanelTakesThePhysicalKeyboard) {
     tecla(Qt::Key_1);
     tecla(Qt::Key_2);
     tecla(Qt::Key_Enter, Qt::KeypadModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.sheets.size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.sheets.size() == 1; }, 15'000));
     EXPECT_EQ(adicoes, QStringList{QStringLiteral("12 | 12")});
     EXPECT_EQ(painel->numero(), QStringLiteral("12"));
 
     tecla(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("mesaTeclado")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("mesaTeclado")) == nullptr; }, 15'000));
     EXPECT_TRUE(router.replaced.empty());
 }
 

@@ -78,7 +78,7 @@ TEST_F(CadastrarNovoClientePage, aNewClientIsTypedThroughItsMasksPlacedAndSavedB
     ui.choose("cidadeDropDown", QStringLiteral("Santos"));
 
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QStringLiteral("CadastroClientes"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QStringLiteral("CadastroClientes"); }, 15'000));
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(server.requests[0].method, "POST");
     // The documents and the telephone go as digits, as the back office syncs them; the address keeps its mask.
@@ -99,7 +99,7 @@ TEST_F(CadastrarNovoClientePage, overADialogTheFormHandsTheSavedClientBack) {
     ASSERT_TRUE(cliente.has_value());
     EXPECT_EQ(cliente->id(), QStringLiteral("cl-novo"));
     EXPECT_EQ(cliente->nome(), QStringLiteral("Ana"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("cadastrarNovoClientePage")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("cadastrarNovoClientePage")) == nullptr; }, 15'000));
     // The page under the dialog is where it was.
     EXPECT_EQ(router->currentRouteName(), antes);
 

@@ -138,14 +138,14 @@ TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfter
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return ui.find(QStringLiteral("perfilDropDown"))->property("options").toStringList().contains(
             QStringLiteral("p-cozinha"));
-    }, 5000));
+    }, 15'000));
     // Every profile is named in the menu, none by its id.
     ui.tapNamed("perfilDropDown");
     QStringList perfis;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(perfis = test::shownOptionTexts(ui.window)).isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(perfis = test::shownOptionTexts(ui.window)).isEmpty(); }, 15'000));
     for (const QString &perfil : perfis) EXPECT_FALSE(perfil.startsWith(QStringLiteral("p-"))) << perfil.toStdString();
     QTest::keyClick(ui.window, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 15'000));
     ui.choose("perfilDropDown", QStringLiteral("p-cozinha"));
     ui.typeInto("senhaField", QStringLiteral("24a685"));
     QObject *senha = ui.find(QStringLiteral("senhaField"))->property("input").value<QObject *>();

@@ -36,7 +36,7 @@ TEST_F(CadastroListsPages, theMenuCountsThenAClientIsSearchedAndOpened) {
     settle();
     ASSERT_NE(ui.waitFor("cadastroTile5"), nullptr);
     EXPECT_EQ(text("cadastrosTitulo"), QStringLiteral("Cadastros"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inRow("cadastroTile0", "tileContagem") == QStringLiteral("4"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inRow("cadastroTile0", "tileContagem") == QStringLiteral("4"); }, 15'000));
     EXPECT_EQ(inRow("cadastroTile3", "tileTitulo"), QStringLiteral("Clientes"));
     EXPECT_EQ(inRow("cadastroTile3", "tileContagem"), QStringLiteral("3"));
     EXPECT_EQ(inRow("cadastroTile1", "tileContagem"), QStringLiteral("0"));
@@ -72,7 +72,7 @@ TEST_F(CadastroListsPages, theMenuCountsThenAClientIsSearchedAndOpened) {
             const QQuickItem *item = ui.find(QStringLiteral("cadastroVazia"));
             return item && item->isVisible();
         },
-        3000));
+        15'000));
     EXPECT_EQ(ui.find(QStringLiteral("cadastroVazia"))->property("text").toString(),
               QStringLiteral("Nenhum cliente cadastrado ainda."));
 

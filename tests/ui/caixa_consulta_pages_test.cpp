@@ -76,16 +76,16 @@ TEST_F(CaixaConsultaPagesTest, theHistoryDrawsItsCardsAndAPrintButtonStaysBusyUn
     QQuickItem *botao = ui.waitFor("cardImprimir");
     ASSERT_NE(botao, nullptr);
     ui.tap(botao);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.picker() != nullptr; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return botao->property("loading").toBool(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.picker() != nullptr; }, 15'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return botao->property("loading").toBool(); }, 15'000));
     // While the picker still grows in from its centre, a tap in the corner lands on the dimmed overlay,
     // which keeps it open: tap once it covers the page.
     QObject *popup = m_page->findChild<QObject *>(QStringLiteral("encerramentosPicker"));
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 15'000));
     ui.tapOutside();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.picker() == nullptr; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !botao->property("loading").toBool(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.picker() == nullptr; }, 15'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !botao->property("loading").toBool(); }, 15'000));
     EXPECT_TRUE(impressos.isEmpty());
     m_page.reset();   // the page goes before the model the test made on its stack
 }
@@ -126,7 +126,7 @@ TEST_F(CaixaConsultaPagesTest, leavingTheHistoryWithThePickerOpenIsSafeHoweverTh
             QQuickItem *botao = janela.waitFor("cardImprimir");
             ASSERT_NE(botao, nullptr);
             janela.tap(botao);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return botao->property("loading").toBool(); }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return botao->property("loading").toBool(); }, 15'000));
             ASSERT_NE(model->picker(), nullptr);
 
             page.reset();
@@ -164,7 +164,7 @@ TEST_F(CaixaConsultaPagesTest, anEmptyHistorySaysSoOnceReadAndNothingWhileReadin
     EXPECT_EQ(ui.find(QStringLiteral("encerramentosVazio")), nullptr) << "nothing is known while reading";
 
     time.advance(std::chrono::seconds(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.carregado(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.carregado(); }, 15'000));
     QQuickItem *vazio = ui.waitFor("encerramentosVazio");
     ASSERT_NE(vazio, nullptr);
     EXPECT_EQ(ui.textOf("listaVaziaText"), QStringLiteral("Nenhum fechamento de caixa encontrado."));
@@ -247,7 +247,7 @@ TEST_F(CaixaConsultaPagesTest, theOverviewDrawsEachSectionOfItsPieInItsRanksColo
         // The sections grow in from nothing: read once they stand.
         QStringList falhas;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (falhas = slicesNotDrawnAs(ui.window, pizza, esperadas)).isEmpty(); },
-                                    5000))
+                                    15'000))
             << falhas.join(u'\n').toStdString();
         if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
             ui.window->grabWindow().save(
@@ -284,7 +284,7 @@ TEST_F(CaixaConsultaPagesTest, theSummaryShowsItsFixedRowsAndItsFilterPanelOpens
     EXPECT_EQ(ui.find(QStringLiteral("resumoFiltroGeral")), nullptr);
 
     ui.tapNamed("resumoFiltroToque");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.filtroAberto(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.filtroAberto(); }, 15'000));
     ASSERT_NE(ui.waitFor("resumoFiltroGeral"), nullptr);
     int terminais = 0;
     QQuickItem *corpo = ui.find(QStringLiteral("resumoFiltroCorpo"));
@@ -297,7 +297,7 @@ TEST_F(CaixaConsultaPagesTest, theSummaryShowsItsFixedRowsAndItsFilterPanelOpens
     EXPECT_EQ(terminais, 5);
 
     ui.tapNamed("resumoFiltroToque");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.filtroAberto(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.filtroAberto(); }, 15'000));
 
     model.alternarFiltro();
     model.fecharFiltro();

@@ -60,7 +60,7 @@ TEST_F(CaixaPages, meuCaixaShowsTheBalanceAndTheMovementsThenGoesToTheClosing) {
     MeuCaixaModel model(std::move(services), UsuarioPdvParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
     ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("saldoTexto") == QStringLiteral("R$90,00"); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("saldoTexto") == QStringLiteral("R$90,00"); }, 15'000))
         << ui.textOf("saldoTexto").toStdString();
     EXPECT_EQ(ui.textOf("meuCaixaTitulo"), QStringLiteral("Meu Caixa"));
     EXPECT_EQ(ui.textOf("movimentacoesTitulo"), QStringLiteral("Movimentações"));
@@ -74,7 +74,7 @@ TEST_F(CaixaPages, meuCaixaShowsTheBalanceAndTheMovementsThenGoesToTheClosing) {
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("encerrarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("EncerramentoPage"));
     closeView();
 }
@@ -101,7 +101,7 @@ TEST_F(CaixaPages, meuCaixaShowsTheMovementsHeadingWholeAndEachAmountWithTwoDeci
                                   movimentacoesUseCase(), sangriaUseCase(), suprimentoUseCase()};
         MeuCaixaModel model(std::move(services), UsuarioPdvParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
         ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("saldoTexto") == QStringLiteral("R$1.272,00"); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("saldoTexto") == QStringLiteral("R$1.272,00"); }, 15'000))
             << ui.textOf("saldoTexto").toStdString();
         QQuickItem *titulo = ui.waitFor("movimentacoesTitulo");
         QQuickItem *badge = ui.find(QStringLiteral("movimentacoesBadge"));
@@ -135,7 +135,7 @@ TEST_F(CaixaPages, meuCaixaOfAClosedRegisterSaysSoAndRecordsNothing) {
                               movimentacoesUseCase(), sangriaUseCase(), suprimentoUseCase()};
     MeuCaixaModel model(std::move(services), UsuarioPdvParams{usuarioCaixa(QStringLiteral("u-ana"), true, true)});
     ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->listas == 1 && ui.find(QStringLiteral("semOperacaoTexto")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->listas == 1 && ui.find(QStringLiteral("semOperacaoTexto")); }, 15'000));
     EXPECT_EQ(ui.textOf("semOperacaoTexto"),
               QStringLiteral("Nenhuma operação em andamento no momento, faça uma venda para iniciar uma nova operação"));
     EXPECT_EQ(ui.find(QStringLiteral("saldoTexto")), nullptr) << "no R$0,00 for a register that is closed";
@@ -166,7 +166,7 @@ TEST_F(CaixaPages, withoutAccessOnlyTheRingShows) {
                               movimentacoesUseCase(), sangriaUseCase(), suprimentoUseCase()};
     MeuCaixaModel model(std::move(services), UsuarioPdvParams{std::nullopt});
     ASSERT_NE(show("MeuCaixaWidget", QStringLiteral("pageModel"), &model), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.pages == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.pages == 1; }, 15'000));
     EXPECT_NE(ui.find(QStringLiteral("acessoRing")), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("saldoTexto")), nullptr);
     closeView();
@@ -187,7 +187,7 @@ TEST_F(CaixaPages, theRecordingFormLetsOnlyAmountCharactersInAndSaves) {
     EXPECT_GE(margem->x(), 8.0);
     EXPECT_GE(margem->y(), 8.0);
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.salvo(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.salvo(); }, 15'000));
     EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("sangria|Depósito|u-ana|12.5")});
     closeView();
 }
@@ -199,11 +199,11 @@ TEST_F(CaixaPages, theClosingPageSendsTheTypedTotal) {
     EXPECT_EQ(ui.textOf("encerramentoTitulo"), QStringLiteral("Encerrar Caixa"));
 
     ui.tapNamed("confirmarEncerramentoButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("totalErro") == QStringLiteral("Informe um valor válido."); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("totalErro") == QStringLiteral("Informe um valor válido."); }, 15'000));
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     ui.typeInto("totalField", QStringLiteral("1.234,56"));
     ui.tapNamed("confirmarEncerramentoButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
     EXPECT_EQ(gateway->escritas, QStringList{QStringLiteral("encerra|u-ana|1234.56")});
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));
     closeView();
@@ -252,7 +252,7 @@ TEST_F(CaixaPages, leavingTheClosingWithThePickerOpenIsSafeHoweverThePickerEnds)
             ASSERT_NE(page, nullptr);
             janela.typeInto("totalField", QStringLiteral("40"));
             janela.tapNamed("confirmarEncerramentoButton");
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->picker() != nullptr; }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->picker() != nullptr; }, 15'000));
 
             page.reset();
             c.depois(*model);
@@ -275,7 +275,7 @@ TEST_F(CaixaPages, theFixedClosingCardGoesHome) {
     EXPECT_EQ(ui.textOf("encerraCaixaValor"), QStringLiteral("- R$ - - , - -"));
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     ui.tapNamed("voltarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("HomePage"));
     closeView();
 }

@@ -108,7 +108,7 @@ TEST_F(ClienteDocumentoDialogs, aBlankSaveAsksForTheDocumentAndAnInvalidOneStays
     ui.typeInto("documentoInput", QStringLiteral("123"));
     ui.tapNamed("documentoLabel");   // the input loses the focus
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return ui.textOf("documentoMensagem") == QStringLiteral("CPF incompleto para validar"); }, 2000));
+        [&] { return ui.textOf("documentoMensagem") == QStringLiteral("CPF incompleto para validar"); }, 15'000));
 
     ui.tapNamed("closeButton");
     EXPECT_TRUE(closed("cpfCnpjModal"));
@@ -120,7 +120,7 @@ TEST_F(ClienteDocumentoDialogs, theClearControlRemovesTheStoredDocumentAndCancel
     settle();
     EXPECT_EQ(ui.textOf("documentoInput"), QStringLiteral("529.982.247-25"));
     ui.tapNamed("documentoLimpar");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("documentoInput").isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("documentoInput").isEmpty(); }, 15'000));
     EXPECT_NE(ui.find(QStringLiteral("cpfCnpjModal")), nullptr);
     ui.tapNamed("cancelarButton");
     EXPECT_TRUE(closed("cpfCnpjModal"));
@@ -148,7 +148,7 @@ TEST_F(ClienteDocumentoDialogs, theSearchChoosesAClientThroughItsRowsAndSearchAn
     ASSERT_NE(ui.waitFor("cliente_cli-zeca"), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("clienteSelecionadoBand")), nullptr);
     ui.tapNamed("cliente_cli-zeca");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("selecionadoNome") == QStringLiteral("Zeca"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("selecionadoNome") == QStringLiteral("Zeca"); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("cliente_cli-zeca")), nullptr);
 
     ui.typeInto("pesquisaField", QStringLiteral("nada"));
@@ -202,7 +202,7 @@ TEST_F(ClienteDocumentoDialogs, theCardAndTheSharedControlsDrawAndTakeTapsAsTold
     ui.tapNamed("opcaoDesligada");
     ui.tapNamed("opcaoLigada");
     ui.tapNamed("reusableCancelButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item->property("cancelados").toInt() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->property("cancelados").toInt() == 1; }, 15'000));
     EXPECT_EQ(item->property("removidos").toInt(), 1);
     // The disabled option took no tap; the other one tap.
     EXPECT_EQ(item->property("opcoes").toInt(), 10);

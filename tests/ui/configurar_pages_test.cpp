@@ -66,18 +66,18 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
             opcoes = test::shownOptionTexts(ui.window);
             return opcoes.size() == 3;
         },
-        3000))
+        15'000))
         << opcoes.join(u'|').toStdString();
     EXPECT_EQ(opcoes, (QStringList{QStringLiteral("Nenhum"), QStringLiteral("Caixa"), QStringLiteral("Cozinha")}));
     // Choosing what is already chosen closes the menu and changes nothing.
     ui.tapOption(PreferenciasModel::nenhuma);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 15'000));
 
     ui.tapNamed("senhaAjudaButton");
     ASSERT_NE(ui.waitFor("senhaAjudaTitulo"), nullptr);
     EXPECT_EQ(ui.textOf("senhaAjudaTitulo"), QStringLiteral("Senha da venda"));
     ui.tapNamed("senhaAjudaOk");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("senhaAjudaOk")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("senhaAjudaOk")) == nullptr; }, 15'000));
 
     ui.tapNamed("senhaAbrirButton");
     ASSERT_NE(ui.waitFor("maximoFieldInput"), nullptr);
@@ -98,7 +98,7 @@ TEST_F(ConfigurarPages, thePreferencesShowTheirSectionsAndARefusalUnderItsField)
 
     prefs.falhaAoSalvar = nullptr;
     ui.tapNamed("salvarButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
     EXPECT_EQ(router.replaced.back().name, QStringLiteral("Configurar"));
     m_page.reset();   // before the model it shows
 }

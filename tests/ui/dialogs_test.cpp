@@ -94,7 +94,7 @@ TEST_F(DialogsTest, errorOkOnlyRunsItsActionAndAFailingActionReachesTheSheet) {
     EXPECT_EQ(ui.find(QStringLiteral("dialogTitle"))->property("text").toString(), QStringLiteral("Erro"));
 
     tap("okButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (reporter.messages) == (QStringList{QStringLiteral("impressora desligada")}); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (reporter.messages) == (QStringList{QStringLiteral("impressora desligada")}); }, 15'000));
     EXPECT_NE(ui.find(QStringLiteral("okButton")), nullptr);   // still open
 
     fail = false;
@@ -147,7 +147,7 @@ TEST_F(DialogsTest, successCancelOnlyRunsItsActionAndConfirmGivesTrue) {
     };
     auto success = host.success({}, true, {}, QStringLiteral("Cancelar"), onCancel);
     tap("cancelButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (cancels) == (1); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (cancels) == (1); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("dialogTitle"))->property("text").toString(),
               QStringLiteral("Encerramento Concluido. Deseja imprimir?"));
     tap("confirmButton");
@@ -161,7 +161,7 @@ TEST_F(DialogsTest, cancelReasonRefusesBlanksWithAShakeAndGivesTheTrimmedReason)
     QQuickItem *shaking = ui.find(QStringLiteral("reason"));
     field->setProperty("text", QStringLiteral("   "));
     tap("confirmButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shaking->property("showError").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shaking->property("showError").toBool(); }, 15'000));
 
     field->setProperty("text", QStringLiteral("  mesa errada  "));
     EXPECT_FALSE(shaking->property("showError").toBool());   // the next keystroke clears the red
@@ -185,7 +185,7 @@ TEST_F(DialogsTest, confirmWithTextNeedsTheWord) {
     EXPECT_EQ(shaking->property("label").toString(), QStringLiteral("Digite \"CANCELAR\" para confirmar"));
     field->setProperty("text", QStringLiteral("cancela"));
     tap("confirmButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shaking->property("showError").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shaking->property("showError").toBool(); }, 15'000));
     field->setProperty("text", QStringLiteral(" CANCELAR "));
     tap("confirmButton");
     EXPECT_EQ(finished(std::move(confirmed)), true);

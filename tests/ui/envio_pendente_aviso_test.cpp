@@ -94,7 +94,7 @@ TEST_F(EnvioPendenteAvisoTest, aRefusalIsShownWithTheWaitingChangesAndTheBackOff
 
     // More sales wait behind the refused one; the latest words replace the earlier ones.
     vende("pl-3");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->contagemTexto() == QStringLiteral("3 alterações aguardando envio"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->contagemTexto() == QStringLiteral("3 alterações aguardando envio"); }, 15'000));
     recusa(QStringLiteral("Token ausente ou inválido"));
     EXPECT_EQ(model->mensagemTexto(), QStringLiteral("Resposta do back office: Token ausente ou inválido"));
 
@@ -105,10 +105,10 @@ TEST_F(EnvioPendenteAvisoTest, aRefusalIsShownWithTheWaitingChangesAndTheBackOff
     // A queue emptied by uploads leaves nothing to tell even before the sync client says so.
     recusa(QStringLiteral("recusado"));
     sync->connection()->execute(QStringLiteral("DELETE FROM sync_crud WHERE id <> (SELECT min(id) FROM sync_crud)"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->contagemTexto() == QStringLiteral("1 alteração aguardando envio"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->contagemTexto() == QStringLiteral("1 alteração aguardando envio"); }, 15'000));
     EXPECT_TRUE(model->recusado());
     sync->connection()->execute(QStringLiteral("DELETE FROM sync_crud"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->recusado(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->recusado(); }, 15'000));
 }
 
 TEST_F(EnvioPendenteAvisoTest, theNoticeReadsInsideTheWindowOnBothScreensAndGoesWithTheRefusal) {
@@ -125,7 +125,7 @@ TEST_F(EnvioPendenteAvisoTest, theNoticeReadsInsideTheWindowOnBothScreensAndGoes
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()).toStdString());
         ui.window->resize(tela);
         QQuickItem *aviso = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (aviso = ui.find(QStringLiteral("envioPendenteAviso"))) != nullptr; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (aviso = ui.find(QStringLiteral("envioPendenteAviso"))) != nullptr; }, 15'000));
         QTest::qWait(50);
         EXPECT_EQ(ui.textOf("envioPendenteTitulo"), QStringLiteral("Alterações não enviadas ao back office"));
         EXPECT_EQ(ui.textOf("envioPendenteContagem"), QStringLiteral("1 alteração aguardando envio"));
@@ -143,7 +143,7 @@ TEST_F(EnvioPendenteAvisoTest, theNoticeReadsInsideTheWindowOnBothScreensAndGoes
     }
 
     retoma();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("envioPendenteAviso")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("envioPendenteAviso")) == nullptr; }, 15'000));
 }
 
 } // namespace

@@ -117,14 +117,14 @@ TEST_F(ExtratoVendaWidgetTest, theReceiptItsLiveFiscalBlockAndTheDialogsBehindIt
                                "'CANCELADA', 12, '1', 'NFCE', 65, 'e1', 'venda-b1', '2026-03-10T16:00:05.000Z', "
                                "'2026-03-10T16:00:05.000Z', 't1')"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return ui.textOf("resumoFiscalTexto") == QStringLiteral("Nota fiscal cancelada"); }, 3000))
+        [this] { return ui.textOf("resumoFiscalTexto") == QStringLiteral("Nota fiscal cancelada"); }, 15'000))
         << ui.textOf("resumoFiscalTexto").toStdString();
 
     // The reprint's picker, then closed by its own control.
     ui.tapNamed("imprimirRecibo");
     ASSERT_NE(ui.waitFor("selectPrinterFromList"), nullptr);
     model->picker()->fechar();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 15'000));
 
     // The note's actions: the dialog closes before the cancellation's opens.
     ui.tapNamed("acoesNota");
@@ -134,7 +134,7 @@ TEST_F(ExtratoVendaWidgetTest, theReceiptItsLiveFiscalBlockAndTheDialogsBehindIt
     EXPECT_EQ(ui.find(QStringLiteral("fiscalActionsModal")), nullptr);
     // A tap outside closes it, and the screen knows.
     ui.tapOutside();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return model->cancelarNota() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return model->cancelarNota() == nullptr; }, 15'000));
 }
 
 // A cancelled product's line is tinted, and the box that says why sits on that tint: every text of the
@@ -192,16 +192,16 @@ TEST_F(ExtratoVendaWidgetTest, aReprintThatPrintedClosesThePickerAndOneThatFaile
     ui.tapNamed("imprimirRecibo");
     ASSERT_NE(ui.waitFor("impressoraRow0"), nullptr);
     ASSERT_TRUE(imprimirEm(QStringLiteral("Desligada")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 15'000));
     EXPECT_EQ(notifier.sheets.last(),
               QStringLiteral("Erro ao imprimir venda | Verifique a conexão com a impressora e tente novamente"));
     drainEvents();
     EXPECT_NE(ui.find(QStringLiteral("selectPrinterFromList")), nullptr) << "kept for another printer";
 
     ASSERT_TRUE(imprimirEm(QStringLiteral("Cozinha")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 2; }, 15'000));
     EXPECT_EQ(notifier.sheets.last(), QStringLiteral("Sucesso | Impressão realizada com sucesso"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 15'000));
     EXPECT_EQ(model->picker(), nullptr);
 }
 

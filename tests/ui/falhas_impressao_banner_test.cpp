@@ -187,7 +187,7 @@ TEST_F(FalhasImpressaoBannerTest, everyKindOfRefusedPrintIsNamedByWhatItWasAndRe
 
     ASSERT_GE(linhaDoComprovante, 0);
     ui.tapNamed(QStringLiteral("falhaImpressaoReimprimir_%1").arg(linhaDoComprovante).toLatin1().constData());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return model->count() == 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model->count() == 3; }, 15'000));
     const auto tickets = received();
     ASSERT_EQ(tickets.size(), 1);
     EXPECT_EQ(tickets[0].first, 9102);

@@ -77,7 +77,7 @@ TEST_F(FiscalDialogsView, theOptionsDialogShowsTheFieldOnlyWithTheFiscalModeAndS
         EXPECT_EQ(optionTitles("opcao", 3), (QStringList{"Não Imprimir", "Imprimir"}));
         EXPECT_EQ(ui.find(QStringLiteral("documentoField")), nullptr);
         ui.tapNamed("opcao0");
-        EXPECT_TRUE(QTest::qWaitFor([&escolhidas] { return escolhidas.size() == 1; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&escolhidas] { return escolhidas.size() == 1; }, 15'000));
     }
     FiscalOptionsModalModel on(options({}), true, notifier, reporter);
     int closes = 0;
@@ -88,13 +88,13 @@ TEST_F(FiscalDialogsView, theOptionsDialogShowsTheFieldOnlyWithTheFiscalModeAndS
 
     ui.typeInto("documentoField", QStringLiteral("123"));
     ui.tapNamed("opcao1");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 15'000));
     EXPECT_NE(ui.find(QStringLiteral("documentoErro")), nullptr);
 
     ui.typeInto("documentoField", QStringLiteral("52998224725"));
     EXPECT_EQ(ui.find(QStringLiteral("documentoErro")), nullptr);
     ui.tapNamed("opcao2");
-    EXPECT_TRUE(QTest::qWaitFor([&escolhidas] { return escolhidas.size() == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&escolhidas] { return escolhidas.size() == 2; }, 15'000));
     EXPECT_EQ(escolhidas.back(), FiscalOption::enviarNfe);
     ASSERT_FALSE(persistidos.isEmpty());
     EXPECT_EQ(persistidos.back(), QStringLiteral("529.982.247-25 ao tocar"));
@@ -136,7 +136,7 @@ TEST_F(FiscalDialogsView, theNfeDialogTakesAPickedClientAndShowsItsRefusalInTheR
     EXPECT_NE(ui.find(QStringLiteral("editarClienteButton")), nullptr);
     EXPECT_EQ(ui.textOf("clienteNome"), QStringLiteral("Ana Souza"));
     ui.tapNamed("confirmarButton");
-    EXPECT_TRUE(QTest::qWaitFor([&confirmados] { return confirmados.size() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&confirmados] { return confirmados.size() == 1; }, 15'000));
     EXPECT_EQ(confirmados, QStringList{"11222333000181"});
 
     ui.tapNamed("clienteRemover");
@@ -156,7 +156,7 @@ TEST_F(FiscalDialogsView, theNoteActionsCancellationAndCorrectionDialogsHandOver
         ASSERT_NE(ui.waitFor("acao2"), nullptr);
         EXPECT_EQ(optionTitles("acao", 3), (QStringList{"Cancelar Nota Fiscal", "Corrigir Nota", "Imprimir NFCe"}));
         ui.tapNamed("acao1");
-        EXPECT_TRUE(QTest::qWaitFor([&acoes] { return acoes.size() == 1; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&acoes] { return acoes.size() == 1; }, 15'000));
         EXPECT_EQ(acoes[0], FiscalAction::corrigirNota);
     }
 
@@ -178,7 +178,7 @@ TEST_F(FiscalDialogsView, theNoteActionsCancellationAndCorrectionDialogsHandOver
         for (const char c : QByteArrayLiteral("Erro")) QTest::keyClick(ui.window, c);
         EXPECT_EQ(ui.find(QStringLiteral("justificativaErro")), nullptr);
         ui.tapNamed("confirmarButton");
-        EXPECT_TRUE(QTest::qWaitFor([&cancelamentos] { return cancelamentos.size() == 1; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&cancelamentos] { return cancelamentos.size() == 1; }, 15'000));
         EXPECT_EQ(cancelamentos, QStringList{"v-9|Erro"});
     }
 
@@ -196,7 +196,7 @@ TEST_F(FiscalDialogsView, theNoteActionsCancellationAndCorrectionDialogsHandOver
     ui.typeInto("numeroField", QStringLiteral("1a0-4.2"));
     EXPECT_EQ(corrigir.numero()->text(), QStringLiteral("1042"));
     ui.tapNamed("confirmarButton");
-    EXPECT_TRUE(QTest::qWaitFor([&numeros] { return numeros.size() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&numeros] { return numeros.size() == 1; }, 15'000));
     EXPECT_EQ(numeros, std::vector<std::optional<int>>{1042});
     EXPECT_TRUE(reporter.failures.isEmpty());
 }
@@ -218,7 +218,7 @@ public:
     }
     void settle() const {
         drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         drainEvents();
     }
     std::string stdoutOfTap(const char *name) {

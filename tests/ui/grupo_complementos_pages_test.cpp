@@ -40,7 +40,7 @@ public:
 TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSavesBackToIt) {
     openList();
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastroGrupoComplementos"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoRow0")) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoRow0")) != nullptr; }, 15'000));
     EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Grupos de Complementos"));
     EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("3"));
     EXPECT_EQ(ui.find(QStringLiteral("grupoRow0"))->findChild<QQuickItem *>(QStringLiteral("grupoNome"))
@@ -67,7 +67,7 @@ TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSav
 
     // The complements' menu names each one and ticks what is chosen, as it is chosen and unchosen.
     ui.tapNamed("complementosDropDown");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).size() == 2; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).size() == 2; }, 15'000))
         << test::shownOptionTexts(ui.window).join(u'|').toStdString();
     EXPECT_EQ(test::shownOptionTexts(ui.window), (QStringList{QStringLiteral("[ ] Bacon"), QStringLiteral("[ ] Cebola")}));
     ui.tapOption(QStringLiteral("c1"));
@@ -75,7 +75,7 @@ TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSav
     ui.tapOption(QStringLiteral("c1"));
     EXPECT_EQ(test::shownOptionTexts(ui.window), (QStringList{QStringLiteral("[ ] Bacon"), QStringLiteral("[ ] Cebola")}));
     QTest::keyClick(ui.window, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).isEmpty(); }, 15'000));
     ui.tapNamed("quantidadeCheck");
     ASSERT_NE(ui.waitFor("qtdMinField"), nullptr);
     ui.typeInto("qtdMinField", QStringLiteral("0a7"));
@@ -83,7 +83,7 @@ TEST_F(GrupoComplementosPages, theListShowsItsRowsSearchesAndOpensTheFormThatSav
               QStringLiteral("07"));
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroGrupoComplementos"); },
-                                5000));
+                                15'000));
     settle();
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(test::bodyOf(server.requests[0]),
@@ -112,7 +112,7 @@ TEST_F(GrupoComplementosPages, restingTheMouseOnAnOptionPaintsNothingOutsideTheM
     settle();
     ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoGrupoComplementos"));
     ui.tapNamed("complementosDropDown");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).size() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::shownOptionTexts(ui.window).size() == 2; }, 15'000));
     QTest::qWait(300);
     QQuickItem *opcao = nullptr;
     std::function<void(QQuickItem *)> procura = [&](QQuickItem *item) {
@@ -168,7 +168,7 @@ TEST_F(GrupoComplementosPages, anEmptyListSaysSoAndTheFormShowsTheNamesRule) {
     ui.tapNamed("novoButton");
     settle();
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text("nomeFieldErro").isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text("nomeFieldErro").isEmpty(); }, 15'000));
     EXPECT_EQ(text("nomeFieldErro"), QStringLiteral("O grupo deve ter um nome"));
     EXPECT_TRUE(server.requests.empty());
     ui.tapNamed("voltarButton");

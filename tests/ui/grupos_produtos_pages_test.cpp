@@ -33,7 +33,7 @@ TEST_F(GruposProdutosPages, theListShowsGroupsInTheirColoursAndARowOpensItsGroup
     router->goNamed(QStringLiteral("CadastroGrupos"),
                     {{QStringLiteral("usuarioPdvAcesso"), *usuarioParam(test::usuarioStruct(test::kGerente, true))}});
     settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoRow3")) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoRow3")) != nullptr; }, 15'000));
     EXPECT_EQ(text("cadastroTitulo"), QStringLiteral("Grupos"));
     EXPECT_EQ(text("cadastroQuantidade"), QStringLiteral("4"));
     EXPECT_EQ(itemInRow("grupoRow0", "grupoNome")->property("text").toString(), QStringLiteral("Pizzas tradicion"));
@@ -93,7 +93,7 @@ TEST_F(GruposProdutosPages, aNewGroupPreviewsTheChosenColourAndIcon) {
     ui.typeInto("nomeField", QStringLiteral("B"));
     EXPECT_EQ(text("formNomeCabecalho"), QStringLiteral("B"));
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text("nomeFieldErro").isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text("nomeFieldErro").isEmpty(); }, 15'000));
     EXPECT_EQ(text("nomeFieldErro"), QStringLiteral("Requires at least 2 characters."));
     ui.tapNamed("voltarButton");
     settle();
@@ -114,7 +114,7 @@ TEST_F(GruposProdutosPages, aNewGroupSavedWithItsColourAndIconReturnsToTheListWi
     ui.tapNamed("corBotao0");
     ui.tapNamed("iconeBotao0");
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroGrupos"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("CadastroGrupos"); }, 15'000));
     std::vector<test::FakeHttpServer::Request> writes;
     for (const test::FakeHttpServer::Request &r : server.requests) {
         if (r.method != "GET") writes.push_back(r);

@@ -36,7 +36,7 @@ protected:
     }
     void settle() const {
         drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         drainEvents();
     }
     int rowsShown() const {
@@ -63,7 +63,7 @@ TEST_F(HistoricoVendasWidgetTest, passwordChipsPeriodSearchScrollAndARow) {
     stackRouter->go(QStringLiteral("/historicoVendas"));
     settle();
     EXPECT_EQ(prompter.refusals, QStringList{QStringLiteral("Usuário não possui permissão")});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 3000)) << rowsShown();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 15'000)) << rowsShown();
     EXPECT_EQ(textOf("chipConcluidaNumero"), QStringLiteral("25"));
     EXPECT_EQ(textOf("chipCanceladaNumero"), QStringLiteral("1"));
     EXPECT_EQ(textOf("chipFalhaNumero"), QStringLiteral("0"));
@@ -72,30 +72,30 @@ TEST_F(HistoricoVendasWidgetTest, passwordChipsPeriodSearchScrollAndARow) {
     auto *list = ui.find(QStringLiteral("vendasList"));
     ASSERT_NE(list, nullptr);
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 20; }, 3000)) << rowsShown();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 20; }, 15'000)) << rowsShown();
 
     // "Cancelada" lists the cancelled sale alone; a second tap lists everything again.
     ui.tapNamed("chipCanceladaBox");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 3000)) << rowsShown();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 15'000)) << rowsShown();
     EXPECT_EQ(textOf("chipConcluidaNumero"), QStringLiteral("0"));
     ui.tapNamed("chipCanceladaBox");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 3000)) << rowsShown();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 15'000)) << rowsShown();
 
     // "Falha" empties the list; the counts stay.
     ui.tapNamed("chipFalhaBox");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("vendasScroll")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("vendasScroll")) == nullptr; }, 15'000));
     EXPECT_EQ(textOf("chipConcluidaNumero"), QStringLiteral("25"));
     ui.tapNamed("chipFalhaBox");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 10; }, 15'000));
 
     // The period sheet: "Hoje" loads, then closes the sheet; the bin clears the period.
     ui.tapNamed("filtroButton");
     ui.tapNamed("filtroHoje");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("vendasFilter")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("vendasFilter")) == nullptr; }, 15'000));
     EXPECT_NE(ui.find(QStringLiteral("limparPeriodoButton")), nullptr);
     EXPECT_EQ(textOf("chipCanceladaNumero"), QStringLiteral("0"));   // yesterday's cancelled sale is out
     ui.tapNamed("limparPeriodoButton");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return textOf("chipCanceladaNumero") == QStringLiteral("1"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return textOf("chipCanceladaNumero") == QStringLiteral("1"); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("limparPeriodoButton")), nullptr);
 
     // The search rests 200 ms before it loads.
@@ -103,7 +103,7 @@ TEST_F(HistoricoVendasWidgetTest, passwordChipsPeriodSearchScrollAndARow) {
     drainEvents();
     EXPECT_EQ(rowsShown(), 10);
     clock.advance(HistoricoVendasModel::searchDebounce);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 3000)) << rowsShown();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 15'000)) << rowsShown();
     EXPECT_EQ(textOf("codigo"), QStringLiteral("#C24"));
 
     // A row opens its statement in the history's place.

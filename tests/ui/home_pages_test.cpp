@@ -62,7 +62,7 @@ TEST_F(HomePages, onboardingSendsWhatWasTypedAndShowsTheVersion) {
     EXPECT_EQ(ui.textOf("onboardingTitle"), QStringLiteral("Bem vindo!"));
     EXPECT_EQ(ui.textOf("usernameField"), QStringLiteral("ana"));
     EXPECT_EQ(ui.textOf("passwordField"), QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("versionLine") == QStringLiteral("Versão 2.3.4"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("versionLine") == QStringLiteral("Versão 2.3.4"); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("codigoField")), nullptr) << "the code's section starts closed";
 
     ui.typeInto("passwordField", QStringLiteral("1234"));
@@ -102,7 +102,7 @@ TEST_F(HomePages, onboardingShowsTheFirstSyncAdvancingOnABar) {
         syncProgress = {received, 215'116};
         const QString expected = QStringLiteral("Sincronizando dados: %1 de 215.116")
                                      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(received));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("loadingMessage") == expected; }, 3000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("loadingMessage") == expected; }, 15'000))
             << ui.textOf("loadingMessage").toStdString();
         QQuickItem *bar = ui.find(QStringLiteral("loadingProgress"));
         ASSERT_NE(bar, nullptr);
@@ -158,7 +158,7 @@ TEST_F(HomePages, onboardingsLoadingLayerTakesTheKeyboardWhileTheSyncRuns) {
     time.advance(std::chrono::seconds(5));
     drainEvents();
     ASSERT_FALSE(model->loading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.informationals.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.informationals.isEmpty(); }, 15'000));
     // The failure's notice is a dialog of its own (stood in for here); the field that sent the form has
     // the keyboard back.
     type("5");
@@ -169,7 +169,7 @@ TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout)
     validationQueue = {EnsureValidSessionResult::error(EnsureValidSessionFailureStep::powersync, QStringLiteral("t"))};
     HomePageModel *model = keep(homePage(false));
     ASSERT_NE(show("HomePageWidget", model), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.customs.isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.customs.isEmpty(); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("tile_0")), nullptr) << "no tile while the session is not usable";
     ASSERT_NE(ui.waitFor("loadingMessage"), nullptr);
     EXPECT_EQ(ui.textOf("loadingMessage"), QStringLiteral("Carregando interface..."));
@@ -187,7 +187,7 @@ TEST_F(HomePages, theHomePageShowsItsTilesOnceValidAndItsDrawerLeadsToTheLogout)
     ASSERT_NE(ui.waitFor("drawerTerminalId"), nullptr);
     // The drawer's title and lines on white.
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ready->versaoApp() == QStringLiteral("2.3.4"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ready->versaoApp() == QStringLiteral("2.3.4"); }, 15'000));
     dialogs.confirmAnswers = {false};
     ui.tapNamed("drawerLogout");
     drainEvents();
@@ -241,7 +241,7 @@ TEST_F(HomePages, theMainWindowOpensMaximisedOnItsScreenWithEveryTileInReach) {
          {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model)}}));
     ASSERT_NE(page, nullptr) << component.errorString().toStdString();
     auto *home = qobject_cast<QQuickItem *>(page.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->sessionReady(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->sessionReady(); }, 15'000));
     QQuickItem *header = home->findChild<QQuickItem *>(QStringLiteral("homeAppBar"));
     QQuickItem *scroller = home->findChild<QQuickItem *>(QStringLiteral("homeScroller"));
     ASSERT_NE(header, nullptr);

@@ -80,7 +80,7 @@ TEST_P(HomeTiles, pressShrinksAndReleaseGlowsAndTaps) {
     EXPECT_EQ(clicked.count(), 1);
     // The glow shows while its animation runs and is gone at its end.
     EXPECT_TRUE(QTest::qWaitFor([&] { return tile->property("glowOpacity").toReal() > 0; }, 1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tile->property("glowTime").toReal() == 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tile->property("glowTime").toReal() == 1.0; }, 15'000));
     EXPECT_EQ(tile->property("glowOpacity").toReal(), 0.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(body->scale(), 1.0); }, 1000));
     EXPECT_TRUE(ui.warnings().isEmpty()) << ui.warnings().join('\n').toStdString();

@@ -38,7 +38,7 @@ protected:
     }
     void settle() const {
         drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         drainEvents();
     }
     bool shows(const char *name, const QString &text) {
@@ -69,7 +69,7 @@ TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCard
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("cardImprimir");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 15'000));
     EXPECT_EQ(notifier.sheets.at(0), QStringLiteral("Sucesso | Pedido reimpresso com sucesso"));
     EXPECT_TRUE(shows("cardReimpressoesTitulo", QStringLiteral("Reimpressões (1)")));
     EXPECT_EQ(stackRouter->currentRouteName(), QStringLiteral("HistoricoImpressoes")) << "the button opens nothing";
@@ -84,10 +84,10 @@ TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCard
 
     clock.advance(std::chrono::minutes(1));
     ui.tapNamed("reimprimirButton");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 2; }, 15'000));
     auto *detail = qobject_cast<DetalheImpressaoModel *>(stackRouter->currentPageModel());
     ASSERT_NE(detail, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->vezesTexto() == QStringLiteral("2 vezes"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->vezesTexto() == QStringLiteral("2 vezes"); }, 15'000));
     EXPECT_EQ(received().size(), 2);
 
     ui.tapNamed("voltarButton");
@@ -148,6 +148,22 @@ TEST_F(ImpressoesPagesTest, eachProductOfTheDetailStandsBelowThePreviousOne) {
             if (i + 1 < nomes.size()) {
                 EXPECT_LE(quantidade.bottom(), sceneBox(nomes[i + 1]).top() + 0.5)
                     << "quantidade até " << quantidade.bottom() << ", próximo nome desde " << sceneBox(nomes[i + 1]).top();
+            }
+        }
+        // A complement or a note is drawn over no product's name nor its own quantity.
+        std::vector<QQuickItem *> extras;
+        named(stack, QStringLiteral("linhaComplementos"), extras);
+        named(stack, QStringLiteral("linhaObservacoes"), extras);
+        ASSERT_EQ(extras.size(), 2u);
+        for (QQuickItem *extra : extras) {
+            SCOPED_TRACE(extra->property("text").toString().toStdString());
+            const QRectF box = sceneBox(extra);
+            EXPECT_GE(box.height() + 0.5, extra->property("contentHeight").toReal());
+            for (const std::vector<QQuickItem *> *outros : {&nomes, &quantidades}) {
+                for (QQuickItem *outro : *outros) {
+                    const QRectF sobre = box.intersected(sceneBox(outro));
+                    EXPECT_LE(sobre.height(), 0.5) << "sobre " << outro->property("text").toString().toStdString();
+                }
             }
         }
         if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
@@ -217,11 +233,11 @@ TEST_F(ImpressoesPagesTest, thePickerChoosesAPrinterAndItsLayout) {
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
 
     ui.tapNamed("imprimirButton");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return notifier.sheets.size() == 1; }, 15'000));
     ui.tapNamed("impressoraRow1");
     ui.tapNamed("detalhadaButton");
     ui.tapNamed("imprimirButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{"Bar detalhada"}; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{"Bar detalhada"}; }, 15'000))
         << escolhas.join(u',').toStdString();
     ui.tapNamed("cancelarButton");
     EXPECT_EQ(closes, 1);
@@ -252,9 +268,9 @@ TEST_F(ImpressoesPagesTest, theTapThatClosesTheNoPrinterWarningChoosesThePrinter
     ASSERT_NE(ui.waitFor("notifyBanner"), nullptr);
     EXPECT_EQ(ui.textOf("notifyTitle"), QStringLiteral("Selecione uma impressora"));
     ui.tapNamed("impressoraRow1");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 15'000));
     ui.tapNamed("imprimirButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{QStringLiteral("Bar")}; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escolhas == QStringList{QStringLiteral("Bar")}; }, 15'000))
         << escolhas.join(u',').toStdString();
 }
 

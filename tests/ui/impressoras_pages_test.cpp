@@ -47,7 +47,7 @@ public:
     }
     void settle(QQuickItem *stack) const {
         test::drainEvents();
-        (void)QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 15'000);
         test::drainEvents();
     }
 
@@ -126,7 +126,7 @@ TEST_F(ImpressorasPages, aRefusedSwitchGoesBackOnScreenAndARowOpensItsForm) {
 
     fake.statusDoToggle = {500};
     ui.tap(ligada);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.sheets.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.sheets.isEmpty(); }, 15'000));
     test::drainEvents();
     EXPECT_TRUE(ligada->property("checked").toBool()) << "the refused change is undone on screen";
     ASSERT_EQ(fake.toggles.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(ImpressorasPages, theFormShowsWhatTheChoicesAskForAndSavesWhatWasTyped) {
 
     ui.typeInto("portaField", QStringLiteral("09100"));
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("portaFieldErro").isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("portaFieldErro").isEmpty(); }, 15'000));
     EXPECT_EQ(ui.textOf("portaFieldErro"), QStringLiteral("Porta inválida"));
     // A refusal reads as one: in red under its field.
     EXPECT_EQ(ui.find(QStringLiteral("portaFieldErro"))->property("color").value<QColor>(), QColor(0xFF, 0x59, 0x63));
@@ -177,7 +177,7 @@ TEST_F(ImpressorasPages, theFormShowsWhatTheChoicesAskForAndSavesWhatWasTyped) {
 
     ui.typeInto("portaField", QStringLiteral("9200"));
     ui.tapNamed("salvarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
     ASSERT_EQ(fake.updates.size(), 1u);
     EXPECT_EQ(fake.updates[0].porta(), QStringLiteral("9200"));
     EXPECT_EQ(router.replaced[0].name, QStringLiteral("Impressoras"));

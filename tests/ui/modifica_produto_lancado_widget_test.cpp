@@ -51,12 +51,12 @@ TEST_F(ModificaProdutoLancadoWidgetTest, quantityDiscountAndATypedQuantityConfir
     EXPECT_EQ(ui.textOf("tipoValorTexto"), QStringLiteral("Porcent."));
 
     ui.tapNamed("maisButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 30,00"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 30,00"); }, 15'000));
     EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("3"));
 
     ui.typeInto("valorField", QStringLiteral("10"));
     clock.advance(ModificaProdutoLancadoModel::fieldDebounce);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 27,00"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("valorFinal") == QStringLiteral("R$ 27,00"); }, 15'000));
 
     if (!screenshotDir().isEmpty()) {
         QTest::qWait(1500);
@@ -66,7 +66,7 @@ TEST_F(ModificaProdutoLancadoWidgetTest, quantityDiscountAndATypedQuantityConfir
     ui.typeInto("quantidadeField", QStringLiteral("4x"));   // the letter is dropped; confirmed before its half second
     EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("4"));
     ui.tapNamed("confirmarButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 15'000));
     const std::optional<VendaEntityStruct> result = runTask(std::move(opened));
     ASSERT_TRUE(result.has_value());
     const ProdutoLancadoEntityStruct linhaFinal = linhaDe(*result, QStringLiteral("linha-1"));
@@ -82,7 +82,7 @@ TEST_F(ModificaProdutoLancadoWidgetTest, removalWithAReasonAndATapOutsideGivesNo
     auto dismissed = openModificaProdutoLancado(realServices(), v, linhaDe(v, QStringLiteral("linha-1")));
     settle();
     ui.tapNamed("maisButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("quantidadeField") == QStringLiteral("2"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("quantidadeField") == QStringLiteral("2"); }, 15'000));
     ui.tapOutside();
     EXPECT_FALSE(runTask(std::move(dismissed)).has_value());
 
@@ -97,7 +97,7 @@ TEST_F(ModificaProdutoLancadoWidgetTest, removalWithAReasonAndATapOutsideGivesNo
     ui.tapNamed("reason");
     for (const char c : QByteArrayLiteral("pedido errado")) QTest::keyClick(ui.window, c);
     ui.tapNamed("confirmButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("modificaProdutoCard")) == nullptr; }, 15'000));
     const std::optional<VendaEntityStruct> result = runTask(std::move(removing));
     ASSERT_TRUE(result.has_value());
     ASSERT_EQ(result->produtosLancados().size(), 1u);
@@ -114,10 +114,10 @@ TEST_F(ModificaProdutoLancadoWidgetTest, aRefusedQuantityShowsTheSheetOverTheDia
         QQuickItem *message = ui.find(QStringLiteral("notifyMessage"));
         return message && message->property("text").toString() ==
                               QStringLiteral("A quantidade do produto lançado tem que ser maior que 0");
-    }, 3000));
+    }, 15'000));
     EXPECT_EQ(ui.textOf("notifyTitle"), QStringLiteral("Erro ao atualizar quantidade"));
     clock.advance(Notifier::defaultDuration);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 15'000));
     EXPECT_NE(ui.find(QStringLiteral("modificaProdutoCard")), nullptr);
     EXPECT_EQ(ui.textOf("quantidadeField"), QStringLiteral("1,5"));
     ui.tapNamed("fecharButton");

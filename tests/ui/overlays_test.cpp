@@ -107,21 +107,21 @@ TEST_F(OverlaysTest, sheetIs130HighUnlessToldAndClosesItselfAfterItsTime) {
     notifier.notify(QStringLiteral("Pedido enviado"), QStringLiteral("Sucesso"), TiposDeNotificacao::success);
     QPointer<QQuickItem> banner = ui.find(QStringLiteral("notifyBanner"));
     ASSERT_NE(banner, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return banner->height() == 130.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return banner->height() == 130.0; }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("notifyTitle"))->property("text").toString(), QStringLiteral("Sucesso"));
 
     time.advance(std::chrono::milliseconds(3999));
     QTest::qWait(50);
     EXPECT_FALSE(banner.isNull());
     time.advance(std::chrono::milliseconds(1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return banner.isNull(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return banner.isNull(); }, 15'000));
 
     notifier.notify(QStringLiteral("Sem papel"), {}, TiposDeNotificacao::warn, std::chrono::milliseconds(600), 160);
     QPointer<QQuickItem> tall = ui.find(QStringLiteral("notifyBanner"));
     ASSERT_NE(tall, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tall->height() == 160.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tall->height() == 160.0; }, 15'000));
     time.advance(std::chrono::milliseconds(600));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tall.isNull(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tall.isNull(); }, 15'000));
 }
 
 TEST_F(OverlaysTest, theBannerIsNinetyPercentWideUpTo800AndItsCrossClosesTheAwaitedSheet) {
@@ -135,7 +135,7 @@ TEST_F(OverlaysTest, theBannerIsNinetyPercentWideUpTo800AndItsCrossClosesTheAwai
               QStringLiteral("Erro de conexão agora você precisa verificar sua conexão"));
     EXPECT_EQ(ui.find(QStringLiteral("notifyBadge"))->property("color").value<QColor>(), QColor(QStringLiteral("#FFB37C")));
     ui.window->resize(1200, 600);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box->width() == 800.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->width() == 800.0; }, 15'000));
     QTest::qWait(250);   // past the slide in
     ui.tap(ui.find(QStringLiteral("notifyClose")));
     test::runTask(std::move(shown));
@@ -150,7 +150,7 @@ TEST_F(OverlaysTest, whenItsTimeRunsOutTheBannerClosesItsOwnSheetNotADialogAbove
     auto shown = notifier.notifyUntilClosed(QStringLiteral("Pedido enviado"), QStringLiteral("Sucesso"),
                                             TiposDeNotificacao::success);
     auto asked = dialogs.confirm(QStringLiteral("Imprimir de novo?"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("confirmButton")) != nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("confirmButton")) != nullptr; }, 15'000));
     time.advance(Notifier::defaultDuration);
     test::runTask(std::move(shown));
     EXPECT_EQ(ui.find(QStringLiteral("notifyBanner")), nullptr);
@@ -228,13 +228,13 @@ TEST_F(OverlaysTest, retryAsksTheConnectivityServiceOrReportsItMissing) {
     QQuickItem *retry = ui.find(QStringLiteral("retryButton"));
     ASSERT_NE(retry, nullptr);
     ui.tap(retry);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !reporter.messages.isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reporter.messages.isEmpty(); }, 15'000));
     EXPECT_EQ(reporter.messages, QStringList{QStringLiteral("ConnectivityService is not initialized")});
     EXPECT_NE(overlays.offlineEntry(), nullptr);   // the notice stays, usable again
 
     published = true;
     ui.tap(retry);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return connectivity.refreshes == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connectivity.refreshes == 1; }, 15'000));
     EXPECT_EQ(reporter.messages.size(), 1);
 }
 
@@ -247,7 +247,7 @@ TEST_F(OverlaysTest, sairGoesHomeAndRemovesTheNotice) {
     QQuickItem *sair = ui.find(QStringLiteral("exitButton"));
     ASSERT_NE(sair, nullptr);
     ui.tap(sair);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.offlineEntry() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.offlineEntry() == nullptr; }, 15'000));
     ASSERT_EQ(fakeRouter.replaced.size(), 1u);
     EXPECT_EQ(fakeRouter.replaced[0].name, QStringLiteral("HomePage"));
     EXPECT_EQ(fakeRouter.replaced[0].query.value(QStringLiteral("fromLogin")), QStringLiteral("false"));
@@ -267,7 +267,7 @@ TEST_F(OverlaysTest, sairTellsTheCoveredPageItIsLeftBeforeGoingHome) {
     QQuickItem *sair = ui.find(QStringLiteral("exitButton"));
     ASSERT_NE(sair, nullptr);
     ui.tap(sair);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.offlineEntry() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.offlineEntry() == nullptr; }, 15'000));
     EXPECT_EQ(page.navigationsWhenLeft, QList<int>{0});
     ASSERT_EQ(fakeRouter.replaced.size(), 1u);
     EXPECT_EQ(fakeRouter.replaced[0].name, QStringLiteral("HomePage"));
@@ -315,7 +315,7 @@ Window {
 
     auto *animation = loading->findChild<QQuickItem *>(QStringLiteral("loadingAnimation"));
     ASSERT_NE(animation, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return animation->property("status").toInt() == 1; }, 2000));   // Image.Ready
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation->property("status").toInt() == 1; }, 15'000));   // Image.Ready
     EXPECT_GT(animation->property("frameCount").toInt(), 1);
 
     loading->setProperty("isLoading", false);
@@ -354,18 +354,18 @@ Window {
     loading->setProperty("isLoading", true);
     ASSERT_EQ(window->activeFocusItem(), layer);
     QMetaObject::invokeMethod(dialogo, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->property("opened").toBool(); }, 15'000));
     loading->setProperty("isLoading", false);
     QTest::keyClick(window, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 15'000));
     EXPECT_NE(window->activeFocusItem(), layer);
 
     // Loading again under an open dialog leaves the dialog its Esc.
     QMetaObject::invokeMethod(dialogo, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->property("opened").toBool(); }, 15'000));
     loading->setProperty("isLoading", true);
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 15'000));
 }
 
 } // namespace

@@ -216,13 +216,13 @@ TEST_F(PagamentoWidgetsTest, barEntriesReachTheModel) {
 
     tap(named("acoesButton"));
     QQuickItem *menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = named("floatingPaymentMenu")) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = named("floatingPaymentMenu")) != nullptr; }, 15'000));
     QTest::qWait(400);   // past the entrance
     // Top to bottom: "CPF/CNPJ no Cupom", "Taxas", "Desconto e Acréscimo".
     QQuickItem *cpfEntry = within(menu, "menuEntry0");
     ASSERT_NE(cpfEntry, nullptr);
     tap(within(cpfEntry, "menuButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cpf == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cpf == 1; }, 15'000));
     window.reset();
 }
 

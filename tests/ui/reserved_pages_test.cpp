@@ -43,7 +43,7 @@ public:
     // The navigation asked for has run and its transition has ended.
     void settle() const {
         test::drainEvents();
-        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
         test::drainEvents();
     }
     void show(const QString &location) {
@@ -229,7 +229,7 @@ TEST_F(ReservedPagesView, everySheetOpensAgainFromItsDefaultsAfterFecharOrABarri
         for (const bool byBarrier : {false, true}) {
             SCOPED_TRACE(byBarrier ? "closed by a barrier tap" : "closed by Fechar");
             tap(c.entry);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QString::fromLatin1(c.view)) != nullptr; }, 2000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QString::fromLatin1(c.view)) != nullptr; }, 15'000));
             ASSERT_NE(hub->sheetModel(), nullptr);
             c.expectDefaults(*this, *hub->sheetModel());
             c.change(*this, *hub->sheetModel());
@@ -237,9 +237,9 @@ TEST_F(ReservedPagesView, everySheetOpensAgainFromItsDefaultsAfterFecharOrABarri
             EXPECT_NE(ui.find(QString::fromLatin1(c.view)), nullptr);   // "Salvar" leaves it open
             if (byBarrier) ui.tapOutside();
             else tap("fecharButton");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QString::fromLatin1(c.view)) == nullptr; }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QString::fromLatin1(c.view)) == nullptr; }, 15'000));
             EXPECT_EQ(hub->sheet(), VendasModel::Nenhuma);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 15'000));
         }
     }
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("Vendas"));

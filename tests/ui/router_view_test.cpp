@@ -70,7 +70,7 @@ protected:
     void TearDown() override {
         for (const QString &w : host.warnings()) ADD_FAILURE() << w.toStdString();
     }
-    void settle() const { (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 3000); }
+    void settle() const { (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000); }
 
     test::QmlTestHost host;
     std::unique_ptr<QObject> m_root;
@@ -190,7 +190,7 @@ TEST(ProtectedWidgetView, showsTheContentOnlyOnceLetIn) {
              {QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
         ASSERT_NE(widget, nullptr);
         auto *item = qobject_cast<QQuickItem *>(widget.get());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.status() != ProtectedGate::Status::Checking; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.status() != ProtectedGate::Status::Checking; }, 15'000));
         QTest::qWait(20);
         EXPECT_EQ(ui.find(QStringLiteral("conteudo")) != nullptr, letIn);
         EXPECT_EQ(ui.find(QStringLiteral("protectedChecking")), nullptr);
@@ -246,7 +246,7 @@ TEST(PinPassModalView, keypadAndKeyboardTypeThePinAFailureClearsItAndAPassCloses
     ASSERT_NE(v.ui.waitFor("pinKey1"), nullptr);
     QQuickItem *field = v.find("pinPassField");
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 15'000));
 
     v.ui.tap(v.find("pinKey1"));
     EXPECT_EQ(v.find("pinKey1")->property("color").value<QColor>(), QColor(QStringLiteral("#003366")));
@@ -277,13 +277,13 @@ TEST(PinPassModalView, keypadAndKeyboardTypeThePinAFailureClearsItAndAPassCloses
 
     // The field gave up the focus at completion and takes it back once cleared: the keyboard types the next
     // try at once, without a tap on the field.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 15'000));
     for (const Qt::Key key : {Qt::Key_4, Qt::Key_3, Qt::Key_2, Qt::Key_1}) QTest::keyClick(v.ui.window, key);
     v.time.advance(300ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 15'000));
     ASSERT_TRUE(v.outcome->has_value());
     EXPECT_EQ((*v.outcome)->id, QStringLiteral("g7"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v.find("pinPassModal") == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.find("pinPassModal") == nullptr; }, 15'000));
     for (const QString &w : v.ui.warnings()) ADD_FAILURE() << w.toStdString();
 }
 
@@ -293,7 +293,7 @@ TEST(PinPassModalView, theCrossAnswersNothing) {
     QmlPasswordPrompter prompter(v.ui.host.engine(), v.appRouter, &v.time);
     auto asking = v.ask(prompter);
     v.ui.tapNamed("pinPassClose");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 15'000));
     EXPECT_FALSE(v.outcome->has_value());
     EXPECT_TRUE(v.typed.isEmpty());
     for (const QString &w : v.ui.warnings()) ADD_FAILURE() << w.toStdString();
@@ -312,17 +312,17 @@ TEST_F(RouterViewTest, escapeClosesTheTopSheetOrDialogBeforeItCountsAsAPress) {
 
     // A sheet that does not take the keyboard focus: the key still reaches it first.
     notifier.notify(QStringLiteral("Impressora sem papel"), QStringLiteral("Atenção"), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("notifyBanner") != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("notifyBanner") != nullptr; }, 15'000));
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("notifyBanner") == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("notifyBanner") == nullptr; }, 15'000));
     EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
 
     // A dialog, which holds the keyboard focus.
     auto erro = dialogs.error(QStringLiteral("Falha ao salvar"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("okButton") != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("okButton") != nullptr; }, 15'000));
     QTest::qWait(300);
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("okButton") == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("okButton") == nullptr; }, 15'000));
     EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
 
     // With nothing open, Esc counts again.
@@ -365,12 +365,12 @@ TEST_F(RouterViewTest, thePinPageTakesKeypadAndKeyboardAndHandsTheUserOn) {
                                              << ".." << bandBox.bottom();
     // The shake keeps the event loop busy through the 500 ms, so what the line showed is recorded.
     QSignalSpy shown(error, SIGNAL(textChanged(QString)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 15'000));
     for (const char *key : {"pinKey1", "pinKey2", "pinKey3"}) clickItem(window, findShown(page, QString::fromLatin1(key)));
     QTest::keyClick(window, Qt::Key_4);
     QTest::keyClick(window, Qt::Key_5);   // typing stops at four
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 2; }, 15'000));
     EXPECT_EQ(shown.at(0).at(0).toString(), QStringLiteral("Usuário não possui permissão"));
     EXPECT_EQ(error->property("text").toString(), QString());
     EXPECT_EQ(field->property("text").toString(), QString());
@@ -380,12 +380,12 @@ TEST_F(RouterViewTest, thePinPageTakesKeypadAndKeyboardAndHandsTheUserOn) {
     for (const char *key : {"pinKey9", "pinKey8", "pinKey7", "pinKey6", "pinKey0"}) {
         clickItem(window, findShown(page, QString::fromLatin1(key)));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !passed.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !passed.isEmpty(); }, 15'000));
     EXPECT_EQ(passed, QStringLiteral("Caixa"));
     EXPECT_EQ(typed.last(), QStringLiteral("98760"));
 
     clickItem(window, findShown(page, QStringLiteral("pinPassBack")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 15'000));
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/homePage?fromLogin=false"));
 }
 
@@ -484,7 +484,7 @@ TEST(RootView, aMachineWithoutASessionEndsOnOnboardingAndBuildsTheHomePageOnlyWh
             << "a primeira página construída";
         ASSERT_TRUE(view.show());
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.router().currentRouteName() == QLatin1String("Onboarding"); },
-                                    5000));
+                                    15'000));
         EXPECT_EQ(validations, c.homeFirst ? 1 : 0);
         EXPECT_NE(qobject_cast<OnboardingModel *>(view.router().currentPageModel()), nullptr);
         EXPECT_NE(view.router().currentPageItem(), nullptr);

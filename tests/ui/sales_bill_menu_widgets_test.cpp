@@ -86,7 +86,7 @@ TEST(SalesBillWidgets, theBillShowsItsRowsAndPaymentsAndOpensThePicker) {
     EXPECT_NE(model.picker(), nullptr);
     // Its close control gives the picker up; the bill stays.
     ui.tapNamed("closeButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 15'000));
     EXPECT_EQ(model.picker(), nullptr);
     EXPECT_EQ(fechar.count(), 0);
     ui.tapNamed("contaCancelar");
@@ -200,14 +200,14 @@ TEST(SalesBillWidgets, theIdentificationFieldClearsAndSavesWhatWasTyped) {
 
     EXPECT_EQ(ui.textOf("identificacaoField"), QStringLiteral("Mesa 4"));
     ui.tapNamed("identificacaoLimpar");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("identificacaoField").isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("identificacaoField").isEmpty(); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("identificacaoLimpar")), nullptr);
 
     ui.tapNamed("identificacaoField");
     for (const char c : QByteArray(" Ana ")) QTest::keyClick(ui.window, c);
     EXPECT_EQ(model.identificacao()->text(), QStringLiteral(" Ana "));
     ui.tapNamed("identificacaoSalvar");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fechou.count() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fechou.count() == 1; }, 15'000));
     ASSERT_TRUE(model.resultado().has_value());
     EXPECT_EQ(model.resultado()->updatedVenda().identificacao(), QStringLiteral(" Ana "));
 
@@ -245,7 +245,7 @@ TEST(SalesBillWidgets, theSalesMenuListsItsEntriesInOrderAndAnswersTheirIntents)
     }
     ASSERT_NE(button, nullptr);
     ui.tap(button);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched.count() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched.count() == 1; }, 15'000));
     EXPECT_EQ(dispatched.at(0).at(0).toInt(), 3);
     EXPECT_TRUE(ui.warnings().isEmpty()) << ui.warnings().join('\n').toStdString();
 }

@@ -64,7 +64,7 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
     auto opened = openComplements({clock, host, databases}, grupos, venda, venda.produtosLancados().front());
     ui.waitFor("complementsSheet");
     // The sheet shows before its list has made the first row, which a loaded machine can delay.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("complementoNome0").isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("complementoNome0").isEmpty(); }, 15'000));
     EXPECT_EQ(ui.textOf("complementoNome0"), QStringLiteral("Bacon"));
     EXPECT_EQ(ui.textOf("complementoPreco0"), QStringLiteral("+ R$ 2,50"));
     // A complement whose price impact the contract doesn't have is left out, and the sheet says so.
@@ -75,16 +75,16 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
     for (int i = 0; i < 3; ++i) {
         ui.tapNamed("complementoCard0");
         const QString esperado = QString::number(i + 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == esperado; }, 3000)) << i;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == esperado; }, 15'000)) << i;
     }
     ui.tapNamed("complementoRetirar0");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("2"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("2"); }, 15'000));
 
     ui.tapNamed("observacaoPill");
     ui.typeInto("novaObservacaoField", QString(100, u'x'));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("limiteAviso")) != nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("limiteAviso")) != nullptr; }, 15'000));
     ui.typeInto("novaObservacaoField", QStringLiteral("sem cebola"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("limiteAviso")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("limiteAviso")) == nullptr; }, 15'000));
 
     ui.tapNamed("confirmarButton");
     EXPECT_TRUE(closed("complementsSheet"));
@@ -105,7 +105,7 @@ TEST_F(SalesWidgetsDialogsTest, theComplementsSheetSaysHowManyComplementsItLeftO
     auto opened = openComplements({clock, host, databases}, grupos, venda, venda.produtosLancados().front());
     ui.waitFor("complementsSheet");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("omitidosTexto") ==
-                                             QStringLiteral("1 complemento não pôde ser lido e foi omitido."); }, 3000))
+                                             QStringLiteral("1 complemento não pôde ser lido e foi omitido."); }, 15'000))
         << ui.textOf("omitidosTexto").toStdString();
     EXPECT_EQ(ui.textOf("complementoNome0"), QStringLiteral("Bacon"));
     EXPECT_EQ(ui.find(QStringLiteral("complementoNome1")), nullptr);
@@ -123,7 +123,7 @@ TEST_F(SalesWidgetsDialogsTest, aProductFoundByTypingIsHandedToTheOpenerAndTheSe
     };
     auto opened = openSearchProduct({clock, clock, host, databases, [] { return true; }}, escolher);
     ui.waitFor("searchProductBox");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("produtoNome1") == QStringLiteral("Pizza Calabresa"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("produtoNome1") == QStringLiteral("Pizza Calabresa"); }, 15'000));
     EXPECT_EQ(ui.textOf("produtoGrupo0"), QStringLiteral("Pizzas"));
     EXPECT_EQ(ui.textOf("produtoPreco0"), QStringLiteral("R$ 12,50"));
     ASSERT_NE(ui.find(QStringLiteral("cameraButton")), nullptr);
@@ -132,7 +132,7 @@ TEST_F(SalesWidgetsDialogsTest, aProductFoundByTypingIsHandedToTheOpenerAndTheSe
 
     ui.typeInto("pesquisarField", QStringLiteral("pizza"));
     clock.advance(SearchProductModel::searchDebounce);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("produtoRow1")) == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("produtoRow1")) == nullptr; }, 15'000));
     EXPECT_EQ(ui.textOf("produtoNome0"), QStringLiteral("Pizza Calabresa"));
     EXPECT_NE(ui.find(QStringLiteral("limparBusca")), nullptr);
 

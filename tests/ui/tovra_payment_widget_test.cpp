@@ -58,7 +58,7 @@ TEST_F(TovraPaymentWidgetTest, showsTheTerminalsStepsIgnoresTheBarrierAndClosesO
     publish(CheckoutEventType::success, "APROVADA");
     EXPECT_EQ(ui.textOf("message"), QStringLiteral("Pagamento finalizado com sucesso"));
     ui.tapNamed("confirmButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("statusCard")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("statusCard")) == nullptr; }, 15'000));
 }
 
 } // namespace

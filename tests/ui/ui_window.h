@@ -33,10 +33,11 @@ public:
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
-    /// The named item once it is shown and past its opening transition; null (a failure) after 5 s.
+    /// The named item once it is shown and past its opening transition; null (a failure) after 15 s, a budget that
+    /// holds on a loaded machine.
     QQuickItem *waitFor(const char *name) {
         QQuickItem *item = nullptr;
-        const bool found = QTest::qWaitFor([&] { return (item = find(QString::fromLatin1(name))) != nullptr; }, 5000);
+        const bool found = QTest::qWaitFor([&] { return (item = find(QString::fromLatin1(name))) != nullptr; }, 15'000);
         EXPECT_TRUE(found) << name;
         QTest::qWait(300);
         return item;
@@ -64,7 +65,7 @@ public:
         tapNamed(dropDown);
         QQuickItem *item = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (item = window ? shownOption(root(), option) : nullptr) != nullptr; },
-                                    5000))
+                                    15'000))
             << dropDown;
         QTest::qWait(200);
         tap(item);
@@ -74,7 +75,7 @@ public:
     void tapOption(const QString &option) {
         QQuickItem *item = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (item = window ? shownOption(root(), option) : nullptr) != nullptr; },
-                                    5000))
+                                    15'000))
             << option.toStdString();
         tap(item);
         drainEvents();

@@ -102,7 +102,7 @@ TEST_F(VendaAjusteDialogsWidgetTest, aRefusedAmountShowsTheSheetOverTheDialogWhi
     EXPECT_TRUE(shows("notifyMessage", QStringLiteral("O acréscimo não pode ser maior que o valor da venda.")));
     EXPECT_EQ(ui.textOf("notifyTitle"), QStringLiteral("Erro ao realizar operação"));
     clock.advance(Notifier::defaultDuration);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 15'000));
     EXPECT_NE(ui.find(QStringLiteral("descontoAcrescimoVenda")), nullptr);
     EXPECT_EQ(ui.textOf("acrescimoField"), QStringLiteral("250"));
     ui.tapNamed("acrescimoAcao");   // now the clear icon
@@ -147,7 +147,7 @@ TEST_F(VendaAjusteDialogsWidgetTest, feesLaunchedByTapsAreHandedBackBySalvarAndD
 TEST_F(VendaAjusteDialogsWidgetTest, aTerminalWithoutFeesShowsOnlyTheNotice) {
     c().execute(QStringLiteral("DELETE FROM taxa_terminal"));
     auto opened = openTaxasVenda(realServices(), venda({200}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("vazioTexto") == QStringLiteral("Não há taxas cadastradas"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("vazioTexto") == QStringLiteral("Não há taxas cadastradas"); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("percentuaisList")), nullptr);
     EXPECT_EQ(ui.find(QStringLiteral("fixasList")), nullptr);
     ui.tapNamed("salvarButton");

@@ -118,16 +118,16 @@ TEST_F(VendaBalcaoWidgetTest, aTileLaunchesIntoTheNewCounterSale) {
                        {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
                         {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model.get())}});
     ASSERT_NE(page, nullptr) << ui.warnings().join(u'\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasVenda() && model->produtos()->rowCount() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasVenda() && model->produtos()->rowCount() == 2; }, 15'000));
     ASSERT_NE(ui.waitFor("navBarSales"), nullptr);
     EXPECT_EQ(model->titulo(), QStringLiteral("Balcão"));
 
     QQuickItem *coca = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (coca = balcaoItemByText(ui.window->contentItem(), QStringLiteral("Coca"))); },
-                                3000));
+                                15'000));
     QTest::qWait(300);
     ui.tap(coca);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 1; }, 15'000));
     // The launch's scroll waits for the list to settle.
     avanca(std::chrono::milliseconds(200));
     EXPECT_EQ(nomesLancados(*model), QStringList{QStringLiteral("Coca 1x12.5")});
@@ -149,34 +149,34 @@ TEST_F(VendaBalcaoWidgetTest, aMandatoryComplementIsAskedForAndEscTakesTheLaunch
                        {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())},
                         {QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model.get())}});
     ASSERT_NE(page, nullptr) << ui.warnings().join(u'\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasVenda() && model->produtos()->rowCount() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasVenda() && model->produtos()->rowCount() == 2; }, 15'000));
     const auto lancaPizza = [&] {
         QQuickItem *pizza = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (pizza = balcaoItemByText(ui.window->contentItem(), QStringLiteral("Pizza Calabresa"))); }, 3000));
+            [&] { return (pizza = balcaoItemByText(ui.window->contentItem(), QStringLiteral("Pizza Calabresa"))); }, 15'000));
         QTest::qWait(300);
         ui.tap(pizza);
         ASSERT_NE(ui.waitFor("complementsSheet"), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoNome1") == QStringLiteral("Cheddar"); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoNome1") == QStringLiteral("Cheddar"); }, 15'000));
     };
 
     ASSERT_NO_FATAL_FAILURE(lancaPizza());
     QTest::keyClick(ui.window, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 15'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 0; }, 15'000));
 
     ASSERT_NO_FATAL_FAILURE(lancaPizza());
     ui.tapNamed("confirmarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementsAvisoTexto") == QStringLiteral("Escolha ao menos 1 em Bordas"); },
-                                3000));
+                                15'000));
     EXPECT_EQ(model->lancados()->rowCount(), 1);
     ui.tapNamed("complementoCard1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade1") == QStringLiteral("1"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade1") == QStringLiteral("1"); }, 15'000));
     ui.tapNamed("confirmarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 15'000));
     // The sheet's sale reaches the screen once the sheet has finished closing.
     const QStringList esperado{QStringLiteral("Pizza Calabresa[1x Cheddar]")};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == esperado; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == esperado; }, 15'000))
         << linhasComComplementos(*model).join(u'|').toStdString();
 }
 

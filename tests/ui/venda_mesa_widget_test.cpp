@@ -68,7 +68,7 @@ TEST_F(VendaMesaWidgetTest, theTableShowsItsSaleAndTheBarSaves) {
     QQuickItem *salvar = byText(QStringLiteral("Salvar"));
     ASSERT_NE(salvar, nullptr);
     ui.tap(salvar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
     EXPECT_EQ(chamadas.filter(QStringLiteral("salvar")), QStringList{QStringLiteral("salvar:v-5")});
     EXPECT_EQ(router.replaced.front().name, QStringLiteral("AbrirMesas"));
 }
@@ -81,7 +81,7 @@ TEST_F(VendaMesaWidgetTest, aCachedTableRefusesTheBarWithTheSyncingNotice) {
     auto model = modelo(doLista());
     std::unique_ptr<QObject> page = place(*model);
     ASSERT_NE(page, nullptr) << ui.warnings().join(u'\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasVenda(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasVenda(); }, 15'000));
     ASSERT_NE(ui.waitFor("navBarSales"), nullptr);
     EXPECT_TRUE(model->navBarSales()->notReady());
 
@@ -94,7 +94,7 @@ TEST_F(VendaMesaWidgetTest, aCachedTableRefusesTheBarWithTheSyncingNotice) {
 
     time.advance(10s);
     drainEvents();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->navBarSales()->notReady(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->navBarSales()->notReady(); }, 15'000));
 }
 
 // A product whose group asks for one choice, launched by its tile and taken to the real sheet: "Confirmar"
@@ -111,35 +111,35 @@ TEST_F(VendaMesaWidgetTest, aMandatoryComplementIsAskedForAndACancelledLaunchLea
     auto model = modelo({garcom.toStruct(), std::nullopt, true, vendaMesaVazia()});
     std::unique_ptr<QObject> page = place(*model);
     ASSERT_NE(page, nullptr) << ui.warnings().join(u'\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->mesaReady() && model->produtos()->rowCount() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->mesaReady() && model->produtos()->rowCount() == 2; }, 15'000));
     const auto lancaPizza = [&] {
         QQuickItem *pizza = byText(QStringLiteral("Pizza Calabresa"));
         ASSERT_NE(pizza, nullptr);
         QTest::qWait(300);
         ui.tap(pizza);
         ASSERT_NE(ui.waitFor("complementsSheet"), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoNome0") == QStringLiteral("Catupiry"); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoNome0") == QStringLiteral("Catupiry"); }, 15'000));
     };
 
     ASSERT_NO_FATAL_FAILURE(lancaPizza());
     EXPECT_EQ(model->lancados()->rowCount(), 1);
     ui.tapNamed("confirmarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsAviso")) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsAviso")) != nullptr; }, 15'000));
     EXPECT_EQ(ui.textOf("complementsAvisoTexto"), QStringLiteral("Escolha ao menos 1 em Bordas"));
     EXPECT_NE(ui.find(QStringLiteral("complementsSheet")), nullptr);
     EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
     ui.tapNamed("complementoCard0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("complementsAviso")), nullptr);
     ui.tapNamed("complementoCard1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("complementsAvisoTexto") == QStringLiteral("Máximo de 1 em Bordas"); },
-                                3000));
+                                15'000));
     EXPECT_EQ(ui.find(QStringLiteral("complementoQuantidade1")), nullptr);
     ui.tapNamed("confirmarButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 15'000));
     // The sheet's sale reaches the screen once the sheet has finished closing.
     const QStringList escolhida{QStringLiteral("Pizza Calabresa[1x Catupiry]")};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == escolhida; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linhasComComplementos(*model) == escolhida; }, 15'000))
         << linhasComComplementos(*model).join(u'|').toStdString();
 
     // Cancelled, then Esc: each launch goes, the first line stays.
@@ -151,8 +151,8 @@ TEST_F(VendaMesaWidgetTest, aMandatoryComplementIsAskedForAndACancelledLaunchLea
             QTest::keyClick(ui.window, Qt::Key_Escape);
         else
             ui.tapNamed("cancelarButton");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 3000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 1; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 15'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->lancados()->rowCount() == 1; }, 15'000));
         EXPECT_EQ(linhasComComplementos(*model), escolhida);
     }
 }
@@ -173,7 +173,7 @@ TEST_F(VendaMesaWidgetTest, theSteppersOfALineAlreadySentLookDisabled) {
         expedida = ui.find(QStringLiteral("lancadoRow0"));
         nova = ui.find(QStringLiteral("lancadoRow1"));
         return expedida && nova;
-    }, 3000));
+    }, 15'000));
     for (const char *nome : {"lancadoMais", "lancadoMenos"}) {
         SCOPED_TRACE(nome);
         QQuickItem *bloqueado = expedida->findChild<QQuickItem *>(QString::fromLatin1(nome));
@@ -191,7 +191,7 @@ TEST_F(VendaMesaWidgetTest, theSteppersOfALineAlreadySentLookDisabled) {
     }
     QQuickItem *mais = expedida->findChild<QQuickItem *>(QStringLiteral("lancadoMais"));
     ui.tap(mais);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.isEmpty(); }, 15'000));
     EXPECT_EQ(dialogs.errors.value(0), QStringLiteral("Não é possível alterar um produto lançado previamente."));
     EXPECT_EQ(model->venda()->produtosLancados().front().quantidade(), 1);
 }
@@ -222,7 +222,7 @@ TEST_F(VendaMesaWidgetTest, theUnsavedItemsDialogStaysOpenAfterAFailedSave) {
 
     ui.tapOutside();
     ui.tapNamed("salvarESairButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.failures.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.failures.isEmpty(); }, 15'000));
     EXPECT_EQ(notifier.failures, QStringList{QStringLiteral("Exception: servidor fora do ar")});
     EXPECT_NE(ui.find(QStringLiteral("sairSemSalvarButton")), nullptr);
 

@@ -4,8 +4,9 @@
 //
 // Ports: N is HTTP (back office "/api/v1", sync service, table sharing "/compartilhador/api/v1" and
 // "/compartilhador/api/v2", socket.io "/ws", control API "/_control"); N+1, N+2 and N+3 are the printer
-// sinks "Cozinha", "Bar" and "Caixa". --port-base 0 takes free ports. Once listening it writes the terminal's
-// configuration lines to DIR/terminal.env and prints one line: {"ready": {...ports and folders}}.
+// sinks "Cozinha", "Bar" and "Caixa". --port-base 0 takes free ports, the HTTP one below the ephemeral range
+// so that it is still free when a test starts the back office again on it. Once listening it writes the
+// terminal's configuration lines to DIR/terminal.env and prints one line: {"ready": {...ports and folders}}.
 // --print-env prints those configuration lines for port N and exits. --large-seed grows the seed into a big
 // restaurant in memory (large_seed.js: ci about 21,600 synced rows, full about 215,100).
 //

@@ -198,12 +198,15 @@ Page {
                             text: MdiFont.glyph(linha.modelData.status === "sucesso" ? "check-circle"
                                                 : linha.modelData.status === "falha" ? "close-circle" : "clock-outline")
                         }
-                        ColumnLayout {
+                        // A positioner, not a layout: a wrapped text's height follows its width here, so a
+                        // product's complements and notes push the next product down instead of running over it.
+                        Column {
                             Layout.fillWidth: true
+                            Layout.preferredHeight: implicitHeight
                             spacing: 2
                             StyledText {
                                 objectName: "linhaNome"
-                                Layout.fillWidth: true
+                                width: parent.width
                                 textStyle: Theme.titleSmall
                                 color: Theme.primaryText
                                 wrapMode: Text.WordWrap
@@ -220,7 +223,7 @@ Page {
                             StyledText {
                                 objectName: "linhaComplementos"
                                 visible: text !== ""
-                                Layout.fillWidth: true
+                                width: parent.width
                                 textStyle: Theme.bodySmall
                                 wrapMode: Text.WordWrap
                                 text: linha.modelData.complementosTexto
@@ -228,7 +231,7 @@ Page {
                             StyledText {
                                 objectName: "linhaObservacoes"
                                 visible: text !== ""
-                                Layout.fillWidth: true
+                                width: parent.width
                                 textStyle: Theme.bodySmall
                                 font.italic: true
                                 wrapMode: Text.WordWrap

@@ -296,10 +296,25 @@ class App {
     const portOf = (offset) => (portBase === 0 ? 0 : portBase + offset);
     const taken = (error, port) =>
       error.code === "EADDRINUSE" ? new Error(`a porta 127.0.0.1:${port} já está em uso`) : error;
-    try {
-      this.port = await listenOn(this.server, portOf(0));
-    } catch (error) {
-      throw taken(error, portOf(0));
+    if (portBase === 0) {
+      // Tests stop this back office and start it again on the same port, which must still be free then. A
+      // port below the system's ephemeral range (32768 up) is one no connection or free-port request of any
+      // other process is handed meanwhile.
+      for (let attempt = 0; ; ++attempt) {
+        const port = 20000 + Math.floor(Math.random() * 12000);
+        try {
+          this.port = await listenOn(this.server, port);
+          break;
+        } catch (error) {
+          if (error.code !== "EADDRINUSE" || attempt === 50) throw taken(error, port);
+        }
+      }
+    } else {
+      try {
+        this.port = await listenOn(this.server, portOf(0));
+      } catch (error) {
+        throw taken(error, portOf(0));
+      }
     }
     for (const [i, sink] of this.printers.entries()) {
       try {

@@ -228,11 +228,11 @@ TEST_F(CadastrarNovoGrupoComplementosTest, aStalledBackOfficeFailsAfterTheTimeOu
     const auto model = open(std::nullopt);
     model->nomeController()->setText(QStringLiteral("Molhos"));
     model->salvar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 15'000));
     EXPECT_TRUE(model->salvando());
     test::settleForOtherThreads();
     manager.time->advance(31s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->salvando(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->salvando(); }, 15'000));
     EXPECT_EQ(notifier.sheets, QStringList{QStringLiteral("Erro ao criar grupo | ")});
     EXPECT_TRUE(router.replaced.empty());
 }

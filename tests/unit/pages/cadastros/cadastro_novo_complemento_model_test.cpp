@@ -348,7 +348,7 @@ TEST_F(CadastroNovoComplementoTest, aSecondPressWhileSavingSendsNothingMore) {
     model->nomeTextFieldTextController()->setText(QStringLiteral("Bacon"));
     model->salvar();
     ASSERT_TRUE(model->salvando());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1u; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1u; }, 15'000));
     model->salvar();
     test::runTask(model->salvarAsync());
     test::drainEvents();

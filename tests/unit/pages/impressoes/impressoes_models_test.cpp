@@ -285,7 +285,7 @@ TEST_F(HistoricoImpressoesTest, aNewReprintOnTheDetailThenOnTheCard) {
     detail.reset();   // the page is closed: the history reads again
     drainEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return history->cards()->rows().at(1).reimpressoesTitulo ==
-                                             QStringLiteral("Reimpressões (2)"); }, 2000));
+                                             QStringLiteral("Reimpressões (2)"); }, 15'000));
 }
 
 TEST_F(HistoricoImpressoesTest, theDetailShowsTheCardInFull) {

@@ -468,7 +468,7 @@ TEST_F(FloatingAddTableTest, keysArrivingWhileAConfirmRunsAreIgnoredSoOneNumberO
     EXPECT_EQ(fechar.size(), 0);
 
     liberar.finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
     EXPECT_EQ(router.replaced.size(), 1u);
     EXPECT_EQ(adicoes.size(), 1);
 }

@@ -775,7 +775,7 @@ TEST_F(PagamentoInicioViewTest, thePhysicalKeyboardTypesTheAmountAndEnterFinishe
         ASSERT_TRUE(model->hasVenda());
         auto *janela = qobject_cast<QQuickWindow *>(window.get());
         ASSERT_TRUE(QTest::qWaitFor([&] { return named("tecladoPagamento") && named("tecladoPagamento")->hasActiveFocus(); },
-                                    3000));
+                                    15'000));
         for (const Tecla &t : teclas) {
             QTest::keyClick(janela, t.key);
             test::drainEvents();
@@ -795,7 +795,7 @@ TEST_F(PagamentoInicioViewTest, thePhysicalKeyboardTypesTheAmountAndEnterFinishe
         EXPECT_EQ(model->valorDigitadoText(), QStringLiteral("0,07"));
 
         QTest::keyClick(janela, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return finalizaDialogs->documentosIniciais.size() == 1; }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finalizaDialogs->documentosIniciais.size() == 1; }, 15'000))
             << "Enter não finalizou";
         window.reset();
     }

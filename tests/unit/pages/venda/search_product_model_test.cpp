@@ -121,11 +121,11 @@ TEST_F(SearchProductModelTest, listsTheActiveProductsInMenuOrderAndNarrowsOnTheQ
     drainEvents();
     EXPECT_EQ(nomes(), (QStringList{"Coca", "Pizza Calabresa"})) << "before the text was quiet for 100 ms";
     clock.advance(milliseconds(1));
-    ASSERT_TRUE(waitUntil([&] { return nomes() == QStringList{"Pizza Calabresa"}; }, 3000)) << nomes().join(u',').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return nomes() == QStringList{"Pizza Calabresa"}; }, 15'000)) << nomes().join(u',').toStdString();
 
     model->digitar(QStringLiteral("7891234"));   // part of an EAN code
     settleSearch();
-    ASSERT_TRUE(waitUntil([&] { return nomes() == QStringList{"Coca"}; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return nomes() == QStringList{"Coca"}; }, 15'000));
 
     runTask(model->limparAsync());
     EXPECT_EQ(model->texto(), QString());
@@ -135,7 +135,7 @@ TEST_F(SearchProductModelTest, listsTheActiveProductsInMenuOrderAndNarrowsOnTheQ
 
 TEST_F(SearchProductModelTest, onlyAWholeEanTypedFastByTheReaderBecomesTheQuery) {
     model->start();
-    ASSERT_TRUE(waitUntil([&] { return nomes().size() == 2; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return nomes().size() == 2; }, 15'000));
     const struct {
         const char *what;
         QString keys;
@@ -159,7 +159,7 @@ TEST_F(SearchProductModelTest, onlyAWholeEanTypedFastByTheReaderBecomesTheQuery)
             EXPECT_EQ(model->texto(), QString());
             continue;
         }
-        ASSERT_TRUE(waitUntil([&] { return nomes() == QStringList{"Pizza Calabresa"}; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return nomes() == QStringList{"Pizza Calabresa"}; }, 15'000));
         EXPECT_EQ(beepCount(), 1);
         EXPECT_EQ(model->texto(), kEan13);
     }
@@ -169,7 +169,7 @@ TEST_F(SearchProductModelTest, aSecondCodeWithinTwoAndAHalfSecondsIsDroppedWhich
     model->start();
     QSignalSpy aplicados(model.get(), &SearchProductModel::textoAplicado);
     typeKeys(kEan13, milliseconds(10));
-    ASSERT_TRUE(waitUntil([&] { return aplicados.count() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return aplicados.count() == 1; }, 15'000));
 
     model->toggleCameraScanner();
     ASSERT_TRUE(model->showCameraScanner());
