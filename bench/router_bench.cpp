@@ -1,5 +1,6 @@
 // Opening the payment page with a large sale: the sale travels as text in the query and is read back into
 // the page's parameters.
+#include "app/route_table.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/nav/stack_router.h"

@@ -1,4 +1,5 @@
 #include "app/start_up.h"
+#include "app/route_table.h"
 #include "app_kit/actions/session_actions.h"
 #include "app_kit/nav/session_services.h"
 #include "infrastructure/boot/boot_readiness.h"
@@ -66,7 +67,7 @@ int main(int argc, char *argv[]) {
     // The loader thread reads the main window's and the first pages' QML and their imports while this one
     // loads the fonts, the configuration and the persisted state; the components are built from its cache.
     std::vector<std::unique_ptr<QQmlComponent>> preloaded;
-    for (const char *file : {"ui/AppWindow.qml", "ui/PageFrame.qml", "pages/onboarding/OnboardingWidget.qml"}) {
+    for (const char *file : {"ui/AppWindow.qml", "app_kit/nav/PageFrame.qml", "pages/onboarding/OnboardingWidget.qml"}) {
         preloaded.push_back(std::make_unique<QQmlComponent>(
             &engine, QUrl(QStringLiteral("qrc:/Pdv/") + QLatin1String(file)), QQmlComponent::Asynchronous));
     }
@@ -82,7 +83,7 @@ int main(int argc, char *argv[]) {
     pdv::DiskSpace::setNotice([&notifier](const QString &message) { notifier.showError(message); });
     // The top-level view: its first page shows before the boot lists run.
     pdv::RootView rootView({engine, appRouter, clock, notifier, &pdv::TovraAppServices::connectivityService,
-                            &pdv::exitAppSafely});
+                            &pdv::exitAppSafely, pdv::createRoutes()});
     // What needs the boot lists' work (the session's validation, the login) waits for them.
     pdv::BootReadiness bootReadiness;
     // Closed when the event loop ends, before the objects that its sync and files need are gone.

@@ -57,7 +57,7 @@ void RootView::setUpRouter() {
     // The app speaks Portuguese whatever the machine is set to.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // The screens go in before the first navigation: "/" built without them stays a placeholder for good.
-    m_router = createRouter(m_screens.get());
+    m_router = createRouter(m_services.routes, m_screens.get());
     m_services.appRouter.init(m_router.get());
 }
 

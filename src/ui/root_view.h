@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QQmlApplicationEngine;
 class QWindow;
@@ -45,6 +46,7 @@ public:
         Notifier &notifier;
         std::function<Connectivity &()> connectivity;
         std::function<QCoro::Task<>()> exitApp;   // the fifth back press
+        std::vector<FFRoute> routes;              // the app's route table, handed down by the app
     };
 
     explicit RootView(Services services);

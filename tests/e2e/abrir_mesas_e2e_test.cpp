@@ -2,6 +2,7 @@
 // from the home page's "Mesa" tile through the password page to the back office's tables, opens table 12
 // from the keypad (the back office then holds it locked for the operator), sees a lock that another
 // terminal takes, and rides out the back office going away and coming back.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/session_services.h"

@@ -11,6 +11,7 @@
 // files, its boot lists with the job engine, the table-sharing socket and the connectivity service that
 // probes the back office; its listeners belong to the process, so it runs once per test process.
 
+#include "app/route_table.h"
 #include "app_kit/actions/session_actions.h"
 #include "app_kit/app_router.h"
 #include "app_kit/app_state.h"
@@ -459,7 +460,8 @@ private:
     QtScheduler m_socketTimers;
     std::unique_ptr<LoginSucceededListenner> m_socketLogin;
     std::unique_ptr<EngineInitializer> m_jobs;
-    RootView m_rootView{{m_engine, m_appRouter, m_clock, m_notifier, &TovraAppServices::connectivityService, exitApp()}};
+    RootView m_rootView{
+        {m_engine, m_appRouter, m_clock, m_notifier, &TovraAppServices::connectivityService, exitApp(), createRoutes()}};
     bool m_shown = false;
 };
 

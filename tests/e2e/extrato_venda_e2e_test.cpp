@@ -3,6 +3,7 @@
 // history in a real window; the receipt reprinted and the NFC-e printed with the back office's DANFE on its
 // printer sinks, the correction and the cancellation posted to it, and the cancelled note's summary coming
 // down the sync into the fiscal block without a reload.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/screen_services.h"

@@ -2,6 +2,7 @@
 // sales stored there, the screen reached through the app's routes in a real window; the manager's password
 // typed on the password page, the list scrolled, filtered and searched; a note the back office issues
 // arrives through sync and turns its row green without a reload; a row opens the statement.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"

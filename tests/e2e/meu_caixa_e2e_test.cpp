@@ -1,6 +1,7 @@
 // "Meu Caixa" end to end: a logged-in terminal on the seed synced from the loopback back office, from the
 // home page's tile through the manager's PIN to a reinforcement and a withdrawal recorded at the back
 // office, then the closing with the counted cash and its report printed on the back office's printer sink.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/screen_services.h"

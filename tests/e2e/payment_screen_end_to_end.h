@@ -5,6 +5,7 @@
 // real window at 1366×768, with the real sheets, dialogs and password modal. A counter sale made in memory
 // is opened on "PagamentoInicio" as the sale screens hand it over. Any QML warning fails the test.
 
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"

@@ -4,6 +4,7 @@
 //
 // The controls are found by walking the shown items, so a control added to a screen later is pressed too; a
 // floor per screen keeps the walk from passing while pressing nothing.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/stack_router.h"
 #include "e2e/sync_terminal.h"

@@ -4,6 +4,7 @@
 // against what lies behind it, a popup that runs past the window, an amount or quantity in a foreign number
 // form, a raw id where a name belongs. Run with PDV_SCREENS_DIR set, each stop is also saved as a picture
 // there (scripts/screens.sh).
+#include "app/route_table.h"
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/theme/app_theme.h"
 #include "backend/schema/util/param_serialization.h"

@@ -3,6 +3,7 @@
 // What an end-to-end check of a screen starts from: the loopback back office on free ports and the real
 // router over a real window at 1366×768. Any QML warning fails the test.
 
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/stack_router.h"
 #include "shared/async/clock.h"

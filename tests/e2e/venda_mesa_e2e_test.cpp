@@ -3,6 +3,7 @@
 // over a real window) opens it on "VendaMesa", launches a third line by a tap on a tile, saves it (the back
 // office holds the save and the lock is released by the job engine), reopens it and goes to payment, and
 // cancels it with the manager's password and a reason, which closes it on the back office.
+#include "app/route_table.h"
 #include "app_kit/actions/mesa_on_open_existent_mesa.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/route_pages.h"

@@ -4,6 +4,7 @@
 // note's summary synced back down. The back office may fail the emission first: the sale stays closed and
 // paid, and the request is asked again until the note comes.
 
+#include "app/route_table.h"
 #include "app_kit/actions/venda_finaliza_venda.h"
 #include "app_kit/nav/ff_route.h"
 #include "app_kit/nav/route_page_model.h"

@@ -4,6 +4,7 @@
 // fixtures: the real router shows its routes in a stack laid over the window, each page's file is loaded
 // first so that a broken one says why, and any QML warning fails the test.
 
+#include "app/route_table.h"
 #include "app_kit/nav/stack_router.h"
 #include "support/run_task.h"
 #include "ui/text_contrast.h"

@@ -1,5 +1,6 @@
 // The fiscal dialogs and the reserved payment pages in a window: each view drawn over its model and
 // driven by taps and keys; fails on any QML warning.
+#include "app/route_table.h"
 #include "app_kit/nav/stack_router.h"
 #include "components/cancelar_nota_modal/cancelar_nota_modal_model.h"
 #include "components/corrigir_nota_modal/corrigir_nota_modal_model.h"

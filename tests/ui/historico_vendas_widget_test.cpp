@@ -1,5 +1,6 @@
 // The sales history in a window, reached through its route on the app's router: the gate's password, the
 // chips, the period sheet, the search and the endless list, driven by taps; fails on any QML warning.
+#include "app/route_table.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"

@@ -1,5 +1,6 @@
 // Onboarding and the home page in a window, over their models with the session calls stood in for, typed
 // into and tapped as the operator does; any QML warning fails.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "core/shared/application/connectivity.h"
 #include "ui/overlays/notifier.h"
@@ -218,7 +219,7 @@ TEST_F(HomePages, theMainWindowOpensMaximisedOnItsScreenWithEveryTileInReach) {
     Notifier notifier(engine, appRouter, time);
     Online online;
     RootView view({engine, appRouter, time, notifier, [&online]() -> Connectivity & { return online; },
-                   []() -> QCoro::Task<> { co_return; }});
+                   []() -> QCoro::Task<> { co_return; }, createRoutes()});
     view.setUp();
     ASSERT_TRUE(view.show());
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());

@@ -1,6 +1,7 @@
 // The print history, a print's detail and the printer picker in a window: the history pushed on the app's
 // router, a card reprinted, its detail opened and reprinted again, and the picker choosing a printer;
 // fails on any QML warning.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/stack_router.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"

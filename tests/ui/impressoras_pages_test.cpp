@@ -1,5 +1,6 @@
 // The printer list and form in a window: both routes through the real router, then each page over its
 // model with the calls stood in for, switched, typed into and saved as the operator does.
+#include "app/route_table.h"
 #include "app_kit/nav/ff_parameters.h"
 #include "app_kit/nav/stack_router.h"
 #include "pages/configurar/impressoras/impressoras_model.h"

@@ -1,5 +1,6 @@
 // The reserved screens in a window, reached through their routes: start values, "Salvar" on the standard
 // output, the ways out, the sales settings sheets and the side margins.
+#include "app/route_table.h"
 #include "app_kit/nav/stack_router.h"
 #include "app_kit/text_field_controller.h"
 #include "pages/usar_futuramente/vendas/vendas_model.h"

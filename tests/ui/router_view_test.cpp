@@ -1,4 +1,5 @@
 // The router's pages in a real window: every route, the back action, the password gate and the root view.
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/back_press_policy.h"
 #include "app_kit/nav/route_page_model.h"
@@ -406,7 +407,8 @@ struct RootViewSetting {
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { warnings += w; });
     }
     [[nodiscard]] RootView::Services services() {
-        return {engine, appRouter, time, notifier, [this]() -> Connectivity & { return connectivity; }, &stayOpen};
+        return {engine, appRouter, time, notifier, [this]() -> Connectivity & { return connectivity; },
+                &stayOpen, createRoutes()};
     }
 
     QQmlApplicationEngine engine;

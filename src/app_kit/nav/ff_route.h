@@ -34,10 +34,7 @@ struct FFRoute {
     std::function<BuiltPage(const FFParameters &, const PageServices &)> builder;
 };
 
-/// The app's routes, in the order in which the first matching path wins.
-[[nodiscard]] std::vector<FFRoute> createRoutes();
-
 /// The QML file of the pages whose screens are not there yet.
-inline constexpr QStringView kPlaceholderPage = u"pages/placeholder/PlaceholderPage.qml";
+inline constexpr QStringView kPlaceholderPage = u"app_kit/nav/PlaceholderPage.qml";
 
 } // namespace pdv

@@ -190,7 +190,7 @@ void StackRouter::place(Page &page, NavigationMode mode) {
 }
 
 bool StackRouter::makeView(Page &page) {
-    QQmlComponent frameComponent(m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/PageFrame.qml")));
+    QQmlComponent frameComponent(m_engine, QUrl(QStringLiteral("qrc:/Pdv/app_kit/nav/PageFrame.qml")));
     QQmlComponent pageComponent(m_engine, QUrl(QStringLiteral("qrc:/Pdv/") + page.qmlFile));
     BackPressPolicy *backPress = m_makeBackPress ? m_makeBackPress() : nullptr;
     std::unique_ptr<QObject> frameObject(frameComponent.createWithInitialProperties(
@@ -272,8 +272,9 @@ void StackRouter::releaseRetiredWhenIdle() {
     releaseRetired();
 }
 
-std::unique_ptr<StackRouter> createRouter(const ScreenServices *screens, QObject *parent) {
-    auto router = std::make_unique<StackRouter>(createRoutes(), parent);
+std::unique_ptr<StackRouter> createRouter(std::vector<FFRoute> routes, const ScreenServices *screens,
+                                          QObject *parent) {
+    auto router = std::make_unique<StackRouter>(std::move(routes), parent);
     router->setScreenServices(screens);
     // Without a kept token the home page's validation can only send the terminal to its first access; built
     // first, its whole screen would be made and dropped at start, and what that leaves stays with the process.

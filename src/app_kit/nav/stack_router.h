@@ -84,9 +84,10 @@ private:
     const ScreenServices *m_screens = nullptr;
 };
 
-/// The router of the app, on the route table; its initial location is "/", built over screens when given
-/// (the first page is built at once: screens handed over later reach only the pages after it).
-[[nodiscard]] std::unique_ptr<StackRouter> createRouter(const ScreenServices *screens = nullptr,
+/// A router on the given routes; its initial location is "/", built over screens when given (the first page
+/// is built at once: screens handed over later reach only the pages after it).
+[[nodiscard]] std::unique_ptr<StackRouter> createRouter(std::vector<FFRoute> routes,
+                                                        const ScreenServices *screens = nullptr,
                                                         QObject *parent = nullptr);
 
 } // namespace pdv

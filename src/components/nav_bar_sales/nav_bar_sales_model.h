@@ -2,7 +2,7 @@
 
 #include "app_kit/page_model.h"
 #include "backend/schema/structs/venda_structs.h"
-#include "pages/venda/sales_widgets/floating_sales_menu/floating_sales_menu_model.h"
+#include "components/floating_sales_menu/floating_sales_menu_model.h"
 
 #include <QVariant>
 #include <QtQmlIntegration>

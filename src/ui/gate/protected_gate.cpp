@@ -3,7 +3,7 @@
 #include "app_kit/app_router.h"
 #include "shared/async/detach.h"
 #include "shared/log/log_service.h"
-#include "components/pinpass_modal/pin_pass_dialog_model.h"
+#include "ui/gate/pin_pass_dialog_model.h"
 #include "ui/gate/usuario_pdv_reader.h"
 
 #include <QPointer>
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<UsuarioPdvEntity>> QmlPasswordPrompter::renderModal(Pa
     auto *model = new PinPassDialogModel(std::move(renderer.authorizeByPassword), std::move(renderer.onCancel),
                                          m_scheduler);
     QFuture<std::optional<UsuarioPdvEntity>> result = model->result();
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/components/pinpass_modal/PinPassModal.qml")));
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pdv/ui/gate/PinPassModal.qml")));
     QObject *dialog = component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)},
          {QStringLiteral("parent"), QVariant::fromValue<QObject *>(overlay)}});

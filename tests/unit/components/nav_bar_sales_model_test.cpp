@@ -4,6 +4,7 @@
 #include "components/nav_bar_sales/nav_bar_sales_model.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_router.h"
+#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "shared/async/virtual_time.h"
 #include "support/run_task.h"
 
@@ -58,7 +59,7 @@ protected:
     VirtualTime time;
     test::FakeRouter router;
     test::FakeNotifier notifier;
-    NavBarSalesModel model{FloatingSalesMenuServices{router, notifier, {}},
+    NavBarSalesModel model{FloatingSalesMenuServices{router, notifier, {}, &HistoricoImpressoesModel::open},
                            [this](VendaEntityStruct v) { return abreConta(this, std::move(v)); }};
     QStringList feitos;
     std::chrono::milliseconds demora{0};

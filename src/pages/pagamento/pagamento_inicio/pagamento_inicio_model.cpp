@@ -1,7 +1,7 @@
 #include "pages/pagamento/pagamento_inicio/pagamento_inicio_model.h"
 
 #include "app_kit/actions/pagamento_new_pagamento_action.h"
-#include "app_kit/actions/table_operation_guard.h"
+#include "pages/pagamento/pagamento_inicio/table_operation_guard.h"
 #include "app_kit/actions/venda_finaliza_venda.h"
 #include "app_kit/actions/venda_persist_documento_cpf_cnpj_action.h"
 #include "app_kit/app_router.h"

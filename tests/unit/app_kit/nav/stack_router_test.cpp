@@ -1,3 +1,4 @@
+#include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"

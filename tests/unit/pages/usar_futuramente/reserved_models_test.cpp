@@ -1,5 +1,6 @@
 // The reserved screens' and sheets' models without a window: start values, choices, and the actions that
 // only write a line or leave.
+#include "app/route_table.h"
 #include "app_kit/nav/stack_router.h"
 #include "backend/schema/util/param_serialization.h"
 #include "app_kit/text_field_controller.h"

@@ -1,7 +1,7 @@
 #include "pages/pagamento/pagamento_inicio/components/pagamentos_list_model.h"
 
 #include "app_kit/actions/pagamento_actions.h"
-#include "app_kit/actions/table_operation_guard.h"
+#include "pages/pagamento/pagamento_inicio/table_operation_guard.h"
 #include "app_kit/app_util.h"
 #include "app_kit/qml_action.h"
 #include "backend/schema/rules/validity_rules.h"

@@ -8,7 +8,9 @@
 #include "core/pdv_application/dispatchers/cancela_venda_dispatcher.h"
 #include "core/pdv_application/factories/dispatchers.h"
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
+#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
+#include "pages/venda/sales_widgets/identify_venda/identify_venda_model.h"
 #include "pages/venda/sales_widgets/product_inventory/product_inventory_model.h"
 #include "pages/venda/sales_widgets/search_client/search_client_model.h"
 #include "pages/venda/venda_shared/components/venda_edit_calls.h"
@@ -72,7 +74,13 @@ VendaScreenWiring wireVendaScreen(Router &router, const ScreenServices &s, std::
             },
             makeVendaEditCalls(s),
         },
-        FloatingSalesMenuServices{router, s.notifier, floatingSalesMenuIdentify(dialogs, s.clock, s.notifier)},
+        FloatingSalesMenuServices{router, s.notifier,
+                                  [&dialogs, &clock = s.clock, &reporter](VendaEntityStruct venda) {
+                                      return openIdentifyVenda(
+                                          dialogs, IdentifyVendaServices{identifyVendaAction(clock), reporter},
+                                          std::move(venda));
+                                  },
+                                  &HistoricoImpressoesModel::open},
         [&dialogs, conta](VendaEntityStruct venda) { return openContaVenda(dialogs, conta, std::move(venda)); },
         [source] { return grupoProdutosListAction(*source, QString(), true, true); },
         vendaCancelCalls(context),

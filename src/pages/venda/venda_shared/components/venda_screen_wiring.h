@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/nav_bar_sales/nav_bar_sales_model.h"
-#include "pages/venda/sales_widgets/floating_sales_menu/floating_sales_menu_model.h"
+#include "components/floating_sales_menu/floating_sales_menu_model.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "pages/venda/venda_shared/helpers/venda_cancel_flow.h"
 

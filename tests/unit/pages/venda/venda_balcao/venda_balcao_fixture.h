@@ -5,6 +5,7 @@
 // the password prompt and the router are the recording fakes.
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_router.h"
+#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/venda/venda_balcao/venda_balcao_model.h"
 #include "support/run_task.h"
 #include "unit/pages/venda/venda_mesa/venda_mesa_fixture.h"
@@ -58,7 +59,8 @@ protected:
                                    },
                                    edicao.calls()};
         VendaBalcaoServices services{std::move(screen), dialogs, notifier, prompter, router, calls(),
-                                     FloatingSalesMenuServices{router, notifier, {}}, {}};
+                                     FloatingSalesMenuServices{router, notifier, {}, &HistoricoImpressoesModel::open},
+                                     {}};
         return std::make_unique<VendaBalcaoModel>(std::move(services), std::move(params));
     }
 

@@ -11,6 +11,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_router.h"
 #include "fakes/fixed_database_source.h"
+#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/venda/venda_mesa/venda_mesa_model.h"
 #include "shared/async/virtual_time.h"
 #include "shared/cache/cached_query.h"
@@ -143,7 +144,7 @@ protected:
                                    prompter,
                                    router,
                                    calls(),
-                                   FloatingSalesMenuServices{router, notifier, {}},
+                                   FloatingSalesMenuServices{router, notifier, {}, &HistoricoImpressoesModel::open},
                                    {}};
         return std::make_unique<VendaMesaModel>(std::move(services), std::move(params));
     }

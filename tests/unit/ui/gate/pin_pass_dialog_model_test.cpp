@@ -1,6 +1,6 @@
 // The password dialog's model on virtual time: one check at a time, four digits at most, a failure shown
 // for 600 ms, and what the caller gets back.
-#include "components/pinpass_modal/pin_pass_dialog_model.h"
+#include "ui/gate/pin_pass_dialog_model.h"
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"
 #include "support/run_task.h"

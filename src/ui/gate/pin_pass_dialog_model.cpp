@@ -1,4 +1,4 @@
-#include "components/pinpass_modal/pin_pass_dialog_model.h"
+#include "ui/gate/pin_pass_dialog_model.h"
 
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"

@@ -1,6 +1,6 @@
 // The table-operation guard over recorded state: which sales pass, when the notice shows, and that a
 // counter sale never asks for the connectivity service.
-#include "app_kit/actions/table_operation_guard.h"
+#include "pages/pagamento/pagamento_inicio/table_operation_guard.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "fakes/fake_dialogs.h"

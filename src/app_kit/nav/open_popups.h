@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>   // complete for the meta-object of closeTop's argument
 #include <QtQmlIntegration>
-
-class QQuickItem;
 
 namespace pdv {
 

@@ -1,4 +1,4 @@
-#include "app_kit/actions/table_operation_guard.h"
+#include "pages/pagamento/pagamento_inicio/table_operation_guard.h"
 
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"

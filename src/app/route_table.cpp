@@ -1,4 +1,5 @@
-#include "app_kit/nav/ff_route.h"
+#include "app/route_table.h"
+
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/nav/screen_services.h"
@@ -153,6 +154,10 @@ FFRoute homePage(const QString &name, const QString &path, std::function<bool(co
 }
 
 } // namespace route_table_impl
+
+std::unique_ptr<StackRouter> createRouter(const ScreenServices *screens, QObject *parent) {
+    return createRouter(createRoutes(), screens, parent);
+}
 
 std::vector<FFRoute> createRoutes() {
     using namespace route_table_impl;
@@ -452,13 +457,6 @@ std::vector<FFRoute> createRoutes() {
             return std::make_unique<DetalheImpressaoModel>(router, s, std::move(params));
         }));
     return r;
-}
-
-std::optional<QString> usuarioParam(const OptionalUsuario &user) {
-    if (!user) return std::nullopt;
-    UsuarioPdvEntityStruct withoutPassword = *user;
-    withoutPassword.setPassword(std::nullopt);
-    return serializeParam(withoutPassword);
 }
 
 } // namespace pdv

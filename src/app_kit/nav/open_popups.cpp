@@ -1,4 +1,4 @@
-#include "ui/overlays/open_popups.h"
+#include "app_kit/nav/open_popups.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

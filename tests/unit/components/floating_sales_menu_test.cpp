@@ -3,9 +3,10 @@
 #include "app_kit/nav/route_pages.h"
 #include "backend/schema/enums/enums.h"
 #include "backend/schema/structs/pessoa_structs.h"
+#include "components/floating_sales_menu/floating_sales_menu_model.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_router.h"
-#include "pages/venda/sales_widgets/floating_sales_menu/floating_sales_menu_model.h"
+#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "shared/errors/errors.h"
 #include "support/run_task.h"
 
@@ -29,7 +30,7 @@ VendaEntityStruct menuVenda(const char *tipo, const char *id, std::optional<QStr
 
 struct MenuFixture : ::testing::Test {
     FloatingSalesMenuServices services(FloatingSalesMenuServices::OpenIdentify open = {}) {
-        return {router, notifier, std::move(open)};
+        return {router, notifier, std::move(open), &HistoricoImpressoesModel::open};
     }
     FloatingSalesMenuContext context(VendaEntityStruct venda) {
         FloatingSalesMenuContext c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_kit/nav/route_pages.h"
 #include "app_kit/page_model.h"
 #include "backend/schema/structs/action_result_structs.h"
 #include "backend/schema/structs/venda_structs.h"
@@ -15,8 +16,6 @@
 namespace pdv {
 
 class ActionFailureReporter;
-class Clock;
-class DialogHost;
 class Router;
 
 /// The entries of the sales menu, by their index.
@@ -50,18 +49,18 @@ struct FloatingSalesMenuContext {
     std::function<void()> rebuild;
 };
 
-/// What the handler reaches beyond the bar: the router, the error sheet and the identification dialog
-/// (openIdentifyVenda in the app).
+/// What the handler reaches beyond the bar: the router, the error sheet, and the two screens the menu opens,
+/// which the sale screens hand over (openIdentifyVenda and HistoricoImpressoesModel::open in the app).
 struct FloatingSalesMenuServices {
     using OpenIdentify = std::function<QCoro::Task<std::optional<SalesActionReturnStruct>>(VendaEntityStruct venda)>;
+    /// Pushes the print history of a kind of sale, for a table its sale.
+    using OpenHistoricoImpressoes =
+        std::function<void(Router &router, TipoVenda tipoVenda, OptionalUsuario usuarioPdv, std::optional<QString> vendaId)>;
     Router &router;
     ActionFailureReporter &reporter;
     OpenIdentify openIdentify;
+    OpenHistoricoImpressoes openHistoricoImpressoes;
 };
-
-/// The identification dialog over the dialog host, with the real setter; all three must outlive it.
-[[nodiscard]] FloatingSalesMenuServices::OpenIdentify floatingSalesMenuIdentify(DialogHost &dialogs, const Clock &clock,
-                                                                              ActionFailureReporter &reporter);
 
 /// Carries the chosen intent out for the sales bar. A failure of the identification dialog or of the cancel
 /// action is logged and shown in the error sheet, and leaves the sale as it was.

@@ -1,11 +1,9 @@
-#include "pages/venda/sales_widgets/floating_sales_menu/floating_sales_menu_model.h"
+#include "components/floating_sales_menu/floating_sales_menu_model.h"
 
 #include "app_kit/app_router.h"
 #include "app_kit/qml_action.h"
 #include "backend/schema/enums/enums.h"
 #include "backend/schema/util/param_serialization.h"
-#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
-#include "pages/venda/sales_widgets/identify_venda/identify_venda_model.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 
@@ -75,7 +73,7 @@ QCoro::Task<> menuVendaCancel(FloatingSalesMenuServices services, FloatingSalesM
     if (failure) menuVendaFailure(services.reporter, QStringLiteral("o cancelamento falhou"), menuVendaFailureText(failure));
 }
 
-void menuVendaHistoricoImpressoes(Router &router, const VendaEntityStruct &venda) {
+void menuVendaHistoricoImpressoes(const FloatingSalesMenuServices &services, const VendaEntityStruct &venda) {
     const std::optional<TipoVenda> tipo = deserializeEnum<TipoVenda>(venda.tipoVenda());
     if (!tipo) {
         LogService::e(QStringLiteral("(%1): venda sem tipo, histórico de impressões não aberto").arg(kMenuVendaTag));
@@ -85,7 +83,7 @@ void menuVendaHistoricoImpressoes(Router &router, const VendaEntityStruct &venda
         venda.hasUltimoResponsavel() ? venda.ultimoResponsavel() : UsuarioPdvEntityStruct();
     std::optional<QString> vendaId;
     if (*tipo == TipoVenda::mesa) vendaId = venda.id();
-    HistoricoImpressoesModel::open(router, *tipo, usuario, vendaId);
+    services.openHistoricoImpressoes(services.router, *tipo, usuario, vendaId);
 }
 
 void menuVendaHistoricoVendas(Router &router, const VendaEntityStruct &venda) {
@@ -123,13 +121,6 @@ std::optional<FloatingSalesMenuIntent> floatingSalesMenuIntentFrom(const QVarian
     return static_cast<FloatingSalesMenuIntent>(index);
 }
 
-FloatingSalesMenuServices::OpenIdentify floatingSalesMenuIdentify(DialogHost &dialogs, const Clock &clock,
-                                                                ActionFailureReporter &reporter) {
-    return [&dialogs, &clock, &reporter](VendaEntityStruct venda) {
-        return openIdentifyVenda(dialogs, IdentifyVendaServices{identifyVendaAction(clock), reporter}, std::move(venda));
-    };
-}
-
 QCoro::Task<> handleFloatingSalesMenuIntent(FloatingSalesMenuServices services, FloatingSalesMenuIntent intent,
                                             FloatingSalesMenuContext context) {
     switch (intent) {
@@ -144,7 +135,7 @@ QCoro::Task<> handleFloatingSalesMenuIntent(FloatingSalesMenuServices services, 
         break;
     }
     case FloatingSalesMenuIntent::historicoImpressoes:
-        menuVendaHistoricoImpressoes(services.router, context.venda);
+        menuVendaHistoricoImpressoes(services, context.venda);
         break;
     case FloatingSalesMenuIntent::historicoVendas: menuVendaHistoricoVendas(services.router, context.venda); break;
     }
