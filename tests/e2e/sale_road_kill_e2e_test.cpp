@@ -757,7 +757,13 @@ void inspectTickets(const QString &path, const test::BackOfficePeer &backOffice,
             firstHours.insert(t.horaPedido);
         }
         QSet<QString> reprintsAlone;
+        // "H. PED" has whole seconds: two saves of a sale in one second give their events the same hour, and a
+        // reprint of the second then reads as one of the first. Such a reprint may stand for a missing event.
+        QSet<QString> reprintsOfAFirstHour;
         for (const Ticket &t : tickets[row.at(0).toText()][row.at(1).toText()]) {
+            if (t.kind == Ticket::Kind::order && t.reprint && firstHours.contains(t.horaPedido)) {
+                reprintsOfAFirstHour.insert(t.horaPedido);
+            }
             if (t.kind != Ticket::Kind::order || !t.reprint || firstHours.contains(t.horaPedido)) continue;
             // A reprint whose first print never reached the printer stands for it; with every first print
             // there, it should carry one of their hours.
@@ -768,8 +774,15 @@ void inspectTickets(const QString &path, const test::BackOfficePeer &backOffice,
             }
         }
         if (firsts > events) found.ticketTwice.wrong << where + QStringLiteral(" (%1 comandas de %2 pedidos)").arg(firsts).arg(events);
-        if (firsts + reprintsAlone.size() < events) {
-            found.ticketMissing.wrong << where + QStringLiteral(" (%1 de %2)").arg(firsts + reprintsAlone.size()).arg(events);
+        if (firsts + reprintsAlone.size() + reprintsOfAFirstHour.size() < events) {
+            QStringList horas;
+            for (const Ticket &t : tickets[row.at(0).toText()][row.at(1).toText()]) {
+                if (t.kind == Ticket::Kind::order) horas << t.horaPedido + (t.reprint ? QStringLiteral(" (reimpressão)") : QString());
+            }
+            found.ticketMissing.wrong << where + QStringLiteral(" (%1 de %2: %3)")
+                                                     .arg(firsts + reprintsAlone.size() + reprintsOfAFirstHour.size())
+                                                     .arg(events)
+                                                     .arg(horas.join(QStringLiteral(", ")));
         }
     }
 
