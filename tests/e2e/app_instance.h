@@ -70,6 +70,17 @@
 
 namespace pdv::test {
 
+/// The visible item under `item` whose text, or a button's label, is exactly `text`.
+inline QQuickItem *comTextoOuRotulo(QQuickItem *item, const QString &text) {
+    if (!item) return nullptr;
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->property("text").toString() == text || child->property("label").toString() == text) return child;
+        if (QQuickItem *found = comTextoOuRotulo(child, text)) return found;
+    }
+    return nullptr;
+}
+
 /// The network as the offline guard sees it: always up, so that it never covers a page.
 class AlwaysOnline final : public Connectivity {
 public:

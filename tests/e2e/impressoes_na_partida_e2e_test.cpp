@@ -33,17 +33,6 @@ const QString kCozinha = QStringLiteral("d3510f35-0189-5508-8fa2-86b9a01fd5ba");
 const QString kDelivery = QStringLiteral("5d1f0a4e-9a57-4c1e-8d7b-2f0e6a1c3b90");
 const QString kRotaCozinha = QStringLiteral("c2b7e1f0-4d3a-4f6e-9b8c-1a2d3e4f5a6b");
 
-/// The visible item under `item` showing `text`.
-QQuickItem *comTexto(QQuickItem *item, const QString &text) {
-    if (!item) return nullptr;
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->property("text").toString() == text || child->property("label").toString() == text) return child;
-        if (QQuickItem *found = comTexto(child, text)) return found;
-    }
-    return nullptr;
-}
-
 class ImpressoesNaPartida : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +75,7 @@ protected:
         ASSERT_TRUE(app.typeInto("produtosSearchInput", busca));
         ASSERT_TRUE(QTest::qWaitFor([&] {
             QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
-            return tile && comTexto(tile, produto) && !app.find(QStringLiteral("produtoTile1"));
+            return tile && test::comTextoOuRotulo(tile, produto) && !app.find(QStringLiteral("produtoTile1"));
         }, 10'000)) << busca.toStdString();
         ASSERT_TRUE(app.tapNamed("produtoTile0"));
         QQuickItem *pagar = app.waitFor("centerButton");
@@ -95,14 +84,14 @@ protected:
         ASSERT_TRUE(naRota(app, "PagamentoInicio"));
         ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
         for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
-        ASSERT_NE(comTexto(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
+        ASSERT_NE(test::comTextoOuRotulo(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
         const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
         ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
         ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
         ASSERT_TRUE(app.tapNamed("centerButton"));
         QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
         ASSERT_NE(opcoes, nullptr);
-        QQuickItem *imprimir = comTexto(opcoes, QStringLiteral("Imprimir"));
+        QQuickItem *imprimir = test::comTextoOuRotulo(opcoes, QStringLiteral("Imprimir"));
         ASSERT_NE(imprimir, nullptr);
         app.tap(imprimir);
         ASSERT_TRUE(naRota(app, "ConfirmacaoVendaPage"));

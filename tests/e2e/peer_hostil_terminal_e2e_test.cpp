@@ -253,8 +253,6 @@ protected:
             const int x = imagem.width() / 4;
             if (!faixas(imagem, x, false, roxo, 40).empty()) return true;
             if (!faixas(imagem, x, false, roxoApagado, 40).empty() && (!ultimoEsc.isValid() || ultimoEsc.elapsed() > 2000)) {
-                // No window manager hands the focus over here: the key goes where the focus is put.
-                display.focus(janela);
                 display.pressKey(janela, kEsc);
                 ultimoEsc.start();
             }

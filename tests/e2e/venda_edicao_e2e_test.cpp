@@ -43,17 +43,6 @@ QStringList textosDe(QQuickItem *item) {
     return out;
 }
 
-/// The visible item under `item` showing `text`.
-QQuickItem *comTexto(QQuickItem *item, const QString &text) {
-    if (!item) return nullptr;
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->property("text").toString() == text || child->property("label").toString() == text) return child;
-        if (QQuickItem *found = comTexto(child, text)) return found;
-    }
-    return nullptr;
-}
-
 class VendaEdicaoEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,7 +93,7 @@ protected:
         ASSERT_TRUE(app.typeInto("produtosSearchInput", busca));
         ASSERT_TRUE(QTest::qWaitFor([&] {
             QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
-            return tile && comTexto(tile, produto) && !app.find(QStringLiteral("produtoTile1"));
+            return tile && test::comTextoOuRotulo(tile, produto) && !app.find(QStringLiteral("produtoTile1"));
         }, 10'000)) << busca.toStdString();
         ASSERT_TRUE(app.tapNamed("produtoTile0"));
     }
@@ -126,20 +115,20 @@ protected:
         }
         // What the operator sees typed: keys that took no taps would leave "0,00" and the payment would
         // silently be the remainder.
-        ASSERT_NE(comTexto(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
+        ASSERT_NE(test::comTextoOuRotulo(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
         const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
         ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
         ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
         QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
-        EXPECT_NE(comTexto(primeiro, QStringLiteral("Troco")), nullptr);
-        EXPECT_NE(comTexto(primeiro, troco), nullptr) << troco.toStdString() << " | " << textosDe(primeiro).join(u' ').toStdString();
+        EXPECT_NE(test::comTextoOuRotulo(primeiro, QStringLiteral("Troco")), nullptr);
+        EXPECT_NE(test::comTextoOuRotulo(primeiro, troco), nullptr) << troco.toStdString() << " | " << textosDe(primeiro).join(u' ').toStdString();
         if (peloTeclado)
             QTest::keyClick(app.window, Qt::Key_Return);
         else
             ASSERT_TRUE(app.tapNamed("centerButton"));
         QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
         ASSERT_NE(opcoes, nullptr);
-        QQuickItem *opcao = comTexto(opcoes, comoFinalizar);
+        QQuickItem *opcao = test::comTextoOuRotulo(opcoes, comoFinalizar);
         ASSERT_NE(opcao, nullptr) << comoFinalizar.toStdString();
         app.tap(opcao);
         ASSERT_TRUE(naRota(app, "ConfirmacaoVendaPage"));
@@ -265,7 +254,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     EXPECT_EQ(tela(app)->lancados()->rowCount(), 3) << "a repetição do leitor foi lançada";
 
     // "Salvar": back to the tables, the server holds the three lines and the kitchen prints them.
-    QQuickItem *salvar = comTexto(app.find(QStringLiteral("navBarSales")), QStringLiteral("Salvar"));
+    QQuickItem *salvar = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QStringLiteral("Salvar"));
     ASSERT_NE(salvar, nullptr);
     app.tap(salvar);
     ASSERT_TRUE(naRota(app, "AbrirMesas"));

@@ -192,6 +192,18 @@ protected:
     }
 
     QTemporaryDir pasta;
+    /// Table 9 as the second terminal posts it for Bruno: "Água mineral" and "Refrigerante lata", saved there.
+    VendaPtr mesaNoveDoOutroTerminal(const UsuarioPdvEntity &bruno) {
+        test::comoTerminal(test::kTerminalB);
+        const AddProdutoLancadoUseCase lancar(clock);
+        const auto vazia = std::make_shared<const VendaMesaEntity>(
+            VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), bruno));
+        const VendaPtr comAgua = lancar.execute(b->produto(QStringLiteral("Água mineral")), bruno, *vazia).venda;
+        const VendaPtr comRefri = lancar.execute(b->produto(QStringLiteral("Refrigerante lata")), bruno, *comAgua).venda;
+        (void)test::runTask(b->vendas()->saveVenda(test::kSeedEmpresa, 0, test::kTerminalB, comRefri));
+        return comRefri;
+    }
+
     std::unique_ptr<test::BackOfficePeer> backOffice = std::make_unique<test::BackOfficePeer>(
         QStringList{QStringLiteral("--seed"), test::seedComDoisTerminais(pasta)});
     test::ServicosAutenticados servicos;
@@ -221,13 +233,7 @@ TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelle
     // The second terminal opens table 9 with two lines on the server.
     const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
     ASSERT_FALSE(bruno.id.isEmpty());
-    test::comoTerminal(test::kTerminalB);
-    const AddProdutoLancadoUseCase lancar(clock);
-    const auto vazia = std::make_shared<const VendaMesaEntity>(
-        VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), bruno));
-    const VendaPtr comAgua = lancar.execute(b->produto(QStringLiteral("Água mineral")), bruno, *vazia).venda;
-    const VendaPtr comRefri = lancar.execute(b->produto(QStringLiteral("Refrigerante lata")), bruno, *comAgua).venda;
-    (void)test::runTask(b->vendas()->saveVenda(test::kSeedEmpresa, 0, test::kTerminalB, comRefri));
+    const VendaPtr comRefri = mesaNoveDoOutroTerminal(bruno);
     const QString mesaId = comRefri->id();
     ASSERT_FALSE(noResumo(mesaId).isEmpty());
 
@@ -303,13 +309,7 @@ TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelle
 TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChangesNothing) {
     const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
     ASSERT_FALSE(bruno.id.isEmpty());
-    test::comoTerminal(test::kTerminalB);
-    const AddProdutoLancadoUseCase lancar(clock);
-    const auto vazia = std::make_shared<const VendaMesaEntity>(
-        VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), bruno));
-    const VendaPtr comAgua = lancar.execute(b->produto(QStringLiteral("Água mineral")), bruno, *vazia).venda;
-    const VendaPtr comRefri = lancar.execute(b->produto(QStringLiteral("Refrigerante lata")), bruno, *comAgua).venda;
-    (void)test::runTask(b->vendas()->saveVenda(test::kSeedEmpresa, 0, test::kTerminalB, comRefri));
+    const VendaPtr comRefri = mesaNoveDoOutroTerminal(bruno);
     const QString mesaId = comRefri->id();
     const QString naMesa = kMesasRemotas + u'/' + mesaId;
     const Json original = Json::parse(backOffice->call("GET", naMesa, QByteArray(), sessaoA.authorization()).body.toStdString());
@@ -386,7 +386,6 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
     EXPECT_LE(nome->property("lineCount").toInt(), 2);
 }
 
-} // namespace
 // A table whose shared document this terminal can't read is refused on opening; its lock goes at once, so
 // that another terminal may take it, and once the document is mended this terminal opens it again. A lock
 // this terminal and user hold and never released (the screen left by no way of its own) lets them in again,
@@ -394,13 +393,7 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
 TEST_F(VendaMesaEndToEnd, aTableThatCantBeReadIsReleasedAndOpensAgainHereAndElsewhere) {
     const UsuarioPdvEntity bruno = b->usuario(test::kBruno);
     ASSERT_FALSE(bruno.id.isEmpty());
-    test::comoTerminal(test::kTerminalB);
-    const AddProdutoLancadoUseCase lancar(clock);
-    const auto vazia = std::make_shared<const VendaMesaEntity>(
-        VendaMesaEntity::create(clock, true, QStringLiteral("9"), {}, RegistroPagamentosEntity::create({}), bruno));
-    const VendaPtr comAgua = lancar.execute(b->produto(QStringLiteral("Água mineral")), bruno, *vazia).venda;
-    const VendaPtr comRefri = lancar.execute(b->produto(QStringLiteral("Refrigerante lata")), bruno, *comAgua).venda;
-    (void)test::runTask(b->vendas()->saveVenda(test::kSeedEmpresa, 0, test::kTerminalB, comRefri));
+    const VendaPtr comRefri = mesaNoveDoOutroTerminal(bruno);
     const QString mesaId = comRefri->id();
     const QString mesaPath = kMesasRemotas + u'/' + mesaId;
     const QJsonObject bom = backOffice->call("GET", mesaPath, QByteArray(), sessaoB.authorization()).json().toObject();
@@ -485,4 +478,5 @@ TEST_F(VendaMesaEndToEnd, aTableThatCantBeReadIsReleasedAndOpensAgainHereAndElse
               sessaoA.terminalId);
 }
 
+} // namespace
 } // namespace pdv::venda_mesa_e2e_test
