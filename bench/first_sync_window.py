@@ -4,9 +4,14 @@
 Starts the loopback back office with a generated restaurant (tests/peers/backoffice/large_seed.js), then the
 terminal on an X display of its own; types the demo user and password into the login page and presses Enter,
 as a keyboard at the X server does (XTest); then follows, through the X server (bench/xwatch.py), every
-drawing into the window while the loading layer's animation turns: a gap between two of them is time the
-UI thread could not turn. Prints the longest gaps and when they came, the time from Enter to the home
-page, the terminal's peak resident memory, and whether the UI thread never stopped more than 100 ms. A
+drawing into the window while the loading layer's animation turns, and sends the window a window manager's
+ping every 10 ms, which the toolkit answers on the UI thread, as it would handle a key or a click.
+
+The time each ping waits for its answer is how long the UI thread kept input waiting: the longest is the
+stall figure, and the verdict is whether none waited more than 100 ms. The gaps between drawings are
+printed too, but they measure the animation as much as the thread: its GIF draws a frame every 80 ms, each
+through two timers, so a gap is that pace plus how late those timers ran. Prints the longest waits and
+gaps and when they came, the time from Enter to the home page and the terminal's peak resident memory. A
 picture of the window at the end goes to --picture.
 
     bench/first_sync_window.py [--seed full|ci] [--busy N]
@@ -34,6 +39,9 @@ import xwatch  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TARGET_MS = 100
+# The loading animation's own pace (the delay of each frame of its GIF): a gap between two drawings is at
+# least this long with the UI thread idle.
+ANIMATION_FRAME_MS = 80
 
 
 def closed_proxy():
@@ -177,12 +185,19 @@ def main():
         watch.type_text("demo123")
         watch.pump(0.3)
         watch.frames.clear()
+        watch.pump(0.1)
+        watch.pings.clear()
+        watch.pings_out.clear()
         entered = time.monotonic_ns()
         watch.key("Return")
         load_start = os.getloadavg()[0]
         deadline = time.monotonic() + args.timeout
         while True:
-            watch.pump(0.5)
+            # A ping every 10 ms: a stop of the UI thread leaves the pings sent during it unanswered until it
+            # ends, and the longest wait for an answer is the longest stop.
+            for _ in range(50):
+                watch.ping()
+                watch.pump(0.01)
             last = watch.frames[-1].at_ns if watch.frames else entered
             if time.monotonic_ns() - last > args.quiet * 1e9 and len(watch.frames) > 10:
                 break
@@ -215,13 +230,23 @@ def main():
     end = (times[-1] - entered) / 1e9
     # The last drawing is the home page's: the gap before it is the loading's end until the home page shows.
     longest = sorted(gaps, reverse=True)[:8]
-    over = [g for g in gaps if g[0] > TARGET_MS]
+    # Pings still unanswered at the end count as waiting until then.
+    waits = [((answered - sent) / 1e6, (sent - entered) / 1e9) for sent, answered in watch.pings]
+    waits += [((times[-1] - sent) / 1e6, (sent - entered) / 1e9) for sent in watch.pings_out.values()
+              if sent < times[-1]]
+    waits = [w for w in waits if w[1] <= end]
+    over = [w for w in sorted(waits, key=lambda w: w[1]) if w[0] > TARGET_MS]
     print(f"\nFirst sync of the {args.seed} seed in the terminal's window ({len(watch.frames)} drawings; "
           f"load {load_start:.1f} at Enter, {load_end:.1f} at the end, on {os.cpu_count()} cores; "
           f"{args.busy} busy processes)")
     print(f"  Enter to the home page          {end:8.2f} s")
     print(f"  longest gaps between drawings   " + ", ".join(f"{ms:.0f} ms at {at:.2f} s" for ms, at in longest))
-    print(f"  gaps over {TARGET_MS} ms               {len(over):8d}"
+    print(f"  gaps over {TARGET_MS} ms               {len([g for g in gaps if g[0] > TARGET_MS]):8d} "
+          f"(the animation's own pace is {ANIMATION_FRAME_MS} ms: its frames came at most "
+          f"{max(0, longest[0][0] - ANIMATION_FRAME_MS):.0f} ms late)")
+    print(f"  pings answered                  {len(waits):8d}, longest waits "
+          + ", ".join(f"{ms:.0f} ms at {at:.2f} s" for ms, at in sorted(waits, reverse=True)[:8]))
+    print(f"  waits over {TARGET_MS} ms              {len(over):8d}"
           + (": " + ", ".join(f"{ms:.0f} at {at:.1f} s" for ms, at in over[-40:]) if over else ""))
     print(f"  the last gap (loading's end to the home page) {gaps[-1][0]:.0f} ms")
     print(f"  peak resident {peak:.0f} MiB, at rest on the home page {rest:.0f} MiB")

@@ -19,7 +19,8 @@ _xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
 _Display = ctypes.c_void_p
 _XID = ctypes.c_ulong
 
-CREATE_NOTIFY, DESTROY_NOTIFY, MAP_NOTIFY = 16, 17, 19
+CREATE_NOTIFY, DESTROY_NOTIFY, MAP_NOTIFY, CLIENT_MESSAGE = 16, 17, 19, 33
+STRUCTURE_NOTIFY_MASK = 1 << 17
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 DAMAGE_REPORT_NON_EMPTY = 3
 Z_PIXMAP = 2
@@ -44,9 +45,15 @@ class _DamageEvent(ctypes.Structure):
                 ("more", ctypes.c_int), ("timestamp", ctypes.c_ulong)]
 
 
+class _ClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", _Display), ("window", _XID), ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+
+
 class _Event(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("any", _AnyEvent), ("create", _CreateEvent), ("damage", _DamageEvent),
-                ("pad", ctypes.c_long * 24)]
+                ("client", _ClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
 class _ImageFuncs(ctypes.Structure):
@@ -90,6 +97,9 @@ _x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 _x11.XKeysymToKeycode.argtypes = [_Display, ctypes.c_ulong]
 _x11.XSetInputFocus.argtypes = [_Display, _XID, ctypes.c_int, ctypes.c_ulong]
+_x11.XInternAtom.restype = ctypes.c_ulong
+_x11.XInternAtom.argtypes = [_Display, ctypes.c_char_p, ctypes.c_int]
+_x11.XSendEvent.argtypes = [_Display, _XID, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
 _damage.XDamageQueryExtension.argtypes = [_Display, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
 _damage.XDamageCreate.restype = _XID
 _damage.XDamageCreate.argtypes = [_Display, _XID, ctypes.c_int]
@@ -138,7 +148,14 @@ class Watch:
         self.mapped_ns = None
         self.frames = []
         self.read_pixels = True
-        _x11.XSelectInput(self.dpy, self.root, SUBSTRUCTURE_NOTIFY_MASK)
+        # Pings sent to the window and not answered yet, by number, and the answers: (sent_ns, answered_ns).
+        self.pings_out = {}
+        self.pings = []
+        self.ping_number = 0
+        self.wm_protocols = _x11.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        self.net_wm_ping = _x11.XInternAtom(self.dpy, b"_NET_WM_PING", 0)
+        # Structure notifications of the root carry the answers to pings (the toolkit sends them there).
+        _x11.XSelectInput(self.dpy, self.root, SUBSTRUCTURE_NOTIFY_MASK | STRUCTURE_NOTIFY_MASK)
         _x11.XSync(self.dpy, 0)
         self.fd = _x11.XConnectionNumber(self.dpy)
 
@@ -199,6 +216,11 @@ class Watch:
                 w, h = self.size(window)
                 if w >= self.min_size and h >= self.min_size:
                     self.window, self.mapped_ns = window, now
+            elif kind == CLIENT_MESSAGE and event.client.message_type == self.wm_protocols \
+                    and event.client.l[0] == self.net_wm_ping and event.client.window == self.root:
+                sent = self.pings_out.pop(event.client.l[1], None)
+                if sent is not None:
+                    self.pings.append((sent, now))
             elif kind == DESTROY_NOTIFY:
                 self.damages.pop(event.any.window, None)
             elif kind == self.damage_notify:
@@ -219,6 +241,25 @@ class Watch:
             if frame.content or any_frame:
                 return frame.at_ns
         return None
+
+    # ---- the program's own event loop, asked from outside ----
+
+    def ping(self):
+        """Sends the window a window manager's ping (_NET_WM_PING), which the toolkit answers on the thread that
+        handles the window's input: the time to its answer is how long a key or a click would wait there.
+        The answer arrives through pump() into `pings`."""
+        self.ping_number += 1
+        event = _Event()
+        event.client.type = CLIENT_MESSAGE
+        event.client.window = self.window
+        event.client.message_type = self.wm_protocols
+        event.client.format = 32
+        event.client.l[0] = self.net_wm_ping
+        event.client.l[1] = self.ping_number
+        event.client.l[2] = self.window
+        self.pings_out[self.ping_number] = time.monotonic_ns()
+        _x11.XSendEvent(self.dpy, self.window, 0, 0, ctypes.byref(event))
+        _x11.XFlush(self.dpy)
 
     # ---- input, as a keyboard at the X server types it ----
 
