@@ -223,6 +223,15 @@ std::optional<Decimal> Decimal::fromDouble(double value, int places) {
         const auto value = static_cast<std::int64_t>(quotient);
         return DecimalAccess::small(negative ? -value : value, places);
     }
+    // Whole amounts (25.0, most prices) too: magnitude * 2^exponent * 10^places, when that fits.
+    if (exponent >= 0 && exponent < 63 && places <= kMaxSmallPow10 &&
+        magnitude <= (static_cast<std::uint64_t>(kInt64Max) >> exponent)) {
+        const std::uint64_t whole = magnitude << exponent;
+        if (whole <= static_cast<std::uint64_t>(kInt64Max / kPow10[places])) {
+            const auto value = static_cast<std::int64_t>(whole * static_cast<std::uint64_t>(kPow10[places]));
+            return DecimalAccess::small(negative ? -value : value, places);
+        }
+    }
     cpp_int scaled = cpp_int(magnitude) * pow10(places);
     if (exponent >= 0) {
         scaled <<= static_cast<unsigned>(exponent);

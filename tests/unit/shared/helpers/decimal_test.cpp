@@ -51,6 +51,8 @@ TEST(Decimal, fromDoubleRoundsTheExactBinaryValueWithTiesAwayFromZero) {
         {1.1255, 3, "1.125"}, {1.0005, 3, "1"},       {1.125, 3, "1.125"},
         {2.5, 0, "3"},        {-2.5, 0, "-3"},        {1.5, -1, "2"},
         {0.0, 2, "0"},        {-0.0, 2, "0"},         {5e-324, 2, "0"},         {-1e-320, 2, "0"},
+        {25.0, 2, "25"},      {-3.0, 2, "-3"},        {4096.0, 6, "4096"},      {1e15, 3, "1000000000000000"},
+        {92233720368.0, 8, "92233720368"},   // past 2^63 once scaled
         {1e20, 2, "100000000000000000000"},
         {9007199254740993.0, 2, "9007199254740992"},   // 2^53 + 1 is not a double
     };
@@ -82,7 +84,8 @@ TEST(Decimal, fromDoubleAgreesWithTheExactExpansionOnManyValues) {
         const double nearDecimal = static_cast<double>(cents(random)) / 1000.0;   // 1.005-like values
         const double tie = static_cast<double>(cents(random)) / 8.0;                 // binary-exact halves
         const double scaled = std::ldexp(anywhere(random), binaryExponent(random));
-        for (const double value : {nearDecimal, tie, scaled}) {
+        const double whole = std::ldexp(static_cast<double>(cents(random)), binaryExponent(random) / 2 + 40);
+        for (const double value : {nearDecimal, tie, scaled, whole}) {
             EXPECT_EQ(fromDouble(value, places), roundedExpansion(value, places)) << value << " at " << places;
         }
     }
