@@ -349,7 +349,7 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
         QString motivo;
     } casos[] = {
         {"1e300", documento("/produtosLancados/0/quantidade", 1e300), QStringLiteral("Valor inválido em produtosLancados[0].quantidade")},
-        {"10.000.000", documento("/produtosLancados/1/valorUnitario", 10'000'000),
+        {"valor de dez milhões", documento("/produtosLancados/1/valorUnitario", 10'000'000),
          QStringLiteral("Valor inválido em produtosLancados[1].valorUnitario")},
         {"quantidade -3", documento("/produtosLancados/1/quantidade", -3), QStringLiteral("Valor inválido em produtosLancados[1].quantidade")},
         {"enum desconhecido", documento("/statusMesa", "quebrada"), QStringLiteral("Valor inválido em statusMesa")},
