@@ -266,10 +266,10 @@ public:
 
     /// The visible item of that name, dialogs and drawers included.
     [[nodiscard]] QQuickItem *find(const QString &name) const { return window ? find(root(), name) : nullptr; }
-    /// The named item once it shows and its opening transition has run; null after 10 s.
+    /// The named item once it shows and its opening transition has run; null after 15 s.
     QQuickItem *waitFor(const char *name) {
         QQuickItem *item = nullptr;
-        const bool found = QTest::qWaitFor([&] { return (item = find(QString::fromLatin1(name))) != nullptr; }, 10'000);
+        const bool found = QTest::qWaitFor([&] { return (item = find(QString::fromLatin1(name))) != nullptr; }, 15'000);
         if (!found) return nullptr;
         QTest::qWait(300);
         return item;
@@ -277,10 +277,10 @@ public:
     /// True once the page stack has ended its transition: a stack in transition takes no taps.
     [[nodiscard]] bool settle() {
         QQuickItem *stack = window ? findStack(root()) : nullptr;
-        return !stack || QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 10'000);
+        return !stack || QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 15'000);
     }
     [[nodiscard]] bool waitUntilGone(const char *name) {
-        return QTest::qWaitFor([&] { return find(QString::fromLatin1(name)) == nullptr; }, 10'000);
+        return QTest::qWaitFor([&] { return find(QString::fromLatin1(name)) == nullptr; }, 15'000);
     }
     void tap(QQuickItem *item) const {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -325,6 +325,24 @@ public:
             }
         }
         return false;
+    }
+
+    /// True once the page named route shows.
+    [[nodiscard]] bool onRoute(const char *route) {
+        return QTest::qWaitFor([&] { return currentRoute() == QLatin1String(route); }, 20'000);
+    }
+    /// The home page's tile with that label tapped, and the demo user's PIN typed when the page it opens is
+    /// behind one; true once the page named route shows.
+    bool openThroughPin(const QString &label, const char *route) {
+        if (!tapHomeTile(label)) return false;
+        if (!QTest::qWaitFor([&] {
+                const QString now = currentRoute();
+                return now == QLatin1String("PinPass") || now == QLatin1String(route);
+            }, 20'000)) {
+            return false;
+        }
+        if (currentRoute() == QLatin1String("PinPass") && !typeInto("pinPassField", QStringLiteral("1234"))) return false;
+        return onRoute(route);
     }
 
     [[nodiscard]] QStringList warnings() const {

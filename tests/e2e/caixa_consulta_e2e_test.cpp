@@ -46,12 +46,6 @@ protected:
         QQuickItem *text = item ? item->findChild<QQuickItem *>(QString::fromLatin1(child)) : nullptr;
         return text ? text->property("text").toString() : QString();
     }
-    QString printerJob(const QString &impressora, int index) const {
-        const QJsonArray jobs = backOffice.printerJobs(impressora);
-        if (jobs.size() <= index) return {};
-        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
-        return file.open(QIODevice::ReadOnly) ? test::decodeEscPos(file.readAll()) : QString();
-    }
 
     test::BackOfficePeer backOffice;
     test::TerminalMachine machine;
@@ -113,7 +107,7 @@ TEST_F(CaixaConsultaEndToEnd, fromTheHomeTilesTheOverviewShowsTheOpenOperationTh
     EXPECT_EQ(esperaAviso(app), QStringLiteral("Sucesso | Fechamento impresso com sucesso"));
     EXPECT_TRUE(app.waitUntilGone("selectPrinterFromList"));
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(impressora).size() == 1; }, 10000));
-    const QString ticket = printerJob(impressora, 0);
+    const QString ticket = backOffice.printedJob(impressora, 0);
     EXPECT_TRUE(ticket.contains(QStringLiteral("FECHAMENTO TERMINAL #PDV01"))) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(QStringLiteral("Ana Gerente"))) << ticket.toStdString();
     EXPECT_EQ(app.currentRoute(), QStringLiteral("HistoricoEncerramentos"));

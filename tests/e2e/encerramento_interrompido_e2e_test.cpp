@@ -37,10 +37,6 @@ bool onHomePage(AppInstance &app) {
     }, 20'000);
 }
 
-bool onRoute(AppInstance &app, const char *route) {
-    return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(route); }, 20'000);
-}
-
 std::unique_ptr<SecureStorage> storeOf(const QString &folder) {
     return std::make_unique<FileSecureStorage>(folder + QStringLiteral("/cofre.json"));
 }
@@ -64,16 +60,9 @@ TEST(EncerramentoInterrompidoProcesso, DISABLED_theTerminalThatClosesTheRegister
     }, 60'000)) << "o seed não chegou ao app.db";
     ASSERT_TRUE(onHomePage(app)) << app.currentRoute().toStdString();
     ASSERT_TRUE(app.settle());
-    ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Meu\nCaixa")));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String("MeuCaixa");
-    }, 20'000)) << app.currentRoute().toStdString();
-    if (app.currentRoute() == QLatin1String("PinPass")) {
-        ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
-    }
-    ASSERT_TRUE(onRoute(app, "MeuCaixa"));
+    ASSERT_TRUE(app.openThroughPin(QStringLiteral("Meu\nCaixa"), "MeuCaixa"));
     ASSERT_TRUE(app.tapNamed("encerrarButton"));
-    ASSERT_TRUE(onRoute(app, "EncerramentoPage"));
+    ASSERT_TRUE(app.onRoute("EncerramentoPage"));
     ASSERT_TRUE(app.settle());
     ASSERT_TRUE(app.typeInto("totalField", QStringLiteral("150,00")));
     ASSERT_TRUE(app.tapNamed("confirmarEncerramentoButton"));

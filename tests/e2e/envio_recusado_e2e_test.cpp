@@ -34,9 +34,6 @@ protected:
         ASSERT_TRUE(machine.valid());
     }
 
-    static bool naRota(AppInstance &app, const char *rota) {
-        return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(rota); }, 20'000);
-    }
     /// The uploads the back office answered with `status`.
     [[nodiscard]] QList<QJsonObject> envios(int status) const {
         QList<QJsonObject> out;
@@ -101,14 +98,7 @@ TEST_F(EnvioRecusadoEndToEnd, aRefusedUploadIsSaidOnTheHomePageAndTheSaleScreenU
     ASSERT_NO_FATAL_FAILURE(confereAviso(app, QStringLiteral("inicio"), {QStringLiteral("tile_0"), QStringLiteral("menuButton")}));
 
     // The counter screen says it between its bar and its panels.
-    ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Balcão")));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String("VendaBalcao");
-    }, 10'000));
-    if (app.currentRoute() == QLatin1String("PinPass")) {
-        ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
-    }
-    ASSERT_TRUE(naRota(app, "VendaBalcao"));
+    ASSERT_TRUE(app.openThroughPin(QStringLiteral("Balcão"), "VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto *tela = qobject_cast<VendaScreenModel *>(app.router().currentPageModel());
         return tela && tela->hasVenda() && app.find(QStringLiteral("envioPendenteAviso")) != nullptr;

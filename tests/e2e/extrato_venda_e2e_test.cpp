@@ -108,12 +108,6 @@ protected:
         ui.tapNamed("notifyClose");
         (void)QTest::qWaitFor([this] { return ui.find(QStringLiteral("notifyClose")) == nullptr; }, 3000);
     }
-    QString printerJob(const QString &impressora, int index) const {
-        const QJsonArray jobs = backOffice.printerJobs(impressora);
-        if (jobs.size() <= index) return {};
-        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
-        return file.open(QIODevice::ReadOnly) ? test::decodeEscPos(file.readAll()) : QString();
-    }
     /// The sale's fiscal summary as the back office writes it when the note changes.
     QJsonObject resumo(const QString &vendaId, const QString &status) const {
         const QString agora = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -225,7 +219,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     ui.tapNamed("imprimirButton");
     EXPECT_EQ(esperaAviso(), QStringLiteral("Sucesso | Impressão realizada com sucesso"));
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(impressora).size() == 1; }, 10000));
-    const QString recibo = printerJob(impressora, 0);
+    const QString recibo = backOffice.printedJob(impressora, 0);
     EXPECT_TRUE(recibo.contains(QStringLiteral("A1B2"))) << recibo.toStdString();
     fechaAviso();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("selectPrinterFromList")) == nullptr; }, 15'000));

@@ -85,12 +85,6 @@ protected:
         runTask(handler.call(PrintOrderJobFactory::createNow(QStringLiteral("venda-m1"), QStringLiteral("local"), false,
                                                              clock, sql::JsonMap(pendente.toJson()), QStringLiteral("ev-1"))));
     }
-    static QString sinkJob(int index) {
-        const QJsonArray jobs = peer->printerJobs(QStringLiteral("Cozinha"));
-        if (jobs.size() <= index) return {};
-        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
-        return file.open(QIODevice::ReadOnly) ? decodeEscPos(file.readAll()) : QString();
-    }
 
     UiWindow ui;
     QPointer<FalhasImpressaoModel> model;
@@ -110,7 +104,7 @@ TEST_F(FalhasImpressaoSinks, aRefusedKitchenIsNamedAtOnceAndReimprimirPrintsTheT
     ASSERT_TRUE(peer->setPrinterMode(QStringLiteral("Cozinha"), QStringLiteral("none")));
     ui.tapNamed("falhaImpressaoReimprimir_0");
     ASSERT_TRUE(waitUntil([] { return peer->printerJobs(QStringLiteral("Cozinha")).size() == 1; }, 10000));
-    const QString ticket = sinkJob(0);
+    const QString ticket = peer->printedJob(QStringLiteral("Cozinha"), 0);
     EXPECT_TRUE(ticket.contains(QStringLiteral("FILE A PARMEGIANA"))) << ticket.toStdString();
     EXPECT_FALSE(ticket.contains(QStringLiteral("REIMPRESSAO"))) << ticket.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("falhasImpressaoBanner")) == nullptr; }, 15'000));

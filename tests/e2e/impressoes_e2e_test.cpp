@@ -33,13 +33,6 @@ protected:
                     {QString::number(peer->printerPort(QStringLiteral("Cozinha")))});
     }
 
-    static QString sinkJob(const QString &name, int index) {
-        const QJsonArray jobs = peer->printerJobs(name);
-        if (jobs.size() <= index) return {};
-        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
-        return file.open(QIODevice::ReadOnly) ? decodeEscPos(file.readAll()) : QString();
-    }
-
     static inline BackOfficePeer *peer = nullptr;
 };
 
@@ -55,7 +48,7 @@ TEST_F(ImpressoesSinks, aCardGoesAgainToItsPrinterAndASwitchedOffOneIsTold) {
 
     runTask(model.reimprimirAsync(0));
     ASSERT_TRUE(waitUntil([] { return peer->printerJobs(QStringLiteral("Cozinha")).size() == 1; }, 10000));
-    const QString ticket = sinkJob(QStringLiteral("Cozinha"), 0);
+    const QString ticket = peer->printedJob(QStringLiteral("Cozinha"), 0);
     EXPECT_TRUE(ticket.contains(QStringLiteral("PRODUTO A"))) << ticket.toStdString();
     EXPECT_FALSE(ticket.contains(QStringLiteral("PRODUTO B"))) << "only the card's lines go again";
     EXPECT_EQ(notifier.sheets, QStringList{"Sucesso | Pedido reimpresso com sucesso"});

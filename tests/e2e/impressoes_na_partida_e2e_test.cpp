@@ -43,9 +43,6 @@ protected:
         ASSERT_TRUE(machine.valid());
     }
 
-    static bool naRota(AppInstance &app, const char *rota) {
-        return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(rota); }, 20'000);
-    }
     /// Onboarding to the synced seed, with the print jobs running as the start-up runs them.
     static void entra(AppInstance &app) {
         ASSERT_TRUE(app.shown());
@@ -63,14 +60,7 @@ protected:
     /// Home → "Balcão" behind the PIN → the one product the search finds → paid with R$ 300,00 in cash →
     /// finished with "Imprimir". Gives the sale's code.
     static void vendeNoBalcao(AppInstance &app, const QString &busca, const QString &produto, QString &codigo) {
-        ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Balcão")));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String("VendaBalcao");
-        }, 10'000));
-        if (app.currentRoute() == QLatin1String("PinPass")) {
-            ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
-        }
-        ASSERT_TRUE(naRota(app, "VendaBalcao"));
+        ASSERT_TRUE(app.openThroughPin(QStringLiteral("Balcão"), "VendaBalcao"));
         ASSERT_TRUE(app.settle());
         ASSERT_TRUE(app.typeInto("produtosSearchInput", busca));
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -81,7 +71,7 @@ protected:
         QQuickItem *pagar = app.waitFor("centerButton");
         ASSERT_NE(pagar, nullptr);
         app.tap(pagar);
-        ASSERT_TRUE(naRota(app, "PagamentoInicio"));
+        ASSERT_TRUE(app.onRoute("PagamentoInicio"));
         ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
         for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
         ASSERT_NE(test::comTextoOuRotulo(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
@@ -94,7 +84,7 @@ protected:
         QQuickItem *imprimir = test::comTextoOuRotulo(opcoes, QStringLiteral("Imprimir"));
         ASSERT_NE(imprimir, nullptr);
         app.tap(imprimir);
-        ASSERT_TRUE(naRota(app, "ConfirmacaoVendaPage"));
+        ASSERT_TRUE(app.onRoute("ConfirmacaoVendaPage"));
         const auto venda = app.connection()->selectFirst(QStringLiteral(
             "SELECT codigo_venda FROM venda WHERE tipo_venda = 'balcao' AND data_finalizacao IS NOT NULL "
             "ORDER BY data_finalizacao DESC LIMIT 1"));
@@ -109,12 +99,6 @@ protected:
         return row && row->at(0).toInt() == 0;
     }
     [[nodiscard]] qsizetype naImpressora(const QString &nome) const { return backOffice.printerJobs(nome).size(); }
-    [[nodiscard]] QString impresso(const QString &impressora, int index) const {
-        const QJsonArray jobs = backOffice.printerJobs(impressora);
-        if (jobs.size() <= index) return {};
-        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
-        return file.open(QIODevice::ReadOnly) ? test::decodeEscPos(file.readAll()) : QString();
-    }
 
     test::BackOfficePeer backOffice;
     test::TerminalMachine machine;
@@ -208,7 +192,7 @@ TEST_F(ImpressoesNaPartida, aSaleFinishedWithoutAPrinterPrintsNothingWhenTheBuil
     }
     EXPECT_EQ(tarefasDepois, tarefasAntes) << "a partida pôs um pedido para imprimir";
     (void)test::waitUntil([] { return false; }, 500);
-    EXPECT_EQ(naImpressora(QStringLiteral("Cozinha")), cozinhaAntes) << impresso(QStringLiteral("Cozinha"), 0).toStdString();
+    EXPECT_EQ(naImpressora(QStringLiteral("Cozinha")), cozinhaAntes) << backOffice.printedJob(QStringLiteral("Cozinha"), 0).toStdString();
     EXPECT_EQ(naImpressora(QStringLiteral("Bar")), barAntes);
     EXPECT_FALSE(terminal.errors().contains(QStringLiteral("Pedido sem tarefa de impressão"))) << terminal.errors().toStdString();
     terminal.terminate();
@@ -234,7 +218,7 @@ TEST_F(ImpressoesNaPartida, aReceiptTheBarRefusesIsNamedOnTheBannerAndReimprimir
     ASSERT_TRUE(app.tapNamed("falhaImpressaoReimprimir_0"));
     ASSERT_TRUE(test::waitUntil([&] { return naImpressora(QStringLiteral("Bar")) == 1; }, 20'000))
         << "o comprovante não foi reimpresso";
-    const QString recibo = impresso(QStringLiteral("Bar"), 0);
+    const QString recibo = backOffice.printedJob(QStringLiteral("Bar"), 0);
     for (const QString &linha : {QStringLiteral("BALCAO #") + codigo, QStringLiteral("PUDIM DE LEITE"),
                                  QStringLiteral("TOTAL A PAGAR:"), QStringLiteral("TOTAL PAGO:")}) {
         EXPECT_EQ(recibo.count(linha), 1) << linha.toStdString() << "\n" << recibo.toStdString();

@@ -93,9 +93,6 @@ protected:
         ASSERT_TRUE(machine.valid());
     }
 
-    static bool onRoute(AppInstance &app, const char *route) {
-        return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(route); }, 20'000);
-    }
     /// The home page, under either of its routes: "_initialize" is the one a start opens on.
     static bool onHomePage(AppInstance &app) {
         return QTest::qWaitFor([&] {
@@ -126,13 +123,7 @@ protected:
     static void openFromHome(AppInstance &app, const QString &tile, const char *route) {
         ASSERT_TRUE(onHomePage(app)) << app.currentRoute().toStdString();
         ASSERT_TRUE(app.settle());
-        ASSERT_TRUE(app.tapHomeTile(tile)) << tile.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String(route);
-        }, 20'000)) << app.currentRoute().toStdString();
-        if (app.currentRoute() == QLatin1String("PinPass")) {
-            ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
-        }
+        ASSERT_TRUE(app.openThroughPin(tile, route)) << tile.toStdString() << " " << app.currentRoute().toStdString();
     }
     /// The session job's row: status and whether it waits for its next interval.
     std::pair<QString, bool> sessionJob(AppInstance &app, const QString &id) const {
@@ -203,18 +194,18 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
 
     // Online: table 12 opened with one dish, on its way to the payment screen.
     ASSERT_NO_FATAL_FAILURE(openFromHome(app, QStringLiteral("Mesa"), "AbrirMesas"));
-    ASSERT_TRUE(onRoute(app, "AbrirMesas"));
+    ASSERT_TRUE(app.onRoute("AbrirMesas"));
     ASSERT_TRUE(app.tapNamed("centerButton"));
     ASSERT_NE(app.waitFor("mesaTeclado"), nullptr);
     QTest::keyClick(app.window, Qt::Key_1);
     QTest::keyClick(app.window, Qt::Key_2);
     QTest::keyClick(app.window, Qt::Key_Return);
-    ASSERT_TRUE(onRoute(app, "VendaMesa"));
+    ASSERT_TRUE(app.onRoute("VendaMesa"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen(app) && screen(app)->mesaReady(); }, 20'000));
     const QString tableSale = app.router().currentLocation();
     ASSERT_NO_FATAL_FAILURE(launchBySearch(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
     ASSERT_TRUE(app.tapNamed("centerButton"));
-    ASSERT_TRUE(onRoute(app, "PagamentoInicio"));
+    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
 
     // The back office goes away: the terminal's own checks notice, and the stable state follows after its debounce.
     // Counted now: the back office's log is out of reach while it is away.
@@ -241,16 +232,16 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
         << shown.join(u'|').toStdString();
     EXPECT_EQ(app.find(QStringLiteral("pagamentoTile0")), nullptr) << "o pagamento foi aceito offline";
     ASSERT_TRUE(app.tapNamed("exitButton"));
-    ASSERT_TRUE(onRoute(app, "HomePage"));
+    ASSERT_TRUE(app.onRoute("HomePage"));
 
     // The offline route guard covers the table-sale screen, and lets go once the operator leaves it.
     app.router().go(tableSale);
-    ASSERT_TRUE(onRoute(app, "VendaMesa"));
+    ASSERT_TRUE(app.onRoute("VendaMesa"));
     ASSERT_NE(app.waitFor("offlineNotice"), nullptr) << "a tela da mesa não foi coberta";
     EXPECT_NE(withText(app.find(QStringLiteral("offlineNotice")), QStringLiteral("Sem conexão com a internet")), nullptr);
     app.router().goNamed(QStringLiteral("HomePage"), {{QStringLiteral("fromLogin"), QStringLiteral("false")}}, {},
                          NavigationMode::Replace);
-    ASSERT_TRUE(onRoute(app, "HomePage"));
+    ASSERT_TRUE(app.onRoute("HomePage"));
     ASSERT_TRUE(app.waitUntilGone("offlineNotice"));
 
     // "Meu Caixa" needs the back office.
@@ -258,17 +249,17 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     ASSERT_NE(app.waitFor("semInternetMessage"), nullptr);
     EXPECT_EQ(app.textOf("semInternetMessage"), QStringLiteral("Você precisa estar conectado a internet para acessar essa página."));
     ASSERT_TRUE(app.tapNamed("semInternetOk"));
-    ASSERT_TRUE(onRoute(app, "HomePage"));
+    ASSERT_TRUE(app.onRoute("HomePage"));
 
     // A counter sale offline: paid in cash, stored, its receipt printed on the store's printer; nothing uploaded.
     const qsizetype printedBefore = keptJobs(QStringLiteral("Bar")).size();
     ASSERT_NO_FATAL_FAILURE(openFromHome(app, QStringLiteral("Balcão"), "VendaBalcao"));
-    ASSERT_TRUE(onRoute(app, "VendaBalcao"));
+    ASSERT_TRUE(app.onRoute("VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen(app) && screen(app)->hasVenda(); }, 20'000));
     ASSERT_NO_FATAL_FAILURE(launchBySearch(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
     const QString counterSale = screen(app)->venda()->id();
     ASSERT_TRUE(app.tapNamed("centerButton"));
-    ASSERT_TRUE(onRoute(app, "PagamentoInicio"));
+    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
     ASSERT_NO_FATAL_FAILURE(typeCashPayment(app));
     ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr) << "o balcão não aceitou o pagamento offline";
     ASSERT_TRUE(app.tapNamed("centerButton"));
@@ -277,7 +268,7 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     QQuickItem *print = withText(options, QStringLiteral("Imprimir"));
     ASSERT_NE(print, nullptr);
     app.tap(print);
-    ASSERT_TRUE(onRoute(app, "ConfirmacaoVendaPage"));
+    ASSERT_TRUE(app.onRoute("ConfirmacaoVendaPage"));
     const auto stored = app.connection()->selectFirst(
         QStringLiteral("SELECT tipo_venda, data_finalizacao FROM venda WHERE id = ?"), {counterSale});
     ASSERT_TRUE(stored.has_value()) << "a venda offline não está no app.db";
@@ -359,7 +350,7 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     app.router().goNamed(QStringLiteral("HomePage"), {{QStringLiteral("fromLogin"), QStringLiteral("false")}}, {},
                          NavigationMode::Replace);
     ASSERT_NO_FATAL_FAILURE(openFromHome(app, QStringLiteral("Meu\nCaixa"), "MeuCaixa"));
-    ASSERT_TRUE(onRoute(app, "MeuCaixa"));
+    ASSERT_TRUE(app.onRoute("MeuCaixa"));
     QTest::qWait(500);
     EXPECT_EQ(app.find(QStringLiteral("semInternetMessage")), nullptr);
     for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
@@ -403,12 +394,12 @@ TEST_F(OfflineRoad, aTerminalThatLoggedInBeforeStartsOfflineAndSellsAtTheCounter
     ASSERT_NE(app.waitFor("tile_0"), nullptr);
 
     ASSERT_NO_FATAL_FAILURE(openFromHome(app, QStringLiteral("Balcão"), "VendaBalcao"));
-    ASSERT_TRUE(onRoute(app, "VendaBalcao"));
+    ASSERT_TRUE(app.onRoute("VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen(app) && screen(app)->hasVenda(); }, 20'000));
     ASSERT_NO_FATAL_FAILURE(launchBySearch(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
     const QString sale = screen(app)->venda()->id();
     ASSERT_TRUE(app.tapNamed("centerButton"));
-    ASSERT_TRUE(onRoute(app, "PagamentoInicio"));
+    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
     ASSERT_NO_FATAL_FAILURE(typeCashPayment(app));
     ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr) << "o balcão não aceitou o pagamento offline";
     ASSERT_TRUE(app.tapNamed("centerButton"));
@@ -417,7 +408,7 @@ TEST_F(OfflineRoad, aTerminalThatLoggedInBeforeStartsOfflineAndSellsAtTheCounter
     QQuickItem *noPrint = withText(options, QStringLiteral("Não Imprimir"));
     ASSERT_NE(noPrint, nullptr);
     app.tap(noPrint);
-    ASSERT_TRUE(onRoute(app, "ConfirmacaoVendaPage"));
+    ASSERT_TRUE(app.onRoute("ConfirmacaoVendaPage"));
     ASSERT_TRUE(app.connection()->selectFirst(QStringLiteral("SELECT 1 FROM venda WHERE id = ? AND data_finalizacao IS NOT NULL"),
                                               {sale}).has_value());
 

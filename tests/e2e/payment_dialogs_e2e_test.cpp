@@ -39,13 +39,6 @@ protected:
             }
         }
     }
-    /// The job the sink received, as the printer would print it.
-    QString impresso(const QString &impressora, int index) const {
-        const QJsonArray jobs = backOffice.printerJobs(impressora);
-        if (jobs.size() <= index) return {};
-        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
-        return file.open(QIODevice::ReadOnly) ? test::decodeEscPos(file.readAll()) : QString();
-    }
     bool mostra(const char *name, const QString &text) {
         return QTest::qWaitFor([&] { return ui.textOf(name) == text; }, 5000);
     }
@@ -67,7 +60,7 @@ TEST_F(PaymentDialogsEndToEnd, theBillPrintsOnTheChosenSinkAndKeepsThePickerWhen
     ui.tapNamed("imprimirButton");
     EXPECT_EQ(esperaAviso(), QStringLiteral("Sucesso | Pedido impresso com sucesso"));
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(bar).size() == 1; }, 10'000));
-    const QString conta = impresso(bar, 0);
+    const QString conta = backOffice.printedJob(bar, 0);
     // A partial print of the open sale, not a reprint.
     for (const char *linha : {"*** IMPRESSAO PARCIAL ***", "FEIJOADA", "CAFE EXPRESSO", "TOTAL REST.:"}) {
         EXPECT_TRUE(conta.contains(QString::fromLatin1(linha))) << linha << "\n" << conta.toStdString();
@@ -277,7 +270,7 @@ TEST_F(PaymentDialogsEndToEnd, aSaleWhosePercentagesFallBetweenCentavosIsShownUp
     // The receipt on the finalization printer: its rows add up to what it asks, which went up.
     ASSERT_TRUE(test::waitUntil([&] { return !backOffice.printerJobs(QStringLiteral("Bar")).isEmpty(); }, 20'000))
         << "o comprovante não foi impresso";
-    const QString recibo = impresso(QStringLiteral("Bar"), 0);
+    const QString recibo = backOffice.printedJob(QStringLiteral("Bar"), 0);
     const qint64 produtos = naLinha(recibo, QStringLiteral("PICANHA")) + naLinha(recibo, QStringLiteral("AGUA"));
     const qint64 desconto = naLinha(recibo, QStringLiteral("DESC.(-):"));
     const qint64 totalProdutos = naLinha(recibo, QStringLiteral("TOTAL:"));

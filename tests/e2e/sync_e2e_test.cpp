@@ -1,6 +1,7 @@
 // The terminal's sync against the loopback back office: the seeded restaurant arrives, local writes
 // reach the back office once each, a refused upload is sent again, and one terminal's write reaches another.
 #include "e2e/sync_terminal.h"
+#include "support/damaged_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,30 +371,6 @@ private:
     std::vector<Sale> m_sales;
 };
 
-/// The pages SQLite's page statistics give a table or index of the (sound) file at path.
-std::vector<qint64> pagesOf(const QString &path, const QString &name, const QString &type = {}) {
-    std::vector<qint64> pages;
-    const auto db = sql::Connection::open(path);
-    for (const auto &row : db->select(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND (? = '' OR pagetype = ?) "
-                                                     "ORDER BY pageno"),
-                                      {name, type, type})) {
-        pages.push_back(row.at(0).toInt());
-    }
-    return pages;
-}
-
-/// Random bytes over the pages (4 KiB each) of a closed file, from offset `from` of each.
-void overwritePages(const QString &path, const std::vector<qint64> &pages, qint64 from = 0) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    for (const qint64 page : pages) {
-        QByteArray noise(4096 - from, Qt::Uninitialized);
-        for (char &byte : noise) byte = char(QRandomGenerator::global()->bounded(256));
-        file.seek((page - 1) * 4096 + from);
-        file.write(noise);
-    }
-}
-
 class DamagedAppDbEndToEnd : public SyncEndToEnd {
 protected:
     /// Offline, the counter sells `count` sales of a few lines each, numbered from 3; then the terminal stops.
@@ -442,9 +419,9 @@ TEST_F(DamagedAppDbEndToEnd, aDamagedQueuePageSendsEachUnsentSaleWholeOrNamesItF
     SyncTerminal terminal(backOffice, session);
     ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
     ASSERT_NO_FATAL_FAILURE(sellOffline(terminal, 12));
-    const std::vector<qint64> leaves = pagesOf(terminal.databasePath(), QStringLiteral("sync_crud"), QStringLiteral("leaf"));
+    const std::vector<qint64> leaves = test::pagesOf(terminal.databasePath(), QStringLiteral("sync_crud"), QStringLiteral("leaf"));
     ASSERT_GE(leaves.size(), 4U);
-    ASSERT_NO_FATAL_FAILURE(overwritePages(terminal.databasePath(), {leaves[leaves.size() / 2]}));
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(terminal.databasePath(), {leaves[leaves.size() / 2]}, 0, *QRandomGenerator::global()));
 
     terminal.reopen();
     const std::optional<QString> notice = terminal.recoveryNotice();
@@ -477,11 +454,11 @@ TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesStillGiveBackEveryUnsentSaleWhole
     SyncTerminal terminal(backOffice, session);
     ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
     ASSERT_NO_FATAL_FAILURE(sellOffline(terminal, 4));
-    std::vector<qint64> schema = pagesOf(terminal.databasePath(), QStringLiteral("sqlite_schema"));
+    std::vector<qint64> schema = test::pagesOf(terminal.databasePath(), QStringLiteral("sqlite_schema"));
     ASSERT_GT(schema.size(), 1U);
     schema.erase(schema.begin());
-    ASSERT_NO_FATAL_FAILURE(overwritePages(terminal.databasePath(), schema));
-    ASSERT_NO_FATAL_FAILURE(overwritePages(terminal.databasePath(), {1}, 100));
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(terminal.databasePath(), schema, 0, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(terminal.databasePath(), {1}, 100, *QRandomGenerator::global()));
 
     terminal.reopen();
     const std::optional<QString> notice = terminal.recoveryNotice();

@@ -66,9 +66,6 @@ protected:
         });
         test::runTask(motor->init(dbs->appDb()));
     }
-    static bool naRota(AppInstance &app, const char *rota) {
-        return QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String(rota); }, 20'000);
-    }
     /// Table `numero`'s tile once it is listed without a lock; null after 20 s.
     static QQuickItem *mesaLivre(AppInstance &app, const QString &numero) {
         QQuickItem *tile = nullptr;
@@ -105,7 +102,7 @@ protected:
         QQuickItem *pagar = app.waitFor("centerButton");
         ASSERT_NE(pagar, nullptr);
         app.tap(pagar);
-        ASSERT_TRUE(naRota(app, "PagamentoInicio"));
+        ASSERT_TRUE(app.onRoute("PagamentoInicio"));
         ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
         if (peloTeclado) {
             for (const Qt::Key tecla : {Qt::Key_3, Qt::Key_0, Qt::Key_0, Qt::Key_Comma, Qt::Key_0, Qt::Key_0})
@@ -131,7 +128,7 @@ protected:
         QQuickItem *opcao = test::comTextoOuRotulo(opcoes, comoFinalizar);
         ASSERT_NE(opcao, nullptr) << comoFinalizar.toStdString();
         app.tap(opcao);
-        ASSERT_TRUE(naRota(app, "ConfirmacaoVendaPage"));
+        ASSERT_TRUE(app.onRoute("ConfirmacaoVendaPage"));
     }
     /// The saved table, listed once its lock is released by the save's job, reopened from its tile.
     void reabreMesa(AppInstance &app, const QString &token, const QString &mesaId) {
@@ -163,12 +160,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
         EXPECT_EQ(tela(app)->venda()->id(), mesaId);
     }
-    QString impresso(const QString &impressora, int index) const {
-        const QJsonArray jobs = backOffice.printerJobs(impressora);
-        if (jobs.size() <= index) return {};
-        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
-        return file.open(QIODevice::ReadOnly) ? test::decodeEscPos(file.readAll()) : QString();
-    }
 
     test::BackOfficePeer backOffice;
     test::TerminalMachine machine;
@@ -196,15 +187,15 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
 
     // Home → "Mesa" → the PIN → table 12 typed on the new-table keyboard.
     ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Mesa")));
-    ASSERT_TRUE(naRota(app, "PinPass"));
+    ASSERT_TRUE(app.onRoute("PinPass"));
     ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
-    ASSERT_TRUE(naRota(app, "AbrirMesas"));
+    ASSERT_TRUE(app.onRoute("AbrirMesas"));
     ASSERT_TRUE(app.tapNamed("centerButton"));
     ASSERT_NE(app.waitFor("mesaTeclado"), nullptr);
     QTest::keyClick(app.window, Qt::Key_1);
     QTest::keyClick(app.window, Qt::Key_2);
     QTest::keyClick(app.window, Qt::Key_Return);
-    ASSERT_TRUE(naRota(app, "VendaMesa"));
+    ASSERT_TRUE(app.onRoute("VendaMesa"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return tela(app) && tela(app)->mesaReady();
     }, 20'000)) << "a mesa não ficou pronta";
@@ -257,7 +248,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     QQuickItem *salvar = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QStringLiteral("Salvar"));
     ASSERT_NE(salvar, nullptr);
     app.tap(salvar);
-    ASSERT_TRUE(naRota(app, "AbrirMesas"));
+    ASSERT_TRUE(app.onRoute("AbrirMesas"));
     const QString token = app.appState().authToken();
     QJsonObject salva;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -272,7 +263,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     }
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(QStringLiteral("Cozinha")).size() >= 1; }, 20'000))
         << "a cozinha não recebeu o pedido";
-    const QString pedido = impresso(QStringLiteral("Cozinha"), 0);
+    const QString pedido = backOffice.printedJob(QStringLiteral("Cozinha"), 0);
     // The ticket prints names in capitals without accents; the reader's repeat is not on it.
     for (const char *linha : {"COMIDA POR QUILO", "HAMBURGUER DA CASA", "FRANGO GRELHADO"}) {
         EXPECT_EQ(pedido.count(QString::fromLatin1(linha)), 1) << linha << "\n" << pedido.toStdString();
@@ -306,7 +297,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
         << "a cliente seria perdida sem aviso; rota: " << app.currentRoute().toStdString();
     EXPECT_EQ(app.textOf("pergunta"), QStringLiteral("Você tem novos items lançados. Deseja sair sem salvar?"));
     ASSERT_TRUE(app.tapNamed("salvarESairButton"));
-    ASSERT_TRUE(naRota(app, "AbrirMesas"));
+    ASSERT_TRUE(app.onRoute("AbrirMesas"));
     ASSERT_TRUE(app.waitUntilGone("salvarESairButton")) << "o diálogo ficou sobre a lista de mesas";
     EXPECT_TRUE(test::waitUntil([&] {
         const test::BackOfficeSession sessao{token, {}};
@@ -321,7 +312,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     EXPECT_EQ(tela(app)->clienteLabel(), QStringLiteral("Maria Souza"));
     ASSERT_TRUE(linhas(app, 3));
     ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Não Imprimir"), QStringLiteral("199,20"), true));
-    ASSERT_TRUE(naRota(app, "AbrirMesas"));
+    ASSERT_TRUE(app.onRoute("AbrirMesas"));
     EXPECT_TRUE(app.waitUntilGone("mesaTile_12"));
     EXPECT_TRUE(test::waitUntil([&] {
         const test::BackOfficeSession sessao{token, {}};
@@ -346,15 +337,8 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     QQuickItem *voltar = mesas->findChild<QQuickItem *>(QStringLiteral("backButton"));
     ASSERT_NE(voltar, nullptr);
     app.tap(voltar);
-    ASSERT_TRUE(naRota(app, "HomePage"));
-    ASSERT_TRUE(app.tapHomeTile(QStringLiteral("Balcão")));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String("VendaBalcao");
-    }, 10'000));
-    if (app.currentRoute() == QLatin1String("PinPass")) {
-        ASSERT_TRUE(app.typeInto("pinPassField", QStringLiteral("1234")));
-    }
-    ASSERT_TRUE(naRota(app, "VendaBalcao"));
+    ASSERT_TRUE(app.onRoute("HomePage"));
+    ASSERT_TRUE(app.openThroughPin(QStringLiteral("Balcão"), "VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return tela(app) && tela(app)->hasVenda();
     }, 20'000));
@@ -391,7 +375,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     // either sale is routed to: its only job is this receipt (the table finished with "Não Imprimir").
     ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(QStringLiteral("Bar")).size() >= 1; }, 20'000))
         << "o comprovante não foi impresso";
-    const QString recibo = impresso(QStringLiteral("Bar"), 0);
+    const QString recibo = backOffice.printedJob(QStringLiteral("Bar"), 0);
     for (const QString &linha : {QStringLiteral("SENHA: ") + senha, QStringLiteral("BALCAO #") + codigo,
                                  QStringLiteral("*** NAO E DOCUMENTO FISCAL ***"), QStringLiteral("PUDIM DE LEITE"),
                                  QStringLiteral("TOTAL PAGO:"), QStringLiteral("Dinheiro")}) {

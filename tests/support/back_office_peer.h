@@ -9,6 +9,7 @@
 // that breaks the contract on purpose takes the problems it caused with takeContractProblems().
 
 #include "shared/helpers/json.h"
+#include "support/escpos_decoder.h"
 #include "support/socket_io_peer.h"
 #include "support/wait_until.h"
 
@@ -378,6 +379,14 @@ public:
             }
         }
         return {};
+    }
+    /// The job at index (oldest first) a printer sink kept, decoded as the printer would print it; empty
+    /// while it has not come.
+    [[nodiscard]] QString printedJob(const QString &name, int index) const {
+        const QJsonArray jobs = printerJobs(name);
+        if (jobs.size() <= index) return {};
+        QFile file(jobs.at(index).toObject().value(QStringLiteral("file")).toString());
+        return file.open(QIODevice::ReadOnly) ? decodeEscPos(file.readAll()) : QString();
     }
     /// Every back-office session is refused from now on (401) until a new login.
     bool revokeSessions() const { return call("POST", QStringLiteral("/_control/sessions/revoke")).status == 204; }

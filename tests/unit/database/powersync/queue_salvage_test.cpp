@@ -6,6 +6,7 @@
 #include "database/powersync/sync_schema.h"
 #include "shared/async/virtual_time.h"
 #include "shared/sql/connection.h"
+#include "support/damaged_file.h"
 #include "support/run_task.h"
 
 #include <QFile>
@@ -52,29 +53,10 @@ protected:
         return byTransaction;
     }
 
-    /// The pages of a table or index, as SQLite's page statistics name them.
-    std::vector<qint64> pagesOf(const QString &name, const QString &type = {}) {
-        std::vector<qint64> pages;
-        const auto db = sql::Connection::open(path);
-        for (const auto &row : db->select(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND (? = '' OR pagetype = ?) "
-                                                         "ORDER BY pageno"),
-                                          {name, type, type})) {
-            pages.push_back(row.at(0).toInt());
-        }
-        return pages;
-    }
-
     /// Random bytes over the pages, from offset `from` of each; the file is closed meanwhile.
     void overwrite(const std::vector<qint64> &pages, qsizetype from = 0) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         QRandomGenerator random(1234);
-        for (const qint64 page : pages) {
-            QByteArray noise(4096 - from, Qt::Uninitialized);
-            for (char &byte : noise) byte = char(random.bounded(256));
-            file.seek((page - 1) * 4096 + from);
-            file.write(noise);
-        }
+        test::overwritePages(path, pages, from, random);
     }
 
     QTemporaryDir dir;
@@ -124,7 +106,7 @@ TEST_F(DamagedQueue, withTheSchemaPagesDamagedTheQueueIsReadFromItsPagesWithoutT
     const auto freePages = sql::Connection::open(path)->selectFirst(QStringLiteral("PRAGMA freelist_count"))->at(0).toInt();
     ASSERT_GT(freePages, 0) << "the uploaded rows' pages must lie free, their old rows still on them";
 
-    std::vector<qint64> schema = pagesOf(QStringLiteral("sqlite_schema"));
+    std::vector<qint64> schema = test::pagesOf(path, QStringLiteral("sqlite_schema"));
     ASSERT_GT(schema.size(), 1U);
     schema.erase(schema.begin()); // page 1: only past the file header
     overwrite(schema);
@@ -148,7 +130,7 @@ TEST_F(DamagedQueue, withAQueuePageDamagedOnlyTransactionsReadWholeAreUploadedAn
     for (int numero = 1; numero <= 10; ++numero) sell(numero, 4);
     sync.close();
     const auto before = transactions();
-    const std::vector<qint64> leaves = pagesOf(QStringLiteral("sync_crud"), QStringLiteral("leaf"));
+    const std::vector<qint64> leaves = test::pagesOf(path, QStringLiteral("sync_crud"), QStringLiteral("leaf"));
     ASSERT_GT(leaves.size(), 3U);
     overwrite({leaves[leaves.size() / 2]});
 
