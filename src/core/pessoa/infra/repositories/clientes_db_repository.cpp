@@ -112,6 +112,19 @@ std::optional<ClienteRow> clientesRowById(AppDatabase &db, sql::Connection &c, c
     return clientesRowOf(db, rows.front());
 }
 
+/// The clients the query finds, newest first; rows that can't be read are left out and counted.
+ReadList<ClienteEntity> clientesNewestFirst(AppDatabase &db, sql::Connection &c, sql::SelectQuery query) {
+    query.orderBy.push_back(ColumnRef(clientesClienteTable(), QStringLiteral("data_criacao")).desc());
+    ReadList<ClienteEntity> clientes;
+    sql::RowOmissions omissions(clientesClienteTable());
+    for (const auto &row : query.run(c)) {
+        auto cliente = omissions.tryRead(row, [&] { return ClienteMapper::clienteFromRowToEntity(clientesRowOf(db, row)); });
+        if (cliente) clientes.push_back(std::move(*cliente));
+    }
+    clientes.omitted = omissions.count();
+    return clientes;
+}
+
 } // namespace
 
 ClientesDbRepository::ClientesDbRepository(std::shared_ptr<AppDatabase> database) : m_db(std::move(database)) {}
@@ -132,35 +145,17 @@ QCoro::Task<ReadList<ClienteEntity>> ClientesDbRepository::findManyClientes(std:
             }
             query.where = std::move(where);
         }
-        query.orderBy.push_back(ColumnRef(clientesClienteTable(), QStringLiteral("data_criacao")).desc());
-        ReadList<ClienteEntity> clientes;
-        sql::RowOmissions omissions(clientesClienteTable());
-        for (const auto &row : query.run(c)) {
-            auto cliente = omissions.tryRead(
-                row, [&] { return ClienteMapper::clienteFromRowToEntity(clientesRowOf(*m_db, row)); });
-            if (cliente) clientes.push_back(std::move(*cliente));
-        }
-        clientes.omitted = omissions.count();
-        return clientes;
+        return clientesNewestFirst(*m_db, c, std::move(query));
     });
 }
 
 QCoro::Task<ReadList<ClienteEntity>> ClientesDbRepository::findClientesByDocumento(QString documento) {
     return m_db->run([this, documento = clientesDocumentoNormalizado(documento)](sql::Connection &c) {
-        ReadList<ClienteEntity> clientes;
-        if (documento.isEmpty()) return clientes;
+        if (documento.isEmpty()) return ReadList<ClienteEntity>();
         sql::SelectQuery query = clientesSelect(*m_db);
         query.where = Condition(clientesDocumentoSql("cpf") + QStringLiteral(" = ?"), {documento}) ||
                       Condition(clientesDocumentoSql("cnpj") + QStringLiteral(" = ?"), {documento});
-        query.orderBy.push_back(ColumnRef(clientesClienteTable(), QStringLiteral("data_criacao")).desc());
-        sql::RowOmissions omissions(clientesClienteTable());
-        for (const auto &row : query.run(c)) {
-            auto cliente = omissions.tryRead(
-                row, [&] { return ClienteMapper::clienteFromRowToEntity(clientesRowOf(*m_db, row)); });
-            if (cliente) clientes.push_back(std::move(*cliente));
-        }
-        clientes.omitted = omissions.count();
-        return clientes;
+        return clientesNewestFirst(*m_db, c, std::move(query));
     });
 }
 

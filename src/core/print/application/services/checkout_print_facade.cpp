@@ -12,6 +12,25 @@
 
 namespace pdv {
 
+namespace {
+
+struct CabecalhoDoRecibo {
+    EmpresaEntity empresa;
+    TerminalEntity terminal;
+};
+
+// The company and the terminal a receipt names, both asked for before either is awaited.
+QCoro::Task<CabecalhoDoRecibo> cabecalhoDoRecibo(std::shared_ptr<EmpresaRepository> empresas,
+                                                 std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes) {
+    QCoro::Task<EmpresaEntity> lendoEmpresa = empresas->getEmpresa();
+    QCoro::Task<TerminalEntity> lendoTerminal = configuracoes->getTerminal();
+    EmpresaEntity empresa = co_await std::move(lendoEmpresa);
+    TerminalEntity terminal = co_await std::move(lendoTerminal);
+    co_return CabecalhoDoRecibo{std::move(empresa), std::move(terminal)};
+}
+
+} // namespace
+
 QString impressoraDesativadaMessage(const ImpressoraEntity &impressora) {
     return QStringLiteral("A impressora ") + impressora.nome + QStringLiteral(" está desativada neste terminal.");
 }
@@ -42,12 +61,8 @@ QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::opti
         if (inactive == Inactive::refuse) throw ValidationDomainError(impressoraDesativadaMessage(*impressora));
     }
 
-    const std::shared_ptr<EmpresaRepository> empresas = m_empresas;
-    const std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes = m_configuracoes;
-    QCoro::Task<EmpresaEntity> lendoEmpresa = empresas->getEmpresa();
-    QCoro::Task<TerminalEntity> lendoTerminal = configuracoes->getTerminal();
-    const EmpresaEntity empresa = co_await std::move(lendoEmpresa);
-    const TerminalEntity terminal = co_await std::move(lendoTerminal);
+    QCoro::Task<CabecalhoDoRecibo> lendoCabecalho = cabecalhoDoRecibo(m_empresas, m_configuracoes);
+    const CabecalhoDoRecibo cabecalho = co_await std::move(lendoCabecalho);
 
     // The printer form's test says itself whether the printer answered; nothing of it is kept.
     const std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas =
@@ -62,7 +77,7 @@ QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::opti
         CheckoutPrintingEntity recibo = std::move(data);
         if (!impressora->imprimirSenha) recibo.senha.reset();
         const std::shared_ptr<ICheckoutPrintService> service = m_service;
-        co_await service->send(std::move(recibo), entrega, empresa, terminal, flags);
+        co_await service->send(std::move(recibo), entrega, cabecalho.empresa, cabecalho.terminal, flags);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -91,12 +106,8 @@ QCoro::Task<> CheckoutPrintFacade::guardarParaReimprimir(CheckoutPrintingEntity 
     const ImpressoraEntity impressora = *preferenciasTerminal.impressoraFinalizacao->entity;
     if (!impressora.ativo) co_return;
 
-    const std::shared_ptr<EmpresaRepository> empresas = m_empresas;
-    const std::shared_ptr<ConfiguracoesRepositoryContract> configuracoes = m_configuracoes;
-    QCoro::Task<EmpresaEntity> lendoEmpresa = empresas->getEmpresa();
-    QCoro::Task<TerminalEntity> lendoTerminal = configuracoes->getTerminal();
-    const EmpresaEntity empresa = co_await std::move(lendoEmpresa);
-    const TerminalEntity terminal = co_await std::move(lendoTerminal);
+    QCoro::Task<CabecalhoDoRecibo> lendoCabecalho = cabecalhoDoRecibo(m_empresas, m_configuracoes);
+    const CabecalhoDoRecibo cabecalho = co_await std::move(lendoCabecalho);
 
     const QString rotulo = rotuloDaVenda(enumName(data.tipoVenda), data.numeroMesa, data.codigoVenda);
     // The same ticket handle would have sent, built for a printer that is never reached.
@@ -104,7 +115,7 @@ QCoro::Task<> CheckoutPrintFacade::guardarParaReimprimir(CheckoutPrintingEntity 
     CheckoutPrintingEntity recibo = std::move(data);
     if (!impressora.imprimirSenha) recibo.senha.reset();
     const std::shared_ptr<ICheckoutPrintService> service = m_service;
-    co_await service->send(std::move(recibo), guardado, empresa, terminal, flags);
+    co_await service->send(std::move(recibo), guardado, cabecalho.empresa, cabecalho.terminal, flags);
     if (!guardado->ticket()) co_return;
     ImpressaoRecusada recusada{TipoImpressao::comprovante, vendaId, rotulo, impressora.id, impressora.nome,
                                *guardado->ticket()};

@@ -14,12 +14,32 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace pdv {
 
 namespace {
 
 const QString kTag = QStringLiteral("(FALHAS IMPRESSAO): ");
+
+// Sends through the ready driver of impressora, then lets go of every driver; a failure is logged under
+// the printer's name and rethrown.
+QCoro::Task<> imprimirDeNovo(ImpressoraEntity impressora, QString nome,
+                             std::function<QCoro::Task<>(const ThermalPrinterProvider::Driver &)> envio) {
+    std::exception_ptr failure;
+    try {
+        const ThermalPrinterProvider::Driver driver = co_await ThermalPrinterProvider::getReadyOrThrow(impressora);
+        QCoro::Task<> enviando = envio(driver);
+        co_await std::move(enviando);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await ThermalPrinterProvider::clearAll();
+    if (failure) {
+        LogService::e(kTag + QStringLiteral("falha ao imprimir de novo na ") + nome + QStringLiteral(": ") + errorText(failure));
+        std::rethrow_exception(failure);
+    }
+}
 
 } // namespace
 
@@ -42,20 +62,12 @@ QCoro::Task<> FalhasImpressaoService::enviarRecusada(FalhaImpressaoPendente falh
     const std::optional<ImpressaoRecusada> recusada = co_await recusadas->pendente(falha.id);
     if (!recusada) throw NotFoundDomainError(QStringLiteral("Impressão com falha não encontrada: ") + falha.id);
     const ImpressoraEntity impressora = co_await m_impressoras->getByIdentifier(falha.impressoraId);
-    std::exception_ptr failure;
-    try {
-        const ThermalPrinterProvider::Driver driver = co_await ThermalPrinterProvider::getReadyOrThrow(impressora);
-        // The ticket as it was first sent: the customer never had it.
-        co_await driver->sendPrint(recusada->conteudo);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await ThermalPrinterProvider::clearAll();
-    if (failure) {
-        LogService::e(kTag + QStringLiteral("falha ao imprimir de novo na ") + falha.impressoraNome + QStringLiteral(": ") +
-                      errorText(failure));
-        std::rethrow_exception(failure);
-    }
+    // The ticket as it was first sent: the customer never had it.
+    const QByteArray conteudo = recusada->conteudo;
+    QCoro::Task<> imprimindo = imprimirDeNovo(impressora, falha.impressoraNome, [conteudo](const ThermalPrinterProvider::Driver &driver) {
+        return driver->sendPrint(conteudo);
+    });
+    co_await std::move(imprimindo);
     (void)co_await recusadas->resolver(falha.id, ResolucaoFalha::impressa, std::nullopt, std::nullopt);
 }
 
@@ -81,20 +93,11 @@ QCoro::Task<> FalhasImpressaoService::enviar(FalhaImpressaoPendente falha) {
     OrderPrintingJobEntity copia = event->copyWith({.produtosPrintingEntity = std::move(linhas)});
     if (!impressora.imprimirSenha) copia = copia.copyWith({.senha = Optional<QString>::present(std::nullopt)});
 
-    std::exception_ptr failure;
-    try {
-        const ThermalPrinterProvider::Driver driver = co_await ThermalPrinterProvider::getReadyOrThrow(impressora);
-        // The kitchen never had this ticket: it goes out as a first print, without the reprint mark.
-        co_await service->send(copia, driver, false);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await ThermalPrinterProvider::clearAll();
-    if (failure) {
-        LogService::e(kTag + QStringLiteral("falha ao imprimir de novo na ") + falha.impressoraNome + QStringLiteral(": ") +
-                      errorText(failure));
-        std::rethrow_exception(failure);
-    }
+    // The kitchen never had this ticket: it goes out as a first print, without the reprint mark.
+    QCoro::Task<> imprimindo = imprimirDeNovo(impressora, falha.impressoraNome, [service, copia](const ThermalPrinterProvider::Driver &driver) {
+        return service->send(copia, driver, false);
+    });
+    co_await std::move(imprimindo);
     (void)co_await m_events->resolveFailure(falha.id, ResolucaoFalha::impressa, m_clock.now().toLocalTime(),
                                             std::nullopt, std::nullopt);
 }
