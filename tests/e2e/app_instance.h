@@ -129,6 +129,23 @@ private:
     QString m_kept;
 };
 
+/// A test of the whole terminal: the loopback back office and a machine for the terminal; skipped where the
+/// back office can't run. Base is the test kind (a parameterised one too).
+template <class Base = ::testing::Test>
+class TerminalWithBackOffice : public Base {
+protected:
+    void SetUp() override {
+        if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
+            GTEST_SKIP() << reason.toStdString();
+        }
+        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+        ASSERT_TRUE(machine.valid());
+    }
+
+    BackOfficePeer backOffice;
+    TerminalMachine machine;
+};
+
 /// One start of the terminal on a machine, its main window shown offscreen at 1366×768.
 class AppInstance {
 public:

@@ -22,15 +22,8 @@ using test::AppInstance;
 
 const QString kGerente = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");   // Ana Gerente, PIN 1234
 
-class CaixaConsultaEndToEnd : public ::testing::Test {
+class CaixaConsultaEndToEnd : public test::TerminalWithBackOffice<> {
 protected:
-    void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.valid());
-    }
 
     /// The notice shown now, as "title | message"; empty when none.
     static QString aviso(const AppInstance &app) {
@@ -47,8 +40,6 @@ protected:
         return text ? text->property("text").toString() : QString();
     }
 
-    test::BackOfficePeer backOffice;
-    test::TerminalMachine machine;
 };
 
 TEST_F(CaixaConsultaEndToEnd, fromTheHomeTilesTheOverviewShowsTheOpenOperationThenItsClosingIsListedAndReprinted) {

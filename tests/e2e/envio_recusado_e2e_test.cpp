@@ -24,15 +24,8 @@ const QString kRecusa = QStringLiteral("Requisição fora do contrato: data.nome
 
 QRectF naCena(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
-class EnvioRecusadoEndToEnd : public ::testing::Test {
+class EnvioRecusadoEndToEnd : public test::TerminalWithBackOffice<> {
 protected:
-    void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.valid());
-    }
 
     /// The uploads the back office answered with `status`.
     [[nodiscard]] QList<QJsonObject> envios(int status) const {
@@ -65,8 +58,6 @@ protected:
         }
     }
 
-    test::BackOfficePeer backOffice;
-    test::TerminalMachine machine;
 };
 
 TEST_F(EnvioRecusadoEndToEnd, aRefusedUploadIsSaidOnTheHomePageAndTheSaleScreenUntilTheBackOfficeTakesIt) {

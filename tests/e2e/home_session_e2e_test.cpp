@@ -23,13 +23,8 @@ const QString kSeedGerente = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136
 const QString kSeedEmpresaId = QStringLiteral("01615272-8762-52e3-9468-0882fb55941d");
 const QString kSeedWelcome = QStringLiteral("Seja bem-vindo <b>Restaurante Sabor da Casa</b>. Boas vendas!");
 
-class HomeSessionEndToEnd : public ::testing::Test {
+class HomeSessionEndToEnd : public test::TerminalWithBackOffice<> {
 protected:
-    void SetUp() override {
-        if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.valid());
-    }
 
     static void expectNoWarnings(const AppInstance &app) {
         for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
@@ -78,8 +73,6 @@ protected:
         test::drainEvents();
     }
 
-    BackOfficePeer backOffice;
-    test::TerminalMachine machine;
 };
 
 TEST_F(HomeSessionEndToEnd, aFreshMachineLogsInOnceAndAStartAgainFindsItsSession) {

@@ -33,15 +33,8 @@ const QString kCozinha = QStringLiteral("d3510f35-0189-5508-8fa2-86b9a01fd5ba");
 const QString kDelivery = QStringLiteral("5d1f0a4e-9a57-4c1e-8d7b-2f0e6a1c3b90");
 const QString kRotaCozinha = QStringLiteral("c2b7e1f0-4d3a-4f6e-9b8c-1a2d3e4f5a6b");
 
-class ImpressoesNaPartida : public ::testing::Test {
+class ImpressoesNaPartida : public test::TerminalWithBackOffice<> {
 protected:
-    void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.valid());
-    }
 
     /// Onboarding to the synced seed, with the print jobs running as the start-up runs them.
     static void entra(AppInstance &app) {
@@ -100,8 +93,6 @@ protected:
     }
     [[nodiscard]] qsizetype naImpressora(const QString &nome) const { return backOffice.printerJobs(nome).size(); }
 
-    test::BackOfficePeer backOffice;
-    test::TerminalMachine machine;
     test::ClosedInternetProxy internet;
 };
 

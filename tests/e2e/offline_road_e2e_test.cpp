@@ -83,15 +83,8 @@ struct ConnectivityTrace {
     Subscription stable;
 };
 
-class OfflineRoad : public ::testing::Test {
+class OfflineRoad : public test::TerminalWithBackOffice<> {
 protected:
-    void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.valid());
-    }
 
     /// The home page, under either of its routes: "_initialize" is the one a start opens on.
     static bool onHomePage(AppInstance &app) {
@@ -163,8 +156,6 @@ protected:
         return count;
     }
 
-    test::BackOfficePeer backOffice;
-    test::TerminalMachine machine;
 };
 
 TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {

@@ -68,14 +68,11 @@ QQuickItem *overlayOf(QQuickWindow *window) {
     return nullptr;
 }
 
-class ScreenAuditEndToEnd : public ::testing::TestWithParam<QSize> {
+class ScreenAuditEndToEnd : public test::TerminalWithBackOffice<::testing::TestWithParam<QSize>> {
 protected:
     void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.valid());
+        TerminalWithBackOffice::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         m_size = GetParam();
         m_sizeName = QStringLiteral("%1x%2").arg(m_size.width()).arg(m_size.height());
         m_pictures = qEnvironmentVariable("PDV_SCREENS_DIR");
@@ -364,8 +361,6 @@ protected:
         }
     }
 
-    test::BackOfficePeer backOffice;
-    test::TerminalMachine machine;
     std::unique_ptr<AppInstance> app;
     QSize m_size;
     QString m_sizeName;

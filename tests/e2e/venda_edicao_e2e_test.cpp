@@ -43,15 +43,8 @@ QStringList textosDe(QQuickItem *item) {
     return out;
 }
 
-class VendaEdicaoEndToEnd : public ::testing::Test {
+class VendaEdicaoEndToEnd : public test::TerminalWithBackOffice<> {
 protected:
-    void SetUp() override {
-        if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
-        ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        ASSERT_TRUE(machine.valid());
-    }
     void TearDown() override {
         if (motor) motor->shutdown();
         motor.reset();
@@ -161,8 +154,6 @@ protected:
         EXPECT_EQ(tela(app)->venda()->id(), mesaId);
     }
 
-    test::BackOfficePeer backOffice;
-    test::TerminalMachine machine;
     SystemClock clock;
     QtScheduler scheduler;
     std::shared_ptr<test::FixedDatabaseSource> dbs;
