@@ -72,6 +72,9 @@ constexpr qsizetype kMaxBufferedBytes = 4 * 1024 * 1024;
 // and the most ops one transaction takes whatever the speed.
 constexpr std::chrono::milliseconds kSliceBudget{20};
 constexpr qint64 kMaxSliceOps = 20'000;
+// How long one batch written on the connection aside holds the file: a write of the UI thread waits at most
+// that long for it.
+constexpr std::chrono::milliseconds kAsideBatchBudget{50};
 // Ops stored between two looks at the slice's time: a few milliseconds' work.
 constexpr qsizetype kOpsPerStep = 250;
 
@@ -79,6 +82,9 @@ constexpr qsizetype kOpsPerStep = 250;
 // in, and the defaults they go back to when the connection can't tell its own.
 constexpr int kBulkCacheSize = -64 * 1024;
 constexpr int kBulkAutoCheckpoint = 4096;
+// The log a download written aside may leave to the checkpoint before the next batch waits for it: the
+// batches fill the log faster than the UI thread's slices did, and each wait stops the writing.
+constexpr int kAsideLogPages = 4 * kBulkAutoCheckpoint;
 constexpr int kDefaultCacheSize = -2000;
 constexpr int kDefaultAutoCheckpoint = 1000;
 constexpr int kNormalSync = 1;
@@ -286,6 +292,17 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         QString checkpointedFile;
     };
     std::optional<Bulk> bulk;
+    // Where a download into a file is written while it streams in: a connection of its own, used on the
+    // thread pool a batch at a time, so that the UI thread only hands it the lines read and keeps turning.
+    struct AsideStore {
+        std::shared_ptr<sql::Connection> connection;
+        // As Bulk::fresh and Bulk::opRows, for the ops this connection stores.
+        bool fresh = false;
+        QMultiHash<size_t, qint64> opRows;
+    };
+    std::shared_ptr<AsideStore> aside;
+    // The last batch handed to it; one at a time, in the stream's order.
+    QFuture<void> storing;
     // The last checkpoint started on the thread pool (checkpointAside), and the pages the log held then.
     QFuture<void> checkpointing;
     std::shared_ptr<std::atomic<int>> logPages = std::make_shared<std::atomic<int>>(0);
@@ -369,6 +386,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         if (streaming && streaming->isRunning()) streaming->abort();
         endBulk();
         // The file may be closed for good or deleted next: no connection of ours may still hold it.
+        storing.waitForFinished();
         checkpointing.waitForFinished();
         uploading = false;
         uploadAgain = false;
@@ -750,6 +768,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     QCoro::Task<> storeData(SyncData first) {
         const auto self = shared_from_this();
         const quint64 gen = generation;
+        if (!fileReadableAside().isEmpty()) {
+            QCoro::Task<> storing = storeDataAside(std::move(first));
+            co_await std::move(storing);
+            co_return;
+        }
         SyncData data = std::move(first);
         // Ops of the line being stored that are not stored yet: a long line is stored in parts, in as many
         // slices as it takes.
@@ -797,19 +820,15 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 LogService::e(kTag + QStringLiteral("Falha ao restaurar a gravação segura do banco"), e);
             }
         });
+        const OpSink sink{[this](std::vector<DownloadedChange> rows) { db->writeDownload(std::move(rows)); },
+                          [this](const QString &type, const QString &rowId, const QString &reason) {
+                              refuseRow(type, rowId, reason);
+                          }};
         c->transaction([&] {
             while (true) {
                 const qsizetype left = qsizetype(data.ops.size()) - stored;
                 const qsizetype step = std::min(left, kOpsPerStep);
-                if (step == qsizetype(data.ops.size())) {
-                    storeOps(*c, data, applyNow);
-                } else {
-                    // A part of the line is a line of its own: the same bucket, its ops in order.
-                    SyncData part{data.bucket, {}};
-                    part.ops.reserve(size_t(step));
-                    std::move(data.ops.begin() + stored, data.ops.begin() + stored + step, std::back_inserter(part.ops));
-                    storeOps(*c, part, applyNow);
-                }
+                storeStep(*c, data, stored, step, applyNow, bulk && bulk->fresh ? &bulk->opRows : nullptr, sink);
                 stored += step;
                 received += step;
                 if (received >= kMaxSliceOps || slice.elapsed() >= kSliceBudget.count()) break;
@@ -822,6 +841,141 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             }
         });
         status([received](SyncStatus &s) { s.downloadedRows += received; });
+    }
+
+    // Where storeOps puts what is not op log: the rows for the tables, and the rows refused.
+    struct OpSink {
+        std::function<void(std::vector<DownloadedChange>)> write;
+        std::function<void(const QString &type, const QString &rowId, const QString &reason)> refuse;
+    };
+
+    // The ops of `data` from `stored` on, `step` of them: the whole line when that is all of it, else a part
+    // of it as a line of its own (the same bucket, its ops in order).
+    static void storeStep(sql::Connection &c, SyncData &data, qsizetype stored, qsizetype step, bool applyNow,
+                          QMultiHash<size_t, qint64> *freshRows, const OpSink &sink) {
+        if (stored == 0 && step == qsizetype(data.ops.size())) {
+            storeOps(c, data, applyNow, freshRows, sink);
+            return;
+        }
+        SyncData part{data.bucket, {}};
+        part.ops.reserve(size_t(step));
+        std::move(data.ops.begin() + stored, data.ops.begin() + stored + step, std::back_inserter(part.ops));
+        storeOps(c, part, applyNow, freshRows, sink);
+    }
+
+    // Data lines handed to the connection aside, and what it reports back. Touched by one thread at a time:
+    // the UI thread fills it, the batch's job stores it, the UI thread reads what it left.
+    struct AsideBatch {
+        // The lines not stored yet, the first of them possibly in part: `stored` of its ops are.
+        std::deque<SyncData> lines;
+        qsizetype stored = 0;
+        qint64 received = 0;
+        QSet<QString> tables;
+        struct Refusal {
+            QString type;
+            QString rowId;
+            QString reason;
+        };
+        std::vector<Refusal> refused;
+        std::exception_ptr failure;
+    };
+
+    // storeData for a database file in WAL: the lines go to the connection aside a batch at a time, each in
+    // one transaction until its time is used up, while the UI thread turns. The tables they change are
+    // announced through the UI thread's connection, whose watches then read them as for any commit.
+    QCoro::Task<> storeDataAside(SyncData first) {
+        const auto self = shared_from_this();
+        const quint64 gen = generation;
+        auto batch = std::make_shared<AsideBatch>();
+        batch->lines.push_back(std::move(first));
+        while (!batch->lines.empty()) {
+            if (bulk && !checkpointing.isFinished() && logPages->load() >= kAsideLogPages) {
+                QFuture<void> running = checkpointing;
+                co_await running;
+            }
+            QCoro::Task<bool> asking = mayApply();
+            const bool applyNow = co_await std::move(asking);
+            if (!current(gen)) co_return;
+            beginBulk(*db->connection());
+            if (!aside) {
+                aside = std::make_shared<AsideStore>();
+                aside->connection = db->openDownloadConnection();
+                aside->connection->execute(QStringLiteral("PRAGMA cache_size = %1").arg(kBulkCacheSize));
+                // Its log goes into the file from the thread pool too (checkpointAside).
+                (void)aside->connection->select(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+                aside->fresh = bulk && bulk->fresh;
+            }
+            takeLinesRead(*batch);
+            batch->received = 0;
+            batch->tables.clear();
+            batch->refused.clear();
+            batch->failure = nullptr;
+            storing = QtConcurrent::run([store = aside, batch, applyNow, database = db, before = storing]() mutable {
+                before.waitForFinished();
+                try {
+                    storeBatch(*store, *batch, applyNow, *database);
+                } catch (...) {
+                    batch->failure = std::current_exception();
+                }
+            });
+            QFuture<void> running = storing;
+            co_await running;
+            for (const AsideBatch::Refusal &refusal : batch->refused) refuseRow(refusal.type, refusal.rowId, refusal.reason);
+            if (db && db->isInitialized()) db->connection()->announce(batch->tables);
+            status([received = batch->received](SyncStatus &s) { s.downloadedRows += received; });
+            if (batch->failure) std::rethrow_exception(batch->failure);
+            if (!current(gen)) co_return;
+            checkpointAside();
+        }
+    }
+
+    // The data lines already read join the batch, up to a transaction's worth of ops.
+    void takeLinesRead(AsideBatch &batch) {
+        const std::shared_ptr<LineReader> more = reader;
+        if (!more) return;
+        qint64 ops = -batch.stored;
+        for (const SyncData &line : batch.lines) ops += qint64(line.ops.size());
+        while (ops < kMaxSliceOps) {
+            std::optional<SyncData> next = takeParsedData(*more);
+            if (!next) return;
+            ops += qint64(next->ops.size());
+            batch.lines.push_back(std::move(*next));
+        }
+    }
+
+    // One batch on the connection aside, on the thread pool: its lines in one transaction until the time of
+    // a slice is used up, so that a write of the UI thread never waits long for the file.
+    static void storeBatch(AsideStore &store, AsideBatch &batch, bool checkpointAllows, const SyncDatabase &database) {
+        sql::Connection &c = *store.connection;
+        const OpSink sink{[&c, &batch, &database](std::vector<DownloadedChange> rows) {
+                              for (const DownloadedChange &row : rows) batch.tables.insert(row.table);
+                              database.writeDownloadOn(c, std::move(rows));
+                          },
+                          [&batch](const QString &type, const QString &rowId, const QString &reason) {
+                              batch.refused.push_back({type, rowId, reason});
+                          }};
+        QElapsedTimer slice;
+        slice.start();
+        c.transaction([&] {
+            // Asked with the file's write lock held: a local change the UI thread committed since it last
+            // asked holds these rows back as well, as one committed before would.
+            const bool applyNow =
+                checkpointAllows && !c.selectFirst(QStringLiteral("SELECT 1 FROM sync_crud LIMIT 1")).has_value();
+            while (!batch.lines.empty()) {
+                SyncData &data = batch.lines.front();
+                const qsizetype step = std::min(qsizetype(data.ops.size()) - batch.stored, kOpsPerStep);
+                storeStep(c, data, batch.stored, step, applyNow, store.fresh ? &store.opRows : nullptr, sink);
+                batch.stored += step;
+                batch.received += step;
+                if (batch.stored == qsizetype(data.ops.size())) {
+                    batch.lines.pop_front();
+                    batch.stored = 0;
+                }
+                if (batch.received >= kMaxSliceOps || slice.elapsed() >= kAsideBatchBudget.count()) break;
+            }
+        });
+        batch.tables.unite({QStringLiteral("sync_buckets"), QStringLiteral("sync_oplog"),
+                            QStringLiteral("sync_pending_rows")});
     }
 
     // A download's slices dirty pages of the op log's and the tables' indexes all over the file: with
@@ -899,6 +1053,14 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void endBulk() noexcept {
+        // The connection aside closes after its last batch, on the thread pool: it lets go of a download's
+        // worth of cached pages, which would hold the UI thread.
+        if (auto store = std::exchange(aside, {})) {
+            storing = QtConcurrent::run([store = std::move(store), before = storing]() mutable {
+                before.waitForFinished();
+                if (store->connection) store->connection->close();
+            });
+        }
         if (!bulk || !db || !db->isInitialized()) {
             bulk.reset();
             return;
@@ -936,7 +1098,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     // One data line's ops, inside the caller's transaction.
-    void storeOps(sql::Connection &c, SyncData &data, bool applyNow) {
+    static void storeOps(sql::Connection &c, SyncData &data, bool applyNow, QMultiHash<size_t, qint64> *freshRows,
+                         const OpSink &sink) {
         static const sql::Statement addBucket(QStringLiteral("INSERT OR IGNORE INTO sync_buckets (name) VALUES (?)"));
         static const sql::Statement findOlder(
             QStringLiteral("SELECT rowid, checksum FROM sync_oplog WHERE row_type = ? AND row_id = ? AND bucket = ?"));
@@ -968,7 +1131,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 const QString &rowId = op.objectId;
                 if (op.refusedRow) {
                     // Its checksum still counts, as a moved op's does; the row keeps what it had.
-                    refuseRow(type, rowId, QStringLiteral("dados não são um objeto JSON"));
+                    sink.refuse(type, rowId, QStringLiteral("dados não são um objeto JSON"));
                     added += op.checksum;
                     continue;
                 }
@@ -976,11 +1139,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 // first: in a first sync there is none, and a read is cheaper than a delete.
                 older.clear();
                 const size_t key = qHashMulti(0, bucket, type, rowId);
-                if (bulk && bulk->fresh) {
+                if (freshRows) {
                     // A row deleted here may give its rowid to one stored later, so one row can stand behind
                     // several entries: each row counts once, and its entries go with it.
-                    auto it = bulk->opRows.find(key);
-                    while (it != bulk->opRows.end() && it.key() == key) {
+                    auto it = freshRows->find(key);
+                    while (it != freshRows->end() && it.key() == key) {
                         const qint64 rowid = it.value();
                         const auto row = c.selectFirst(checkOlder, {rowid, type, rowId, bucket});
                         if (!row) {
@@ -990,7 +1153,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                         const bool seen = std::any_of(older.begin(), older.end(),
                                                       [rowid](const auto &found) { return found.first == rowid; });
                         if (!seen) older.emplace_back(rowid, quint32(row->at(0).toInt()));
-                        it = bulk->opRows.erase(it);
+                        it = freshRows->erase(it);
                     }
                 } else {
                     c.selectEach(findOlder, {type, rowId, bucket}, [&older](sql::SqlRow &&row) {
@@ -1002,7 +1165,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     added += sum;
                 }
                 c.execute(addOp, {bucket, op.id, op.kind == "PUT" ? put : remove, type, rowId, op.data, checksum});
-                if (bulk && bulk->fresh) bulk->opRows.insert(key, c.lastInsertRowId());
+                if (freshRows) freshRows->insert(key, c.lastInsertRowId());
                 if (applyNow && !op.data.isNull()) {
                     rows.push_back(DownloadedChange{DownloadedChange::Kind::Put, type, rowId, std::move(op.columns)});
                 } else {
@@ -1022,7 +1185,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         }
         if (added != 0) c.execute(addChecksum, {qint64(added), bucket});
         c.execute(lastOp, {last, bucket});
-        if (!rows.empty()) db->writeDownload(std::move(rows));
+        if (!rows.empty()) sink.write(std::move(rows));
     }
 
     // The buckets whose ops held here don't add up to the checkpoint's checksums. A big restaurant's op log

@@ -461,16 +461,44 @@ QCoro::Task<> SyncDatabase::applyDownload(std::vector<DownloadedChange> changes)
     }
 }
 
+std::shared_ptr<sql::Connection> SyncDatabase::openDownloadConnection() const {
+    if (!isInitialized()) throw StateError(QStringLiteral("O banco de dados de sincronização não está aberto"));
+    sql::Connection::Options options;
+    // A power cut loses at most the last batches, which come down again from the bucket positions committed
+    // with them; the next commit made with the full setting (a sale) syncs the log with them.
+    options.synchronousFull = false;
+    options.announcesChanges = false;
+    std::shared_ptr<sql::Connection> c(sql::Connection::open(m_path, options));
+    c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // The triggers ask these; on this connection nothing is ever captured.
+    c->createFunction(
+        QStringLiteral("sync_capturing"), 0, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return false; },
+        false);
+    c->createFunction(
+        QStringLiteral("sync_op_id"), 0, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return newOpId(); },
+        false);
+    c->createFunction(
+        QStringLiteral("sync_tx_id"), 0,
+        [](const std::vector<sql::SqlValue> &) -> sql::SqlValue {
+            throw StateError(QStringLiteral("Alteração local gravada pela conexão do download"));
+        },
+        false);
+    return c;
+}
+
 void SyncDatabase::writeDownload(std::vector<DownloadedChange> changes) {
+    const auto c = connection();
+    State &state = *m_state;
+    state.capturing = false;
+    const auto captureAgain = qScopeGuard([&state] { state.capturing = true; });
+    writeDownloadOn(*c, std::move(changes));
+}
+
+void SyncDatabase::writeDownloadOn(sql::Connection &connection, std::vector<DownloadedChange> changes) const {
     {
-        const auto c = connection();
-        State &state = *m_state;
+        sql::Connection *const c = &connection;
+        const State &state = *m_state;
         QSet<QString> skipped;
-        struct Capture {
-            State &state;
-            explicit Capture(State &s) : state(s) { state.capturing = false; }
-            ~Capture() { state.capturing = true; }
-        };
         // Where a download's columns go, worked out when a table's rows change their column order: the
         // rows of one table nearly always come with the same columns in the same order.
         struct ColumnPlan {
@@ -504,7 +532,6 @@ void SyncDatabase::writeDownload(std::vector<DownloadedChange> changes) {
             return plans.front();
         };
         const auto write = [&] {
-            const Capture off(state);
             sql::SqlParams params;
             const State::TableSlot *slot = nullptr;
             const QString *slotName = nullptr;

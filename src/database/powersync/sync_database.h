@@ -140,6 +140,13 @@ public:
     /// applied in batches as it streams in. A failure there leaves rows written before it to the caller's
     /// rollback. The status is left as it is.
     void writeDownload(std::vector<DownloadedChange> changes);
+    /// A connection of its own to the file, for a download written on another thread: nothing it writes is
+    /// queued for upload or announced; whoever writes through it announces the tables through connection().
+    /// Used by one thread at a time. StateError before the database is ready.
+    [[nodiscard]] std::shared_ptr<sql::Connection> openDownloadConnection() const;
+    /// writeDownload through a connection from openDownloadConnection, inside its caller's transaction. Safe
+    /// on another thread while the database stays open: it only reads the schema laid out at open.
+    void writeDownloadOn(sql::Connection &c, std::vector<DownloadedChange> changes) const;
     /// The end of applyDownload: a download is now wholly applied (hasSynced, lastSyncedAt, no download error).
     void markDownloadApplied();
 

@@ -78,6 +78,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const Options 
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_busy_timeout(db, options.busyTimeoutMs);
     std::unique_ptr<Connection> connection(new Connection(db, path));
+    if (!options.announcesChanges) sqlite3_update_hook(db, nullptr, nullptr);
     // Searches fold case and accents in the query itself.
     registerSearchFold(db);
     if (options.walJournal) (void)connection->select(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -488,9 +489,19 @@ Connection::TransactionScope::~TransactionScope() {
 void Connection::afterStatement() {
     if (m_pending.empty() || !m_db || sqlite3_get_autocommit(m_db) == 0) return;
     // Back in autocommit mode with changes recorded: their transaction has committed.
-    Notifier &notifier = *m_notifier;
-    notifier.outgoing.unite(pendingTables());
+    m_notifier->outgoing.unite(pendingTables());
     clearPending();
+    postAnnouncement();
+}
+
+void Connection::announce(const QSet<QString> &tables) {
+    if (tables.isEmpty()) return;
+    m_notifier->outgoing.unite(tables);
+    postAnnouncement();
+}
+
+void Connection::postAnnouncement() {
+    Notifier &notifier = *m_notifier;
     if (notifier.posted) return;
     notifier.posted = true;
     std::weak_ptr<Notifier> weak = m_notifier;

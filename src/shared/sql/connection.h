@@ -47,6 +47,9 @@ public:
         /// WAL and synchronous FULL: a sale committed is a sale kept, also across a power cut.
         bool walJournal = true;
         bool synchronousFull = true;
+        /// false: its commits are not announced (tableUpdates stays silent). For a connection used on another
+        /// thread, whose owner announces its changes through the connection that the watches listen to.
+        bool announcesChanges = true;
     };
 
     /// Opens (and creates) the file; ":memory:" opens a private in-memory database.
@@ -107,6 +110,9 @@ public:
     /// through the event loop; changes rolled back are never announced. Deliveries are merged while
     /// one is waiting.
     [[nodiscard]] Stream<QSet<QString>> tableUpdates() const;
+    /// Announces tables changed by a transaction committed to the same file through another connection, to
+    /// this one's listeners, as its own commits are. Call it on this connection's thread.
+    void announce(const QSet<QString> &tables);
 
     void createFunction(const QString &name, int argumentCount, ScalarFunction function, bool deterministic = true);
 
@@ -155,6 +161,8 @@ private:
     [[nodiscard]] QSet<QString> pendingTables() const;
     [[noreturn]] void fail(int code, const QString &context) const;
     void afterStatement();
+    /// Delivers the tables gathered in the notifier through the event loop, unless a delivery waits already.
+    void postAnnouncement();
 
     static int authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d);
     static void onUpdate(void *self, int operation, const char *database, const char *table, long long rowid);

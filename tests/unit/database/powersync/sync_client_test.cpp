@@ -16,7 +16,9 @@
 #include "shared/sql/connection.h"
 #include "shared/sql/sql_error.h"
 #include "support/run_task.h"
+#include "support/small_disk.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -494,6 +496,35 @@ TEST_F(SyncOverLoopback, aCheckpointNeverOverwritesARowWithQueuedOrUnconfirmedLo
     EXPECT_EQ(queued(), 0);
 }
 
+// A big download is stored a batch at a time while the UI thread goes on: a change the operator makes between
+// two batches is queued for upload like any other, and the batches after it hold its row back.
+TEST_F(SyncOverLoopback, aLocalChangeMadeBetweenTheBatchesOfADownloadIsQueuedAndItsRowKept) {
+    service.uploadStatuses = {500};
+    // More ops than one transaction takes, so that there are two batches at least.
+    constexpr int kRows = 20'500;
+    service.onStream = [](int) {
+        Json ops = Json::array();
+        for (int i = 1; i <= kRows; ++i) {
+            const std::string id = "t" + std::to_string(i);
+            ops.push_back(op(i, "PUT", "terminal", id.c_str(), {{"nome", "Servidor"}}, 1));
+        }
+        return std::vector<QByteArray>{checkpoint(kRows, kRows), data("b1", ops), complete(kRows)};
+    };
+    bool changed = false;
+    const Subscription watching = db->status().changes().listen([&](const SyncStatus &status) {
+        if (changed || status.downloadedRows == 0 || status.downloadedRows >= kRows) return;
+        changed = true;
+        db->connection()->execute(QStringLiteral("INSERT INTO terminal (id, nome) VALUES ('t%1', 'Local')").arg(kRows));
+    });
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadedRows == kRows; }, 60000));
+    ASSERT_TRUE(changed) << "the download went in one batch";
+    test::drainEvents();
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal WHERE id = 't%1'").arg(kRows)), QStringList{"Local"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT op, row_id FROM sync_crud")), QStringList{QStringLiteral("put|t%1").arg(kRows)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal WHERE id = 't1'")), QStringList{"Servidor"});
+}
+
 // A download that came in while our own change waited for the back office is held back, and goes into the
 // tables once the change is confirmed: a batch at a time, with the event loop turning between batches, so
 // that a big restaurant's held-back rows never hold the screen still at the end of its first sync. The
@@ -706,6 +737,16 @@ TEST_F(SyncOverLoopback, streamsThatNeverCompleteACheckpointReconnectWithAGrowin
 // A download that finds no room is said to the operator at once, and the stream is not asked again and again:
 // it waits, with no timer, until a write succeeds (room was made), then downloads again.
 TEST_F(SyncOverLoopback, aDownloadRefusedForSpaceIsSaidAndWaitsForRoomInsteadOfRetrying) {
+    // A disk of its own that fills up, as the terminal's would: every connection to the file meets it.
+    test::SmallDisk disk(QStringLiteral("2m"));
+    if (!disk.mounted()) GTEST_SKIP() << disk.unavailableReason().toStdString();
+    const auto onDisk = std::make_shared<SyncDatabase>(disk.path() + QStringLiteral("/app.db"), syncSchema(), time);
+    test::runTask(onDisk->waitForReady());
+    SyncClient syncing{onDisk, sharedNetworkAccessManager(), clock, SyncClient::Options{1s}};
+    const auto closing = qScopeGuard([&syncing] {
+        syncing.disconnect();
+        test::drainEvents();
+    });
     QStringList notices;
     DiskSpace::setNotice([&notices](const QString &message) { notices << message; });
     struct Restore {
@@ -720,26 +761,25 @@ TEST_F(SyncOverLoopback, aDownloadRefusedForSpaceIsSaidAndWaitsForRoomInsteadOfR
             data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", std::string(64 * 1024, 'x')}}, 10)})),
             complete(1)};
     };
-    client.connect(connector());
-    // From now on (the stream's first line is still on its way) the file may not grow by a page: a disk with
-    // no room left, as SQLite meets it.
-    const qint64 pages = db->connection()->selectFirst(QStringLiteral("PRAGMA page_count"))->at(0).toInt();
-    (void)db->connection()->select(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    syncing.connect(connector());
+    // From now on (the stream's first line is still on its way) the disk has no room left.
+    disk.fill();
     const QString said = QStringLiteral("Sem espaço em disco: os dados recebidos do servidor não foram gravados");
-    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().downloadError.startsWith(said); }))
-        << db->status().value().downloadError.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return onDisk->status().value().downloadError.startsWith(said); }))
+        << onDisk->status().value().downloadError.toStdString();
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.first().startsWith(said)) << notices.first().toStdString();
     const int streams = service.streamCount();
     time.advance(1h);
     test::drainEvents();
     EXPECT_EQ(service.streamCount(), streams) << "asked again while the disk stayed full";
-    EXPECT_FALSE(db->status().value().hasSynced);
+    EXPECT_FALSE(onDisk->status().value().hasSynced);
 
-    (void)db->connection()->select(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    disk.free();
     DiskSpace::reportWritten();
-    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
-    EXPECT_EQ(rows(QStringLiteral("SELECT id, length(nome) FROM terminal")), QStringList{"t1|65536"});
+    ASSERT_TRUE(test::waitUntil([&] { return onDisk->status().value().hasSynced; }));
+    EXPECT_EQ(onDisk->connection()->selectFirst(QStringLiteral("SELECT id || '|' || length(nome) FROM terminal"))->at(0).toText(),
+              QStringLiteral("t1|65536"));
     EXPECT_EQ(notices.size(), 1);
 }
 
