@@ -759,6 +759,21 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         co_return !pending;
     }
 
+    // Before the next slice or batch of a download: whether its rows may go into the tables (mayApply). The
+    // log starts over only at a commit that began with all of it in the file; with a checkpoint always under
+    // way it would grow by the whole download, and every read would look through it. Once it holds
+    // `logLimit` pages, the checkpoint under way ends first (the event loop turns meanwhile).
+    QCoro::Task<bool> readyToStore(int logLimit) {
+        const auto self = shared_from_this();
+        if (bulk && !checkpointing.isFinished() && logPages->load() >= logLimit) {
+            QFuture<void> running = checkpointing;
+            co_await running;
+        }
+        QCoro::Task<bool> asking = mayApply();
+        const bool applyNow = co_await std::move(asking);
+        co_return applyNow;
+    }
+
     // Data lines in one transaction: their ops into the op log and, when the tables may take them, their
     // rows into the tables at once, so that a large download is applied in batches as it streams in.
     // Removals, and every row while the tables may not take it, wait in sync_pending_rows for the
@@ -778,14 +793,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         // slices as it takes.
         qsizetype stored = 0;
         while (true) {
-            // The log starts over only at a commit that began with all of it in the file; with a checkpoint
-            // always under way it would grow by the whole download, and every read would look through it.
-            // Once large, the next slice waits for the checkpoint (the event loop turns meanwhile).
-            if (bulk && !checkpointing.isFinished() && logPages->load() >= kBulkAutoCheckpoint) {
-                QFuture<void> running = checkpointing;
-                co_await running;
-            }
-            QCoro::Task<bool> asking = mayApply();
+            QCoro::Task<bool> asking = readyToStore(kBulkAutoCheckpoint);
             const bool applyNow = co_await std::move(asking);
             if (!current(gen)) co_return;
             storeSlice(data, stored, applyNow);
@@ -889,11 +897,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         auto batch = std::make_shared<AsideBatch>();
         batch->lines.push_back(std::move(first));
         while (!batch->lines.empty()) {
-            if (bulk && !checkpointing.isFinished() && logPages->load() >= kAsideLogPages) {
-                QFuture<void> running = checkpointing;
-                co_await running;
-            }
-            QCoro::Task<bool> asking = mayApply();
+            QCoro::Task<bool> asking = readyToStore(kAsideLogPages);
             const bool applyNow = co_await std::move(asking);
             if (!current(gen)) co_return;
             beginBulk(*db->connection());
