@@ -1293,30 +1293,34 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         sinceTurn.start();
         while (true) {
             const auto c = db->connection();
-            std::vector<DownloadedChange> changes;
-            std::vector<qint64> taken;
-            c->selectEach(pendingBatch, {after, kApplyBatchRows}, [&](sql::SqlRow &&row) {
-                after = row.at(0).toInt();
-                taken.push_back(after);
-                DownloadedChange change;
-                change.table = row.at(1).toText();
-                change.id = row.at(2).toText();
-                if (row.at(3).isNull()) {
-                    change.kind = DownloadedChange::Kind::Remove;
-                } else if (auto columns = syncRowColumns(row.at(3).toText())) {
-                    change.data = std::move(*columns);
-                } else {
-                    // Stored before rows were checked at receipt: left as it is, so the others still apply.
-                    refuseRow(change.table, change.id, QStringLiteral("dados não são um objeto JSON"));
-                    return;
-                }
-                changes.push_back(std::move(change));
-            });
-            if (taken.empty()) break;
-            c->transaction([&] {
+            // Read in the transaction that writes them, with the file's write lock held: a batch of the
+            // download stored aside in between could otherwise leave a newer op behind the row written here.
+            const bool applied = c->transaction([&] {
+                std::vector<DownloadedChange> changes;
+                std::vector<qint64> taken;
+                c->selectEach(pendingBatch, {after, kApplyBatchRows}, [&](sql::SqlRow &&row) {
+                    after = row.at(0).toInt();
+                    taken.push_back(after);
+                    DownloadedChange change;
+                    change.table = row.at(1).toText();
+                    change.id = row.at(2).toText();
+                    if (row.at(3).isNull()) {
+                        change.kind = DownloadedChange::Kind::Remove;
+                    } else if (auto columns = syncRowColumns(row.at(3).toText())) {
+                        change.data = std::move(*columns);
+                    } else {
+                        // Stored before rows were checked at receipt: left as it is, so the others still apply.
+                        refuseRow(change.table, change.id, QStringLiteral("dados não são um objeto JSON"));
+                        return;
+                    }
+                    changes.push_back(std::move(change));
+                });
+                if (taken.empty()) return false;
                 db->writeDownload(std::move(changes));
                 for (const qint64 rowid : taken) c->execute(dropPending, {rowid});
+                return true;
             });
+            if (!applied) break;
             // Many rows held back (a download that came in while our own changes waited for the back office)
             // would otherwise hold the UI thread until the last of them is in.
             if (sinceTurn.elapsed() >= kSliceBudget.count()) {
