@@ -925,9 +925,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             QFuture<void> running = storing;
             co_await running;
             for (const AsideBatch::Refusal &refusal : batch->refused) refuseRow(refusal.type, refusal.rowId, refusal.reason);
+            // A batch that failed was rolled back whole: nothing of it is in the tables or counted.
+            if (batch->failure) std::rethrow_exception(batch->failure);
             if (db && db->isInitialized()) db->connection()->announce(batch->tables);
             status([received = batch->received](SyncStatus &s) { s.downloadedRows += received; });
-            if (batch->failure) std::rethrow_exception(batch->failure);
             if (!current(gen)) co_return;
             checkpointAside();
         }
