@@ -783,7 +783,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     QCoro::Task<> storeData(SyncData first) {
         const auto self = shared_from_this();
         const quint64 gen = generation;
-        if (!fileReadableAside().isEmpty()) {
+        // A file in WAL, where a connection of its own may write beside the UI thread's (Bulk::checkpointedFile).
+        beginBulk(*db->connection());
+        if (!bulk->checkpointedFile.isEmpty()) {
             QCoro::Task<> storing = storeDataAside(std::move(first));
             co_await std::move(storing);
             co_return;

@@ -206,6 +206,20 @@ struct SyncDatabase::State {
     }
 };
 
+namespace {
+
+// The functions the upload triggers call, on any connection to the file: whether this write is captured
+// (sync_capturing), the queue transaction it joins (sync_tx_id), and a new change's id (sync_op_id).
+void registerTriggerFunctions(sql::Connection &c, sql::ScalarFunction capturing, sql::ScalarFunction txId) {
+    c.createFunction(QStringLiteral("sync_capturing"), 0, std::move(capturing), false);
+    c.createFunction(
+        QStringLiteral("sync_op_id"), 0, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return newOpId(); },
+        false);
+    c.createFunction(QStringLiteral("sync_tx_id"), 0, std::move(txId), false);
+}
+
+} // namespace
+
 SyncDatabase::SyncDatabase(QString path, std::vector<SyncTable> schema, const Clock &clock)
     : m_path(std::move(path)), m_schema(std::move(schema)), m_clock(clock), m_state(std::make_shared<State>()) {}
 
@@ -225,24 +239,17 @@ void SyncDatabase::openNow() {
     std::shared_ptr<sql::Connection> connection(sql::Connection::open(m_path));
     State &state = *m_state;
     std::weak_ptr<State> weak = m_state;
-    connection->createFunction(
-        QStringLiteral("sync_capturing"), 0,
+    registerTriggerFunctions(
+        *connection,
         [weak](const std::vector<sql::SqlValue> &) -> sql::SqlValue {
             const auto alive = weak.lock();
             return alive && alive->capturing;
         },
-        false);
-    connection->createFunction(
-        QStringLiteral("sync_op_id"), 0, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return newOpId(); },
-        false);
-    connection->createFunction(
-        QStringLiteral("sync_tx_id"), 0,
         [weak](const std::vector<sql::SqlValue> &) -> sql::SqlValue {
             const auto alive = weak.lock();
             if (!alive || !alive->connection) throw StateError(QStringLiteral("Fila de sincronização indisponível"));
             return alive->currentTxId();
-        },
-        false);
+        });
 
     QHash<QString, State::TableSlot> tables;
     connection->transaction([&] {
@@ -470,19 +477,12 @@ std::shared_ptr<sql::Connection> SyncDatabase::openDownloadConnection() const {
     options.announcesChanges = false;
     std::shared_ptr<sql::Connection> c(sql::Connection::open(m_path, options));
     c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    // The triggers ask these; on this connection nothing is ever captured.
-    c->createFunction(
-        QStringLiteral("sync_capturing"), 0, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return false; },
-        false);
-    c->createFunction(
-        QStringLiteral("sync_op_id"), 0, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return newOpId(); },
-        false);
-    c->createFunction(
-        QStringLiteral("sync_tx_id"), 0,
+    // On this connection nothing is ever captured.
+    registerTriggerFunctions(
+        *c, [](const std::vector<sql::SqlValue> &) -> sql::SqlValue { return false; },
         [](const std::vector<sql::SqlValue> &) -> sql::SqlValue {
             throw StateError(QStringLiteral("Alteração local gravada pela conexão do download"));
-        },
-        false);
+        });
     return c;
 }
 
@@ -494,85 +494,82 @@ void SyncDatabase::writeDownload(std::vector<DownloadedChange> changes) {
     writeDownloadOn(*c, std::move(changes));
 }
 
-void SyncDatabase::writeDownloadOn(sql::Connection &connection, std::vector<DownloadedChange> changes) const {
-    {
-        sql::Connection *const c = &connection;
-        const State &state = *m_state;
-        QSet<QString> skipped;
-        // Where a download's columns go, worked out when a table's rows change their column order: the
-        // rows of one table nearly always come with the same columns in the same order.
-        struct ColumnPlan {
-            const State::TableSlot *slot = nullptr;
-            std::vector<QString> columns;
-            std::vector<int> positions;
-        };
-        std::vector<ColumnPlan> plans;
-        const auto planFor = [&](const State::TableSlot &slot, const DownloadedChange &change) -> const ColumnPlan & {
-            const auto sameColumns = [&change](const ColumnPlan &plan) {
-                if (plan.columns.size() != change.data.size()) return false;
-                for (size_t i = 0; i < plan.columns.size(); ++i) {
-                    const QString &a = plan.columns[i];
-                    const QString &b = change.data[i].first;
-                    if (a.constData() != b.constData() && a != b) return false;
-                }
-                return true;
-            };
-            for (const ColumnPlan &plan : plans) {
-                if (plan.slot == &slot && sameColumns(plan)) return plan;
+void SyncDatabase::writeDownloadOn(sql::Connection &c, std::vector<DownloadedChange> changes) const {
+    const State &state = *m_state;
+    QSet<QString> skipped;
+    // Where a download's columns go, worked out when a table's rows change their column order: the
+    // rows of one table nearly always come with the same columns in the same order.
+    struct ColumnPlan {
+        const State::TableSlot *slot = nullptr;
+        std::vector<QString> columns;
+        std::vector<int> positions;
+    };
+    std::vector<ColumnPlan> plans;
+    const auto planFor = [&](const State::TableSlot &slot, const DownloadedChange &change) -> const ColumnPlan & {
+        const auto sameColumns = [&change](const ColumnPlan &plan) {
+            if (plan.columns.size() != change.data.size()) return false;
+            for (size_t i = 0; i < plan.columns.size(); ++i) {
+                const QString &a = plan.columns[i];
+                const QString &b = change.data[i].first;
+                if (a.constData() != b.constData() && a != b) return false;
             }
-            ColumnPlan plan{&slot, {}, {}};
-            for (const auto &[column, value] : change.data) {
-                const int index = slot.columnIndex.value(column, -1);
-                if (index < 0 && column != QLatin1String("id")) skipped.insert(change.table + u'.' + column);
-                plan.columns.push_back(column);
-                plan.positions.push_back(index);
-            }
-            // The newest first: it is the one the next row most likely has.
-            plans.insert(plans.begin(), std::move(plan));
-            return plans.front();
+            return true;
         };
-        const auto write = [&] {
-            sql::SqlParams params;
-            const State::TableSlot *slot = nullptr;
-            const QString *slotName = nullptr;
-            for (auto &change : changes) {
-                // The rows of one table come together: its slot is looked up once per run of them.
-                if (!slotName || change.table != *slotName) {
-                    const auto found = state.tables.constFind(change.table);
-                    slot = found == state.tables.cend() ? nullptr : &*found;
-                    slotName = &change.table;
-                }
-                if (!slot) {
-                    skipped.insert(change.table);
-                    continue;
-                }
-                if (change.kind == DownloadedChange::Kind::Remove) {
-                    c->execute(*slot->remove, {change.id});
-                    continue;
-                }
-                const ColumnPlan &plan = planFor(*slot, change);
-                params.assign(slot->table->columns.size() + 1, sql::SqlValue());
-                params[0] = std::move(change.id);
-                for (size_t i = 0; i < change.data.size(); ++i) {
-                    const int index = plan.positions[i];
-                    if (index >= 0) params[size_t(index) + 1] = std::move(change.data[i].second);
-                }
-                c->execute(*slot->put, params);
-            }
-        };
-        // Inside the caller's transaction no savepoint of its own: SQLite would copy every page the rows
-        // touch into a statement journal, a file once it outgrows memory, only for a rollback that the
-        // caller's own transaction does anyway.
-        if (c->inTransaction()) {
-            write();
-        } else {
-            c->transaction(write);
+        for (const ColumnPlan &plan : plans) {
+            if (plan.slot == &slot && sameColumns(plan)) return plan;
         }
-        if (!skipped.isEmpty()) {
-            QStringList names(skipped.begin(), skipped.end());
-            names.sort();
-            LogService::w(QStringLiteral("(SYNC) Ignorados no download, fora do esquema: ") + names.join(QStringLiteral(", ")));
+        ColumnPlan plan{&slot, {}, {}};
+        for (const auto &[column, value] : change.data) {
+            const int index = slot.columnIndex.value(column, -1);
+            if (index < 0 && column != QLatin1String("id")) skipped.insert(change.table + u'.' + column);
+            plan.columns.push_back(column);
+            plan.positions.push_back(index);
         }
+        // The newest first: it is the one the next row most likely has.
+        plans.insert(plans.begin(), std::move(plan));
+        return plans.front();
+    };
+    const auto write = [&] {
+        sql::SqlParams params;
+        const State::TableSlot *slot = nullptr;
+        const QString *slotName = nullptr;
+        for (auto &change : changes) {
+            // The rows of one table come together: its slot is looked up once per run of them.
+            if (!slotName || change.table != *slotName) {
+                const auto found = state.tables.constFind(change.table);
+                slot = found == state.tables.cend() ? nullptr : &*found;
+                slotName = &change.table;
+            }
+            if (!slot) {
+                skipped.insert(change.table);
+                continue;
+            }
+            if (change.kind == DownloadedChange::Kind::Remove) {
+                c.execute(*slot->remove, {change.id});
+                continue;
+            }
+            const ColumnPlan &plan = planFor(*slot, change);
+            params.assign(slot->table->columns.size() + 1, sql::SqlValue());
+            params[0] = std::move(change.id);
+            for (size_t i = 0; i < change.data.size(); ++i) {
+                const int index = plan.positions[i];
+                if (index >= 0) params[size_t(index) + 1] = std::move(change.data[i].second);
+            }
+            c.execute(*slot->put, params);
+        }
+    };
+    // Inside the caller's transaction no savepoint of its own: SQLite would copy every page the rows
+    // touch into a statement journal, a file once it outgrows memory, only for a rollback that the
+    // caller's own transaction does anyway.
+    if (c.inTransaction()) {
+        write();
+    } else {
+        c.transaction(write);
+    }
+    if (!skipped.isEmpty()) {
+        QStringList names(skipped.begin(), skipped.end());
+        names.sort();
+        LogService::w(QStringLiteral("(SYNC) Ignorados no download, fora do esquema: ") + names.join(QStringLiteral(", ")));
     }
 }
 
