@@ -1,11 +1,14 @@
 // The fair anchor for the terminal's login page (bench/cold_start.py): the same Qt Quick Controls style and
 // the same bundled fonts, registered as the terminal registers them, drawing a login form of two fields and a
-// button in a 1280×800 window. What it costs is the toolkit's own.
+// button in a window that takes the screen's free area, as the terminal's does: the same pixels to draw and
+// to hold. What it costs is the toolkit's own.
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QResource>
 #include <QString>
 
@@ -30,7 +33,6 @@ import QtQuick.Layouts
 ApplicationWindow {
     width: 1280
     height: 800
-    visible: true
     font.family: "Nunito"
     Material.accent: "#1E6F8A"
     background: Rectangle {
@@ -73,5 +75,11 @@ ApplicationWindow {
     }
 }
 )"));
+    // As the terminal shows its window (src/ui/root_view.cpp): where no window manager answers the request to
+    // maximise, the window takes the screen's free area itself.
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window) return 1;
+    if (const QScreen *screen = window->screen()) window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
     return QGuiApplication::exec();
 }

@@ -135,7 +135,8 @@ def main():
     parser.add_argument("--quiet", type=float, default=4.0,
                         help="seconds without a drawing after which the window is at rest (the home page)")
     parser.add_argument("--timeout", type=float, default=600.0)
-    parser.add_argument("--picture", default="first_sync_window.png", help="the window at the end, as a PNG")
+    parser.add_argument("--picture", default=os.path.join(tempfile.gettempdir(), "first_sync_window.png"),
+                        help="the window at the end, as a PNG")
     parser.add_argument("--log", help="where to keep what the terminal wrote to stderr")
     args = parser.parse_args()
     terminal = os.path.join(args.build, "src", "app", "pdv")
