@@ -50,6 +50,8 @@ Page {
                     Layout.preferredHeight: 150
                     Layout.preferredWidth: 150 * 400 / 490
                     source: "qrc:/assets/images/Vector_layer-6.png"
+                    // Decoded at the size it is drawn, not at the picture's 400×490.
+                    sourceSize.height: 150
                     fillMode: Image.PreserveAspectFit
                 }
                 StyledText {

@@ -34,7 +34,9 @@ Item {
         AnimatedImage {
             objectName: "loadingAnimation"
             anchors.fill: parent
-            source: "qrc:/assets/images/tovra-loading.gif"
+            // Read only while it shows: every page holds a loading layer, and the picture's decoder is a plugin
+            // of its own that a page which never loads anything has no need to open.
+            source: root.visible ? "qrc:/assets/images/tovra-loading.gif" : ""
             fillMode: Image.PreserveAspectFit
             smooth: true
             playing: root.visible

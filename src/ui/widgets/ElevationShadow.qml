@@ -9,11 +9,15 @@ Rectangle {
     id: root
 
     property int elevation: 1
+    // The software renderer runs no shader: there the layer is a picture of its own, drawn and copied again each
+    // time the item changes, for a shadow that never shows. The copy stays out of it.
+    readonly property bool lifted: GraphicsInfo.api !== GraphicsInfo.Software
 
     anchors.fill: parent
     z: -1
     radius: parent ? parent.radius : 0
-    layer.enabled: root.elevation > 0
+    opacity: root.lifted ? 1 : 0
+    layer.enabled: root.elevation > 0 && root.lifted
     layer.effect: ElevationEffect {
         elevation: root.elevation
     }
