@@ -50,8 +50,11 @@ Page {
                     Layout.preferredHeight: 150
                     Layout.preferredWidth: 150 * 400 / 490
                     source: "qrc:/assets/images/Vector_layer-6.png"
-                    // Decoded at the size it is drawn, not at the picture's 400×490.
+                    // Decoded at the size it is drawn, not at the picture's 400×490, and off this thread: reading a
+                    // picture has Qt open every image plugin to ask which one reads it, which the first
+                    // frame need not wait for.
                     sourceSize.height: 150
+                    asynchronous: true
                     fillMode: Image.PreserveAspectFit
                 }
                 StyledText {

@@ -34,9 +34,7 @@ Item {
         AnimatedImage {
             objectName: "loadingAnimation"
             anchors.fill: parent
-            // Read only while it shows: every page holds a loading layer, and the picture's decoder is a plugin
-            // of its own that a page which never loads anything has no need to open.
-            source: root.visible ? "qrc:/assets/images/tovra-loading.gif" : ""
+            source: "qrc:/assets/images/tovra-loading.gif"
             fillMode: Image.PreserveAspectFit
             smooth: true
             playing: root.visible

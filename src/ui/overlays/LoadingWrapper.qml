@@ -77,30 +77,35 @@ Item {
             acceptedButtons: Qt.AllButtons
             onWheel: (wheel) => { wheel.accepted = true }
         }
-        ColumnLayout {
+        // What the layer shows is built when it shows: every page holds a loading layer, and most pages are
+        // drawn many times before, if ever, they load anything.
+        Loader {
             anchors.centerIn: parent
-            spacing: 14
-            AvatarLoader {
-                Layout.alignment: Qt.AlignHCenter
-                size: 95
-                glowColor: Qt.rgba(Theme.tertiary.r, Theme.tertiary.g, Theme.tertiary.b, 0.25)
-            }
-            StyledText {
-                objectName: "loadingMessage"
-                Layout.alignment: Qt.AlignHCenter
-                visible: root.message !== ""
-                textStyle: TextStyleHelper.override(Theme.headlineMedium, {fontFamily: "Exo 2", useGoogleFonts: true,
-                                                                           fontWeight: 600, fontSize: 20})
-                text: root.message
-            }
-            ProgressBar {
-                objectName: "loadingProgress"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: Math.min(360, root.width * 0.8)
-                visible: root.progress >= 0
-                from: 0
-                to: 1
-                value: Math.max(0, root.progress)
+            active: layer.visible
+            sourceComponent: ColumnLayout {
+                spacing: 14
+                AvatarLoader {
+                    Layout.alignment: Qt.AlignHCenter
+                    size: 95
+                    glowColor: Qt.rgba(Theme.tertiary.r, Theme.tertiary.g, Theme.tertiary.b, 0.25)
+                }
+                StyledText {
+                    objectName: "loadingMessage"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: root.message !== ""
+                    textStyle: TextStyleHelper.override(Theme.headlineMedium, {fontFamily: "Exo 2", useGoogleFonts: true,
+                                                                               fontWeight: 600, fontSize: 20})
+                    text: root.message
+                }
+                ProgressBar {
+                    objectName: "loadingProgress"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Math.min(360, root.width * 0.8)
+                    visible: root.progress >= 0
+                    from: 0
+                    to: 1
+                    value: Math.max(0, root.progress)
+                }
             }
         }
     }
