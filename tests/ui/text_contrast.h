@@ -126,17 +126,18 @@ inline std::optional<QColor> colourBehind(const QQuickWindow *window, const QQui
     return probe.behind;
 }
 
-/// Each text shown in the window (under `under`, the whole window without it) whose colour reads below
-/// `minimumRatio` against what is behind it: its text, then both colours. The default, 2:1, finds text that
-/// does not read at all, as a white title on a light card; the pairs between 2:1 and 3:1 (a green amount on
-/// white, a grey label on light blue) are the screens' chosen colours.
+/// Each text shown in the window (under `under`, the whole window without it), on a control that is on, whose
+/// colour reads below `minimumRatio` against what is behind it: its text, then both colours. The default, 2:1,
+/// finds text that does not read at all, as a white title on a light card; the pairs between 2:1 and 3:1 (a
+/// green amount on white, a grey label on light blue) are the screens' chosen colours.
 inline QStringList unreadableTexts(const QQuickWindow *window, QQuickItem *under = nullptr, double minimumRatio = 2.0) {
     std::vector<QQuickItem *> texts;
     contrast_detail::collectTexts(under ? under : contrast_detail::sceneRoot(window), texts);
     QStringList out;
     for (QQuickItem *text : texts) {
         const QString shown = text->property("text").toString().trimmed();
-        if (shown.isEmpty() || !contrast_detail::shownOnScreen(text, window)) continue;
+        // A control that is off fades its label on purpose, to say so; contrast rules leave inactive controls out.
+        if (shown.isEmpty() || !text->isEnabled() || !contrast_detail::shownOnScreen(text, window)) continue;
         double opacity = 1;
         const std::optional<QColor> behind = colourBehind(window, text, &opacity);
         if (!behind) continue;

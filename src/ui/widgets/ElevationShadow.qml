@@ -10,7 +10,8 @@ Rectangle {
 
     property int elevation: 1
     // The software renderer runs no shader: there the layer is a picture of its own, drawn and copied again each
-    // time the item changes, for a shadow that never shows. The copy stays out of it.
+    // time the item changes, for a shadow that never shows. The copy stays out of it, and out of sight, as it
+    // was under the layer.
     readonly property bool lifted: GraphicsInfo.api !== GraphicsInfo.Software
 
     anchors.fill: parent
