@@ -21,10 +21,10 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    FalhasImpressaoBanner {
-        anchors.top: parent.top
-        anchors.topMargin: 8
-        anchors.horizontalCenter: parent.horizontalCenter
+    Loader {
+        anchors.fill: parent
         z: 1
+        active: FalhasImpressao.bannerAberto
+        source: Qt.resolvedUrl("overlays/FalhasImpressaoOverlay.qml")
     }
 }
