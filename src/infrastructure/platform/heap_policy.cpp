@@ -1,6 +1,7 @@
 #include "infrastructure/platform/heap_policy.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -34,8 +35,12 @@ void applyHeapPolicy() {
 
 void releaseFreedHeap() {
 #if defined(__GLIBC__)
-    // The trim threshold only returns the top of the heap; this also releases the free pages inside it.
-    malloc_trim(0);
+    // The trim threshold only returns the top of the heap; this also releases the free pages inside it. After
+    // a big first sync that is thousands of ranges handed back one system call at a time, each flushing the
+    // TLB of every thread: some 100 ms that, on the UI thread, held the window just as the home page came.
+    // Each arena is locked only while it is trimmed, and the UI thread's small allocations come from its own
+    // cache meanwhile.
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 

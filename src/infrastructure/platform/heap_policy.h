@@ -8,7 +8,8 @@ namespace pdv {
 void applyHeapPolicy();
 
 /// Hands the freed memory the allocator keeps, wherever it lies in the heap, back to the system: after
-/// work that freed far more than the terminal uses at rest. Nothing where the allocator can't.
+/// work that freed far more than the terminal uses at rest. Returns at once: the release runs on the thread
+/// pool. Nothing where the allocator can't.
 void releaseFreedHeap();
 
 } // namespace pdv
