@@ -1,7 +1,8 @@
 #include "infrastructure/platform/heap_policy.h"
 
+#include "shared/async/background.h"
+
 #include <QByteArray>
-#include <QThreadPool>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -40,7 +41,7 @@ void releaseFreedHeap() {
     // TLB of every thread: some 100 ms that, on the UI thread, held the window just as the home page came.
     // Each arena is locked only while it is trimmed, and the UI thread's small allocations come from its own
     // cache meanwhile.
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    (void)runInBackground([] { malloc_trim(0); });
 #endif
 }
 
