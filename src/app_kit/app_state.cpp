@@ -43,13 +43,27 @@ QCoro::Task<> FFAppState::initializePersistedState(std::unique_ptr<KeyValueStore
         throw StateError(QStringLiteral("Não foi possível abrir as preferências do terminal"));
     }
     m_prefs = std::move(prefs);
-    co_await restoreSecret(kAuthToken, m_authToken);
-    co_await restoreSecret(kUsername, m_username);
-    co_await restoreSecret(kPassword, m_password);
     restoreText(kEmpresaId, m_empresaId);
     restoreText(kPhysicalIdentifier, m_physicalIdentifier);
     restoreTime(kLastLogin, m_lastLogin);
     restoreTime(kLastCheckin, m_lastCheckin);
+    // A sign-in stores its time and company here beside its secrets, and signing out clears them all: with
+    // neither on record the credential store holds nothing of ours, and it is not opened. On Linux opening
+    // it loads the keyring client and its libraries and asks the session bus, at every start of a terminal
+    // that waits on its login page.
+    if (!signInOnRecord()) co_return;
+    co_await restoreSecret(kAuthToken, m_authToken);
+    co_await restoreSecret(kUsername, m_username);
+    co_await restoreSecret(kPassword, m_password);
+}
+
+bool FFAppState::signInOnRecord() const {
+    try {
+        return m_prefs->getString(kLastLogin).has_value() || !m_empresaId.isEmpty();
+    } catch (...) {
+        // Unreadable preferences say nothing: the store is read.
+        return true;
+    }
 }
 
 QCoro::Task<> FFAppState::restoreSecret(QString key, QString &target) {

@@ -26,8 +26,8 @@ public:
     FFAppState(const FFAppState &) = delete;
     FFAppState &operator=(const FFAppState &) = delete;
 
-    /// Keeps the preference store and restores every value, each in its own guard. Throws when the store
-    /// can't be read.
+    /// Keeps the preference store and restores every value, each in its own guard; the secrets only when the
+    /// preferences record a sign-in. Throws when the store can't be read.
     [[nodiscard]] QCoro::Task<> initializePersistedState(std::unique_ptr<KeyValueStore> prefs);
 
     [[nodiscard]] QString authToken() const override { return m_authToken; }
@@ -47,6 +47,7 @@ public:
     void setLastCheckin(const std::optional<QDateTime> &value) override;
 
 private:
+    [[nodiscard]] bool signInOnRecord() const;
     [[nodiscard]] QCoro::Task<> restoreSecret(QString key, QString &target);
     void restoreText(const QString &key, QString &target);
     void restoreTime(const QString &key, std::optional<QDateTime> &target);

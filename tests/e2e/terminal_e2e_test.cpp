@@ -97,6 +97,8 @@ TEST_F(TerminalEndToEnd, aSeededSessionOpensTheTableSharingSocket) {
     KeychainSecureStorage store;
     seedSessionCredentials(store, backOffice.login());
     ASSERT_FALSE(store.memoryOnly()) << "o cofre de credenciais da sessão não respondeu";
+    // Long enough ago that the start signs in again with the stored credentials.
+    folders->recordSignIn(QDateTime::currentDateTimeUtc().addDays(-30));
 
     TerminalProcess terminal(*folders, internet.url(), true);
     const QJsonObject socket = bootAndWaitForTheSocket(terminal);

@@ -141,6 +141,7 @@ TEST_F(FullBoot, sendsTheStoredSessionTokenInTheSocketHandshake) {
     KeychainSecureStorage store; // the terminal's own service name
     test::runTask(store.write(QStringLiteral("ff_authToken"), token));
     ASSERT_FALSE(store.memoryOnly()) << "o cofre de credenciais da sessão não respondeu";
+    folders.recordSignIn(QDateTime::currentDateTimeUtc().addDays(-30));
 
     BootedTerminal terminal(folders, internet.url(), true);
     ASSERT_NO_FATAL_FAILURE(bootAndWait(terminal, 1));

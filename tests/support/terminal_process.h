@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QProcess>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -94,6 +95,13 @@ public:
 
     /// The terminal's preferences file, where its application folder is under this home.
     [[nodiscard]] QString settingsPath() const { return home() + QStringLiteral("/config/Tovra/PDV/preferencias.ini"); }
+
+    /// What a sign-in at `at` leaves in the preferences beside the secrets it stores. The terminal reads the
+    /// credential store only with a sign-in on record.
+    void recordSignIn(const QDateTime &at) const {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ff_lastLogin"), QString::number(at.toMSecsSinceEpoch()));
+    }
 
     /// The job rows, read through a connection of the test's own; nothing while the file or its table is
     /// still missing (the terminal creates both).

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 
@@ -58,18 +57,26 @@ QString columnType(SyncColumnType type) {
 }
 
 // Names end up in SQL text (a bound value can't name a table), so only plain identifiers are allowed.
+// A lower-case letter, then lower-case letters, digits and underscores. Checked by hand: a regular expression
+// here was the only one of a start, and it loaded the whole pattern engine for it.
+bool isIdentifier(QStringView name) {
+    if (name.isEmpty() || name.front() < u'a' || name.front() > u'z') return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+}
+
 void checkSchemaNames(const std::vector<SyncTable> &schema) {
-    static const QRegularExpression identifier(QStringLiteral("^[a-z][a-z0-9_]*$"));
     QSet<QString> tables;
     for (const auto &table : schema) {
-        if (!identifier.match(table.name).hasMatch() || table.name.startsWith(QLatin1String("sync_"))
+        if (!isIdentifier(table.name) || table.name.startsWith(QLatin1String("sync_"))
             || tables.contains(table.name)) {
             throw InternalError(QStringLiteral("Nome de tabela sincronizada inválido: ") + table.name);
         }
         tables.insert(table.name);
         QSet<QString> columns{QStringLiteral("id")};
         for (const auto &column : table.columns) {
-            if (!identifier.match(column.name).hasMatch() || columns.contains(column.name)) {
+            if (!isIdentifier(column.name) || columns.contains(column.name)) {
                 throw InternalError(QStringLiteral("Nome de coluna sincronizada inválido: %1.%2")
                                         .arg(table.name, column.name));
             }

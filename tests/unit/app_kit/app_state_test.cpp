@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace pdv {
 namespace {
 
@@ -52,6 +54,51 @@ TEST_F(AppStateTest, restoresEachValueInItsOwnGuard) {
     EXPECT_EQ(state->lastLogin(), QDateTime::fromMSecsSinceEpoch(0));
     EXPECT_EQ(state->lastCheckin(), std::nullopt);
     EXPECT_EQ(state->authToken(), QStringLiteral("tok"));
+}
+
+/// The credential store of the machine, counting what the terminal asks of it.
+class CountingSecureStorage final : public SecureStorage {
+public:
+    int reads = 0;
+    InMemorySecureStorage held;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        ++reads;
+        return held.read(std::move(key));
+    }
+    QCoro::Task<> write(QString key, QString value) override { return held.write(std::move(key), std::move(value)); }
+    QCoro::Task<> remove(QString key) override { return held.remove(std::move(key)); }
+};
+
+// Opening the credential store loads the keyring's client at every start: a terminal with no sign-in on
+// record has nothing there and never opens it; one with a sign-in gets its session back.
+TEST(AppStateCredentials, theStoreIsReadOnlyWhenThePreferencesRecordASignIn) {
+    struct Case {
+        const char *name;
+        std::map<QString, QString> preferences;
+        bool read;
+    };
+    const Case cases[] = {
+        {"instalação nova", {}, false},
+        {"depois de sair da sessão", {{QStringLiteral("ff_empresaId"), QString()}}, false},
+        {"só o horário do login", {{QStringLiteral("ff_lastLogin"), QStringLiteral("1767225600123")}}, true},
+        {"só a empresa", {{QStringLiteral("ff_empresaId"), QStringLiteral("emp-1")}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString ini = dir.path() + QStringLiteral("/preferencias.ini");
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            for (const auto &[key, value] : c.preferences) settings.setValue(key, value);
+        }
+        CountingSecureStorage store;
+        test::runTask(store.held.write(QStringLiteral("ff_authToken"), QStringLiteral("tok")));
+        FFAppState state(store);
+        test::runTask(state.initializePersistedState(std::make_unique<SettingsKeyValueStore>(ini)));
+        EXPECT_EQ(store.reads > 0, c.read);
+        EXPECT_EQ(state.authToken(), c.read ? QStringLiteral("tok") : QString());
+    }
 }
 
 TEST_F(AppStateTest, settersChangeMemoryAtOnceAndPersistOnlyNonSecrets) {

@@ -368,14 +368,28 @@ TEST(SyncReopen, changesQueuedBeforeChangesHadIdsGetIdsOnceAndKeepThem) {
 }
 
 TEST(SyncReopen, aSchemaNameThatIsNotAPlainIdentifierIsRefusedBeforeAnySql) {
-    QTemporaryDir dir;
-    VirtualTime clock;
-    SyncDatabase bad(dir.filePath(QStringLiteral("app.db")),
-                     {{QStringLiteral("taxa\"; DROP TABLE x; --"), {{QStringLiteral("nome"), SyncColumnType::Text}}}},
-                     clock);
-    EXPECT_THROW(test::runTask(bad.waitForReady()), std::exception);
-    EXPECT_FALSE(bad.isInitialized());
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("app.db"))));
+    const QString nome = QStringLiteral("nome");
+    const std::vector<std::vector<SyncTable>> schemas = {
+        {{QStringLiteral("taxa\"; DROP TABLE x; --"), {{nome, SyncColumnType::Text}}}},
+        {{QStringLiteral("Taxa"), {{nome, SyncColumnType::Text}}}},
+        {{QStringLiteral("1taxa"), {{nome, SyncColumnType::Text}}}},
+        {{QStringLiteral("_taxa"), {{nome, SyncColumnType::Text}}}},
+        {{QString(), {{nome, SyncColumnType::Text}}}},
+        {{QStringLiteral("taxação"), {{nome, SyncColumnType::Text}}}},
+        {{QStringLiteral("sync_taxa"), {{nome, SyncColumnType::Text}}}},
+        {{QStringLiteral("taxa"), {{QStringLiteral("nome-curto"), SyncColumnType::Text}}}},
+        {{QStringLiteral("taxa"), {{QStringLiteral("id"), SyncColumnType::Text}}}},
+        {{QStringLiteral("taxa"), {{nome, SyncColumnType::Text}}}, {QStringLiteral("taxa"), {{nome, SyncColumnType::Text}}}},
+    };
+    for (const auto &schema : schemas) {
+        SCOPED_TRACE(schema.back().name.toStdString() + "." + schema.back().columns.front().name.toStdString());
+        QTemporaryDir dir;
+        VirtualTime clock;
+        SyncDatabase bad(dir.filePath(QStringLiteral("app.db")), schema, clock);
+        EXPECT_THROW(test::runTask(bad.waitForReady()), std::exception);
+        EXPECT_FALSE(bad.isInitialized());
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("app.db"))));
+    }
 }
 
 } // namespace
