@@ -7,6 +7,10 @@
 
 #include <QFuture>
 #include <QNetworkInformation>
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
 #include <QPromise>
 #include <qcorofuture.h>
 
@@ -180,13 +184,30 @@ QList<ReachabilityProbe> configuredReachabilityProbes() {
                               configurationValue(QStringLiteral("BACKEND_BASE_URL")));
 }
 
+namespace {
+
+// Whether the platform's own service reports changes of network interfaces. On Linux the default backend hears
+// NetworkManager; without it on the system bus there is nothing to hear, and asking Qt for the backend would
+// only load every network information plugin there is, the GLib one with the whole GIO stack.
+bool platformReportsNetworkChanges() {
+#if defined(Q_OS_LINUX)
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.NetworkManager")).value();
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
 std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler) {
     auto client = std::make_shared<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler,
                                                       InternetReachabilityChecker::probeTimeout);
     auto checker = InternetReachabilityChecker::create(std::move(client), std::move(scheduler),
                                                        configuredReachabilityProbes());
     // A change of network interfaces checks at once, where the platform reports them.
-    if (QNetworkInformation::loadDefaultBackend()) {
+    if (platformReportsNetworkChanges() && QNetworkInformation::loadDefaultBackend()) {
         std::weak_ptr<InternetReachabilityChecker> weak = checker;
         QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged,
                          QNetworkInformation::instance(), [weak] {

@@ -5,8 +5,14 @@
 #include "shared/http/network_http_client.h"
 #include "support/run_task.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
 
 namespace pdv {
 namespace {
@@ -211,6 +217,26 @@ TEST(ReachabilityProbes, theTerminalsCheckerProbesOnlyTheBackOffice) {
                        {QStringLiteral("CONNECTIVITY_CHECK_URLS"), gone.toString()}});
     EXPECT_FALSE(test::runTask(makeInternetReachabilityChecker(std::make_shared<QtScheduler>())->hasInternetAccess()));
     Environment::load({});
+}
+
+// Without NetworkManager on the system bus nothing reports a change of network interfaces, and the checker
+// loads no network information plugin: Qt loads them all to pick one, the GLib one with the whole GIO stack.
+TEST(ReachabilityProbes, withoutNetworkManagerNoNetworkInformationPluginIsLoaded) {
+#if defined(Q_OS_LINUX)
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected() && bus.interface() &&
+        bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.NetworkManager")).value()) {
+        GTEST_SKIP() << "o NetworkManager roda nesta máquina";
+    }
+    Environment::load({{QStringLiteral("BACKEND_BASE_URL"), closedPort().resolved(QUrl(QStringLiteral("/api/v1"))).toString()}});
+    const auto checker = makeInternetReachabilityChecker(std::make_shared<QtScheduler>());
+    Environment::load({});
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/networkinformation/"));
+#else
+    GTEST_SKIP() << "o serviço de rede do Windows responde sempre";
+#endif
 }
 
 } // namespace
