@@ -78,6 +78,14 @@ def terminal_assets(folder, port):
         f.write(f'{{"baseUrl": "{base}/api/v1"}}\n')
 
 
+def home_environment(home, cache=None):
+    """The variables that give a program a home of its own: its data, configuration, caches (cache, when given)
+    and runtime folder inside home, and a session bus address that leads nowhere."""
+    return {"HOME": home, "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
+            "XDG_CACHE_HOME": cache or f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
+            "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento"}
+
+
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -94,9 +102,7 @@ def run_once(command, env, args, cache=None):
     watch = xwatch.Watch(env["DISPLAY"])
     try:
         env = dict(env)
-        env.update({"HOME": home, "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
-                    "XDG_CACHE_HOME": cache or f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
-                    "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento"})
+        env.update(home_environment(home, cache))
         os.makedirs(f"{home}/run", mode=0o700)
         with open(f"{home}/stderr", "wb") as errors:
             launched = time.monotonic_ns()

@@ -158,10 +158,8 @@ class Terminal:
         os.makedirs(f"{home}/run", mode=0o700)
         env = {name: value for name, value in os.environ.items()
                if name not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND")}
-        env.update({"DISPLAY": self.display, "QT_QUICK_BACKEND": "software", "HOME": home,
-                    "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
-                    "XDG_CACHE_HOME": f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
-                    "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento"})
+        env.update(cold_start.home_environment(home))
+        env.update({"DISPLAY": self.display, "QT_QUICK_BACKEND": "software"})
         for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"):
             env[name] = f"http://127.0.0.1:{self.port}"
         env.update(extra_env)
@@ -187,7 +185,7 @@ def stop(process):
         process.wait()
 
 
-def functions_run(terminal, binary, timeout):
+def functions_run(terminal, binary, defined, timeout):
     profile = os.path.join(terminal.work, "callgrind.out")
     process = terminal.start(["valgrind", "--tool=callgrind", "--demangle=no", "--dump-instr=no",
                               "--compress-strings=no", "--compress-pos=no",
@@ -204,7 +202,7 @@ def functions_run(terminal, binary, timeout):
         stop(process)
     # The profile names each function once with its object, and the object may be given only where it
     # changes: a function is the binary's own when the binary defines its symbol.
-    own = {name for _, _, name in symbols(binary) if SYMBOL.fullmatch(name)}
+    own = {name for _, _, name in defined if SYMBOL.fullmatch(name)}
     names = set()
     with open(profile, errors="replace") as f:
         for line in f:
@@ -216,7 +214,7 @@ def functions_run(terminal, binary, timeout):
     return {".text." + name for name in names} | {".rodata." + name for name in names}
 
 
-def constants_read(terminal, binary, timeout):
+def constants_read(terminal, binary, defined, timeout):
     tracer = os.path.join(terminal.work, "page_tracer.so")
     source = os.path.join(terminal.work, "page_tracer.c")
     with open(source, "w") as f:
@@ -234,7 +232,7 @@ def constants_read(terminal, binary, timeout):
         data = f.read()
     pages = set(struct.unpack(f"<{len(data) // 8}Q", data))
     names = set()
-    for address, size, name in symbols(binary):
+    for address, size, name in defined:
         if rodata <= address < rodata + rodata_size and size and SYMBOL.fullmatch(name):
             first, last = address // 4096 * 4096, (address + size - 1) // 4096 * 4096
             if any(page in pages for page in range(first, last + 1, 4096)):
@@ -255,8 +253,9 @@ def main():
     server, port = cold_start.closed_port_server()
     try:
         terminal = Terminal(work, display, port)
-        constants = constants_read(terminal, binary, args.timeout)
-        functions = functions_run(terminal, binary, args.timeout)
+        defined = symbols(binary)
+        constants = constants_read(terminal, binary, defined, args.timeout)
+        functions = functions_run(terminal, binary, defined, args.timeout)
         if not functions or not constants:
             raise RuntimeError("nenhuma seção do terminal foi tocada: o terminal iniciou?")
         with open(args.output, "w") as f:

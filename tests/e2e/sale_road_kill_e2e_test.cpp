@@ -249,15 +249,19 @@ bool jobEnginePublished() {
     }
 }
 
+/// The jobs a sale leaves: its tickets and its fiscal note.
+const QString kSaleJobKeys =
+    QStringLiteral("('print_order', 'print_checkout', 'emitir_nota_from_venda', 'solicita_emissao_fiscal_venda')");
+
 /// Settled: nothing waits for upload, no job runs, no job of a sale is due, and none waits for the network or
 /// for its sale's rows to come back from the back office: a fiscal job that ran before its sale came back
 /// down waits for it, and on a loaded machine that is longer than the two quiet seconds asked below.
 bool settled(AppInstance &app) {
     if (test::runTask(app.databases().powerSyncDb()->hasPendingUploads())) return false;
-    const auto row = app.connection()->selectFirst(QStringLiteral(
-        "SELECT count(*) FROM jobs WHERE status = 'running' OR (\"key\" IN ('print_order', 'print_checkout', "
-        "'emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') AND (status IN ('waiting_network', "
-        "'waiting_dependency') OR (status = 'pending' AND scheduled_at <= ?)))"),
+    const auto row = app.connection()->selectFirst(
+        QStringLiteral("SELECT count(*) FROM jobs WHERE status = 'running' OR (\"key\" IN %1 AND (status IN "
+                       "('waiting_network', 'waiting_dependency') OR (status = 'pending' AND scheduled_at <= ?)))")
+            .arg(kSaleJobKeys),
         {QDateTime::currentSecsSinceEpoch()});
     return row && row->at(0).toInt() == 0;
 }
@@ -329,8 +333,7 @@ TEST(SaleRoadUnderKill, DISABLED_oneProcessOfTheTerminal) {
                     qPrintable(queued->at(1).toText()), qPrintable(sync->status().value().uploadError));
         for (const auto &row : app.connection()->select(QStringLiteral(
                  "SELECT \"key\", status, attempts FROM jobs WHERE status = 'running' OR (status IN ('pending', "
-                 "'waiting_network', 'waiting_dependency') AND \"key\" IN ('print_order', 'print_checkout', "
-                 "'emitir_nota_from_venda', 'solicita_emissao_fiscal_venda'))"))) {
+                 "'waiting_network', 'waiting_dependency') AND \"key\" IN %1)").arg(kSaleJobKeys))) {
             std::printf("tarefa: %s %s %s\n", qPrintable(row.at(0).toText()), qPrintable(row.at(1).toText()),
                         qPrintable(row.at(2).toText().left(300)));
         }

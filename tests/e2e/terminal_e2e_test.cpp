@@ -1,10 +1,12 @@
 // The built terminal, offscreen, against the loopback back office: its configuration is the one the back
 // office prints, and the back office sees the terminal's table-sharing socket.
 #include "infrastructure/platform/secure_storage.h"
+#include "infrastructure/services/reachability_checker.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
 #include "support/terminal_process.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,31 @@ TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingTh
             << entry.value(QStringLiteral("path")).toString().toStdString();
     }
     EXPECT_FALSE(terminal.errors().contains(QStringLiteral("[F]"))) << terminal.errors().toStdString();
+    terminal.terminate();
+    EXPECT_TRUE(terminal.endsCleanlyWithin(5000)) << terminal.errors().toStdString();
+}
+
+// A terminal that never signed in, at rest on its login page once its boot has run online, has not opened the
+// credential store (the keyring's client loads its library only when asked) nor loaded a network information
+// plugin where nothing on the system bus could report a change: both only weighed on its memory.
+TEST_F(TerminalEndToEnd, aTerminalThatNeverSignedInOpensNeitherTheKeyringNorTheNetworkPlugins) {
+    TerminalProcess terminal(*folders, internet.url(), false);
+    const bool settled = test::waitUntil(
+        [&] {
+            return !terminal.running() || (test::waitsForItsInterval(*folders, QStringLiteral("terminal_checkin")) &&
+                                           test::waitsForItsInterval(*folders, QStringLiteral("terminal_login")));
+        },
+        test::terminalBootLimitMs);
+    ASSERT_TRUE(terminal.running()) << "the terminal stopped during start-up:\n" << terminal.errors().toStdString();
+    ASSERT_TRUE(settled) << "the session jobs did not run online:\n" << terminal.errors().toStdString();
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(terminal.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    EXPECT_FALSE(loaded.contains("libsecret"));
+    if (!platformReportsNetworkChanges()) {
+        EXPECT_FALSE(loaded.contains("/networkinformation/"));
+    }
     terminal.terminate();
     EXPECT_TRUE(terminal.endsCleanlyWithin(5000)) << terminal.errors().toStdString();
 }

@@ -184,11 +184,8 @@ QList<ReachabilityProbe> configuredReachabilityProbes() {
                               configurationValue(QStringLiteral("BACKEND_BASE_URL")));
 }
 
-namespace {
-
-// Whether the platform's own service reports changes of network interfaces. On Linux the default backend hears
-// NetworkManager; without it on the system bus there is nothing to hear, and asking Qt for the backend would
-// only load every network information plugin there is, the GLib one with the whole GIO stack.
+// On Linux the default backend hears NetworkManager; without it there is nothing to hear, and asking Qt for the
+// backend would only load every network information plugin there is, the GLib one with the whole GIO stack.
 bool platformReportsNetworkChanges() {
 #if defined(Q_OS_LINUX)
     const QDBusConnection bus = QDBusConnection::systemBus();
@@ -198,8 +195,6 @@ bool platformReportsNetworkChanges() {
     return true;
 #endif
 }
-
-} // namespace
 
 std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler) {
     auto client = std::make_shared<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler,

@@ -81,7 +81,12 @@ private:
 /// reachabilityProbes of the loaded configuration (CONNECTIVITY_CHECK_URLS, BACKEND_BASE_URL).
 [[nodiscard]] QList<ReachabilityProbe> configuredReachabilityProbes();
 
-/// The checker of the terminal: the configured probes through a plain client with the probe time-out.
+/// Whether the platform's own service reports changes of network interfaces: on Linux, NetworkManager on the
+/// system bus. Without it, Qt's network information is not asked for (it would load every backend plugin).
+[[nodiscard]] bool platformReportsNetworkChanges();
+
+/// The checker of the terminal: the configured probes through a plain client with the probe time-out; where
+/// the platform reports changes of network interfaces, a change checks at once.
 [[nodiscard]] std::shared_ptr<ReachabilityChecker> makeInternetReachabilityChecker(std::shared_ptr<Scheduler> scheduler);
 
 } // namespace pdv

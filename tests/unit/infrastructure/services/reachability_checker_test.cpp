@@ -9,11 +9,6 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
-#if defined(Q_OS_LINUX)
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#endif
-
 namespace pdv {
 namespace {
 
@@ -223,11 +218,7 @@ TEST(ReachabilityProbes, theTerminalsCheckerProbesOnlyTheBackOffice) {
 // loads no network information plugin: Qt loads them all to pick one, the GLib one with the whole GIO stack.
 TEST(ReachabilityProbes, withoutNetworkManagerNoNetworkInformationPluginIsLoaded) {
 #if defined(Q_OS_LINUX)
-    const QDBusConnection bus = QDBusConnection::systemBus();
-    if (bus.isConnected() && bus.interface() &&
-        bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.NetworkManager")).value()) {
-        GTEST_SKIP() << "o NetworkManager roda nesta máquina";
-    }
+    if (platformReportsNetworkChanges()) GTEST_SKIP() << "o NetworkManager roda nesta máquina";
     Environment::load({{QStringLiteral("BACKEND_BASE_URL"), closedPort().resolved(QUrl(QStringLiteral("/api/v1"))).toString()}});
     const auto checker = makeInternetReachabilityChecker(std::make_shared<QtScheduler>());
     Environment::load({});
