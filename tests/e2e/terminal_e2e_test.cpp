@@ -38,6 +38,18 @@ protected:
         folders = std::make_unique<TerminalFolders>(backOffice.environment());
     }
 
+    // Until the terminal's recurring session jobs have run online and wait for their next time.
+    void waitForTheSessionJobs(TerminalProcess &terminal) {
+        const bool settled = test::waitUntil(
+            [&] {
+                return !terminal.running() || (test::waitsForItsInterval(*folders, QStringLiteral("terminal_checkin")) &&
+                                               test::waitsForItsInterval(*folders, QStringLiteral("terminal_login")));
+            },
+            test::terminalBootLimitMs);
+        ASSERT_TRUE(terminal.running()) << "the terminal stopped during start-up:\n" << terminal.errors().toStdString();
+        ASSERT_TRUE(settled) << "the session jobs did not run online:\n" << terminal.errors().toStdString();
+    }
+
     // Until the back office has seen the terminal's socket handshake and the session jobs have run online.
     QJsonObject bootAndWaitForTheSocket(TerminalProcess &terminal) {
         QList<QJsonObject> sockets;
@@ -65,14 +77,7 @@ protected:
 // table-sharing handshake, no request with an empty or absent token.
 TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingThatNeedsASession) {
     TerminalProcess terminal(*folders, internet.url(), false);
-    const bool settled = test::waitUntil(
-        [&] {
-            return !terminal.running() || (test::waitsForItsInterval(*folders, QStringLiteral("terminal_checkin")) &&
-                                           test::waitsForItsInterval(*folders, QStringLiteral("terminal_login")));
-        },
-        test::terminalBootLimitMs);
-    ASSERT_TRUE(terminal.running()) << "the terminal stopped during start-up:\n" << terminal.errors().toStdString();
-    ASSERT_TRUE(settled) << "the session jobs did not run online:\n" << terminal.errors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitForTheSessionJobs(terminal));
 
     const QList<QJsonObject> probes = backOffice.logOf(QStringLiteral("HEAD /"));
     ASSERT_FALSE(probes.isEmpty());
@@ -97,14 +102,7 @@ TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingTh
 // plugin where nothing on the system bus could report a change: both only weighed on its memory.
 TEST_F(TerminalEndToEnd, aTerminalThatNeverSignedInOpensNeitherTheKeyringNorTheNetworkPlugins) {
     TerminalProcess terminal(*folders, internet.url(), false);
-    const bool settled = test::waitUntil(
-        [&] {
-            return !terminal.running() || (test::waitsForItsInterval(*folders, QStringLiteral("terminal_checkin")) &&
-                                           test::waitsForItsInterval(*folders, QStringLiteral("terminal_login")));
-        },
-        test::terminalBootLimitMs);
-    ASSERT_TRUE(terminal.running()) << "the terminal stopped during start-up:\n" << terminal.errors().toStdString();
-    ASSERT_TRUE(settled) << "the session jobs did not run online:\n" << terminal.errors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitForTheSessionJobs(terminal));
 
     QFile maps(QStringLiteral("/proc/%1/maps").arg(terminal.pid()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
