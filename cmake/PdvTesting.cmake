@@ -10,8 +10,15 @@ target_link_libraries(pdv_test_support INTERFACE Qt6::Gui QCoro6::Core GTest::gt
 add_library(pdv_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp)
 target_link_libraries(pdv_test_main PUBLIC pdv_test_support pdv_shared)
 target_precompile_headers(pdv_test_main PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+# The tests that may skip, and where: any other skip fails its run.
+target_compile_definitions(pdv_test_main PRIVATE PDV_SKIP_ALLOWLIST="${PROJECT_SOURCE_DIR}/tests/skip_allowlist.txt")
 pdv_set_warnings(pdv_test_main)
 pdv_set_unity(pdv_test_main)
+
+# Before any test: the test peers' packages are there (the dev preset installs them), or the run fails
+# saying what is missing instead of skipping every test that needs a peer.
+add_test(NAME TestPeers.installed COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-peers.sh)
+set_tests_properties(TestPeers.installed PROPERTIES FIXTURES_SETUP pdv_test_peers TIMEOUT 600)
 
 function(pdv_add_test name)
     cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
@@ -24,15 +31,15 @@ function(pdv_add_test name)
     # here would reach CTest cut at its first entry.
     # Listing the tests starts Qt under the sanitizers: slow on a loaded 2-core machine.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" FIXTURES_REQUIRED pdv_test_peers)
 endfunction()
 
 # Runs one test of a test executable once more with the real credential store, in a private D-Bus session
-# with a keyring of its own (skipped where none starts).
+# with a keyring of its own. A keyring that won't start fails it, saying what is missing: it never skips.
 function(pdv_add_keyring_test name target filter)
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/integration/keyring/with_keyring.sh
                      $<TARGET_FILE:${target}> --gtest_filter=${filter})
-    set_tests_properties(${name} PROPERTIES
-                         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                         FIXTURES_REQUIRED pdv_test_peers)
 endfunction()

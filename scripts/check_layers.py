@@ -5,7 +5,7 @@ The folders of src/ stack up, each using only itself and those below it:
 
     app > pages > components > ui > app_kit > infrastructure > core > database, backend > shared
 
-A use is an #include "..." of a C++ file, a QML file naming a type that another file of the module
+A use is an #include "..." or <...> of a C++ file, a QML file naming a type that another file of the module
 defines (a .qml file's own name, or a C++ class registered with QML_ELEMENT, QML_NAMED_ELEMENT or
 QML_SINGLETON), a QML `import "dir"`, or a C++ string that names a .qml file of the module.
 
@@ -29,7 +29,8 @@ FLOORS = {
     "shared": 1,
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Both spellings: "..." (looked up beside the file first) and <...> (on the include path only).
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.M)
 QML_URL = re.compile(r'"(?:qrc:/Pdv/)?((?:%s)/[\w/]+\.qml)"' % "|".join(FLOORS))
 QML_IMPORT = re.compile(r'^\s*import\s+"([^"]+)"', re.M)
 QML_MACRO = re.compile(r"\b(QML_ELEMENT|QML_NAMED_ELEMENT\((\w+)\)|QML_SINGLETON)")
@@ -97,8 +98,9 @@ def main():
             continue
         if rel.endswith((".h", ".cpp")):
             text = read(path)
-            for included in INCLUDE.findall(text):
-                if included not in known:
+            for quoted, angled in INCLUDE.findall(text):
+                included = quoted or angled
+                if quoted and included not in known:
                     # A bare name beside the file.
                     included = os.path.normpath(os.path.join(os.path.dirname(rel), included)).replace(os.sep, "/")
                 check(rel, included, "includes")

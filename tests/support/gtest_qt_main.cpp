@@ -1,8 +1,17 @@
-// One main for every test executable: a Qt application object, Brazil's time zone, offscreen platform.
+// One main for every test executable: a Qt application object, Brazil's time zone, offscreen platform, a
+// mount namespace of its own (support/small_disk.h), and a run that fails on a skip the allow-list does not
+// hold (tests/skip_allowlist.txt).
 #include "shared/log/logger_install.h"
+#include "support/small_disk.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
 
 // The sanitizer options the test properties mean to give: CTest receives only the first entry of
 // their ENVIRONMENT list, so the executables carry them. Qt's network thread leaves objects of aborted
@@ -10,13 +19,123 @@
 extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
 extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1"; }
 
+namespace {
+
+/// Whether the condition an entry of the allow-list names holds on this run; empty when it holds, else why
+/// not. The names are the only conditions a skip may give.
+QString conditionFails(const QString &condition) {
+    if (condition == QLatin1String("windows")) {
+#if defined(Q_OS_WIN)
+        return {};
+#else
+        return QStringLiteral("this is not a Windows build");
+#endif
+    }
+    if (condition == QLatin1String("outside-keyring-session")) {
+        return qEnvironmentVariable("PDV_KEYRING_SESSION") == QLatin1String("1")
+                   ? QStringLiteral("this run is inside the private keyring session")
+                   : QString();
+    }
+    return QStringLiteral("the allow-list names an unknown condition \"%1\"").arg(condition);
+}
+
+// A skipped test is a test that did not test: it fails unless the allow-list names it (Suite.test, or
+// Suite.* for the whole suite) with a condition that holds here.
+class SkipGuard : public ::testing::EmptyTestEventListener {
+public:
+    explicit SkipGuard(const QString &listPath) : m_listPath(listPath) {
+        QFile list(listPath);
+        if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            m_listError = QStringLiteral("the allow-list %1 can't be read").arg(listPath);
+            return;
+        }
+        int lineNumber = 0;
+        while (!list.atEnd()) {
+            ++lineNumber;
+            const QString line = QString::fromUtf8(list.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            const QStringList fields = line.split(u'|');
+            if (fields.size() != 3 || fields[0].trimmed().isEmpty() || fields[1].trimmed().isEmpty() ||
+                fields[2].trimmed().isEmpty()) {
+                m_listError = QStringLiteral("%1:%2 is not \"test | condition | reason\"").arg(listPath).arg(lineNumber);
+                continue;
+            }
+            m_conditions[fields[0].trimmed()] = fields[1].trimmed();
+        }
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &test) override {
+        const ::testing::TestResult &result = *test.result();
+        if (!result.Skipped()) return;
+        const QString name = QString::fromUtf8(test.test_suite_name()) + u'.' + QString::fromUtf8(test.name());
+        QString why;
+        if (!m_listError.isEmpty()) {
+            why = m_listError;
+        } else if (const auto condition = conditionOf(name); !condition) {
+            why = QStringLiteral("it is not on the allow-list %1").arg(m_listPath);
+        } else if (const QString fails = conditionFails(*condition); !fails.isEmpty()) {
+            why = QStringLiteral("the allow-list lets it skip only where \"%1\" holds, and %2").arg(*condition, fails);
+        } else {
+            return;
+        }
+        // Still the current test here: the failure is its own, and the printer (which hears the end after
+        // this listener) reports it failed, not skipped.
+        ADD_FAILURE() << "The test skipped (" << skipMessage(test) << ") and " << why.toStdString()
+                      << ". A skipped test tested nothing: make it run here, or list it with its condition.";
+    }
+
+private:
+    [[nodiscard]] std::optional<QString> conditionOf(const QString &name) const {
+        if (const auto exact = m_conditions.find(name); exact != m_conditions.end()) return exact->second;
+        // A parameterised test is listed by its pattern's name, without the instance prefix and the index.
+        static const QRegularExpression instance(QStringLiteral("^(?:[^/.]+/)?([^/.]+)\\.([^/]+)(?:/.*)?$"));
+        if (const auto match = instance.match(name); match.hasMatch()) {
+            const QString bare = match.captured(1) + u'.' + match.captured(2);
+            if (const auto found = m_conditions.find(bare); found != m_conditions.end()) return found->second;
+            if (const auto suite = m_conditions.find(match.captured(1) + QStringLiteral(".*")); suite != m_conditions.end()) {
+                return suite->second;
+            }
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] static std::string skipMessage(const ::testing::TestInfo &test) {
+        std::string said;
+        const auto collect = [&said](const ::testing::TestResult &result) {
+            for (int i = 0; i < result.total_part_count(); ++i) {
+                const ::testing::TestPartResult &part = result.GetTestPartResult(i);
+                if (part.skipped() && part.message() && *part.message()) said += part.message();
+            }
+        };
+        collect(*test.result());
+        // A skip in SetUpTestSuite is recorded on the suite.
+        if (said.empty()) {
+            if (const ::testing::TestSuite *suite = ::testing::UnitTest::GetInstance()->current_test_suite()) {
+                collect(suite->ad_hoc_test_result());
+            }
+        }
+        return said.empty() ? std::string("no reason given") : said;
+    }
+
+    QString m_listPath;
+    QString m_listError;
+    std::map<QString, QString> m_conditions;
+};
+
+} // namespace
+
 int main(int argc, char **argv) {
+    // While the process still has one thread.
+    pdv::test::enterPrivateMountNamespace();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "America/Sao_Paulo");
     QGuiApplication app(argc, argv);
     // Tests read what was logged through Qt's message handler; a release build's own logger writes nothing.
     pdv::installLogger(pdv::Logger(true, pdv::LogLevel::Warning, pdv::qtLogSink()));
     ::testing::InitGoogleTest(&argc, argv);
+    // Appended after the printer: the end of a test is heard in the reverse order, so this listener first.
+    const QString allowList = qEnvironmentVariableIsSet("PDV_SKIP_ALLOWLIST") ? qEnvironmentVariable("PDV_SKIP_ALLOWLIST")
+                                                                                : QStringLiteral(PDV_SKIP_ALLOWLIST);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SkipGuard(allowList));
     const int result = RUN_ALL_TESTS();
     // Objects handed to deleteLater (network replies) go before the application and its threads do.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

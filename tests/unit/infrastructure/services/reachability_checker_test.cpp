@@ -6,6 +6,7 @@
 #include "support/run_task.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -218,7 +219,11 @@ TEST(ReachabilityProbes, theTerminalsCheckerProbesOnlyTheBackOffice) {
 // loads no network information plugin: Qt loads them all to pick one, the GLib one with the whole GIO stack.
 TEST(ReachabilityProbes, withoutNetworkManagerNoNetworkInformationPluginIsLoaded) {
 #if defined(Q_OS_LINUX)
-    if (platformReportsNetworkChanges()) GTEST_SKIP() << "o NetworkManager roda nesta máquina";
+    // A system bus where nothing answers, so a machine that runs NetworkManager tests this too. The bus is
+    // opened once per process: CTest runs each test in a process of its own.
+    const QTemporaryDir noBus;
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(noBus.path()) + "/system_bus_socket");
+    ASSERT_FALSE(platformReportsNetworkChanges()) << "this process opened the system bus before the test";
     Environment::load({{QStringLiteral("BACKEND_BASE_URL"), closedPort().resolved(QUrl(QStringLiteral("/api/v1"))).toString()}});
     const auto checker = makeInternetReachabilityChecker(std::make_shared<QtScheduler>());
     Environment::load({});
