@@ -43,3 +43,18 @@ function(pdv_add_keyring_test name target filter)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                          FIXTURES_REQUIRED pdv_test_peers)
 endfunction()
+
+# The skip guard itself: a probe whose tests only skip, against an allow-list of its own.
+add_executable(pdv_skip_guard_probe ${PROJECT_SOURCE_DIR}/tests/support/skip_guard_probe.cpp)
+target_link_libraries(pdv_skip_guard_probe PRIVATE pdv_test_main)
+pdv_set_warnings(pdv_skip_guard_probe)
+set(probe_env "QT_QPA_PLATFORM=offscreen;PDV_SKIP_ALLOWLIST=${PROJECT_SOURCE_DIR}/tests/data/skip_allowlist_probe.txt")
+foreach(probe Probe.offTheList Probe.listedForWindows)
+    add_test(NAME SkipGuard.${probe}FailsTheRun COMMAND pdv_skip_guard_probe --gtest_filter=${probe})
+    set_tests_properties(SkipGuard.${probe}FailsTheRun PROPERTIES ENVIRONMENT "${probe_env}"
+                         PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] ${probe} ")
+endforeach()
+add_test(NAME SkipGuard.listedSkipsWhereTheirConditionHoldsPass COMMAND pdv_skip_guard_probe
+         --gtest_filter=Probe.listedOutsideTheKeyringSession:WholeSuite.*:Instances/ByPattern.*)
+set_tests_properties(SkipGuard.listedSkipsWhereTheirConditionHoldsPass PROPERTIES ENVIRONMENT "${probe_env}"
+                     FAIL_REGULAR_EXPRESSION "FAILED")

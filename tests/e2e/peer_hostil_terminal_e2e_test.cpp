@@ -3,13 +3,16 @@
 // 7, and shared tables whose documents each hold one bad value (1e300, 10,000,000, a quantity of -3, a kind
 // the terminal doesn't know, a null, a nesting no reader follows, more than 1 MiB). Driven as an operator
 // drives it, by clicks and keys sent to its window (the login, the PIN, the tiles, the dialogs' "Ok"), it
-// answers each tap within a second, says what it refused (its log, which only this debug build writes; the
-// screens' own texts are checked in the end-to-end tests of those screens) and ends on SIGTERM within 5 s.
+// answers each tap within a second, shows a refusal for each table it can't open and goes back to the
+// tables, sells at the counter, and ends on SIGTERM within 5 s. Which value it refused is read from its log
+// where the build writes one (a Release terminal writes none); the dialogs' and lists' own texts are
+// checked in the end-to-end tests of those screens, where the test reads the window's items.
 //
 // The window is found by what it shows: the tiles, buttons and table discs by their colours along lines at
 // fixed fractions of the window. PDV_E2E_TELAS=<folder> keeps a picture of each step there.
 #include "e2e/seed_session.h"
 #include "shared/helpers/json.h"
+#include "shared/log/log_service.h"
 #include "support/back_office_peer.h"
 #include "support/terminal_process.h"
 #include "support/x_display.h"
@@ -239,7 +242,7 @@ protected:
         }, kRespostaMs * 10);
         return em;
     }
-    /// Whether the terminal's log says that, within the time.
+    /// Whether the terminal's log says that, within the time. Only where the build writes a log.
     bool disse(const QString &texto, int limiteMs = kTelaMs) const {
         return test::waitUntil([&] { return terminal->errors().contains(texto) || !terminal->running(); }, limiteMs) &&
                terminal->errors().contains(texto);
@@ -388,9 +391,11 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
         const std::optional<qint64> abriu = toca({discos[i].meio(), y});
         ASSERT_TRUE(abriu) << "o toque na mesa não teve resposta";
         EXPECT_LE(*abriu, kRespostaMs);
-        EXPECT_TRUE(disse(QStringLiteral("a cópia do servidor não chegou | erro: ") + mesas[i].motivo))
-            << terminal->errors().toStdString();
-        // The dialog's "Ok": the button down the middle, on its white card.
+        if (LogService::enabledInThisBuild()) {
+            EXPECT_TRUE(disse(QStringLiteral("a cópia do servidor não chegou | erro: ") + mesas[i].motivo))
+                << terminal->errors().toStdString();
+        }
+        // The refusal's dialog, its "Ok" the button down the middle on its white card.
         std::optional<int> ok;
         const std::optional<QImage> dialogo = espera([&](const QImage &imagem) {
             ok = sombreado(imagem) ? botaoAoMeio(imagem) : std::nullopt;
@@ -411,7 +416,7 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
     EXPECT_LE(*voltou, kRespostaMs);
     ASSERT_NO_FATAL_FAILURE(abreComPin(0));
     for (const auto &p : produtos) {
-        if (p.motivo.isEmpty()) continue;
+        if (p.motivo.isEmpty() || !LogService::enabledInThisBuild()) continue;
         EXPECT_TRUE(disse(QStringLiteral("tabela produto, id %1, %2").arg(p.id, p.motivo))) << p.id.toStdString();
     }
     // The first tile, down its column: the grid's white box below the group's title.

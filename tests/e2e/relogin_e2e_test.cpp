@@ -1,16 +1,22 @@
 // A session the back office revokes while several table-sharing calls are in flight: they all meet 401,
-// and the terminal logs in once for all of them, also when the table handlers were built, as the app builds
+// and the terminal logs in once for all of them with its own re-login (the one its start-up installs, which
+// stores the new token where the calls read it), also when the table handlers were built, as the app builds
 // them, before the session was revoked and go on calling after the login.
+#include "core/auth/domain/ports/session_store.h"
+#include "core/auth/factories/auth_environment.h"
+#include "core/auth/infra/repositories/request_attempts_db_repository.h"
 #include "core/mesa/factories/make_remote_venda_repository.h"
 #include "core/mesa/infra/http/remote_http_venda_handler.h"
 #include "e2e/seed_session.h"
 #include "shared/helpers/environment.h"
 #include "shared/async/scheduler.h"
+#include "shared/async/clock.h"
 #include "shared/http/app_info_headers.h"
 #include "shared/http/auth_retry_http_client.h"
 #include "shared/http/network_http_client.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
+#include "unit/core/registry_db_file.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,25 +31,28 @@ using test::BackOfficePeer;
 QCoro::Task<AppInfo> reloginAppInfo() { co_return AppInfo{QStringLiteral("1.0.0"), QStringLiteral("1")}; }
 QCoro::Task<DeviceInfo> reloginDeviceInfo() { co_return DeviceInfo{QStringLiteral("CAIXA-TESTE"), PlataformOptions::Windows}; }
 
-/// The stored login sent again to the back office, keeping the new token where the calls read it.
-class LoginDeNovo final : public SessionLoginGateway {
-public:
-    LoginDeNovo(const BackOfficePeer &backOffice, QString &token) : m_url(backOffice.url(QStringLiteral("/api/v1/auth/login/pdv"))), m_token(token) {}
-    QCoro::Task<SessionLoginOutcome> safeLogin() override {
-        HttpHeaders headers;
-        headers.add(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
-        QCoro::Task<HttpResponse> sending =
-            m_client->post(QUrl(m_url), QByteArray::fromStdString(BackOfficePeer::loginBody().dump()), std::move(headers));
-        const HttpResponse answer = co_await std::move(sending);
-        if (answer.statusCode != 200) co_return SessionLoginOutcome{false, QStringLiteral("Usuário ou senha inválidos."), false};
-        m_token = QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("accessToken")).toString();
-        co_return SessionLoginOutcome{true, {}, false};
-    }
+QCoro::Task<QString> reloginPhysical() { co_return QStringLiteral("fisico-relogin"); }
 
-private:
-    QString m_url;
-    QString &m_token;
-    std::unique_ptr<HttpClient> m_client = makeDefaultHttpClient();
+/// The stored session as the app frame keeps it: what the terminal's own re-login reads its credentials
+/// from and stores the new token in, and what the table handlers read the token from.
+class ReloginSession final : public SessionStore, public PersistedAppState {
+public:
+    QString token, empresa = test::kSeedEmpresa, user = test::demoUser, pass = test::demoPassword;
+    std::optional<QDateTime> login, checkin;
+    [[nodiscard]] QString authToken() const override { return token; }
+    [[nodiscard]] QString empresaId() const override { return empresa; }
+    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
+    void setPhysicalIdentifier(const QString &) override {}
+    [[nodiscard]] QString username() const override { return user; }
+    [[nodiscard]] QString password() const override { return pass; }
+    [[nodiscard]] std::optional<QDateTime> lastLogin() const override { return login; }
+    [[nodiscard]] std::optional<QDateTime> lastCheckin() const override { return checkin; }
+    void setAuthToken(const QString &v) override { token = v; }
+    void setEmpresaId(const QString &v) override { empresa = v; }
+    void setUsername(const QString &v) override { user = v; }
+    void setPassword(const QString &v) override { pass = v; }
+    void setLastLogin(const std::optional<QDateTime> &v) override { login = v; }
+    void setLastCheckin(const std::optional<QDateTime> &v) override { checkin = v; }
 };
 
 class ReloginEndToEnd : public ::testing::Test {
@@ -51,19 +60,35 @@ protected:
     void SetUp() override {
         if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
-        token = backOffice.login().token;
-        ASSERT_FALSE(token.isEmpty());
+        const test::BackOfficeSession logged = backOffice.login();
+        session.token = logged.token;
+        ASSERT_FALSE(session.token.isEmpty());
+        Environment::load(parseDotEnv(backOffice.environment()));
         AppInfoHeadersProvider::installShared(std::make_shared<AppInfoHeadersProvider>(&reloginAppInfo, &reloginDeviceInfo));
+        // The terminal's own re-login, as its start-up installs it, over this session and attempt log.
+        auto environment = std::make_shared<AuthEnvironment>();
+        environment->session = &session;
+        environment->clock = &clock;
+        environment->physicalIdentifier = &reloginPhysical;
+        environment->appInfo = &reloginAppInfo;
+        environment->deviceInfo = &reloginDeviceInfo;
+        environment->terminalId = [terminal = logged.terminalId] { return terminal; };
+        environment->attempts = [this]() -> std::shared_ptr<RequestAttemptsRepository> { return attempts; };
+        installAuthEnvironment(environment);
     }
-    void TearDown() override { AppInfoHeadersProvider::installShared(nullptr); }
+    void TearDown() override {
+        installAuthEnvironment(nullptr);
+        AppInfoHeadersProvider::installShared(nullptr);
+        Environment::load({});
+    }
 
     /// One table-sharing client as the gateways build theirs: re-login on 401 over the app headers.
     std::unique_ptr<RemoteHttpVendaHandler> mesas() {
         auto plain = std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>());
         auto headers = std::make_unique<AppInfoHeadersHttpClient>(std::move(plain), AppInfoHeadersProvider::shared());
         auto retry = std::make_unique<AuthRetryHttpClient>(std::move(headers), policy, QSet<int>{401},
-                                                           QByteArrayLiteral("Authorization"), [this] { return token; });
-        return std::make_unique<RemoteHttpVendaHandler>(backOffice.url(QStringLiteral("/compartilhador/api/v1")), token,
+                                                           QByteArrayLiteral("Authorization"), [this] { return session.token; });
+        return std::make_unique<RemoteHttpVendaHandler>(backOffice.url(QStringLiteral("/compartilhador/api/v1")), session.token,
                                                         std::move(retry));
     }
     /// What opening a shared table reads: the open tables, then the table itself (none yet: 404).
@@ -87,8 +112,11 @@ protected:
     }
 
     BackOfficePeer backOffice;
-    QString token;
-    SessionReauthPolicy policy{std::make_shared<LoginDeNovo>(backOffice, token)};
+    SystemClock clock;
+    test::RegistryDbFile attemptLog;
+    std::shared_ptr<RequestAttemptsRepository> attempts = std::make_shared<RequestAttemptsDbRepository>(attemptLog.db());
+    ReloginSession session;
+    SessionReauthPolicy policy{std::make_shared<AuthenticationSessionLogin>()};
 };
 
 TEST_F(ReloginEndToEnd, fourCallsInFlightUnderARevokedSessionMakeOneLoginAndAllSucceed) {
@@ -123,15 +151,11 @@ TEST_F(ReloginEndToEnd, fourCallsInFlightUnderARevokedSessionMakeOneLoginAndAllS
 // each reads the open tables and then its table. The four reads meet the revoked session together; the
 // table reads that follow the one login carry its new token and meet no 401.
 TEST_F(ReloginEndToEnd, fourTablesOpenedAtOnceByTheAppsHandlersUnderARevokedSessionCostOneLogin) {
-    Environment::load(parseDotEnv(backOffice.environment()));
-    test::SeedSession sessao;
-    sessao.token = token;
-    installPersistedAppState(&sessao);
-    SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(std::make_shared<LoginDeNovo>(backOffice, sessao.token)));
+    installPersistedAppState(&session);
+    SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(std::make_shared<AuthenticationSessionLogin>()));
     const auto cleanUp = qScopeGuard([] {
         SessionReauthPolicy::installShared(nullptr);
         installPersistedAppState(nullptr);
-        Environment::load({});
     });
     std::vector<std::shared_ptr<RemoteHttpVendaHandler>> handlers;
     for (int i = 0; i < 4; ++i) handlers.push_back(makeRemoteHttpVendaHandler());

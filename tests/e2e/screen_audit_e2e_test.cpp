@@ -284,9 +284,9 @@ protected:
             ADD_FAILURE() << m_sizeName.toStdString() << " Visão Geral sem a pizza do faturamento";
             return;
         }
-        std::vector<QColor> colours;
+        std::vector<test::ExpectedSlice> colours;
         for (const PaymentMethodsSumAndColors &entry : model->chartEntries()) {
-            if (entry.meio.valorContabilizado > 0) colours.push_back(entry.color);
+            if (entry.meio.valorContabilizado > 0) colours.push_back({double(entry.meio.valorContabilizado), entry.color});
         }
         QStringList faults;
         const bool drawn = QTest::qWaitFor(

@@ -242,8 +242,11 @@ TEST_F(CaixaConsultaPagesTest, theOverviewDrawsEachSectionOfItsPieInItsRanksColo
         ASSERT_TRUE(shows("visaoGeralPeriodo", QStringLiteral("10/3 10:00 - Até o momento")));
         QQuickItem *pizza = ui.waitFor("visaoGeralPizza");
         ASSERT_NE(pizza, nullptr);
-        const std::vector<QColor> esperadas{QColor(QStringLiteral("#8338EC")), QColor(QStringLiteral("#B4DD2B")),
-                                            QColor(QStringLiteral("#4A94DE")), QColor(QStringLiteral("#003366"))};
+        // In rank order, each with its amount: the zero one is left out.
+        const std::vector<pdv::test::ExpectedSlice> esperadas{{300, QColor(QStringLiteral("#8338EC"))},
+                                                              {300, QColor(QStringLiteral("#B4DD2B"))},
+                                                              {120, QColor(QStringLiteral("#4A94DE"))},
+                                                              {50, QColor(QStringLiteral("#003366"))}};
         // The sections grow in from nothing: read once they stand.
         QStringList falhas;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (falhas = slicesNotDrawnAs(ui.window, pizza, esperadas)).isEmpty(); },
