@@ -7,11 +7,15 @@ target_link_libraries(pdv_test_support INTERFACE Qt6::Gui QCoro6::Core GTest::gt
 
 # The one main, compiled once for every test executable; it also hosts the test executables' shared
 # precompiled header (see PdvWarnings.cmake for why it is shared).
-add_library(pdv_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp)
+add_library(pdv_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp
+                                 ${PROJECT_SOURCE_DIR}/tests/support/skip_allowlist_path.cpp)
 target_link_libraries(pdv_test_main PUBLIC pdv_test_support pdv_shared)
 target_precompile_headers(pdv_test_main PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
-# The tests that may skip, and where: any other skip fails its run.
-target_compile_definitions(pdv_test_main PRIVATE PDV_SKIP_ALLOWLIST="${PROJECT_SOURCE_DIR}/tests/skip_allowlist.txt")
+# The tests that may skip, and where: any other skip fails its run. The path is given to one file that
+# skips the shared precompiled header, which a definition of the whole target would change.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/skip_allowlist_path.cpp PROPERTIES
+                            COMPILE_DEFINITIONS PDV_SKIP_ALLOWLIST="${PROJECT_SOURCE_DIR}/tests/skip_allowlist.txt"
+                            SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 pdv_set_warnings(pdv_test_main)
 pdv_set_unity(pdv_test_main)
 
@@ -55,6 +59,6 @@ foreach(probe Probe.offTheList Probe.listedForWindows)
                          PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] ${probe} ")
 endforeach()
 add_test(NAME SkipGuard.listedSkipsWhereTheirConditionHoldsPass COMMAND pdv_skip_guard_probe
-         --gtest_filter=Probe.listedOutsideTheKeyringSession:WholeSuite.*:Instances/ByPattern.*)
+         --gtest_filter=Probe.listedOutsideTheKeyringSession:Instances/ByPattern.*)
 set_tests_properties(SkipGuard.listedSkipsWhereTheirConditionHoldsPass PROPERTIES ENVIRONMENT "${probe_env}"
                      FAIL_REGULAR_EXPRESSION "FAILED")

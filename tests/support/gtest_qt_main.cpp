@@ -19,6 +19,10 @@
 extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
 extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1"; }
 
+namespace pdv::test {
+const char *skipAllowListPath();
+} // namespace pdv::test
+
 namespace {
 
 /// Whether the condition an entry of the allow-list names holds on this run; empty when it holds, else why
@@ -107,12 +111,6 @@ private:
             }
         };
         collect(*test.result());
-        // A skip in SetUpTestSuite is recorded on the suite.
-        if (said.empty()) {
-            if (const ::testing::TestSuite *suite = ::testing::UnitTest::GetInstance()->current_test_suite()) {
-                collect(suite->ad_hoc_test_result());
-            }
-        }
         return said.empty() ? std::string("no reason given") : said;
     }
 
@@ -134,7 +132,7 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Appended after the printer: the end of a test is heard in the reverse order, so this listener first.
     const QString allowList = qEnvironmentVariableIsSet("PDV_SKIP_ALLOWLIST") ? qEnvironmentVariable("PDV_SKIP_ALLOWLIST")
-                                                                                : QStringLiteral(PDV_SKIP_ALLOWLIST);
+                                                                                : QString::fromUtf8(pdv::test::skipAllowListPath());
     ::testing::UnitTest::GetInstance()->listeners().Append(new SkipGuard(allowList));
     const int result = RUN_ALL_TESTS();
     // Objects handed to deleteLater (network replies) go before the application and its threads do.

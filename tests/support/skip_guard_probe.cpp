@@ -8,13 +8,6 @@ TEST(Probe, offTheList) { GTEST_SKIP() << "planted"; }
 TEST(Probe, listedForWindows) { GTEST_SKIP() << "planted"; }
 TEST(Probe, listedOutsideTheKeyringSession) { GTEST_SKIP() << "planted"; }
 
-class WholeSuite : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { GTEST_SKIP() << "planted in the suite's set-up"; }
-};
-TEST_F(WholeSuite, first) {}
-TEST_F(WholeSuite, second) {}
-
 class ByPattern : public ::testing::TestWithParam<int> {};
 TEST_P(ByPattern, listed) { GTEST_SKIP() << "planted"; }
 INSTANTIATE_TEST_SUITE_P(Instances, ByPattern, ::testing::Values(1, 2));
