@@ -286,7 +286,7 @@ protected:
         }
         std::vector<test::ExpectedSlice> colours;
         for (const PaymentMethodsSumAndColors &entry : model->chartEntries()) {
-            if (entry.meio.valorContabilizado > 0) colours.push_back({double(entry.meio.valorContabilizado), entry.color});
+            if (entry.meio.valorContabilizado > 0) colours.push_back({entry.meio.valorContabilizado, entry.color});
         }
         QStringList faults;
         const bool drawn = QTest::qWaitFor(
