@@ -254,11 +254,11 @@ const grupoProdutosAlterado = object({
   "nome?": text, "ativo?": bool, "imagemUrl?": text, "ordem?": integer, "corHex?": text, "iconName?": text,
   "ativoDelivery?": bool, "ativoLocal?": bool,
 });
-const produto = object({
+const produto = (delivery) => object({
   "nome?": text, "impressorasIds?": array(text), ativo: bool, "descricao?": text, "codigoEan?": text,
   "imagemUrl?": text, "valor?": money, "grupoId?": text, "unidadeMedida?": text, favorito: bool,
   abreComplementos: bool, incideTaxa: bool, permiteAcrescimo: bool, permiteDesconto: bool,
-  ativoDelivery: bool, ativoLocal: bool, "gruposComplementosIds?": array(text),
+  [delivery]: bool, ativoLocal: bool, "gruposComplementosIds?": array(text),
 });
 const togglePrinter = object({
   terminais: array(object({ terminalId: text, config: object({ ativo: nullable(bool) }) })),
@@ -379,8 +379,8 @@ function routes(schema) {
     "PATCH /api/v1/cardapio/grupos-complementos/:id": json(grupoComplementos, registry),
     "POST /api/v1/cardapio/grupos-produtos": json(grupoProdutosNovo, registry),
     "PATCH /api/v1/cardapio/grupos-produtos/:id": json(grupoProdutosAlterado, registry),
-    "POST /api/v1/cardapio/produtos": json(produto, registry),
-    "PATCH /api/v1/cardapio/produtos/:id": json(produto, registry),
+    "POST /api/v1/cardapio/produtos": json(produto("ativoDelivery"), registry),
+    "PATCH /api/v1/cardapio/produtos/:id": json(produto("ativoDelivery?"), registry),
     "PATCH /api/v1/preferencias/impressoras/:id": json(togglePrinter, plain),
     "GET /api/v1/preferencias/cores-disponiveis": read(plain),
     "GET /api/v1/preferencias/icones": read(plain),
@@ -436,6 +436,10 @@ const DIVERGENCES = [
   {
     what: "POST /sync/stream e GET /write-checkpoint2.json não são verificados",
     why: "são o protocolo do próprio serviço de sincronização, que o contrato deixa fora do sistema; só o token e o envio de alterações são escritos",
+  },
+  {
+    what: 'a alteração de um produto pode vir sem "ativoDelivery"',
+    why: "decidido no terminal: uma alteração só leva a entrega quando pedida, para não desligá-la sozinha a cada edição",
   },
   {
     what: 'o cabeçalho "Idempotency-Key" do envio de alterações',
