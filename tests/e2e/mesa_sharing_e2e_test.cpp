@@ -33,11 +33,11 @@ using test::BackOfficePeer;
 
 const QString kMesas = QStringLiteral("/compartilhador/api/v1/mesas");
 // The tables A opens, each by the sale id a terminal gives it.
-const QString m1 = QStringLiteral("00000000-0000-4000-8000-000000000001");
-const QString m2 = QStringLiteral("00000000-0000-4000-8000-000000000002");
-const QString m3 = QStringLiteral("00000000-0000-4000-8000-000000000003");
-const QString m4 = QStringLiteral("00000000-0000-4000-8000-000000000004");
-const QString m5 = QStringLiteral("00000000-0000-4000-8000-000000000005");
+const QString kMesaA1 = QStringLiteral("00000000-0000-4000-8000-000000000001");
+const QString kMesaA2 = QStringLiteral("00000000-0000-4000-8000-000000000002");
+const QString kMesaA3 = QStringLiteral("00000000-0000-4000-8000-000000000003");
+const QString kMesaA4 = QStringLiteral("00000000-0000-4000-8000-000000000004");
+const QString kMesaA5 = QStringLiteral("00000000-0000-4000-8000-000000000005");
 const QString kChaveResumidas = QStringLiteral("mesas_resumidas:v1:empresa:e1:remote");
 
 // A's tables: opened by Ana at 18:00.
@@ -192,51 +192,51 @@ protected:
 };
 
 TEST_F(MesaSharingEndToEnd, bFollowsWhatADoesAndAfterADroppedConnectionAForcedWatchBringsBackWhatItMissed) {
-    abre(m1, QStringLiteral("1"));
-    abre(m2, QStringLiteral("2"));
-    ASSERT_TRUE(mostra({m1, m2})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{m1, m2}));
+    abre(kMesaA1, QStringLiteral("1"));
+    abre(kMesaA2, QStringLiteral("2"));
+    ASSERT_TRUE(mostra({kMesaA1, kMesaA2})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{kMesaA1, kMesaA2}));
 
-    bloqueia(m1);
-    ASSERT_TRUE(mostra({(m1 + u'*'), m2})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{(m1 + u'*'), m2}));
+    bloqueia(kMesaA1);
+    ASSERT_TRUE(mostra({(kMesaA1 + u'*'), kMesaA2})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{(kMesaA1 + u'*'), kMesaA2}));
     EXPECT_EQ(tela.recebidas[0].bloqueioInfo->usuarioNome, QStringLiteral("Ana"));
 
-    // B closed m2 and waits for the server to drop it; A's deletion stands in for B's job.
-    test::runTask(tela.pendentes->markPendingDeletion(m2, QStringLiteral("finalize_venda_mesa")));
-    exclui(m2);
-    ASSERT_TRUE(mostra({(m1 + u'*')})) << tela.mostradas.join(u',').toStdString();
-    ASSERT_TRUE(test::waitUntil([&] { return emCache() == QStringList{(m1 + u'*')}; }, 20'000)) << emCache().join(u',').toStdString();
-    EXPECT_FALSE(test::runTask(tela.pendentes->contains(m2)));
-    EXPECT_EQ(fechamentos[m2], 1);
+    // B closed kMesaA2 and waits for the server to drop it; A's deletion stands in for B's job.
+    test::runTask(tela.pendentes->markPendingDeletion(kMesaA2, QStringLiteral("finalize_venda_mesa")));
+    exclui(kMesaA2);
+    ASSERT_TRUE(mostra({(kMesaA1 + u'*')})) << tela.mostradas.join(u',').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return emCache() == QStringList{(kMesaA1 + u'*')}; }, 20'000)) << emCache().join(u',').toStdString();
+    EXPECT_FALSE(test::runTask(tela.pendentes->contains(kMesaA2)));
+    EXPECT_EQ(fechamentos[kMesaA2], 1);
     EXPECT_EQ(fechamentosVistosPorA, 1);
 
     // A lock without its date changes nothing; the next table shows that it has been read past.
-    ASSERT_EQ(backOffice.call("DELETE", kMesas + u'/' + m1 + QStringLiteral("/lock"), QByteArray(), session.asTerminal()).status, 204);
-    ASSERT_TRUE(mostra({m1}));
-    bloqueioSemData(m1);
-    abre(m3, QStringLiteral("3"));
-    ASSERT_TRUE(mostra({m1, m3})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{m1, m3}));
+    ASSERT_EQ(backOffice.call("DELETE", kMesas + u'/' + kMesaA1 + QStringLiteral("/lock"), QByteArray(), session.asTerminal()).status, 204);
+    ASSERT_TRUE(mostra({kMesaA1}));
+    bloqueioSemData(kMesaA1);
+    abre(kMesaA3, QStringLiteral("3"));
+    ASSERT_TRUE(mostra({kMesaA1, kMesaA3})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{kMesaA1, kMesaA3}));
 
     // The server drops B; what A does meanwhile never reaches B.
-    test::runTask(tela.pendentes->markPendingDeletion(m3, QStringLiteral("cancela_mesa")));
+    test::runTask(tela.pendentes->markPendingDeletion(kMesaA3, QStringLiteral("cancela_mesa")));
     const QStringList cacheAntes = emCache();
     ASSERT_TRUE(backOffice.dropSocket(socketB->id()));
     ASSERT_TRUE(test::waitUntil([&] { return !socketB->connected(); }, 20'000));
-    abre(m4, QStringLiteral("4"));
-    exclui(m1);
+    abre(kMesaA4, QStringLiteral("4"));
+    exclui(kMesaA1);
     ASSERT_TRUE(test::waitUntil([&] { return fechamentosVistosPorA == 2; }, 20'000));
     EXPECT_EQ(emCache(), cacheAntes);
-    EXPECT_TRUE(test::runTask(tela.pendentes->contains(m3)));
-    EXPECT_EQ(fechamentos.count(m1), 0u);
+    EXPECT_TRUE(test::runTask(tela.pendentes->contains(kMesaA3)));
+    EXPECT_EQ(fechamentos.count(kMesaA1), 0u);
 
     // Back on line, the next events apply again.
     ASSERT_TRUE(test::waitUntil([&] { return socketB->connected(); }, 30'000));
-    abre(m5, QStringLiteral("5"));
-    ASSERT_TRUE(mostra({m1, m5})) << tela.mostradas.join(u',').toStdString();
+    abre(kMesaA5, QStringLiteral("5"));
+    ASSERT_TRUE(mostra({kMesaA1, kMesaA5})) << tela.mostradas.join(u',').toStdString();
 
-    // A forced watch brings the server's list: m1 gone, m4 there, m3 still hidden while pending.
+    // A forced watch brings the server's list: kMesaA1 gone, kMesaA4 there, kMesaA3 still hidden while pending.
     const QString url = backOffice.url(kMesas + QStringLiteral("/resumo"));
     const QString token = session.token;
     std::vector<QStringList> vistos;
@@ -252,10 +252,10 @@ TEST_F(MesaSharingEndToEnd, bFollowsWhatADoesAndAfterADroppedConnectionAForcedWa
                                         }
                                     }));
     ASSERT_EQ(vistos.size(), 2u);
-    EXPECT_EQ(vistos.back(), (QStringList{m3, m4, m5}));
-    ASSERT_TRUE(mostra({m4, m5})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{m3, m4, m5}));
-    EXPECT_EQ(fechamentos[m2], 1);
+    EXPECT_EQ(vistos.back(), (QStringList{kMesaA3, kMesaA4, kMesaA5}));
+    ASSERT_TRUE(mostra({kMesaA4, kMesaA5})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{kMesaA3, kMesaA4, kMesaA5}));
+    EXPECT_EQ(fechamentos[kMesaA2], 1);
 }
 
 } // namespace

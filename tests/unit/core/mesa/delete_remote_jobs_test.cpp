@@ -41,6 +41,12 @@ using namespace std::chrono_literals;
 using test::runTask;
 
 const QString kMesasBase = QStringLiteral("/compartilhador/api/v1/mesas");
+// Tables by the version-4 ids a terminal gives its sales.
+const QString kMesa1 = QStringLiteral("00000000-0000-4000-8000-000000000001");
+const QString kMesa2 = QStringLiteral("00000000-0000-4000-8000-000000000002");
+const QString kMesa7 = QStringLiteral("00000000-0000-4000-8000-000000000007");
+const QString kMesa8 = QStringLiteral("00000000-0000-4000-8000-000000000008");
+const QString kMesa9 = QStringLiteral("00000000-0000-4000-8000-000000000009");
 
 // The other modules' jobs do nothing here.
 class IdleJobHandler final : public JobHandler {
@@ -194,72 +200,72 @@ protected:
 };
 
 TEST_F(RemoteDeletionJobsTest, aDeletedTableWaitsForTheSocketWhileAMissingOneIsClosedHereOnce) {
-    abreMesa(QStringLiteral("00000000-0000-4000-8000-000000000001"));
-    runTask(pendentes->markPendingDeletion(QStringLiteral("00000000-0000-4000-8000-000000000001"), QStringLiteral("cancela_mesa")));
-    runTask(pendentes->markPendingDeletion(QStringLiteral("00000000-0000-4000-8000-000000000002"), QStringLiteral("cancela_mesa")));
+    abreMesa(kMesa1);
+    runTask(pendentes->markPendingDeletion(kMesa1, QStringLiteral("cancela_mesa")));
+    runTask(pendentes->markPendingDeletion(kMesa2, QStringLiteral("cancela_mesa")));
 
-    const QString apagada = enqueue(DeleteRemoteMesaFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000001"), clock));
+    const QString apagada = enqueue(DeleteRemoteMesaFactory::createNow(kMesa1, clock));
     ASSERT_TRUE(chega(apagada, "completed"));
-    EXPECT_EQ(chamadas("DELETE", kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000001")), 1);
+    EXPECT_EQ(chamadas("DELETE", kMesasBase + u'/' + kMesa1), 1);
     EXPECT_TRUE(fechadasIds.isEmpty());
-    EXPECT_TRUE(runTask(pendentes->contains(QStringLiteral("00000000-0000-4000-8000-000000000001"))));
+    EXPECT_TRUE(runTask(pendentes->contains(kMesa1)));
 
-    // m-2 was never on the server (or is gone already): 404.
-    const QString sumida = enqueue(DeleteRemoteMesaFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000002"), clock));
+    // The second table was never on the server (or is gone already): 404.
+    const QString sumida = enqueue(DeleteRemoteMesaFactory::createNow(kMesa2, clock));
     ASSERT_TRUE(chega(sumida, "completed"));
     test::drainEvents();
     EXPECT_EQ(fechadasIds, QStringList{"00000000-0000-4000-8000-000000000002"});
-    EXPECT_FALSE(runTask(pendentes->contains(QStringLiteral("00000000-0000-4000-8000-000000000002"))));
+    EXPECT_FALSE(runTask(pendentes->contains(kMesa2)));
     EXPECT_EQ(attempts(sumida), 0);
 }
 
 TEST_F(RemoteDeletionJobsTest, aRefusingServerSpendsNineRunsAndTheTableStaysHidden) {
-    abreMesa(QStringLiteral("00000000-0000-4000-8000-000000000001"));
-    runTask(pendentes->markPendingDeletion(QStringLiteral("00000000-0000-4000-8000-000000000001"), QStringLiteral("cancela_mesa")));
-    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("DELETE ") + kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000001")},
+    abreMesa(kMesa1);
+    runTask(pendentes->markPendingDeletion(kMesa1, QStringLiteral("cancela_mesa")));
+    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("DELETE ") + kMesasBase + u'/' + kMesa1},
                                 {QStringLiteral("kind"), QStringLiteral("status")},
                                 {QStringLiteral("status"), 500}}));
-    const QString job = enqueue(DeleteRemoteMesaFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000001"), clock));
-    const QString path = kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000001");
+    const QString job = enqueue(DeleteRemoteMesaFactory::createNow(kMesa1, clock));
+    const QString path = kMesasBase + u'/' + kMesa1;
     ASSERT_TRUE(test::waitUntil([&] { return chamadas("DELETE", path) == 1; }));
     esperaAsTentativas(job, "DELETE", path, {2s, 4s, 8s, 16s, 32s, 64s, 128s, 256s});
     ASSERT_TRUE(chega(job, "failed"));
     EXPECT_EQ(chamadas("DELETE", path), 9);
-    EXPECT_EQ(falhaDe(DeleteRemoteMesaFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000001"), clock)),
+    EXPECT_EQ(falhaDe(DeleteRemoteMesaFactory::createNow(kMesa1, clock)),
               QStringLiteral("(DeleteRemoteMesaHandler) Error deleting venda"));
-    EXPECT_TRUE(runTask(pendentes->contains(QStringLiteral("00000000-0000-4000-8000-000000000001"))));
+    EXPECT_TRUE(runTask(pendentes->contains(kMesa1)));
     EXPECT_TRUE(fechadasIds.isEmpty());
 }
 
 TEST_F(RemoteDeletionJobsTest, anUnreachableServerSpendsAttemptsInsteadOfWaitingForTheNetwork) {
     Environment::load({{QStringLiteral("COMPARTILHADOR_BASE_URL"), QStringLiteral("http://127.0.0.1:1/compartilhador/api/v1")}});
-    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000001"), clock));
+    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(kMesa1, clock));
     ASSERT_TRUE(test::waitUntil([&] {
         test::drainEvents();
         return attempts(job) == 1;
     }));
     EXPECT_EQ(status(job), QStringLiteral("pending"));
-    EXPECT_EQ(falhaDe(DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000001"), clock)),
+    EXPECT_EQ(falhaDe(DeleteRemoteLockRegisterFactory::createNow(kMesa1, clock)),
               QStringLiteral("(DeleteRemoteLockRegisterHandler) Error deleting lock register"));
 }
 
 TEST_F(RemoteDeletionJobsTest, aLockReleaseRunsFourTimesAndExpiresAfterFifteenMinutes) {
     // The table is not on the server: every release answers 404, which is a failure here.
-    const QString path = kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000009/lock");
-    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000009"), clock));
+    const QString path = kMesasBase + u'/' + kMesa9 + QStringLiteral("/lock");
+    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(kMesa9, clock));
     ASSERT_TRUE(test::waitUntil([&] { return chamadas("DELETE", path) == 1; }));
     esperaAsTentativas(job, "DELETE", path, {2s, 4s, 8s});
     ASSERT_TRUE(chega(job, "failed"));
     EXPECT_EQ(chamadas("DELETE", path), 4);
 
     // Made now but first due 16 minutes later (the terminal was off meanwhile).
-    abreMesa(QStringLiteral("00000000-0000-4000-8000-000000000001"));
-    JobEntity atrasado = DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("00000000-0000-4000-8000-000000000001"), clock);
+    abreMesa(kMesa1);
+    JobEntity atrasado = DeleteRemoteLockRegisterFactory::createNow(kMesa1, clock);
     atrasado.scheduledAt = clock.now().addSecs(16 * 60);
     const QString expira = enqueue(atrasado);
     avancar(16min);
     ASSERT_TRUE(chega(expira, "expired"));
-    EXPECT_EQ(chamadas("DELETE", kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000001/lock")), 0);
+    EXPECT_EQ(chamadas("DELETE", kMesasBase + u'/' + kMesa1 + QStringLiteral("/lock")), 0);
 }
 
 TEST_F(RemoteDeletionJobsTest, aJobWithoutItsSaleFailsEveryAttemptWithTheHandlersTag) {
@@ -290,11 +296,11 @@ TEST_F(RemoteDeletionJobsTest, aNewSharedTableIsStoredThenLockedAndAFailedLockLe
     const auto add = makeAddNewMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
     const VendaMesaEntity nova = mesa({linhaCompleta("00000000-0000-4000-8000-0000000000a1", "2026-03-10T15:10:00.000Z")}, 0, "00000000-0000-4000-8000-000000000007", true);
     const VendaMesaEntity lida = runTask(add->execute(nova, test::usuario(), {"3"}));
-    EXPECT_EQ(lida.id(), QStringLiteral("00000000-0000-4000-8000-000000000007"));
+    EXPECT_EQ(lida.id(), kMesa7);
     ASSERT_EQ(lida.produtosLancados().size(), 1u);
     EXPECT_EQ(lida.produtosLancados()[0].id(), QStringLiteral("00000000-0000-4000-8000-0000000000a1"));
     EXPECT_EQ(rotasDoCompartilhador(), (QStringList{"GET /00000000-0000-4000-8000-000000000007 404", "POST  201", "POST /00000000-0000-4000-8000-000000000007/lock 201", "GET /00000000-0000-4000-8000-000000000007 200"}));
-    const QJsonObject lock = peer->logOf(QStringLiteral("POST ") + kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000007/lock"))[0]
+    const QJsonObject lock = peer->logOf(QStringLiteral("POST ") + kMesasBase + u'/' + kMesa7 + QStringLiteral("/lock"))[0]
                                  .value(QStringLiteral("body")).toObject();
     EXPECT_EQ(lock.value(QStringLiteral("terminalId")).toString(), QStringLiteral("t1"));
     EXPECT_EQ(lock.value(QStringLiteral("codigoTerminal")).toString(), QStringLiteral("T01"));
@@ -302,10 +308,10 @@ TEST_F(RemoteDeletionJobsTest, aNewSharedTableIsStoredThenLockedAndAFailedLockLe
 
     // Another terminal's user opens it: taken, and told by whom (the lock the server answers with).
     const auto abrir = makeOnOpenExistentMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
-    EXPECT_EQ(test::vendaErrorMessage([&] { runTask(abrir->execute(QStringLiteral("00000000-0000-4000-8000-000000000007"), test::usuario("abriu"))); }),
+    EXPECT_EQ(test::vendaErrorMessage([&] { runTask(abrir->execute(kMesa7, test::usuario("abriu"))); }),
               QStringLiteral("A mesa está sendo utilizada por Operador user-1 no terminal Caixa no momento"));
 
-    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("POST ") + kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000008/lock")},
+    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("POST ") + kMesasBase + u'/' + kMesa8 + QStringLiteral("/lock")},
                                 {QStringLiteral("kind"), QStringLiteral("status")},
                                 {QStringLiteral("status"), 500},
                                 {QStringLiteral("times"), 1}}));
@@ -317,16 +323,16 @@ TEST_F(RemoteDeletionJobsTest, aNewSharedTableIsStoredThenLockedAndAFailedLockLe
                        (m.toObject().value(QStringLiteral("bloqueada")).toBool() ? QStringLiteral("*") : QString());
     }
     EXPECT_EQ(abertas, (QStringList{"00000000-0000-4000-8000-000000000007*", "00000000-0000-4000-8000-000000000008"}));
-    runTask(abrir->execute(QStringLiteral("00000000-0000-4000-8000-000000000008"), test::usuario("abriu")));
+    runTask(abrir->execute(kMesa8, test::usuario("abriu")));
 }
 
 TEST_F(RemoteDeletionJobsTest, openingATableBeingDeletedFailsWithoutAskingTheServer) {
-    runTask(pendentes->markPendingDeletion(QStringLiteral("00000000-0000-4000-8000-000000000001"), QStringLiteral("cancela_mesa")));
+    runTask(pendentes->markPendingDeletion(kMesa1, QStringLiteral("cancela_mesa")));
     const auto abrir = makeOnOpenExistentMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
     QString erro;
     std::optional<int> status;
     try {
-        runTask(abrir->execute(QStringLiteral("00000000-0000-4000-8000-000000000001"), test::usuario()));
+        runTask(abrir->execute(kMesa1, test::usuario()));
     } catch (const NotFoundApiError &e) {
         erro = e.message();
         status = e.status();
@@ -350,11 +356,11 @@ TEST_F(RemoteDeletionJobsTest, leavingASharedTableReleasesItWhenSomethingWasLaun
     runTask(voltar->execute(mesa({linhaCompleta("00000000-0000-4000-8000-0000000000a2", "2026-03-10T15:10:00.000Z")}, 0, "00000000-0000-4000-8000-000000000002", true)));
     ASSERT_TRUE(test::waitUntil([&] {
         test::drainEvents();
-        return chamadas("DELETE", kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000002")) == 1 &&
-               chamadas("DELETE", kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000001/lock")) == 1;
+        return chamadas("DELETE", kMesasBase + u'/' + kMesa2) == 1 &&
+               chamadas("DELETE", kMesasBase + u'/' + kMesa1 + QStringLiteral("/lock")) == 1;
     }));
-    EXPECT_EQ(chamadas("DELETE", kMesasBase + QStringLiteral("/00000000-0000-4000-8000-000000000001")), 0);
-    EXPECT_EQ(runTask(pendentes->listMesaIds()), QSet<QString>{QStringLiteral("00000000-0000-4000-8000-000000000002")});
+    EXPECT_EQ(chamadas("DELETE", kMesasBase + u'/' + kMesa1), 0);
+    EXPECT_EQ(runTask(pendentes->listMesaIds()), QSet<QString>{kMesa2});
     EXPECT_EQ(runTask(pendentes->listEntries())[0].source, QStringLiteral("on_back_to_mesas_without_save"));
 }
 
