@@ -173,12 +173,12 @@ protected:
     QString abreComoB(const test::BackOfficePeer &peer, const test::BackOfficeSession &b, const QString &numero) {
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         EXPECT_EQ(peer.call("POST", kMesas, test::vendaMesaCompartilhada(id, numero, doB(QStringLiteral("Bruno Garçom"))),
-                            b.authorization()).status,
+                            b.asTerminal()).status,
                   201);
         return id;
     }
     QJsonArray resumos(const test::BackOfficePeer &peer) const {
-        return peer.call("GET", kMesas + QStringLiteral("/resumo"), QByteArray(), sessaoB.authorization()).json().toArray();
+        return peer.call("GET", kMesas + QStringLiteral("/resumo"), QByteArray(), sessaoB.asTerminal()).json().toArray();
     }
     AbrirMesasModel *tela() const { return qobject_cast<AbrirMesasModel *>(router->currentPageModel()); }
     bool mostra(const char *tile) {
@@ -263,7 +263,7 @@ TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTer
     ASSERT_TRUE(mostra("mesaTile_12"));
     const Json lockB{{"usuarioId", test::kBruno},      {"usuarioNome", "Bruno Garçom"}, {"terminalId", test::kTerminalB},
                      {"codigoTerminal", "PDV02"},       {"nomeTerminal", "Caixa 2"},     {"dataBloqueio", test::utcNow()}};
-    ASSERT_EQ(backOffice->call("POST", kMesas + u'/' + mesa7 + QStringLiteral("/lock"), lockB, sessaoB.authorization()).status, 201);
+    ASSERT_EQ(backOffice->call("POST", kMesas + u'/' + mesa7 + QStringLiteral("/lock"), lockB, sessaoB.asTerminal()).status, 201);
     // The lock event writes the list through the cache; a reload within 10 s of it is served from there.
     QElapsedTimer desdeAGravacao;
     desdeAGravacao.start();

@@ -29,6 +29,13 @@ QJsonObject readSeed() {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+/// A new product as the product form sends it: every flag written, false ones too.
+Json novoProduto() {
+    return Json{{"nome", "Suco"},         {"ativo", true},           {"valor", 9.5},         {"grupoId", "g1"},
+                {"favorito", false},      {"abreComplementos", false}, {"incideTaxa", false}, {"permiteAcrescimo", true},
+                {"permiteDesconto", true}, {"ativoDelivery", true},   {"ativoLocal", true}};
+}
+
 TEST(BackOffice, aTakenPortStopsTheStartAtOnceNamingIt) {
     SKIP_WITHOUT_NODE();
     const BackOfficePeer first;
@@ -115,12 +122,16 @@ protected:
     QString syncToken;
 };
 
+/// Who sends a request: a plain client with the session's token, the terminal's client stack (the token and
+/// the app headers), or the sync service's client with its own token.
+enum class Sender { plain, terminal, sync };
+
 struct OutsideTheContract {
     const char *name;
     QByteArray method;
     const char *route;
     QByteArray body;
-    bool syncToken; // else the session's
+    Sender sender;
     const char *problem;
 };
 
@@ -128,38 +139,40 @@ struct OutsideTheContract {
 // 422 naming the problem, kept in the request's log entry and in the list the harness fails tests on.
 TEST_F(BackOfficeRunning, aRequestOutsideTheWrittenContractIsAnswered422NamingTheProblemAndKept) {
     const OutsideTheContract cases[] = {
-        {"not JSON", "POST", "/api/v1/auth/login/pdv", "{\"username\": ", false, "corpo: não é JSON"},
-        {"a list for an object", "POST", "/api/v1/auth/login/pdv", "[1, 2]", false, "corpo: esperado objeto, veio lista"},
-        {"a key missing", "POST", "/api/v1/operacao-pdv/terminais/checkin", R"({"modeloDispositivo":"W","versaoApk":"1"})", false,
+        {"not JSON", "POST", "/api/v1/auth/login/pdv", "{\"username\": ", Sender::plain, "corpo: não é JSON"},
+        {"a list for an object", "POST", "/api/v1/auth/login/pdv", "[1, 2]", Sender::plain, "corpo: esperado objeto, veio lista"},
+        {"a key missing", "POST", "/api/v1/operacao-pdv/terminais/checkin", R"({"modeloDispositivo":"W","versaoApk":"1"})", Sender::terminal,
          "falta a chave \"buildNumber\""},
         {"a number as text", "POST", "/api/v1/operacao-pdv/terminais/checkin",
-         R"({"modeloDispositivo":"W","versaoApk":"1","buildNumber":"7"})", false, "corpo.buildNumber: esperado inteiro"},
-        {"keys out of order", "POST", "/api/v1/powersync/token", R"({"password":"x","username":"demo","terminalId":"t"})", false,
+         R"({"modeloDispositivo":"W","versaoApk":"1","buildNumber":"7"})", Sender::terminal, "corpo.buildNumber: esperado inteiro"},
+        {"keys out of order", "POST", "/api/v1/powersync/token", R"({"password":"x","username":"demo","terminalId":"35eaaaf1-35ba-53b7-b802-32880cd76a40"})", Sender::plain,
          "chaves fora de ordem"},
         {"a key the contract doesn't have", "POST", "/api/v1/powersync/sync-updates",
-         R"([{"op":"delete","table":"cliente","data":{"id":"1"},"opId":"k1"}])", true, "chave fora do contrato \"opId\""},
-        {"an unknown table", "POST", "/api/v1/powersync/sync-updates", R"([{"op":"put","table":"mesa","data":{"id":"1"}}])", true,
+         R"([{"op":"delete","table":"cliente","data":{"id":"1"},"opId":"k1"}])", Sender::sync, "chave fora do contrato \"opId\""},
+        {"an unknown table", "POST", "/api/v1/powersync/sync-updates", R"([{"op":"put","table":"mesa","data":{"id":"1"}}])", Sender::sync,
          "corpo[0].table"},
         {"an unknown column", "POST", "/api/v1/powersync/sync-updates",
-         R"([{"op":"put","table":"cliente","data":{"id":"1","sabor":"doce"}}])", true, "coluna fora do contrato \"sabor\""},
+         R"([{"op":"put","table":"cliente","data":{"id":"1","sabor":"doce"}}])", Sender::sync, "coluna fora do contrato \"sabor\""},
         {"a column in the store's spelling", "POST", "/api/v1/powersync/sync-updates",
-         R"([{"op":"put","table":"cliente","data":{"id":"1","razao_social":"X"}}])", true, "coluna fora do contrato \"razao_social\""},
+         R"([{"op":"put","table":"cliente","data":{"id":"1","razao_social":"X"}}])", Sender::sync, "coluna fora do contrato \"razao_social\""},
         {"a 0/1 flag the contract sends as a boolean", "POST", "/api/v1/powersync/sync-updates",
-         R"([{"op":"put","table":"cliente","data":{"id":"1","ativo":1}}])", true, "corpo[0].data.ativo: esperado booleano"},
+         R"([{"op":"put","table":"cliente","data":{"id":"1","ativo":1}}])", Sender::sync, "corpo[0].data.ativo: esperado booleano"},
         {"a deletion carrying columns", "POST", "/api/v1/powersync/sync-updates",
-         R"([{"op":"delete","table":"cliente","data":{"id":"1","nome":"X"}}])", true, "uma exclusão leva só \"id\""},
-        {"a print event short of keys", "POST", "/compartilhador/api/v2/impressoes", R"({"id":"e1"})", false,
+         R"([{"op":"delete","table":"cliente","data":{"id":"1","nome":"X"}}])", Sender::sync, "uma exclusão leva só \"id\""},
+        {"a print event short of keys", "POST", "/compartilhador/api/v2/impressoes", R"({"id":"e1"})", Sender::terminal,
          "falta a chave \"vendaId\""},
-        {"a lock short of keys", "POST", "/compartilhador/api/v1/mesas/m1/lock", R"({"usuarioNome":"Ana"})", false,
+        {"a lock short of keys", "POST", "/compartilhador/api/v1/mesas/m1/lock", R"({"usuarioNome":"Ana"})", Sender::terminal,
          "falta a chave \"usuarioId\""},
-        {"a body on a read", "GET", "/compartilhador/api/v1/mesas/resumo", "{}", false, "não leva corpo"},
-        {"a query value outside the contract", "GET", "/api/v1/operacao-pdv/vendas/v1/danfe?largura=70", {}, false,
+        {"a body on a read", "GET", "/compartilhador/api/v1/mesas/resumo", "{}", Sender::terminal, "não leva corpo"},
+        {"a query value outside the contract", "GET", "/api/v1/operacao-pdv/vendas/v1/danfe?largura=70", {}, Sender::terminal,
          "consulta.largura"},
-        {"a route the contract doesn't have", "GET", "/api/v1/empresas/e1", {}, false, "rota fora do contrato"},
+        {"a route the contract doesn't have", "GET", "/api/v1/empresas/e1", {}, Sender::plain, "rota fora do contrato"},
     };
     for (const OutsideTheContract &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto headers = c.syncToken ? syncAuthorization() : session.authorization();
+        const auto headers = c.sender == Sender::sync       ? syncAuthorization()
+                             : c.sender == Sender::terminal ? session.asTerminal()
+                                                            : session.authorization();
         const HttpAnswer answer = backOffice.call(c.method, QString::fromUtf8(c.route), c.body, headers);
         const QString path = QUrl(QString::fromUtf8(c.route)).path();
         const QList<QJsonObject> logged = backOffice.logOf(QString::fromLatin1(c.method) + u' ' + path);
@@ -187,21 +200,111 @@ TEST_F(BackOfficeRunning, aRequestOutsideTheWrittenContractIsAnswered422NamingTh
     EXPECT_FALSE(contract.value(QStringLiteral("divergences")).toArray().isEmpty());
 }
 
+struct BrokenCall {
+    const char *name;
+    QByteArray method;
+    QString route;
+    Json body; // null: none
+    QList<QPair<QByteArray, QByteArray>> headers;
+    std::vector<const char *> problems;
+    const char *reasonKey; // where the refusal says why: the key its caller reads
+};
+
+/// A shared table as a terminal posts it, with some of its keys set to other values.
+Json mesaCom(const Json &changes) {
+    Json venda = test::vendaMesaCompartilhada(test::novoId(), QStringLiteral("5"));
+    for (const auto &[key, value] : changes.items()) venda[key] = value;
+    return venda;
+}
+
+// What a terminal of the same contract never sends, each refused 422 naming every problem, kept, and said
+// under the key the call's own caller reads.
+TEST_F(BackOfficeRunning, whatTheTerminalNeverSendsIsRefusedNamingEachProblem) {
+    const QString caixa = QStringLiteral("/api/v1/caixa/operacao-caixa-terminal/current/");
+    const QString outroTerminal = test::novoId();
+    const BrokenCall cases[] = {
+        {"the app headers left out where the client stack sends them", "GET", caixa + session.terminalId + QStringLiteral("?tipoRetorno=detalhado"),
+         nullptr, session.authorization(),
+         {"falta o cabeçalho \"App-Version\"", "falta o cabeçalho \"App-Build\"", "falta o cabeçalho \"Platform\"",
+          "falta o cabeçalho \"Device-Model\""},
+         "mensagem"},
+        {"the app headers on the login", "POST", QStringLiteral("/api/v1/auth/login/pdv"), BackOfficePeer::loginBody(), test::appHeaders(),
+         {"cabeçalho fora do contrato \"App-Version\"", "cabeçalho fora do contrato \"Device-Model\""}, "mensagem"},
+        {"a shared table's kinds and numbers outside their values", "POST", QStringLiteral("/compartilhador/api/v1/mesas"),
+         mesaCom(Json{{"tipoVenda", "balcao"}, {"senha", "12"}, {"numeroVenda", 17}, {"codigoVenda", "x"}, {"tipoDesconto", "brinde"}}),
+         session.asTerminal(),
+         {"corpo.tipoVenda", "corpo.senha", "corpo.numeroVenda: uma mesa aberta vai com 0", "corpo.codigoVenda: esperado 8 letras maiúsculas",
+          "corpo.tipoDesconto"},
+         "mensagem"},
+        {"a shared table's id, money and times in other forms", "POST", QStringLiteral("/compartilhador/api/v1/mesas"),
+         mesaCom(Json{{"id", "mesa-5"}, {"valorFinal", 1.005}, {"dataCriacao", "2026-03-01T12:00:00-03:00"},
+                      {"dataUltimaModificacao", "2026-03-01T15:00:00Z"}}),
+         session.asTerminal(),
+         {"corpo.id: esperado UUID", "corpo.valorFinal: esperado valor em centavos inteiros", "corpo.dataCriacao: esperado data ISO-8601 em UTC",
+          "corpo.dataUltimaModificacao: esperado data ISO-8601 em UTC"},
+         "mensagem"},
+        {"a new product with its flags left out", "POST", QStringLiteral("/api/v1/cardapio/produtos"), Json{{"nome", "Suco"}, {"valor", 9.5}},
+         session.asTerminal(), {"falta a chave \"ativo\"", "falta a chave \"incideTaxa\"", "falta a chave \"ativoLocal\""}, "message"},
+        {"a sync token for no terminal", "POST", QStringLiteral("/api/v1/powersync/token"),
+         Json{{"username", test::demoUser}, {"password", test::demoPassword}, {"terminalId", ""}}, {}, {"corpo.terminalId: esperado UUID"},
+         "mensagem"},
+        {"a state in the query other than the path's", "GET", QStringLiteral("/localidades/api/v1/localidades/estados/SP/municipios?sigla=RJ"),
+         nullptr, {}, {"consulta.sigla"}, "mensagem"},
+        {"another terminal's cash register", "GET", caixa + outroTerminal + QStringLiteral("?tipoRetorno=detalhado"), nullptr,
+         session.asTerminal(), {"terminal: a sessão é do terminal"}, "mensagem"},
+        {"a withdrawal in a fraction of a centavo", "POST", caixa + session.terminalId + QStringLiteral("/sangrias"),
+         Json{{"valor", 10.005}, {"descricao", "Troco"}, {"realizadoPorId", "u1"}}, session.asTerminal(),
+         {"corpo.valor: esperado valor em centavos inteiros"}, "message"},
+    };
+    for (const BrokenCall &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpAnswer answer =
+            backOffice.call(c.method, c.route, c.body.is_null() ? QByteArray() : QByteArray::fromStdString(c.body.dump()), c.headers);
+        EXPECT_EQ(answer.status, 422) << answer.body.toStdString();
+        const QStringList problems = backOffice.takeContractProblems();
+        ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+        const QString reason = answer.json().toObject().value(QString::fromUtf8(c.reasonKey)).toString();
+        for (const char *problem : c.problems) {
+            EXPECT_TRUE(problems.first().contains(QString::fromUtf8(problem))) << problem << "\n" << problems.first().toStdString();
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(problem))) << problem << "\n" << answer.body.toStdString();
+        }
+    }
+}
+
+// A refusal that is no contract problem says why under the same key as the call's caller reads; a printer
+// switch whose "ativo" the terminal left null is taken and switches nothing.
+TEST_F(BackOfficeRunning, aRefusalSaysWhyWhereItsCallerReadsAndANullSwitchIsTaken) {
+    const HttpAnswer produto = backOffice.call("PATCH", QStringLiteral("/api/v1/cardapio/produtos/nenhum"), novoProduto(), session.asTerminal());
+    EXPECT_EQ(produto.status, 404);
+    EXPECT_TRUE(produto.json().toObject().value(QStringLiteral("message")).toString().contains(QStringLiteral("nenhum"))) << produto.body.toStdString();
+    const HttpAnswer nota = backOffice.call("POST", QStringLiteral("/api/v1/operacao-pdv/vendas/nenhuma/emitir-nota"),
+                                            QByteArray(R"({"modelo":65})"), session.asTerminal());
+    EXPECT_EQ(nota.status, 404);
+    EXPECT_FALSE(nota.json().toObject().value(QStringLiteral("mensagem")).toString().isEmpty()) << nota.body.toStdString();
+
+    const QJsonArray maps = backOffice.rows(QStringLiteral("impressora_terminal_map"));
+    ASSERT_FALSE(maps.isEmpty());
+    const QJsonObject map = maps.first().toObject();
+    const Json semEstado{{"terminais", Json::array({Json{{"terminalId", session.terminalId}, {"config", Json{{"ativo", nullptr}}}}})}};
+    EXPECT_EQ(backOffice.call("PATCH", QStringLiteral("/api/v1/preferencias/impressoras/") + map.value(QStringLiteral("impressora_id")).toString(),
+                              semEstado, session.authorization()).status,
+              200);
+    EXPECT_EQ(backOffice.row(QStringLiteral("impressora_terminal_map"), map.value(QStringLiteral("id")).toString()).value(QStringLiteral("ativo")),
+              map.value(QStringLiteral("ativo")));
+}
+
 // The contract's own bodies pass, and the root answers 404 as an API server's does, which is no problem.
 TEST_F(BackOfficeRunning, theContractsOwnBodiesPassAndTheRootAnswers404) {
     EXPECT_EQ(backOffice.call("HEAD", QStringLiteral("/")).status, 404);
     EXPECT_EQ(backOffice.call("GET", QStringLiteral("/")).status, 404);
     EXPECT_EQ(backOffice.call("POST", QStringLiteral("/api/v1/operacao-pdv/terminais/checkin"),
                               Json{{"modeloDispositivo", "Windows"}, {"versaoApk", "1.0.0"}, {"buildNumber", 7}},
-                              session.authorization()).status,
+                              session.asTerminal()).status,
               200);
     EXPECT_EQ(backOffice.call("POST", QStringLiteral("/compartilhador/api/v1/mesas"),
-                              test::vendaMesaCompartilhada(QStringLiteral("m-ok"), QStringLiteral("4")), session.authorization()).status,
+                              test::vendaMesaCompartilhada(test::novoId(), QStringLiteral("4")), session.asTerminal()).status,
               201);
-    EXPECT_EQ(backOffice.call("POST", QStringLiteral("/api/v1/cardapio/produtos"),
-                              Json{{"nome", "Suco"}, {"ativo", true}, {"valor", 9.5}, {"grupoId", "g1"}, {"ativoLocal", true}},
-                              session.authorization()).status,
-              201);
+    EXPECT_EQ(backOffice.call("POST", QStringLiteral("/api/v1/cardapio/produtos"), novoProduto(), session.asTerminal()).status, 201);
     EXPECT_TRUE(backOffice.takeContractProblems().isEmpty());
 }
 
@@ -209,7 +312,7 @@ TEST_F(BackOfficeRunning, secretsReachNeitherTheLogNorTheOutput) {
     backOffice.call("GET", QStringLiteral("/api/v1/auth/me"), QByteArray(), session.authorization());
     backOffice.call("POST", QStringLiteral("/api/v1/pessoas/usuarios-pdv"),
                     QJsonObject{{QStringLiteral("nome"), QStringLiteral("Nova")}, {QStringLiteral("password"), QStringLiteral("senha-secreta-9")}},
-                    session.authorization());
+                    session.asTerminal());
     backOffice.call("POST", QStringLiteral("/api/v1/auth/login/pdv"), QByteArray("username=demo&password=demo123"));
     backOffice.call("POST", QStringLiteral("/api/v1/powersync/token"), Json{{"username", "demo"}, {"password", 123456789}, {"terminalId", "t"}});
 
@@ -305,11 +408,13 @@ TEST_F(BackOfficeRunning, aPrinterSinkKeepsEachJobAsAFileUnlessAFaultStopsIt) {
 TEST_F(BackOfficeRunning, printEventsAreKeptPerSaleOnePerIdInPrintTimeOrder) {
     const QString base = QStringLiteral("/compartilhador/api/v2/impressoes");
     const QString sale = QStringLiteral("venda/1 ç"); // travels percent-encoded as one segment
-    const auto post = [&](const Json &body) { return backOffice.call("POST", base, body, session.authorization()); };
-    EXPECT_EQ(post(test::eventoImpressao(QStringLiteral("b"), sale, QStringLiteral("2026-03-01T12:05:00.000"))).status, 201);
-    EXPECT_EQ(post(test::eventoImpressao(QStringLiteral("a"), sale, QStringLiteral("2026-03-01T11:00:00.000"))).status, 201);
+    const QString a = test::novoId();
+    const QString b = test::novoId();
+    const auto post = [&](const Json &body) { return backOffice.call("POST", base, body, session.asTerminal()); };
+    EXPECT_EQ(post(test::eventoImpressao(b, sale, QStringLiteral("2026-03-01T12:05:00.000"))).status, 201);
+    EXPECT_EQ(post(test::eventoImpressao(a, sale, QStringLiteral("2026-03-01T11:00:00.000"))).status, 201);
     const HttpAnswer replaced =
-        post(test::eventoImpressao(QStringLiteral("b"), sale, QStringLiteral("2026-03-01T12:06:00.000"), QStringLiteral("Pudim")));
+        post(test::eventoImpressao(b, sale, QStringLiteral("2026-03-01T12:06:00.000"), QStringLiteral("Pudim")));
     EXPECT_EQ(replaced.status, 201);
     const auto produto = [](const QJsonValue &event) {
         return event.toObject().value(QStringLiteral("produtosPrinting")).toArray().first().toObject().value(QStringLiteral("nome")).toString();
@@ -317,58 +422,57 @@ TEST_F(BackOfficeRunning, printEventsAreKeptPerSaleOnePerIdInPrintTimeOrder) {
     EXPECT_EQ(produto(replaced.json()), QStringLiteral("Pudim"));
 
     const QString path = base + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(sale));
-    const HttpAnswer read = backOffice.call("GET", path, QByteArray(), session.authorization());
+    const HttpAnswer read = backOffice.call("GET", path, QByteArray(), session.asTerminal());
     ASSERT_EQ(read.status, 200);
     const QJsonArray events = read.json().toArray();
     ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0].toObject().value(QStringLiteral("id")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(events[0].toObject().value(QStringLiteral("id")).toString(), a);
     EXPECT_EQ(produto(events[1]), QStringLiteral("Pudim"));
 
-    EXPECT_EQ(backOffice.call("GET", path, QByteArray()).status, 401);
-    EXPECT_EQ(backOffice.call("GET", base + QStringLiteral("/outra"), QByteArray(), session.authorization()).status, 404);
-    const int deleted = backOffice.call("DELETE", path, QByteArray(), session.authorization()).status;
+    EXPECT_EQ(backOffice.call("GET", path, QByteArray(), test::appHeaders()).status, 401);
+    EXPECT_EQ(backOffice.call("GET", base + QStringLiteral("/outra"), QByteArray(), session.asTerminal()).status, 404);
+    const int deleted = backOffice.call("DELETE", path, QByteArray(), session.asTerminal()).status;
     EXPECT_TRUE(deleted == 200 || deleted == 204) << deleted;
-    EXPECT_EQ(backOffice.call("GET", path, QByteArray(), session.authorization()).status, 404);
+    EXPECT_EQ(backOffice.call("GET", path, QByteArray(), session.asTerminal()).status, 404);
 }
 
 TEST_F(BackOfficeRunning, aTableLockIsTakenOnceUntilReleased) {
     const QString base = QStringLiteral("/compartilhador/api/v1/mesas");
-    ASSERT_EQ(backOffice.call("POST", base, test::vendaMesaCompartilhada(QStringLiteral("m1"), QStringLiteral("7")),
-                              session.authorization()).status,
-              201);
+    const QString mesa = test::novoId();
+    ASSERT_EQ(backOffice.call("POST", base, test::vendaMesaCompartilhada(mesa, QStringLiteral("7")), session.asTerminal()).status, 201);
     const Json lock = test::lockRegistro(QStringLiteral("Ana"));
-    const auto take = [&] { return backOffice.call("POST", base + QStringLiteral("/m1/lock"), lock, session.authorization()); };
+    const auto take = [&] { return backOffice.call("POST", base + u'/' + mesa + QStringLiteral("/lock"), lock, session.asTerminal()); };
     EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
     const HttpAnswer again = take();
     EXPECT_EQ(again.status, 201);
     EXPECT_EQ(again.json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("already_exists"));
-    const QJsonArray open = backOffice.call("GET", base + QStringLiteral("/resumo"), QByteArray(), session.authorization()).json().toArray();
+    const QJsonArray open = backOffice.call("GET", base + QStringLiteral("/resumo"), QByteArray(), session.asTerminal()).json().toArray();
     ASSERT_EQ(open.size(), 1);
     EXPECT_TRUE(open[0].toObject().value(QStringLiteral("bloqueada")).toBool());
-    EXPECT_EQ(backOffice.call("DELETE", base + QStringLiteral("/m1/lock"), QByteArray(), session.authorization()).status, 204);
+    EXPECT_EQ(backOffice.call("DELETE", base + u'/' + mesa + QStringLiteral("/lock"), QByteArray(), session.asTerminal()).status, 204);
     EXPECT_EQ(take().json().toObject().value(QStringLiteral("status")).toString(), QStringLiteral("created"));
-    EXPECT_EQ(backOffice.call("POST", base + QStringLiteral("/nenhuma/lock"), lock, session.authorization()).status, 404);
-    EXPECT_EQ(backOffice.call("DELETE", base + QStringLiteral("/nenhuma/lock"), QByteArray(), session.authorization()).status, 404);
+    EXPECT_EQ(backOffice.call("POST", base + QStringLiteral("/nenhuma/lock"), lock, session.asTerminal()).status, 404);
+    EXPECT_EQ(backOffice.call("DELETE", base + QStringLiteral("/nenhuma/lock"), QByteArray(), session.asTerminal()).status, 404);
 }
 
 TEST_F(BackOfficeRunning, aTerminalPaymentConfirmationUpdatesThePaymentOfItsSale) {
     const QString mesas = QStringLiteral("/compartilhador/api/v1/mesas");
-    const Json pagamento = test::pagamentoCompartilhado(QStringLiteral("pg-1"), QStringLiteral("m3"), 30.0, QStringLiteral("tef-9"));
-    ASSERT_EQ(backOffice.call("POST", mesas,
-                              test::vendaMesaCompartilhada(QStringLiteral("m3"), QStringLiteral("3"), {}, Json::array({pagamento})),
-                              session.authorization()).status,
+    const QString mesa = test::novoId();
+    const Json pagamento = test::pagamentoCompartilhado(test::novoId(), mesa, 30.0, QStringLiteral("tef-9"));
+    ASSERT_EQ(backOffice.call("POST", mesas, test::vendaMesaCompartilhada(mesa, QStringLiteral("3"), {}, Json::array({pagamento})),
+                              session.asTerminal()).status,
               201);
     const QString confirm = QStringLiteral("/compartilhador/api/v1/pagamentos/confirm-tef-payment");
     Json confirmacao{{"tefIdentifier", "tef-9"}, {"codigoAutorizacao", "A1B2"}, {"cnpjAdquirente", "01425787000104"},
                      {"tipoIntegracao", "1"}, {"bandeiraCartao", "01"}};
-    EXPECT_EQ(backOffice.call("POST", confirm, confirmacao, session.authorization()).status, 200);
-    const QJsonObject lida = backOffice.call("GET", mesas + QStringLiteral("/by-tefid/tef-9"), QByteArray(), session.authorization())
+    EXPECT_EQ(backOffice.call("POST", confirm, confirmacao, session.asTerminal()).status, 200);
+    const QJsonObject lida = backOffice.call("GET", mesas + QStringLiteral("/by-tefid/tef-9"), QByteArray(), session.asTerminal())
                                  .json().toObject().value(QStringLiteral("pagamentos")).toArray().first().toObject();
     EXPECT_EQ(lida.value(QStringLiteral("codigoAutorizacao")).toString(), QStringLiteral("A1B2"));
     EXPECT_EQ(lida.value(QStringLiteral("bandeiraCartao")).toString(), QStringLiteral("01"));
     Json outra = confirmacao;
     outra["tefIdentifier"] = "tef-nenhum";
-    EXPECT_EQ(backOffice.call("POST", confirm, outra, session.authorization()).status, 404);
+    EXPECT_EQ(backOffice.call("POST", confirm, outra, session.asTerminal()).status, 404);
 }
 
 // The table-sharing socket takes only a live session's token, and tells its clients of a table's lock.
@@ -402,13 +506,12 @@ TEST_F(BackOfficeRunning, theTableSharingSocketRefusesAnEmptyOrWrongTokenAndCarr
     EXPECT_EQ(statuses, (QList<int>{401, 401, 101}));
 
     const QString base = QStringLiteral("/compartilhador/api/v1/mesas");
-    ASSERT_EQ(backOffice.call("POST", base, test::vendaMesaCompartilhada(QStringLiteral("m2"), QStringLiteral("2")),
-                              session.authorization()).status,
-              201);
+    const QString mesa = test::novoId();
+    ASSERT_EQ(backOffice.call("POST", base, test::vendaMesaCompartilhada(mesa, QStringLiteral("2")), session.asTerminal()).status, 201);
     const Json lock = test::lockRegistro(QStringLiteral("Bruno"));
-    ASSERT_EQ(backOffice.call("POST", base + QStringLiteral("/m2/lock"), lock, session.authorization()).status, 201);
+    ASSERT_EQ(backOffice.call("POST", base + u'/' + mesa + QStringLiteral("/lock"), lock, session.asTerminal()).status, 201);
     ASSERT_TRUE(test::waitUntil([&] { return !locks.empty(); }, 20'000));
-    EXPECT_EQ(locks.front(), (Json::array({Json{{"mesaId", "m2"}, {"bloqueioInfo", lock}}})));
+    EXPECT_EQ(locks.front(), (Json::array({Json{{"mesaId", mesa}, {"bloqueioInfo", lock}}})));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -416,7 +519,7 @@ TEST_F(BackOfficeRunning, theFiscalRoutesIssueAnUploadedFinishedSaleAndAnswerAsS
     const QString vendas = QStringLiteral("/api/v1/operacao-pdv/vendas/");
     const auto emitir = [&](const QString &id) {
         return backOffice.call("POST", vendas + id + QStringLiteral("/emitir-nota"), QByteArray(R"({"modelo":65})"),
-                               session.authorization());
+                               session.asTerminal());
     };
     EXPECT_EQ(emitir(QStringLiteral("v-fiscal")).status, 404);
     const HttpAnswer upload = backOffice.call(
@@ -449,25 +552,25 @@ TEST_F(BackOfficeRunning, theFiscalRoutesIssueAnUploadedFinishedSaleAndAnswerAsS
     EXPECT_EQ(logged[1].value(QStringLiteral("fault")).toString(), QStringLiteral("script"));
 
     const HttpAnswer danfe = backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=58"), QByteArray(),
-                                             session.authorization());
+                                             session.asTerminal());
     EXPECT_EQ(danfe.status, 200);
     // The printer decodes it whole, so the signature alone is not enough.
     EXPECT_FALSE(QImage::fromData(danfe.body, "PNG").isNull());
-    EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), session.authorization()).status, 422);
+    EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), session.asTerminal()).status, 422);
     EXPECT_EQ(backOffice.takeContractProblems().size(), 1) << "the width is the contract's, 80 or 58";
     EXPECT_EQ(backOffice.call("PATCH", vendas + QStringLiteral("v-fiscal"), QByteArray(R"({"solicitarEmissaoFiscal":true})"),
-                              session.authorization()).status,
+                              session.asTerminal()).status,
               200);
     EXPECT_EQ(backOffice.call("POST", vendas + QStringLiteral("v-fiscal/reemitir-nota"), QByteArray(R"({"numero":1042})"),
-                              session.authorization()).status,
+                              session.asTerminal()).status,
               200);
     const HttpAnswer semJustificativa = backOffice.call("POST", vendas + QStringLiteral("v-fiscal/cancelar-nota"),
-                                                        QByteArray(R"({"justificativa":"  "})"), session.authorization());
+                                                        QByteArray(R"({"justificativa":"  "})"), session.asTerminal());
     EXPECT_EQ(semJustificativa.status, 400);
     EXPECT_EQ(semJustificativa.json().toObject().value(QStringLiteral("mensagemAmigavel")).toString(),
               QStringLiteral("Justificativa é obrigatória"));
     // Without the session's token nothing fiscal is answered.
-    EXPECT_EQ(backOffice.call("POST", vendas + QStringLiteral("v-fiscal/emitir-nota"), QByteArray(R"({"modelo":65})")).status, 401);
+    EXPECT_EQ(backOffice.call("POST", vendas + QStringLiteral("v-fiscal/emitir-nota"), QByteArray(R"({"modelo":65})"), test::appHeaders()).status, 401);
 }
 
 } // namespace

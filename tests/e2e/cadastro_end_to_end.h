@@ -8,11 +8,13 @@
 #include "app_kit/nav/screen_services.h"
 #include "backend/api_requests/api_calls.h"
 #include "backend/api_requests/api_interceptor.h"
+#include "backend/api_requests/app_info_headers_interceptor.h"
 #include "backend/api_requests/remove_nullish_body_fields.h"
 #include "backend/schema/util/param_serialization.h"
 #include "e2e/screen_end_to_end.h"
 #include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
+#include "shared/http/app_info_headers.h"
 #include "shared/http/network_http_client.h"
 #include "support/wait_until.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
@@ -31,6 +33,9 @@
 #include <optional>
 
 namespace pdv::test {
+
+inline QCoro::Task<AppInfo> appInfoDoCadastro() { co_return AppInfo{QStringLiteral("1.0.0"), QStringLiteral("1")}; }
+inline QCoro::Task<DeviceInfo> deviceInfoDoCadastro() { co_return DeviceInfo{QStringLiteral("CAIXA-TESTE"), PlataformOptions::Windows}; }
 
 class CadastroEndToEnd : public ScreenEndToEnd {
 protected:
@@ -162,8 +167,11 @@ protected:
     std::unique_ptr<SyncTerminal> sync;
     std::unique_ptr<DbUsuarioPdvReader> usuarios;
     ApiManager manager{std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>())};
-    ApiCallChainPtr chain =
-        std::make_shared<const ApiCallChain>(manager, ApiInterceptors{std::make_shared<RemoveNullishBodyFields>()});
+    // The registry calls' chain as the app builds it, less the re-login: the seeded token never expires.
+    AppInfoHeadersProvider cabecalhos{&appInfoDoCadastro, &deviceInfoDoCadastro};
+    ApiCallChainPtr chain = std::make_shared<const ApiCallChain>(
+        manager, ApiInterceptors{std::make_shared<AppInfoHeadersInterceptor>([this]() -> AppInfoHeadersProvider & { return cabecalhos; }),
+                                 std::make_shared<RemoveNullishBodyFields>()});
     Notifier notifier{ui.host.engine(), appRouter, scheduler};
     QmlPasswordPrompter prompter{ui.host.engine(), appRouter};
     std::unique_ptr<ScreenServices> services;

@@ -6,12 +6,14 @@
 // icon.
 #include "backend/api_requests/api_calls.h"
 #include "backend/api_requests/api_interceptor.h"
+#include "backend/api_requests/app_info_headers_interceptor.h"
 #include "backend/api_requests/remove_nullish_body_fields.h"
 #include "core/configuracoes/infra/repositories/configuracoes_db_repository.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "e2e/payment_screen_end_to_end.h"
 #include "pages/cadastros/cadastrar/produtos/cadastrar_produto_model.h"
 #include "pages/venda/venda_balcao/venda_balcao_model.h"
+#include "shared/http/app_info_headers.h"
 #include "shared/http/network_http_client.h"
 #include "ui/theme/mdi_font.h"
 
@@ -30,6 +32,9 @@ using namespace std::chrono_literals;
 
 // From the seed: the EAN its "Açaí 300 ml" carries.
 const QString kEanAcai = QStringLiteral("7891000000045");
+
+QCoro::Task<AppInfo> appInfoDaLeitura() { co_return AppInfo{QStringLiteral("1.0.0"), QStringLiteral("1")}; }
+QCoro::Task<DeviceInfo> deviceInfoDaLeitura() { co_return DeviceInfo{QStringLiteral("CAIXA-TESTE"), PlataformOptions::Windows}; }
 
 class CardapioLeituraEndToEnd : public test::PaymentScreenEndToEnd {
 protected:
@@ -85,8 +90,11 @@ protected:
     }
 
     ApiManager manager{std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>())};
-    ApiCallChainPtr chain =
-        std::make_shared<const ApiCallChain>(manager, ApiInterceptors{std::make_shared<RemoveNullishBodyFields>()});
+    // The registry calls' chain as the app builds it, less the re-login: the seeded token never expires.
+    AppInfoHeadersProvider cabecalhos{&appInfoDaLeitura, &deviceInfoDaLeitura};
+    ApiCallChainPtr chain = std::make_shared<const ApiCallChain>(
+        manager, ApiInterceptors{std::make_shared<AppInfoHeadersInterceptor>([this]() -> AppInfoHeadersProvider & { return cabecalhos; }),
+                                 std::make_shared<RemoveNullishBodyFields>()});
     ProdutosGroup produtosCalls{chain};
 };
 

@@ -32,6 +32,12 @@ using namespace std::chrono_literals;
 using test::BackOfficePeer;
 
 const QString kMesas = QStringLiteral("/compartilhador/api/v1/mesas");
+// The tables A opens, each by the sale id a terminal gives it.
+const QString kMesaA1 = QStringLiteral("00000000-0000-4000-8000-000000000001");
+const QString kMesaA2 = QStringLiteral("00000000-0000-4000-8000-000000000002");
+const QString kMesaA3 = QStringLiteral("00000000-0000-4000-8000-000000000003");
+const QString kMesaA4 = QStringLiteral("00000000-0000-4000-8000-000000000004");
+const QString kMesaA5 = QStringLiteral("00000000-0000-4000-8000-000000000005");
 const QString kChaveResumidas = QStringLiteral("mesas_resumidas:v1:empresa:e1:remote");
 
 // A's tables: opened by Ana at 18:00.
@@ -73,7 +79,7 @@ struct TelaB {
 
 QCoro::Task<std::vector<MesaResumidaStruct>> resumoDoServidor(QString url, QString token) {
     const test::HttpAnswer answer =
-        test::httpExchange("GET", url, {}, {{QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()}});
+        test::httpExchange("GET", url, {}, test::BackOfficeSession{token, {}}.asTerminal());
     const Json json = parseOutsideJson(answer.body.toStdString());
     if (answer.status != 200 || !json.is_array()) throw std::runtime_error("resumo indisponível");
     std::vector<MesaResumidaStruct> mesas;
@@ -137,10 +143,10 @@ protected:
 
     // A's actions on the server.
     void abre(const QString &id, const QString &numero) {
-        ASSERT_EQ(backOffice.call("POST", kMesas, test::vendaMesaCompartilhada(id, numero, ana()), session.authorization()).status, 201);
+        ASSERT_EQ(backOffice.call("POST", kMesas, test::vendaMesaCompartilhada(id, numero, ana()), session.asTerminal()).status, 201);
     }
     void bloqueia(const QString &id) {
-        ASSERT_EQ(backOffice.call("POST", kMesas + u'/' + id + QStringLiteral("/lock"), bloqueio(), session.authorization()).status, 201);
+        ASSERT_EQ(backOffice.call("POST", kMesas + u'/' + id + QStringLiteral("/lock"), bloqueio(), session.asTerminal()).status, 201);
     }
     // A lock event without its date: no request of the contract makes one, so the server is told to push it.
     void bloqueioSemData(const QString &id) {
@@ -149,7 +155,7 @@ protected:
         ASSERT_TRUE(backOffice.emitSocketEvent(QStringLiteral("MESA_LOCK"), Json{{"mesaId", id}, {"bloqueioInfo", lock}}));
     }
     void exclui(const QString &id) {
-        ASSERT_EQ(backOffice.call("DELETE", kMesas + u'/' + id, QByteArray(), session.authorization()).status, 204);
+        ASSERT_EQ(backOffice.call("DELETE", kMesas + u'/' + id, QByteArray(), session.asTerminal()).status, 204);
     }
 
     bool mostra(const QStringList &ids) {
@@ -186,51 +192,51 @@ protected:
 };
 
 TEST_F(MesaSharingEndToEnd, bFollowsWhatADoesAndAfterADroppedConnectionAForcedWatchBringsBackWhatItMissed) {
-    abre(QStringLiteral("m1"), QStringLiteral("1"));
-    abre(QStringLiteral("m2"), QStringLiteral("2"));
-    ASSERT_TRUE(mostra({QStringLiteral("m1"), QStringLiteral("m2")})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
+    abre(kMesaA1, QStringLiteral("1"));
+    abre(kMesaA2, QStringLiteral("2"));
+    ASSERT_TRUE(mostra({kMesaA1, kMesaA2})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{kMesaA1, kMesaA2}));
 
-    bloqueia(QStringLiteral("m1"));
-    ASSERT_TRUE(mostra({QStringLiteral("m1*"), QStringLiteral("m2")})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{QStringLiteral("m1*"), QStringLiteral("m2")}));
+    bloqueia(kMesaA1);
+    ASSERT_TRUE(mostra({(kMesaA1 + u'*'), kMesaA2})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{(kMesaA1 + u'*'), kMesaA2}));
     EXPECT_EQ(tela.recebidas[0].bloqueioInfo->usuarioNome, QStringLiteral("Ana"));
 
-    // B closed m2 and waits for the server to drop it; A's deletion stands in for B's job.
-    test::runTask(tela.pendentes->markPendingDeletion(QStringLiteral("m2"), QStringLiteral("finalize_venda_mesa")));
-    exclui(QStringLiteral("m2"));
-    ASSERT_TRUE(mostra({QStringLiteral("m1*")})) << tela.mostradas.join(u',').toStdString();
-    ASSERT_TRUE(test::waitUntil([&] { return emCache() == QStringList{QStringLiteral("m1*")}; }, 20'000)) << emCache().join(u',').toStdString();
-    EXPECT_FALSE(test::runTask(tela.pendentes->contains(QStringLiteral("m2"))));
-    EXPECT_EQ(fechamentos[QStringLiteral("m2")], 1);
+    // B closed kMesaA2 and waits for the server to drop it; A's deletion stands in for B's job.
+    test::runTask(tela.pendentes->markPendingDeletion(kMesaA2, QStringLiteral("finalize_venda_mesa")));
+    exclui(kMesaA2);
+    ASSERT_TRUE(mostra({(kMesaA1 + u'*')})) << tela.mostradas.join(u',').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return emCache() == QStringList{(kMesaA1 + u'*')}; }, 20'000)) << emCache().join(u',').toStdString();
+    EXPECT_FALSE(test::runTask(tela.pendentes->contains(kMesaA2)));
+    EXPECT_EQ(fechamentos[kMesaA2], 1);
     EXPECT_EQ(fechamentosVistosPorA, 1);
 
     // A lock without its date changes nothing; the next table shows that it has been read past.
-    ASSERT_EQ(backOffice.call("DELETE", kMesas + QStringLiteral("/m1/lock"), QByteArray(), session.authorization()).status, 204);
-    ASSERT_TRUE(mostra({QStringLiteral("m1")}));
-    bloqueioSemData(QStringLiteral("m1"));
-    abre(QStringLiteral("m3"), QStringLiteral("3"));
-    ASSERT_TRUE(mostra({QStringLiteral("m1"), QStringLiteral("m3")})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{QStringLiteral("m1"), QStringLiteral("m3")}));
+    ASSERT_EQ(backOffice.call("DELETE", kMesas + u'/' + kMesaA1 + QStringLiteral("/lock"), QByteArray(), session.asTerminal()).status, 204);
+    ASSERT_TRUE(mostra({kMesaA1}));
+    bloqueioSemData(kMesaA1);
+    abre(kMesaA3, QStringLiteral("3"));
+    ASSERT_TRUE(mostra({kMesaA1, kMesaA3})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{kMesaA1, kMesaA3}));
 
     // The server drops B; what A does meanwhile never reaches B.
-    test::runTask(tela.pendentes->markPendingDeletion(QStringLiteral("m3"), QStringLiteral("cancela_mesa")));
+    test::runTask(tela.pendentes->markPendingDeletion(kMesaA3, QStringLiteral("cancela_mesa")));
     const QStringList cacheAntes = emCache();
     ASSERT_TRUE(backOffice.dropSocket(socketB->id()));
     ASSERT_TRUE(test::waitUntil([&] { return !socketB->connected(); }, 20'000));
-    abre(QStringLiteral("m4"), QStringLiteral("4"));
-    exclui(QStringLiteral("m1"));
+    abre(kMesaA4, QStringLiteral("4"));
+    exclui(kMesaA1);
     ASSERT_TRUE(test::waitUntil([&] { return fechamentosVistosPorA == 2; }, 20'000));
     EXPECT_EQ(emCache(), cacheAntes);
-    EXPECT_TRUE(test::runTask(tela.pendentes->contains(QStringLiteral("m3"))));
-    EXPECT_EQ(fechamentos.count(QStringLiteral("m1")), 0u);
+    EXPECT_TRUE(test::runTask(tela.pendentes->contains(kMesaA3)));
+    EXPECT_EQ(fechamentos.count(kMesaA1), 0u);
 
     // Back on line, the next events apply again.
     ASSERT_TRUE(test::waitUntil([&] { return socketB->connected(); }, 30'000));
-    abre(QStringLiteral("m5"), QStringLiteral("5"));
-    ASSERT_TRUE(mostra({QStringLiteral("m1"), QStringLiteral("m5")})) << tela.mostradas.join(u',').toStdString();
+    abre(kMesaA5, QStringLiteral("5"));
+    ASSERT_TRUE(mostra({kMesaA1, kMesaA5})) << tela.mostradas.join(u',').toStdString();
 
-    // A forced watch brings the server's list: m1 gone, m4 there, m3 still hidden while pending.
+    // A forced watch brings the server's list: kMesaA1 gone, kMesaA4 there, kMesaA3 still hidden while pending.
     const QString url = backOffice.url(kMesas + QStringLiteral("/resumo"));
     const QString token = session.token;
     std::vector<QStringList> vistos;
@@ -246,10 +252,10 @@ TEST_F(MesaSharingEndToEnd, bFollowsWhatADoesAndAfterADroppedConnectionAForcedWa
                                         }
                                     }));
     ASSERT_EQ(vistos.size(), 2u);
-    EXPECT_EQ(vistos.back(), (QStringList{QStringLiteral("m3"), QStringLiteral("m4"), QStringLiteral("m5")}));
-    ASSERT_TRUE(mostra({QStringLiteral("m4"), QStringLiteral("m5")})) << tela.mostradas.join(u',').toStdString();
-    EXPECT_EQ(emCache(), (QStringList{QStringLiteral("m3"), QStringLiteral("m4"), QStringLiteral("m5")}));
-    EXPECT_EQ(fechamentos[QStringLiteral("m2")], 1);
+    EXPECT_EQ(vistos.back(), (QStringList{kMesaA3, kMesaA4, kMesaA5}));
+    ASSERT_TRUE(mostra({kMesaA4, kMesaA5})) << tela.mostradas.join(u',').toStdString();
+    EXPECT_EQ(emCache(), (QStringList{kMesaA3, kMesaA4, kMesaA5}));
+    EXPECT_EQ(fechamentos[kMesaA2], 1);
 }
 
 } // namespace

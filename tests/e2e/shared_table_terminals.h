@@ -90,8 +90,11 @@ struct TerminalCompartilhado {
         : sessao(sessao_), sync(backOffice, sessao_), base(backOffice.url(QStringLiteral("/compartilhador/api/v1"))) {
         sync.connect();
     }
+    /// The table-sharing client as the terminal's gateways send through it: with the app headers.
     [[nodiscard]] std::unique_ptr<HttpClient> cliente() const {
-        return std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>(), kTransferLimit);
+        return std::make_unique<AppInfoHeadersHttpClient>(
+            std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), std::make_shared<QtScheduler>(), kTransferLimit),
+            *cabecalhos);
     }
     [[nodiscard]] std::shared_ptr<VendaApiRepository> vendas() const {
         const auto db = sync.databases().appDb();
@@ -130,6 +133,8 @@ struct TerminalCompartilhado {
     test::BackOfficeSession sessao;
     test::SyncTerminal sync;
     QString base;
+    // Its own, so that the clients carry the app headers whether or not the shared one is installed.
+    std::shared_ptr<AppInfoHeadersProvider> cabecalhos = std::make_shared<AppInfoHeadersProvider>(&appInfoDeTeste, &deviceInfoDeTeste);
 };
 
 // The terminal context that the shared document is written for.

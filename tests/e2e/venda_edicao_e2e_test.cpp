@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] {
             const test::BackOfficeSession sessao{token, {}};
             const QJsonArray abertas = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/resumo"),
-                                                       QByteArray(), sessao.authorization()).json().toArray();
+                                                       QByteArray(), sessao.asTerminal()).json().toArray();
             for (const QJsonValue &mesa : abertas) {
                 if (mesa.toObject().value(QStringLiteral("id")).toString() == mesaId)
                     return !mesa.toObject().value(QStringLiteral("bloqueada")).toBool();
@@ -245,7 +245,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(test::waitUntil([&] {
         const test::BackOfficeSession sessao{token, {}};
         salva = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/") + mesaId, QByteArray(),
-                                sessao.authorization()).json().toObject();
+                                sessao.asTerminal()).json().toObject();
         return !salva.isEmpty();
     }, 20'000)) << "a mesa não chegou ao servidor";
     const QByteArray guardada = QJsonDocument(salva).toJson(QJsonDocument::Compact);
@@ -293,7 +293,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     EXPECT_TRUE(test::waitUntil([&] {
         const test::BackOfficeSession sessao{token, {}};
         const QByteArray mesa = backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/") + mesaId,
-                                                QByteArray(), sessao.authorization()).body;
+                                                QByteArray(), sessao.asTerminal()).body;
         return mesa.contains("f990f551-5978-50aa-b9bf-fe1f9838c758");
     }, 20'000)) << "a cliente não chegou ao servidor";
 
@@ -308,7 +308,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     EXPECT_TRUE(test::waitUntil([&] {
         const test::BackOfficeSession sessao{token, {}};
         return backOffice.call("GET", QStringLiteral("/compartilhador/api/v1/mesas/") + mesaId, QByteArray(),
-                               sessao.authorization()).status == 404;
+                               sessao.asTerminal()).status == 404;
     }, 20'000)) << "a mesa continua no servidor";
     const auto fechada = app.connection()->selectFirst(
         QStringLiteral("SELECT tipo_venda, data_finalizacao, numero_venda, numero_mesa FROM venda WHERE id = ?"), {mesaId});

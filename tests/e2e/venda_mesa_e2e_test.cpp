@@ -184,7 +184,7 @@ protected:
     /// The table as the table-sharing server lists it; empty when it is not listed as open.
     QJsonObject noResumo(const QString &mesaId) const {
         const QJsonArray abertas =
-            backOffice->call("GET", kMesasRemotas + QStringLiteral("/resumo"), QByteArray(), sessaoA.authorization()).json().toArray();
+            backOffice->call("GET", kMesasRemotas + QStringLiteral("/resumo"), QByteArray(), sessaoA.asTerminal()).json().toArray();
         for (const QJsonValue &v : abertas) {
             if (v.toObject().value(QStringLiteral("id")).toString() == mesaId) return v.toObject();
         }
@@ -312,7 +312,7 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
     const VendaPtr comRefri = mesaNoveDoOutroTerminal(bruno);
     const QString mesaId = comRefri->id();
     const QString naMesa = kMesasRemotas + u'/' + mesaId;
-    const Json original = Json::parse(backOffice->call("GET", naMesa, QByteArray(), sessaoA.authorization()).body.toStdString());
+    const Json original = Json::parse(backOffice->call("GET", naMesa, QByteArray(), sessaoA.asTerminal()).body.toStdString());
     ASSERT_EQ(original["produtosLancados"].size(), 2u);
 
     TovraAppState::markNotLoaded();
@@ -396,7 +396,7 @@ TEST_F(VendaMesaEndToEnd, aTableThatCantBeReadIsReleasedAndOpensAgainHereAndElse
     const VendaPtr comRefri = mesaNoveDoOutroTerminal(bruno);
     const QString mesaId = comRefri->id();
     const QString mesaPath = kMesasRemotas + u'/' + mesaId;
-    const QJsonObject bom = backOffice->call("GET", mesaPath, QByteArray(), sessaoB.authorization()).json().toObject();
+    const QJsonObject bom = backOffice->call("GET", mesaPath, QByteArray(), sessaoB.asTerminal()).json().toObject();
     ASSERT_FALSE(bom.isEmpty());
     // Another terminal wrote a quantity that is no number.
     QJsonObject ruim = bom;
@@ -434,8 +434,8 @@ TEST_F(VendaMesaEndToEnd, aTableThatCantBeReadIsReleasedAndOpensAgainHereAndElse
                                      .arg(test::kBruno, test::kTerminalB,
                                           QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
                                      .toUtf8();
-        return method == "POST" ? backOffice->call(method, mesaPath + QStringLiteral("/lock"), trava, sessaoB.authorization())
-                                : backOffice->call(method, mesaPath + QStringLiteral("/lock"), QByteArray(), sessaoB.authorization());
+        return method == "POST" ? backOffice->call(method, mesaPath + QStringLiteral("/lock"), trava, sessaoB.asTerminal())
+                                : backOffice->call(method, mesaPath + QStringLiteral("/lock"), QByteArray(), sessaoB.asTerminal());
     };
 
     // Opened from the list: locked for Ana here, then refused; the lock goes before "Ok" is pressed.

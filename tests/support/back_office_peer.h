@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -63,14 +64,29 @@ inline HttpAnswer httpExchange(const QByteArray &method, const QString &url, con
     return answer;
 }
 
+/// The four headers by which the terminal's client stack names its build and device; a plain client (the
+/// login, the sync service, the printer switch, the preferences and localities) sends none of them.
+inline QList<QPair<QByteArray, QByteArray>> appHeaders() {
+    return {{QByteArrayLiteral("App-Version"), QByteArrayLiteral("1.0.0")},
+            {QByteArrayLiteral("App-Build"), QByteArrayLiteral("1")},
+            {QByteArrayLiteral("Platform"), QByteArrayLiteral("Windows")},
+            {QByteArrayLiteral("Device-Model"), QByteArrayLiteral("PDV-TESTE")}};
+}
+
 /// A back office session: the bearer token and the terminal the login named.
 struct BackOfficeSession {
     QString token;
     QString terminalId;
+    /// The token alone, as a plain client sends it.
     [[nodiscard]] QList<QPair<QByteArray, QByteArray>> authorization() const {
         return {{QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()}};
     }
+    /// The token and the app headers, as the terminal's client stack sends them.
+    [[nodiscard]] QList<QPair<QByteArray, QByteArray>> asTerminal() const { return authorization() + appHeaders(); }
 };
+
+/// A fresh id as the terminal makes its sales, lines and payments: a version-4 UUID.
+inline QString novoId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // ---- bodies as the terminal writes them, for tests that speak to the back office in another terminal's place ----
 
@@ -178,7 +194,7 @@ inline Json eventoImpressao(const QString &id, const QString &vendaId, const QSt
                             const QString &produto = QStringLiteral("Feijoada")) {
     return Json{{"id", id},
                 {"vendaId", vendaId},
-                {"produtosPrinting", Json::array({Json{{"produtoLancadoId", id + QStringLiteral("-linha")},
+                {"produtosPrinting", Json::array({Json{{"produtoLancadoId", novoId()},
                                                        {"produtoId", "produto-teste"},
                                                        {"nome", produto},
                                                        {"valorUnitario", 10.0},

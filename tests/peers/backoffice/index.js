@@ -16,7 +16,8 @@
 // Routes: every file in routes/ is loaded at start and exports register(app); it adds its handlers with
 // app.router.get/post/patch/put/delete("/path/:param", (ctx) => ({ status, body })). ctx has params,
 // query, headers and the parsed JSON body; throw new HttpError(status, reason) to refuse (the reason is
-// answered as {"mensagem": reason} and kept in the control log). app.requireToken(ctx, "sessao") checks
+// answered as {"mensagem": reason}, or {"message": reason} where the route's caller reads that, and kept in
+// the control log). app.requireToken(ctx, "sessao") checks
 // the back office's bearer token, app.store holds the synced tables (put/patch/remove, then changed()
 // streams the change to every terminal), app.onReset(callback) clears a module's own state.
 //

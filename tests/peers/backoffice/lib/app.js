@@ -161,7 +161,12 @@ class App {
   }
 
   sessionOfSocketToken(auth) {
-    const token = typeof auth === "string" && auth.startsWith("Bearer ") ? auth.slice(7).trim() : "";
+    return this.sessionOf(auth);
+  }
+
+  /// The back office session of an "Authorization" value "Bearer <token>", or nothing.
+  sessionOf(authorization) {
+    const token = typeof authorization === "string" && authorization.startsWith("Bearer ") ? authorization.slice(7).trim() : "";
     const session = this.sessions.get(token);
     return session && session.kind === "sessao" ? session : undefined;
   }
@@ -180,6 +185,8 @@ class App {
     const isControl = url.pathname.startsWith("/_control/");
     const entry = isControl ? null : this.control.record(request, bodyText);
     let loseAnswer = false;
+    // A refusal says why under the key its caller reads, known once the route is.
+    let errorKey = "mensagem";
     const answer = (status, body, contentType) => {
       if (entry) entry.status = status;
       // The request took effect; the connection goes before the answer does.
@@ -191,7 +198,7 @@ class App {
     };
     const refuse = (status, reason) => {
       if (entry) entry.reason = reason;
-      answer(status, { mensagem: reason });
+      answer(status, { [errorKey]: reason });
     };
 
     let found;
@@ -209,17 +216,20 @@ class App {
       return;
     }
 
+    const route = `${found.route.method} ${found.route.pattern}`;
+    errorKey = this.contract.errorKey(route);
     if (entry) {
-      const route = `${found.route.method} ${found.route.pattern}`;
       const problems = this.contract.problems(route, {
         headers: request.headers,
+        params: found.params,
         query: Object.fromEntries(url.searchParams),
         bodyText,
+        session: this.sessionOf(request.headers.authorization),
       });
       if (problems.length > 0) {
         this.recordContractProblems(entry, `${request.method} ${url.pathname}`, problems);
         entry.reason = `Requisição fora do contrato: ${problems.join("; ")}`;
-        answer(422, { mensagem: entry.reason, problemas: problems });
+        answer(422, { [errorKey]: entry.reason, problemas: problems });
         return;
       }
     }
@@ -235,11 +245,11 @@ class App {
         }
         if (fault.kind === "status") {
           const mensagem = fault.mensagem === null ? `Falha simulada ${fault.status}` : fault.mensagem;
-          answer(fault.status, fault.body !== null ? fault.body : { mensagem });
+          answer(fault.status, fault.body !== null ? fault.body : { [errorKey]: mensagem });
           return;
         }
         if (fault.kind === "unauthorized") {
-          answer(401, { mensagem: "Sessão expirada (simulada)" });
+          answer(401, { [errorKey]: "Sessão expirada (simulada)" });
           return;
         }
         if (fault.kind === "lose_answer") loseAnswer = true;

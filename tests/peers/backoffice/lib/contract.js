@@ -3,12 +3,18 @@
 // kept (control log, GET /_control/contract, and DATA/contract-problems.ndjson for a harness whose back
 // office went away) so that no test passes over them.
 //
-// A description: { body, contentType, query }.
+// A description: { body, contentType, query, appHeaders, errorKey, terminalOf, check }.
 //   body: the shape of the JSON body (below), or NONE (no body at all), or UNWRITTEN (the contract doesn't
 //   write this route's body: nothing is checked, and the route is listed in DIVERGENCES with the reason).
 //   contentType: the media type the request must name when it carries a body.
 //   query: { key: shape } of the query parameters; every other parameter is a problem.
-// Shapes: text, number, integer, bool, date (ISO-8601 with zone), localDate (ISO-8601 without zone), any,
+//   appHeaders: true where the terminal's client stack adds "App-Version", "App-Build", "Platform" and
+//   "Device-Model" (each must be there), false where a plain client sends the request (none may be).
+//   errorKey: the key of a refusal's text that the caller reads ("mensagem" unless given).
+//   terminalOf({params, query}): the terminal a request acts for, which must be its session's own.
+//   check({params, query}): problems that tie the path to the query.
+// Shapes: text, number, integer, bool, money (a number of whole centavos), uuid, uuid4, date (a UTC time as
+// the terminal writes one: milliseconds, or microseconds, and "Z"), localDate (ISO-8601 without zone), any,
 // literal(v), oneOf(...), nullable(s), array(s), object({key: s, "optional?": s}) (keys in that order, no
 // other key), and custom(fn) for what depends on the value itself.
 "use strict";
@@ -24,6 +30,9 @@ const number = shape("number");
 const integer = shape("integer");
 const bool = shape("bool");
 const date = shape("date");
+const money = shape("money");
+const uuid = shape("uuid");
+const uuid4 = shape("uuid4");
 const localDate = shape("localDate");
 const any = shape("any");
 const literal = (value) => shape("literal", { value });
@@ -43,7 +52,9 @@ const object = (keys) => {
 const NONE = shape("none");
 const UNWRITTEN = shape("unwritten");
 
-const ISO_ZONED = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?(Z|[+-]\d{2}:\d{2})$/;
+const ISO_UTC = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.(\d{3}|\d{6})Z$/;
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+const UUID4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const ISO_LOCAL = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?$/;
 
 const kindName = (value) => (value === null ? "null" : Array.isArray(value) ? "lista" : typeof value === "object" ? "objeto" : typeof value === "string" ? "texto" : typeof value === "number" ? "número" : typeof value === "boolean" ? "booleano" : typeof value);
@@ -70,8 +81,22 @@ function check(s, value, where, problems) {
   case "bool":
     if (typeof value !== "boolean") wrong("booleano");
     break;
+  case "money":
+    // A double nearest to whole centavos is within rounding noise of them; 1.005 is not.
+    if (typeof value !== "number" || !Number.isFinite(value) || Math.abs(value * 100 - Math.round(value * 100)) > 1e-6) {
+      wrong("valor em centavos inteiros");
+    }
+    break;
+  case "uuid":
+    if (typeof value !== "string" || !UUID.test(value)) wrong("UUID");
+    break;
+  case "uuid4":
+    if (typeof value !== "string" || !UUID4.test(value)) wrong("UUID versão 4");
+    break;
   case "date":
-    if (typeof value !== "string" || !ISO_ZONED.test(value) || Number.isNaN(Date.parse(value))) wrong("data ISO-8601 com fuso");
+    if (typeof value !== "string" || !ISO_UTC.test(value) || Number.isNaN(Date.parse(value))) {
+      wrong("data ISO-8601 em UTC com milissegundos e Z");
+    }
     break;
   case "localDate":
     if (typeof value !== "string" || !ISO_LOCAL.test(value) || Number.isNaN(Date.parse(value))) wrong("data ISO-8601 local, sem fuso");
@@ -121,50 +146,69 @@ function check(s, value, where, problems) {
 
 const JSON_TYPE = "application/json";
 
-// The sale row of the shared-sale document, its 33 keys in the row's order, then its lists.
+// A discount's or an increase's kind, on the sale and on its lines.
+const tipoAjuste = nullable(oneOf("fixo", "porcentagem"));
+
+// The sale row of the shared-sale document, its 33 keys in the row's order, then its lists. The ids the
+// terminal makes are version-4 UUIDs; those of the back office's rows (company, terminal, products, users,
+// means) are its own.
 const produtoLancado = object({
-  id: text, quantidade: number, valorUnitario: number, valorUnitarioOriginal: nullable(number), valorFinal: number,
-  empresaId: text, terminalId: text, removido: bool, incidiuTaxa: bool, tipoDesconto: nullable(text),
-  valorDesconto: nullable(number), tipoAcrescimo: nullable(text), valorAcrescimo: nullable(number), dataLancamento: date,
-  dataRemocao: nullable(date), motivoRemocao: nullable(text), produtoId: text, nomeProduto: text, vendaId: text,
+  id: uuid4, quantidade: number, valorUnitario: money, valorUnitarioOriginal: nullable(money), valorFinal: money,
+  empresaId: text, terminalId: text, removido: bool, incidiuTaxa: bool, tipoDesconto: tipoAjuste,
+  valorDesconto: nullable(number), tipoAcrescimo: tipoAjuste, valorAcrescimo: nullable(number), dataLancamento: date,
+  dataRemocao: nullable(date), motivoRemocao: nullable(text), produtoId: text, nomeProduto: text, vendaId: uuid4,
   lancadoPorId: text, removidoPorId: nullable(text),
   complementos: array(object({
-    id: text, grupoComplementoId: text, quantidade: number, empresaId: text, terminalId: text, valorUnitario: number,
-    dataLancamento: date, complementoId: text, nomeComplemento: text, produtoLancadoId: text,
+    id: uuid4, grupoComplementoId: text, quantidade: number, empresaId: text, terminalId: text, valorUnitario: money,
+    dataLancamento: date, complementoId: text, nomeComplemento: text, produtoLancadoId: uuid4,
   })),
   observacoesLancadas: array(object({
-    id: text, observacao: text, empresaId: text, terminalId: text, dataLancamento: date, produtoLancadoId: text,
+    id: uuid4, observacao: text, empresaId: text, terminalId: text, dataLancamento: date, produtoLancadoId: uuid4,
   })),
 });
 const pagamento = object({
-  id: text, valor: number, cancelado: bool, empresaId: text, terminalId: text, isTefUsed: bool,
+  id: uuid4, valor: money, cancelado: bool, empresaId: text, terminalId: text, isTefUsed: bool,
   isTefConfirmed: nullable(bool), tefIdentifier: nullable(text), tefAdquirente: nullable(text),
   cnpjAdquirente: nullable(text), codigoAutorizacao: nullable(text), tipoIntegracao: nullable(text),
-  bandeiraCartao: nullable(text), dataCriacao: date, dataCancelamento: nullable(date), vendaId: text,
+  bandeiraCartao: nullable(text), dataCriacao: date, dataCancelamento: nullable(date), vendaId: uuid4,
   realizadoPorId: text, canceladoPorId: nullable(text), meioPagamentoId: text,
 });
 const taxaLancada = object({
-  id: text, vendaId: text, taxaId: text, empresaId: text, terminalId: text, nome: text, tipo: text, valor: number,
-  quantidade: integer, valorCalculado: number, lancadoAutomatico: bool, lancadoPorId: text,
+  id: uuid4, vendaId: uuid4, taxaId: text, empresaId: text, terminalId: text, nome: text, tipo: text, valor: number,
+  quantidade: integer, valorCalculado: money, lancadoAutomatico: bool, lancadoPorId: text,
   removidoPorId: nullable(text), dataLancamento: date, dataRemocao: nullable(date),
 });
 const statusMesa = oneOf("aberta", "em_uso", "paga_aberta", "encerrada");
-const vendaCompartilhada = object({
-  id: text, numeroVenda: integer, codigoVenda: text, senha: nullable(text), tipoVenda: text,
+const documentoVenda = object({
+  id: uuid4, numeroVenda: integer, codigoVenda: custom((value, at, problems) => {
+    if (typeof value !== "string" || !/^[A-Z]{8}$/.test(value)) {
+      problems.push(`${at}: esperado 8 letras maiúsculas, veio ${kindName(value)} ${JSON.stringify(value)}`);
+    }
+  }),
+  senha: literal(null), tipoVenda: literal("mesa"),
   identificacao: nullable(text), operacaoCaixaTerminalId: nullable(text), vendaCompartilhada: bool,
-  numeroMesa: nullable(text), statusMesa: nullable(statusMesa), empresaId: text, terminalId: text, valorFinal: number,
-  totalDesconto: number, totalAcrescimo: number, tipoDesconto: nullable(text), valorDesconto: nullable(number),
-  tipoAcrescimo: nullable(text), valorAcrescimo: nullable(number), dataCriacao: date, dataUltimaModificacao: date,
+  numeroMesa: nullable(text), statusMesa: nullable(statusMesa), empresaId: text, terminalId: text, valorFinal: money,
+  totalDesconto: money, totalAcrescimo: money, tipoDesconto: tipoAjuste, valorDesconto: nullable(number),
+  tipoAcrescimo: tipoAjuste, valorAcrescimo: nullable(number), dataCriacao: date, dataUltimaModificacao: date,
   dataUltimoProdutoLancado: date, dataFinalizacao: nullable(date), dataCancelamento: nullable(date),
   motivoCancelamento: nullable(text), firstSyncedAt: nullable(date), finalizacaoSyncedAt: nullable(date),
   feedbackEmissaoFiscal: nullable(text), documentoCpfCnpj: nullable(text), clientId: nullable(text),
   ultimoResponsavelId: text, abertoPorId: text, canceladoPorId: nullable(text),
   produtosLancados: array(produtoLancado), pagamentos: array(pagamento), taxasLancadas: array(taxaLancada),
   resumoMesa: object({
-    id: text, numeroMesa: text, status: statusMesa, abertoPorNome: text, ultimoUsuarioNome: text,
+    id: uuid4, numeroMesa: text, status: statusMesa, abertoPorNome: text, ultimoUsuarioNome: text,
     identificacao: nullable(text), clienteNome: nullable(text), documentoCpfCnpj: nullable(text), dataCriacao: date,
     dataUltimaModificacao: date, dataUltimoProdutoLancado: date,
   }),
+});
+/// A table sale takes its number when it is closed or cancelled; until then it goes with 0.
+const vendaCompartilhada = custom((value, at, problems) => {
+  check(documentoVenda, value, at, problems);
+  if (value === null || typeof value !== "object" || Array.isArray(value)) return;
+  const fechada = value.statusMesa === "encerrada" || (value.dataFinalizacao ?? null) !== null || (value.dataCancelamento ?? null) !== null;
+  if (!fechada && Number.isInteger(value.numeroVenda) && value.numeroVenda !== 0) {
+    problems.push(`${at || "corpo"}.numeroVenda: uma mesa aberta vai com 0, veio ${value.numeroVenda}`);
+  }
 });
 const lockRegister = object({
   usuarioId: text, usuarioNome: text, terminalId: text, codigoTerminal: text, nomeTerminal: text, dataBloqueio: date,
@@ -174,9 +218,9 @@ const confirmTefPayment = object({
 });
 // The remote body of an order-print event: "senha" is "" when the sale has none, and "isFicha" false when unknown.
 const eventoImpressao = object({
-  id: text, vendaId: text,
+  id: uuid4, vendaId: text,
   produtosPrinting: array(object({
-    produtoLancadoId: text, produtoId: text, nome: text, valorUnitario: nullable(number), quantidade: number,
+    produtoLancadoId: uuid4, produtoId: text, nome: text, valorUnitario: nullable(money), quantidade: number,
     complementosPrinting: array(object({ complementoId: text, nome: text, quantidade: number, tipoImpactoPreco: text })),
     observacoesProdutoPrinting: array(object({ observacaoId: text, observacao: text })),
     success: nullable(bool), isFicha: bool, impressoraNome: nullable(text), impressoraId: nullable(text),
@@ -186,7 +230,8 @@ const eventoImpressao = object({
 });
 
 // The registry writes go through a chain that drops every null, empty text, empty list and emptied object, so
-// each key may be missing; what is sent keeps the template's order. The printer switch has no chain.
+// each key may be missing; what is sent keeps the template's order. A flag with a default in its call is
+// never null, and false survives the chain: those flags are always there. The printer switch has no chain.
 const cliente = (withDates) => object({
   "nome?": text, "razaoSocial?": text, "cpf?": text, "cnpj?": text, "telefone?": text, "email?": text,
   "endereco?": object({
@@ -196,9 +241,9 @@ const cliente = (withDates) => object({
   ...(withDates ? { "dataCriacao?": text, "dataAtualizacao?": text } : {}),
 });
 const usuarioPdv = object({ "nome?": text, "ativo?": bool, "password?": text, "perfilPdvId?": text, "telefone?": text });
-const complemento = object({ "nome?": text, "descricao?": text, "valor?": number, "ativo?": bool, "tipoImpactoPreco?": text });
+const complemento = object({ "nome?": text, "descricao?": text, "valor?": money, ativo: bool, "tipoImpactoPreco?": text });
 const grupoComplementos = object({
-  "nome?": text, "obrigatorio?": bool, "qtdMinima?": integer, "qtdMaxima?": integer, "ordem?": integer, "ativo?": bool,
+  "nome?": text, "obrigatorio?": bool, "qtdMinima?": integer, "qtdMaxima?": integer, "ordem?": integer, ativo: bool,
   "complementosIds?": array(text),
 });
 const grupoProdutosNovo = object({
@@ -209,11 +254,11 @@ const grupoProdutosAlterado = object({
   "nome?": text, "ativo?": bool, "imagemUrl?": text, "ordem?": integer, "corHex?": text, "iconName?": text,
   "ativoDelivery?": bool, "ativoLocal?": bool,
 });
-const produto = object({
-  "nome?": text, "impressorasIds?": array(text), "ativo?": bool, "descricao?": text, "codigoEan?": text,
-  "imagemUrl?": text, "valor?": number, "grupoId?": text, "unidadeMedida?": text, "favorito?": bool,
-  "abreComplementos?": bool, "incideTaxa?": bool, "permiteAcrescimo?": bool, "permiteDesconto?": bool,
-  "ativoDelivery?": bool, "ativoLocal?": bool, "gruposComplementosIds?": array(text),
+const produto = (delivery) => object({
+  "nome?": text, "impressorasIds?": array(text), ativo: bool, "descricao?": text, "codigoEan?": text,
+  "imagemUrl?": text, "valor?": money, "grupoId?": text, "unidadeMedida?": text, favorito: bool,
+  abreComplementos: bool, incideTaxa: bool, permiteAcrescimo: bool, permiteDesconto: bool,
+  [delivery]: bool, ativoLocal: bool, "gruposComplementosIds?": array(text),
 });
 const togglePrinter = object({
   terminais: array(object({ terminalId: text, config: object({ ativo: nullable(bool) }) })),
@@ -221,6 +266,14 @@ const togglePrinter = object({
 
 // The columns the sync connector sends as booleans; every other 0/1 column goes as the stored integer.
 const BOOLEAN_COLUMNS = new Set(["ativo", "imprimir_senha", "removido", "incidiu_taxa", "exigir_motivo_cancelamento"]);
+// The money a sale's rows carry, each a whole number of centavos.
+const MONEY_COLUMNS = new Map([
+  ["venda", ["valor_final", "total_desconto", "total_acrescimo"]],
+  ["produto_lancado", ["valor_unitario", "valor_unitario_original", "valor_final"]],
+  ["complemento_lancado", ["valor_unitario"]],
+  ["pagamento", ["valor"]],
+  ["taxa_lancada", ["valor_calculado"]],
+].map(([table, columns]) => [table, new Set(columns)]));
 
 /// One queued transaction's upload: a list of changes, each op, table and data in that order; data holds "id"
 /// first, then columns of that table in camel case with values of the column's type.
@@ -247,7 +300,8 @@ function uploadBody(schema) {
         problems.push(`${at}: coluna fora do contrato "${key}"`);
         continue;
       }
-      const expected = BOOLEAN_COLUMNS.has(column.column) ? nullable(bool)
+      const isMoney = (MONEY_COLUMNS.get(table) || new Set()).has(column.column);
+      const expected = BOOLEAN_COLUMNS.has(column.column) ? nullable(bool) : isMoney ? nullable(money)
         : column.type === "integer" ? nullable(integer) : column.type === "real" ? nullable(number) : nullable(text);
       check(expected, data[key], `${at}.${key}`, problems);
     }
@@ -271,10 +325,17 @@ function uploadBody(schema) {
 
 /// Every route of the back office (its router patterns) with what its requests must be.
 function routes(schema) {
+  // Through the terminal's client stack (the app headers) or a plain client (none of them).
+  const stack = { appHeaders: true };
+  const plain = { appHeaders: false };
   const json = (body, more = {}) => ({ body, contentType: JSON_TYPE, ...more });
   const read = (more = {}) => ({ body: NONE, ...more });
+  // The registry screens and the cash writes show a refusal's "message".
+  const registry = { ...stack, errorKey: "message" };
   const caixa = "/api/v1/caixa/operacao-caixa-terminal";
-  const movimentacao = object({ valor: number, descricao: text, realizadoPorId: text });
+  const ownTerminal = { ...stack, terminalOf: ({ params }) => params.terminalId };
+  const caixaWrite = { ...ownTerminal, errorKey: "message" };
+  const movimentacao = object({ valor: money, descricao: text, realizadoPorId: text });
   const mesas = "/compartilhador/api/v1";
   const vendas = "/api/v1/operacao-pdv/vendas";
   return {
@@ -282,68 +343,103 @@ function routes(schema) {
     "POST /api/v1/auth/login/pdv": json(object({
       username: text, password: text, identificadorFisico: text, versaoApk: text, modeloDispositivo: text,
       firstLogin: bool, "terminalId?": text, "codigoTerminal?": text,
-    })),
-    "GET /api/v1/auth/me": read(),
-    "POST /api/v1/operacao-pdv/terminais/checkin": json(object({ modeloDispositivo: text, versaoApk: text, buildNumber: integer })),
+    }), plain),
+    "GET /api/v1/auth/me": read(plain),
+    "POST /api/v1/operacao-pdv/terminais/checkin": json(object({ modeloDispositivo: text, versaoApk: text, buildNumber: integer }), stack),
     // sync
-    "POST /api/v1/powersync/token": json(object({ username: text, password: text, terminalId: text })),
-    "POST /api/v1/powersync/sync-updates": json(uploadBody(schema)),
+    "POST /api/v1/powersync/token": json(object({ username: text, password: text, terminalId: uuid }), plain),
+    "POST /api/v1/powersync/sync-updates": json(uploadBody(schema), plain),
     "POST /sync/stream": { body: UNWRITTEN },
     "GET /write-checkpoint2.json": { body: UNWRITTEN },
     // cash register
-    [`GET ${caixa}/current/:terminalId`]: read({ query: { tipoRetorno: literal("detalhado") } }),
-    [`GET ${caixa}/:id`]: read({ query: { tipoRetorno: literal("detalhado") } }),
-    [`GET ${caixa}`]: read({ query: { limit: literal("50"), terminalId: text, status: literal("fechado") } }),
-    [`GET ${caixa}/current/:terminalId/sangrias`]: read(),
-    [`GET ${caixa}/current/:terminalId/suprimentos`]: read(),
-    [`POST ${caixa}/current/:terminalId/sangrias`]: json(movimentacao),
-    [`POST ${caixa}/current/:terminalId/suprimentos`]: json(movimentacao),
-    [`POST ${caixa}/current/:terminalId/fechamento`]: json(object({ valorFornecido: number, fechadoPorId: text })),
+    [`GET ${caixa}/current/:terminalId`]: read({ query: { tipoRetorno: literal("detalhado") }, ...ownTerminal }),
+    [`GET ${caixa}/:id`]: read({ query: { tipoRetorno: literal("detalhado") }, ...stack }),
+    [`GET ${caixa}`]: read({
+      query: { limit: literal("50"), terminalId: text, status: literal("fechado") }, ...stack, terminalOf: ({ query }) => query.terminalId,
+    }),
+    [`GET ${caixa}/current/:terminalId/sangrias`]: read(ownTerminal),
+    [`GET ${caixa}/current/:terminalId/suprimentos`]: read(ownTerminal),
+    [`POST ${caixa}/current/:terminalId/sangrias`]: json(movimentacao, caixaWrite),
+    [`POST ${caixa}/current/:terminalId/suprimentos`]: json(movimentacao, caixaWrite),
+    [`POST ${caixa}/current/:terminalId/fechamento`]: json(object({ valorFornecido: money, fechadoPorId: text }), caixaWrite),
     // fiscal
-    [`POST ${vendas}/:id/emitir-nota`]: json(object({ modelo: oneOf(65, 55) })),
-    [`POST ${vendas}/:id/reemitir-nota`]: json(object({ "numero?": integer })),
-    [`POST ${vendas}/:id/cancelar-nota`]: json(object({ justificativa: text })),
-    [`PATCH ${vendas}/:id`]: json(object({ solicitarEmissaoFiscal: literal(true) })),
-    [`GET ${vendas}/:id/danfe`]: read({ query: { largura: oneOf("80", "58") } }),
+    [`POST ${vendas}/:id/emitir-nota`]: json(object({ modelo: oneOf(65, 55) }), stack),
+    [`POST ${vendas}/:id/reemitir-nota`]: json(object({ "numero?": integer }), stack),
+    [`POST ${vendas}/:id/cancelar-nota`]: json(object({ justificativa: text }), stack),
+    [`PATCH ${vendas}/:id`]: json(object({ solicitarEmissaoFiscal: literal(true) }), stack),
+    [`GET ${vendas}/:id/danfe`]: read({ query: { largura: oneOf("80", "58") }, ...stack }),
     // registries
-    "POST /api/v1/pessoas/clientes": json(cliente(true)),
-    "PATCH /api/v1/pessoas/clientes/:id": json(cliente(false)),
-    "POST /api/v1/pessoas/usuarios-pdv": json(usuarioPdv),
-    "PATCH /api/v1/pessoas/usuarios-pdv/:id": json(usuarioPdv),
-    "POST /api/v1/cardapio/complementos-produto": json(complemento),
-    "PATCH /api/v1/cardapio/complementos-produto/:id": json(complemento),
-    "POST /api/v1/cardapio/grupos-complementos": json(grupoComplementos),
-    "PATCH /api/v1/cardapio/grupos-complementos/:id": json(grupoComplementos),
-    "POST /api/v1/cardapio/grupos-produtos": json(grupoProdutosNovo),
-    "PATCH /api/v1/cardapio/grupos-produtos/:id": json(grupoProdutosAlterado),
-    "POST /api/v1/cardapio/produtos": json(produto),
-    "PATCH /api/v1/cardapio/produtos/:id": json(produto),
-    "PATCH /api/v1/preferencias/impressoras/:id": json(togglePrinter),
-    "GET /api/v1/preferencias/cores-disponiveis": read(),
-    "GET /api/v1/preferencias/icones": read(),
-    "GET /localidades/api/v1/localidades/estados": read(),
-    "GET /localidades/api/v1/localidades/estados/:sigla/municipios": read({ query: { sigla: text } }),
+    "POST /api/v1/pessoas/clientes": json(cliente(true), registry),
+    "PATCH /api/v1/pessoas/clientes/:id": json(cliente(false), registry),
+    "POST /api/v1/pessoas/usuarios-pdv": json(usuarioPdv, registry),
+    "PATCH /api/v1/pessoas/usuarios-pdv/:id": json(usuarioPdv, registry),
+    "POST /api/v1/cardapio/complementos-produto": json(complemento, registry),
+    "PATCH /api/v1/cardapio/complementos-produto/:id": json(complemento, registry),
+    "POST /api/v1/cardapio/grupos-complementos": json(grupoComplementos, registry),
+    "PATCH /api/v1/cardapio/grupos-complementos/:id": json(grupoComplementos, registry),
+    "POST /api/v1/cardapio/grupos-produtos": json(grupoProdutosNovo, registry),
+    "PATCH /api/v1/cardapio/grupos-produtos/:id": json(grupoProdutosAlterado, registry),
+    "POST /api/v1/cardapio/produtos": json(produto("ativoDelivery"), registry),
+    "PATCH /api/v1/cardapio/produtos/:id": json(produto("ativoDelivery?"), registry),
+    "PATCH /api/v1/preferencias/impressoras/:id": json(togglePrinter, plain),
+    "GET /api/v1/preferencias/cores-disponiveis": read(plain),
+    "GET /api/v1/preferencias/icones": read(plain),
+    "GET /localidades/api/v1/localidades/estados": read(plain),
+    "GET /localidades/api/v1/localidades/estados/:sigla/municipios": read({
+      query: { sigla: text },
+      ...plain,
+      check: ({ params, query }) => (query.sigla === undefined || query.sigla === params.sigla ? []
+        : [`consulta.sigla: esperado o estado do caminho ${JSON.stringify(params.sigla)}, veio ${JSON.stringify(query.sigla)}`]),
+    }),
     // table sharing
-    [`POST ${mesas}/mesas`]: json(vendaCompartilhada),
-    [`GET ${mesas}/mesas/resumo`]: read(),
-    [`GET ${mesas}/mesas/by-tefid/:tefId`]: read(),
-    [`GET ${mesas}/mesas/last-tef/:terminalId`]: read(),
-    [`GET ${mesas}/mesas/:id`]: read(),
-    [`DELETE ${mesas}/mesas/:id`]: read(),
-    [`POST ${mesas}/mesas/:id/lock`]: json(lockRegister),
-    [`DELETE ${mesas}/mesas/:id/lock`]: read(),
-    [`POST ${mesas}/pagamentos/confirm-tef-payment`]: json(confirmTefPayment),
-    "POST /compartilhador/api/v2/impressoes": json(eventoImpressao),
-    "GET /compartilhador/api/v2/impressoes/:vendaId": read(),
-    "DELETE /compartilhador/api/v2/impressoes/:vendaId": read(),
+    [`POST ${mesas}/mesas`]: json(vendaCompartilhada, stack),
+    [`GET ${mesas}/mesas/resumo`]: read(stack),
+    [`GET ${mesas}/mesas/by-tefid/:tefId`]: read(stack),
+    [`GET ${mesas}/mesas/last-tef/:terminalId`]: read(ownTerminal),
+    [`GET ${mesas}/mesas/:id`]: read(stack),
+    [`DELETE ${mesas}/mesas/:id`]: read(stack),
+    [`POST ${mesas}/mesas/:id/lock`]: json(lockRegister, stack),
+    [`DELETE ${mesas}/mesas/:id/lock`]: read(stack),
+    [`POST ${mesas}/pagamentos/confirm-tef-payment`]: json(confirmTefPayment, stack),
+    "POST /compartilhador/api/v2/impressoes": json(eventoImpressao, stack),
+    "GET /compartilhador/api/v2/impressoes/:vendaId": read(stack),
+    "DELETE /compartilhador/api/v2/impressoes/:vendaId": read(stack),
   };
+}
+
+const APP_HEADERS = ["App-Version", "App-Build", "Platform", "Device-Model"];
+const PLATFORMS = ["Stone", "PagSeguro", "Cielo", "Windows", "Unkown"];
+
+/// The app headers as the description wants them: each there and filled in, or none at all.
+function appHeaderProblems(wanted, headers) {
+  const problems = [];
+  for (const name of APP_HEADERS) {
+    const value = headers[name.toLowerCase()];
+    if (!wanted) {
+      if (value !== undefined) problems.push(`cabeçalho fora do contrato "${name}"`);
+      continue;
+    }
+    if (value === undefined || String(value).trim() === "") problems.push(`falta o cabeçalho "${name}"`);
+    else if (name === "Platform" && !PLATFORMS.includes(value)) {
+      problems.push(`cabeçalho "Platform": esperado um de ${PLATFORMS.join(", ")}, veio ${JSON.stringify(value)}`);
+    }
+  }
+  return problems;
 }
 
 /// Where this back office knowingly differs from the written contract, each with its reason. Nothing else may.
 const DIVERGENCES = [
   {
+    what: "valores em dinheiro só em centavos inteiros",
+    why: "decidido: o dinheiro muda de mãos em centavos; a tela, as linhas enviadas, o documento da mesa e o recibo levam os mesmos valores, arredondados uma vez onde são calculados",
+  },
+  {
     what: "POST /sync/stream e GET /write-checkpoint2.json não são verificados",
     why: "são o protocolo do próprio serviço de sincronização, que o contrato deixa fora do sistema; só o token e o envio de alterações são escritos",
+  },
+  {
+    what: 'a alteração de um produto pode vir sem "ativoDelivery"',
+    why: "decidido no terminal: uma alteração só leva a entrega quando pedida, para não desligá-la sozinha a cada edição",
   },
   {
     what: 'o cabeçalho "Idempotency-Key" do envio de alterações',
@@ -370,11 +466,26 @@ class Contract {
     return routeList.filter((route) => !pathOf(route).startsWith("/_control/") && !(route in this.routes));
   }
 
-  problems(route, { headers, query, bodyText }) {
+  /// The key under which a refusal of this route says why: the one its caller reads.
+  errorKey(route) {
+    const description = this.routes[route];
+    return (description && description.errorKey) || "mensagem";
+  }
+
+  /// session: the back office session the request's token names, if any.
+  problems(route, { headers, params = {}, query, bodyText, session = null }) {
     const description = this.routes[route];
     if (!description) return [`rota fora do contrato: ${route}`];
     const problems = [];
     if (description.body.kind === "unwritten") return problems;
+    problems.push(...appHeaderProblems(description.appHeaders, headers));
+    if (description.check) problems.push(...description.check({ params, query }));
+    if (description.terminalOf && session) {
+      const terminalId = description.terminalOf({ params, query });
+      if (terminalId !== undefined && terminalId !== session.terminalId) {
+        problems.push(`terminal: a sessão é do terminal ${session.terminalId}, não de ${JSON.stringify(terminalId)}`);
+      }
+    }
     const hasBody = bodyText.trim() !== "";
     if (description.body.kind === "none") {
       if (hasBody) problems.push("corpo: esta requisição não leva corpo");
@@ -406,4 +517,7 @@ class Contract {
   }
 }
 
-module.exports = { Contract, DIVERGENCES, check, shapes: { text, number, integer, bool, date, localDate, any, literal, oneOf, nullable, array, object } };
+module.exports = {
+  Contract, DIVERGENCES, check,
+  shapes: { text, number, integer, bool, money, uuid, uuid4, date, localDate, any, literal, oneOf, nullable, array, object },
+};

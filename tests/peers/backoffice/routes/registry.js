@@ -42,11 +42,10 @@ const RESOURCES = [
   // A product group created without an order is stored first in order, as the back office numbers them.
   { path: "/api/v1/cardapio/grupos-produtos", table: "grupo_produtos", required: "nome", defaults: { ordem: 0 } },
   {
-    // The back office numbers products itself: a new one takes the next code of its company.
-    // What the form leaves out is stored as the back office stores it: first in order, sold here, with the
-    // fee and price changes allowed.
+    // The back office numbers products itself: a new one takes the next code of its company, first in order.
+    // Its flags are stored as sent: the terminal always sends every one of them.
     path: "/api/v1/cardapio/produtos", table: "produto", required: "nome", numbered: "codigo_produto",
-    defaults: { ordem: 0, ativo_local: 1, incide_taxa: 1, permite_desconto: 1, permite_acrescimo: 1, favorito: 0, abre_complementos: 0 },
+    defaults: { ordem: 0 },
     renames: { grupoId: "grupo_produtos_id", imagemUrl: "imagem_url", incideTaxa: "incide_taxa" },
     links: [
       { key: "impressorasIds", table: "produto_impressora_map", own: "produto_id", other: "impressora_id" },
@@ -126,6 +125,7 @@ function register(app) {
       values.empresa_id = session.account.empresaId;
       if ("data_criacao" in columns) values.data_criacao = now();
       if ("data_atualizacao" in columns) values.data_atualizacao = values.data_criacao || now();
+      // A client, a user or a product group may come without "ativo": the back office takes it as active.
       if ("ativo" in columns && values.ativo === undefined) values.ativo = 1;
       for (const [column, value] of Object.entries(resource.defaults || {})) {
         if (values[column] === undefined || values[column] === null) values[column] = value;
@@ -158,17 +158,18 @@ function register(app) {
     });
   }
 
-  // Switches a printer on or off for the terminals listed.
+  // Switches a printer on or off for the terminals listed; an "ativo" left null switches nothing.
   router.patch("/api/v1/preferencias/impressoras/:id", (ctx) => {
     app.requireToken(ctx, "sessao");
     const body = objectBody(ctx);
     if (!store.row("impressora", ctx.params.id)) throw new HttpError(404, `Impressora não encontrada: ${ctx.params.id}`);
     if (!Array.isArray(body.terminais)) throw new HttpError(400, '"terminais" deve ser uma lista');
     for (const item of body.terminais) {
-      const ativo = item && item.config && typeof item.config.ativo === "boolean" ? item.config.ativo : null;
-      if (!item || typeof item.terminalId !== "string" || ativo === null) {
-        throw new HttpError(400, "Cada terminal precisa de terminalId e config.ativo");
+      if (!item || typeof item.terminalId !== "string" || !item.config || typeof item.config !== "object") {
+        throw new HttpError(400, "Cada terminal precisa de terminalId e config");
       }
+      const ativo = item.config.ativo;
+      if (ativo === null || ativo === undefined) continue;
       for (const map of store.rows("impressora_terminal_map")) {
         if (map.impressora_id === ctx.params.id && map.terminal_id === item.terminalId) {
           store.patch("impressora_terminal_map", map.id, { ativo: ativo ? 1 : 0 });

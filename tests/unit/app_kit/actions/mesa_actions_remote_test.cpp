@@ -100,11 +100,16 @@ protected:
         drainEvents();
     }
 
-    std::unique_ptr<HttpClient> plain() { return std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler); }
+    // The app headers the client stack adds, without its re-login: these tokens never expire.
+    std::unique_ptr<HttpClient> semRelogin() {
+        return std::make_unique<AppInfoHeadersHttpClient>(std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler),
+                                                           appHeaders);
+    }
+    AppInfoHeadersProvider appHeaders{&test::appInfoFixa, &test::deviceInfoFixo};
     VendaActionsContext contexto() {
         VendaActionsContext c{.databases = fonte, .clock = clock, .payments = pagamentos};
-        c.remote = {[this] { return makeRemoteVendaRepository(*fonte, plain()); },
-                    [this] { return makeLockHttpMesaHandler(plain()); }};
+        c.remote = {[this] { return makeRemoteVendaRepository(*fonte, semRelogin()); },
+                    [this] { return makeLockHttpMesaHandler(semRelogin()); }};
         return c;
     }
 
@@ -124,7 +129,7 @@ protected:
         return peer->call("GET", kMesasRemotas + u'/' + id, QByteArray(), bearer()).json().toObject();
     }
     QList<QPair<QByteArray, QByteArray>> bearer() const {
-        return {{QByteArrayLiteral("Authorization"), "Bearer " + tokens.token.toUtf8()}};
+        return QList<QPair<QByteArray, QByteArray>>{{QByteArrayLiteral("Authorization"), "Bearer " + tokens.token.toUtf8()}} + test::appHeaders();
     }
     [[nodiscard]] QStringList jobKeys() {
         QStringList out;
@@ -234,7 +239,7 @@ TEST_F(MesaActionsRemote, aTableLeftUnsavedQueuesItsLockReleaseOnce) {
 TEST_F(MesaActionsRemote, aSavedSharedTableIsOnTheServerAndInTheCachedCopy) {
     const VendaEntityStruct nova = novaMesa("9").venda();
     const VendaEntityStruct comLinha = VendaDomainPresenter::toStruct(
-        *ptr(VendaMesaMapper::fromStruct(nova, clock))->addProduto(clock, linhaCompleta("l1", "2026-03-10T15:10:00.000Z")));
+        *ptr(VendaMesaMapper::fromStruct(nova, clock))->addProduto(clock, linhaCompleta("00000000-0000-4000-8000-0000000000a1", "2026-03-10T15:10:00.000Z")));
     runTask(mesaOnSaveMesa(contexto(), comLinha));
 
     EXPECT_EQ(count(QStringLiteral("venda")), 0);
@@ -262,7 +267,7 @@ TEST_F(MesaActionsRemote, aSavedSharedTableIsOnTheServerAndInTheCachedCopy) {
 TEST_F(MesaActionsRemote, leavingASharedTableQueuesItsDeletionOrOnlyItsLockRelease) {
     const VendaEntityStruct vazia = novaMesa("10").venda();
     const VendaEntityStruct naTela = VendaDomainPresenter::toStruct(
-        *ptr(VendaMesaMapper::fromStruct(vazia, clock))->addProduto(clock, linhaCompleta("l1", "2026-03-10T15:10:00.000Z")));
+        *ptr(VendaMesaMapper::fromStruct(vazia, clock))->addProduto(clock, linhaCompleta("00000000-0000-4000-8000-0000000000a1", "2026-03-10T15:10:00.000Z")));
     runTask(mesaOnBackToMesasWithoutSave(contexto(), naTela));
     EXPECT_EQ(jobKeys().filter(QStringLiteral("delete_")), QStringList{"delete_remote_mesa"});
     const auto pendentes = runTask(makePendingRemoteMesaDeletionStore(fonte, clock)->listEntries());
@@ -284,7 +289,7 @@ TEST_F(MesaActionsRemote, leavingASharedTableQueuesItsDeletionOrOnlyItsLockRelea
 TEST_F(MesaActionsRemote, aSharedTablesPaymentIsCancelledOnTheServer) {
     const VendaEntityStruct nova = novaMesa("12").venda();
     const VendaPtr comLinha =
-        ptr(VendaMesaMapper::fromStruct(nova, clock))->addProduto(clock, linhaCompleta("l1", "2026-03-10T15:10:00.000Z"));
+        ptr(VendaMesaMapper::fromStruct(nova, clock))->addProduto(clock, linhaCompleta("00000000-0000-4000-8000-0000000000a1", "2026-03-10T15:10:00.000Z"));
     const VendaEntityStruct paga = VendaDomainPresenter::toStruct(
         *comLinha->addNewPagamento(clock, meio(pagamento::FormasPagamentoAceitas::MONEY), usuario(), 10).venda);
     runTask(mesaOnSaveMesa(contexto(), paga));

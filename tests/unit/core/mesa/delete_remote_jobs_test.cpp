@@ -41,6 +41,12 @@ using namespace std::chrono_literals;
 using test::runTask;
 
 const QString kMesasBase = QStringLiteral("/compartilhador/api/v1/mesas");
+// Tables by the version-4 ids a terminal gives its sales.
+const QString kMesa1 = QStringLiteral("00000000-0000-4000-8000-000000000001");
+const QString kMesa2 = QStringLiteral("00000000-0000-4000-8000-000000000002");
+const QString kMesa7 = QStringLiteral("00000000-0000-4000-8000-000000000007");
+const QString kMesa8 = QStringLiteral("00000000-0000-4000-8000-000000000008");
+const QString kMesa9 = QStringLiteral("00000000-0000-4000-8000-000000000009");
 
 // The other modules' jobs do nothing here.
 class IdleJobHandler final : public JobHandler {
@@ -90,24 +96,29 @@ protected:
         std::vector<ToRegisterJob> rows = EngineInitializer::defaultHandlers(repository, clock, databases);
         for (ToRegisterJob &row : rows) {
             if (row.key == JobKey::delete_remote_lock_register) {
-                row.handler = std::make_shared<DeleteRemoteLockRegisterHandler>([this] { return makeLockHttpMesaHandler(plain()); });
+                row.handler = std::make_shared<DeleteRemoteLockRegisterHandler>([this] { return makeLockHttpMesaHandler(semRelogin()); });
             } else if (row.key == JobKey::delete_remote_mesa) {
                 row.handler = std::make_shared<DeleteRemoteMesaHandler>(
-                    [this] { return makeRemoteVendaRepository(*databases, plain()); });
+                    [this] { return makeRemoteVendaRepository(*databases, semRelogin()); });
             } else {
                 row.handler = std::make_shared<IdleJobHandler>();
             }
         }
         return rows;
     }
-    // The transfer time-out runs on the test's virtual time.
-    std::unique_ptr<HttpClient> plain() { return std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler); }
+    // The app headers the client stack adds, without its re-login (these tokens never expire), over a transfer
+    // time-out that runs on the test's virtual time.
+    std::unique_ptr<HttpClient> semRelogin() {
+        return std::make_unique<AppInfoHeadersHttpClient>(std::make_unique<NetworkHttpClient>(sharedNetworkAccessManager(), scheduler),
+                                                           appHeaders);
+    }
+    AppInfoHeadersProvider appHeaders{&test::appInfoFixa, &test::deviceInfoFixo};
 
     void abreMesa(const QString &id) {
         ASSERT_EQ(peer->call("POST", kMesasBase, test::vendaMesaCompartilhada(id, QStringLiteral("7")), bearer()).status, 201);
     }
     QList<QPair<QByteArray, QByteArray>> bearer() const {
-        return {{QByteArrayLiteral("Authorization"), "Bearer " + tokens.token.toUtf8()}};
+        return QList<QPair<QByteArray, QByteArray>>{{QByteArrayLiteral("Authorization"), "Bearer " + tokens.token.toUtf8()}} + test::appHeaders();
     }
     QString enqueue(const JobEntity &job) {
         runTask(TovraAppServices::jobEngine().enqueue(job));
@@ -119,8 +130,8 @@ protected:
     }
     /// What one run of the job's handler fails with, outside the engine.
     QString falhaDe(const JobEntity &job) {
-        DeleteRemoteMesaHandler mesa([this] { return makeRemoteVendaRepository(*databases, plain()); });
-        DeleteRemoteLockRegisterHandler lock([this] { return makeLockHttpMesaHandler(plain()); });
+        DeleteRemoteMesaHandler mesa([this] { return makeRemoteVendaRepository(*databases, semRelogin()); });
+        DeleteRemoteLockRegisterHandler lock([this] { return makeLockHttpMesaHandler(semRelogin()); });
         JobHandler &handler = job.key == JobKey::delete_remote_mesa ? static_cast<JobHandler &>(mesa) : lock;
         return test::vendaErrorMessage([&] { runTask(handler.call(job)); });
     }
@@ -159,8 +170,8 @@ protected:
     }
 
     MesaRemoteFactories remote() {
-        return {[this] { return makeRemoteVendaRepository(*databases, plain()); },
-                [this] { return makeLockHttpMesaHandler(plain()); }};
+        return {[this] { return makeRemoteVendaRepository(*databases, semRelogin()); },
+                [this] { return makeLockHttpMesaHandler(semRelogin()); }};
     }
     QStringList rotasDoCompartilhador() const {
         QStringList rotas;
@@ -189,72 +200,72 @@ protected:
 };
 
 TEST_F(RemoteDeletionJobsTest, aDeletedTableWaitsForTheSocketWhileAMissingOneIsClosedHereOnce) {
-    abreMesa(QStringLiteral("m-1"));
-    runTask(pendentes->markPendingDeletion(QStringLiteral("m-1"), QStringLiteral("cancela_mesa")));
-    runTask(pendentes->markPendingDeletion(QStringLiteral("m-2"), QStringLiteral("cancela_mesa")));
+    abreMesa(kMesa1);
+    runTask(pendentes->markPendingDeletion(kMesa1, QStringLiteral("cancela_mesa")));
+    runTask(pendentes->markPendingDeletion(kMesa2, QStringLiteral("cancela_mesa")));
 
-    const QString apagada = enqueue(DeleteRemoteMesaFactory::createNow(QStringLiteral("m-1"), clock));
+    const QString apagada = enqueue(DeleteRemoteMesaFactory::createNow(kMesa1, clock));
     ASSERT_TRUE(chega(apagada, "completed"));
-    EXPECT_EQ(chamadas("DELETE", kMesasBase + QStringLiteral("/m-1")), 1);
+    EXPECT_EQ(chamadas("DELETE", kMesasBase + u'/' + kMesa1), 1);
     EXPECT_TRUE(fechadasIds.isEmpty());
-    EXPECT_TRUE(runTask(pendentes->contains(QStringLiteral("m-1"))));
+    EXPECT_TRUE(runTask(pendentes->contains(kMesa1)));
 
-    // m-2 was never on the server (or is gone already): 404.
-    const QString sumida = enqueue(DeleteRemoteMesaFactory::createNow(QStringLiteral("m-2"), clock));
+    // The second table was never on the server (or is gone already): 404.
+    const QString sumida = enqueue(DeleteRemoteMesaFactory::createNow(kMesa2, clock));
     ASSERT_TRUE(chega(sumida, "completed"));
     test::drainEvents();
-    EXPECT_EQ(fechadasIds, QStringList{"m-2"});
-    EXPECT_FALSE(runTask(pendentes->contains(QStringLiteral("m-2"))));
+    EXPECT_EQ(fechadasIds, QStringList{"00000000-0000-4000-8000-000000000002"});
+    EXPECT_FALSE(runTask(pendentes->contains(kMesa2)));
     EXPECT_EQ(attempts(sumida), 0);
 }
 
 TEST_F(RemoteDeletionJobsTest, aRefusingServerSpendsNineRunsAndTheTableStaysHidden) {
-    abreMesa(QStringLiteral("m-1"));
-    runTask(pendentes->markPendingDeletion(QStringLiteral("m-1"), QStringLiteral("cancela_mesa")));
-    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("DELETE ") + kMesasBase + QStringLiteral("/m-1")},
+    abreMesa(kMesa1);
+    runTask(pendentes->markPendingDeletion(kMesa1, QStringLiteral("cancela_mesa")));
+    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("DELETE ") + kMesasBase + u'/' + kMesa1},
                                 {QStringLiteral("kind"), QStringLiteral("status")},
                                 {QStringLiteral("status"), 500}}));
-    const QString job = enqueue(DeleteRemoteMesaFactory::createNow(QStringLiteral("m-1"), clock));
-    const QString path = kMesasBase + QStringLiteral("/m-1");
+    const QString job = enqueue(DeleteRemoteMesaFactory::createNow(kMesa1, clock));
+    const QString path = kMesasBase + u'/' + kMesa1;
     ASSERT_TRUE(test::waitUntil([&] { return chamadas("DELETE", path) == 1; }));
     esperaAsTentativas(job, "DELETE", path, {2s, 4s, 8s, 16s, 32s, 64s, 128s, 256s});
     ASSERT_TRUE(chega(job, "failed"));
     EXPECT_EQ(chamadas("DELETE", path), 9);
-    EXPECT_EQ(falhaDe(DeleteRemoteMesaFactory::createNow(QStringLiteral("m-1"), clock)),
+    EXPECT_EQ(falhaDe(DeleteRemoteMesaFactory::createNow(kMesa1, clock)),
               QStringLiteral("(DeleteRemoteMesaHandler) Error deleting venda"));
-    EXPECT_TRUE(runTask(pendentes->contains(QStringLiteral("m-1"))));
+    EXPECT_TRUE(runTask(pendentes->contains(kMesa1)));
     EXPECT_TRUE(fechadasIds.isEmpty());
 }
 
 TEST_F(RemoteDeletionJobsTest, anUnreachableServerSpendsAttemptsInsteadOfWaitingForTheNetwork) {
     Environment::load({{QStringLiteral("COMPARTILHADOR_BASE_URL"), QStringLiteral("http://127.0.0.1:1/compartilhador/api/v1")}});
-    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("m-1"), clock));
+    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(kMesa1, clock));
     ASSERT_TRUE(test::waitUntil([&] {
         test::drainEvents();
         return attempts(job) == 1;
     }));
     EXPECT_EQ(status(job), QStringLiteral("pending"));
-    EXPECT_EQ(falhaDe(DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("m-1"), clock)),
+    EXPECT_EQ(falhaDe(DeleteRemoteLockRegisterFactory::createNow(kMesa1, clock)),
               QStringLiteral("(DeleteRemoteLockRegisterHandler) Error deleting lock register"));
 }
 
 TEST_F(RemoteDeletionJobsTest, aLockReleaseRunsFourTimesAndExpiresAfterFifteenMinutes) {
     // The table is not on the server: every release answers 404, which is a failure here.
-    const QString path = kMesasBase + QStringLiteral("/m-9/lock");
-    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("m-9"), clock));
+    const QString path = kMesasBase + u'/' + kMesa9 + QStringLiteral("/lock");
+    const QString job = enqueue(DeleteRemoteLockRegisterFactory::createNow(kMesa9, clock));
     ASSERT_TRUE(test::waitUntil([&] { return chamadas("DELETE", path) == 1; }));
     esperaAsTentativas(job, "DELETE", path, {2s, 4s, 8s});
     ASSERT_TRUE(chega(job, "failed"));
     EXPECT_EQ(chamadas("DELETE", path), 4);
 
     // Made now but first due 16 minutes later (the terminal was off meanwhile).
-    abreMesa(QStringLiteral("m-1"));
-    JobEntity atrasado = DeleteRemoteLockRegisterFactory::createNow(QStringLiteral("m-1"), clock);
+    abreMesa(kMesa1);
+    JobEntity atrasado = DeleteRemoteLockRegisterFactory::createNow(kMesa1, clock);
     atrasado.scheduledAt = clock.now().addSecs(16 * 60);
     const QString expira = enqueue(atrasado);
     avancar(16min);
     ASSERT_TRUE(chega(expira, "expired"));
-    EXPECT_EQ(chamadas("DELETE", kMesasBase + QStringLiteral("/m-1/lock")), 0);
+    EXPECT_EQ(chamadas("DELETE", kMesasBase + u'/' + kMesa1 + QStringLiteral("/lock")), 0);
 }
 
 TEST_F(RemoteDeletionJobsTest, aJobWithoutItsSaleFailsEveryAttemptWithTheHandlersTag) {
@@ -265,7 +276,7 @@ TEST_F(RemoteDeletionJobsTest, aJobWithoutItsSaleFailsEveryAttemptWithTheHandler
     } cases[] = {
         {JobKey::delete_remote_mesa, Json::object(), "(DeleteRemoteMesaHandler) vendaId is required"},
         {JobKey::delete_remote_mesa, Json{{"vendaId", ""}}, "(DeleteRemoteMesaHandler) vendaId is required"},
-        {JobKey::delete_remote_lock_register, Json{{"outro", "m-1"}},
+        {JobKey::delete_remote_lock_register, Json{{"outro", "00000000-0000-4000-8000-000000000001"}},
          "(DeleteRemoteLockRegisterHandler) vendaId is required"},
     };
     for (const auto &c : cases) {
@@ -283,13 +294,13 @@ TEST_F(RemoteDeletionJobsTest, aJobWithoutItsSaleFailsEveryAttemptWithTheHandler
 TEST_F(RemoteDeletionJobsTest, aNewSharedTableIsStoredThenLockedAndAFailedLockLeavesItOpenToAll) {
     test::putTerminal(c(), QStringLiteral("t1"), QStringLiteral("T01"));
     const auto add = makeAddNewMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
-    const VendaMesaEntity nova = mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}, 0, "m-7", true);
+    const VendaMesaEntity nova = mesa({linhaCompleta("00000000-0000-4000-8000-0000000000a1", "2026-03-10T15:10:00.000Z")}, 0, "00000000-0000-4000-8000-000000000007", true);
     const VendaMesaEntity lida = runTask(add->execute(nova, test::usuario(), {"3"}));
-    EXPECT_EQ(lida.id(), QStringLiteral("m-7"));
+    EXPECT_EQ(lida.id(), kMesa7);
     ASSERT_EQ(lida.produtosLancados().size(), 1u);
-    EXPECT_EQ(lida.produtosLancados()[0].id(), QStringLiteral("l1"));
-    EXPECT_EQ(rotasDoCompartilhador(), (QStringList{"GET /m-7 404", "POST  201", "POST /m-7/lock 201", "GET /m-7 200"}));
-    const QJsonObject lock = peer->logOf(QStringLiteral("POST ") + kMesasBase + QStringLiteral("/m-7/lock"))[0]
+    EXPECT_EQ(lida.produtosLancados()[0].id(), QStringLiteral("00000000-0000-4000-8000-0000000000a1"));
+    EXPECT_EQ(rotasDoCompartilhador(), (QStringList{"GET /00000000-0000-4000-8000-000000000007 404", "POST  201", "POST /00000000-0000-4000-8000-000000000007/lock 201", "GET /00000000-0000-4000-8000-000000000007 200"}));
+    const QJsonObject lock = peer->logOf(QStringLiteral("POST ") + kMesasBase + u'/' + kMesa7 + QStringLiteral("/lock"))[0]
                                  .value(QStringLiteral("body")).toObject();
     EXPECT_EQ(lock.value(QStringLiteral("terminalId")).toString(), QStringLiteral("t1"));
     EXPECT_EQ(lock.value(QStringLiteral("codigoTerminal")).toString(), QStringLiteral("T01"));
@@ -297,31 +308,31 @@ TEST_F(RemoteDeletionJobsTest, aNewSharedTableIsStoredThenLockedAndAFailedLockLe
 
     // Another terminal's user opens it: taken, and told by whom (the lock the server answers with).
     const auto abrir = makeOnOpenExistentMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
-    EXPECT_EQ(test::vendaErrorMessage([&] { runTask(abrir->execute(QStringLiteral("m-7"), test::usuario("abriu"))); }),
+    EXPECT_EQ(test::vendaErrorMessage([&] { runTask(abrir->execute(kMesa7, test::usuario("abriu"))); }),
               QStringLiteral("A mesa está sendo utilizada por Operador user-1 no terminal Caixa no momento"));
 
-    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("POST ") + kMesasBase + QStringLiteral("/m-8/lock")},
+    ASSERT_TRUE(peer->addFault({{QStringLiteral("route"), QStringLiteral("POST ") + kMesasBase + u'/' + kMesa8 + QStringLiteral("/lock")},
                                 {QStringLiteral("kind"), QStringLiteral("status")},
                                 {QStringLiteral("status"), 500},
                                 {QStringLiteral("times"), 1}}));
-    EXPECT_ANY_THROW(runTask(add->execute(mesa({}, 0, "m-8", true), test::usuario(), {"3"})));
+    EXPECT_ANY_THROW(runTask(add->execute(mesa({}, 0, "00000000-0000-4000-8000-000000000008", true), test::usuario(), {"3"})));
     const QJsonArray resumo = peer->call("GET", kMesasBase + QStringLiteral("/resumo"), QByteArray(), bearer()).json().toArray();
     QStringList abertas;
     for (const QJsonValue &m : resumo) {
         abertas << m.toObject().value(QStringLiteral("id")).toString() +
                        (m.toObject().value(QStringLiteral("bloqueada")).toBool() ? QStringLiteral("*") : QString());
     }
-    EXPECT_EQ(abertas, (QStringList{"m-7*", "m-8"}));
-    runTask(abrir->execute(QStringLiteral("m-8"), test::usuario("abriu")));
+    EXPECT_EQ(abertas, (QStringList{"00000000-0000-4000-8000-000000000007*", "00000000-0000-4000-8000-000000000008"}));
+    runTask(abrir->execute(kMesa8, test::usuario("abriu")));
 }
 
 TEST_F(RemoteDeletionJobsTest, openingATableBeingDeletedFailsWithoutAskingTheServer) {
-    runTask(pendentes->markPendingDeletion(QStringLiteral("m-1"), QStringLiteral("cancela_mesa")));
+    runTask(pendentes->markPendingDeletion(kMesa1, QStringLiteral("cancela_mesa")));
     const auto abrir = makeOnOpenExistentMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
     QString erro;
     std::optional<int> status;
     try {
-        runTask(abrir->execute(QStringLiteral("m-1"), test::usuario()));
+        runTask(abrir->execute(kMesa1, test::usuario()));
     } catch (const NotFoundApiError &e) {
         erro = e.message();
         status = e.status();
@@ -335,21 +346,21 @@ TEST_F(RemoteDeletionJobsTest, leavingASharedTableReleasesItWhenSomethingWasLaun
     test::putTerminal(c(), QStringLiteral("t1"), QStringLiteral("T01"));
     const auto add = makeAddNewMesaUseCase(PersistenceLocation::remote, databases, clock, remote());
     // Its only line was removed: it still counts.
-    const VendaPtr removida = ptr(mesa({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}, 0, "m-1", true))
-                                  ->removeProduto(clock, QStringLiteral("l1"), test::usuario());
+    const VendaPtr removida = ptr(mesa({linhaCompleta("00000000-0000-4000-8000-0000000000a1", "2026-03-10T15:10:00.000Z")}, 0, "00000000-0000-4000-8000-000000000001", true))
+                                  ->removeProduto(clock, QStringLiteral("00000000-0000-4000-8000-0000000000a1"), test::usuario());
     (void)runTask(add->execute(dynamic_cast<const VendaMesaEntity &>(*removida), test::usuario(), {}));
-    (void)runTask(add->execute(mesa({}, 0, "m-2", true), test::usuario(), {}));
+    (void)runTask(add->execute(mesa({}, 0, "00000000-0000-4000-8000-000000000002", true), test::usuario(), {}));
 
     const auto voltar = makeOnBackToMesasWithoutSave(PersistenceLocation::remote, databases, clock, remote());
-    runTask(voltar->execute(mesa({}, 0, "m-1", true)));
-    runTask(voltar->execute(mesa({linhaCompleta("nao-salva", "2026-03-10T15:10:00.000Z")}, 0, "m-2", true)));
+    runTask(voltar->execute(mesa({}, 0, "00000000-0000-4000-8000-000000000001", true)));
+    runTask(voltar->execute(mesa({linhaCompleta("00000000-0000-4000-8000-0000000000a2", "2026-03-10T15:10:00.000Z")}, 0, "00000000-0000-4000-8000-000000000002", true)));
     ASSERT_TRUE(test::waitUntil([&] {
         test::drainEvents();
-        return chamadas("DELETE", kMesasBase + QStringLiteral("/m-2")) == 1 &&
-               chamadas("DELETE", kMesasBase + QStringLiteral("/m-1/lock")) == 1;
+        return chamadas("DELETE", kMesasBase + u'/' + kMesa2) == 1 &&
+               chamadas("DELETE", kMesasBase + u'/' + kMesa1 + QStringLiteral("/lock")) == 1;
     }));
-    EXPECT_EQ(chamadas("DELETE", kMesasBase + QStringLiteral("/m-1")), 0);
-    EXPECT_EQ(runTask(pendentes->listMesaIds()), QSet<QString>{QStringLiteral("m-2")});
+    EXPECT_EQ(chamadas("DELETE", kMesasBase + u'/' + kMesa1), 0);
+    EXPECT_EQ(runTask(pendentes->listMesaIds()), QSet<QString>{kMesa2});
     EXPECT_EQ(runTask(pendentes->listEntries())[0].source, QStringLiteral("on_back_to_mesas_without_save"));
 }
 

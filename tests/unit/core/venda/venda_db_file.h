@@ -13,7 +13,9 @@
 #include "unit/core/pessoa/pessoa_test_support.h"
 #include "unit/core/venda/venda_builders.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QUuid>
 
 namespace pdv::test {
 
@@ -82,6 +84,17 @@ protected:
                                                    std::move(terminal));
     }
 
+    /// The id of a line's complement or note: the line's with a suffix, or a version-4 UUID of its own (made from
+    /// both) for a line whose id is one, as a terminal makes them and a back office holds them to.
+    static QString idFilho(const char *linha, const char *sufixo) {
+        const QString base = QString::fromLatin1(linha);
+        if (QUuid::fromString(base).isNull()) return base + u'-' + QString::fromLatin1(sufixo);
+        QByteArray bytes = QCryptographicHash::hash((base + u'-' + QString::fromLatin1(sufixo)).toUtf8(), QCryptographicHash::Md5);
+        bytes[6] = char((bytes[6] & 0x0f) | 0x40);
+        bytes[8] = char((bytes[8] & 0x3f) | 0x80);
+        return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces);
+    }
+
     /// A line of product `produtoId` launched at `quando`, with one complement of each price impact and a note.
     ProdutoLancadoEntity linhaCompleta(const char *id, const char *quando, const char *produtoId = "prod-1") {
         ProdutoLancadoEntity base = linha({.id = id, .valor = 10, .produtoId = produtoId});
@@ -95,12 +108,10 @@ protected:
         f.valorUnitarioOriginal = base.valorUnitario();
         f.dataLancamento = utc(quando);
         f.complementos = {
-            ComplementoLancadoEntity::load(complemento("c-bacon", 3), utc(quando), QStringLiteral("gc1"),
-                                           QString::fromLatin1(id) + QStringLiteral("-bacon"), 1),
+            ComplementoLancadoEntity::load(complemento("c-bacon", 3), utc(quando), QStringLiteral("gc1"), idFilho(id, "bacon"), 1),
             ComplementoLancadoEntity::load(complemento("c-sem-sal", 3, "nenhum"), utc(quando), QStringLiteral("gc1"),
-                                           QString::fromLatin1(id) + QStringLiteral("-sal"), 1)};
-        f.observacoes = {ObservacaoProdutoLancadaEntity::load(QString::fromLatin1(id) + QStringLiteral("-obs"),
-                                                              QStringLiteral("sem cebola"), utc(quando))};
+                                           idFilho(id, "sal"), 1)};
+        f.observacoes = {ObservacaoProdutoLancadaEntity::load(idFilho(id, "obs"), QStringLiteral("sem cebola"), utc(quando))};
         return ProdutoLancadoEntity::load(std::move(f));
     }
 
