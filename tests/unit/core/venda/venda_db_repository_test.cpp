@@ -324,7 +324,9 @@ TEST_F(VendaDbRepositoryStore, aHistoryPageReadsEachSalesRowAndNewestSummaryAndI
         // The page holds what a row shows: the sale's own columns and its newest summary, no children.
         EXPECT_EQ(row.venda, read->venda);
         EXPECT_EQ(row.resumoFiscal.has_value(), read->resumoFiscal.has_value()) << row.venda.id.toStdString();
-        if (row.resumoFiscal && read->resumoFiscal) EXPECT_EQ(row.resumoFiscal->id, read->resumoFiscal->id);
+        if (row.resumoFiscal && read->resumoFiscal) {
+            EXPECT_EQ(row.resumoFiscal->id, read->resumoFiscal->id);
+        }
         EXPECT_TRUE(row.produtosLancados.empty());
         EXPECT_TRUE(row.pagamentos.empty());
         EXPECT_TRUE(row.taxasLancadas.empty());
