@@ -1,31 +1,18 @@
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 
+#include "core/print/domain/value_objects/print_row_id.h"
 #include "core/print/infra/models/order_printing_job_row.h"
 #include "database/local_db/app_database.h"
 #include "shared/sql/row_omissions.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
-#include <QUuid>
-
-#include <array>
 
 namespace pdv {
 
 namespace {
 
-/// A random (version 4) UUID from Qt's global generator, which the system's seeds: an event writes one for
-/// each of its complements and notes, and QUuid::createUuid asks the kernel for every one.
-QString newUuidV4() {
-    std::array<quint32, 4> words{};
-    QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
-    const QUuid uuid(words[0], quint16(words[1] >> 16), quint16((words[1] & 0x0FFFu) | 0x4000u),
-                     uchar(((words[2] >> 24) & 0x3Fu) | 0x80u), uchar(words[2] >> 16), uchar(words[2] >> 8),
-                     uchar(words[2]), uchar(words[3] >> 24), uchar(words[3] >> 16), uchar(words[3] >> 8),
-                     uchar(words[3]));
-    return uuid.toString(QUuid::WithoutBraces);
-}
+QString newRowId() { return newPrintRowId(); }
 
 sql::SqlParams bound(const std::vector<QString> &values, int times = 1) {
     sql::SqlParams params;
@@ -56,7 +43,7 @@ const QString kPendingRefusedPrintsSql = QStringLiteral(
 } // namespace
 
 OrderPrintingJobDbRepository::OrderPrintingJobDbRepository(std::shared_ptr<AppDatabase> database, IdSource newId)
-    : m_db(std::move(database)), m_newId(newId ? std::move(newId) : IdSource(&newUuidV4)) {}
+    : m_db(std::move(database)), m_newId(newId ? std::move(newId) : IdSource(&newRowId)) {}
 
 QString OrderPrintingJobDbRepository::produtoPrintingRowId(const QString &eventId, const ProdutoPrintingEntity &linha) {
     QString suffix = QStringLiteral("_pending");
