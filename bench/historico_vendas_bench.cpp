@@ -1,7 +1,8 @@
 // The sales history over 100,000 stored sales: a page as the screen loads it (through the repository, each
-// sale presented as the screens' record and formatted as its row) beside the bare platform reading the same
-// rows through plain statements; and a fiscal watch emission that changes nothing.
+// sale as its row shows it and formatted as that row) beside the bare platform reading the same rows through
+// plain statements; opening a row's statement; and a fiscal watch emission that changes nothing.
 #include "app_kit/app_router.h"
+#include "backend/schema/util/param_serialization.h"
 #include "core/pdv_application/actions/venda_list_actions.h"
 #include "core/shared/application/app_database_source.h"
 #include "core/venda/application/use_cases/list_venda_local_use_case.h"
@@ -95,7 +96,7 @@ void paginaDoHistorico(benchmark::State &state, const PaginaPedida &p) {
     }
 }
 
-/// The bare platform: the same page, its lines and payments and the counts, through plain statements.
+/// The bare platform: the same page, its fiscal summaries and the counts, through plain statements.
 void paginaCrua(benchmark::State &state, const PaginaPedida &p) {
     auto &b = historicoDb();
     auto &c = b.db->connection();
@@ -120,11 +121,19 @@ void paginaCrua(benchmark::State &state, const PaginaPedida &p) {
         const auto ids = c.select(QStringLiteral("SELECT * FROM venda WHERE %1 ORDER BY data_criacao DESC LIMIT ? "
                                                  "OFFSET ?").arg(where),
                                   page);
+        pdv::sql::SqlParams vendaIds;
+        QStringList marks;
         for (const auto &row : ids) {
-            const pdv::sql::SqlParams id{row.at(0)};
-            benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM produto_lancado WHERE venda_id = ?"), id).size());
-            benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM pagamento WHERE venda_id = ?"), id).size());
-            benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM resumo_fiscal WHERE venda_pos_id = ?"), id).size());
+            vendaIds.push_back(row.at(0));
+            marks << QStringLiteral("?");
+        }
+        if (!vendaIds.empty()) {
+            benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM resumo_fiscal WHERE venda_pos_id IN (%1) "
+                                                             "ORDER BY venda_pos_id, ocorrido_em IS NULL, "
+                                                             "ocorrido_em DESC")
+                                                  .arg(marks.join(QStringLiteral(", "))),
+                                              vendaIds)
+                                         .size());
         }
         benchmark::DoNotOptimize(c.selectFirst(QStringLiteral("SELECT COUNT(*), SUM(data_cancelamento IS NOT NULL), "
                                                               "SUM(data_finalizacao IS NOT NULL) FROM venda WHERE %1")
@@ -149,6 +158,36 @@ BENCHMARK(BM_HistoricoUmDia)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoricoUmDiaCrua)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoricoBusca)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoricoBuscaCrua)->Unit(benchmark::kMillisecond);
+
+// ---- opening a row's statement
+
+/// What the statement's route gets from a tap on the first row of the first page: the sale whole, read as
+/// it opens (its lines, payments, users, fees and summary), carried in the route's parameter and read back
+/// from it as the statement's screen does.
+void BM_HistoricoAbrirExtrato(benchmark::State &state) {
+    auto &b = historicoDb();
+    const std::vector<pdv::HistoricoVendaRow> rows = QCoro::waitFor(carregarPagina(b, kPrimeira));
+    const QString id = rows.front().vendaId;
+    for (auto _ : state) {
+        const std::optional<pdv::VendaEntityStruct> venda = QCoro::waitFor(pdv::vendaDoHistorico(*b.listar, id));
+        const std::optional<QString> param = pdv::serializeParam(*venda);
+        benchmark::DoNotOptimize(pdv::deserializeParam<pdv::VendaEntityStruct>(*param)->produtosLancados().size());
+    }
+}
+BENCHMARK(BM_HistoricoAbrirExtrato)->Unit(benchmark::kMicrosecond);
+
+/// The same tap when the list held each sale whole (before its rows were read alone): the parameter only.
+void BM_HistoricoAbrirExtratoJaLido(benchmark::State &state) {
+    auto &b = historicoDb();
+    const std::vector<pdv::HistoricoVendaRow> rows = QCoro::waitFor(carregarPagina(b, kPrimeira));
+    const std::optional<pdv::VendaEntityStruct> venda =
+        QCoro::waitFor(pdv::vendaDoHistorico(*b.listar, rows.front().vendaId));
+    for (auto _ : state) {
+        const std::optional<QString> param = pdv::serializeParam(*venda);
+        benchmark::DoNotOptimize(pdv::deserializeParam<pdv::VendaEntityStruct>(*param)->produtosLancados().size());
+    }
+}
+BENCHMARK(BM_HistoricoAbrirExtratoJaLido)->Unit(benchmark::kMicrosecond);
 
 // ---- a watch emission that changes nothing
 

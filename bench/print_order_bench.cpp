@@ -4,6 +4,7 @@
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
 #include "core/print/application/services/delta_order_print_calculator.h"
 #include "core/print/application/services/order_print_sync_facade.h"
+#include "core/print/domain/value_objects/print_row_id.h"
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 #include "database/local_db/app_database.h"
 #include "shared/async/clock.h"
@@ -137,7 +138,8 @@ void BM_CreatePendingEvent30Linhas(benchmark::State &state) {
                                      b.clock);
     auto event = evento30Linhas();
     for (auto _ : state) {
-        event.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // As the terminal makes an event's id.
+        event.id = pdv::newPrintRowId();
         const auto stored = QCoro::waitFor(facade.createPendingEvent(event));
         benchmark::DoNotOptimize(stored.dataImpressao);
     }

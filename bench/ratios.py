@@ -25,7 +25,7 @@ PAIRS = [
     ("Storing a 60-line table", "BM_VendaGuardarMesa60Linhas", "BM_Bare_VendaGuardarMesa60Linhas", 1.5),
     ("Storing a 30-line kitchen event", "BM_CreatePendingEvent30Linhas", "BM_Bare_CreatePendingEvent30Linhas", 1.5),
     ("Applying a 10,000-row download", "BM_ApplyProductDownload/10000", "BM_Bare_ApplyProductDownload/10000", 1.5),
-    ("Reading the 10,000-product menu", "BM_FindManyProdutos/1", "BM_Bare_FindManyProdutos/1", 1.5),
+    ("Reading the 10,000-product menu", "BM_FindManyProdutos/1", "BM_Bare_FindManyProdutos/1", 1.3),
     ("Searching the menu (\"pizza\")", "BM_FindManyProdutos/0", "BM_Bare_FindManyProdutos/0", None),
 ]
 

@@ -127,7 +127,8 @@ void BM_VendaHistoricoBusca(benchmark::State &state) { historico(state, {}, QStr
 BENCHMARK(BM_VendaHistoricoBusca)->Unit(benchmark::kMillisecond);
 
 // The same work through the bare C API on the same file: the statements the repository runs, prepared
-// once, every column read. A page reads its ten sales' children with one statement per child table.
+// once, every column read. A history page reads its ten sales, the count and their fiscal summaries; a
+// sale's children are read with one statement per child table, as opening one sale does.
 
 /// The read-back statements of a set of sales, by the number of ids each IN list holds.
 class BareReadBack {
@@ -189,10 +190,21 @@ public:
             s.bind(1, usuario);
             rows += s.readAll(sink);
         }
-        rows += porVenda(m_resumos, "SELECT * FROM resumo_fiscal WHERE venda_pos_id IN (",
-                         ") ORDER BY venda_pos_id, ocorrido_em IS NULL, ocorrido_em DESC");
+        rows += resumos(vendaIds, sink);
         rows += porVenda(m_taxas, "SELECT * FROM taxa_lancada WHERE venda_id IN (", ") ORDER BY data_lancamento ASC");
         return rows;
+    }
+
+    /// The fiscal summaries of the sales, each sale's newest first: what a history row shows of its note.
+    std::int64_t resumos(const std::vector<std::string> &vendaIds, std::int64_t &sink) {
+        const int n = int(vendaIds.size());
+        if (n == 0) return 0;
+        bare::Stmt &s = statement(m_resumos, n, [](const std::string &m) {
+            return "SELECT * FROM resumo_fiscal WHERE venda_pos_id IN (" + m +
+                   ") ORDER BY venda_pos_id, ocorrido_em IS NULL, ocorrido_em DESC";
+        });
+        for (int i = 0; i < n; ++i) s.bind(i + 1, vendaIds[size_t(i)]);
+        return s.readAll(sink);
     }
 
 private:
@@ -246,7 +258,7 @@ void bareHistorico(benchmark::State &state, bool doDia) {
         std::vector<std::string> ids;
         sink += page.readAll(sink, &ids);
         sink += count.readAll(sink);
-        sink += readBack.run(ids, sink);
+        sink += readBack.resumos(ids, sink);
     }
     benchmark::DoNotOptimize(sink);
 }

@@ -354,7 +354,10 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
                 return value.toText();
             }
         };
-        if (m_fromPeers && value.isText()) countPeerBytes(peerBytes, value.toText(), m_name, column.sqlName);
+        // Looked at where it lies: a copy of each text would cost two atomic counts per column.
+        if (m_fromPeers && value.isText()) {
+            countPeerBytes(peerBytes, std::get<QString>(value.raw()), m_name, column.sqlName);
+        }
         if (value.isNull()) {
             if (column.readNullAs) {
                 fields.push_back(*column.readNullAs);

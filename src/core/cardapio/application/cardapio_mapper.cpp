@@ -68,10 +68,26 @@ ProdutoEntity CardapioMapper::produtoFromRowToEntity(const ProdutoData &produto,
     };
 }
 
+QDateTime StoredDateColumn::read(const QString &text) {
+    if (m_known && text == m_text) return m_date;
+    QDateTime date = parseStoredDate(text, m_column);
+    m_text = text;
+    m_date = date;
+    m_known = true;
+    return date;
+}
+
 ProdutoEntity CardapioMapper::produtoFromRowToEntity(ProdutoData &&produto, const GrupoProduto &grupo) {
+    ProdutoDates dates;
+    return produtoFromRowToEntity(std::move(produto), grupo, dates);
+}
+
+ProdutoEntity CardapioMapper::produtoFromRowToEntity(ProdutoData &&produto, const GrupoProduto &grupo,
+                                                     ProdutoDates &dates) {
+    // Everything that can refuse the row comes before the first text is moved out of it.
     checkPrecoDoCardapio(produto.valor, QStringLiteral("produto"));
-    QDateTime dataCriacao = parseStoredDate(produto.dataCriacao, u"produto.data_criacao");
-    QDateTime dataAtualizacao = parseStoredDate(produto.dataAtualizacao, u"produto.data_atualizacao");
+    QDateTime dataCriacao = dates.criacao.read(produto.dataCriacao);
+    QDateTime dataAtualizacao = dates.atualizacao.read(produto.dataAtualizacao);
     return ProdutoEntity{
         .id = std::move(produto.id),
         .nome = std::move(produto.nome),

@@ -262,6 +262,7 @@ QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std:
         sql::RowOmissions omissions(cardapioProdutoTable());
         ReadList<ProdutoEntity> produtos;
         produtos.reserve(m_ultimaLeituraProdutos.load(std::memory_order_relaxed));
+        CardapioMapper::ProdutoDates datas;
         // Each row is mapped as it comes: the whole menu's rows are never held at once.
         c.selectEach(statement, where.params(), [&](sql::SqlRow &&row) {
             std::optional<ProdutoData> produto = omissions.tryRead(row, [&] { return m_db->produto().map(std::move(row)); });
@@ -271,9 +272,9 @@ QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std:
                 cardapioSemGrupo(omissions, *produto);
                 return;
             }
-            const QString produtoId = produto->id;
-            auto entity = omissions.tryReadRow(produtoId, [&] {
-                return CardapioMapper::produtoFromRowToEntity(std::move(*produto), grupo->second);
+            // The id is named by reference: the mapping refuses a row before it moves any of its texts.
+            auto entity = omissions.tryReadRow(produto->id, [&] {
+                return CardapioMapper::produtoFromRowToEntity(std::move(*produto), grupo->second, datas);
             });
             if (entity) produtos.push_back(std::move(*entity));
         });

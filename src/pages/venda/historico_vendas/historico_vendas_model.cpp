@@ -523,12 +523,36 @@ QCoro::Task<> HistoricoVendasModel::limparPeriodoAsync() {
 
 void HistoricoVendasModel::abrirVenda(int row) {
     if (row < 0 || row >= int(m_vendas.size())) return;
+    detach(abrirVendaAsync(m_vendas[size_t(row)].id()), kHistoricoTag);
+}
+
+QCoro::Task<> HistoricoVendasModel::abrirVendaAsync(QString vendaId) {
+    // The list holds what its rows show; the statement shows the whole sale, read as it opens.
+    QPointer<HistoricoVendasModel> self(this);
+    const std::shared_ptr<ListVendasLocalUseCase> useCase = m_listVendas;
+    std::optional<VendaEntityStruct> venda;
+    QString falha;
+    try {
+        QCoro::Task<std::optional<VendaEntityStruct>> reading = vendaDoHistorico(*useCase, std::move(vendaId));
+        venda = co_await std::move(reading);
+    } catch (const std::exception &e) {
+        falha = errorText(e);
+    }
+    if (!self) co_return;
+    if (!falha.isEmpty()) {
+        showError(falha);
+        co_return;
+    }
+    if (!venda) {
+        showError(QStringLiteral("Venda não encontrada"));
+        co_return;
+    }
     TransitionInfo slide;
     slide.hasTransition = true;
     slide.transitionType = TransitionType::BottomToTop;
     slide.duration = std::chrono::milliseconds(600);
     const Router::QueryParameters query = withoutNulls({
-        {QStringLiteral("venda"), serializeParam(m_vendas[size_t(row)])},
+        {QStringLiteral("venda"), serializeParam(*venda)},
         {QStringLiteral("tipoVenda"), serializeParam(m_params.tipoVenda)},
         {QStringLiteral("vendaContext"), serializeParam(m_params.vendaContext)},
         {QStringLiteral("usuarioPdv"), usuarioParam(responsavelOriginal())},

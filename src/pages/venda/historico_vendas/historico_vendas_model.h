@@ -157,6 +157,7 @@ public:
     [[nodiscard]] HistoricoVendaListModel *vendasList() const { return m_rows; }
     [[nodiscard]] TextFieldController *textController() const { return m_textController; }
     [[nodiscard]] FormFieldController *tipoVendaValueController() const { return m_tipoVendaController; }
+    /// The listed sales as their rows show them: no lines, payments, users or fees.
     [[nodiscard]] const std::vector<VendaEntityStruct> &vendas() const { return m_vendas; }
     [[nodiscard]] int finalizedCount() const { return m_finalizedCount; }
     [[nodiscard]] int cancelledCount() const { return m_cancelledCount; }
@@ -202,6 +203,7 @@ public:
     /// The sheet has closed, by a choice or by its cross.
     Q_INVOKABLE void periodoFechado();
     Q_INVOKABLE void limparPeriodo();
+    /// Reads the row's sale whole, then opens its statement in the history's place.
     Q_INVOKABLE void abrirVenda(int row);
     Q_INVOKABLE void voltar();
 
@@ -210,6 +212,7 @@ public:
     [[nodiscard]] QCoro::Task<> toggleFalhaAsync();
     [[nodiscard]] QCoro::Task<> escolherTipoVendaAsync(QString tipo);
     [[nodiscard]] QCoro::Task<> limparPeriodoAsync();
+    [[nodiscard]] QCoro::Task<> abrirVendaAsync(QString vendaId);
     /// What the period sheet's choices run: the period is set and loaded, then the sheet closes. A failed
     /// load leaves the sheet open.
     enum class Periodo { Hoje, MesAtual, Ultimos7Dias };

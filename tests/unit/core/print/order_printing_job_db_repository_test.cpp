@@ -2,6 +2,8 @@
 #include "unit/core/print/print_events.h"
 #include "unit/core/venda/venda_db_file.h"
 
+#include <QSet>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace pdv {
@@ -61,6 +63,19 @@ TEST_F(OrderPrintingJobDbRepositoryTest, storesAnEventWholeAndReadsItBackWithCom
     EXPECT_EQ(*read, expected);
     EXPECT_EQ(lineIds(QStringLiteral("ev-1")), (QStringList{"ev-1_pl-1_pending", "ev-1_pl-2_pending"}));
     EXPECT_FALSE(runTask(store.getPrintingJobById(QStringLiteral("outro"))));
+
+    // Each complement and note row has an id of its own, a time-ordered UUID (version 7).
+    QSet<QString> ids;
+    for (const auto &row : c().select(QStringLiteral(
+             "SELECT id FROM complemento_printing UNION ALL SELECT id FROM observacao_produto_printing"))) {
+        const QString id = row.at(0).toText();
+        const QUuid uuid = QUuid::fromString(id);
+        EXPECT_EQ(uuid.toString(QUuid::WithoutBraces), id);
+        EXPECT_EQ(uuid.data3 >> 12, 7) << id.toStdString();
+        EXPECT_EQ(uuid.variant(), QUuid::DCE) << id.toStdString();
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 4);
 }
 
 TEST_F(OrderPrintingJobDbRepositoryTest, storingAnEventAgainReplacesItWithoutDoublingItsRows) {

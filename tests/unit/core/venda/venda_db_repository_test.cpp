@@ -281,26 +281,7 @@ TEST_F(VendaDbRepositoryStore, deleteRemovesTheSaleAndItsChildrenButKeepsFiscalS
     EXPECT_EQ(count("resumo_fiscal"), 1);
 }
 
-/// What a read-back holds, by ids and names in their order, to compare two reads of one sale.
-QString vendaReadText(const VendaRow &row) {
-    QStringList parts{row.venda.id, row.abertoPor.usuarioPdv.nome, row.ultimoResponsavel.usuarioPdv.nome,
-                      row.cliente ? row.cliente->cliente.nome : QStringLiteral("sem cliente"),
-                      row.resumoFiscal ? row.resumoFiscal->id : QStringLiteral("sem resumo")};
-    for (const ProdutoLancadoRow &linha : row.produtosLancados) {
-        parts << linha.produtoLancado.id + u'@' + linha.produtoLancado.vendaId + u'/' +
-                     (linha.produto ? linha.produto->id : QString()) + u'/' + linha.lancadoPor.usuarioPdv.nome;
-        for (const ComplementoLancadoRow &complemento : linha.complementos) parts << complemento.complementoLancado.id;
-        for (const ObservacaoProdutoLancadaRow &nota : linha.observacoes) parts << nota.observacao.id;
-    }
-    for (const PagamentoRow &pagamento : row.pagamentos) {
-        parts << pagamento.pagamento.id + u'@' + pagamento.pagamento.vendaId + u'/' +
-                     pagamento.meioPagamento.meioPagamento.nome + u'/' + pagamento.realizadoPor.usuarioPdv.nome;
-    }
-    for (const TaxaLancadaData &taxa : row.taxasLancadas) parts << taxa.id + u'@' + taxa.vendaId;
-    return parts.join(u'|');
-}
-
-TEST_F(VendaDbRepositoryStore, aHistoryPageReadsEachSaleAsItsOwnReadDoes) {
+TEST_F(VendaDbRepositoryStore, aHistoryPageReadsEachSalesRowAndNewestSummaryAndItsOwnReadTheRest) {
     // Three closed sales whose children interleave in launch time, so that a child given to the wrong sale
     // or out of its sale's order shows.
     VendaPtr primeira = ptr(balcao({linhaCompleta("a2", "2026-03-10T15:40:00.000Z"),
@@ -334,25 +315,41 @@ TEST_F(VendaDbRepositoryStore, aHistoryPageReadsEachSaleAsItsOwnReadDoes) {
     const FindManyVendasResult page = runTask(repo->findManyVendas({}, PaginationParams{}));
     ASSERT_EQ(page.result.items.size(), 3u);
     QStringList ids;
+    std::vector<VendaRow> own;
     for (const VendaRow &row : page.result.items) {
         ids << row.venda.id;
-        const std::optional<VendaRow> own = runTask(repo->getVendaById(row.venda.id));
-        ASSERT_TRUE(own.has_value());
-        EXPECT_EQ(vendaReadText(row), vendaReadText(*own));
+        const std::optional<VendaRow> read = runTask(repo->getVendaById(row.venda.id));
+        ASSERT_TRUE(read.has_value());
+        own.push_back(*read);
+        // The page holds what a row shows: the sale's own columns and its newest summary, no children.
+        EXPECT_EQ(row.venda, read->venda);
+        EXPECT_EQ(row.resumoFiscal.has_value(), read->resumoFiscal.has_value()) << row.venda.id.toStdString();
+        if (row.resumoFiscal && read->resumoFiscal) {
+            EXPECT_EQ(row.resumoFiscal->id, read->resumoFiscal->id);
+        }
+        EXPECT_TRUE(row.produtosLancados.empty());
+        EXPECT_TRUE(row.pagamentos.empty());
+        EXPECT_TRUE(row.taxasLancadas.empty());
+        EXPECT_FALSE(row.cliente.has_value());
     }
     EXPECT_EQ(ids, (QStringList{"venda-c", "venda-b", "venda-a"}));
-    const VendaRow &b = page.result.items[1];
+    EXPECT_EQ(page.result.items[1].resumoFiscal->id, QStringLiteral("r-novo"));
+    EXPECT_EQ(page.result.items[2].resumoFiscal->id, QStringLiteral("r-a"));
+    EXPECT_FALSE(page.result.items[0].resumoFiscal.has_value());
+
+    // Each sale's own read brings its children, each to its sale and in its order.
+    const VendaRow &b = own[1];
     EXPECT_EQ(b.resumoFiscal->id, QStringLiteral("r-novo"));
     EXPECT_FALSE(b.cliente.has_value());
-    EXPECT_EQ(page.result.items[0].cliente->cliente.nome, QStringLiteral("Cliente Um"));
-    const VendaRow &a = page.result.items[2];
+    EXPECT_EQ(own[0].cliente->cliente.nome, QStringLiteral("Cliente Um"));
+    const VendaRow &a = own[2];
     ASSERT_EQ(a.produtosLancados.size(), 2u);
     EXPECT_EQ(a.produtosLancados[0].produtoLancado.id, QStringLiteral("a1"));
     EXPECT_EQ(a.produtosLancados[0].complementos.size(), 2u);
     EXPECT_EQ(a.taxasLancadas.size(), 1u);
     EXPECT_EQ(b.produtosLancados.size(), 1u);
     EXPECT_EQ(b.pagamentos.size(), 1u);
-    EXPECT_TRUE(page.result.items[0].produtosLancados.empty());
+    EXPECT_TRUE(own[0].produtosLancados.empty());
 }
 
 TEST_F(VendaDbRepositoryStore, confirmingATefPaymentSetsItsConfirmationAndNothingElse) {

@@ -438,8 +438,12 @@ TEST_F(HistoricoVendasModelTest, aRowOpensItsStatementFromBottomToTop) {
     ASSERT_TRUE(n.transition.has_value());
     EXPECT_EQ(n.transition->transitionType, TransitionType::BottomToTop);
     EXPECT_EQ(n.transition->duration, milliseconds(600));
-    EXPECT_EQ(deserializeParam<VendaEntityStruct>(n.query.value(QStringLiteral("venda")))->codigoVenda(),
-              QStringLiteral("C0"));
+    // The list holds what its rows show; the statement gets the sale whole, read as it opens.
+    EXPECT_TRUE(m->vendas()[1].ultimoResponsavel().id().isEmpty());
+    const std::optional<VendaEntityStruct> venda = deserializeParam<VendaEntityStruct>(n.query.value(QStringLiteral("venda")));
+    ASSERT_TRUE(venda.has_value());
+    EXPECT_EQ(venda->codigoVenda(), QStringLiteral("C0"));
+    EXPECT_EQ(venda->ultimoResponsavel().id(), QStringLiteral("u-caixa"));
     EXPECT_EQ(n.query.value(QStringLiteral("tipoVenda")), QStringLiteral("balcao"));
     EXPECT_EQ(n.query.value(QStringLiteral("passwordInputStrategy")), QStringLiteral("dialog"));
     EXPECT_EQ(deserializeParam<UsuarioPdvEntityStruct>(n.query.value(QStringLiteral("usuarioPdvAcesso")))->id(),
@@ -467,7 +471,7 @@ TEST_F(HistoricoVendasModelTest, rowsShowTheirTexts) {
     EXPECT_EQ(mesa.numeroMesa, QStringLiteral("12"));
     EXPECT_EQ(mesa.horaTexto, QStringLiteral("15:05"));   // finalized, later cancelled: the finalization
     EXPECT_TRUE(mesa.cancelada);
-    EXPECT_EQ(mesa.valorTexto, QStringLiteral("0,00"));   // no line launched: nothing to pay
+    EXPECT_EQ(mesa.valorTexto, QStringLiteral("1.234,50"));   // the total stored with the sale
     EXPECT_FALSE(mesa.dataTexto.isEmpty());
     VendaEntityStruct valor;
     valor.setValorFinal(1234.5);

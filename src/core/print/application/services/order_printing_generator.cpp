@@ -3,13 +3,13 @@
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 #include "core/mesa/domain/entities/venda_mesa_entity.h"
 
-#include <QUuid>
+#include "core/print/domain/value_objects/print_row_id.h"
 
 namespace pdv {
 
 namespace {
 
-QString newEventId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newEventId() { return newPrintRowId(); }
 
 } // namespace
 

@@ -1,18 +1,18 @@
 #include "core/print/infra/repositories/order_printing_job_db_repository.h"
 
+#include "core/print/domain/value_objects/print_row_id.h"
 #include "core/print/infra/models/order_printing_job_row.h"
 #include "database/local_db/app_database.h"
 #include "shared/sql/row_omissions.h"
 
 #include <QHash>
 #include <QSet>
-#include <QUuid>
 
 namespace pdv {
 
 namespace {
 
-QString newUuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newRowId() { return newPrintRowId(); }
 
 sql::SqlParams bound(const std::vector<QString> &values, int times = 1) {
     sql::SqlParams params;
@@ -43,7 +43,7 @@ const QString kPendingRefusedPrintsSql = QStringLiteral(
 } // namespace
 
 OrderPrintingJobDbRepository::OrderPrintingJobDbRepository(std::shared_ptr<AppDatabase> database, IdSource newId)
-    : m_db(std::move(database)), m_newId(newId ? std::move(newId) : IdSource(&newUuidV4)) {}
+    : m_db(std::move(database)), m_newId(newId ? std::move(newId) : IdSource(&newRowId)) {}
 
 QString OrderPrintingJobDbRepository::produtoPrintingRowId(const QString &eventId, const ProdutoPrintingEntity &linha) {
     QString suffix = QStringLiteral("_pending");

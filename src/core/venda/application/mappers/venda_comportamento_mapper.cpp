@@ -13,9 +13,8 @@
 #include "shared/helpers/json.h"
 
 namespace pdv {
-namespace {
 
-std::optional<FeedbackEmissaoFiscal> feedbackFromStored(const std::optional<QString> &text) {
+std::optional<FeedbackEmissaoFiscal> VendaComportamentoMapper::feedbackFromStored(const std::optional<QString> &text) {
     if (!text || text->isEmpty()) return std::nullopt;
     try {
         return FeedbackEmissaoFiscal::fromJsonString(*text);
@@ -24,8 +23,6 @@ std::optional<FeedbackEmissaoFiscal> feedbackFromStored(const std::optional<QStr
         return std::nullopt;
     }
 }
-
-} // namespace
 
 FeedbackEmissaoFiscalStruct VendaComportamentoMapper::feedbackToStruct(const FeedbackEmissaoFiscal &feedback) {
     FeedbackEmissaoFiscalStruct::Fields f;

@@ -32,6 +32,8 @@ public:
     /// None without status, reason or timestamp, or with names that aren't known (upper case); the message
     /// is the reason's standard one.
     [[nodiscard]] static std::optional<FeedbackEmissaoFiscal> feedbackFromStruct(const FeedbackEmissaoFiscalStruct &s);
+    /// The stored JSON text; none when empty or when it does not parse.
+    [[nodiscard]] static std::optional<FeedbackEmissaoFiscal> feedbackFromStored(const std::optional<QString> &text);
 };
 
 /// A sale's payment register from the screens' records or from its stored rows.

@@ -21,4 +21,8 @@ QCoro::Task<ListVendasOutput> ListVendasLocalUseCase::execute(int offset, std::o
     co_return out;
 }
 
+QCoro::Task<std::optional<VendaRow>> ListVendasLocalUseCase::getVenda(QString vendaId) {
+    return m_repository->getVendaById(std::move(vendaId));
+}
+
 } // namespace pdv

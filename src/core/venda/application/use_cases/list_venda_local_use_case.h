@@ -26,6 +26,8 @@ public:
                                                         std::optional<QDateTime> dataFim,
                                                         std::optional<QString> search, bool canceladas,
                                                         bool finalizadas, std::optional<QString> tipoVenda);
+    /// One sale of the history whole, as its statement shows it; none when it is no longer stored.
+    [[nodiscard]] QCoro::Task<std::optional<VendaRow>> getVenda(QString vendaId);
 
 private:
     std::shared_ptr<VendaLocalRepository> m_repository;

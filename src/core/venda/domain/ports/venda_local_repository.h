@@ -25,7 +25,7 @@ struct VendaFilters {
     bool finalizadas = false;
 };
 
-/// One page of the history with the counts of every matching sale.
+/// One page of the history with the counts of every matching sale; its rows carry no children.
 struct FindManyVendasResult {
     int cancelledCount = 0;
     int finalizedCount = 0;
@@ -56,8 +56,12 @@ public:
     /// this way never share a number.
     [[nodiscard]] virtual QCoro::Task<VendaRow> storeWithNextNumeroVenda(QString empresaId, QString terminalId,
                                                                          VendaNumeradaBuilder build) = 0;
+    /// A page of the history: each sale's own row and its newest fiscal summary, without its children
+    /// (lines, payments, users, fees), which getVendaById reads.
     [[nodiscard]] virtual QCoro::Task<FindManyVendasResult> findManyVendas(VendaFilters filters,
                                                                            PaginationParams params) = 0;
+    /// One sale with every row it holds or names; none when it is not stored.
+    [[nodiscard]] virtual QCoro::Task<std::optional<VendaRow>> getVendaById(QString vendaId) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<VendaRow>> getUltimaVendaNaoFinalizada(TipoVenda tipo) = 0;
     [[nodiscard]] virtual Stream<QSet<QString>> watchSyncedVendaIdsByIds(QSet<QString> ids) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<VendaSyncInfo>> getVendaSyncInfo(QString vendaId) = 0;

@@ -862,7 +862,24 @@ QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters
         const auto countAt = [&counts](int i) {
             return counts && !counts->at(i).isNull() ? int(counts->at(i).toInt()) : 0;
         };
-        std::vector<VendaRow> rows = readBackAll(c, std::move(page));
+        // A row of the list shows the sale's own columns and its fiscal status: the children (lines,
+        // payments, users, fees) are read when its statement opens, by getVendaById.
+        std::vector<VendaRow> rows(page.size());
+        QStringList vendaIds;
+        QHash<QString, size_t> vendaAt;
+        for (size_t i = 0; i < page.size(); ++i) {
+            vendaIds << page[i].id;
+            vendaAt.insert(page[i].id, i);
+            rows[i].venda = std::move(page[i]);
+        }
+        if (!vendaIds.isEmpty()) {
+            const sql::SqlParams ids = vendaIdParams(vendaIds);
+            c.selectEach(vendaReadBackSql(*m_db).resumos.forCount(int(ids.size())), ids, [&](sql::SqlRow &&row) {
+                const ResumoFiscalData resumo = m_db->resumoFiscal().map(std::move(row));
+                VendaRow &venda = rows[vendaAt.value(resumo.vendaPosId.value_or(QString()))];
+                if (!venda.resumoFiscal) venda.resumoFiscal = resumoFiscalFromRow(resumo);
+            });
+        }
         FindManyVendasResult out;
         out.cancelledCount = countAt(1);
         out.finalizedCount = countAt(2);
