@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <string>
 
 namespace {
@@ -189,11 +190,17 @@ void BM_Bare_CreatePendingEvent30Linhas(benchmark::State &state) {
                               "tipo_impacto_preco, produto_printing_id) VALUES (?, ?, ?, ?, ?, ?)");
     bare::Stmt observacao(h, "INSERT INTO observacao_produto_printing (id, observacao_id, observacao, "
                              "produto_printing_id) VALUES (?, ?, ?, ?)");
-    // Ids of a UUID's length, unique across iterations.
-    std::uint64_t serial = 0;
-    const auto nextId = [&serial] {
+    // Random version-4 UUIDs, as the terminal must write them: random keys land all over each table's index,
+    // which sequential ones would not, and that is work the bare path has to do too.
+    std::mt19937_64 random(20261218);
+    const auto nextId = [&random] {
+        const std::uint64_t hi = (random() & ~std::uint64_t(0xF000)) | 0x4000;
+        const std::uint64_t lo = (random() & ~(std::uint64_t(0x3) << 62)) | (std::uint64_t(0x2) << 62);
         char id[40];
-        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012llx", static_cast<unsigned long long>(++serial));
+        std::snprintf(id, sizeof id, "%08llx-%04llx-%04llx-%04llx-%012llx",
+                      static_cast<unsigned long long>(hi >> 32), static_cast<unsigned long long>((hi >> 16) & 0xFFFF),
+                      static_cast<unsigned long long>(hi & 0xFFFF), static_cast<unsigned long long>(lo >> 48),
+                      static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
         return std::string(id);
     };
     bare::startClean();

@@ -64,14 +64,14 @@ TEST_F(OrderPrintingJobDbRepositoryTest, storesAnEventWholeAndReadsItBackWithCom
     EXPECT_EQ(lineIds(QStringLiteral("ev-1")), (QStringList{"ev-1_pl-1_pending", "ev-1_pl-2_pending"}));
     EXPECT_FALSE(runTask(store.getPrintingJobById(QStringLiteral("outro"))));
 
-    // Each complement and note row has an id of its own, a time-ordered UUID (version 7).
+    // Each complement and note row has an id of its own, a random UUID.
     QSet<QString> ids;
     for (const auto &row : c().select(QStringLiteral(
              "SELECT id FROM complemento_printing UNION ALL SELECT id FROM observacao_produto_printing"))) {
         const QString id = row.at(0).toText();
         const QUuid uuid = QUuid::fromString(id);
         EXPECT_EQ(uuid.toString(QUuid::WithoutBraces), id);
-        EXPECT_EQ(uuid.data3 >> 12, 7) << id.toStdString();
+        EXPECT_EQ(uuid.version(), QUuid::Random) << id.toStdString();
         EXPECT_EQ(uuid.variant(), QUuid::DCE) << id.toStdString();
         ids.insert(id);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
 #include <QUuid>
@@ -9,18 +8,16 @@
 
 namespace pdv {
 
-/// A new id for a print event and its rows: a time-ordered UUID (version 7: the milliseconds since the
-/// epoch, then 74 random bits from Qt's global generator, which the system's seeds). Ids made later sort
-/// after, so each save's rows go at the end of the print tables' keys instead of into a different page of
-/// them each: a commit writes a few pages, not one per row.
+/// A new id for a print event and its rows: a random (version 4) UUID from Qt's global generator, which the
+/// system seeds. An event writes one for each of its complements and notes, and QUuid::createUuid asks the
+/// kernel for every one.
 inline QString newPrintRowId() {
-    const auto ms = quint64(QDateTime::currentMSecsSinceEpoch());
-    std::array<quint32, 3> random{};
-    QRandomGenerator::global()->fillRange(random.data(), qsizetype(random.size()));
-    const QUuid uuid(quint32(ms >> 16), quint16(ms & 0xFFFFu), quint16(0x7000u | (random[0] & 0x0FFFu)),
-                     uchar(0x80u | ((random[0] >> 16) & 0x3Fu)), uchar(random[0] >> 24), uchar(random[1]),
-                     uchar(random[1] >> 8), uchar(random[1] >> 16), uchar(random[1] >> 24), uchar(random[2]),
-                     uchar(random[2] >> 8));
+    std::array<quint32, 4> words{};
+    QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
+    const QUuid uuid(words[0], quint16(words[1] >> 16), quint16((words[1] & 0x0FFFu) | 0x4000u),
+                     uchar(((words[2] >> 24) & 0x3Fu) | 0x80u), uchar(words[2] >> 16), uchar(words[2] >> 8),
+                     uchar(words[2]), uchar(words[3] >> 24), uchar(words[3] >> 16), uchar(words[3] >> 8),
+                     uchar(words[3]));
     return uuid.toString(QUuid::WithoutBraces);
 }
 
