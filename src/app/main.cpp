@@ -21,6 +21,7 @@
 #include "shared/errors/disk_space.h"
 #include "shared/helpers/exit_app_safely.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/recovery_notice_dialog.h"
 #include "ui/overlays/notifier.h"
 #include "ui/overlays/payment_screen_navigation.h"
 #include "ui/root_view.h"
@@ -35,27 +36,6 @@
 #include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(PdvPlugin)
-
-namespace {
-
-// The account of a rebuilt database, until the manager confirms it: only then is it dropped from the file.
-QCoro::Task<> showRecoveryNotice(pdv::DialogHost &dialogs, std::shared_ptr<pdv::DbServices> databases,
-                                 std::shared_ptr<bool> showing) {
-    const std::optional<pdv::RecoveryNotice> notice = databases->recoveryNotice();
-    if (!notice || *showing) co_return;
-    *showing = true;
-    const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("Banco de dados refeito")},
-                                 {QStringLiteral("summary"), notice->summary},
-                                 {QStringLiteral("toCheck"), notice->toCheck},
-                                 {QStringLiteral("recovered"), notice->recovered}};
-    const QUrl file(QStringLiteral("qrc:/Pdv/ui/dialogs/RecoveryNoticeDialog.qml"));
-    QCoro::Task<QVariant> shown = dialogs.custom(file, properties);
-    const QVariant confirmed = co_await std::move(shown);
-    *showing = false;
-    if (confirmed.toBool()) databases->confirmRecoveryNotice();
-}
-
-} // namespace
 
 int main(int argc, char *argv[]) {
     pdv::applyHeapPolicy();
@@ -136,8 +116,7 @@ int main(int argc, char *argv[]) {
         return openRootView();
     };
     pdv::DialogHost recoveryDialogs(engine, appRouter, notifier);
-    const auto recoveryShowing = std::make_shared<bool>(false);
-    const auto booted = [&rootView, &recoveryDialogs, recoveryShowing, &bootReadiness, &openDatabases, openRootView] {
+    const auto booted = [&rootView, &recoveryDialogs, &bootReadiness, &openDatabases, openRootView] {
         const bool waitingToShow = !rootView.hasRouter();
         bootReadiness.markReady();
         if (waitingToShow) {
@@ -147,13 +126,7 @@ int main(int argc, char *argv[]) {
         }
         // A rebuilt database is never a silent one: the manager reads what to check and what was recovered,
         // now when the account is already complete, or once the first sync completes it.
-        const auto showAccount = [&recoveryDialogs, recoveryShowing, weak = std::weak_ptr<pdv::DbServices>(openDatabases)] {
-            if (const auto databases = weak.lock()) {
-                pdv::detach(showRecoveryNotice(recoveryDialogs, databases, recoveryShowing), QStringLiteral("BOOT"));
-            }
-        };
-        openDatabases->setRecoveryNoticeListener(showAccount);
-        showAccount();
+        pdv::showRecoveryNoticeWhenReady(recoveryDialogs, openDatabases);
         return true;
     };
     auto paymentScreens = std::make_shared<pdv::AppPaymentScreenNavigator>(appRouter, notifier);

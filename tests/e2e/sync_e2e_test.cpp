@@ -38,9 +38,15 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 
 namespace pdv {
@@ -479,6 +485,67 @@ private:
     size_t m_sold = 0;
 };
 
+/// Where the pictures of the account go: PDV_SCREENS_DIR when given (scripts/screens.sh), else the
+/// system's temporary folder.
+QString pictureOf(QQuickWindow *window, const QString &name) {
+    const QString folder = qEnvironmentVariableIsEmpty("PDV_SCREENS_DIR") ? QDir::tempPath() : qEnvironmentVariable("PDV_SCREENS_DIR");
+    const QString path = folder + QStringLiteral("/%1x%2-%3.png").arg(window->width()).arg(window->height()).arg(name);
+    window->grabWindow().save(path);
+    return path;
+}
+
+/// The account's dialog as the manager meets it: every line readable in the window (the list scrolls
+/// when it is longer than the window allows), the lines to check above those recovered, and neither Esc
+/// nor a tap outside it closes it; Enter confirms it.
+void expectTheAccountDialog(test::AppInstance &app, const RecoveryNotice &notice, const QString &picture) {
+    QQuickItem *card = app.waitFor("recoveryNoticeDialog");
+    ASSERT_NE(card, nullptr) << "o relato não foi mostrado";
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        app.window->resize(size);
+        QTest::qWait(300);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LE(box.bottom(), size.height()) << "o relato passa da janela";
+        EXPECT_LE(box.right(), size.width());
+        QQuickItem *button = app.find(QStringLiteral("confirmRecoveryButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_LE(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).bottom(), size.height());
+        std::printf("[relato] %s\n", qPrintable(pictureOf(app.window, picture)));
+    }
+    app.window->resize(1366, 768);
+    QTest::qWait(300);
+    // Each line shown, those to check first; the list scrolls to the last one.
+    QQuickItem *scroll = app.find(QStringLiteral("recoveryScroll"));
+    ASSERT_NE(scroll, nullptr);
+    std::vector<std::pair<qreal, QString>> shown;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == QLatin1String("recoveryToCheck") || child->objectName() == QLatin1String("recoveryRecovered")) {
+                shown.emplace_back(child->mapToItem(scroll, QPointF(0, 0)).y(), child->property("text").toString());
+            }
+            collect(child);
+        }
+    };
+    collect(scroll);
+    std::sort(shown.begin(), shown.end());
+    QStringList expected;
+    for (const QString &line : notice.toCheck) expected << QStringLiteral("• ") + line;
+    for (const QString &line : notice.recovered) expected << QStringLiteral("• ") + line;
+    QStringList got;
+    for (const auto &[y, text] : shown) got << text;
+    EXPECT_EQ(got, expected);
+
+    QTest::keyClick(app.window, Qt::Key_Escape);
+    QTest::mouseClick(app.window, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(500);
+    EXPECT_NE(app.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "Esc ou um toque fora fechou o relato";
+    EXPECT_TRUE(app.databases().recoveryNotice());
+    QTest::keyClick(app.window, Qt::Key_Return);
+    EXPECT_TRUE(app.waitUntilGone("recoveryNoticeDialog"));
+    EXPECT_FALSE(app.databases().recoveryNotice());
+    EXPECT_FALSE(app.connection()->selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_notice")));
+}
+
 /// The terminal of a restaurant sells five counter sales while the back office refuses its uploads (1 to
 /// 4 paid and finished, 5 left open and saved), stops, and its app.db is damaged; at its next start the
 /// database is rebuilt and, once the first sync has brought the back office's copy down, each sale is at
@@ -621,6 +688,7 @@ TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesLoseNoSale) {
                                                  0, *QRandomGenerator::global()));
     ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
     expectEachSaleWholeOrNamed(true);
+    expectTheAccountDialog(*app, notice, QStringLiteral("relato-tres-paginas"));
 }
 
 // Every change of the third sale gone from the middle of the queue, as when each page holding them is
@@ -671,6 +739,45 @@ TEST_F(DamagedAppDbEndToEnd, aStopJustAfterTheSetAsideLosesNoSale) {
                                                  *QRandomGenerator::global()));
     ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(true));
     expectEachSaleWholeOrNamed(true);
+}
+
+// A long account, left unconfirmed by the terminal before: shown again at the start, whole at either size,
+// until the manager confirms it.
+TEST_F(DamagedAppDbEndToEnd, aLongAccountScrollsAndStaysUntilConfirmed) {
+    {
+        test::AppInstance app(machine, backOffice);
+        ASSERT_TRUE(app.shown());
+        ASSERT_TRUE(app.accessThroughOnboarding());
+        ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
+    }
+    RecoveryNotice notice;
+    notice.summary << QStringLiteral("O banco de dados do PDV estava danificado. Ele foi guardado como "
+                                     "app.db.danificado-20260310-150600 e um banco novo foi preenchido pela sincronização "
+                                     "com o servidor.");
+    for (int numero = 1; numero <= 12; ++numero) {
+        notice.toCheck << QStringLiteral("A venda nº %1 (R$ %2,50) não pôde ser recuperada por inteiro e não foi enviada ao "
+                                         "servidor: lance-a de novo.").arg(numero).arg(numero * 10);
+    }
+    for (int numero = 13; numero <= 40; ++numero) notice.recovered << QStringLiteral("venda nº %1 (R$ 1.%2,00)").arg(numero).arg(numero * 7);
+    {
+        // As a rebuild leaves it: the account complete in the file, not yet confirmed.
+        const auto db = sql::Connection::open(machine.databasePath());
+        db->execute(QStringLiteral("CREATE TABLE db_recovery_notice (texto TEXT NOT NULL)"));
+        QJsonObject json{{QStringLiteral("resumo"), QJsonArray::fromStringList(notice.summary)},
+                         {QStringLiteral("conferir"), QJsonArray::fromStringList(notice.toCheck)},
+                         {QStringLiteral("recuperadas"), QJsonArray::fromStringList(notice.recovered)}};
+        db->execute(QStringLiteral("INSERT INTO db_recovery_notice (texto) VALUES (?)"),
+                    {QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact))});
+    }
+    {
+        test::AppInstance app(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(app.booted());
+        ASSERT_NO_FATAL_FAILURE(expectTheAccountDialog(app, notice, QStringLiteral("relato-longo")));
+    }
+    test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(again.booted());
+    QTest::qWait(1000);
+    EXPECT_EQ(again.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
 }
 
 } // namespace
