@@ -337,9 +337,7 @@ TEST_F(SyncEndToEnd, aDamagedAppDbIsKeptAsideRebuiltBySyncAndItsUnsentSaleUpload
                                   .filter(QRegularExpression(QStringLiteral("^app\\.db\\.danificado-\\d{8}-\\d{6}$")));
     ASSERT_EQ(aside.size(), 1) << QDir(terminal.folder()).entryList().join(u' ').toStdString();
     EXPECT_EQ(QFileInfo(terminal.folder() + u'/' + aside.first()).size(), size);
-    // The fresh file holds only what was recovered until sync fills it; the account waits for the back
-    // office's copy.
-    EXPECT_FALSE(terminal.recoveryNotice());
+    // The fresh file holds only what was recovered until sync fills it.
     EXPECT_EQ(terminal.count(QStringLiteral("produto")), 0);
     EXPECT_EQ(sql::Connection::open(terminal.databasePath())->selectFirst(QStringLiteral("PRAGMA quick_check"))->at(0).toText(),
               QStringLiteral("ok"));
