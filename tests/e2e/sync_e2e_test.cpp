@@ -662,7 +662,9 @@ protected:
                 EXPECT_TRUE(toCheck) << sale.label.toStdString() << " (" << wrong.join(QStringLiteral(", ")).toStdString()
                                      << ") não está no relato: " << notice.text().toStdString();
                 EXPECT_FALSE(recovered) << sale.label.toStdString();
-                if (finishedWhole) EXPECT_FALSE(sale.finished) << sale.label.toStdString() << ": " << wrong.join(u',').toStdString();
+                if (finishedWhole) {
+                    EXPECT_FALSE(sale.finished) << sale.label.toStdString() << ": " << wrong.join(u',').toStdString();
+                }
             }
         }
     }
