@@ -3,12 +3,15 @@ import QtQuick.Controls
 import Pdv
 
 // The frame of a shared dialog: modal and centred over the window, transparent, no inset. It closes with
-// the value its buttons finish with, or with none after a tap outside it.
+// the value its buttons finish with, or with none after a tap outside it. It owns the keyboard while open:
+// its first field (else its default button) has the focus, Enter presses the default button and Esc closes it.
 Popup {
     id: root
 
     required property DialogSession session
     property bool dismissible: true
+    // The button Enter presses; none: the first shown Ok, Confirmar, Salvar or Aplicar.
+    property Item defaultButton: null
 
     function finish(value: var) {
         root.session.finish(value)
@@ -32,5 +35,6 @@ Popup {
             root.close()
         }
     }
+    onOpened: OpenPopups.focusFirstControl(root)
     onClosed: root.session.closed()
 }
