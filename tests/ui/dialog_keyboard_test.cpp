@@ -201,7 +201,8 @@ TEST_F(DialogKeyboardTest, closingANoticeOverTheDialogLeavesTheDialogAndItsTextA
     ASSERT_NE(shown("documento"), nullptr);
     type(QStringLiteral("529"));
 
-    auto notice = notifier.notifyUntilClosed(QStringLiteral("Valor inválido"), QStringLiteral("Erro"), {});
+    auto notice = notifier.notifyUntilClosed(QStringLiteral("Valor inválido"), QStringLiteral("Erro"),
+                                             schema::TiposDeNotificacao::error);
     QQuickItem *cross = shown("notifyClose");
     ASSERT_NE(cross, nullptr);
     ui.tap(cross);
