@@ -20,6 +20,19 @@
 namespace pdv {
 namespace {
 
+/// A yes-or-no dialog's answer as a variant: none for a close without a button.
+QCoro::Task<QVariant> answerOf(QCoro::Task<std::optional<bool>> shown) {
+    const std::optional<bool> answer = co_await std::move(shown);
+    QVariant out = answer ? QVariant(*answer) : QVariant();
+    co_return out;
+}
+/// How many times the notice's action ran once it has closed.
+QCoro::Task<QVariant> runsWhenClosed(QCoro::Task<> shown, const int *runs) {
+    co_await std::move(shown);
+    QVariant out(*runs);
+    co_return out;
+}
+
 class SilentReporter : public ActionFailureReporter {
 public:
     void reportActionFailure(const QString &message) override { messages << message; }
@@ -138,27 +151,22 @@ TEST_F(DialogKeyboardTest, enterPressesTheDefaultButtonAndEscCloses) {
         Qt::Key key;
         QVariant expected;
     };
-    const auto asVariant = [](auto task) -> QCoro::Task<QVariant> {
-        auto value = co_await std::move(task);
-        co_return value ? QVariant(*value) : QVariant();
-    };
     int oks = 0;
     const DialogAction ok = [&oks](DialogCloser close) -> QCoro::Task<> {
         ++oks;
         close();
         co_return;
     };
+    const QString titulo = QStringLiteral("Excluir a impressora?");
+    const QString boasVindas = QStringLiteral("Seja bem-vindo <b>Bar</b>. Boas vendas!");
     const std::vector<Case> cases{
-        {"Confirmar", [&] { return asVariant(host.confirm(QStringLiteral("Excluir a impressora?"))); }, Qt::Key_Return, true},
-        {"Confirmar, Esc", [&] { return asVariant(host.confirm(QStringLiteral("Excluir a impressora?"))); }, Qt::Key_Escape, {}},
+        {"Confirmar", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Return, true},
+        {"Confirmar, Esc", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Escape, {}},
         {"Começar", [&] {
-             return asVariant(host.success({}, false, QStringLiteral("Começar"), QStringLiteral("Cancelar"), {},
-                                           QStringLiteral("Seja bem-vindo <b>Bar</b>. Boas vendas!")));
+             return answerOf(host.success({}, false, QStringLiteral("Começar"), QStringLiteral("Cancelar"), {}, boasVindas));
          }, Qt::Key_Enter, true},
-        {"Erro … Ok", [&]() -> QCoro::Task<QVariant> {
-             co_await host.error(QStringLiteral("Falha"), QStringLiteral("Erro"), ok);
-             co_return QVariant(oks);
-         }, Qt::Key_Return, 1},
+        {"Erro … Ok", [&] { return runsWhenClosed(host.error(QStringLiteral("Falha"), QStringLiteral("Erro"), ok), &oks); },
+         Qt::Key_Return, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -82,7 +82,7 @@ Page {
                     onTextEdited: root.pageModel.username = text
                     onAccepted: senha.forceActiveFocus()
                     // The person arrives to type the user.
-                    Component.onCompleted: Qt.callLater(usuario.forceActiveFocus)
+                    Component.onCompleted: Qt.callLater(function () { usuario.forceActiveFocus() })
                     background: Rectangle { color: "white"; radius: 8; border.width: parent.activeFocus ? 2 : 0; border.color: "#1565C0" }
                 }
                 TextField {
