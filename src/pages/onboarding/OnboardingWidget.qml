@@ -104,10 +104,14 @@ Page {
                         objectName: "passwordVisibilityButton"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        focusPolicy: Qt.NoFocus
+                        id: verSenha
+                        focusPolicy: Qt.TabFocus
                         text: root.pageModel.passwordVisibility ? "Ocultar" : "Ver"
                         font.pixelSize: 12
                         onClicked: root.pageModel.passwordVisibility = !root.pageModel.passwordVisibility
+                        FocusRing {
+                            visible: verSenha.activeFocus
+                        }
                     }
                 }
                 Item {
