@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace pdv {
 namespace {
@@ -43,6 +44,7 @@ class DialogKeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(1366, 768);
         fakeRouter.setWindow(ui.window);
         router.init(&fakeRouter);
         // The page beneath: a keypad with the keyboard, as the payment screen's is, that notes what it gets.
@@ -95,6 +97,11 @@ protected:
         for (const QChar c : keys) QTest::keyClick(ui.window, char(c.unicode()));
     }
     void key(Qt::Key k) { QTest::keyClick(ui.window, k); }
+    /// The window as a picture in PDV_SCREENS_DIR, where the screen pictures are collected.
+    void picture(const char *name) const {
+        const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR");
+        if (!dir.isEmpty()) ui.window->grabWindow().save(dir + QStringLiteral("/1366x768-teclado-") + QLatin1String(name) + QStringLiteral(".png"));
+    }
     [[nodiscard]] QQuickItem *focused() const { return ui.window->activeFocusItem(); }
     [[nodiscard]] bool holdsFocus(const char *name) const {
         QQuickItem *item = ui.find(QString::fromLatin1(name));
@@ -134,6 +141,7 @@ TEST_F(DialogKeyboardTest, theDialogsFieldGetsEveryKeyEvenAfterThePageTookTheFoc
     auto typed = openFieldDialog();
     ASSERT_NE(shown("documento"), nullptr);
     EXPECT_TRUE(holdsFocus("documento"));
+    picture("dialogo-aberto");
 
     keypad->forceActiveFocus();
     type(QStringLiteral("52998224725"));
@@ -147,6 +155,7 @@ TEST_F(DialogKeyboardTest, theDialogsFieldGetsEveryKeyEvenAfterThePageTookTheFoc
 TEST_F(DialogKeyboardTest, enterPressesTheDefaultButtonAndEscCloses) {
     struct Case {
         const char *what;
+        const char *picture;
         std::function<QCoro::Task<QVariant>()> open;
         Qt::Key key;
         QVariant expected;
@@ -160,18 +169,19 @@ TEST_F(DialogKeyboardTest, enterPressesTheDefaultButtonAndEscCloses) {
     const QString titulo = QStringLiteral("Excluir a impressora?");
     const QString boasVindas = QStringLiteral("Seja bem-vindo <b>Bar</b>. Boas vendas!");
     const std::vector<Case> cases{
-        {"Confirmar", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Return, true},
-        {"Confirmar, Esc", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Escape, {}},
-        {"Começar", [&] {
+        {"Confirmar", "confirmar", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Return, true},
+        {"Confirmar, Esc", "confirmar-esc", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Escape, {}},
+        {"Começar", "boas-vindas", [&] {
              return answerOf(host.success({}, false, QStringLiteral("Começar"), QStringLiteral("Cancelar"), {}, boasVindas));
          }, Qt::Key_Enter, true},
-        {"Erro … Ok", [&] { return runsWhenClosed(host.error(QStringLiteral("Falha"), QStringLiteral("Erro"), ok), &oks); },
+        {"Erro … Ok", "erro", [&] { return runsWhenClosed(host.error(QStringLiteral("Falha"), QStringLiteral("Erro"), ok), &oks); },
          Qt::Key_Return, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto answer = c.open();
         QTest::qWait(400);
+        picture(c.picture);
         key(c.key);
         EXPECT_EQ(test::runTask(std::move(answer)), c.expected);
         EXPECT_EQ(keypadGot(), QString());
@@ -188,6 +198,7 @@ TEST_F(DialogKeyboardTest, tabWalksTheFieldAndButtonsWithARingOnTheFocusedOne) {
     key(Qt::Key_Tab);
     EXPECT_TRUE(holdsFocus("cancelButton"));
     EXPECT_TRUE(ringShown("cancelButton"));
+    picture("tab-cancelar");
     key(Qt::Key_Tab);
     EXPECT_TRUE(holdsFocus("okButton"));
     EXPECT_TRUE(ringShown("okButton"));
@@ -213,12 +224,14 @@ TEST_F(DialogKeyboardTest, closingANoticeOverTheDialogLeavesTheDialogAndItsTextA
                                              schema::TiposDeNotificacao::error);
     QQuickItem *cross = shown("notifyClose");
     ASSERT_NE(cross, nullptr);
+    picture("aviso-sobre-dialogo");
     ui.tap(cross);
     test::runTask(std::move(notice));
     QTest::qWait(350);
 
     QQuickItem *field = ui.find(QStringLiteral("documento"));
     ASSERT_NE(field, nullptr) << "the dialog went with the notice";
+    picture("aviso-fechado");
     type(QStringLiteral("98"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("52998"));
     EXPECT_EQ(keypadGot(), QString());
