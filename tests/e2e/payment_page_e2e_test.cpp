@@ -88,11 +88,11 @@ TEST_F(PaymentPageEndToEnd, aCpfTypedIntoItsDialogStaysThereAndTheKeypadHasTheKe
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_TRUE(fechou("cpfCnpjModal"));
     EXPECT_EQ(ui.find(QStringLiteral("fiscalOptionsModal")), nullptr);
-    EXPECT_NE(comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("0,00")), nullptr);
+    EXPECT_NE(test::comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("0,00")), nullptr);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return emFoco("tecladoPagamento"); }, 15'000));
     for (const char c : QByteArrayLiteral("400")) tecla(c);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("4,00")); },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("4,00")) != nullptr; },
                                 15'000));
     const QByteArray dinheiro = (QStringLiteral("meio_") + test::kDinheiro).toLatin1();
     ui.tapNamed(dinheiro.constData());

@@ -249,8 +249,8 @@ TEST_F(ControlsTest, tabReachesTheDropDownAndTheKeysChooseAnOption) {
     window->show();
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto *nome = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("nome"));
-    auto *perfil = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("perfil"));
+    auto *nome = m_window->findChild<QQuickItem *>(QStringLiteral("nome"));
+    auto *perfil = m_window->findChild<QQuickItem *>(QStringLiteral("perfil"));
     ASSERT_NE(perfil, nullptr);
     nome->forceActiveFocus();
 
@@ -269,7 +269,7 @@ TEST_F(ControlsTest, tabReachesTheDropDownAndTheKeysChooseAnOption) {
     QTRY_VERIFY_WITH_TIMEOUT(!perfil->property("menuOpen").toBool(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(perfil->hasActiveFocus(), 5000);
     QTest::keyClick(window, Qt::Key_Tab);
-    EXPECT_TRUE(window->contentItem()->findChild<QQuickItem *>(QStringLiteral("email"))->hasActiveFocus());
+    EXPECT_TRUE(m_window->findChild<QQuickItem *>(QStringLiteral("email"))->hasActiveFocus());
     expectNoWarnings();
 }
 

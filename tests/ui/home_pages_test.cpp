@@ -114,7 +114,9 @@ TEST_F(HomePages, theLoginOpensOnTheUserFieldAndTabReachesEveryControlWithARing)
                             Stop{"codigoToggle", true}, Stop{"acessarButton", true}, Stop{"usernameField", false}}) {
         QTest::keyClick(ui.window, Qt::Key_Tab);
         EXPECT_TRUE(holds(stop.name)) << stop.name;
-        if (stop.ring) EXPECT_TRUE(ringOn(stop.name)) << stop.name;
+        if (stop.ring) {
+            EXPECT_TRUE(ringOn(stop.name)) << stop.name;
+        }
     }
     QTest::keyClick(ui.window, Qt::Key_Tab);
     for (const char c : QByteArrayLiteral("1234")) QTest::keyClick(ui.window, c);
