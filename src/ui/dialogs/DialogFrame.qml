@@ -12,6 +12,9 @@ Popup {
     property bool dismissible: true
     // The button Enter presses; none: the first shown Ok, Confirmar, Salvar or Aplicar.
     property Item defaultButton: null
+    // A dialog that reads a scanner's codes itself keeps its field free until the person taps it: a focused
+    // field would take the code as typed text.
+    property bool focusOnOpen: true
 
     function finish(value: var) {
         root.session.finish(value)
@@ -35,6 +38,9 @@ Popup {
             root.close()
         }
     }
-    onOpened: OpenPopups.focusFirstControl(root)
+    onOpened: {
+        if (root.focusOnOpen)
+            OpenPopups.focusFirstControl(root)
+    }
     onClosed: root.session.closed()
 }
