@@ -1,5 +1,7 @@
 #include "app_kit/barcode_hid_input.h"
 
+#include "app_kit/nav/open_popups.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QVariant>
@@ -32,9 +34,11 @@ QString characterOf(const QKeyEvent &event) {
 
 } // namespace
 
-BarcodeHidInput::BarcodeHidInput(Scheduler &scheduler, Pause pause, std::function<bool()> editableFocused)
+BarcodeHidInput::BarcodeHidInput(Scheduler &scheduler, Pause pause, std::function<bool()> editableFocused,
+                                 UnderDialogs underDialogs)
     : m_scheduler(scheduler), m_pause(std::move(pause)),
-      m_editableFocused(editableFocused ? std::move(editableFocused) : &BarcodeHidInput::editableTextHasFocus) {}
+      m_editableFocused(editableFocused ? std::move(editableFocused) : &BarcodeHidInput::editableTextHasFocus),
+      m_underDialogs(underDialogs) {}
 
 BarcodeHidInput::~BarcodeHidInput() { cancelReset(); }
 
@@ -49,6 +53,7 @@ std::optional<QString> BarcodeHidInput::processKeyEvent(const QKeyEvent &event) 
     if (event.type() != QEvent::KeyPress || event.isAutoRepeat()) return std::nullopt;
     if (m_editableFocused()) return std::nullopt;
     if (m_pause && m_pause()) return std::nullopt;
+    if (m_underDialogs == UnderDialogs::standDown && OpenPopups::focusWindowOwnedByPopup()) return std::nullopt;
     if (event.key() == Qt::Key_Return) {
         const QString code = std::exchange(m_buffer, QString());
         cancelReset();

@@ -19,9 +19,14 @@ public:
     /// Whether keys are to be ignored now (the owner's pause, such as its own search dialog being open).
     using Pause = std::function<bool()>;
 
+    /// Where the reader listens while a dialog, sheet or pop-up owns the keyboard: the keys are the dialog's.
+    enum class UnderDialogs { standDown, read };
+
     /// `editableFocused` defaults to asking the application whether a text field or area that can be
-    /// typed into has the focus. The scheduler must outlive this object.
-    explicit BarcodeHidInput(Scheduler &scheduler, Pause pause = {}, std::function<bool()> editableFocused = {});
+    /// typed into has the focus. The owner whose own dialog reads codes reads under dialogs. The scheduler
+    /// must outlive this object.
+    explicit BarcodeHidInput(Scheduler &scheduler, Pause pause = {}, std::function<bool()> editableFocused = {},
+                             UnderDialogs underDialogs = UnderDialogs::standDown);
     ~BarcodeHidInput();
     BarcodeHidInput(const BarcodeHidInput &) = delete;
     BarcodeHidInput &operator=(const BarcodeHidInput &) = delete;
@@ -44,6 +49,7 @@ private:
     Scheduler &m_scheduler;
     Pause m_pause;
     std::function<bool()> m_editableFocused;
+    UnderDialogs m_underDialogs;
     QString m_buffer;
     std::optional<Scheduler::TimerId> m_reset;
 };

@@ -17,8 +17,9 @@ namespace {
 /// finished code goes to the use case.
 class ScannerOwner final : public QObject {
 public:
-    explicit ScannerOwner(VirtualTime &time)
-        : m_input(time),
+    explicit ScannerOwner(VirtualTime &time,
+                          BarcodeHidInput::UnderDialogs underDialogs = BarcodeHidInput::UnderDialogs::standDown)
+        : m_input(time, {}, {}, underDialogs),
           m_useCase(std::make_unique<BarcodeService>(std::make_unique<AudioPlayerService>(
                         QStringLiteral("audios/bip.wav"), std::make_unique<test::FakeAudioPlayer>(beeps))),
                     time) {}
@@ -47,6 +48,8 @@ protected:
                                                    "Item { anchors.fill: parent\n"
                                                    "  Item { objectName: \"page\"; focus: true; anchors.fill: parent }\n"
                                                    "  TextField { objectName: \"busca\"; width: 200 }\n"
+                                                   "  Popup { objectName: \"dialogo\"; modal: true; focus: true\n"
+                                                   "          width: 100; height: 100; Item { width: 10; height: 10 } }\n"
                                                    "}\n"));
         ASSERT_NE(content, nullptr) << ui.warnings().join(QLatin1Char('\n')).toStdString();
         auto *item = qobject_cast<QQuickItem *>(content.get());
@@ -96,6 +99,29 @@ TEST_F(BarcodeKeysTest, keysTypedIntoAFocusedTextFieldAreNoScan) {
     scan("12345670");
     ASSERT_EQ(owner.results.size(), 1u);
     EXPECT_EQ(owner.results[0].code, QStringLiteral("12345670"));
+}
+
+// A dialog owns the keys: the page's reader stands down while one is open, and the reader of a dialog that
+// reads codes itself goes on.
+TEST_F(BarcodeKeysTest, thePagesReaderStandsDownUnderADialogUnlessItReadsThere) {
+    ScannerOwner dialogsOwn{time, BarcodeHidInput::UnderDialogs::read};
+    ui.window->installEventFilter(&dialogsOwn);
+    ui.find(QStringLiteral("page"))->forceActiveFocus();
+    auto *dialogo = content->findChild<QObject *>(QStringLiteral("dialogo"));
+    ASSERT_NE(dialogo, nullptr);
+    QMetaObject::invokeMethod(dialogo, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->property("opened").toBool(); }, 15'000));
+    scan("7891234567895");
+    EXPECT_TRUE(owner.results.empty());
+    EXPECT_EQ(dialogsOwn.results.size(), 1u);
+
+    QMetaObject::invokeMethod(dialogo, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 15'000));
+    ui.find(QStringLiteral("page"))->forceActiveFocus();
+    scan("12345670");
+    ASSERT_EQ(owner.results.size(), 1u);
+    EXPECT_EQ(owner.results[0].code, QStringLiteral("12345670"));
+    ui.window->removeEventFilter(&dialogsOwn);
 }
 
 } // namespace

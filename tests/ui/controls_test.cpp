@@ -232,6 +232,47 @@ TEST_F(ControlsTest, searchIgnoresCaseAndIsClearedOnClose) {
     expectNoWarnings();
 }
 
+// A form's required choice by keyboard alone: Tab from the field before reaches the drop-down with its ring,
+// Space opens the menu on the chosen option, Down and Enter choose the next, and the focus is back on it.
+TEST_F(ControlsTest, tabReachesTheDropDownAndTheKeysChooseAnOption) {
+    FormFieldController holder(QStringLiteral("Caixa"), nullptr);
+    make(R"(Column {
+        id: control
+        TextInput { objectName: "nome"; width: 200; height: 30; activeFocusOnTab: true }
+        AppDropDown { objectName: "perfil"; width: 300; height: 48; hintText: "Escolha o Perfil do Usuário"
+                      options: ["Caixa", "Garçom", "Gerente"]; controller: holder }
+        TextInput { objectName: "email"; width: 200; height: 30; activeFocusOnTab: true }
+    })",
+         {{QStringLiteral("holder"), QVariant::fromValue<QObject *>(&holder)}});
+    auto *window = qobject_cast<QQuickWindow *>(m_window.get());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *nome = m_window->findChild<QQuickItem *>(QStringLiteral("nome"));
+    auto *perfil = m_window->findChild<QQuickItem *>(QStringLiteral("perfil"));
+    ASSERT_NE(perfil, nullptr);
+    nome->forceActiveFocus();
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(perfil->hasActiveFocus());
+    const auto ring = perfil->findChild<QQuickItem *>(QStringLiteral("focusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(perfil->property("menuOpen").toBool(), 5000);
+    QTest::qWait(200);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(holder.value(), QStringLiteral("Garçom"));
+    QTRY_VERIFY_WITH_TIMEOUT(!perfil->property("menuOpen").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(perfil->hasActiveFocus(), 5000);
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(m_window->findChild<QQuickItem *>(QStringLiteral("email"))->hasActiveFocus());
+    expectNoWarnings();
+}
+
 TEST_F(ControlsTest, multipleChoiceStartsAListOnTheFirstTap) {
     FormListFieldController holder(std::nullopt, nullptr);
     QQuickItem *dropDown = make(R"(AppDropDown { id: control; isMultiSelect: true;

@@ -83,6 +83,50 @@ TEST_F(HomePages, onboardingSendsWhatWasTypedAndShowsTheVersion) {
     EXPECT_EQ(firstAccesses.size(), 1);
 }
 
+// The login by keyboard: the user field has the keys when the page opens, Tab goes through every control in
+// reading order with a ring on the ones that are not fields, and Enter on "Acessar" signs in.
+TEST_F(HomePages, theLoginOpensOnTheUserFieldAndTabReachesEveryControlWithARing) {
+    OnboardingModel *model = keep(onboarding());
+    ASSERT_NE(show("OnboardingWidget", model), nullptr);
+    ui.window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui.window));
+    const auto holds = [&](const char *name) {
+        QQuickItem *item = ui.find(QString::fromLatin1(name));
+        QQuickItem *focus = ui.window->activeFocusItem();
+        return item && focus && (item == focus || item->isAncestorOf(focus));
+    };
+    const auto ringOn = [&](const char *name) {
+        QQuickItem *item = ui.find(QString::fromLatin1(name));
+        for (QQuickItem *ring : item ? item->findChildren<QQuickItem *>(QStringLiteral("focusRing")) : QList<QQuickItem *>{}) {
+            if (ring->isVisible()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holds("usernameField"); }, 15'000));
+    for (const char c : QByteArrayLiteral("ana")) QTest::keyClick(ui.window, c);
+    EXPECT_EQ(model->username(), QStringLiteral("ana"));
+
+    struct Stop {
+        const char *name;
+        bool ring;
+    };
+    for (const Stop stop : {Stop{"passwordField", false}, Stop{"passwordVisibilityButton", true},
+                            Stop{"codigoToggle", true}, Stop{"acessarButton", true}, Stop{"usernameField", false}}) {
+        QTest::keyClick(ui.window, Qt::Key_Tab);
+        EXPECT_TRUE(holds(stop.name)) << stop.name;
+        if (stop.ring) {
+            EXPECT_TRUE(ringOn(stop.name)) << stop.name;
+        }
+    }
+    QTest::keyClick(ui.window, Qt::Key_Tab);
+    for (const char c : QByteArrayLiteral("1234")) QTest::keyClick(ui.window, c);
+    for (int stop = 0; stop < 3; ++stop) QTest::keyClick(ui.window, Qt::Key_Tab);
+    ASSERT_TRUE(holds("acessarButton"));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(firstAccesses, QStringList{QStringLiteral("ana|1234|<nenhum>")});
+}
+
 // While the first sync streams in, the loading layer counts its rows on a bar that advances.
 TEST_F(HomePages, onboardingShowsTheFirstSyncAdvancingOnABar) {
     accessTakes = std::chrono::seconds(5);

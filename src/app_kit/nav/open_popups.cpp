@@ -1,8 +1,16 @@
 #include "app_kit/nav/open_popups.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace pdv {
@@ -11,6 +19,10 @@ namespace {
 
 // Popup.CloseOnEscape of Qt Quick Controls' closePolicy flags.
 constexpr int kCloseOnEscape = 0x10;
+
+// The buttons that a dialog's Enter presses when it names none: its one way forward.
+constexpr std::array kDefaultButtonNames{"okButton", "confirmButton", "confirmarButton", "salvarButton",
+                                         "aplicarButton"};
 
 QQuickItem *sceneRoot(const QQuickItem *item) {
     QQuickWindow *window = item ? item->window() : nullptr;
@@ -21,14 +33,13 @@ QQuickItem *sceneRoot(const QQuickItem *item) {
 }
 
 // Popups are QObject children of the item that declares them, or of the overlay for those made from C++.
-void collect(QQuickItem *item, std::vector<QObject *> &out) {
+void collect(QQuickItem *item, std::vector<QObject *> &out, const std::function<bool(QObject *)> &counts) {
     for (QObject *child : item->children()) {
-        if (child->inherits("QQuickPopup") && child->property("visible").toBool() &&
-            !child->property("passesBack").toBool()) {
+        if (child->inherits("QQuickPopup") && child->property("visible").toBool() && counts(child)) {
             out.push_back(child);
         }
     }
-    for (QQuickItem *child : item->childItems()) collect(child, out);
+    for (QQuickItem *child : item->childItems()) collect(child, out, counts);
 }
 
 // The item the popup is drawn in: the overlay's child that holds its content.
@@ -39,13 +50,11 @@ QQuickItem *popupItem(QObject *popup) {
     return item && item->parentItem() ? item : nullptr;
 }
 
-} // namespace
-
-QObject *OpenPopups::top(const QQuickItem *anyItem) {
+QObject *topOf(const QQuickItem *anyItem, const std::function<bool(QObject *)> &counts) {
     QQuickItem *root = sceneRoot(anyItem);
     if (!root) return nullptr;
     std::vector<QObject *> open;
-    collect(root, open);
+    collect(root, open, counts);
     QObject *best = nullptr;
     qreal bestZ = 0;
     qsizetype bestIndex = -1;
@@ -63,11 +72,147 @@ QObject *OpenPopups::top(const QQuickItem *anyItem) {
     return best;
 }
 
+bool within(const QQuickItem *box, const QQuickItem *item) {
+    return item && (item == box || box->isAncestorOf(item));
+}
+
+bool usable(const QQuickItem *item) { return item->isVisible() && item->isEnabled(); }
+
+bool editable(const QQuickItem *item) {
+    return (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+           !item->property("readOnly").toBool();
+}
+
+// The first shown, enabled item under `item` in declaration order (reading order) that `wanted` picks.
+QQuickItem *firstUnder(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted) {
+    for (QQuickItem *child : item->childItems()) {
+        if (!usable(child)) continue;
+        if (wanted(child)) return child;
+        if (QQuickItem *found = firstUnder(child, wanted)) return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *defaultButtonOf(QObject *popup, QQuickItem *box) {
+    if (auto *named = popup->property("defaultButton").value<QQuickItem *>(); named && usable(named)) return named;
+    return firstUnder(box, [](QQuickItem *item) {
+        const QByteArray name = item->objectName().toUtf8();
+        for (const char *wanted : kDefaultButtonNames) {
+            if (name == wanted) return true;
+        }
+        return false;
+    });
+}
+
+// Sends every key of a window whose keyboard a popup owns to that popup.
+class PopupKeyboard final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (m_delivering || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) return false;
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        if (!window) return false;
+        QObject *popup = OpenPopups::keyOwner(window->contentItem());
+        QQuickItem *box = popup ? popupItem(popup) : nullptr;
+        if (!box) return false;
+        if (!within(box, window->activeFocusItem())) OpenPopups::focusFirstControl(popup);
+
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type != QEvent::KeyPress || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)) return false;
+        // A text area keeps its new lines: Enter there is the default only when it wrote nothing (a one-line
+        // area refuses them). A field's own Enter (its accepted handler) is the dialog's choice and leaves the
+        // default alone; a started timer is how the emission is seen.
+        QQuickItem *focus = window->activeFocusItem();
+        const bool textArea = focus && focus->inherits("QQuickTextEdit");
+        const QString textBefore = textArea ? focus->property("text").toString() : QString();
+        QTimer fieldAccepted;
+        QMetaObject::Connection probe;
+        if (const int signal = focus ? focus->metaObject()->indexOfSignal("accepted()") : -1; signal >= 0) {
+            probe = QObject::connect(focus, focus->metaObject()->method(signal), &fieldAccepted,
+                                     fieldAccepted.metaObject()->method(fieldAccepted.metaObject()->indexOfSlot("start()")));
+        }
+        const QPointer<QObject> guarded(popup);
+        const QPointer<QQuickItem> focusGuard(focus);
+        m_delivering = true;
+        QCoreApplication::sendEvent(window, event);
+        m_delivering = false;
+        QObject::disconnect(probe);
+        const bool taken = textArea ? (!focusGuard || focusGuard->property("text").toString() != textBefore)
+                                    : (event->isAccepted() || fieldAccepted.isActive());
+        if (guarded && !taken) OpenPopups::pressDefault(guarded);
+        event->accept();
+        return true;
+    }
+
+private:
+    bool m_delivering = false;
+};
+
+void installPopupKeyboard() {
+    auto *app = QCoreApplication::instance();
+    app->installEventFilter(new PopupKeyboard(app));
+}
+
+} // namespace
+
+// Every window of the process, the tests' own included, gets the rule as soon as the application exists.
+Q_COREAPP_STARTUP_FUNCTION(installPopupKeyboard)
+
+QObject *OpenPopups::top(const QQuickItem *anyItem) {
+    return topOf(anyItem, [](QObject *popup) { return !popup->property("passesBack").toBool(); });
+}
+
+QObject *OpenPopups::keyOwner(const QQuickItem *anyItem) {
+    return topOf(anyItem, [](QObject *popup) {
+        return popup->property("modal").toBool() || popup->property("focus").toBool();
+    });
+}
+
 bool OpenPopups::closeTop(QQuickItem *anyItem) {
     QObject *popup = top(anyItem);
     if (!popup) return false;
     if (popup->property("closePolicy").toInt() & kCloseOnEscape) QMetaObject::invokeMethod(popup, "close");
     return true;
+}
+
+bool OpenPopups::coveredByPopup(QQuickItem *item) {
+    QObject *popup = keyOwner(item);
+    QQuickItem *box = popup ? popupItem(popup) : nullptr;
+    return box && !within(box, item);
+}
+
+void OpenPopups::focusFirstControl(QObject *popup) {
+    QQuickItem *box = popup ? popupItem(popup) : nullptr;
+    if (!box) return;
+    QQuickItem *target = firstUnder(box, [](QQuickItem *item) { return item->activeFocusOnTab() && editable(item); });
+    if (!target) target = defaultButtonOf(popup, box);
+    if (!target) target = firstUnder(box, [](QQuickItem *item) { return item->activeFocusOnTab(); });
+    if (target) {
+        target->forceActiveFocus(Qt::PopupFocusReason);
+    } else {
+        QMetaObject::invokeMethod(popup, "forceActiveFocus", Q_ARG(Qt::FocusReason, Qt::PopupFocusReason));
+    }
+}
+
+bool OpenPopups::pressDefault(QObject *popup) {
+    QQuickItem *box = popup ? popupItem(popup) : nullptr;
+    QQuickItem *button = box ? defaultButtonOf(popup, box) : nullptr;
+    if (!button) return false;
+    // The app's buttons run their action (with its spinner); a plain Qt Quick button clicks.
+    if (button->metaObject()->indexOfMethod("run()") >= 0) {
+        const QJSValue action = button->property("action").value<QJSValue>();
+        if (action.isNull() || action.isUndefined() || button->property("loading").toBool()) return false;
+        return QMetaObject::invokeMethod(button, "run");
+    }
+    if (button->metaObject()->indexOfSignal("clicked()") >= 0) return QMetaObject::invokeMethod(button, "clicked");
+    return false;
+}
+
+bool OpenPopups::focusWindowOwnedByPopup() {
+    auto *window = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
+    return window && keyOwner(window->contentItem()) != nullptr;
 }
 
 } // namespace pdv

@@ -9,6 +9,11 @@ namespace pdv {
 /// The dialogs, sheets, drawers and menus open over a window, for the keys that belong to them: Esc and the
 /// back key close the top one before they count as a press toward leaving the app, wherever the keyboard
 /// focus happens to be.
+///
+/// The top popup that takes the keyboard (a modal one, or one that asks for the focus) owns every key: a
+/// key that finds the focus on the page beneath moves the focus into the popup first, so no keypad, page
+/// handler or field behind it ever sees it. Enter that nothing in the popup took presses its default
+/// button. Sheets that only show a notice (no focus, not modal) take no keys.
 class OpenPopups : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,9 +24,21 @@ public:
     /// The top open popup of the window that `anyItem` is shown in, or null. The notice that counts back
     /// presses is not one: the presses after it keep counting.
     [[nodiscard]] static QObject *top(const QQuickItem *anyItem);
+    /// The top open popup that owns the keyboard of that window, or null.
+    [[nodiscard]] static QObject *keyOwner(const QQuickItem *anyItem);
     /// Closes the top open popup when it lets Escape close it. True whenever a popup was open: the key was
     /// its own even when it refuses to close (the password dialog).
     Q_INVOKABLE static bool closeTop(QQuickItem *anyItem);
+    /// Whether a popup that `item` is not part of owns the keyboard of its window.
+    Q_INVOKABLE static bool coveredByPopup(QQuickItem *item);
+    /// Gives the popup's first control the focus: its first field that can be typed into, else its default
+    /// button, else its first control that takes Tab, else the popup itself.
+    Q_INVOKABLE static void focusFirstControl(QObject *popup);
+    /// Presses the popup's default button (its `defaultButton`, else the first shown Ok / Confirmar /
+    /// Salvar / Aplicar button); false when it has none that can be pressed now.
+    Q_INVOKABLE static bool pressDefault(QObject *popup);
+    /// Whether a popup owns the keyboard of the window that has the focus.
+    [[nodiscard]] static bool focusWindowOwnedByPopup();
 };
 
 } // namespace pdv

@@ -81,7 +81,9 @@ Page {
                     text: root.pageModel.username
                     onTextEdited: root.pageModel.username = text
                     onAccepted: senha.forceActiveFocus()
-                    background: Rectangle { color: "white"; radius: 8 }
+                    // The person arrives to type the user.
+                    Component.onCompleted: Qt.callLater(function () { usuario.forceActiveFocus() })
+                    background: Rectangle { color: "white"; radius: 8; border.width: parent.activeFocus ? 2 : 0; border.color: "#1565C0" }
                 }
                 TextField {
                     placeholderTextColor: Theme.subText
@@ -96,30 +98,49 @@ Page {
                     rightPadding: 48
                     onTextEdited: root.pageModel.password = text
                     onAccepted: root.pageModel.acessar()
-                    background: Rectangle { color: "white"; radius: 8 }
+                    background: Rectangle { color: "white"; radius: 8; border.width: parent.activeFocus ? 2 : 0; border.color: "#1565C0" }
 
                     ToolButton {
                         objectName: "passwordVisibilityButton"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        focusPolicy: Qt.NoFocus
+                        id: verSenha
+                        focusPolicy: Qt.TabFocus
                         text: root.pageModel.passwordVisibility ? "Ocultar" : "Ver"
                         font.pixelSize: 12
                         onClicked: root.pageModel.passwordVisibility = !root.pageModel.passwordVisibility
+                        FocusRing {
+                            visible: verSenha.activeFocus
+                        }
                     }
                 }
-                RowLayout {
+                Item {
+                    id: codigoToggle
                     objectName: "codigoToggle"
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 4
-                    StyledText {
-                        textStyle: Theme.bodyMedium
-                        text: "Vincular terminal existente"
+                    implicitWidth: codigoRow.implicitWidth
+                    implicitHeight: codigoRow.implicitHeight
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: root.pageModel.codigoAberto = !root.pageModel.codigoAberto
+                    Keys.onReturnPressed: root.pageModel.codigoAberto = !root.pageModel.codigoAberto
+                    Keys.onEnterPressed: root.pageModel.codigoAberto = !root.pageModel.codigoAberto
+
+                    RowLayout {
+                        id: codigoRow
+                        anchors.fill: parent
+                        spacing: 4
+                        StyledText {
+                            textStyle: Theme.bodyMedium
+                            text: "Vincular terminal existente"
+                        }
+                        Text {
+                            font.family: MdiFont.family
+                            font.pixelSize: 20
+                            text: MdiFont.glyph(root.pageModel.codigoAberto ? "chevron-up" : "chevron-down")
+                        }
                     }
-                    Text {
-                        font.family: MdiFont.family
-                        font.pixelSize: 20
-                        text: MdiFont.glyph(root.pageModel.codigoAberto ? "chevron-up" : "chevron-down")
+                    FocusRing {
+                        visible: codigoToggle.activeFocus
                     }
                     TapHandler {
                         onTapped: root.pageModel.codigoAberto = !root.pageModel.codigoAberto
@@ -136,7 +157,7 @@ Page {
                     placeholderText: "Código do terminal (opcional)"
                     text: root.pageModel.codigoTerminal
                     onTextEdited: root.pageModel.codigoTerminal = text
-                    background: Rectangle { color: "white"; radius: 8 }
+                    background: Rectangle { color: "white"; radius: 8; border.width: parent.activeFocus ? 2 : 0; border.color: "#1565C0" }
                 }
                 AppButton {
                     id: acessar

@@ -5,9 +5,13 @@ import Pdv
 
 // The style's filled button, its colour drawn by a plain rectangle with the shadow laid under it. The style
 // lifts the whole background through a shader; where shaders don't draw (the software renderer, the
-// offscreen platform's pictures) the colour went with it and left a white label on a white page.
+// offscreen platform's pictures) the colour went with it and left a white label on a white page. The
+// keyboard presses it with Enter or Space; it shows its focus ring unless a click gave it the focus.
 Button {
     id: control
+
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     background: Rectangle {
         implicitWidth: 64
@@ -27,6 +31,10 @@ Button {
             radius: parent.radius
             visible: control.down
             color: control.Material.rippleColor
+        }
+        FocusRing {
+            visible: control.activeFocus && control.focusReason !== Qt.MouseFocusReason
+            cornerRadius: parent.radius
         }
     }
 }

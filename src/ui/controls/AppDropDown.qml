@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Pdv
 
 // A drop-down field: single choice into `controller`, or multiple choice into `multiSelectController`,
-// optionally with a search field on top of its menu.
+// optionally with a search field on top of its menu. Tab reaches it; Space, Enter or Down opens its menu,
+// where the arrows move, Enter chooses and Esc goes back to the field.
 Item {
     id: root
 
@@ -66,6 +67,11 @@ Item {
 
     implicitWidth: 200
     implicitHeight: 48
+    activeFocusOnTab: true
+    Keys.onSpacePressed: menu.open()
+    Keys.onReturnPressed: menu.open()
+    Keys.onEnterPressed: menu.open()
+    Keys.onDownPressed: menu.open()
 
     DropDownState {
         id: choices
@@ -120,6 +126,10 @@ Item {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: menu.opened ? menu.close() : menu.open()
         }
+        FocusRing {
+            visible: root.activeFocus
+            cornerRadius: root.borderRadius
+        }
     }
 
     Popup {
@@ -134,7 +144,21 @@ Item {
         // where its last options could not be tapped.
         margins: 0
         Material.elevation: root.elevation
-        onClosed: search.text = ""
+        focus: true
+        property bool fromField: false
+        onAboutToShow: menu.fromField = root.activeFocus
+        onOpened: {
+            list.currentIndex = Math.max(0, choices.visibleOptions.indexOf(root.controller ? root.controller.value : ""))
+            if (root.isSearchable)
+                search.forceActiveFocus()
+            else
+                list.forceActiveFocus()
+        }
+        onClosed: {
+            search.text = ""
+            if (menu.fromField)
+                root.forceActiveFocus()
+        }
 
         enter: Transition {
             SequentialAnimation {
@@ -172,6 +196,7 @@ Item {
                     placeholderText: root.searchHintText
                     placeholderTextColor: root.searchHintTextStyle.hasColor ? root.searchHintTextStyle.color : Theme.secondaryText
                     onTextChanged: choices.searchText = text
+                    Keys.onDownPressed: list.forceActiveFocus()
                     background: Rectangle {
                         radius: 8
                         color: "white"
@@ -188,6 +213,15 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: choices.visibleOptions
+                keyNavigationEnabled: true
+                Keys.onReturnPressed: list.chooseCurrent()
+                Keys.onEnterPressed: list.chooseCurrent()
+                Keys.onSpacePressed: list.chooseCurrent()
+
+                function chooseCurrent() {
+                    if (list.currentIndex >= 0 && list.currentIndex < choices.visibleOptions.length)
+                        root.select(choices.visibleOptions[list.currentIndex])
+                }
 
                 delegate: ItemDelegate {
                     id: item
@@ -204,6 +238,11 @@ Item {
                     // past the row under a resting mouse.
                     background: Rectangle {
                         color: item.down ? Theme.customColor2 : item.hovered ? Theme.primaryBackground : "transparent"
+                        // The row the arrows are on.
+                        FocusRing {
+                            anchors.margins: 2
+                            visible: list.activeFocus && item.ListView.isCurrentItem
+                        }
                     }
 
                     contentItem: Row {

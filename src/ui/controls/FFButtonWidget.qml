@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import Pdv
 
 // The app's text button. Its action is a function returning the QmlTask of a page-model handler
-// (made with qmlAction); while it runs, a ring replaces the label and taps are ignored.
-Item {
+// (made with qmlAction); while it runs, a ring replaces the label and taps are ignored. Tab reaches it and
+// shows its focus ring; Enter and Space press it.
+FocusScope {
     id: root
 
     property string text
@@ -81,6 +82,16 @@ Item {
                 color: root.options.iconColor
                 text: root.iconOnly ? MdiFont.glyph(root.iconName) : ""
             }
+            activeFocusOnTab: root.iconOnly && root.action !== null
+            focus: root.iconOnly
+            Keys.onReturnPressed: root.run()
+            Keys.onEnterPressed: root.run()
+            Keys.onSpacePressed: root.run()
+
+            FocusRing {
+                visible: iconBox.activeFocus
+                cornerRadius: iconBox.radius
+            }
             TapHandler {
                 enabled: root.iconOnly && root.action !== null
                 // This control's tap alone: a passive one also reaches what lies under a modal popup.
@@ -95,7 +106,11 @@ Item {
             anchors.fill: parent
             enabled: root.action !== null
             hoverEnabled: false
-            focusPolicy: Qt.NoFocus
+            // Tab reaches it; a click doesn't take the keyboard from the field or keypad that has it.
+            focusPolicy: Qt.TabFocus
+            focus: !root.iconOnly
+            Keys.onReturnPressed: root.run()
+            Keys.onEnterPressed: root.run()
             leftPadding: root.options.horizontalPadding
             rightPadding: root.options.horizontalPadding
             topPadding: root.options.verticalPadding
@@ -121,6 +136,10 @@ Item {
                     radius: parent.radius
                     color: button.Material.rippleColor
                     visible: button.pressed
+                }
+                FocusRing {
+                    visible: button.activeFocus
+                    cornerRadius: parent.radius
                 }
             }
 

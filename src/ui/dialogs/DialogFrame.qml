@@ -3,12 +3,18 @@ import QtQuick.Controls
 import Pdv
 
 // The frame of a shared dialog: modal and centred over the window, transparent, no inset. It closes with
-// the value its buttons finish with, or with none after a tap outside it.
+// the value its buttons finish with, or with none after a tap outside it. It owns the keyboard while open:
+// its first field (else its default button) has the focus, Enter presses the default button and Esc closes it.
 Popup {
     id: root
 
     required property DialogSession session
     property bool dismissible: true
+    // The button Enter presses; none: the first shown Ok, Confirmar, Salvar or Aplicar.
+    property Item defaultButton: null
+    // A dialog that reads a scanner's codes itself keeps its field free until the person taps it: a focused
+    // field would take the code as typed text.
+    property bool focusOnOpen: true
 
     function finish(value: var) {
         root.session.finish(value)
@@ -31,6 +37,10 @@ Popup {
         function onCloseRequested() {
             root.close()
         }
+    }
+    onOpened: {
+        if (root.focusOnOpen)
+            OpenPopups.focusFirstControl(root)
     }
     onClosed: root.session.closed()
 }

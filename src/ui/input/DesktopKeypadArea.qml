@@ -17,10 +17,11 @@ FocusScope {
     signal decimal()
     signal cancel()
 
-    // Gives the keypad the keyboard after the current frame, while it is still shown.
+    // Gives the keypad the keyboard after the current frame, while it is still shown and no dialog over it
+    // owns the keys.
     function requestKeypadFocus() {
         Qt.callLater(function () {
-            if (root.visible && root.Window.window !== null)
+            if (root.visible && root.Window.window !== null && !OpenPopups.coveredByPopup(root))
                 root.forceActiveFocus()
         })
     }

@@ -18,7 +18,10 @@ AbstractButton {
 
     enabled: root.pressAction !== null && root.pressAction !== undefined
     hoverEnabled: false
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it; a click doesn't take the keyboard from the field that has it.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     topPadding: 12
     bottomPadding: 12
     leftPadding: 0
@@ -33,6 +36,11 @@ AbstractButton {
         color: root.enabled ? root.backgroundColor : Qt.rgba(0, 0, 0, 0.12)
         border.color: root.enabled ? root.borderColor : "transparent"
         border.width: root.enabled ? root.borderWidth : 0
+
+        FocusRing {
+            visible: root.activeFocus
+            cornerRadius: parent.radius
+        }
     }
 
     contentItem: StyledText {

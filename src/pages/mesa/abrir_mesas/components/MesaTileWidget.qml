@@ -96,4 +96,10 @@ Item {
         onTapped: root.tapped(root.index)
         onLongPressed: root.longPressed(root.index)
     }
+    // The desktop's long press: the right button shows the table's information.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: root.longPressed(root.index)
+    }
 }

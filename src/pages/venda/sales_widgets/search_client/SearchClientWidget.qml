@@ -191,6 +191,13 @@ DialogFrame {
                         objectName: "cliente_" + modelData.id
                         width: lista.width
                         onClicked: root.model.escolher(index)
+                        Keys.onReturnPressed: root.model.escolher(index)
+                        Keys.onEnterPressed: root.model.escolher(index)
+
+                        FocusRing {
+                            anchors.margins: 0
+                            visible: parent.activeFocus
+                        }
                         contentItem: RowLayout {
                             spacing: 10
                             Rectangle {

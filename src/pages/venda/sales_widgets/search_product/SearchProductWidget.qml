@@ -28,6 +28,8 @@ DialogFrame {
             busca.cursorPosition = busca.length
         }
     }
+    // Its scanner reads codes while it is open.
+    focusOnOpen: false
     onOpened: root.model.start()
 
     contentItem: Rectangle {

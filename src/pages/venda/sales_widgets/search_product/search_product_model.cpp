@@ -51,7 +51,7 @@ SearchProductModel::SearchProductModel(SearchProductServices services, OnProduct
                                        std::unique_ptr<ProcessBarcodeScanUseCase> scan, QObject *parent)
     : PageModel(parent), m_services(std::move(services)), m_onProductSelected(std::move(onProductSelected)),
       m_scan(scan ? std::move(scan) : makeProcessBarcodeScanUseCase(m_services.clock)),
-      m_reader(m_services.scheduler, {}, m_services.editableFocused), m_debouncer(m_services.scheduler, kSearchProductTag) {
+      m_reader(m_services.scheduler, {}, m_services.editableFocused, BarcodeHidInput::UnderDialogs::read), m_debouncer(m_services.scheduler, kSearchProductTag) {
     m_leitorHabilitado = m_services.leitorHabilitado ? m_services.leitorHabilitado() : searchProductPreferenciaLeitor();
 }
 

@@ -132,6 +132,12 @@ Item {
                         root.screen.informacaoProduto(root.produtos, cell.index)
                     }
                 }
+                // The desktop's long press: the right button shows the product's information.
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: root.screen.informacaoProduto(root.produtos, cell.index)
+                }
             }
         }
     }

@@ -107,6 +107,12 @@ Item {
                     onClicked: listState.tap(row.index)
                     onPressAndHold: listState.longPress(row.index)
                 }
+                // The desktop's long press: the right button opens what holding the row opens.
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: listState.longPress(row.index)
+                }
 
                 RowLayout {
                     id: content
@@ -256,8 +262,10 @@ Item {
                             visible: row.lancadoPreviamente
                             font.family: MdiFont.family
                             font.pixelSize: 16
-                            color: "#003366"
-                            text: MdiFont.glyph("file-document-edit-outline")
+                            // A mark, not a control: the grey of the row's figures and a kitchen's hat, where an
+                            // edit glyph in the buttons' navy promised an action it never had.
+                            color: "#858E94"
+                            text: MdiFont.glyph("chef-hat")
                             HoverHandler {
                                 id: hover
                             }

@@ -1,0 +1,243 @@
+// The keyboard over the shared dialogs in a real window, as a cashier types without touching the mouse: an
+// open dialog owns every key, its first field (or its default button) has the focus, Enter is its default
+// and Esc its way out, Tab walks its controls with a ring on the one that has the keys, and a notice sheet
+// over it never closes it.
+#include "app_kit/app_router.h"
+#include "fakes/fake_router.h"
+#include "shared/async/virtual_time.h"
+#include "support/run_task.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/overlays/notifier.h"
+#include "ui/ui_window.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace pdv {
+namespace {
+
+/// A yes-or-no dialog's answer as a variant: none for a close without a button.
+QCoro::Task<QVariant> answerOf(QCoro::Task<std::optional<bool>> shown) {
+    const std::optional<bool> answer = co_await std::move(shown);
+    QVariant out = answer ? QVariant(*answer) : QVariant();
+    co_return out;
+}
+/// How many times the notice's action ran once it has closed.
+QCoro::Task<QVariant> runsWhenClosed(QCoro::Task<> shown, const int *runs) {
+    co_await std::move(shown);
+    QVariant out(*runs);
+    co_return out;
+}
+
+class SilentReporter : public ActionFailureReporter {
+public:
+    void reportActionFailure(const QString &message) override { messages << message; }
+    QStringList messages;
+};
+
+class DialogKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(ui.window, nullptr);
+        ui.window->resize(1366, 768);
+        fakeRouter.setWindow(ui.window);
+        router.init(&fakeRouter);
+        // The page beneath: a keypad with the keyboard, as the payment screen's is, that notes what it gets.
+        m_page = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\n"
+                                                  "DesktopKeypadArea { objectName: \"keypad\"; anchors.fill: parent\n"
+                                                  "  hasDecimal: true; property string typed: \"\"\n"
+                                                  "  onDigit: function (d) { typed += d }\n"
+                                                  "  onConfirm: typed += \"[ok]\" }\n"));
+        keypad = qobject_cast<QQuickItem *>(m_page.get());
+        ASSERT_NE(keypad, nullptr) << ui.warnings().join(QLatin1Char('\n')).toStdString();
+        keypad->setParentItem(ui.window->contentItem());
+        ui.window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ui.window));
+        keypad->forceActiveFocus();
+    }
+    void TearDown() override {
+        for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+
+    /// A dialog of one field, as the CPF one is: "Ok" gives what was typed, "Cancelar" nothing.
+    QCoro::Task<QVariant> openFieldDialog() {
+        const QString path = m_dir.filePath(QStringLiteral("FieldDialog.qml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Pdv\n"
+                   "DialogFrame { id: root\n"
+                   "  contentItem: DialogCard {\n"
+                   "    TextField { id: documento; objectName: \"documento\"; Layout.fillWidth: true }\n"
+                   "    RowLayout {\n"
+                   "      DialogButton { objectName: \"cancelButton\"; filled: false; text: \"Cancelar\"\n"
+                   "                     action: function () { root.finish(null) } }\n"
+                   "      DialogButton { objectName: \"okButton\"; text: \"Ok\"\n"
+                   "                     action: function () { root.finish(documento.text) } }\n"
+                   "    }\n"
+                   "  }\n"
+                   "}\n");
+        file.close();
+        return host.custom(QUrl::fromLocalFile(path), {});
+    }
+
+    /// The named item once its dialog is past the opening transition.
+    QQuickItem *shown(const char *name) {
+        QQuickItem *item = nullptr;
+        const bool found = QTest::qWaitFor([&] { return (item = ui.find(QString::fromLatin1(name))) != nullptr; }, 15'000);
+        EXPECT_TRUE(found) << name;
+        QTest::qWait(350);
+        return item;
+    }
+    void type(const QString &keys) {
+        for (const QChar c : keys) QTest::keyClick(ui.window, char(c.unicode()));
+    }
+    void key(Qt::Key k) { QTest::keyClick(ui.window, k); }
+    /// The window as a picture in PDV_SCREENS_DIR, where the screen pictures are collected.
+    void picture(const char *name) const {
+        const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR");
+        if (!dir.isEmpty()) ui.window->grabWindow().save(dir + QStringLiteral("/1366x768-teclado-") + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    [[nodiscard]] QQuickItem *focused() const { return ui.window->activeFocusItem(); }
+    [[nodiscard]] bool holdsFocus(const char *name) const {
+        QQuickItem *item = ui.find(QString::fromLatin1(name));
+        return item && focused() && (item == focused() || item->isAncestorOf(focused()));
+    }
+    /// Whether the focus ring drawn for the named control is shown.
+    [[nodiscard]] bool ringShown(const char *name) const {
+        QQuickItem *item = ui.find(QString::fromLatin1(name));
+        return item && anyRing(item);
+    }
+    [[nodiscard]] QString keypadGot() const { return keypad->property("typed").toString(); }
+
+    test::UiWindow ui;
+    test::FakeRouter fakeRouter;
+    AppRouter router;
+    SilentReporter reporter;
+    DialogHost host{ui.host.engine(), router, reporter};
+    QQuickItem *keypad = nullptr;
+
+private:
+    static bool anyRing(QQuickItem *item) {
+        if (!item->isVisible()) return false;
+        if (item->objectName() == QLatin1String("focusRing")) return true;
+        for (QQuickItem *child : item->childItems()) {
+            if (anyRing(child)) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<QObject> m_page;
+    QTemporaryDir m_dir;
+};
+
+// The payment screen's fault: the keypad beneath took the keys back after the dialog opened, so the digits
+// became an amount and Enter confirmed it under the dialog.
+TEST_F(DialogKeyboardTest, theDialogsFieldGetsEveryKeyEvenAfterThePageTookTheFocusBack) {
+    auto typed = openFieldDialog();
+    ASSERT_NE(shown("documento"), nullptr);
+    EXPECT_TRUE(holdsFocus("documento"));
+    picture("dialogo-aberto");
+
+    keypad->forceActiveFocus();
+    type(QStringLiteral("52998224725"));
+    key(Qt::Key_Return);
+
+    EXPECT_EQ(test::runTask(std::move(typed)), QStringLiteral("52998224725"));
+    EXPECT_EQ(keypadGot(), QString());
+}
+
+// Each shared dialog: what Enter gives and what Esc gives, typed with the focus where the dialog put it.
+TEST_F(DialogKeyboardTest, enterPressesTheDefaultButtonAndEscCloses) {
+    struct Case {
+        const char *what;
+        const char *picture;
+        std::function<QCoro::Task<QVariant>()> open;
+        Qt::Key key;
+        QVariant expected;
+    };
+    int oks = 0;
+    const DialogAction ok = [&oks](DialogCloser close) -> QCoro::Task<> {
+        ++oks;
+        close();
+        co_return;
+    };
+    const QString titulo = QStringLiteral("Excluir a impressora?");
+    const QString boasVindas = QStringLiteral("Seja bem-vindo <b>Bar</b>. Boas vendas!");
+    const std::vector<Case> cases{
+        {"Confirmar", "confirmar", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Return, true},
+        {"Confirmar, Esc", "confirmar-esc", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Escape, {}},
+        {"Começar", "boas-vindas", [&] {
+             return answerOf(host.success({}, false, QStringLiteral("Começar"), QStringLiteral("Cancelar"), {}, boasVindas));
+         }, Qt::Key_Enter, true},
+        {"Erro … Ok", "erro", [&] { return runsWhenClosed(host.error(QStringLiteral("Falha"), QStringLiteral("Erro"), ok), &oks); },
+         Qt::Key_Return, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto answer = c.open();
+        QTest::qWait(400);
+        picture(c.picture);
+        key(c.key);
+        EXPECT_EQ(test::runTask(std::move(answer)), c.expected);
+        EXPECT_EQ(keypadGot(), QString());
+        QTest::qWait(300);   // past the closing transition
+    }
+}
+
+TEST_F(DialogKeyboardTest, tabWalksTheFieldAndButtonsWithARingOnTheFocusedOne) {
+    auto typed = openFieldDialog();
+    ASSERT_NE(shown("documento"), nullptr);
+    EXPECT_TRUE(holdsFocus("documento"));
+    EXPECT_FALSE(ringShown("cancelButton"));
+
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(holdsFocus("cancelButton"));
+    EXPECT_TRUE(ringShown("cancelButton"));
+    picture("tab-cancelar");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(holdsFocus("okButton"));
+    EXPECT_TRUE(ringShown("okButton"));
+    EXPECT_FALSE(ringShown("cancelButton"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(holdsFocus("documento"));
+
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Return);   // "Cancelar" pressed from the keyboard, not the default
+    EXPECT_EQ(test::runTask(std::move(typed)), QVariant());
+}
+
+// The sheet lies below the dialog; its cross is outside the dialog but no tap beside it.
+TEST_F(DialogKeyboardTest, closingANoticeOverTheDialogLeavesTheDialogAndItsTextAlone) {
+    VirtualTime time;
+    Notifier notifier(ui.host.engine(), router, time);
+    auto typed = openFieldDialog();
+    ASSERT_NE(shown("documento"), nullptr);
+    type(QStringLiteral("529"));
+
+    auto notice = notifier.notifyUntilClosed(QStringLiteral("Valor inválido"), QStringLiteral("Erro"),
+                                             schema::TiposDeNotificacao::error);
+    QQuickItem *cross = shown("notifyClose");
+    ASSERT_NE(cross, nullptr);
+    picture("aviso-sobre-dialogo");
+    ui.tap(cross);
+    test::runTask(std::move(notice));
+    QTest::qWait(350);
+
+    QQuickItem *field = ui.find(QStringLiteral("documento"));
+    ASSERT_NE(field, nullptr) << "the dialog went with the notice";
+    picture("aviso-fechado");
+    type(QStringLiteral("98"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("52998"));
+    EXPECT_EQ(keypadGot(), QString());
+    key(Qt::Key_Return);
+    EXPECT_EQ(test::runTask(std::move(typed)), QStringLiteral("52998"));
+}
+
+} // namespace
+} // namespace pdv
