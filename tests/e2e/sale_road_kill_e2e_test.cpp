@@ -11,6 +11,11 @@
 //
 // The delays come from one seed, printed at the start: PDV_KILL_ROAD_SEED=<seed> replays a run, and
 // PDV_KILL_ROAD_KILLS=<n> sets how many kills it makes (CONTRIBUTING.md has the long run).
+//
+// The checks read only what the road keeps in one folder: the terminal's data folder, the back office's rows
+// of the sales, the printers' tickets and what the terminal said it did. PDV_KILL_ROAD_KEEP=<folder> keeps it
+// there, and SaleRoadUnderKill.DISABLED_theChecksOfAKeptRoad reads it again; theChecksCatchAKeptRoadCorrupted
+// corrupts a short road's folder and sees each check catch it.
 #include "app_kit/actions/balcao_create_new_venda.h"
 #include "app_kit/actions/balcao_recupera_venda_nao_finalizada.h"
 #include "app_kit/actions/helper_update_produto_in_venda.h"
@@ -20,6 +25,7 @@
 #include "app_kit/actions/mesa_on_save_mesa.h"
 #include "app_kit/actions/pagamento_new_pagamento_action.h"
 #include "app_kit/actions/venda_add_complemento_action.h"
+#include "app_kit/actions/venda_add_observacao_produto_action.h"
 #include "app_kit/actions/venda_add_produto_action.h"
 #include "app_kit/actions/venda_finaliza_venda.h"
 #include "app_kit/actions/venda_selected_complementos_list.h"
@@ -29,13 +35,20 @@
 #include "core/pagamento/application/pagamento_mapper.h"
 #include "core/pagamento/infra/models/meio_pagamento_row.h"
 #include "core/pagamento/infra/repositories/pagamento_db_repository.h"
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
+#include "core/taxas/application/use_cases/find_many_taxas_use_case.h"
+#include "core/taxas/factories/make_find_many_taxas_use_case.h"
+#include "core/venda/application/factories/make_edicao_venda_use_cases.h"
+#include "core/venda/application/use_cases/add_taxa_use_case.h"
 #include "database/powersync/sync_database.h"
 #include "e2e/app_instance.h"
 #include "e2e/file_secure_storage.h"
 #include "infrastructure/services/payment_service.h"
+#include "shared/helpers/remove_diacritics.h"
 #include "shared/sql/connection.h"
 #include "support/escpos_decoder.h"
 #include "support/wait_until.h"
@@ -43,8 +56,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,7 +70,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 // The Pdv module's plugin is imported once for this executable, in launched_item_dialog_e2e_test.cpp.
@@ -75,6 +92,7 @@ constexpr const char *kChoicesVariable = "PDV_KILL_ROAD_CHOICES";
 constexpr const char *kSeedVariable = "PDV_KILL_ROAD_SEED";
 constexpr const char *kKillsVariable = "PDV_KILL_ROAD_KILLS";
 constexpr const char *kRebuildsVariable = "PDV_KILL_ROAD_REBUILDS";
+constexpr const char *kKeepVariable = "PDV_KILL_ROAD_KEEP";
 
 const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
 const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
@@ -82,6 +100,8 @@ const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48")
 const QString kAccess = QStringLiteral("acesso");
 const QString kSales = QStringLiteral("vendas");
 const QString kSettle = QStringLiteral("assentar");
+// A short road of its own, not killed, that ends settled: the kept folder the checks' own test corrupts.
+const QString kSample = QStringLiteral("amostra");
 // Each line the terminal's process tells the test starts so, apart from the test framework's own.
 const QByteArray kReportPrefix = QByteArrayLiteral("ESTRADA ");
 
@@ -102,6 +122,7 @@ public:
         DbUsuarioPdvReader usuarios(*databases);
         const std::optional<UsuarioPdvEntity> ana = test::runTask(usuarios.findById(kAna));
         if (!ana) throw std::runtime_error("sem a usuária do seed");
+        m_ana = *ana;
         m_usuario = ana->toStruct();
         const auto db = databases->appDb();
         PagamentoDbRepository pagamentos(db, std::make_shared<PessoasDbRepository>(db));
@@ -113,6 +134,7 @@ public:
             if (!produto.permiteAlterarPreco) m_produtos.push_back(produto.toStruct());
         }
         if (m_produtos.empty()) throw std::runtime_error("sem produtos no cardápio");
+        m_taxas = test::runTask(makeFindManyTaxasUseCase(*databases)->execute());
         m_payments = std::shared_ptr<IPaymentService>(makePaymentService());
     }
 
@@ -141,12 +163,42 @@ public:
         }
     }
 
+    /// The same few sales every time, each table of a sale in them: a table saved twice with lines of one
+    /// printer (a note and complements among them) and a fee, and a counter sale with a note.
+    void sellTheSample() {
+        std::vector<ProdutoEntityStruct> daCozinha;
+        for (const sql::SqlRow &row : m_app.connection()->select(QStringLiteral(
+                 "SELECT m.produto_id FROM produto_impressora_map m JOIN impressora i ON i.id = m.impressora_id WHERE "
+                 "i.nome = 'Cozinha' ORDER BY EXISTS (SELECT 1 FROM produto_grupo_complemento_map g WHERE g.produto_id = "
+                 "m.produto_id) DESC, m.produto_id"))) {
+            for (const ProdutoEntityStruct &produto : m_produtos) {
+                if (produto.id() == row.at(0).toText()) daCozinha.push_back(produto);
+            }
+        }
+        if (daCozinha.size() < 2) throw std::runtime_error("sem dois produtos da cozinha");
+        if (m_taxas.empty()) throw std::runtime_error("sem taxas no terminal");
+        const TryModifyVendaOutputStruct aberta = test::runTask(mesaAddNewMesa(context(), m_usuario, QStringLiteral("7"), {}));
+        if (!aberta.success()) throw std::runtime_error(aberta.message().toStdString());
+        VendaEntityStruct mesa = launch(aberta.venda(), daCozinha.at(0), true);
+        save(mesa);
+        mesa = launch(mesa, daCozinha.at(1), false);
+        save(mesa);
+        mesa = addFee(mesa, m_taxas.front());
+        save(mesa);
+        payAndFinish(mesa, QStringLiteral("mesa"));
+        const TryModifyVendaOutputStruct nova = test::runTask(balcaoCreateNewVenda(context(), m_usuario));
+        if (!nova.success()) throw std::runtime_error(nova.message().toStdString());
+        payAndFinish(launch(nova.venda(), daCozinha.at(0), true), QStringLiteral("balcao"));
+    }
+
 private:
     [[nodiscard]] VendaActionsContext context() const {
         return VendaActionsContext{m_app.databaseServices(), m_clock, {}, m_payments};
     }
     /// The operator's pace: the jobs and the uploads run meanwhile.
     void pause() { QTest::qWait(std::uniform_int_distribution<int>(0, 120)(m_random)); }
+    /// One time in `in`.
+    bool chance(int in) { return std::uniform_int_distribution<int>(0, in - 1)(m_random) == 0; }
 
     void sellAtATable() {
         QStringList abertas;
@@ -163,6 +215,10 @@ private:
         if (std::uniform_int_distribution<int>(0, 1)(m_random) == 1) {
             pause();
             venda = launch(venda);
+            save(venda);
+        }
+        if (!m_taxas.empty() && chance(3)) {
+            venda = addFee(venda, m_taxas.at(size_t(std::uniform_int_distribution<int>(0, int(m_taxas.size()) - 1)(m_random))));
             save(venda);
         }
         pause();
@@ -184,10 +240,14 @@ private:
     }
 
     /// One unit of a product of the menu, with one complement of each of its groups, as the complements
-    /// sheet adds them.
+    /// sheet adds them, and now and then a note.
     VendaEntityStruct launch(const VendaEntityStruct &venda) {
         const ProdutoEntityStruct &produto = m_produtos.at(
             size_t(std::uniform_int_distribution<int>(0, int(m_produtos.size()) - 1)(m_random)));
+        return launch(venda, produto, chance(4));
+    }
+
+    VendaEntityStruct launch(const VendaEntityStruct &venda, const ProdutoEntityStruct &produto, bool withNote) {
         const AddProdutoOutputStruct lancado = test::runTask(vendaAddProdutoAction(m_clock, venda, produto, m_usuario));
         VendaEntityStruct comLinha = lancado.venda();
         ProdutoLancadoEntityStruct linha = lancado.produtoLancado();
@@ -195,7 +255,13 @@ private:
             QStringLiteral("SELECT grupo_complementos_id FROM produto_grupo_complemento_map WHERE produto_id = ? "
                            "ORDER BY grupo_complementos_id"),
             {produto.id()});
-        if (grupos.empty()) return comLinha;
+        if (withNote) {
+            const TryModifyProdutoLancadoOuputStruct comNota = test::runTask(
+                vendaAddObservacaoProdutoAction(*m_app.databaseServices(), m_clock, QStringLiteral("sem cebola, bem passado"), linha));
+            if (!comNota.success()) throw std::runtime_error(comNota.message().toStdString());
+            linha = comNota.produtoLancado();
+        }
+        if (grupos.empty() && !withNote) return comLinha;
         for (const sql::SqlRow &grupo : grupos) {
             const QString grupoId = grupo.at(0).toText();
             const std::vector<ComplementosSelectedOuputStruct> opcoes =
@@ -207,6 +273,13 @@ private:
             linha = comComplemento.produtoLancado();
         }
         return test::runTask(helperUpdateProdutoInVenda(m_clock, comLinha, linha));
+    }
+
+    /// One unit of a fee of the terminal, as the fees dialog launches it.
+    VendaEntityStruct addFee(const VendaEntityStruct &venda, const TaxaEntity &taxa) {
+        const VendaPtr entidade = VendaDomainMapper::fromStruct(venda, m_clock);
+        const VendaDomain::TaxaResultante comTaxa = makeAddTaxaUseCase(*m_app.databaseServices(), m_clock)->execute(m_ana.id, m_ana, taxa, *entidade);
+        return VendaDomainPresenter::toStruct(*comTaxa.venda);
     }
 
     void save(const VendaEntityStruct &venda) {
@@ -234,7 +307,9 @@ private:
     AppInstance &m_app;
     std::mt19937 m_random;
     SystemClock m_clock;
+    UsuarioPdvEntity m_ana;
     UsuarioPdvEntityStruct m_usuario;
+    std::vector<TaxaEntity> m_taxas;
     MeioPagamentoEntityStruct m_dinheiro;
     std::vector<ProdutoEntityStruct> m_produtos;
     std::shared_ptr<IPaymentService> m_payments;
@@ -315,7 +390,16 @@ TEST(SaleRoadUnderKill, DISABLED_oneProcessOfTheTerminal) {
         return;
     }
 
-    ASSERT_EQ(stage, kSettle);
+    if (stage == kSample) {
+        SaleRoad road(app, 0);
+        try {
+            road.sellTheSample();
+        } catch (const std::exception &e) {
+            FAIL() << "a venda falhou: " << e.what();
+        }
+    } else {
+        ASSERT_EQ(stage, kSettle);
+    }
     report(QStringLiteral("pronto"));
     // Twice in a row, a second apart: a job that a pass has just taken is still to be counted.
     QElapsedTimer waited;
@@ -520,9 +604,9 @@ struct Inspection {
     Finding receiptNotDone; // a finished sale's receipt job neither completed nor shown to the operator as failed
     Finding fiscalNotDone;  // a finished sale's fiscal job neither completed nor failed with its feedback on the sale
     Finding differsAtBackOffice; // a sale whose back-office rows differ from app.db's
-    Finding ticketTwice;    // an order ticket printed again as a new order (no reprint mark)
-    Finding reprintOtherHour; // a reprinted order ticket whose "H. PED" is not the first one's
-    Finding ticketMissing;  // a print event its printer answered without any ticket in the sink
+    Finding ticketTwice;    // a print event printed again as a new order (no reprint mark)
+    Finding ticketMissing;  // a print event its printer answered without its ticket in the sink
+    Finding ticketOfNoEvent; // a whole order ticket whose sale, "H. PED" and lines are no event of its printer
     Finding receiptTwice;   // a receipt printed again without the reprint mark
     Finding receiptMissing; // a receipt job completed without a receipt in the sink
 };
@@ -619,60 +703,171 @@ Inspection inspectDatabase(const QString &path, const RoadFigures &figures, cons
     return found;
 }
 
+// The tables a sale's upload writes, each with the column that ties its rows to the sale ("line:" when it
+// hangs off one of the sale's lines).
+struct SaleTable {
+    QString table;
+    QString parent;
+};
+const std::vector<SaleTable> kSaleTables{
+    {QStringLiteral("venda"), QStringLiteral("id")},
+    {QStringLiteral("produto_lancado"), QStringLiteral("venda_id")},
+    {QStringLiteral("complemento_lancado"), QStringLiteral("line:produto_lancado_id")},
+    {QStringLiteral("observacao_lancada"), QStringLiteral("line:produto_lancado_id")},
+    {QStringLiteral("taxa_lancada"), QStringLiteral("venda_id")},
+    {QStringLiteral("pagamento"), QStringLiteral("venda_id")},
+};
+
+/// A value as both sides compare it: the back office's JSON and app.db's columns write a number, a flag or
+/// an empty value differently.
 QString jsonText(const QJsonValue &value) {
     if (value.isNull() || value.isUndefined()) return {};
     if (value.isBool()) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (value.isDouble()) return QString::number(value.toDouble(), 'f', 2);
+    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 15);
     return value.toString();
 }
 
 QString sqlText(const sql::SqlValue &value) {
     if (value.isNull()) return {};
     if (value.isText()) return value.toText();
-    return QString::number(value.toReal(), 'f', 2);
+    return QString::number(value.toReal(), 'g', 15);
 }
 
-/// The back office's final rows against app.db's, sale by sale: its number, total, finishing and
-/// cancelling, and each of its lines and payments with their values. A change applied twice, applied out of
-/// order or lost shows as a difference; so does a sale only one side has.
-void inspectBackOffice(const QString &path, const test::BackOfficePeer &backOffice, const RoadFigures &figures,
-                       Inspection &found) {
-    const auto db = sql::Connection::open(path);
-    struct Compared {
-        QString table;
-        QString parent; // the column naming the sale
-        QStringList columns;
-    };
-    const std::vector<Compared> tables{
-        {QStringLiteral("venda"), QStringLiteral("id"),
-         {QStringLiteral("numero_venda"), QStringLiteral("valor_final"), QStringLiteral("data_finalizacao"),
-          QStringLiteral("data_cancelamento")}},
-        {QStringLiteral("produto_lancado"), QStringLiteral("venda_id"),
-         {QStringLiteral("quantidade"), QStringLiteral("valor_final"), QStringLiteral("removido")}},
-        {QStringLiteral("pagamento"), QStringLiteral("venda_id"), {QStringLiteral("valor"), QStringLiteral("cancelado")}},
-    };
-    // sale → "table/id" → the compared values, on each side.
+/// What the test keeps of a road beside the terminal's folder ("maquina"), so that the checks read it all
+/// again later: the back office's rows of the sales (back-office/<table>.json), the printer sinks' tickets
+/// in their order (impressoras/<printer>/), and what the terminal said it did (estrada.json).
+struct KeptRoad {
+    QString root;
+    RoadFigures figures;
+    Excluded excluded;
+    [[nodiscard]] QString database() const { return root + QStringLiteral("/maquina/app.db"); }
+    [[nodiscard]] QString printers() const { return root + QStringLiteral("/impressoras"); }
+    [[nodiscard]] QJsonArray backOfficeRows(const QString &table) const {
+        QFile file(root + QStringLiteral("/back-office/") + table + QStringLiteral(".json"));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
+    }
+};
+
+QJsonArray jsonList(const QSet<QString> &values) {
+    QStringList sorted(values.begin(), values.end());
+    sorted.sort();
+    return QJsonArray::fromStringList(sorted);
+}
+
+QSet<QString> stringSet(const QJsonValue &value) {
+    QSet<QString> values;
+    for (const QJsonValue &item : value.toArray()) values.insert(item.toString());
+    return values;
+}
+
+bool writeJson(const QString &path, const QJsonDocument &document) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(document.toJson()) > 0;
+}
+
+/// The back office's side and the road's figures written into root, beside its "maquina".
+bool keepTheRoad(const QString &root, const test::BackOfficePeer &backOffice, const RoadFigures &figures,
+                 const Excluded &excluded, quint32 seed) {
+    if (!QDir().mkpath(root + QStringLiteral("/back-office"))) return false;
+    for (const SaleTable &t : kSaleTables) {
+        if (!writeJson(root + QStringLiteral("/back-office/") + t.table + QStringLiteral(".json"),
+                       QJsonDocument(backOffice.rows(t.table)))) {
+            return false;
+        }
+    }
+    for (const QString &printer : {QStringLiteral("Cozinha"), QStringLiteral("Bar")}) {
+        const QString folder = root + QStringLiteral("/impressoras/") + printer;
+        if (!QDir().mkpath(folder)) return false;
+        for (const QJsonValue &job : backOffice.printerJobs(printer)) {
+            const QString file = job.toObject().value(QStringLiteral("file")).toString();
+            if (!QFile::copy(file, folder + u'/' + QFileInfo(file).fileName())) return false;
+        }
+    }
+    QJsonObject finished;
+    for (auto it = figures.finished.begin(); it != figures.finished.end(); ++it) finished[it.key()] = it.value();
+    return writeJson(root + QStringLiteral("/estrada.json"),
+                     QJsonDocument(QJsonObject{{QStringLiteral("semente"), double(seed)},
+                                               {QStringLiteral("salvas"), jsonList(figures.saved)},
+                                               {QStringLiteral("pagas"), jsonList(figures.paid)},
+                                               {QStringLiteral("finalizadas"), finished},
+                                               {QStringLiteral("so_no_back_office"), jsonList(excluded.sales)}}));
+}
+
+std::optional<KeptRoad> readKeptRoad(const QString &root) {
+    QFile file(root + QStringLiteral("/estrada.json"));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonObject road = QJsonDocument::fromJson(file.readAll()).object();
+    KeptRoad kept;
+    kept.root = root;
+    kept.figures.saved = stringSet(road.value(QStringLiteral("salvas")));
+    kept.figures.paid = stringSet(road.value(QStringLiteral("pagas")));
+    const QJsonObject finished = road.value(QStringLiteral("finalizadas")).toObject();
+    for (auto it = finished.begin(); it != finished.end(); ++it) kept.figures.finished.insert(it.key(), it.value().toString());
+    kept.excluded.sales = stringSet(road.value(QStringLiteral("so_no_back_office")));
+    if (!QFileInfo::exists(kept.database())) return std::nullopt;
+    return kept;
+}
+
+/// The back office's final rows against app.db's, sale by sale, in every table the sale's upload writes
+/// (the sale, its lines with their complements and notes, its fees and payments), every column the back
+/// office stores. A change applied twice, applied out of order or lost shows as a difference; so does a
+/// sale, or a row of one, that only one side has.
+void inspectBackOffice(const KeptRoad &kept, Inspection &found) {
+    const auto db = sql::Connection::open(kept.database());
+    // sale → "table/id" → "column=value" of every column compared, on each side.
     std::map<QString, std::map<QString, QStringList>> here;
     std::map<QString, std::map<QString, QStringList>> there;
+    // A line's sale, on each side, for the rows that hang off a line.
+    QHash<QString, QString> lineHere;
+    QHash<QString, QString> lineThere;
     QSet<QString> salesHere;
-    for (const Compared &t : tables) {
-        for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, %1, %2 FROM %3")
-                                                     .arg(t.parent, t.columns.join(QStringLiteral(", ")), t.table))) {
-            QStringList values;
-            for (int i = 0; i < t.columns.size(); ++i) values << sqlText(row.at(2 + i));
-            here[row.at(1).toText()][t.table + u'/' + row.at(0).toText()] = values;
-            if (t.table == QLatin1String("venda")) salesHere.insert(row.at(0).toText());
+    for (const SaleTable &t : kSaleTables) {
+        const QJsonArray theirs = kept.backOfficeRows(t.table);
+        const bool ofALine = t.parent.startsWith(QLatin1String("line:"));
+        const QString parent = ofALine ? t.parent.mid(5) : t.parent;
+        // The back office stores every column of its schema: those are the ones compared.
+        QStringList columns;
+        QStringList localColumns;
+        for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(t.table))) localColumns = row.names();
+        if (localColumns.isEmpty()) {
+            for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t.table))) {
+                localColumns << row.at(0).toText();
+            }
         }
-        for (const QJsonValue &value : backOffice.rows(t.table)) {
+        if (!theirs.isEmpty()) {
+            for (const QString &column : theirs.first().toObject().keys()) {
+                if (column != QLatin1String("id") && localColumns.contains(column)) columns << column;
+            }
+        } else {
+            for (const QString &column : localColumns) {
+                if (column != QLatin1String("id")) columns << column;
+            }
+        }
+        const QString selected = columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", "));
+        for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, %1%2 FROM %3").arg(parent, selected, t.table))) {
+            QStringList values;
+            for (int i = 0; i < columns.size(); ++i) values << columns.at(i) + u'=' + sqlText(row.at(2 + i));
+            const QString id = row.at(0).toText();
+            const QString owner = ofALine ? lineHere.value(row.at(1).toText(), lineThere.value(row.at(1).toText()))
+                                          : row.at(1).toText();
+            here[owner][t.table + u'/' + id] = values;
+            if (t.table == QLatin1String("venda")) salesHere.insert(id);
+            if (t.table == QLatin1String("produto_lancado")) lineHere.insert(id, owner);
+        }
+        for (const QJsonValue &value : theirs) {
             const QJsonObject row = value.toObject();
             QStringList values;
-            for (const QString &column : t.columns) values << jsonText(row.value(column));
-            there[row.value(t.parent).toString()][t.table + u'/' + row.value(QStringLiteral("id")).toString()] = values;
+            for (const QString &column : columns) values << column + u'=' + jsonText(row.value(column));
+            const QString id = row.value(QStringLiteral("id")).toString();
+            const QString parentId = row.value(parent).toString();
+            const QString owner = ofALine ? lineThere.value(parentId, lineHere.value(parentId)) : parentId;
+            there[owner][t.table + u'/' + id] = values;
+            if (t.table == QLatin1String("produto_lancado")) lineThere.insert(id, owner);
         }
     }
     QSet<QString> sales = salesHere;
-    for (const QString &sale : figures.saved) sales.insert(sale);
-    for (auto it = figures.finished.begin(); it != figures.finished.end(); ++it) sales.insert(it.key());
+    for (const QString &sale : kept.figures.saved) sales.insert(sale);
+    for (auto it = kept.figures.finished.begin(); it != kept.figures.finished.end(); ++it) sales.insert(it.key());
     for (const QString &sale : sales) {
         ++found.differsAtBackOffice.looked;
         const auto &mine = here[sale];
@@ -683,8 +878,10 @@ void inspectBackOffice(const QString &path, const test::BackOfficePeer &backOffi
             const auto other = theirs.find(row);
             if (other == theirs.end()) {
                 differs << row + QStringLiteral(" ausente");
-            } else if (other->second != values) {
-                differs << row + QStringLiteral(" ") + values.join(u'|') + QStringLiteral(" ≠ ") + other->second.join(u'|');
+                continue;
+            }
+            for (int i = 0; i < values.size(); ++i) {
+                if (values.at(i) != other->second.value(i)) differs << row + u' ' + values.at(i) + QStringLiteral(" ≠ ") + other->second.value(i);
             }
         }
         for (const auto &[row, values] : theirs) {
@@ -694,118 +891,205 @@ void inspectBackOffice(const QString &path, const test::BackOfficePeer &backOffi
     }
 }
 
+/// A name as both a ticket and app.db give it: its letters only, without accents, cut where a ticket cuts a
+/// long one. The ticket wraps, cuts and marks what app.db stores whole.
+QString lettersOf(const QString &text) {
+    QString letters;
+    for (const QChar c : removeDiacritics(text)) {
+        if (c.isLetter()) letters += c.toUpper();
+    }
+    return letters.left(20);
+}
+
+/// A line of an order ticket: its product, quantity, and the notes and complements under it.
+QString lineKey(const QString &produto, const QString &quantidade, QStringList extras) {
+    extras.sort();
+    return produto + u'×' + quantidade + u'[' + extras.join(u',') + u']';
+}
+
+/// An order ticket's key: the sale, "H. PED" and its lines. The same order printed twice has it twice.
+QString orderKey(const QString &codigo, const QString &hora, QStringList lines) {
+    lines.sort();
+    return codigo + u'@' + hora + QStringLiteral(": ") + lines.join(QStringLiteral(" | "));
+}
+
 /// One ticket a printer sink kept, as far as the checks need it.
 struct Ticket {
     enum class Kind { order, receipt, other };
     Kind kind = Kind::other;
     QString codigo;     // the sale's code
     QString horaPedido; // "H. PED" of an order ticket
+    QString key;        // an order ticket's sale, hour and lines (orderKey)
     bool reprint = false;
+    bool whole = false; // ends with its cut: a ticket a stop cut short has no lines to match
 };
 
 Ticket readTicket(const QByteArray &bytes) {
     static const QRegularExpression title(QStringLiteral("\\] (?:MESA: \\S*|BALCAO) #(\\S+)"));
     static const QRegularExpression codigoV(QStringLiteral("CODIGO V\\.: #(\\S+)"));
     static const QRegularExpression hora(QStringLiteral("H\\. PED: (\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d)"));
+    static const QRegularExpression printed(QStringLiteral("^\\[[^\\]]*\\] ?(.*)$"));
+    static const QRegularExpression quantity(QStringLiteral("^(.*\\S)\\s+(-?[0-9][0-9.,]*)\\s*$"));
     Ticket ticket;
     const QString text = test::decodeEscPos(bytes);
+    ticket.reprint = text.contains(QStringLiteral("*** REIMPRESSAO ***"));
+    ticket.whole = text.trimmed().endsWith(QLatin1String("CUT"));
     if (const auto m = hora.match(text); m.hasMatch()) {
         ticket.kind = Ticket::Kind::order;
         ticket.horaPedido = m.captured(1);
         if (const auto t = title.match(text); t.hasMatch()) ticket.codigo = t.captured(1);
+        // The lines come after the column heads, each block between dividers: the product's row (its name
+        // may wrap to the next rows), then a row per note ("*") and complement ("+", "-", "*").
+        QStringList lines;
+        QString produto;
+        QString quantidade;
+        QStringList extras;
+        bool inLines = false;
+        const auto closeLine = [&] {
+            if (!produto.isEmpty()) lines << lineKey(lettersOf(produto), quantidade, extras);
+            produto.clear();
+            quantidade.clear();
+            extras.clear();
+        };
+        for (const QString &row : text.split(u'\n')) {
+            const auto shown = printed.match(row);
+            if (!shown.hasMatch()) continue;
+            const QString content = shown.captured(1).trimmed();
+            if (!inLines) {
+                inLines = content.startsWith(QLatin1String("PRODUTO")) && content.endsWith(QLatin1String("QTD"));
+                continue;
+            }
+            if (content.startsWith(QLatin1String("---"))) {
+                closeLine();
+                continue;
+            }
+            if (content.isEmpty()) continue;
+            if (produto.isEmpty()) {
+                const auto q = quantity.match(content);
+                produto = q.hasMatch() ? q.captured(1) : content;
+                quantidade = q.hasMatch() ? q.captured(2) : QString();
+            } else if (content.startsWith(u'*') || content.startsWith(u'+') || content.startsWith(u'-')) {
+                extras << lettersOf(content);
+            } else if (extras.isEmpty()) {
+                produto += u' ' + content;
+            } else {
+                extras.last() = lettersOf(extras.last() + content);
+            }
+        }
+        closeLine();
+        ticket.key = orderKey(ticket.codigo, ticket.horaPedido, lines);
     } else if (text.contains(QStringLiteral("NAO E DOCUMENTO FISCAL"))) {
         ticket.kind = Ticket::Kind::receipt;
         if (const auto c = codigoV.match(text); c.hasMatch()) ticket.codigo = c.captured(1);
     }
-    ticket.reprint = text.contains(QStringLiteral("*** REIMPRESSAO ***"));
     return ticket;
 }
 
-/// The printers' output read back and counted against app.db: each print event a printer answered is
-/// one order ticket there, a ticket printed again carries the reprint mark and the first one's "H. PED";
-/// each receipt job completed is one receipt, printed again only with the mark.
-void inspectTickets(const QString &path, const test::BackOfficePeer &backOffice, const Excluded &excluded,
-                    Inspection &found, QMap<QString, int> &counted) {
-    const auto db = sql::Connection::open(path);
+/// The printers' output read back and matched to app.db: each print event a printer answered is a ticket
+/// there with its sale, its "H. PED" and its lines (a reprint of it stands for one a stop cut off), never
+/// two without the reprint mark; every whole order ticket is one of those events; each receipt job
+/// completed is one receipt, printed again only with the mark.
+void inspectTickets(const KeptRoad &kept, Inspection &found, QMap<QString, int> &counted) {
+    const auto db = sql::Connection::open(kept.database());
     QSet<QString> excludedCodes;
     for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT id, codigo_venda FROM venda"))) {
-        if (excluded.sales.contains(row.at(0).toText())) excludedCodes.insert(row.at(1).toText());
+        if (kept.excluded.sales.contains(row.at(0).toText())) excludedCodes.insert(row.at(1).toText());
     }
-    // printer → sale code → its tickets.
-    std::map<QString, std::map<QString, std::vector<Ticket>>> tickets;
-    for (const QString &printer : {QStringLiteral("Cozinha"), QStringLiteral("Bar")}) {
-        for (const QJsonValue &job : backOffice.printerJobs(printer)) {
-            QFile file(job.toObject().value(QStringLiteral("file")).toString());
+    // printer → its tickets, oldest first; and the order tickets by key.
+    std::map<QString, std::vector<Ticket>> tickets;
+    std::map<QString, std::map<QString, std::vector<const Ticket *>>> ordersByKey;
+    for (const QString &printer : QDir(kept.printers()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(kept.printers() + u'/' + printer);
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
             if (!file.open(QIODevice::ReadOnly)) continue;
-            const Ticket ticket = readTicket(file.readAll());
+            Ticket ticket = readTicket(file.readAll());
             counted[ticket.kind == Ticket::Kind::order ? QStringLiteral("comandas")
                     : ticket.kind == Ticket::Kind::receipt ? QStringLiteral("comprovantes") : QStringLiteral("outros")] += 1;
             if (ticket.reprint) counted[QStringLiteral("reimpressões")] += 1;
-            if (!ticket.codigo.isEmpty() && !excludedCodes.contains(ticket.codigo)) tickets[printer][ticket.codigo].push_back(ticket);
+            if (!ticket.whole) counted[QStringLiteral("cortadas")] += 1;
+            if (ticket.codigo.isEmpty() || excludedCodes.contains(ticket.codigo)) continue;
+            tickets[printer].push_back(std::move(ticket));
+        }
+    }
+    for (auto &[printer, list] : tickets) {
+        for (const Ticket &t : list) {
+            if (t.kind == Ticket::Kind::order) ordersByKey[printer][t.key].push_back(&t);
         }
     }
 
-    // The events each printer answered, per sale.
+    // Each event as its printer printed it: the lines the printer answered for, with their notes and
+    // complements. A line with quantity 0 only brings new complements of a line the kitchen has.
+    std::map<QString, QStringList> extrasOf;
+    for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT produto_printing_id, observacao FROM observacao_produto_printing"))) {
+        extrasOf[row.at(0).toText()] << lettersOf(row.at(1).toText());
+    }
+    for (const sql::SqlRow &row : db->select(QStringLiteral("SELECT produto_printing_id, nome FROM complemento_printing"))) {
+        extrasOf[row.at(0).toText()] << lettersOf(row.at(1).toText());
+    }
+    // printer → event → its sale's code, its hour and its lines.
+    struct Expected {
+        QString codigo;
+        QString hora;
+        QStringList lines;
+    };
+    std::map<QString, std::map<QString, Expected>> events;
     for (const sql::SqlRow &row : db->select(QStringLiteral(
-             "SELECT i.nome, v.codigo_venda, v.id, count(DISTINCT e.id) FROM order_printing_job e "
-             "JOIN produto_printing pp ON pp.order_printing_job_id = e.id JOIN impressora i ON i.id = pp.impressora_id "
-             "JOIN venda v ON v.id = e.venda_id WHERE pp.success = 1 GROUP BY i.nome, v.codigo_venda, v.id"))) {
-        if (excluded.sales.contains(row.at(2).toText())) continue;
-        const QString where = row.at(1).toText() + u'@' + row.at(0).toText();
-        const qint64 events = row.at(3).toInt();
-        found.ticketTwice.looked += events;
-        found.reprintOtherHour.looked += events;
-        found.ticketMissing.looked += events;
-        QSet<QString> firstHours;
-        int firsts = 0;
-        for (const Ticket &t : tickets[row.at(0).toText()][row.at(1).toText()]) {
-            if (t.kind != Ticket::Kind::order || t.reprint) continue;
-            ++firsts;
-            firstHours.insert(t.horaPedido);
+             "SELECT i.nome, e.id, e.codigo_venda, e.data_impressao, pp.id, pp.nome, pp.quantidade, e.venda_id "
+             "FROM order_printing_job e JOIN produto_printing pp ON pp.order_printing_job_id = e.id "
+             "JOIN impressora i ON i.id = pp.impressora_id WHERE pp.success = 1"))) {
+        if (kept.excluded.sales.contains(row.at(7).toText())) continue;
+        Expected &event = events[row.at(0).toText()][row.at(1).toText()];
+        event.codigo = row.at(2).toText();
+        event.hora = row.at(3).isNull() ? QString()
+                                        : QDateTime::fromSecsSinceEpoch(row.at(3).toInt()).toString(QStringLiteral("dd/MM HH:mm:ss"));
+        const double quantidade = row.at(6).toReal();
+        const QString nome = row.at(5).toText() + (quantidade == 0.0 ? QStringLiteral(" (item já lançado)") : QString());
+        event.lines << lineKey(lettersOf(nome), QString::number(quantidade, 'g', 15), extrasOf[row.at(4).toText()]);
+    }
+    std::map<QString, std::map<QString, int>> eventsByKey; // printer → key → events
+    for (const auto &[printer, byEvent] : events) {
+        for (const auto &[id, event] : byEvent) {
+            const QString key = orderKey(event.codigo, event.hora, event.lines);
+            ++eventsByKey[printer][key];
         }
-        QSet<QString> reprintsAlone;
-        // "H. PED" has whole seconds: two saves of a sale in one second give their events the same hour, and a
-        // reprint of the second then reads as one of the first. Such a reprint may stand for a missing event.
-        QSet<QString> reprintsOfAFirstHour;
-        for (const Ticket &t : tickets[row.at(0).toText()][row.at(1).toText()]) {
-            if (t.kind == Ticket::Kind::order && t.reprint && firstHours.contains(t.horaPedido)) {
-                reprintsOfAFirstHour.insert(t.horaPedido);
-            }
-            if (t.kind != Ticket::Kind::order || !t.reprint || firstHours.contains(t.horaPedido)) continue;
-            // A reprint whose first print never reached the printer stands for it; with every first print
-            // there, it should carry one of their hours.
-            if (firsts >= events) {
-                found.reprintOtherHour.wrong << where + QStringLiteral(" ") + t.horaPedido;
-            } else {
-                reprintsAlone.insert(t.horaPedido);
+    }
+    for (const auto &[printer, byKey] : eventsByKey) {
+        for (const auto &[key, count] : byKey) {
+            const std::vector<const Ticket *> &printed = ordersByKey[printer][key];
+            int firsts = 0;
+            for (const Ticket *t : printed) firsts += t->reprint ? 0 : 1;
+            const QString where = printer + QStringLiteral(" ") + key.left(120);
+            found.ticketTwice.looked += count;
+            found.ticketMissing.looked += count;
+            if (firsts > count) found.ticketTwice.wrong << where + QStringLiteral(" (%1 comandas de %2 pedidos)").arg(firsts).arg(count);
+            if (qsizetype(printed.size()) < count) {
+                found.ticketMissing.wrong << where + QStringLiteral(" (%1 de %2)").arg(qsizetype(printed.size())).arg(count);
             }
         }
-        if (firsts > events) found.ticketTwice.wrong << where + QStringLiteral(" (%1 comandas de %2 pedidos)").arg(firsts).arg(events);
-        if (firsts + reprintsAlone.size() + reprintsOfAFirstHour.size() < events) {
-            QStringList horas;
-            for (const Ticket &t : tickets[row.at(0).toText()][row.at(1).toText()]) {
-                if (t.kind == Ticket::Kind::order) horas << t.horaPedido + (t.reprint ? QStringLiteral(" (reimpressão)") : QString());
+    }
+    for (const auto &[printer, list] : tickets) {
+        for (const Ticket &t : list) {
+            if (t.kind != Ticket::Kind::order || !t.whole) continue;
+            ++found.ticketOfNoEvent.looked;
+            if (!eventsByKey[printer].contains(t.key)) {
+                found.ticketOfNoEvent.wrong << printer + QStringLiteral(" ") + t.key.left(120) +
+                                                   (t.reprint ? QStringLiteral(" (reimpressão)") : QString());
             }
-            found.ticketMissing.wrong << where + QStringLiteral(" (%1 de %2: %3)")
-                                                     .arg(firsts + reprintsAlone.size() + reprintsOfAFirstHour.size())
-                                                     .arg(events)
-                                                     .arg(horas.join(QStringLiteral(", ")));
         }
     }
 
     for (const sql::SqlRow &row : db->select(QStringLiteral(
              "SELECT v.id, v.codigo_venda, EXISTS (SELECT 1 FROM jobs j WHERE j.\"key\" = 'print_checkout' AND "
              "json_extract(j.payload, '$.vendaId') = v.id AND j.status = 'completed') FROM venda v WHERE ") + kFinished)) {
-        if (excluded.sales.contains(row.at(0).toText())) continue;
+        if (kept.excluded.sales.contains(row.at(0).toText())) continue;
         ++found.receiptTwice.looked;
         ++found.receiptMissing.looked;
         int firsts = 0;
         int all = 0;
-        for (const auto &[printer, bySale] : tickets) {
-            const auto it = bySale.find(row.at(1).toText());
-            if (it == bySale.end()) continue;
-            for (const Ticket &t : it->second) {
-                if (t.kind != Ticket::Kind::receipt) continue;
+        for (const auto &[printer, list] : tickets) {
+            for (const Ticket &t : list) {
+                if (t.kind != Ticket::Kind::receipt || t.codigo != row.at(1).toText()) continue;
                 ++all;
                 if (!t.reprint) ++firsts;
             }
@@ -813,6 +1097,14 @@ void inspectTickets(const QString &path, const test::BackOfficePeer &backOffice,
         if (firsts > 1) found.receiptTwice.wrong << row.at(1).toText() + QStringLiteral(" (%1)").arg(firsts);
         if (row.at(2).toInt() != 0 && all == 0) found.receiptMissing.wrong << row.at(1).toText();
     }
+}
+
+/// Every check of a kept road, read from its folder only.
+Inspection inspectKeptRoad(const KeptRoad &kept, QMap<QString, int> &counted) {
+    Inspection found = inspectDatabase(kept.database(), kept.figures, kept.excluded);
+    inspectBackOffice(kept, found);
+    inspectTickets(kept, found, counted);
+    return found;
 }
 
 int fromEnvironment(const char *name, int fallback) {
@@ -890,6 +1182,49 @@ void printFinding(const char *what, const Finding &finding) {
                 finding.sample().c_str());
 }
 
+/// Each check with what it says when it finds something.
+std::vector<std::pair<const char *, Finding Inspection::*>> checksOf() {
+    return {
+        {"PRAGMA foreign_key_check (tabelas; linhas)", &Inspection::foreignKeys},
+        {"venda finalizada sem o pagamento do total", &Inspection::underpaid},
+        {"venda finalizada sem itens", &Inspection::empty},
+        {"item, pagamento, taxa ou complemento órfão", &Inspection::orphans},
+        {"venda dada como finalizada e não finalizada no app.db", &Inspection::lostFinish},
+        {"item enviado à cozinha em nenhum pedido", &Inspection::lineNeverSent},
+        {"item enviado à cozinha em mais de um pedido", &Inspection::lineSentTwice},
+        {"pedido nem impresso nem com tarefa viva", &Inspection::eventStuck},
+        {"tarefa ainda 'running' depois de assentar", &Inspection::jobsRunning},
+        {"comprovante nem impresso nem na faixa de falhas de impressão", &Inspection::receiptNotDone},
+        {"nota fiscal nem emitida nem com a falha na venda", &Inspection::fiscalNotDone},
+        {"venda diferente no back office (venda, itens, complementos, observações, taxas, pagamentos)",
+         &Inspection::differsAtBackOffice},
+        {"pedido impresso de novo sem marca de reimpressão", &Inspection::ticketTwice},
+        {"pedido sem a sua comanda (venda, H. PED e itens) na impressora que o aceitou", &Inspection::ticketMissing},
+        {"comanda que não é de nenhum pedido da sua impressora", &Inspection::ticketOfNoEvent},
+        {"comprovante impresso de novo sem marca de reimpressão", &Inspection::receiptTwice},
+        {"comprovante dado como impresso sem sair na impressora", &Inspection::receiptMissing},
+    };
+}
+
+/// Every check of a kept road printed with its counts, and held to nothing found.
+void printAndHold(const Inspection &found, const QMap<QString, int> &tickets) {
+    std::printf("[estrada] impressoras: %d comandas, %d comprovantes, %d outros, %d com marca de reimpressão, %d cortadas\n",
+                tickets.value(QStringLiteral("comandas")), tickets.value(QStringLiteral("comprovantes")),
+                tickets.value(QStringLiteral("outros")), tickets.value(QStringLiteral("reimpressões")),
+                tickets.value(QStringLiteral("cortadas")));
+    std::printf("[estrada] verificações:\n");
+    std::printf("  %-58s %s\n", "PRAGMA integrity_check", found.integrity.join(u' ').toUtf8().constData());
+    for (const auto &[what, finding] : checksOf()) printFinding(what, found.*finding);
+    std::fflush(stdout);
+
+    EXPECT_EQ(found.integrity, QStringList{QStringLiteral("ok")});
+    for (const auto &[what, finding] : checksOf()) EXPECT_TRUE((found.*finding).wrong.isEmpty()) << what << ": " << (found.*finding).sample();
+    // A road that sold nothing proves nothing.
+    EXPECT_GT(found.underpaid.looked, 0);
+    EXPECT_GT(found.eventStuck.looked, 0);
+    EXPECT_GT(found.ticketMissing.looked, 0);
+}
+
 TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
     if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
         GTEST_SKIP() << reason.toStdString();
@@ -913,7 +1248,11 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(backOffice.environment().toUtf8());
     }
-    const QString machine = scratch.filePath(QStringLiteral("maquina"));
+    // PDV_KILL_ROAD_KEEP=<folder> keeps the road there, for its checks to be read again.
+    const QString root = qEnvironmentVariableIsSet(kKeepVariable) ? QDir(qEnvironmentVariable(kKeepVariable)).absolutePath()
+                                                                  : scratch.path();
+    const QString machine = root + QStringLiteral("/maquina");
+    ASSERT_FALSE(QFileInfo::exists(machine + QStringLiteral("/app.db"))) << "a pasta " << root.toStdString() << " já tem uma estrada";
     ASSERT_TRUE(QDir().mkpath(machine));
     const QString database = machine + QStringLiteral("/app.db");
 
@@ -992,10 +1331,11 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
         EXPECT_TRUE(settle.reported(QStringLiteral("assentado sim"))) << "os trabalhos e os envios não terminaram:\n" << settle.tail();
     }
 
-    Inspection found = inspectDatabase(database, figures, excluded);
-    inspectBackOffice(database, backOffice, figures, found);
+    ASSERT_TRUE(keepTheRoad(root, backOffice, figures, excluded, roadSeed)) << "a estrada não foi guardada em " << root.toStdString();
+    const std::optional<KeptRoad> kept = readKeptRoad(root);
+    ASSERT_TRUE(kept.has_value());
     QMap<QString, int> tickets;
-    inspectTickets(database, backOffice, excluded, found, tickets);
+    const Inspection found = inspectKeptRoad(*kept, tickets);
 
     const auto db = sql::Connection::open(database);
     int finishedTables = 0;
@@ -1004,47 +1344,197 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
                 "deles (%d logo ao guardar o danificado à parte), %lld vendas de antes verificadas só no back office\n",
                 roadSeed, figures.processes, figures.kills, figures.killsWhileStarting, figures.rebuilds,
                 figures.killsAroundRebuild, figures.killsAtTheSetAside, static_cast<long long>(excluded.sales.size()));
-    std::printf("[estrada] impressoras: %d comandas, %d comprovantes, %d outros, %d com marca de reimpressão\n",
-                tickets.value(QStringLiteral("comandas")), tickets.value(QStringLiteral("comprovantes")),
-                tickets.value(QStringLiteral("outros")), tickets.value(QStringLiteral("reimpressões")));
     std::printf("[estrada] vendas: %lld mesas salvas, %lld pagas, %lld finalizadas (%d mesas, %lld balcão) segundo o terminal; "
-                "%lld vendas no app.db, %lld finalizadas, %lld mesas abertas\n",
+                "%lld vendas no app.db, %lld finalizadas, %lld mesas abertas; %lld complementos, %lld observações, %lld taxas\n",
                 static_cast<long long>(figures.saved.size()), static_cast<long long>(figures.paid.size()),
                 static_cast<long long>(figures.finished.size()), finishedTables,
                 static_cast<long long>(figures.finished.size() - finishedTables),
                 static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda"))),
                 static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda v WHERE ") + kFinished)),
                 static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM venda WHERE tipo_venda <> 'balcao' "
-                                                                   "AND data_finalizacao IS NULL AND data_cancelamento IS NULL"))));
-    std::printf("[estrada] verificações:\n");
-    std::printf("  %-58s %s\n", "PRAGMA integrity_check", found.integrity.join(u' ').toUtf8().constData());
-    const std::pair<const char *, const Finding *> checks[] = {
-        {"PRAGMA foreign_key_check (tabelas; linhas)", &found.foreignKeys},
-        {"venda finalizada sem o pagamento do total", &found.underpaid},
-        {"venda finalizada sem itens", &found.empty},
-        {"item, pagamento, taxa ou complemento órfão", &found.orphans},
-        {"venda dada como finalizada e não finalizada no app.db", &found.lostFinish},
-        {"item enviado à cozinha em nenhum pedido", &found.lineNeverSent},
-        {"item enviado à cozinha em mais de um pedido", &found.lineSentTwice},
-        {"pedido nem impresso nem com tarefa viva", &found.eventStuck},
-        {"tarefa ainda 'running' depois de assentar", &found.jobsRunning},
-        {"comprovante nem impresso nem na faixa de falhas de impressão", &found.receiptNotDone},
-        {"nota fiscal nem emitida nem com a falha na venda", &found.fiscalNotDone},
-        {"venda diferente no back office (número, total, itens, pagamentos)", &found.differsAtBackOffice},
-        {"comanda impressa de novo sem marca de reimpressão", &found.ticketTwice},
-        {"reimpressão de comanda com outra H. PED", &found.reprintOtherHour},
-        {"pedido sem comanda na impressora que o aceitou", &found.ticketMissing},
-        {"comprovante impresso de novo sem marca de reimpressão", &found.receiptTwice},
-        {"comprovante dado como impresso sem sair na impressora", &found.receiptMissing},
-    };
-    for (const auto &[what, finding] : checks) printFinding(what, *finding);
-    std::fflush(stdout);
+                                                                   "AND data_finalizacao IS NULL AND data_cancelamento IS NULL"))),
+                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM complemento_lancado"))),
+                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM observacao_lancada"))),
+                static_cast<long long>(countOf(*db, QStringLiteral("SELECT count(*) FROM taxa_lancada"))));
+    if (root != scratch.path()) std::printf("[estrada] guardada em %s\n", qPrintable(root));
+    printAndHold(found, tickets);
+}
 
-    EXPECT_EQ(found.integrity, QStringList{QStringLiteral("ok")});
-    for (const auto &[what, finding] : checks) EXPECT_TRUE(finding->wrong.isEmpty()) << what << ": " << finding->sample();
-    // A road that sold nothing proves nothing.
-    EXPECT_GT(found.underpaid.looked, 0);
-    EXPECT_GT(found.eventStuck.looked, 0);
+// The checks read again over a road kept with PDV_KILL_ROAD_KEEP=<folder> (CONTRIBUTING.md).
+TEST(SaleRoadUnderKill, DISABLED_theChecksOfAKeptRoad) {
+    const QString root = qEnvironmentVariable(kKeepVariable);
+    ASSERT_FALSE(root.isEmpty()) << "diga a pasta da estrada em " << kKeepVariable;
+    const std::optional<KeptRoad> kept = readKeptRoad(QDir(root).absolutePath());
+    ASSERT_TRUE(kept.has_value()) << root.toStdString() << " não tem uma estrada guardada";
+    QMap<QString, int> tickets;
+    printAndHold(inspectKeptRoad(*kept, tickets), tickets);
+}
+
+void copyFolder(const QString &from, const QString &to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
+bool rewriteJson(const QString &path, const std::function<bool(QJsonArray &)> &change) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    file.close();
+    return change(rows) && writeJson(path, QJsonDocument(rows));
+}
+
+/// A back-office table of a kept road without its first row.
+std::function<bool(const QString &)> dropAtTheBackOffice(const QString &table) {
+    return [table](const QString &root) {
+        return rewriteJson(root + QStringLiteral("/back-office/") + table + QStringLiteral(".json"), [](QJsonArray &rows) {
+            if (rows.isEmpty()) return false;
+            rows.removeFirst();
+            return true;
+        });
+    };
+}
+
+/// The first row of a back-office table with one column changed.
+std::function<bool(const QString &)> changeAtTheBackOffice(const QString &table, const QString &column, const QJsonValue &value) {
+    return [=](const QString &root) {
+        return rewriteJson(root + QStringLiteral("/back-office/") + table + QStringLiteral(".json"), [&](QJsonArray &rows) {
+            if (rows.isEmpty()) return false;
+            QJsonObject row = rows.first().toObject();
+            row[column] = value;
+            rows[0] = row;
+            return true;
+        });
+    };
+}
+
+/// The kitchen's order tickets of a kept road: file and what it reads.
+std::vector<std::pair<QString, Ticket>> kitchenOrders(const QString &root) {
+    std::vector<std::pair<QString, Ticket>> orders;
+    const QDir folder(root + QStringLiteral("/impressoras/Cozinha"));
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const Ticket ticket = readTicket(file.readAll());
+        if (ticket.kind == Ticket::Kind::order) orders.emplace_back(file.fileName(), ticket);
+    }
+    return orders;
+}
+
+/// The kitchen gets a table's first order twice and never its second: the second ticket's file holds the first's.
+bool oneTicketInPlaceOfAnother(const QString &root) {
+    const auto orders = kitchenOrders(root);
+    for (size_t i = 0; i < orders.size(); ++i) {
+        for (size_t j = i + 1; j < orders.size(); ++j) {
+            if (orders[i].second.codigo != orders[j].second.codigo || orders[i].second.key == orders[j].second.key) continue;
+            QFile first(orders[i].first);
+            QFile second(orders[j].first);
+            if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+            return second.write(first.readAll()) > 0;
+        }
+    }
+    return false;
+}
+
+/// One order ticket printed with another "H. PED" than its event's.
+bool aTicketOfAnotherHour(const QString &root) {
+    const auto orders = kitchenOrders(root);
+    if (orders.empty()) return false;
+    QFile file(orders.front().first);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QByteArray hora = orders.front().second.horaPedido.toLatin1();
+    const qsizetype at = bytes.indexOf("H. PED: " + hora);
+    if (at < 0) return false;
+    // Its seconds' last digit moved by one.
+    char &digit = bytes[at + 8 + hora.size() - 1];
+    digit = digit == '9' ? '0' : char(digit + 1);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The checks themselves, on a short road kept as the kill test keeps its own: they pass on it as it is, and
+// each corruption of the kept folder is caught by the check it concerns.
+TEST(SaleRoadUnderKill, theChecksCatchAKeptRoadCorrupted) {
+    if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
+        GTEST_SKIP() << reason.toStdString();
+    }
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    test::BackOfficePeer backOffice({QStringLiteral("--seed"), seedOfTheRoad(scratch)});
+    ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
+    const QString environmentFile = scratch.filePath(QStringLiteral("terminal.env"));
+    {
+        QFile file(environmentFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(backOffice.environment().toUtf8());
+    }
+    const QString root = scratch.filePath(QStringLiteral("estrada"));
+    const QString machine = root + QStringLiteral("/maquina");
+    ASSERT_TRUE(QDir().mkpath(machine));
+    RoadFigures figures;
+    {
+        TerminalRun access(kAccess, machine, environmentFile, scratch.path(), 0);
+        ASSERT_TRUE(access.endsWell(240'000)) << "o primeiro acesso falhou:\n" << access.tail();
+    }
+    {
+        TerminalRun sample(kSample, machine, environmentFile, scratch.path(), 0);
+        ASSERT_TRUE(sample.endsWell(300'000)) << "a amostra falhou:\n" << sample.tail();
+        ASSERT_TRUE(sample.reported(QStringLiteral("assentado sim"))) << sample.tail();
+        sample.addTo(figures);
+    }
+    ASSERT_TRUE(keepTheRoad(root, backOffice, figures, {}, 0));
+    {
+        const std::optional<KeptRoad> kept = readKeptRoad(root);
+        ASSERT_TRUE(kept.has_value());
+        QMap<QString, int> tickets;
+        const Inspection found = inspectKeptRoad(*kept, tickets);
+        printAndHold(found, tickets);
+        EXPECT_GT(found.differsAtBackOffice.looked, 0);
+    }
+
+    struct Corruption {
+        const char *what;
+        std::function<bool(const QString &)> corrupt;
+        std::vector<Finding Inspection::*> caughtBy;
+    };
+    const std::vector<Corruption> corruptions{
+        {"uma comanda impressa no lugar de outra da mesma mesa", oneTicketInPlaceOfAnother,
+         {&Inspection::ticketTwice, &Inspection::ticketMissing}},
+        {"uma comanda com outra H. PED", aTicketOfAnotherHour, {&Inspection::ticketMissing, &Inspection::ticketOfNoEvent}},
+        {"um complemento a menos no back office", dropAtTheBackOffice(QStringLiteral("complemento_lancado")),
+         {&Inspection::differsAtBackOffice}},
+        {"uma observação a menos no back office", dropAtTheBackOffice(QStringLiteral("observacao_lancada")),
+         {&Inspection::differsAtBackOffice}},
+        {"uma taxa a menos no back office", dropAtTheBackOffice(QStringLiteral("taxa_lancada")), {&Inspection::differsAtBackOffice}},
+        {"a quantidade de um complemento mudada no back office",
+         changeAtTheBackOffice(QStringLiteral("complemento_lancado"), QStringLiteral("quantidade"), 7),
+         {&Inspection::differsAtBackOffice}},
+        {"o meio de um pagamento mudado no back office",
+         changeAtTheBackOffice(QStringLiteral("pagamento"), QStringLiteral("meio_pagamento_id"), QStringLiteral("outro-meio")),
+         {&Inspection::differsAtBackOffice}},
+    };
+    for (size_t i = 0; i < corruptions.size(); ++i) {
+        const Corruption &c = corruptions[i];
+        const QString copy = scratch.filePath(QStringLiteral("corrompida-%1").arg(i));
+        copyFolder(root, copy);
+        ASSERT_TRUE(c.corrupt(copy)) << c.what << ": a estrada guardada não tem o que corromper";
+        const std::optional<KeptRoad> kept = readKeptRoad(copy);
+        ASSERT_TRUE(kept.has_value());
+        QMap<QString, int> tickets;
+        const Inspection found = inspectKeptRoad(*kept, tickets);
+        for (Finding Inspection::*check : c.caughtBy) {
+            QString name;
+            for (const auto &[what, finding] : checksOf()) {
+                if (finding == check) name = QString::fromUtf8(what);
+            }
+            EXPECT_FALSE((found.*check).wrong.isEmpty()) << c.what << ": não visto por \"" << name.toStdString() << '"';
+        }
+    }
 }
 
 } // namespace
