@@ -95,7 +95,8 @@ protected:
         ui.window->resize(1366, 768);
         Environment::load(parseDotEnv(backOffice->environment()));
         installPersistedAppState(&sessao);
-        conectividade = std::make_shared<ConnectivityService>(rede, std::make_shared<QtScheduler>());
+        const auto relogio = std::make_shared<QtScheduler>();
+        conectividade = std::make_shared<ConnectivityService>(redeDoTerminal(relogio), relogio);
         test::runTask(conectividade->initialize());
         TovraAppServices::setConnectivityService(conectividade);
 
@@ -164,6 +165,18 @@ protected:
         test::drainEvents();
         for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
     }
+    /// The window at both screen sizes, into PDV_SCREENSHOT_DIR when it is set.
+    void fotografa(const QString &nome) {
+        const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            ui.window->resize(size);
+            settle();
+            ui.window->grabWindow().save(QStringLiteral("%1/%2_%3x%4.png").arg(dir, nome).arg(size.width()).arg(size.height()));
+        }
+    }
+    /// What tells the terminal whether it is online: the test's own switch, by default.
+    virtual std::shared_ptr<ReachabilityChecker> redeDoTerminal(std::shared_ptr<Scheduler>) { return rede; }
     void settle() const {
         test::drainEvents();
         (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);
@@ -306,6 +319,49 @@ TEST_F(AbrirMesasEndToEnd, fromTheHomeTileTableTwelveIsOpenedLockedAndAnotherTer
     ASSERT_TRUE(mostra("mesaTile_5")) << "the list reloaded on reconnection";
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
     EXPECT_EQ(ui.find(QStringLiteral("mesaTile_7")), nullptr);
+}
+
+// The terminal's own reachability checks, which ask the loopback back office, decide whether it is online.
+class AbrirMesasComAsChecagensDoTerminal : public AbrirMesasEndToEnd {
+protected:
+    std::shared_ptr<ReachabilityChecker> redeDoTerminal(std::shared_ptr<Scheduler> relogio) override {
+        return makeInternetReachabilityChecker(std::move(relogio));
+    }
+};
+
+// The back office goes away while the tables are on screen: its checks find it gone and "Sem conexão" covers
+// the grid, though no fetch of the list failed. It comes back: the first check that finds it takes the
+// notice away by itself, nobody tapping it.
+TEST_F(AbrirMesasComAsChecagensDoTerminal, theOfflineNoticeGoesByItselfWhenTheBackOfficeAnswersAgain) {
+    // A check that finds a change takes up to an interval and a probe's time-out; the rest is for a loaded
+    // machine under the sanitizers.
+    constexpr int kUmaChecagem =
+        int((InternetReachabilityChecker::checkInterval + InternetReachabilityChecker::probeTimeout).count()) + 10'000;
+    abreComoB(*backOffice, sessaoB, QStringLiteral("7"));
+    const std::optional<UsuarioPdvEntity> ana = test::runTask(usuarios->findById(test::kAna));
+    ASSERT_TRUE(ana.has_value());
+    router->goNamed(QStringLiteral("AbrirMesas"), {{QStringLiteral("usuarioPdv"), *usuarioParam(ana->toStruct())}}, {},
+                    NavigationMode::Replace);
+    settle();
+    ASSERT_TRUE(mostra("mesaTile_7"));
+    ASSERT_TRUE(conectividade->isOnline());
+    EXPECT_EQ(ui.find(QStringLiteral("semConexao")), nullptr);
+
+    ASSERT_TRUE(backOffice->goAway());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) != nullptr; }, kUmaChecagem))
+        << "the checks never found the back office gone";
+    EXPECT_FALSE(conectividade->isOnline());
+    ASSERT_NE(tela(), nullptr);
+    EXPECT_FALSE(tela()->reloadOnReconnect()) << "no fetch failed: the notice came from the checks alone";
+    fotografa(QStringLiteral("mesas_sem_conexao"));
+
+    ASSERT_TRUE(backOffice->comeBack());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, kUmaChecagem))
+        << "the notice stayed after the back office answered again";
+    EXPECT_TRUE(conectividade->isOnline());
+    EXPECT_TRUE(mostra("mesaTile_7"));
+    EXPECT_EQ(router->currentRouteName(), QStringLiteral("AbrirMesas"));
+    fotografa(QStringLiteral("mesas_de_volta"));
 }
 
 // Where the error banner is drawn, its own colour shows: nothing covers it.

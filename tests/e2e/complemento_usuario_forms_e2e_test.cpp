@@ -182,6 +182,10 @@ TEST_F(CadastroFormsEndToEnd, aUserWithoutAProfileOrWithAPinInUseIsNotSent) {
     }, 15'000));
     ASSERT_TRUE(QMetaObject::invokeMethod(ui.find(QStringLiteral("perfilDropDown")), "select",
                                           Q_ARG(QString, kPerfilGarcomSeed)));
+    // The profile's message goes with the choice, before any save; the PIN's waits for the next one.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("perfilDropDownErro")) == nullptr; }, 15'000));
+    EXPECT_EQ(ui.textOf("senhaFieldErro"), QStringLiteral("Esta senha já está em uso"));
+    fotografa(QStringLiteral("usuario-perfil-escolhido"));
     ui.tapNamed("salvarButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("perfilDropDownErro")) == nullptr; }, 15'000));
     EXPECT_EQ(ui.textOf("senhaFieldErro"), QStringLiteral("Esta senha já está em uso"));

@@ -302,8 +302,8 @@ TEST_F(VendaMesaEndToEnd, aTablePostedByAnotherTerminalIsSavedPaidForAndCancelle
 
 
 // Another terminal's document holding what the contract doesn't allow, stored on the table-sharing server as
-// a broken build of that terminal could leave it: each bad value refuses the whole document; the error keeps
-// its first line and says on a second which value was refused; "Ok" goes back to the tables and nothing of
+// a broken build of that terminal could leave it: each bad value refuses the whole document; the error says
+// the server's table holds an invalid value (the connection worked) and on a second line which; "Ok" goes back to the tables and nothing of
 // the document is written anywhere. A name of 300,000 characters is not refused: it is read cut and laid out
 // in the lines' width.
 TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChangesNothing) {
@@ -364,7 +364,15 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
         abre();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("message").isEmpty(); }, 15'000)) << "nenhum erro";
         EXPECT_EQ(ui.textOf("message"),
-                  QStringLiteral("Nao foi possivel sincronizar a mesa. Verifique a conexao.\n") + caso.motivo);
+                  QStringLiteral("A mesa no servidor tem um valor inválido\n") + caso.motivo);
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty() && caso.nome == std::string("1e300")) {
+            for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+                ui.window->resize(size);
+                settle();
+                ui.window->grabWindow().save(
+                    QStringLiteral("%1/mesa_valor_invalido_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
+            }
+        }
         ASSERT_TRUE(tela());
         EXPECT_FALSE(tela()->mesaReady());
         ui.tapNamed("okButton");
@@ -442,7 +450,7 @@ TEST_F(VendaMesaEndToEnd, aTableThatCantBeReadIsReleasedAndOpensAgainHereAndElse
     listaDeMesas();
     abreNaLista();
     ASSERT_NE(ui.waitFor("message"), nullptr);
-    EXPECT_EQ(ui.textOf("message"), QStringLiteral("Nao foi possivel sincronizar a mesa. Verifique a conexao.\n"
+    EXPECT_EQ(ui.textOf("message"), QStringLiteral("A mesa no servidor tem um valor inválido\n"
                                                    "Valor inválido em produtosLancados[0].quantidade"));
     EXPECT_TRUE(test::waitUntil([&] { return !noResumo(mesaId).value(QStringLiteral("bloqueada")).toBool(); }, 20'000))
         << "a mesa continua bloqueada";

@@ -3,12 +3,14 @@
 // fails on any QML warning.
 #include "pages/caixa/resumo_caixa/resumo_caixa_model.h"
 #include "ui/pie_slices.h"
+#include "ui/screen_audit.h"
 #include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/caixa/caixa_consulta_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -311,6 +313,104 @@ TEST_F(CaixaConsultaPagesTest, theSummaryShowsItsFixedRowsAndItsFilterPanelOpens
     ASSERT_EQ(router.replaced.size(), 1u);
     EXPECT_EQ(router.replaced[0].name, QStringLiteral("HomePage"));
     m_page.reset();   // the page goes before the model the test made on its stack
+}
+
+// The pie's percentages as drawn over the real chart, small sections among them: no title overlaps another,
+// and each reads at 4.5:1 or better on every pixel around it (its section's colour, or the card's white
+// beside the pie), at both screen sizes.
+TEST_F(CaixaConsultaPagesTest, theOverviewsPieTitlesNeverOverlapAndEachReadsOnWhatIsBehindIt) {
+    const struct {
+        const char *nome;
+        std::vector<double> valores;
+    } casos[] = {
+        {"one large and three small", {770, 8, 5, 3}},
+        {"two small side by side", {300, 300, 12, 9}},
+        {"a navy section wide enough for its title", {30, 25, 25, 20}},
+        {"the day of the other tests", {300, 300, 120, 50}},
+    };
+    // The titles shown and, for each, what fails: an overlap or a pixel around it it doesn't read on.
+    const auto faltas = [this](QQuickItem *pizza, size_t esperados) {
+        QStringList out;
+        std::vector<QQuickItem *> titulos;
+        std::function<void(QQuickItem *)> juntar = [&](QQuickItem *item) {
+            if (item->objectName().startsWith(QStringLiteral("pieLabel")) && item->isVisible()) titulos.push_back(item);
+            for (QQuickItem *child : item->childItems()) juntar(child);
+        };
+        juntar(pizza);
+        if (titulos.size() != esperados) out << QStringLiteral("%1 títulos, esperados %2").arg(titulos.size()).arg(esperados);
+        const QImage imagem = ui.window->grabWindow();
+        const double dpr = imagem.devicePixelRatio();
+        const auto caixa = [](QQuickItem *t) { return t->mapRectToScene(QRectF(0, 0, t->width(), t->height())); };
+        for (size_t i = 0; i < titulos.size(); ++i) {
+            const QString texto = titulos[i]->property("text").toString();
+            for (size_t j = i + 1; j < titulos.size(); ++j) {
+                if (caixa(titulos[i]).intersects(caixa(titulos[j]))) {
+                    out << QStringLiteral("\"%1\" sobre \"%2\"").arg(texto, titulos[j]->property("text").toString());
+                }
+            }
+            // The pixels just inside the title's box, all round: what the letters stand on.
+            const QRect r = caixa(titulos[i]).adjusted(1, 1, -1, -1).toRect();
+            const QColor cor = titulos[i]->property("color").value<QColor>();
+            int ilegiveis = 0;
+            int total = 0;
+            QColor pior;
+            const auto olha = [&](int x, int y) {
+                const QColor fundo = imagem.pixelColor(QPoint(x, y) * dpr);
+                ++total;
+                if (contrastRatio(cor, fundo) < 4.5) {
+                    ++ilegiveis;
+                    pior = fundo;
+                }
+            };
+            for (int x = r.left(); x <= r.right(); ++x) {
+                olha(x, r.top());
+                olha(x, r.bottom());
+            }
+            for (int y = r.top() + 1; y < r.bottom(); ++y) {
+                olha(r.left(), y);
+                olha(r.right(), y);
+            }
+            // A pixel or two where a section's smoothed edge meets the box's corner is not what is read.
+            if (ilegiveis * 50 > total) {
+                out << QStringLiteral("\"%1\" %2 sobre %3 (%4 de %5 pontos)")
+                           .arg(texto, cor.name(), pior.name())
+                           .arg(ilegiveis)
+                           .arg(total);
+            }
+        }
+        return out;
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(size.width()).arg(QString::fromUtf8(caso.nome)).toStdString());
+            ui.window->resize(size);
+            reader.users[QStringLiteral("u-gerente")] = usuario("u-gerente", true);
+            const char *nomes[] = {"Crédito", "Débito", "Dinheiro", "Pix"};
+            std::vector<SomaVendaMeioPagamento> meios;
+            double total = 0;
+            for (size_t i = 0; i < caso.valores.size(); ++i) {
+                meios.push_back(meio(nomes[i], caso.valores[i]));
+                total += caso.valores[i];
+            }
+            operacoes.push_back(operacao("2026-03-10T13:00:00Z", 12, 2, 37, total, meios));
+            VisaoGeralModel model(visaoServices(), UsuarioPdvParams{usuario("u-gerente", true).toStruct()});
+            ASSERT_NE(showPage("VisaoGeralWidget", &model), nullptr);
+            ASSERT_TRUE(shows("visaoGeralPeriodo", QStringLiteral("10/3 10:00 - Até o momento")));
+            QQuickItem *pizza = ui.waitFor("visaoGeralPizza");
+            ASSERT_NE(pizza, nullptr);
+            // The sections grow in from nothing: read once they stand.
+            QStringList falhas;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (falhas = faltas(pizza, caso.valores.size())).isEmpty(); }, 15'000))
+                << falhas.join(u'\n').toStdString();
+            if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                QString nome = QString::fromUtf8(caso.nome);
+                nome.replace(u' ', u'_');
+                ui.window->grabWindow().save(QDir(dir).filePath(
+                    QStringLiteral("visao_geral_titulos_%1_%2x%3.png").arg(nome).arg(size.width()).arg(size.height())));
+            }
+            m_page.reset();
+        }
+    }
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "ui/ui_window.h"
 #include "unit/pages/impressoes/impressoes_fixture.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace pdv::test::extrato_widget {
@@ -154,6 +156,64 @@ TEST_F(ExtratoVendaWidgetTest, theCancelledProductsBoxReadsOnItsTintedLine) {
         if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
             ui.window->grabWindow().save(
                 QStringLiteral("%1/extrato_cancelado_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
+        }
+        page.reset();
+        model.reset();
+    }
+}
+
+// Whether the whole item can be seen at once: each scroller above it, innermost first, brought to show the
+// item from its top, the item then lies inside every clipping item above it and inside the window.
+[[nodiscard]] bool seenWhole(QQuickWindow *window, QQuickItem *item) {
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable")) continue;
+        const double top = item->mapToItem(p->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+        p->setProperty("contentY", std::clamp(top, 0.0, most));
+    }
+    QCoreApplication::processEvents();
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const auto holds = [&box](const QRectF &outer) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box); };
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip() && !holds(p->mapRectToScene(QRectF(0, 0, p->width(), p->height())))) return false;
+    }
+    return holds(QRectF(0, 0, window->width(), window->height()));
+}
+
+// A cancelled product under a tall header (a cancelled sale, a consumer's document, payments): its line and
+// the box that says why, down to the reason that wraps, can be seen whole at once at both screen sizes; no
+// scroll area of its own cuts it.
+TEST_F(ExtratoVendaWidgetTest, aCancelledProductIsSeenWholeDownToItsReason) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        VendaEntityStruct v = venda();
+        UsuarioPdvEntityStruct ana;
+        ana.setNome(QStringLiteral("Ana Gerente"));
+        v.setDataCancelamento(QDateTime(QDate(2026, 3, 10), QTime(15, 30), Qt::UTC));
+        v.setCanceladoPor(ana);
+        v.setMotivoCancelamento(QStringLiteral("Cliente foi embora"));
+        v.setDocumentoCpfCnpj(QStringLiteral("52998224725"));
+        std::vector<ProdutoLancadoEntityStruct> linhas = v.produtosLancados();
+        ProdutoLancadoEntityStruct removido = linhas.back();
+        removido.setDataRemocao(QDateTime(QDate(2026, 3, 10), QTime(15, 10), Qt::UTC));
+        removido.setRemovidoPor(ana);
+        removido.setMotivoRemocao(QStringLiteral("O cliente pediu outro prato depois de a cozinha já ter começado este, "
+                                                 "e a gerente autorizou a troca sem cobrar o primeiro, que voltou "
+                                                 "para a cozinha e foi descartado conforme a regra da casa."));
+        linhas.back() = removido;
+        linhas.insert(linhas.begin(), 3, linhas.front());
+        v.setProdutosLancados(linhas);
+        show(v);
+        QQuickItem *cancelado = ui.waitFor("item4");
+        ASSERT_NE(cancelado, nullptr);
+        ASSERT_NE(ui.find(QStringLiteral("cancelamentoVenda")), nullptr);
+        EXPECT_TRUE(seenWhole(ui.window, cancelado));
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(QStringLiteral("%1/extrato_produto_cancelado_inteiro_%2x%3.png")
+                                             .arg(dir)
+                                             .arg(size.width())
+                                             .arg(size.height()));
         }
         page.reset();
         model.reset();

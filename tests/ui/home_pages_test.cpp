@@ -140,6 +140,27 @@ TEST_F(HomePages, onboardingShowsTheFirstSyncAdvancingOnABar) {
     ASSERT_NE(ui.waitFor("loadingMessage"), nullptr);
     EXPECT_EQ(ui.textOf("loadingMessage"), QStringLiteral("Sincronizando dados..."));
     EXPECT_EQ(ui.find(QStringLiteral("loadingProgress")), nullptr) << "no bar before the rows are announced";
+    // The message stands where the user field is: nothing of the form may show through the layer around it,
+    // at either screen size.
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        ui.window->resize(size);
+        drainEvents();
+        QQuickItem *mensagem = ui.find(QStringLiteral("loadingMessage"));
+        QQuickItem *layer = ui.find(QStringLiteral("loadingLayer"));
+        ASSERT_NE(mensagem, nullptr);
+        ASSERT_NE(layer, nullptr);
+        const auto naJanela = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        for (const char *campo : {"usernameField", "passwordField", "acessarButton"}) {
+            QQuickItem *item = ui.find(QString::fromLatin1(campo));
+            if (!item || !naJanela(item).intersects(naJanela(mensagem).adjusted(-40, -40, 40, 40))) continue;
+            EXPECT_EQ(layer->property("color").value<QColor>().alpha(), 255)
+                << size.width() << ": " << campo << " shows through under the message";
+        }
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            ui.window->grabWindow().save(
+                QStringLiteral("%1/onboarding_sincronizando_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
+        }
+    }
 
     double last = -1;
     for (const qint64 received : {12'000, 120'340, 215'116}) {

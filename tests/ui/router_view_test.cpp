@@ -273,12 +273,22 @@ TEST(PinPassModalView, keypadAndKeyboardTypeThePinAFailureClearsItAndAPassCloses
     EXPECT_FALSE(v.outcome.has_value());
     v.time.advance(600ms);
     EXPECT_EQ(v.fieldText(), QString());
-    EXPECT_EQ(v.ui.textOf("pinPassError"), QString());
+    EXPECT_EQ(v.ui.textOf("pinPassError"), QStringLiteral("Senha incorreta")) << "kept until the next try";
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            v.ui.window->resize(size);
+            test::drainEvents();
+            v.ui.window->grabWindow().save(
+                QStringLiteral("%1/pin_dialogo_recusa_%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
+        }
+    }
 
     // The field gave up the focus at completion and takes it back once cleared: the keyboard types the next
     // try at once, without a tap on the field.
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 15'000));
-    for (const Qt::Key key : {Qt::Key_4, Qt::Key_3, Qt::Key_2, Qt::Key_1}) QTest::keyClick(v.ui.window, key);
+    QTest::keyClick(v.ui.window, Qt::Key_4);
+    EXPECT_EQ(v.ui.textOf("pinPassError"), QString());
+    for (const Qt::Key key : {Qt::Key_3, Qt::Key_2, Qt::Key_1}) QTest::keyClick(v.ui.window, key);
     v.time.advance(300ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.outcome.has_value(); }, 15'000));
     ASSERT_TRUE(v.outcome->has_value());

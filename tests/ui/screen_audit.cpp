@@ -156,6 +156,10 @@ std::optional<QColor> colourBehind(const std::vector<Painted> &painted, size_t i
         } else if (p.item->inherits("QQuickImage")) {
             colour = imageColourUnder(p.item, area & p.visible);
             if (!colour) return std::nullopt;
+        } else if (p.item->inherits("QQuickShape")) {
+            // A shape fills its paths, not its box: whether the text lies on a path is not known here (the
+            // pie's titles are read against their pixels by the overview's own test).
+            return std::nullopt;
         } else {
             continue;
         }

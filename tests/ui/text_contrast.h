@@ -73,7 +73,7 @@ struct Probe {
             if (alpha <= 0.01) return;
             behind = over(fill, alpha, behind);
             if (alpha >= 0.95) known = true;
-        } else if (inherits(item, "QQuickImage") || inherits(item, "QQuickShaderEffect") ||
+        } else if (inherits(item, "QQuickImage") || inherits(item, "QQuickShape") || inherits(item, "QQuickShaderEffect") ||
                    inherits(item, "QQuickShaderEffectSource") || inherits(item, "QQuickCanvasItem")) {
             known = false;
         }

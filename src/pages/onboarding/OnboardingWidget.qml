@@ -27,6 +27,9 @@ Page {
         isLoading: root.pageModel.loading
         message: root.pageModel.mensagemCarregando
         progress: root.pageModel.progressoSync
+        // Opaque: the sync's message and bar sit where the user field is, and the form showing through the
+        // veil drew the one over the other.
+        overlayColor: "#E6F4F7"
 
         TapHandler {
             onTapped: root.forceActiveFocus()

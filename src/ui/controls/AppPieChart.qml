@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Shapes
 import Pdv
 
-// A pie chart: one section per value, its share of the circle titled in percent.
+// A pie chart: one section per value, its share of the circle titled in percent. A title sits in its section
+// when it fits there and reads on its colour; otherwise beside the pie on `backgroundColor`, with a line to
+// its section. Titles never overlap: the chart asks for the room they need (implicit size).
 Item {
     id: root
 
@@ -16,10 +18,12 @@ Item {
     property real centerSpaceRadius: 0
     property color centerSpaceColor: "transparent"
     property textStyle sectionTitleStyle: Theme.headlineSmall
+    // What is drawn around the pie, where the titles that don't fit in their sections are read.
+    property color backgroundColor: "white"
     readonly property alias model: chart
 
-    implicitWidth: 250
-    implicitHeight: 200
+    implicitWidth: Math.max(250, chart.neededWidth)
+    implicitHeight: Math.max(200, chart.neededHeight)
 
     AppPieChartModel {
         id: chart
@@ -27,6 +31,11 @@ Item {
         colors: root.colors
         radius: root.radius
         borderColors: root.borderColors
+        labelFont: root.sectionTitleStyle.font
+        width: root.width
+        height: root.height
+        centerSpaceRadius: root.centerSpaceRadius
+        backgroundColor: root.backgroundColor
     }
 
     Repeater {
@@ -41,9 +50,6 @@ Item {
             readonly property real radius: section.sectionData.radius
             readonly property real cx: root.width / 2
             readonly property real cy: root.height / 2
-            // Titles sit halfway between the centre hole and the rim.
-            readonly property real titleDistance: root.centerSpaceRadius + (section.radius - root.centerSpaceRadius) * 0.5
-            readonly property real middle: (section.startAngle + section.sweepAngle / 2 - 90) * Math.PI / 180
 
             anchors.fill: parent
 
@@ -77,12 +83,49 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    Repeater {
+        model: chart.labels
+
+        delegate: Item {
+            id: label
+            required property int index
+            required property var modelData
+
+            anchors.fill: parent
+            z: 1
+
+            Shape {
+                anchors.fill: parent
+                visible: label.modelData.outside
+                antialiasing: true
+
+                ShapePath {
+                    strokeColor: "#8A9199"
+                    strokeWidth: 1
+                    fillColor: "transparent"
+                    startX: label.modelData.fromX
+                    startY: label.modelData.fromY
+
+                    PathLine {
+                        x: label.modelData.toX
+                        y: label.modelData.toY
+                    }
+                }
+            }
             StyledText {
-                visible: text !== ""
-                x: section.cx + Math.cos(section.middle) * section.titleDistance - width / 2
-                y: section.cy + Math.sin(section.middle) * section.titleDistance - height / 2
+                objectName: "pieLabel" + label.index
+                x: label.modelData.x
+                y: label.modelData.y
+                width: label.modelData.width
+                height: label.modelData.height
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
                 textStyle: root.sectionTitleStyle
-                text: section.sectionData.title
+                fallbackColor: label.modelData.color
+                text: label.modelData.text
             }
         }
     }

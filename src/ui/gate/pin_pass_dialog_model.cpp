@@ -19,6 +19,13 @@ PinPassDialogModel::PinPassDialogModel(AuthorizeByPassword authorizeByPassword, 
       m_scheduler(scheduler), m_pin(scheduler) {
     m_result.start();
     connect(&m_pin, &PinEntry::completed, this, [this] { detach(onPinCompleted(), kPinDialogTag); });
+    // The failure's words stay under the emptied PIN until the next try begins: gone with the red dots after
+    // 600 ms, a refusal was over before it could be read, and the dialog seemed to say nothing.
+    connect(&m_pin, &PinEntry::textChanged, this, [this] {
+        if (m_error || !m_errorText || m_pin.text().isEmpty()) return;
+        m_errorText.reset();
+        Q_EMIT errorChanged();
+    });
 }
 
 PinPassDialogModel::~PinPassDialogModel() {
@@ -30,8 +37,8 @@ PinPassDialogModel::~PinPassDialogModel() {
 }
 
 QString PinPassDialogModel::shownError() const {
-    if (!m_error) return {};
-    return m_errorText.value_or(QStringLiteral("Senha inválida"));
+    if (m_errorText) return *m_errorText;
+    return m_error ? QStringLiteral("Senha inválida") : QString();
 }
 
 void PinPassDialogModel::pressDigit(const QString &digit) {
@@ -76,7 +83,6 @@ void PinPassDialogModel::onFail(const QString &message) {
         if (!self) return;
         self->m_pin.clear();
         self->m_error = false;
-        self->m_errorText.reset();
         Q_EMIT self->errorChanged();
         Q_EMIT self->shakeStopped();
     });

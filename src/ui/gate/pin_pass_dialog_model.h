@@ -35,6 +35,7 @@ public:
     [[nodiscard]] PinEntry *pin() { return &m_pin; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] bool error() const { return m_error; }
+    /// The line under the PIN: a failed check's text, from the failure until the next try's first digit.
     [[nodiscard]] QString shownError() const;
     /// The dialog's answer; none when it was closed or went away without a passed check.
     [[nodiscard]] QFuture<std::optional<UsuarioPdvEntity>> result() { return m_result.future(); }

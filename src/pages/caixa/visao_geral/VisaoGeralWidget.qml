@@ -101,10 +101,13 @@ Page {
                                         text: "Faturamento por Meio Pagamento"
                                     }
                                     AppPieChart {
+                                        id: pizza
                                         objectName: "visaoGeralPizza"
-                                        Layout.alignment: Qt.AlignHCenter
-                                        Layout.preferredWidth: 250
-                                        Layout.preferredHeight: 200
+                                        // The card's width: the titles of small sections are read beside the pie.
+                                        Layout.fillWidth: true
+                                        Layout.minimumWidth: pizza.implicitWidth
+                                        Layout.preferredHeight: pizza.implicitHeight
+                                        backgroundColor: "white"
                                         values: root.pageModel.chartValues
                                         colors: root.pageModel.chartColors
                                         radius: [100]

@@ -323,10 +323,12 @@ void AbrirMesasModel::onConnectivity(bool online) {
         setSemConexao(true);
         return;
     }
-    if (m_reloadOnReconnect) {
-        m_reloadOnReconnect = false;
-        detach(reloadMesas(), kAbrirMesasTag);
-    }
+    // The notice says the terminal is offline: it goes as soon as the check answers again, whether or not a
+    // fetch failed meanwhile, and the list is asked for afresh in case it changed while away.
+    const bool estavaSemConexao = m_semConexao || m_reloadOnReconnect;
+    m_reloadOnReconnect = false;
+    setSemConexao(false);
+    if (estavaSemConexao) detach(reloadMesas(), kAbrirMesasTag);
 }
 
 QCoro::Task<> AbrirMesasModel::showList(Mesas mesas, quint64 seq) {

@@ -160,387 +160,409 @@ Page {
                 }
             }
 
-            Text {
-                objectName: "vendaNaoEncontrada"
-                visible: !root.pageModel.temVenda
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 32
-                font: Theme.bodyLarge.font
-                color: Theme.secondaryText
-                text: "Venda não encontrada"
-            }
-
-            // Header
-            ColumnLayout {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                spacing: 4
-
-                Text {
-                    objectName: "tituloVenda"
-                    font.family: Theme.titleMedium.font.family
-                    font.pixelSize: 18
-                    font.bold: true
-                    color: Theme.primaryText
-                    text: root.pageModel.titulo
-                }
-                Text {
-                    objectName: "tipoVenda"
-                    font: Theme.bodyMedium.font
-                    color: Theme.primaryText
-                    text: root.pageModel.tipoTexto
-                }
-                Text {
-                    objectName: "documentoConsumidor"
-                    visible: root.pageModel.documentoLabel !== ""
-                    font: Theme.bodyMedium.font
-                    color: Theme.primaryText
-                    text: root.pageModel.documentoLabel
-                }
-
-                // The fiscal block
-                Rectangle {
-                    id: fiscal
-                    objectName: "resumoFiscal"
-                    readonly property bool semNota: root.pageModel.fiscalStatus === "UNKOWN"
-                    readonly property notaFiscalVisualIdentity identity: NotaFiscalVisual.of(root.pageModel.fiscalStatus, true)
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    implicitHeight: fiscalColuna.implicitHeight + 16
-                    radius: 8
-                    border.width: 0.8
-                    color: fiscal.semNota ? "#F5F6F7" : fiscal.identity.backgroundColor
-                    border.color: fiscal.semNota ? "#D7DCE0" : fiscal.identity.borderColor
-
-                    ColumnLayout {
-                        id: fiscalColuna
-                        anchors.fill: parent
-                        anchors.margins: 8
-                        spacing: 2
-                        RowLayout {
-                            spacing: 6
-                            Text {
-                                font.family: MdiFont.family
-                                font.pixelSize: 20
-                                color: fiscal.semNota ? "#57636C" : fiscal.identity.color
-                                text: fiscal.semNota ? MdiFont.glyph("cancel") : fiscal.identity.icon
-                            }
-                            Text {
-                                objectName: "resumoFiscalTexto"
-                                font.family: Theme.bodyMedium.font.family
-                                font.pixelSize: 14
-                                font.bold: !fiscal.semNota
-                                color: Theme.primaryText
-                                text: fiscal.semNota ? "Venda sem nota fiscal emitida" : fiscal.identity.label
-                            }
-                        }
-                        Repeater {
-                            model: root.pageModel.fiscalLinhas
-                            Text {
-                                required property string modelData
-                                font: Theme.bodySmall.font
-                                color: Theme.primaryText
-                                text: modelData
-                            }
-                        }
-                        Text {
-                            visible: root.pageModel.sefazRetorno !== ""
-                            Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            font: Theme.bodySmall.font
-                            color: Theme.primaryText
-                            text: root.pageModel.sefazRetorno
-                        }
-                        Text {
-                            visible: root.pageModel.sefazCodigo !== ""
-                            font: Theme.bodySmall.font
-                            color: Theme.primaryText
-                            text: root.pageModel.sefazCodigo
-                        }
-                    }
-                }
-
-                InfoBox {
-                    objectName: "cancelamentoVenda"
-                    visible: root.pageModel.vendaCancelada
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    icone: "cancel"
-                    titulo: "Cancelamento da venda"
-                    cor: "#C62828"
-                    linhas: root.pageModel.cancelamentoLinhas
-                }
-            }
-
-            Rectangle {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                Layout.preferredHeight: 1
-                color: "#E0E3E7"
-            }
-            Colunas {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 4
-                Layout.bottomMargin: 4
-                negrito: true
-                textos: ["#", "Cod.", "Produto", "Qtd.", "Un.", "Valor Unt.", "Total R$"]
-            }
-            Rectangle {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: "#E0E3E7"
-            }
-
-            // Items
-            ListView {
-                id: itens
-                objectName: "itensList"
-                visible: root.pageModel.temVenda
+            Flickable {
+                id: corpo
+                objectName: "extratoCorpo"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                model: root.pageModel.itens
-                delegate: Rectangle {
-                    id: item
-                    required property int index
-                    required property string posicao
-                    required property string codigo
-                    required property string nome
-                    required property string quantidade
-                    required property string unidade
-                    required property string valorUnitario
-                    required property string total
-                    required property var complementos
-                    required property var observacoes
-                    required property bool removido
-                    required property var remocao
-                    objectName: "item" + item.index
-                    width: ListView.view.width
-                    implicitHeight: itemColuna.implicitHeight + 9
-                    color: item.removido ? "#E5A7A7" : "transparent"
+                contentWidth: width
+                contentHeight: corpoColuna.implicitHeight + 6
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
 
+                ColumnLayout {
+                    id: corpoColuna
+                    width: corpo.width
+                    spacing: 0
+
+                    Text {
+                        objectName: "vendaNaoEncontrada"
+                        visible: !root.pageModel.temVenda
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 32
+                        font: Theme.bodyLarge.font
+                        color: Theme.secondaryText
+                        text: "Venda não encontrada"
+                    }
+
+                    // Header
                     ColumnLayout {
-                        id: itemColuna
-                        x: 16
-                        y: 4
-                        width: parent.width - 32
-                        spacing: 2
-                        Colunas {
+                        visible: root.pageModel.temVenda
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        spacing: 4
+
+                        Text {
+                            objectName: "tituloVenda"
+                            font.family: Theme.titleMedium.font.family
+                            font.pixelSize: 18
+                            font.bold: true
+                            color: Theme.primaryText
+                            text: root.pageModel.titulo
+                        }
+                        Text {
+                            objectName: "tipoVenda"
+                            font: Theme.bodyMedium.font
+                            color: Theme.primaryText
+                            text: root.pageModel.tipoTexto
+                        }
+                        Text {
+                            objectName: "documentoConsumidor"
+                            visible: root.pageModel.documentoLabel !== ""
+                            font: Theme.bodyMedium.font
+                            color: Theme.primaryText
+                            text: root.pageModel.documentoLabel
+                        }
+
+                        // The fiscal block
+                        Rectangle {
+                            id: fiscal
+                            objectName: "resumoFiscal"
+                            readonly property bool semNota: root.pageModel.fiscalStatus === "UNKOWN"
+                            readonly property notaFiscalVisualIdentity identity: NotaFiscalVisual.of(root.pageModel.fiscalStatus, true)
                             Layout.fillWidth: true
-                            textos: [item.posicao, item.codigo, item.nome, item.quantidade, item.unidade,
-                                item.valorUnitario, item.total]
-                        }
-                        Repeater {
-                            model: item.complementos
-                            Colunas {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                textos: ["", "", modelData.produto, modelData.quantidade, "UN",
-                                    modelData.valorUnitario, modelData.total]
+                            Layout.topMargin: 8
+                            implicitHeight: fiscalColuna.implicitHeight + 16
+                            radius: 8
+                            border.width: 0.8
+                            color: fiscal.semNota ? "#F5F6F7" : fiscal.identity.backgroundColor
+                            border.color: fiscal.semNota ? "#D7DCE0" : fiscal.identity.borderColor
+
+                            ColumnLayout {
+                                id: fiscalColuna
+                                anchors.fill: parent
+                                anchors.margins: 8
+                                spacing: 2
+                                RowLayout {
+                                    spacing: 6
+                                    Text {
+                                        font.family: MdiFont.family
+                                        font.pixelSize: 20
+                                        color: fiscal.semNota ? "#57636C" : fiscal.identity.color
+                                        text: fiscal.semNota ? MdiFont.glyph("cancel") : fiscal.identity.icon
+                                    }
+                                    Text {
+                                        objectName: "resumoFiscalTexto"
+                                        font.family: Theme.bodyMedium.font.family
+                                        font.pixelSize: 14
+                                        font.bold: !fiscal.semNota
+                                        color: Theme.primaryText
+                                        text: fiscal.semNota ? "Venda sem nota fiscal emitida" : fiscal.identity.label
+                                    }
+                                }
+                                Repeater {
+                                    model: root.pageModel.fiscalLinhas
+                                    Text {
+                                        required property string modelData
+                                        font: Theme.bodySmall.font
+                                        color: Theme.primaryText
+                                        text: modelData
+                                    }
+                                }
+                                Text {
+                                    visible: root.pageModel.sefazRetorno !== ""
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.Wrap
+                                    font: Theme.bodySmall.font
+                                    color: Theme.primaryText
+                                    text: root.pageModel.sefazRetorno
+                                }
+                                Text {
+                                    visible: root.pageModel.sefazCodigo !== ""
+                                    font: Theme.bodySmall.font
+                                    color: Theme.primaryText
+                                    text: root.pageModel.sefazCodigo
+                                }
                             }
                         }
-                        Repeater {
-                            model: item.observacoes
-                            Colunas {
-                                required property string modelData
-                                Layout.fillWidth: true
-                                textos: ["", "", modelData, "", "", "", ""]
-                            }
-                        }
+
                         InfoBox {
-                            visible: item.removido
+                            objectName: "cancelamentoVenda"
+                            visible: root.pageModel.vendaCancelada
                             Layout.fillWidth: true
-                            icone: "cart-off"
-                            titulo: "Cancelamento do produto"
-                            cor: "#B26A00"
-                            linhas: item.remocao
+                            Layout.topMargin: 8
+                            icone: "cancel"
+                            titulo: "Cancelamento da venda"
+                            cor: "#C62828"
+                            linhas: root.pageModel.cancelamentoLinhas
                         }
                     }
+
                     Rectangle {
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 1
+                        visible: root.pageModel.temVenda
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.preferredHeight: 1
                         color: "#E0E3E7"
                     }
-                }
-            }
-
-            Rectangle {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: "#E0E3E7"
-            }
-
-            // Totals, payments and change
-            ColumnLayout {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 6
-                spacing: 2
-
-                Repeater {
-                    model: [["Total de desconto na conta (-)", root.pageModel.descontoTexto],
-                        ["Total de acréscimo na conta (+)", root.pageModel.acrescimoTexto],
-                        ["Total taxas na conta", root.pageModel.taxasTexto]]
-                    RowLayout {
-                        required property var modelData
+                    Colunas {
+                        visible: root.pageModel.temVenda
                         Layout.fillWidth: true
-                        Text {
-                            Layout.fillWidth: true
-                            font: Theme.bodyMedium.font
-                            color: Theme.primaryText
-                            text: modelData[0]
-                        }
-                        Text {
-                            font: Theme.bodyMedium.font
-                            color: Theme.primaryText
-                            text: modelData[1]
-                        }
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+                        negrito: true
+                        textos: ["#", "Cod.", "Produto", "Qtd.", "Un.", "Valor Unt.", "Total R$"]
                     }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 6
-                    Text {
+                    Rectangle {
+                        visible: root.pageModel.temVenda
                         Layout.fillWidth: true
-                        font.family: Theme.bodyLarge.font.family
-                        font.pixelSize: 16
-                        font.bold: true
-                        color: Theme.primaryText
-                        text: "TOTAL DO CUPOM  R$"
+                        Layout.preferredHeight: 1
+                        color: "#E0E3E7"
                     }
-                    Text {
-                        objectName: "totalCupom"
-                        font.family: Theme.bodyLarge.font.family
-                        font.pixelSize: 16
-                        font.bold: true
-                        color: Theme.primaryText
-                        text: root.pageModel.totalTexto
-                    }
-                }
-                // Hidden without valid payments, its space kept.
-                ListView {
-                    objectName: "pagamentosList"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 60
-                    opacity: root.pageModel.pagamentos.length > 0 ? 1 : 0
-                    clip: true
-                    model: root.pageModel.pagamentos
-                    delegate: RowLayout {
-                        id: pagamento
-                        required property var modelData
-                        width: ListView.view.width
+
+                    // Items, laid out whole: the statement scrolls as one, so that no line is cut inside a short
+                    // scroll area of its own (a cancelled product's box showed its reason only after scrolling there).
+                    ColumnLayout {
+                        id: itens
+                        objectName: "itensList"
+                        visible: root.pageModel.temVenda
+                        Layout.fillWidth: true
                         spacing: 0
-                        Text {
-                            Layout.preferredWidth: pagamento.width * 0.8
-                            elide: Text.ElideRight
-                            font: Theme.bodyMedium.font
-                            color: Theme.primaryText
-                            text: pagamento.modelData.nome
-                        }
-                        Text {
-                            Layout.preferredWidth: pagamento.width * 0.2
-                            horizontalAlignment: Text.AlignRight
-                            font: Theme.bodyMedium.font
-                            color: Theme.primaryText
-                            text: pagamento.modelData.valor
+
+                        Repeater {
+                            model: root.pageModel.itens
+                            delegate: Rectangle {
+                                id: item
+                                required property int index
+                                required property string posicao
+                                required property string codigo
+                                required property string nome
+                                required property string quantidade
+                                required property string unidade
+                                required property string valorUnitario
+                                required property string total
+                                required property var complementos
+                                required property var observacoes
+                                required property bool removido
+                                required property var remocao
+                                objectName: "item" + item.index
+                                Layout.fillWidth: true
+                                implicitHeight: itemColuna.implicitHeight + 9
+                                color: item.removido ? "#E5A7A7" : "transparent"
+
+                                ColumnLayout {
+                                    id: itemColuna
+                                    x: 16
+                                    y: 4
+                                    width: parent.width - 32
+                                    spacing: 2
+                                    Colunas {
+                                        Layout.fillWidth: true
+                                        textos: [item.posicao, item.codigo, item.nome, item.quantidade, item.unidade,
+                                            item.valorUnitario, item.total]
+                                    }
+                                    Repeater {
+                                        model: item.complementos
+                                        Colunas {
+                                            required property var modelData
+                                            Layout.fillWidth: true
+                                            textos: ["", "", modelData.produto, modelData.quantidade, "UN",
+                                                modelData.valorUnitario, modelData.total]
+                                        }
+                                    }
+                                    Repeater {
+                                        model: item.observacoes
+                                        Colunas {
+                                            required property string modelData
+                                            Layout.fillWidth: true
+                                            textos: ["", "", modelData, "", "", "", ""]
+                                        }
+                                    }
+                                    InfoBox {
+                                        visible: item.removido
+                                        Layout.fillWidth: true
+                                        icone: "cart-off"
+                                        titulo: "Cancelamento do produto"
+                                        cor: "#B26A00"
+                                        linhas: item.remocao
+                                    }
+                                }
+                                Rectangle {
+                                    anchors.bottom: parent.bottom
+                                    width: parent.width
+                                    height: 1
+                                    color: "#E0E3E7"
+                                }
+                            }
                         }
                     }
-                }
-                RowLayout {
-                    visible: root.pageModel.trocoTexto !== ""
-                    Layout.fillWidth: true
-                    Text {
+
+                    Rectangle {
+                        visible: root.pageModel.temVenda
                         Layout.fillWidth: true
-                        font: Theme.bodyMedium.font
-                        color: Theme.primaryText
-                        text: "Troco"
+                        Layout.preferredHeight: 1
+                        color: "#E0E3E7"
                     }
-                    Text {
-                        objectName: "trocoValor"
-                        font: Theme.bodyMedium.font
-                        color: Theme.primaryText
-                        text: root.pageModel.trocoTexto
+
+                    // Totals, payments and change
+                    ColumnLayout {
+                        visible: root.pageModel.temVenda
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.topMargin: 6
+                        spacing: 2
+
+                        Repeater {
+                            model: [["Total de desconto na conta (-)", root.pageModel.descontoTexto],
+                                ["Total de acréscimo na conta (+)", root.pageModel.acrescimoTexto],
+                                ["Total taxas na conta", root.pageModel.taxasTexto]]
+                            RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                Text {
+                                    Layout.fillWidth: true
+                                    font: Theme.bodyMedium.font
+                                    color: Theme.primaryText
+                                    text: modelData[0]
+                                }
+                                Text {
+                                    font: Theme.bodyMedium.font
+                                    color: Theme.primaryText
+                                    text: modelData[1]
+                                }
+                            }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 6
+                            Text {
+                                Layout.fillWidth: true
+                                font.family: Theme.bodyLarge.font.family
+                                font.pixelSize: 16
+                                font.bold: true
+                                color: Theme.primaryText
+                                text: "TOTAL DO CUPOM  R$"
+                            }
+                            Text {
+                                objectName: "totalCupom"
+                                font.family: Theme.bodyLarge.font.family
+                                font.pixelSize: 16
+                                font.bold: true
+                                color: Theme.primaryText
+                                text: root.pageModel.totalTexto
+                            }
+                        }
+                        // Hidden without valid payments, its space kept.
+                        ListView {
+                            objectName: "pagamentosList"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 60
+                            opacity: root.pageModel.pagamentos.length > 0 ? 1 : 0
+                            clip: true
+                            model: root.pageModel.pagamentos
+                            delegate: RowLayout {
+                                id: pagamento
+                                required property var modelData
+                                width: ListView.view.width
+                                spacing: 0
+                                Text {
+                                    Layout.preferredWidth: pagamento.width * 0.8
+                                    elide: Text.ElideRight
+                                    font: Theme.bodyMedium.font
+                                    color: Theme.primaryText
+                                    text: pagamento.modelData.nome
+                                }
+                                Text {
+                                    Layout.preferredWidth: pagamento.width * 0.2
+                                    horizontalAlignment: Text.AlignRight
+                                    font: Theme.bodyMedium.font
+                                    color: Theme.primaryText
+                                    text: pagamento.modelData.valor
+                                }
+                            }
+                        }
+                        RowLayout {
+                            visible: root.pageModel.trocoTexto !== ""
+                            Layout.fillWidth: true
+                            Text {
+                                Layout.fillWidth: true
+                                font: Theme.bodyMedium.font
+                                color: Theme.primaryText
+                                text: "Troco"
+                            }
+                            Text {
+                                objectName: "trocoValor"
+                                font: Theme.bodyMedium.font
+                                color: Theme.primaryText
+                                text: root.pageModel.trocoTexto
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        visible: root.pageModel.temVenda
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                        Layout.preferredHeight: 1
+                        color: "#E0E3E7"
+                    }
+
+                    // Footer
+                    RowLayout {
+                        visible: root.pageModel.temVenda
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.topMargin: 6
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                objectName: "clienteLabel"
+                                visible: root.pageModel.clienteLabel !== ""
+                                font: Theme.bodySmall.font
+                                color: Theme.primaryText
+                                text: root.pageModel.clienteLabel
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                font: Theme.bodySmall.font
+                                color: Theme.primaryText
+                                text: root.pageModel.operadorTexto
+                            }
+                            Text {
+                                font: Theme.bodySmall.font
+                                color: Theme.primaryText
+                                text: root.pageModel.numeroVendaTexto
+                            }
+                        }
+                        // A layout grows no wider than its texts: the spacer takes the rest, so the date sits right.
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        ColumnLayout {
+                            spacing: 2
+                            Text {
+                                Layout.alignment: Qt.AlignRight
+                                font: Theme.bodySmall.font
+                                color: Theme.primaryText
+                                text: root.pageModel.dataTexto
+                            }
+                            Text {
+                                Layout.alignment: Qt.AlignRight
+                                font: Theme.bodySmall.font
+                                color: Theme.primaryText
+                                text: root.pageModel.horaTexto
+                            }
+                            Text {
+                                objectName: "terminalTexto"
+                                Layout.alignment: Qt.AlignRight
+                                font: Theme.bodySmall.font
+                                color: Theme.primaryText
+                                text: root.pageModel.terminalTexto
+                            }
+                        }
                     }
                 }
             }
 
-            Rectangle {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.topMargin: 6
-                Layout.preferredHeight: 1
-                color: "#E0E3E7"
-            }
-
-            // Footer
-            RowLayout {
-                visible: root.pageModel.temVenda
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 6
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Text {
-                        objectName: "clienteLabel"
-                        visible: root.pageModel.clienteLabel !== ""
-                        font: Theme.bodySmall.font
-                        color: Theme.primaryText
-                        text: root.pageModel.clienteLabel
-                        elide: Text.ElideRight
-                    }
-                    Text {
-                        font: Theme.bodySmall.font
-                        color: Theme.primaryText
-                        text: root.pageModel.operadorTexto
-                    }
-                    Text {
-                        font: Theme.bodySmall.font
-                        color: Theme.primaryText
-                        text: root.pageModel.numeroVendaTexto
-                    }
-                }
-                // A layout grows no wider than its texts: the spacer takes the rest, so the date sits right.
-                Item {
-                    Layout.fillWidth: true
-                }
-                ColumnLayout {
-                    spacing: 2
-                    Text {
-                        Layout.alignment: Qt.AlignRight
-                        font: Theme.bodySmall.font
-                        color: Theme.primaryText
-                        text: root.pageModel.dataTexto
-                    }
-                    Text {
-                        Layout.alignment: Qt.AlignRight
-                        font: Theme.bodySmall.font
-                        color: Theme.primaryText
-                        text: root.pageModel.horaTexto
-                    }
-                    Text {
-                        objectName: "terminalTexto"
-                        Layout.alignment: Qt.AlignRight
-                        font: Theme.bodySmall.font
-                        color: Theme.primaryText
-                        text: root.pageModel.terminalTexto
-                    }
-                }
-            }
-
-            // Actions. A row layout grows with the column by default: it kept the items' share of the height.
+            // Actions, under the statement and never scrolled away. A row layout grows with the column by
+            // default: it kept the body's share of the height.
             RowLayout {
                 visible: root.pageModel.temVenda
                 Layout.fillWidth: true

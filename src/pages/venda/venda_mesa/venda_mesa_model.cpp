@@ -31,17 +31,21 @@ void logVendaMesa(const QString &what, const std::exception_ptr &failure) {
     else LogService::e(QStringLiteral("(%1): %2").arg(kVendaMesaTag, what));
 }
 
-/// A second line with what was refused, when the server's copy came but was refused ("Valor inválido em
-/// produtosLancados[0].quantidade"): the connection was fine, and the operator is told so.
-QString motivoDaRecusa(const std::exception_ptr &failure) {
-    if (!failure) return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const InvalidDocumentError &e) {
-        return u'\n' + e.message();
-    } catch (...) {
+const QString kMesaComValorInvalido = QStringLiteral("A mesa no servidor tem um valor inválido");
+
+/// Why the server's copy was not taken. One that came but was refused (a value another terminal wrote that
+/// the sale doesn't allow) says so and which value, on a second line: the connection worked, and blaming it
+/// sends the operator after the wrong fault. Only a copy that never came asks to check the connection.
+QString motivoSemCopia(const std::exception_ptr &failure) {
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const InvalidDocumentError &e) {
+            return kMesaComValorInvalido + u'\n' + e.message();
+        } catch (...) {
+        }
     }
-    return {};
+    return kMesaSemSincronia;
 }
 
 void goToAbrirMesas(Router &router, const OptionalUsuario &usuario) {
@@ -183,7 +187,7 @@ void VendaMesaModel::handleMesaResult(const CachedQueryResult<VendaEntityStruct>
     }
     if (result.hasError && !mesaReady()) {
         logVendaMesa(QStringLiteral("a cópia do servidor não chegou"), result.error);
-        handleMesaAuthoritativeFailure(kMesaSemSincronia + motivoDaRecusa(result.error));
+        handleMesaAuthoritativeFailure(motivoSemCopia(result.error));
         return;
     }
     if (result.fromCache) return;

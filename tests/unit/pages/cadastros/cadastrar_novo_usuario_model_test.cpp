@@ -155,6 +155,28 @@ TEST_F(CadastrarNovoUsuarioTest, theNameAndThePinRulesStopTheSaveBeforeAnythingI
     EXPECT_FALSE(validateSenhaUsuario(QStringLiteral("0000"), false).has_value());
 }
 
+// The profile's message answers the save that found none: choosing one takes it away at once, while the
+// other fields' messages wait for the next save; clearing the choice again doesn't bring it back unasked.
+TEST_F(CadastrarNovoUsuarioTest, theProfilesMessageGoesOnceAProfileIsChosen) {
+    const auto model = open(std::nullopt, false);
+    test::runTask(model->carregarPerfis());
+    model->senhaTextController()->setText(QStringLiteral("12"));
+    salvar(*model);
+    ASSERT_EQ(model->perfilErro(), QStringLiteral("Perfil do usuário é obrigatório"));
+    ASSERT_FALSE(model->nomeErro().isEmpty());
+    QSignalSpy erros(model.get(), &CadastrarNovoUsuarioModel::errosChanged);
+
+    model->perfilValueController()->setValue(QStringLiteral("p-cozinha"));
+    EXPECT_EQ(model->perfilErro(), QString());
+    EXPECT_EQ(erros.count(), 1) << "the drop-down's border and message follow";
+    EXPECT_EQ(model->senhaErro(), QStringLiteral("A senha deve conter 4 números"));
+    EXPECT_FALSE(model->nomeErro().isEmpty());
+
+    model->perfilValueController()->setValue(QVariant());
+    EXPECT_EQ(model->perfilErro(), QString());
+    EXPECT_TRUE(server.requests.empty());
+}
+
 TEST_F(CadastrarNovoUsuarioTest, savesTheFieldsAsShownAndAnEditWithoutAPinKeepsTheStoredOne) {
     using Edit = std::function<void(CadastrarNovoUsuarioModel &)>;
     const struct {

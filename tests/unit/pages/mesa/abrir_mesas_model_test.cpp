@@ -101,30 +101,44 @@ TEST_F(AbrirMesasModelTest, aListThatFailedOfflineReloadsByItselfWhenTheDeviceIs
     EXPECT_FALSE(m.semConexao());
     EXPECT_FALSE(m.reloadOnReconnect());
     EXPECT_TRUE(m.mesasSincronizadas());
-
-    // Back online once more with nothing armed: no reload.
-    checker->report(false);
-    checker->report(true);
-    drainEvents();
-    EXPECT_EQ(buscas, 2);
 }
 
-TEST_F(AbrirMesasModelTest, theNoticeOfADropStaysUntilARetryWhoseIconTurnsAtLeast650Ms) {
+// A drop shows the notice though no fetch failed; the first answer of the check after the device is back
+// takes it away by itself, without a tap, and the list is asked for again (it may have changed meanwhile).
+TEST_F(AbrirMesasModelTest, theNoticeOfADropGoesByItselfAtTheFirstAnswerAfterTheDeviceIsBack) {
     servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), agora())};
     AbrirMesasModel &m = abrirTela();
     ASSERT_FALSE(m.semConexao());
 
     checker->report(false);
     EXPECT_TRUE(m.semConexao());
+    EXPECT_FALSE(m.reloadOnReconnect()) << "nothing failed: the drop alone shows it";
+    time->advance(30s);
+    servidor.push_back(resumo(QStringLiteral("v-2"), QStringLiteral("14"), agora()));
     checker->report(true);
+    EXPECT_FALSE(m.semConexao()) << "gone at the check's answer, before any list";
     drainEvents();
-    EXPECT_TRUE(m.semConexao()) << "coming back alone does not hide it";
-    EXPECT_EQ(buscas, 1);
+    EXPECT_FALSE(m.semConexao());
+    EXPECT_EQ(buscas, 2);
+    EXPECT_EQ(idsDe(m.mesasMostradas()), (QStringList{QStringLiteral("v-1"), QStringLiteral("v-2")}));
+    EXPECT_TRUE(m.mesasSincronizadas());
+}
 
+// A retry while still offline forces the request and keeps the notice, its icon turning at least 650 ms;
+// a tap meanwhile does nothing.
+TEST_F(AbrirMesasModelTest, aRetryWhileOfflineKeepsTheNoticeAndItsIconTurnsAtLeast650Ms) {
+    servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), agora())};
+    AbrirMesasModel &m = abrirTela();
+    checker->report(false);
+    ASSERT_TRUE(m.semConexao());
+
+    falhaBusca = true;
     runTask(m.tentarNovamenteAsync());
     drainEvents();
     EXPECT_EQ(buscas, 2) << "a retry forces the request";
-    EXPECT_FALSE(m.semConexao());
+    EXPECT_TRUE(m.semConexao());
+    EXPECT_TRUE(m.reloadOnReconnect());
+    EXPECT_EQ(idsDe(m.mesasMostradas()), QStringList{QStringLiteral("v-1")}) << "a failed fetch never empties the grid";
     EXPECT_TRUE(m.retrying()) << "the answer came at once, the icon still turns";
     runTask(m.tentarNovamenteAsync());
     EXPECT_EQ(buscas, 2) << "a tap while retrying does nothing";
@@ -134,6 +148,7 @@ TEST_F(AbrirMesasModelTest, theNoticeOfADropStaysUntilARetryWhoseIconTurnsAtLeas
     time->advance(1ms);
     drainEvents();
     EXPECT_FALSE(m.retrying());
+    EXPECT_TRUE(m.semConexao());
 }
 
 TEST_F(AbrirMesasModelTest, tablesPendingDeletionStayHiddenAndEventsOtherThanClosedRewriteTheCache) {

@@ -134,6 +134,15 @@ TEST_F(ComplementsModelTest, opensOnTheFirstGroupOrOnTheNotesWithoutGroups) {
     EXPECT_EQ(comGrupos->grupoSelecionadoId(), QStringLiteral("gc"));
     EXPECT_EQ(grid(*comGrupos), (QStringList{"Bacon:", "Ovo:"}));
 
+    // The menu's order decides, not the names': "Molhos" set before "Adicionais" leads the tabs and opens.
+    menu.c().execute(QStringLiteral("UPDATE grupo_complementos SET ordem = CASE id WHEN 'gc2' THEN 1 ELSE 2 END"));
+    auto naOrdem = model(grupos());
+    EXPECT_EQ(naOrdem->grupoSelecionadoId(), QStringLiteral("gc2"));
+    EXPECT_EQ(grid(*naOrdem), QStringList{"Bacon:"});
+    QStringList abas;
+    for (const QVariant &g : naOrdem->grupos()) abas << g.toMap()[QStringLiteral("nome")].toString();
+    EXPECT_EQ(abas, (QStringList{"Molhos", "Adicionais"}));
+
     GrupoComplementosEntityStruct semId;
     semId.setNome(QString());
     auto anonimo = model(std::vector{semId});

@@ -76,6 +76,8 @@ struct DialogFailureCase {
     QString shown;
 };
 
+// The red dots and the shake last 600 ms; the failure's words stay under the emptied PIN until the next
+// try's first digit, so that a refusal (a PIN without the permission among them) can be read.
 TEST(PinPassDialog, aFailureIsShownFor600msWithKeysBackAtOnceButAddingNothingUntilThePinEmpties) {
     const std::vector<DialogFailureCase> cases = {
         {"senha incorreta", QStringLiteral("Senha incorreta"), QStringLiteral("Senha incorreta")},
@@ -103,10 +105,13 @@ TEST(PinPassDialog, aFailureIsShownFor600msWithKeysBackAtOnceButAddingNothingUnt
         f.time.advance(1ms);
         EXPECT_EQ(f.model->pin()->text(), QString()) << c.name;
         EXPECT_FALSE(f.model->error()) << c.name;
-        EXPECT_EQ(f.model->shownError(), QString()) << c.name;
-        // The operator tries again at once, with no limit.
+        f.time.advance(10s);
+        EXPECT_EQ(f.model->shownError(), c.shown) << c.name << ": still there to be read";
+        // The operator tries again at once, with no limit; the first digit takes the old words away.
         f.check.answer = [](const QString &) { return UsuarioPdvEntity{.id = QStringLiteral("u2")}; };
-        f.press("4321");
+        f.press("4");
+        EXPECT_EQ(f.model->shownError(), QString()) << c.name;
+        f.press("321");
         f.time.advance(300ms);
         test::drainEvents();
         EXPECT_EQ(f.check.typed, (QStringList{QStringLiteral("1234"), QStringLiteral("4321")})) << c.name;

@@ -68,6 +68,15 @@ CadastrarNovoUsuarioModel::CadastrarNovoUsuarioModel(Router &router, ScreenServi
         perfilInicial = m_params.fromEdition ? m_params.fromEdition->perfilPdv().id() : QString();
     }
     m_perfilHolder = new FormFieldController(perfilInicial, this);
+    // The message under the drop-down answers the save that found no profile; a profile chosen since
+    // answers it, and the message goes.
+    connect(m_perfilHolder, &FormFieldController::valueChanged, this, [this] {
+        if (m_perfilErro.isEmpty()) return;
+        const QString erro = validatePerfilUsuario(perfilEscolhido()).value_or(QString());
+        if (erro == m_perfilErro) return;
+        m_perfilErro = erro;
+        Q_EMIT errosChanged();
+    });
     connect(m_form, &CadastroFormFrame::salvandoChanged, this, &CadastrarNovoUsuarioModel::salvandoChanged);
     connect(m_nome, &TextFieldController::textChanged, this, &CadastrarNovoUsuarioModel::nomeChanged);
 }

@@ -37,6 +37,16 @@ QString nomeDoGrupo(const GrupoComplementosEntityStruct &g) {
     return g.nome().isEmpty() ? QStringLiteral("Nome Grupo") : g.nome();
 }
 
+// The tabs follow the menu's order, as the back office sets it, and the sheet opens on the first: the groups
+// are read in name order, which put an optional "Adicionais" before the "Ponto da carne" the menu asks first.
+std::vector<GrupoComplementosEntityStruct> naOrdemDoCardapio(const std::vector<GrupoComplementosEntityStruct> &grupos) {
+    std::vector<GrupoComplementosEntityStruct> out = grupos;
+    std::stable_sort(out.begin(), out.end(), [](const GrupoComplementosEntityStruct &a, const GrupoComplementosEntityStruct &b) {
+        return a.ordem() < b.ordem();
+    });
+    return out;
+}
+
 } // namespace
 
 ComplementoCardLook complementoCardLook(const ComplementoEntityStruct &complemento, bool selecionado) {
@@ -93,7 +103,7 @@ bool temGrupoObrigatorio(const std::vector<GrupoComplementosEntityStruct> &grupo
 
 ComplementsModel::ComplementsModel(ComplementsServices services, ReadList<GrupoComplementosEntityStruct> grupos,
                                    VendaEntityStruct venda, ProdutoLancadoEntityStruct produtoLancado, QObject *parent)
-    : PageModel(parent), m_services(services), m_grupos(std::move(grupos)),
+    : PageModel(parent), m_services(services), m_grupos(naOrdemDoCardapio(grupos)),
       m_gruposOmitidos(omittedRowsLine(grupos.omitted, OmittedRows::GrupoComplementos)), m_venda(std::move(venda)),
       m_produtoRecebido(std::move(produtoLancado)) {}
 

@@ -129,17 +129,17 @@ TEST_F(VendaMesaModelTest, aFailedRefreshAfterTheCachedCopyShowsTheErrorOverTheS
     EXPECT_TRUE(router.replaced.front().query.value(QStringLiteral("usuarioPdv")).contains(QStringLiteral("u-joao")));
 }
 
-// The server's copy came but was refused (a value another terminal wrote that the contract doesn't allow):
-// the message keeps its first line and says on a second which value was refused; the cached copy stays as
-// it was behind it.
-TEST_F(VendaMesaModelTest, aRefusedCopySaysWhichValueOnASecondLine) {
+// The server's copy came but was refused (a value another terminal wrote that the sale doesn't allow): the
+// connection worked, so the message says the table on the server holds an invalid value and, on a second
+// line, which; the cached copy stays as it was behind it.
+TEST_F(VendaMesaModelTest, aRefusedCopySaysTheServersTableHoldsAnInvalidValueAndWhich) {
     emCache(vendaDeMesa("10,00", 1));
     servidor.recusa = QStringLiteral("Valor inválido em produtosLancados[0].quantidade");
     auto model = modelo(doLista());
     inicia(*model);
     avanca(500ms);
     EXPECT_EQ(dialogs.blockingErrors,
-              QStringList{QStringLiteral("Erro | Nao foi possivel sincronizar a mesa. Verifique a conexao.\n"
+              QStringList{QStringLiteral("Erro | A mesa no servidor tem um valor inválido\n"
                                          "Valor inválido em produtosLancados[0].quantidade")});
     EXPECT_EQ(model->lancados()->rowCount(), 1);
     EXPECT_FALSE(model->mesaReady());
