@@ -10,6 +10,10 @@ target_link_libraries(pdv_test_support INTERFACE Qt6::Gui QCoro6::Core GTest::gt
 add_library(pdv_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp)
 target_link_libraries(pdv_test_main PUBLIC pdv_test_support pdv_shared)
 target_precompile_headers(pdv_test_main PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+# The media module, loaded at a first sound or camera, lies beside the terminal; the tests look for it there.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp PROPERTIES
+    COMPILE_DEFINITIONS PDV_MEDIA_MODULE_DIR="${PROJECT_BINARY_DIR}/src/app")
+add_dependencies(pdv_test_main pdv_media)
 pdv_set_warnings(pdv_test_main)
 pdv_set_unity(pdv_test_main)
 
