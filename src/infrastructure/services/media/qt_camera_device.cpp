@@ -32,7 +32,9 @@ QCameraFormat highFormat(const QCameraDevice &device) {
 } // namespace
 
 QtCameraDevice::~QtCameraDevice() {
+    // Stopping reports a change: nobody is left to hear it.
     QObject::disconnect(m_frames);
+    if (m_camera) QObject::disconnect(m_camera.get(), nullptr, &m_context, nullptr);
     m_session.setVideoOutput(nullptr);
     if (m_camera) m_camera->stop();
 }
