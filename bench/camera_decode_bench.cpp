@@ -2,7 +2,7 @@
 // region's crop, its luminance and the EAN decode, beside the decoder library doing the same crop,
 // luminance and decode on the frame's bytes by itself. The scanner rests 400 ms between attempts, so this must stay far
 // below that.
-#include "components/camera/barcode_frame_decoder.h"
+#include "infrastructure/services/media/barcode_reader.h"
 
 #include <QImage>
 #include <QPainter>
@@ -37,7 +37,7 @@ const QImage &cameraFrame() {
 void BM_CameraFrameDecode(benchmark::State &state) {
     const QImage &frame = cameraFrame();
     for (auto _ : state) {
-        const std::optional<pdv::ScannedBarcode> read = pdv::decodeBarcodeFrame(frame);
+        const std::optional<pdv::ScannedBarcode> read = pdv::readBarcodeFrame(frame);
         if (!read) state.SkipWithError("nada lido");
         benchmark::DoNotOptimize(read);
     }

@@ -179,7 +179,7 @@ def report(title, results, rounds, renderer):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="build folder (bench preset)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"), help="build folder (bench preset: the release build and the benchmarks)")
     parser.add_argument("--rounds", type=int, default=6)
     parser.add_argument("--settle", type=float, default=3.0, help="seconds at rest before the RSS is read")
     parser.add_argument("--timeout", type=float, default=60.0)

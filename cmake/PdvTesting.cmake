@@ -16,6 +16,10 @@ target_precompile_headers(pdv_test_main PRIVATE ${PROJECT_SOURCE_DIR}/tests/supp
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/skip_allowlist_path.cpp PROPERTIES
                             COMPILE_DEFINITIONS PDV_SKIP_ALLOWLIST="${PROJECT_SOURCE_DIR}/tests/skip_allowlist.txt"
                             SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+# The media module, loaded at a first sound or camera, lies beside the terminal; the tests look for it there.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp PROPERTIES
+    COMPILE_DEFINITIONS PDV_MEDIA_MODULE_DIR="${PROJECT_BINARY_DIR}/src/app")
+add_dependencies(pdv_test_main pdv_media)
 pdv_set_warnings(pdv_test_main)
 pdv_set_unity(pdv_test_main)
 

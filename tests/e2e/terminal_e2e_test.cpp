@@ -98,9 +98,11 @@ TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingTh
 }
 
 // A terminal that never signed in, at rest on its login page once its boot has run online, has not opened the
-// credential store (the keyring's client loads its library only when asked) nor loaded a network information
-// plugin where nothing on the system bus could report a change: both only weighed on its memory.
-TEST_F(TerminalEndToEnd, aTerminalThatNeverSignedInOpensNeitherTheKeyringNorTheNetworkPlugins) {
+// credential store (the keyring's client loads its library only when asked), loaded a network information
+// plugin where nothing on the system bus could report a change, nor the media module with Qt Multimedia, the
+// sound server's client and the barcode decoder (read at a first sound or camera): all only weighed on its
+// memory.
+TEST_F(TerminalEndToEnd, aTerminalThatNeverSignedInLoadsNeitherTheKeyringNorTheNetworkPluginsNorTheMediaModule) {
     TerminalProcess terminal(*folders, internet.url(), false);
     ASSERT_NO_FATAL_FAILURE(waitForTheSessionJobs(terminal));
 
@@ -108,6 +110,9 @@ TEST_F(TerminalEndToEnd, aTerminalThatNeverSignedInOpensNeitherTheKeyringNorTheN
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray loaded = maps.readAll();
     EXPECT_FALSE(loaded.contains("libsecret"));
+    for (const char *library : {"pdv_media", "libQt6Multimedia", "libpulse", "libZXing"}) {
+        EXPECT_FALSE(loaded.contains(library)) << library;
+    }
     if (!platformReportsNetworkChanges()) {
         EXPECT_FALSE(loaded.contains("/networkinformation/"));
     }

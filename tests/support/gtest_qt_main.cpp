@@ -127,6 +127,9 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "America/Sao_Paulo");
     QGuiApplication app(argc, argv);
+#ifdef PDV_MEDIA_MODULE_DIR
+    QCoreApplication::addLibraryPath(QStringLiteral(PDV_MEDIA_MODULE_DIR));
+#endif
     // Tests read what was logged through Qt's message handler; a release build's own logger writes nothing.
     pdv::installLogger(pdv::Logger(true, pdv::LogLevel::Warning, pdv::qtLogSink()));
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,22 +2,16 @@
 
 #include "components/camera/frame_source.h"
 
-#include <QObject>
-#include <QPointer>
-#include <QVideoSink>
-
 namespace pdv {
 
-/// The frames a capture session shows in its video output, as pictures, converted only when the
-/// scanner wants one.
-class CameraFrameSource final : public QObject, public FrameSource {
-    Q_OBJECT
+/// The camera's frames as the scanner takes them: handed over only while it runs and asks for one.
+class CameraFrameSource final : public FrameSource {
 public:
-    explicit CameraFrameSource(QObject *parent = nullptr) : QObject(parent) {}
     ~CameraFrameSource() override { stop(); }
 
-    /// The video output's sink; frames flow once both this and start() are given.
-    void setSink(QVideoSink *sink);
+    /// Whether a frame would be taken now: asked before the camera makes a frame into a picture.
+    [[nodiscard]] bool wants() const { return m_onFrame && (!m_wanted || m_wanted()); }
+    void deliver(const QImage &frame);
     /// A camera failure, passed to the scanner's owner.
     void reportError(const QString &message);
 
@@ -25,10 +19,6 @@ public:
     void stop() override;
 
 private:
-    void onVideoFrame(const QVideoFrame &frame);
-
-    QPointer<QVideoSink> m_sink;
-    QMetaObject::Connection m_connection;
     FrameHandler m_onFrame;
     ErrorHandler m_onError;
     Demand m_wanted;

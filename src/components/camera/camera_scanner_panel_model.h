@@ -2,9 +2,8 @@
 
 #include "components/camera/camera_frame_source.h"
 #include "components/camera/camera_scanner.h"
+#include "infrastructure/services/media/media_module.h"
 
-#include <QCamera>
-#include <QMediaCaptureSession>
 #include <QObject>
 #include <QPointer>
 #include <QtQmlIntegration>
@@ -13,8 +12,9 @@
 
 namespace pdv {
 
-/// The camera behind the scanner panel: the system's default video input, opened when the panel hands
-/// over its video output and released with the panel. Codes read are reported through codeRead, a
+/// The camera behind the scanner panel: the system's default video input, from the media module (read
+/// ahead while the panel is built), opened when the panel hands over its video output and released with
+/// the panel. Codes read are reported through codeRead, a
 /// camera that cannot start through cameraError.
 class CameraScannerPanelModel : public QObject {
     Q_OBJECT
@@ -59,8 +59,7 @@ private:
     QtScheduler m_scheduler;
     CameraFrameSource m_frames;
     std::unique_ptr<CameraScanner> m_scanner;
-    std::unique_ptr<QCamera> m_camera;
-    QMediaCaptureSession m_session;
+    std::unique_ptr<CameraDevice> m_camera;
     bool m_ready = false;
 };
 

@@ -1,6 +1,6 @@
 #include "infrastructure/services/barcode/barcode_service.h"
 
-#include "infrastructure/services/audio/sound_effect_audio_player.h"
+#include "infrastructure/services/media/media_module_loader.h"
 #include "shared/helpers/ascii_text.h"
 
 namespace pdv {
@@ -17,7 +17,7 @@ QCoro::Task<> BarcodeService::playBeep() { co_await m_audio->play(); }
 
 std::unique_ptr<BarcodeService> makeBarcodeService() {
     return std::make_unique<BarcodeService>(std::make_unique<AudioPlayerService>(
-        QStringLiteral("audios/bip.wav"), std::make_unique<SoundEffectAudioPlayer>()));
+        QStringLiteral("audios/bip.wav"), media::makeAudioPlayer()));
 }
 
 } // namespace pdv

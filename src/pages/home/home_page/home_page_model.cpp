@@ -3,6 +3,7 @@
 #include "core/pessoa/application/usuario_pdv_data_provider.h"
 #include "core/pessoa/domain/policies/user_policies.h"
 #include "components/home_general_button_widget/home_general_button_model.h"
+#include "infrastructure/services/media/media_module_loader.h"
 #include "pages/venda/sales_widgets/home_sales_button/home_sales_button_model.h"
 #include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "shared/async/detach.h"
@@ -168,6 +169,8 @@ QCoro::Task<> HomePageModel::startAsync() {
     QCoro::Task<bool> validating = ensureSessionReady();
     const bool ready = co_await std::move(validating);
     if (!self || !ready) co_return;
+    // The sale screens beep and open the camera: their media module is read while the operator is here.
+    media::loadAhead();
     if (m_fromLogin) {
         QCoro::Task<> greeting = showWelcomeDialog();
         co_await std::move(greeting);

@@ -2,6 +2,7 @@
 // frame source, paced on virtual time.
 #include "components/camera/barcode_frame_decoder.h"
 #include "components/camera/camera_scanner.h"
+#include "infrastructure/services/media/barcode_reader.h"
 #include "shared/async/virtual_time.h"
 #include "support/wait_until.h"
 #include "unit/components/camera/camera_fixtures.h"

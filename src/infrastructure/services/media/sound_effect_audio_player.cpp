@@ -1,4 +1,4 @@
-#include "infrastructure/services/audio/sound_effect_audio_player.h"
+#include "infrastructure/services/media/sound_effect_audio_player.h"
 
 #include <QSoundEffect>
 #include <QUrl>
