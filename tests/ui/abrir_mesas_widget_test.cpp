@@ -52,7 +52,7 @@ TEST_F(AbrirMesasWidgetTest, theGridHasFourTenOrTwelveColumnsAtTheBreakpoints) {
     }
 }
 
-TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeRetries) {
+TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeGoesWhenTheChecksAnswerAgain) {
     servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), time->now(), 0, true)};
     ASSERT_NE(mostrar(1366), nullptr);
     ASSERT_NE(ui.waitFor("mesaCadeado"), nullptr);
@@ -62,10 +62,10 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeRetries) 
 
     checker->report(false);
     ASSERT_NE(ui.waitFor("semConexao"), nullptr);
+    // No tap: the first answer after the drop takes the notice away and fetches the list again.
     checker->report(true);
-    ui.tapNamed("tentarNovamenteMesas");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
-    EXPECT_EQ(buscas, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buscas == 2; }, 15'000)) << buscas;
 }
 
 // The operator's name, shown by a tap on the avatar at the bar's right end, opens whole inside the window.

@@ -277,7 +277,7 @@ TEST_F(MesaActionsRemote, leavingASharedTableQueuesItsDeletionOrOnlyItsLockRelea
 
     const VendaEntityStruct outra = novaMesa("11").venda();
     const VendaEntityStruct salva = VendaDomainPresenter::toStruct(
-        *ptr(VendaMesaMapper::fromStruct(outra, clock))->addProduto(clock, linhaCompleta("l2", "2026-03-10T15:20:00.000Z")));
+        *ptr(VendaMesaMapper::fromStruct(outra, clock))->addProduto(clock, linhaCompleta("00000000-0000-4000-8000-0000000000a2", "2026-03-10T15:20:00.000Z")));
     runTask(mesaOnSaveMesa(contexto(), salva));
     const QStringList antes = jobKeys();
     runTask(mesaOnBackToMesasWithoutSave(contexto(), salva));

@@ -166,7 +166,10 @@ TEST_F(VendaHistory, aPageStillReadsWhenItsPeopleAndProductsLeftTheRegistry) {
     c().execute("DELETE FROM produto");
     const ListVendasOutput out = runTask(useCase.execute(0, {}, {}, {}, false, false, {}));
     ASSERT_EQ(out.result.items.size(), 2u);
-    EXPECT_EQ(out.result.items[0].produtosLancados.size() + out.result.items[1].produtosLancados.size(), 1u);
+    // The page carries no children; the sale read whole for its statement still has its line.
+    const std::optional<VendaRow> v2 = runTask(useCase.getVenda(QStringLiteral("v2")));
+    ASSERT_TRUE(v2);
+    EXPECT_EQ(v2->produtosLancados.size(), 1u);
 }
 
 } // namespace
