@@ -342,9 +342,14 @@ void AppPieChartModel::layoutLabels() {
         }
         column = std::max(column, total);
     }
-    m_neededHeight = std::max(2 * radius, column);
-    m_neededWidth = 2 * (radius + (widest > 0 ? kOutsideGap + widest : 0));
+    const double neededHeight = std::max(2 * radius, column);
+    const double neededWidth = 2 * (radius + (widest > 0 ? kOutsideGap + widest : 0));
+    const bool neededChanged = !qFuzzyCompare(1 + neededHeight, 1 + m_neededHeight) ||
+                               !qFuzzyCompare(1 + neededWidth, 1 + m_neededWidth);
+    m_neededHeight = neededHeight;
+    m_neededWidth = neededWidth;
     Q_EMIT labelsChanged();
+    if (neededChanged) Q_EMIT neededSizeChanged();
 }
 
 QVariantList AppPieChartModel::labelMaps() const {

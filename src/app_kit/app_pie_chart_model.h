@@ -72,8 +72,8 @@ class AppPieChartModel : public QObject {
     /// One map per title: {section, text, x, y, width, height, color, outside, fromX, fromY, toX, toY}.
     Q_PROPERTY(QVariantList labels READ labelMaps NOTIFY labelsChanged)
     /// The size the pie and the titles beside it need.
-    Q_PROPERTY(double neededWidth READ neededWidth NOTIFY labelsChanged)
-    Q_PROPERTY(double neededHeight READ neededHeight NOTIFY labelsChanged)
+    Q_PROPERTY(double neededWidth READ neededWidth NOTIFY neededSizeChanged)
+    Q_PROPERTY(double neededHeight READ neededHeight NOTIFY neededSizeChanged)
 public:
     /// Between a title and what it sits on, and between two titles.
     static constexpr double kLabelPadding = 3;
@@ -115,6 +115,9 @@ public:
 signals:
     void changed();
     void labelsChanged();
+    // Only when the room the titles need changes: a chart sized by it lays its titles out again at the new
+    // size, which must not ask again.
+    void neededSizeChanged();
 
 private:
     void rebuild();

@@ -147,6 +147,9 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     ASSERT_EQ(grupos.size(), 2U);
     auto complementos = openComplements({clock, dialogs, databases}, grupos, venda, hamburguer);
     ui.waitFor("complementsSheet");
+    // The sheet opens on the menu's first group, the doneness; the "Adicionais" come second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("grupoPill1")) != nullptr; }, 15'000));
+    ui.tapNamed("grupoPill1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementoCard1")) != nullptr; }, 15'000));
     const QString primeiro = ui.textOf("complementoNome0");
     const QString segundo = ui.textOf("complementoNome1");

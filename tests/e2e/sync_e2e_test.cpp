@@ -416,7 +416,7 @@ public:
         }
         if (m_pratos.empty() || m_bebidas.empty()) throw std::runtime_error("sem produtos com e sem complementos no cardápio");
         for (const TaxaEntity &taxa : test::runTask(makeTaxaRepository(*databases)->findManyTaxas(true, std::nullopt))) {
-            if (taxa.nome == QLatin1String("Couvert artístico")) m_couvert = taxa;
+            if (taxa.nome == QStringLiteral("Couvert artístico")) m_couvert = taxa;
         }
         if (!m_couvert) throw std::runtime_error("sem o couvert do seed");
     }

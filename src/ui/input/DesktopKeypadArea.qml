@@ -28,6 +28,16 @@ FocusScope {
 
     activeFocusOnTab: true
 
+    // When a dialog over it closes and leaves the keyboard with nobody, the keypad takes it back.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const window = root.Window.window
+            if (window && (window.activeFocusItem === null || window.activeFocusItem === window.contentItem))
+                root.requestKeypadFocus()
+        }
+    }
+
     Keys.onPressed: function (event) {
         const action = DesktopKeypad.action(event.key, event.modifiers, root.hasDecimal, root.hasCancel)
         switch (action) {
