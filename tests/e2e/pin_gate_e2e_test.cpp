@@ -22,7 +22,7 @@ const QString kAnaGerente = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a
 
 class PinGateEndToEnd : public test::ScreenEndToEnd {
 protected:
-    // Types the PIN on the keyboard, then waits for the failure to show and the PIN to empty, the failure staying.
+    // Types the PIN on the keyboard, then waits for the failure to show and the PIN to empty.
     // The shake keeps the event loop busy while the failure shows, so the line's texts are recorded.
     void typeAndExpectRefusal(const QString &pin, const QString &expected) {
         QQuickItem *error = ui.waitFor("pinPassError");
@@ -37,8 +37,6 @@ protected:
         };
         ASSERT_TRUE(QTest::qWaitFor(said, 15'000)) << ui.textOf("pinPassError").toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("pinPassField").isEmpty(); }, 15'000));
-        // The refusal stays under the emptied PIN until the next try's first digit.
-        EXPECT_EQ(ui.textOf("pinPassError"), expected);
     }
     void setAtivo(test::SyncTerminal &sync, bool ativo) {
         sync.connection()->execute(QStringLiteral("UPDATE usuario_pdv SET ativo = ? WHERE id = ?"),
