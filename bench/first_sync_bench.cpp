@@ -151,7 +151,7 @@ double readStreamAlone(QNetworkAccessManager &network, const BackOffice &backOff
     return seconds;
 }
 
-QCoro::Task<QString> fixedTerminalId() { co_return QStringLiteral("bench-terminal"); }
+QCoro::Task<QString> fixedTerminalId() { co_return QStringLiteral("6f1c2d3e-4b5a-4c6d-8e7f-9a0b1c2d3e4f"); }
 QCoro::Task<QString> fixedText(QString text) { co_return text; }
 
 } // namespace
