@@ -9,6 +9,7 @@
 #include "core/auth/infra/repositories/request_attempts_db_repository.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "database/powersync/backend_connector.h"
+#include "e2e/memory_session.h"
 #include "fakes/fake_stores.h"
 #include "infrastructure/services/db_services.h"
 #include "infrastructure/services/terminal_id_service.h"
@@ -37,26 +38,6 @@ using test::BackOfficePeer;
 using test::runTask;
 
 /// The app state's session, kept in memory.
-class FirstAccessSession final : public SessionStore, public PersistedAppState {
-public:
-    QString token, empresa, user, pass;
-    std::optional<QDateTime> login, checkin;
-    [[nodiscard]] QString authToken() const override { return token; }
-    [[nodiscard]] QString empresaId() const override { return empresa; }
-    [[nodiscard]] QString physicalIdentifier() const override { return QStringLiteral("fisico-e2e"); }
-    void setPhysicalIdentifier(const QString &) override {}
-    [[nodiscard]] QString username() const override { return user; }
-    [[nodiscard]] QString password() const override { return pass; }
-    [[nodiscard]] std::optional<QDateTime> lastLogin() const override { return login; }
-    [[nodiscard]] std::optional<QDateTime> lastCheckin() const override { return checkin; }
-    void setAuthToken(const QString &v) override { token = v; }
-    void setEmpresaId(const QString &v) override { empresa = v; }
-    void setUsername(const QString &v) override { user = v; }
-    void setPassword(const QString &v) override { pass = v; }
-    void setLastLogin(const std::optional<QDateTime> &v) override { login = v; }
-    void setLastCheckin(const std::optional<QDateTime> &v) override { checkin = v; }
-};
-
 QCoro::Task<QString> firstAccessPhysical() { co_return QStringLiteral("fisico-e2e"); }
 QCoro::Task<QString> firstAccessText(QString text) { co_return text; }
 
@@ -89,6 +70,7 @@ QStringList peerArguments(Seed seed, const QTemporaryDir &folder) {
 class FirstAccessEndToEnd : public ::testing::TestWithParam<Seed> {
 protected:
     void SetUp() override {
+        session.physical = QStringLiteral("fisico-e2e");
         if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
         Environment::load({{QStringLiteral("BACKEND_BASE_URL"), backOffice.url(QStringLiteral("/api/v1"))}});
@@ -121,7 +103,7 @@ protected:
     // Sync logs in with the credentials stored at each token request and names the saved terminal id.
     [[nodiscard]] SyncConnectionSetup syncSetup() {
         SyncConnectionSetup setup;
-        FirstAccessSession *stored = &session;
+        test::MemorySession *stored = &session;
         auto keys = preferences;
         const QString root = backOffice.url();
         setup.makeConnector = [stored, keys, root] {
@@ -148,7 +130,7 @@ protected:
     QtScheduler scheduler;
     test::FakeSecureStorage secrets;
     std::shared_ptr<test::FakeKeyValueStore> preferences = std::make_shared<test::FakeKeyValueStore>();
-    FirstAccessSession session;
+    test::MemorySession session;
     std::unique_ptr<DbServices> services =
         std::make_unique<DbServices>(clock, preferences, secrets, filePath(), DbServices::FileRemover{}, syncSetup());
     test::SharedHttpStack stack{std::make_shared<AuthenticationSessionLogin>()};

@@ -7,6 +7,7 @@
 #include "core/auth/infra/repositories/request_attempts_db_repository.h"
 #include "core/mesa/factories/make_remote_venda_repository.h"
 #include "core/mesa/infra/http/remote_http_venda_handler.h"
+#include "e2e/memory_session.h"
 #include "e2e/seed_session.h"
 #include "shared/helpers/environment.h"
 #include "shared/async/scheduler.h"
@@ -33,31 +34,12 @@ QCoro::Task<DeviceInfo> reloginDeviceInfo() { co_return DeviceInfo{QStringLitera
 
 QCoro::Task<QString> reloginPhysical() { co_return QStringLiteral("fisico-relogin"); }
 
-/// The stored session as the app frame keeps it: what the terminal's own re-login reads its credentials
-/// from and stores the new token in, and what the table handlers read the token from.
-class ReloginSession final : public SessionStore, public PersistedAppState {
-public:
-    QString token, empresa = test::kSeedEmpresa, user = test::demoUser, pass = test::demoPassword;
-    std::optional<QDateTime> login, checkin;
-    [[nodiscard]] QString authToken() const override { return token; }
-    [[nodiscard]] QString empresaId() const override { return empresa; }
-    [[nodiscard]] QString physicalIdentifier() const override { return {}; }
-    void setPhysicalIdentifier(const QString &) override {}
-    [[nodiscard]] QString username() const override { return user; }
-    [[nodiscard]] QString password() const override { return pass; }
-    [[nodiscard]] std::optional<QDateTime> lastLogin() const override { return login; }
-    [[nodiscard]] std::optional<QDateTime> lastCheckin() const override { return checkin; }
-    void setAuthToken(const QString &v) override { token = v; }
-    void setEmpresaId(const QString &v) override { empresa = v; }
-    void setUsername(const QString &v) override { user = v; }
-    void setPassword(const QString &v) override { pass = v; }
-    void setLastLogin(const std::optional<QDateTime> &v) override { login = v; }
-    void setLastCheckin(const std::optional<QDateTime> &v) override { checkin = v; }
-};
-
 class ReloginEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
+        session.empresa = test::kSeedEmpresa;
+        session.user = test::demoUser;
+        session.pass = test::demoPassword;
         if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
         const test::BackOfficeSession logged = backOffice.login();
@@ -115,7 +97,7 @@ protected:
     SystemClock clock;
     test::RegistryDbFile attemptLog;
     std::shared_ptr<RequestAttemptsRepository> attempts = std::make_shared<RequestAttemptsDbRepository>(attemptLog.db());
-    ReloginSession session;
+    test::MemorySession session;
     SessionReauthPolicy policy{std::make_shared<AuthenticationSessionLogin>()};
 };
 

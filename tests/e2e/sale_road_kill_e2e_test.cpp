@@ -341,6 +341,12 @@ bool settled(AppInstance &app) {
     return row && row->at(0).toInt() == 0;
 }
 
+// The terminal's environment file, pointing at this back office.
+bool writeEnvironmentOf(const test::BackOfficePeer &backOffice, const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(backOffice.environment().toUtf8()) >= 0;
+}
+
 // The process the test starts: PDV_KILL_ROAD_STAGE says which part of the road it walks. Run alone it has
 // nothing to do.
 TEST(SaleRoadUnderKill, DISABLED_oneProcessOfTheTerminal) {
@@ -1243,11 +1249,7 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
     test::BackOfficePeer backOffice({QStringLiteral("--seed"), seedOfTheRoad(scratch)});
     ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
     const QString environmentFile = scratch.filePath(QStringLiteral("terminal.env"));
-    {
-        QFile file(environmentFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(backOffice.environment().toUtf8());
-    }
+    ASSERT_TRUE(writeEnvironmentOf(backOffice, environmentFile));
     // PDV_KILL_ROAD_KEEP=<folder> keeps the road there, for its checks to be read again.
     const QString root = qEnvironmentVariableIsSet(kKeepVariable) ? QDir(qEnvironmentVariable(kKeepVariable)).absolutePath()
                                                                   : scratch.path();
@@ -1468,11 +1470,7 @@ TEST(SaleRoadUnderKill, theChecksCatchAKeptRoadCorrupted) {
     test::BackOfficePeer backOffice({QStringLiteral("--seed"), seedOfTheRoad(scratch)});
     ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
     const QString environmentFile = scratch.filePath(QStringLiteral("terminal.env"));
-    {
-        QFile file(environmentFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(backOffice.environment().toUtf8());
-    }
+    ASSERT_TRUE(writeEnvironmentOf(backOffice, environmentFile));
     const QString root = scratch.filePath(QStringLiteral("estrada"));
     const QString machine = root + QStringLiteral("/maquina");
     ASSERT_TRUE(QDir().mkpath(machine));
