@@ -34,6 +34,15 @@ QCoro::Task<QVariant> runsWhenClosed(QCoro::Task<> shown, const int *runs) {
     co_return out;
 }
 
+// Long enough for a closing transition on a loaded machine; a dialog still open after it never closes.
+constexpr std::chrono::seconds kDialogBound{20};
+
+/// What the dialog answered once closed, or a text saying it is still open.
+QVariant closedWith(QCoro::Task<QVariant> shown) {
+    std::optional<QVariant> answer = test::runTaskWithin(std::move(shown), kDialogBound);
+    return answer ? *answer : QVariant(QStringLiteral("(o diálogo continua aberto)"));
+}
+
 class SilentReporter : public ActionFailureReporter {
 public:
     void reportActionFailure(const QString &message) override { messages << message; }
@@ -147,7 +156,7 @@ TEST_F(DialogKeyboardTest, theDialogsFieldGetsEveryKeyEvenAfterThePageTookTheFoc
     type(QStringLiteral("52998224725"));
     key(Qt::Key_Return);
 
-    EXPECT_EQ(test::runTask(std::move(typed)), QStringLiteral("52998224725"));
+    EXPECT_EQ(closedWith(std::move(typed)), QStringLiteral("52998224725"));
     EXPECT_EQ(keypadGot(), QString());
 }
 
@@ -183,7 +192,7 @@ TEST_F(DialogKeyboardTest, enterPressesTheDefaultButtonAndEscCloses) {
         QTest::qWait(400);
         picture(c.picture);
         key(c.key);
-        EXPECT_EQ(test::runTask(std::move(answer)), c.expected);
+        EXPECT_EQ(closedWith(std::move(answer)), c.expected);
         EXPECT_EQ(keypadGot(), QString());
         QTest::qWait(300);   // past the closing transition
     }
@@ -209,7 +218,7 @@ TEST_F(DialogKeyboardTest, tabWalksTheFieldAndButtonsWithARingOnTheFocusedOne) {
     key(Qt::Key_Backtab);
     key(Qt::Key_Backtab);
     key(Qt::Key_Return);   // "Cancelar" pressed from the keyboard, not the default
-    EXPECT_EQ(test::runTask(std::move(typed)), QVariant());
+    EXPECT_EQ(closedWith(std::move(typed)), QVariant());
 }
 
 // The sheet lies below the dialog; its cross is outside the dialog but no tap beside it.
@@ -226,7 +235,7 @@ TEST_F(DialogKeyboardTest, closingANoticeOverTheDialogLeavesTheDialogAndItsTextA
     ASSERT_NE(cross, nullptr);
     picture("aviso-sobre-dialogo");
     ui.tap(cross);
-    test::runTask(std::move(notice));
+    ASSERT_TRUE(test::runTaskWithin(std::move(notice), kDialogBound)) << "o aviso não fechou";
     QTest::qWait(350);
 
     QQuickItem *field = ui.find(QStringLiteral("documento"));
@@ -236,7 +245,7 @@ TEST_F(DialogKeyboardTest, closingANoticeOverTheDialogLeavesTheDialogAndItsTextA
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("52998"));
     EXPECT_EQ(keypadGot(), QString());
     key(Qt::Key_Return);
-    EXPECT_EQ(test::runTask(std::move(typed)), QStringLiteral("52998"));
+    EXPECT_EQ(closedWith(std::move(typed)), QStringLiteral("52998"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -104,6 +105,14 @@ QQuickItem *defaultButtonOf(QObject *popup, QQuickItem *box) {
     });
 }
 
+// QObject::isSignalConnected is protected; named through a class of ours it may be asked of any object.
+struct SignalPeek : QObject {
+    using QObject::isSignalConnected;
+};
+bool listenedTo(const QObject *object, const QMetaMethod &signal) {
+    return (object->*(&SignalPeek::isSignalConnected))(signal);
+}
+
 // Sends every key of a window whose keyboard a popup owns to that popup.
 class PopupKeyboard final : public QObject {
 public:
@@ -127,20 +136,32 @@ public:
         QQuickItem *focus = window->activeFocusItem();
         const bool textArea = focus && focus->inherits("QQuickTextEdit");
         const QString textBefore = textArea ? focus->property("text").toString() : QString();
+        // Every field emits accepted on Enter; only one the dialog listens to has its own Enter.
         QTimer fieldAccepted;
         QMetaObject::Connection probe;
-        if (const int signal = focus ? focus->metaObject()->indexOfSignal("accepted()") : -1; signal >= 0) {
+        if (const int signal = focus ? focus->metaObject()->indexOfSignal("accepted()") : -1;
+            signal >= 0 && listenedTo(focus, focus->metaObject()->method(signal))) {
             probe = QObject::connect(focus, focus->metaObject()->method(signal), &fieldAccepted,
                                      fieldAccepted.metaObject()->method(fieldAccepted.metaObject()->indexOfSlot("start()")));
         }
         const QPointer<QObject> guarded(popup);
         const QPointer<QQuickItem> focusGuard(focus);
+        // Delivered from the focused control up to the dialog's own content, as the window would, but not
+        // to the popup beneath it: a modal popup accepts every key, which would hide whether anything used it.
+        bool accepted = false;
         m_delivering = true;
-        QCoreApplication::sendEvent(window, event);
+        for (QPointer<QQuickItem> item = focus; item && item != box && within(box, item); item = item->parentItem()) {
+            event->accept();
+            QCoreApplication::sendEvent(item, event);
+            if (event->isAccepted()) {
+                accepted = true;
+                break;
+            }
+        }
         m_delivering = false;
         QObject::disconnect(probe);
         const bool taken = textArea ? (!focusGuard || focusGuard->property("text").toString() != textBefore)
-                                    : (event->isAccepted() || fieldAccepted.isActive());
+                                    : (accepted || fieldAccepted.isActive());
         if (guarded && !taken) OpenPopups::pressDefault(guarded);
         event->accept();
         return true;
