@@ -99,7 +99,12 @@ protected:
         QQuickItem *item = nullptr;
         const bool found = QTest::qWaitFor([&] { return (item = ui.find(QString::fromLatin1(name))) != nullptr; }, 15'000);
         EXPECT_TRUE(found) << name;
-        QTest::qWait(350);
+        // Opened once it has put the focus on one of its controls (the popup holds it until then), however
+        // long the transition takes on a loaded machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem *f = focused();
+            return f && f != keypad && !keypad->isAncestorOf(f) && !f->inherits("QQuickPopupItem");
+        }, 15'000)) << name << ": o diálogo não tomou o foco";
         return item;
     }
     void type(const QString &keys) {
