@@ -257,12 +257,12 @@ protected:
     /// it showed last. Kept beside the pictures under PDV_E2E_TELAS.
     QStringList mostra(const QStringList &pecas, const QString &nome) const {
         QStringList lido;
-        const auto tem = [&lido](const QString &peca) {
-            return std::any_of(lido.begin(), lido.end(), [&peca](const QString &texto) { return texto.contains(peca); });
-        };
         test::waitUntil([&] {
             lido = leitor.textsOf(terminal->pid());
-            if (std::all_of(pecas.begin(), pecas.end(), tem) || !terminal->running()) return true;
+            if (std::all_of(pecas.begin(), pecas.end(), [&lido](const QString &peca) { return contem(lido, peca); }) ||
+                !terminal->running()) {
+                return true;
+            }
             test::waitUntil([] { return false; }, 200);
             return false;
         }, kTelaMs);
@@ -371,8 +371,7 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
         {95, [](Json &c) { c["documento"]["abertoPorId"] = nullptr; }, QStringLiteral("Valor inválido em abertoPorId"),
          valorInvalido(QStringLiteral("abertoPorId"))},
         {96, [&profundo](Json &c) { c["texto"] = profundo; }, QStringLiteral("Resposta não é um JSON válido"),
-         // Not a document at all: the terminal can't tell a broken server from a broken connection.
-         {QStringLiteral("Erro"), QStringLiteral("Nao foi possivel sincronizar a mesa. Verifique a conexao.")}},
+         {QStringLiteral("Erro"), QStringLiteral("A mesa no servidor tem um valor inválido"), QStringLiteral("Resposta não é um JSON válido")}},
         {97, [](Json &c) { c["documento"]["identificacao"] = std::string(1024 * 1024, 'x'); },
          QStringLiteral("Documento da mesa com mais de 1 MiB"),
          {QStringLiteral("Erro"), QStringLiteral("A mesa no servidor tem um valor inválido"), QStringLiteral("Documento da mesa com mais de 1 MiB")}},
@@ -472,6 +471,9 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
     });
     ASSERT_TRUE(balcao) << "os produtos não apareceram:\n" << terminal->errors().toStdString();
     guardaTela(QStringLiteral("04-balcao"));
+    // The four rows left out, as the products' header says it.
+    const QString omitidos = QStringLiteral("4 produtos não puderam ser lidos e foram omitidos.");
+    EXPECT_TRUE(contem(mostra({omitidos}, QStringLiteral("04-balcao")), omitidos));
     // The order list, on the right: the tap's line shows there.
     const QSize tamanho = display.sizeOf(janela);
     const QRect pedido(int(tamanho.width() * 0.63), int(tamanho.height() * 0.15), int(tamanho.width() * 0.34),
