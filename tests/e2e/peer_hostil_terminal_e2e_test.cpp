@@ -4,9 +4,9 @@
 // the terminal doesn't know, a null, a nesting no reader follows, more than 1 MiB). Driven as an operator
 // drives it, by clicks and keys sent to its window (the login, the PIN, the tiles, the dialogs' "Ok"), it
 // answers each tap within a second, shows a refusal for each table it can't open and goes back to the
-// tables, sells at the counter, and ends on SIGTERM within 5 s. Which value it refused is read from its log
-// where the build writes one (a Release terminal writes none); the dialogs' and lists' own texts are
-// checked in the end-to-end tests of those screens, where the test reads the window's items.
+// tables, sells at the counter, and ends on SIGTERM within 5 s. What each refusal tells the person is read
+// from the window as a screen reader reads it (support/screen_reader.h), in every build type; which row
+// it refused and why is also read from its log where the build writes one (a Release terminal writes none).
 //
 // The window is found by what it shows: the tiles, buttons and table discs by their colours along lines at
 // fixed fractions of the window. PDV_E2E_TELAS=<folder> keeps a picture of each step there.
@@ -14,15 +14,18 @@
 #include "shared/helpers/json.h"
 #include "shared/log/log_service.h"
 #include "support/back_office_peer.h"
+#include "support/screen_reader.h"
 #include "support/terminal_process.h"
 #include "support/x_display.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -178,16 +181,24 @@ Json documentoDaMesa(const QString &id, int numero) {
 struct MesaRuim {
     int numero;
     std::function<void(Json &corpo)> estraga;
-    QString motivo;
+    QString motivo;   // as the log says it
+    QStringList aviso;   // what the refusal's dialog says, each piece in one of its texts
 };
+
+// A document the terminal reads but refuses: the dialog names the value.
+QStringList valorInvalido(const QString &onde) {
+    return {QStringLiteral("Erro"), QStringLiteral("A mesa no servidor tem um valor inválido"), QStringLiteral("Valor inválido em ") + onde};
+}
 
 class TerminalDiantePeerHostil : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const QString reason = BackOfficePeer::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
         if (const QString reason = XDisplay::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+        if (const QString reason = test::ScreenReader::unavailableReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
         ASSERT_TRUE(display.started()) << "o Xvfb não iniciou";
+        ASSERT_TRUE(leitor.started()) << "o barramento D-Bus do leitor de tela não iniciou";
         folders = std::make_unique<TerminalFolders>(backOffice.environment());
         pasta = qEnvironmentVariable("PDV_E2E_TELAS");
         if (!pasta.isEmpty()) QDir().mkpath(pasta);
@@ -242,6 +253,29 @@ protected:
         }, kRespostaMs * 10);
         return em;
     }
+    /// Waits until the window shows each piece, each in one of its texts (a dialog's message, a button); what
+    /// it showed last. Kept beside the pictures under PDV_E2E_TELAS.
+    QStringList mostra(const QStringList &pecas, const QString &nome) const {
+        QStringList lido;
+        test::waitUntil([&] {
+            lido = leitor.textsOf(terminal->pid());
+            if (std::all_of(pecas.begin(), pecas.end(), [&lido](const QString &peca) { return contem(lido, peca); }) ||
+                !terminal->running()) {
+                return true;
+            }
+            test::waitUntil([] { return false; }, 200);
+            return false;
+        }, kTelaMs);
+        if (!pasta.isEmpty()) {
+            QFile arquivo(pasta + u'/' + nome + QStringLiteral(".txt"));
+            if (arquivo.open(QIODevice::WriteOnly)) arquivo.write(lido.join(u'\n').toUtf8());
+        }
+        return lido;
+    }
+    static bool contem(const QStringList &lido, const QString &peca) {
+        return std::any_of(lido.begin(), lido.end(), [&peca](const QString &texto) { return texto.contains(peca); });
+    }
+
     /// Whether the terminal's log says that, within the time. Only where the build writes a log.
     bool disse(const QString &texto, int limiteMs = kTelaMs) const {
         return test::waitUntil([&] { return terminal->errors().contains(texto) || !terminal->running(); }, limiteMs) &&
@@ -283,6 +317,7 @@ protected:
 
     BackOfficePeer backOffice;
     XDisplay display;
+    mutable test::ScreenReader leitor;
     test::ClosedInternetProxy internet;
     std::unique_ptr<TerminalFolders> folders;
     std::unique_ptr<TerminalProcess> terminal;
@@ -326,17 +361,20 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
     profundo += std::string(5000, '[') + std::string(5000, ']') + "}";
     const std::vector<MesaRuim> mesas{
         {91, [](Json &c) { c["documento"]["produtosLancados"][0]["quantidade"] = 1e300; },
-         QStringLiteral("Valor inválido em produtosLancados[0].quantidade")},
+         QStringLiteral("Valor inválido em produtosLancados[0].quantidade"), valorInvalido(QStringLiteral("produtosLancados[0].quantidade"))},
         {92, [](Json &c) { c["documento"]["produtosLancados"][0]["valorUnitario"] = 10'000'000; },
-         QStringLiteral("Valor inválido em produtosLancados[0].valorUnitario")},
+         QStringLiteral("Valor inválido em produtosLancados[0].valorUnitario"), valorInvalido(QStringLiteral("produtosLancados[0].valorUnitario"))},
         {93, [](Json &c) { c["documento"]["produtosLancados"][0]["quantidade"] = -3; },
-         QStringLiteral("Valor inválido em produtosLancados[0].quantidade")},
+         QStringLiteral("Valor inválido em produtosLancados[0].quantidade"), valorInvalido(QStringLiteral("produtosLancados[0].quantidade"))},
         {94, [](Json &c) { c["documento"]["produtosLancados"][0]["tipoDesconto"] = "brinde"; },
-         QStringLiteral("Valor inválido em produtosLancados[0].tipoDesconto")},
-        {95, [](Json &c) { c["documento"]["abertoPorId"] = nullptr; }, QStringLiteral("Valor inválido em abertoPorId")},
-        {96, [&profundo](Json &c) { c["texto"] = profundo; }, QStringLiteral("Resposta não é um JSON válido")},
+         QStringLiteral("Valor inválido em produtosLancados[0].tipoDesconto"), valorInvalido(QStringLiteral("produtosLancados[0].tipoDesconto"))},
+        {95, [](Json &c) { c["documento"]["abertoPorId"] = nullptr; }, QStringLiteral("Valor inválido em abertoPorId"),
+         valorInvalido(QStringLiteral("abertoPorId"))},
+        {96, [&profundo](Json &c) { c["texto"] = profundo; }, QStringLiteral("Resposta não é um JSON válido"),
+         {QStringLiteral("Erro"), QStringLiteral("A mesa no servidor tem um valor inválido"), QStringLiteral("Resposta não é um JSON válido")}},
         {97, [](Json &c) { c["documento"]["identificacao"] = std::string(1024 * 1024, 'x'); },
-         QStringLiteral("Documento da mesa com mais de 1 MiB")},
+         QStringLiteral("Documento da mesa com mais de 1 MiB"),
+         {QStringLiteral("Erro"), QStringLiteral("A mesa no servidor tem um valor inválido"), QStringLiteral("Documento da mesa com mais de 1 MiB")}},
     };
     for (const MesaRuim &mesa : mesas) {
         const QString id = QStringLiteral("mesa-hostil-%1").arg(mesa.numero);
@@ -347,7 +385,7 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
         ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
     }
 
-    terminal = std::make_unique<TerminalProcess>(*folders, internet.url(), false, display.name());
+    terminal = std::make_unique<TerminalProcess>(*folders, internet.url(), false, display.name(), leitor.sessionAddress());
     const std::optional<xcb_window_t> window = display.windowOf(terminal->pid(), test::terminalBootLimitMs);
     ASSERT_TRUE(window) << "a janela do terminal não apareceu:\n" << terminal->errors().toStdString();
     janela = *window;
@@ -403,6 +441,8 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
         });
         ASSERT_TRUE(dialogo) << "o diálogo de erro não apareceu";
         guardaTela(QStringLiteral("03-recusa-%1").arg(mesas[i].numero));
+        const QStringList lido = mostra(mesas[i].aviso, QStringLiteral("03-recusa-%1").arg(mesas[i].numero));
+        for (const QString &peca : mesas[i].aviso) EXPECT_TRUE(contem(lido, peca)) << peca.toStdString() << "\n" << lido.join(u'\n').toStdString();
         const std::optional<qint64> fechou = toca({dialogo->width() / 2, *ok});
         ASSERT_TRUE(fechou) << "o toque em Ok não teve resposta";
         EXPECT_LE(*fechou, kRespostaMs);
@@ -431,6 +471,9 @@ TEST_F(TerminalDiantePeerHostil, answersEveryTapSaysWhatItRefusedAndEndsOnSigter
     });
     ASSERT_TRUE(balcao) << "os produtos não apareceram:\n" << terminal->errors().toStdString();
     guardaTela(QStringLiteral("04-balcao"));
+    // The four rows left out, as the products' header says it.
+    const QString omitidos = QStringLiteral("4 produtos não puderam ser lidos e foram omitidos.");
+    EXPECT_TRUE(contem(mostra({omitidos}, QStringLiteral("04-balcao")), omitidos));
     // The order list, on the right: the tap's line shows there.
     const QSize tamanho = display.sizeOf(janela);
     const QRect pedido(int(tamanho.width() * 0.63), int(tamanho.height() * 0.15), int(tamanho.width() * 0.34),

@@ -145,8 +145,9 @@ public:
     /// keyringBus: whether the terminal may reach the session's credential store; otherwise it gets a bus
     /// address that leads nowhere, so it never reads the developer's keyring and keeps secrets in memory.
     /// display: an X display (":N") to show its window on; offscreen without one.
+    /// screenReaderBus: a session bus (ScreenReader's) on which it publishes what its window shows.
     TerminalProcess(const TerminalFolders &folders, const QString &proxyUrl, bool keyringBus,
-                    const QString &display = {}) {
+                    const QString &display = {}, const QString &screenReaderBus = {}) {
         const QString home = folders.home();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
@@ -171,7 +172,11 @@ public:
         env.remove(QStringLiteral("ALL_PROXY"));
         env.insert(QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,localhost"));
         env.insert(QStringLiteral("NO_PROXY"), QStringLiteral("127.0.0.1,localhost"));
-        if (!keyringBus) {
+        if (!screenReaderBus.isEmpty()) {
+            // That bus starts the accessibility bus and nothing else: no keyring is reachable on it either.
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), screenReaderBus);
+            env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        } else if (!keyringBus) {
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QStringLiteral("unix:path=") + home + QStringLiteral("/nenhum-barramento"));
         }

@@ -14,4 +14,9 @@ Text {
     color: root.fallbackColor
     lineHeightMode: root.textStyle.hasLineHeight ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: root.textStyle.hasLineHeight ? root.textStyle.lineHeightPixels : 1.0
+
+    // A bare Text stays out of the accessibility tree: a screen reader, and the end-to-end tests that read
+    // the window as one does, would hear the buttons but never a dialog's message.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
 }

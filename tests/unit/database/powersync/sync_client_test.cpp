@@ -26,6 +26,14 @@
 namespace pdv {
 namespace {
 
+/// "t1", "t2"…: a numbered row's id. Appended rather than `"t" + std::to_string(n)`, on which GCC 12 at -O3
+/// warns of a copy past any object's size that can't happen.
+std::string rowIdOf(int n) {
+    std::string id = "t";
+    id += std::to_string(n);
+    return id;
+}
+
 using namespace std::chrono_literals;
 
 QByteArray line(const Json &json) { return QByteArray::fromStdString(json.dump()); }
@@ -235,7 +243,7 @@ TEST_F(SyncOverLoopback, aLongLineIsStoredInPartsAsOneLine) {
     Json ops = Json::array();
     qint64 sum = 0;
     for (int id = 1; id <= kOps; ++id) {
-        const std::string rowId = "t" + std::to_string(id);
+        const std::string rowId = rowIdOf(id);
         if (id == 900) {
             ops.push_back(op(id, "PUT", "terminal", "t7", {{"nome", "t7 de novo"}}, id));   // replaces op 7
         } else if (id == 600) {
@@ -505,7 +513,7 @@ TEST_F(SyncOverLoopback, aLocalChangeMadeBetweenTheBatchesOfADownloadIsQueuedAnd
     service.onStream = [](int) {
         Json ops = Json::array();
         for (int i = 1; i <= kRows; ++i) {
-            const std::string id = "t" + std::to_string(i);
+            const std::string id = rowIdOf(i);
             ops.push_back(op(i, "PUT", "terminal", id.c_str(), {{"nome", "Servidor"}}, 1));
         }
         return std::vector<QByteArray>{checkpoint(kRows, kRows), data("b1", ops), complete(kRows)};
@@ -541,7 +549,7 @@ TEST_F(SyncOverLoopback, rowsHeldBackGoInABatchAtATimeWithTheEventLoopTurningBet
     Json ops = Json::array();
     qint64 sum = 0;
     for (int id = 1; id <= kRows; ++id) {
-        const std::string rowId = "t" + std::to_string(id);
+        const std::string rowId = rowIdOf(id);
         ops.push_back(op(id, "PUT", "terminal", rowId.c_str(), {{"nome", rowId}}, id));
         sum += id;
     }

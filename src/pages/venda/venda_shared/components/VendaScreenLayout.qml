@@ -286,6 +286,9 @@ Item {
                             // (while searching, those the search left out).
                             Text {
                                 objectName: "omitidosTexto"
+                                // Read out as the screen's other texts are (StyledText).
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 Layout.fillWidth: true
                                 Layout.leftMargin: 10
                                 Layout.rightMargin: 10

@@ -1,0 +1,185 @@
+#pragma once
+
+// What a terminal's window says, read as a screen reader reads it: a private D-Bus session whose only
+// service is the accessibility bus, and a walk over the tree the terminal's Qt publishes there (each text,
+// label and button by its name). It reads the running program whatever its build type, logs or none.
+// Link Qt6::DBus.
+
+#include "support/wait_until.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <utility>
+#include <vector>
+
+namespace pdv::test {
+
+class ScreenReader {
+public:
+    /// The program that answers for the accessibility bus, where the distribution puts it.
+    static QString busLauncher() {
+        for (const QString &path : {QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                                    QStringLiteral("/usr/lib/at-spi2-core/at-spi-bus-launcher")}) {
+            if (QFile::exists(path)) return path;
+        }
+        return {};
+    }
+    /// Why no reader can start here (no dbus-daemon, no accessibility bus), or empty when one can.
+    [[nodiscard]] static QString unavailableReason() {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) return QStringLiteral("dbus-daemon ausente");
+        if (busLauncher().isEmpty()) return QStringLiteral("at-spi-bus-launcher ausente (at-spi2-core)");
+        return {};
+    }
+
+    /// A session bus of its own, listening in a throw-away folder and starting nothing but the accessibility
+    /// bus: the developer's keyring and every other service of the machine stay out of reach.
+    ScreenReader() {
+        const QString dir = m_dir.path();
+        QDir(dir).mkpath(QStringLiteral("servicos"));
+        QFile service(dir + QStringLiteral("/servicos/org.a11y.Bus.service"));
+        if (!service.open(QIODevice::WriteOnly)) return;
+        service.write(QStringLiteral("[D-BUS Service]\nName=org.a11y.Bus\nExec=%1\n").arg(busLauncher()).toUtf8());
+        service.close();
+        QFile config(dir + QStringLiteral("/sessao.conf"));
+        if (!config.open(QIODevice::WriteOnly)) return;
+        config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                    "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                    "<servicedir>%1/servicos</servicedir>"
+                                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                         .arg(dir)
+                         .toUtf8());
+        config.close();
+        // The accessibility bus puts its socket under the runtime folder: this one, not the user's.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
+        env.insert(QStringLiteral("HOME"), dir);
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_daemon.setProcessEnvironment(env);
+        m_daemon.setProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")));
+        m_daemon.setArguments({QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                               QStringLiteral("--print-address=1")});
+        m_daemon.start();
+        waitUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 30'000);
+        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+    }
+    ~ScreenReader() {
+        if (m_a11yConnected) QDBusConnection::disconnectFromBus(m_name + QStringLiteral("-a11y"));
+        if (m_sessionConnected) QDBusConnection::disconnectFromBus(m_name);
+        // The accessibility bus's launcher ends with the session it served.
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000)) m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+    ScreenReader(const ScreenReader &) = delete;
+    ScreenReader &operator=(const ScreenReader &) = delete;
+
+    [[nodiscard]] bool started() const { return !m_address.isEmpty(); }
+    /// For the terminal's DBUS_SESSION_BUS_ADDRESS.
+    [[nodiscard]] QString sessionAddress() const { return m_address; }
+
+    /// The names of what the process's windows show now (texts, labels, buttons), in the order of its tree;
+    /// what is hidden is left out. Empty while the process has not joined the accessibility bus.
+    [[nodiscard]] QStringList textsOf(qint64 pid) {
+        QStringList out;
+        if (!connectA11y()) return out;
+        const QDBusConnection bus = QDBusConnection(m_name + QStringLiteral("-a11y"));
+        const QDBusMessage who = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("ListNames"));
+        const QDBusMessage names = bus.call(who, QDBus::Block, 5000);
+        if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty()) return out;
+        for (const QString &name : names.arguments().first().toStringList()) {
+            if (!name.startsWith(u':')) continue;
+            const QDBusMessage pidReply = bus.call(
+                QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
+                    << name,
+                QDBus::Block, 5000);
+            if (pidReply.type() != QDBusMessage::ReplyMessage || pidReply.arguments().first().toLongLong() != pid) continue;
+            walk(bus, name, QStringLiteral("/org/a11y/atspi/accessible/root"), out, 0);
+        }
+        return out;
+    }
+
+private:
+    bool connectA11y() {
+        if (m_a11yConnected) return true;
+        if (!started()) return false;
+        if (!m_sessionConnected) {
+            m_sessionConnected = QDBusConnection::connectToBus(m_address, m_name).isConnected();
+            if (!m_sessionConnected) return false;
+        }
+        const QDBusMessage reply = QDBusConnection(m_name).call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+            QDBus::Block, 10'000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+        m_a11yConnected =
+            QDBusConnection::connectToBus(reply.arguments().first().toString(), m_name + QStringLiteral("-a11y")).isConnected();
+        return m_a11yConnected;
+    }
+
+    static QDBusMessage call(const QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
+                             const QString &method, const QVariantList &arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, 5000);
+    }
+
+    static void walk(const QDBusConnection &bus, const QString &service, const QString &path, QStringList &out, int depth) {
+        // A screen's tree is a few dozen levels deep; a cycle would be a bridge's fault, not the screen's.
+        if (depth > 200) return;
+        const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+        const QDBusMessage state = call(bus, service, path, accessible, QStringLiteral("GetState"));
+        if (state.type() == QDBusMessage::ReplyMessage && !state.arguments().isEmpty()) {
+            QList<uint> bits;
+            const QDBusArgument argument = state.arguments().first().value<QDBusArgument>();
+            argument >> bits;
+            // Bit 30: visible. The root application has no such state; everything under it does.
+            if (depth > 0 && (bits.isEmpty() || !(bits.first() & (1U << 30)))) return;
+        }
+        const QDBusMessage name = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                       {accessible, QStringLiteral("Name")});
+        if (name.type() == QDBusMessage::ReplyMessage && !name.arguments().isEmpty()) {
+            const QString text = name.arguments().first().value<QDBusVariant>().variant().toString();
+            if (!text.isEmpty()) out << text;
+        }
+        const QDBusMessage children = call(bus, service, path, accessible, QStringLiteral("GetChildren"));
+        if (children.type() != QDBusMessage::ReplyMessage || children.arguments().isEmpty()) return;
+        std::vector<std::pair<QString, QString>> refs;
+        const QDBusArgument list = children.arguments().first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString childService;
+            QDBusObjectPath childPath;
+            list.beginStructure();
+            list >> childService >> childPath;
+            list.endStructure();
+            refs.emplace_back(childService, childPath.path());
+        }
+        list.endArray();
+        for (const auto &[childService, childPath] : refs) walk(bus, childService, childPath, out, depth + 1);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    QString m_name = QStringLiteral("leitor-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool m_sessionConnected = false;
+    bool m_a11yConnected = false;
+};
+
+} // namespace pdv::test
