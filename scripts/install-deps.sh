@@ -21,6 +21,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   libxcb1-dev   # the shutdown test's window manager and keyboard, on its private X display
   dbus-daemon gnome-keyring   # the real credential store, in a private session, for one test
+  at-spi2-core                # the accessibility bus, through which a test reads what the terminal shows
   woff2 fonts-inter   # sources for scripts/update-fonts.sh only; the build uses the committed fonts
   nodejs
   clang libclang-rt-14-dev   # the fuzz preset: clang 14 with libFuzzer and the sanitizers' runtimes
