@@ -52,6 +52,8 @@
 #include "shared/sql/connection.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/recovery_notice_dialog.h"
 #include "ui/overlays/notifier.h"
 #include "ui/qml_test_host.h"
 #include "ui/root_view.h"
@@ -193,6 +195,8 @@ public:
         m_rootView.provideScreens(m_scheduler, m_databases, std::move(session));
         m_rootView.setUp();
         m_shown = m_rootView.show();
+        // As the terminal's main does once its start is done.
+        if (start == Start::full) showRecoveryNoticeWhenReady(m_recoveryDialogs, m_databases);
         if (m_shown) {
             window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constLast());
             // The app opens maximised on the offscreen platform's 800×600 screen, where a maximised window
@@ -204,6 +208,7 @@ public:
     }
 
     ~AppInstance() {
+        m_databases->setRecoveryNoticeListener({});
         drainEvents();
         m_socketLogin.reset();
         if (m_jobs) {
@@ -501,6 +506,7 @@ private:
     std::shared_ptr<DbServices> m_databases;
     AppRouter m_appRouter;
     Notifier m_notifier{m_engine, m_appRouter, m_scheduler};
+    DialogHost m_recoveryDialogs{m_engine, m_appRouter, m_notifier};
     std::shared_ptr<AlwaysOnline> m_online = std::make_shared<AlwaysOnline>();
     bool m_sharesTables = false;
     QtScheduler m_socketTimers;
