@@ -19,6 +19,7 @@
 #include "core/auth/factories/auth_environment.h"
 #include "core/auth/factories/make_request_attempts_repository.h"
 #include "core/auth/infra/repositories/request_attempts_db_repository.h"
+#include "core/job/application/job_engine.h"
 #include "core/job/engine_initializer.h"
 #include "core/mesa/application/socket/mesa_socket_io_event_register.h"
 #include "core/pdv_application/events/listeners/login_succeeded_listenner.h"
@@ -52,6 +53,7 @@
 #include "shared/sql/connection.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/recovery_notice_dialog.h"
 #include "ui/overlays/notifier.h"
@@ -219,6 +221,9 @@ public:
         if (m_start == Start::full) {
             shutDownTerminal(m_databases.get());
             TovraAppServices::setJobEngine(nullptr);
+            // A job in flight (the start's login, say) goes on when its answer comes: it must still find this
+            // terminal's session, which the real terminal keeps until its process ends.
+            (void)waitUntil([] { return JobEngine::runningInThisProcess().isEmpty(); }, 30'000);
         }
         if (m_sharesTables) SocketRegistry::I().disposeAll();
         runTask(m_databases->dispose());

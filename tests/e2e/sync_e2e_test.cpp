@@ -25,6 +25,7 @@
 #include "database/powersync/sale_recovery.h"
 #include "e2e/app_instance.h"
 #include "e2e/sync_terminal.h"
+#include "infrastructure/services/payment_service.h"
 #include "shared/helpers/format_money.h"
 #include "support/damaged_file.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
@@ -423,7 +424,7 @@ public:
 
     /// One sale; its id.
     QString sell(bool finish) {
-        const VendaActionsContext context{m_app.databaseServices(), m_clock, {}, {}};
+        const VendaActionsContext context{m_app.databaseServices(), m_clock, {}, m_payments};
         const TryModifyVendaOutputStruct nova = test::runTask(balcaoCreateNewVenda(context, m_usuario));
         if (!nova.success()) throw std::runtime_error(nova.message().toStdString());
         VendaEntityStruct venda = launchDish(nova.venda(), m_pratos.at(m_sold % m_pratos.size()));
@@ -474,6 +475,7 @@ private:
 
     test::AppInstance &m_app;
     SystemClock m_clock;
+    std::shared_ptr<IPaymentService> m_payments = makePaymentService();
     UsuarioPdvEntityStruct m_usuario;
     MeioPagamentoEntityStruct m_dinheiro;
     MeioPagamentoEntityStruct m_pix;
@@ -540,7 +542,8 @@ void expectTheAccountDialog(test::AppInstance &app, const RecoveryNotice &notice
     EXPECT_TRUE(app.databases().recoveryNotice());
     QTest::keyClick(app.window, Qt::Key_Return);
     EXPECT_TRUE(app.waitUntilGone("recoveryNoticeDialog"));
-    EXPECT_FALSE(app.databases().recoveryNotice());
+    // The confirmation is written once the dialog's answer has come back, just after it went.
+    EXPECT_TRUE(test::waitUntil([&] { return !app.databases().recoveryNotice(); }, 10'000)) << "o relato não foi dado por lido";
     EXPECT_FALSE(app.connection()->selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_notice")));
 }
 
