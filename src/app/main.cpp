@@ -20,6 +20,8 @@
 #include "shared/async/scheduler.h"
 #include "shared/errors/disk_space.h"
 #include "shared/helpers/exit_app_safely.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/recovery_notice_dialog.h"
 #include "ui/overlays/notifier.h"
 #include "ui/overlays/payment_screen_navigation.h"
 #include "ui/root_view.h"
@@ -113,7 +115,8 @@ int main(int argc, char *argv[]) {
         if (!appState.authToken().isEmpty()) return true;
         return openRootView();
     };
-    const auto booted = [&rootView, &notifier, &bootReadiness, &openDatabases, openRootView] {
+    pdv::DialogHost recoveryDialogs(engine, appRouter, notifier);
+    const auto booted = [&rootView, &recoveryDialogs, &bootReadiness, &openDatabases, openRootView] {
         const bool waitingToShow = !rootView.hasRouter();
         bootReadiness.markReady();
         if (waitingToShow) {
@@ -121,11 +124,9 @@ int main(int argc, char *argv[]) {
         } else {
             rootView.guardRoutes();
         }
-        // A rebuilt database is never a silent one: the operator reads what was kept aside and recovered.
-        if (const std::optional<QString> recovered = openDatabases->takeRecoveryNotice()) {
-            notifier.notify(*recovered, QStringLiteral("Banco de dados refeito"), pdv::schema::TiposDeNotificacao::warn,
-                            std::chrono::minutes(2), 260);
-        }
+        // A rebuilt database is never a silent one: the manager reads what to check and what was recovered,
+        // now when the account is already complete, or once the first sync completes it.
+        pdv::showRecoveryNoticeWhenReady(recoveryDialogs, openDatabases);
         return true;
     };
     auto paymentScreens = std::make_shared<pdv::AppPaymentScreenNavigator>(appRouter, notifier);

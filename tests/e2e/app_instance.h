@@ -19,6 +19,7 @@
 #include "core/auth/factories/auth_environment.h"
 #include "core/auth/factories/make_request_attempts_repository.h"
 #include "core/auth/infra/repositories/request_attempts_db_repository.h"
+#include "core/job/application/job_engine.h"
 #include "core/job/engine_initializer.h"
 #include "core/mesa/application/socket/mesa_socket_io_event_register.h"
 #include "core/pdv_application/events/listeners/login_succeeded_listenner.h"
@@ -52,6 +53,9 @@
 #include "shared/sql/connection.h"
 #include "support/back_office_peer.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/recovery_notice_dialog.h"
 #include "ui/overlays/notifier.h"
 #include "ui/qml_test_host.h"
 #include "ui/root_view.h"
@@ -193,6 +197,8 @@ public:
         m_rootView.provideScreens(m_scheduler, m_databases, std::move(session));
         m_rootView.setUp();
         m_shown = m_rootView.show();
+        // As the terminal's main does once its start is done.
+        if (start == Start::full) showRecoveryNoticeWhenReady(m_recoveryDialogs, m_databases);
         if (m_shown) {
             window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constLast());
             // The app opens maximised on the offscreen platform's 800×600 screen, where a maximised window
@@ -204,6 +210,7 @@ public:
     }
 
     ~AppInstance() {
+        m_databases->setRecoveryNoticeListener({});
         drainEvents();
         m_socketLogin.reset();
         if (m_jobs) {
@@ -214,6 +221,9 @@ public:
         if (m_start == Start::full) {
             shutDownTerminal(m_databases.get());
             TovraAppServices::setJobEngine(nullptr);
+            // A job in flight (the start's login, say) goes on when its answer comes: it must still find this
+            // terminal's session, which the real terminal keeps until its process ends.
+            (void)waitUntil([] { return JobEngine::runningInThisProcess().isEmpty(); }, 30'000);
         }
         if (m_sharesTables) SocketRegistry::I().disposeAll();
         runTask(m_databases->dispose());
@@ -501,6 +511,7 @@ private:
     std::shared_ptr<DbServices> m_databases;
     AppRouter m_appRouter;
     Notifier m_notifier{m_engine, m_appRouter, m_scheduler};
+    DialogHost m_recoveryDialogs{m_engine, m_appRouter, m_notifier};
     std::shared_ptr<AlwaysOnline> m_online = std::make_shared<AlwaysOnline>();
     bool m_sharesTables = false;
     QtScheduler m_socketTimers;

@@ -1,7 +1,34 @@
 // The terminal's sync against the loopback back office: the seeded restaurant arrives, local writes
 // reach the back office once each, a refused upload is sent again, and one terminal's write reaches another.
+#include "app_kit/actions/balcao_create_new_venda.h"
+#include "app_kit/actions/helper_update_produto_in_venda.h"
+#include "app_kit/actions/pagamento_new_pagamento_action.h"
+#include "app_kit/actions/venda_add_complemento_action.h"
+#include "app_kit/actions/venda_add_observacao_produto_action.h"
+#include "app_kit/actions/venda_add_produto_action.h"
+#include "app_kit/actions/venda_finaliza_venda.h"
+#include "app_kit/actions/venda_selected_complementos_list.h"
+#include "app_kit/actions/venda_upsert_venda.h"
+#include "core/cardapio/application/produto_data_provider.h"
+#include "core/cardapio/factories/make_produto_data_provider.h"
+#include "core/pagamento/application/pagamento_mapper.h"
+#include "core/pagamento/infra/models/meio_pagamento_row.h"
+#include "core/pagamento/infra/repositories/pagamento_db_repository.h"
+#include "core/pdv_application/mappers/venda_domain_mapper.h"
+#include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "core/pessoa/infra/repositories/pessoas_db_repository.h"
+#include "core/shared/cache/tovra_app_state.h"
+#include "core/taxas/factories/make_taxa_repository.h"
+#include "core/taxas/infra/repositories/taxa_db_repository.h"
+#include "core/venda/application/factories/make_edicao_venda_use_cases.h"
+#include "core/venda/application/use_cases/add_taxa_use_case.h"
+#include "database/powersync/sale_recovery.h"
+#include "e2e/app_instance.h"
 #include "e2e/sync_terminal.h"
+#include "infrastructure/services/payment_service.h"
+#include "shared/helpers/format_money.h"
 #include "support/damaged_file.h"
+#include "ui/gate/db_usuario_pdv_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +39,16 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
 
 namespace pdv {
 namespace {
@@ -303,10 +338,6 @@ TEST_F(SyncEndToEnd, aDamagedAppDbIsKeptAsideRebuiltBySyncAndItsUnsentSaleUpload
                                   .filter(QRegularExpression(QStringLiteral("^app\\.db\\.danificado-\\d{8}-\\d{6}$")));
     ASSERT_EQ(aside.size(), 1) << QDir(terminal.folder()).entryList().join(u' ').toStdString();
     EXPECT_EQ(QFileInfo(terminal.folder() + u'/' + aside.first()).size(), size);
-    const std::optional<QString> notice = terminal.recoveryNotice();
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->contains(aside.first())) << notice->toStdString();
-    EXPECT_TRUE(notice->contains(QStringLiteral("venda nº 4321 (R$ 45,50)"))) << notice->toStdString();
     // The fresh file holds only what was recovered until sync fills it.
     EXPECT_EQ(terminal.count(QStringLiteral("produto")), 0);
     EXPECT_EQ(sql::Connection::open(terminal.databasePath())->selectFirst(QStringLiteral("PRAGMA quick_check"))->at(0).toText(),
@@ -316,157 +347,440 @@ TEST_F(SyncEndToEnd, aDamagedAppDbIsKeptAsideRebuiltBySyncAndItsUnsentSaleUpload
     EXPECT_TRUE(waitUntilUploaded(terminal, QStringLiteral("venda"), venda));
     EXPECT_EQ(backOffice.row(QStringLiteral("venda"), venda).value(QStringLiteral("numero_venda")).toInt(), 4321);
     EXPECT_TRUE(test::waitUntil([&] { return terminal.count(QStringLiteral("produto")) == products; }, syncLimitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return terminal.recoveryNotice().has_value(); }, syncLimitMs));
+    const QString notice = terminal.recoveryNotice()->text();
+    EXPECT_TRUE(notice.contains(aside.first())) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("venda nº 4321 (R$ 45,50)"))) << notice.toStdString();
+    // It stays, across a restart too, until confirmed.
+    terminal.reopen();
+    ASSERT_TRUE(terminal.recoveryNotice());
+    EXPECT_EQ(terminal.recoveryNotice()->text(), notice);
+    terminal.confirmRecoveryNotice();
+    terminal.reopen();
+    EXPECT_FALSE(terminal.recoveryNotice());
 }
 
-/// Counter sales made while the back office can't be reached, each as the counter makes it: the sale
-/// opened, its lines and payment saved, then finished, each step a transaction of its own. Long product
-/// names make the queue span many pages.
-class OfflineCounterSales {
+
+
+// ---- the terminal's own sales over a damaged app.db ----
+
+const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
+const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
+const QString kPix = QStringLiteral("aad0e4dc-28f4-53ea-aeea-f445f82e2901");
+
+/// A sale's rows in a database, table/id → the columns a recovery carries, as SQLite's JSON of them.
+using SaleRows = std::map<std::pair<QString, QString>, QJsonObject>;
+
+SaleRows saleRowsIn(sql::Connection &c, const QString &venda) {
+    SaleRows rows;
+    for (const QString &table : recoveredSaleTables()) {
+        QStringList parts;
+        for (const QString &column : recoveredSaleColumns(table)) parts << QStringLiteral("'%1', \"%1\"").arg(column);
+        QString where = QStringLiteral("venda_id = ?1");
+        if (table == QLatin1String("venda")) where = QStringLiteral("id = ?1");
+        if (table == QLatin1String("complemento_lancado") || table == QLatin1String("observacao_lancada")) {
+            where = QStringLiteral("produto_lancado_id IN (SELECT id FROM produto_lancado WHERE venda_id = ?1)");
+        }
+        for (const auto &row : c.select(QStringLiteral("SELECT id, json_object(%1) FROM %2 WHERE %3")
+                                            .arg(parts.join(QStringLiteral(", ")), table, where),
+                                        {venda})) {
+            rows[{table, row.at(0).toText()}] = QJsonDocument::fromJson(row.at(1).toText().toUtf8()).object();
+        }
+    }
+    return rows;
+}
+
+/// Counter sales made as the counter screen makes them, through its actions: a dish with one complement
+/// of each of its groups and a note, a drink, the cover charge, paid part in cash and the rest by PIX and
+/// finished; or left open and saved.
+class CounterSales {
 public:
-    struct Sale {
-        QString id;
-        int numero = 0;
-        double total = 0;
-        QStringList lines;
-        QString payment;
-    };
-
-    OfflineCounterSales(SyncTerminal &terminal, QString empresa, QString terminalId)
-        : m_terminal(terminal), m_empresa(std::move(empresa)), m_terminalId(std::move(terminalId)) {}
-
-    void sell(int numero, int lineCount) {
-        sql::Connection &c = *m_terminal.connection();
-        Sale sale{newId(), numero, 8.0 * lineCount, {}, newId()};
-        c.transaction([&] {
-            c.execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, valor_final, "
-                                     "total_desconto, total_acrescimo, empresa_id, terminal_id, data_criacao) "
-                                     "VALUES (?, ?, ?, 'balcao', 0, 0, 0, ?, ?, '2026-03-10T15:00:00.000Z')"),
-                      {sale.id, qint64(numero), QStringLiteral("V%1").arg(numero), m_empresa, m_terminalId});
-        });
-        c.transaction([&] {
-            for (int i = 0; i < lineCount; ++i) {
-                const QString line = newId();
-                c.execute(QStringLiteral("INSERT INTO produto_lancado (id, venda_id, empresa_id, terminal_id, quantidade, "
-                                         "valor_unitario, valor_final, removido, nome_produto, data_lancamento) "
-                                         "VALUES (?, ?, ?, ?, 1, 8, 8, 0, ?, '2026-03-10T15:01:00.000Z')"),
-                          {line, sale.id, m_empresa, m_terminalId, QStringLiteral("Prato %1 ").arg(i).repeated(100)});
-                sale.lines << line;
-            }
-            c.execute(QStringLiteral("INSERT INTO pagamento (id, venda_id, empresa_id, terminal_id, valor) VALUES (?, ?, ?, ?, ?)"),
-                      {sale.payment, sale.id, m_empresa, m_terminalId, sale.total});
-        });
-        c.transaction([&] {
-            c.execute(QStringLiteral("UPDATE venda SET valor_final = ?, data_finalizacao = '2026-03-10T15:05:00.000Z' WHERE id = ?"),
-                      {sale.total, sale.id});
-        });
-        m_sales.push_back(sale);
+    explicit CounterSales(test::AppInstance &app) : m_app(app) {
+        const auto databases = m_app.databaseServices();
+        DbUsuarioPdvReader usuarios(*databases);
+        const std::optional<UsuarioPdvEntity> ana = test::runTask(usuarios.findById(kAna));
+        if (!ana) throw std::runtime_error("sem a usuária do seed");
+        m_usuario = ana->toStruct();
+        const auto db = databases->appDb();
+        PagamentoDbRepository pagamentos(db, std::make_shared<PessoasDbRepository>(db));
+        const QHash<QString, MeioPagamentoRow> meios = test::runTask(pagamentos.fetchMeiosPagamentoMap({kDinheiro, kPix}));
+        if (!meios.contains(kDinheiro) || !meios.contains(kPix)) throw std::runtime_error("sem os meios de pagamento do seed");
+        m_dinheiro = PagamentoMapper::meioPagamentoFromRow(meios.value(kDinheiro)).toStruct();
+        m_pix = PagamentoMapper::meioPagamentoFromRow(meios.value(kPix)).toStruct();
+        for (const ProdutoEntity &produto : test::runTask(makeProdutoDataProvider(*databases)->getAll(std::nullopt, {}))) {
+            if (produto.permiteAlterarPreco) continue;
+            const bool withGroups = m_app.connection()
+                                        ->selectFirst(QStringLiteral("SELECT 1 FROM produto_grupo_complemento_map WHERE produto_id = ?"),
+                                                      {produto.id})
+                                        .has_value();
+            (withGroups ? m_pratos : m_bebidas).push_back(produto.toStruct());
+        }
+        if (m_pratos.empty() || m_bebidas.empty()) throw std::runtime_error("sem produtos com e sem complementos no cardápio");
+        for (const TaxaEntity &taxa : test::runTask(makeTaxaRepository(*databases)->findManyTaxas(true, std::nullopt))) {
+            if (taxa.nome == QStringLiteral("Couvert artístico")) m_couvert = taxa;
+        }
+        if (!m_couvert) throw std::runtime_error("sem o couvert do seed");
     }
 
-    [[nodiscard]] const std::vector<Sale> &sales() const { return m_sales; }
+    /// One sale; its id.
+    QString sell(bool finish) {
+        const VendaActionsContext context{m_app.databaseServices(), m_clock, {}, m_payments};
+        const TryModifyVendaOutputStruct nova = test::runTask(balcaoCreateNewVenda(context, m_usuario));
+        if (!nova.success()) throw std::runtime_error(nova.message().toStdString());
+        VendaEntityStruct venda = launchDish(nova.venda(), m_pratos.at(m_sold % m_pratos.size()));
+        const AddProdutoOutputStruct bebida =
+            test::runTask(vendaAddProdutoAction(m_clock, venda, m_bebidas.at(m_sold % m_bebidas.size()), m_usuario));
+        venda = bebida.venda();
+        const VendaPtr entidade = VendaDomainMapper::fromStruct(venda, m_clock);
+        venda = VendaDomainPresenter::toStruct(*makeAddTaxaUseCase(*m_app.databaseServices(), m_clock)
+                                                    ->execute(m_usuario.id(), UsuarioPdvEntity::fromStruct(m_usuario), *m_couvert, *entidade)
+                                                    .venda);
+        ++m_sold;
+        if (!finish) {
+            const TryBaseOutputStruct salva = test::runTask(vendaUpsertVenda(context, venda));
+            if (!salva.success()) throw std::runtime_error(salva.message().toStdString());
+            return venda.id();
+        }
+        const TryModifyVendaOutputStruct emDinheiro = test::runTask(pagamentoNewPagamentoAction(context, venda, m_usuario, m_dinheiro, 10));
+        if (!emDinheiro.success()) throw std::runtime_error(emDinheiro.message().toStdString());
+        const TryModifyVendaOutputStruct noPix = test::runTask(pagamentoNewPagamentoAction(context, emDinheiro.venda(), m_usuario, m_pix, 0));
+        if (!noPix.success()) throw std::runtime_error(noPix.message().toStdString());
+        const TryBaseOutputStruct finalizada =
+            test::runTask(vendaFinalizaVenda(context, noPix.venda(), FiscalPayload{FiscalOption::imprimir, {}}));
+        if (!finalizada.success()) throw std::runtime_error(finalizada.message().toStdString());
+        return venda.id();
+    }
 
 private:
-    SyncTerminal &m_terminal;
-    QString m_empresa;
-    QString m_terminalId;
-    std::vector<Sale> m_sales;
+    VendaEntityStruct launchDish(const VendaEntityStruct &venda, const ProdutoEntityStruct &produto) {
+        const AddProdutoOutputStruct lancado = test::runTask(vendaAddProdutoAction(m_clock, venda, produto, m_usuario));
+        ProdutoLancadoEntityStruct linha = lancado.produtoLancado();
+        for (const sql::SqlRow &grupo : m_app.connection()->select(
+                 QStringLiteral("SELECT grupo_complementos_id FROM produto_grupo_complemento_map WHERE produto_id = ? "
+                                "ORDER BY grupo_complementos_id"),
+                 {produto.id()})) {
+            const QString grupoId = grupo.at(0).toText();
+            const auto opcoes = test::runTask(vendaSelectedComplementosList(*m_app.databaseServices(), linha, grupoId));
+            if (opcoes.empty()) continue;
+            const TryModifyProdutoLancadoOuputStruct com = test::runTask(
+                vendaAddComplementoAction(*m_app.databaseServices(), m_clock, opcoes.front().complemento(), linha, grupoId));
+            if (!com.success()) throw std::runtime_error(com.message().toStdString());
+            linha = com.produtoLancado();
+        }
+        const TryModifyProdutoLancadoOuputStruct anotada = test::runTask(
+            vendaAddObservacaoProdutoAction(*m_app.databaseServices(), m_clock, QStringLiteral("sem cebola"), linha));
+        if (!anotada.success()) throw std::runtime_error(anotada.message().toStdString());
+        return test::runTask(helperUpdateProdutoInVenda(m_clock, lancado.venda(), anotada.produtoLancado()));
+    }
+
+    test::AppInstance &m_app;
+    SystemClock m_clock;
+    std::shared_ptr<IPaymentService> m_payments = makePaymentService();
+    UsuarioPdvEntityStruct m_usuario;
+    MeioPagamentoEntityStruct m_dinheiro;
+    MeioPagamentoEntityStruct m_pix;
+    std::vector<ProdutoEntityStruct> m_pratos;
+    std::vector<ProdutoEntityStruct> m_bebidas;
+    std::optional<TaxaEntity> m_couvert;
+    size_t m_sold = 0;
 };
 
-class DamagedAppDbEndToEnd : public SyncEndToEnd {
-protected:
-    /// Offline, the counter sells `count` sales of a few lines each, numbered from 3; then the terminal stops.
-    void sellOffline(SyncTerminal &terminal, int count) {
-        terminal.reopen();
-        const QString empresa = backOffice.rows(QStringLiteral("empresa")).first().toObject().value(QStringLiteral("id")).toString();
-        sales = std::make_unique<OfflineCounterSales>(terminal, empresa, session.terminalId);
-        for (int i = 0; i < count; ++i) sales->sell(3 + i, 3 + i % 3);
-        ASSERT_TRUE(terminal.hasPendingUploads());
-        terminal.close();
-    }
-
-    /// What the back office holds of a sale: "inteira" when it is there exactly as sold (number, total,
-    /// finished, every line and the payment), "ausente" when nothing of it is there, else what differs.
-    QString atTheBackOffice(const OfflineCounterSales::Sale &sale) {
-        const QJsonObject venda = backOffice.row(QStringLiteral("venda"), sale.id);
-        QStringList lines;
-        for (const QJsonValue &row : backOffice.rows(QStringLiteral("produto_lancado"))) {
-            if (row.toObject().value(QStringLiteral("venda_id")).toString() == sale.id) lines << row.toObject().value(QStringLiteral("id")).toString();
-        }
-        const QJsonObject payment = backOffice.row(QStringLiteral("pagamento"), sale.payment);
-        if (venda.isEmpty() && lines.isEmpty() && payment.isEmpty()) return QStringLiteral("ausente");
-        QStringList wrong;
-        if (venda.value(QStringLiteral("numero_venda")).toInt() != sale.numero) wrong << QStringLiteral("número");
-        if (std::abs(venda.value(QStringLiteral("valor_final")).toDouble() - sale.total) > 0.005) wrong << QStringLiteral("total");
-        if (venda.value(QStringLiteral("data_finalizacao")).toString().isEmpty()) wrong << QStringLiteral("não finalizada");
-        QStringList expected = sale.lines;
-        expected.sort();
-        lines.sort();
-        if (lines != expected) wrong << QStringLiteral("itens %1 de %2").arg(lines.size()).arg(expected.size());
-        if (std::abs(payment.value(QStringLiteral("valor")).toDouble() - sale.total) > 0.005) wrong << QStringLiteral("pagamento");
-        return wrong.isEmpty() ? QStringLiteral("inteira") : wrong.join(QStringLiteral(", "));
-    }
-
-    static QString label(const OfflineCounterSales::Sale &sale) {
-        return QStringLiteral("venda nº %1 (R$ %2)").arg(sale.numero).arg(QString::number(sale.total, 'f', 2).replace(u'.', u','));
-    }
-
-    std::unique_ptr<OfflineCounterSales> sales;
-};
-
-// One leaf page of the upload queue overwritten. Each sale either reaches the back office whole or not
-// at all, and every sale that doesn't is named in the notice as not recovered whole, kept aside in the
-// new file; none arrives half.
-TEST_F(DamagedAppDbEndToEnd, aDamagedQueuePageSendsEachUnsentSaleWholeOrNamesItForReentry) {
-    SyncTerminal terminal(backOffice, session);
-    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
-    ASSERT_NO_FATAL_FAILURE(sellOffline(terminal, 12));
-    const std::vector<qint64> leaves = test::pagesOf(terminal.databasePath(), QStringLiteral("sync_crud"), QStringLiteral("leaf"));
-    ASSERT_GE(leaves.size(), 4U);
-    ASSERT_NO_FATAL_FAILURE(test::overwritePages(terminal.databasePath(), {leaves[leaves.size() / 2]}, 0, *QRandomGenerator::global()));
-
-    terminal.reopen();
-    const std::optional<QString> notice = terminal.recoveryNotice();
-    ASSERT_TRUE(notice);
-    terminal.connect();
-    ASSERT_TRUE(test::waitUntil([&] { return !terminal.hasPendingUploads(); }, syncLimitMs));
-    int whole = 0;
-    int heldAside = 0;
-    for (const auto &sale : sales->sales()) {
-        const QString there = atTheBackOffice(sale);
-        const bool named = notice->contains(label(sale) + QStringLiteral(" não pôde ser recuperada por inteiro"));
-        if (there == QLatin1String("inteira")) {
-            ++whole;
-            EXPECT_FALSE(named) << label(sale).toStdString();
-        } else {
-            EXPECT_EQ(there, QStringLiteral("ausente")) << label(sale).toStdString() << " chegou pela metade";
-            EXPECT_TRUE(named) << label(sale).toStdString() << " não está no aviso: " << notice->toStdString();
-            ++heldAside;
-        }
-    }
-    EXPECT_GT(whole, 0);
-    EXPECT_GT(heldAside, 0) << "the page held some sale's changes";
-    EXPECT_GT(terminal.count(QStringLiteral("sync_crud_aside")), 0) << "what was not read whole is kept in the new file";
+/// Where the pictures of the account go: PDV_SCREENS_DIR when given (scripts/screens.sh), else the
+/// system's temporary folder.
+QString pictureOf(QQuickWindow *window, const QString &name) {
+    const QString folder = qEnvironmentVariableIsEmpty("PDV_SCREENS_DIR") ? QDir::tempPath() : qEnvironmentVariable("PDV_SCREENS_DIR");
+    const QString path = folder + QStringLiteral("/%1x%2-%3.png").arg(window->width()).arg(window->height()).arg(name);
+    window->grabWindow().save(path);
+    return path;
 }
 
-// The schema's pages overwritten (page 1 past the file header and every other page of sqlite_schema),
-// the queue's own pages intact: SQLite can't read any table, yet every unsent sale is read from the
-// queue's pages and reaches the back office whole.
-TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesStillGiveBackEveryUnsentSaleWhole) {
-    SyncTerminal terminal(backOffice, session);
-    ASSERT_NO_FATAL_FAILURE(connectAndWaitForTheSeed(terminal));
-    ASSERT_NO_FATAL_FAILURE(sellOffline(terminal, 4));
-    std::vector<qint64> schema = test::pagesOf(terminal.databasePath(), QStringLiteral("sqlite_schema"));
+/// The account's dialog as the manager meets it: every line readable in the window (the list scrolls
+/// when it is longer than the window allows), the lines to check above those recovered, and neither Esc
+/// nor a tap outside it closes it; Enter confirms it.
+void expectTheAccountDialog(test::AppInstance &app, const RecoveryNotice &notice, const QString &picture) {
+    QQuickItem *card = app.waitFor("recoveryNoticeDialog");
+    ASSERT_NE(card, nullptr) << "o relato não foi mostrado";
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        app.window->resize(size);
+        QTest::qWait(300);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LE(box.bottom(), size.height()) << "o relato passa da janela";
+        EXPECT_LE(box.right(), size.width());
+        QQuickItem *button = app.find(QStringLiteral("confirmRecoveryButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_LE(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).bottom(), size.height());
+        std::printf("[relato] %s\n", qPrintable(pictureOf(app.window, picture)));
+    }
+    app.window->resize(1366, 768);
+    QTest::qWait(300);
+    // Each line shown, those to check first; the list scrolls to the last one.
+    QQuickItem *scroll = app.find(QStringLiteral("recoveryScroll"));
+    ASSERT_NE(scroll, nullptr);
+    std::vector<std::pair<qreal, QString>> shown;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == QLatin1String("recoveryToCheck") || child->objectName() == QLatin1String("recoveryRecovered")) {
+                shown.emplace_back(child->mapToItem(scroll, QPointF(0, 0)).y(), child->property("text").toString());
+            }
+            collect(child);
+        }
+    };
+    collect(scroll);
+    std::sort(shown.begin(), shown.end());
+    QStringList expected;
+    for (const QString &line : notice.toCheck) expected << QStringLiteral("• ") + line;
+    for (const QString &line : notice.recovered) expected << QStringLiteral("• ") + line;
+    QStringList got;
+    for (const auto &[y, text] : shown) got << text;
+    EXPECT_EQ(got, expected);
+
+    QTest::keyClick(app.window, Qt::Key_Escape);
+    QTest::mouseClick(app.window, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(500);
+    EXPECT_NE(app.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "Esc ou um toque fora fechou o relato";
+    EXPECT_TRUE(app.databases().recoveryNotice());
+    QTest::keyClick(app.window, Qt::Key_Return);
+    EXPECT_TRUE(app.waitUntilGone("recoveryNoticeDialog"));
+    // The confirmation is written once the dialog's answer has come back, just after it went.
+    EXPECT_TRUE(test::waitUntil([&] { return !app.databases().recoveryNotice(); }, 10'000)) << "o relato não foi dado por lido";
+    EXPECT_FALSE(app.connection()->selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_notice")));
+}
+
+/// The terminal of a restaurant sells five counter sales while the back office refuses its uploads (1 to
+/// 4 paid and finished, 5 left open and saved), stops, and its app.db is damaged; at its next start the
+/// database is rebuilt and, once the first sync has brought the back office's copy down, each sale is at
+/// the back office with every row as the damaged file holds it, or named on the account for the manager.
+class DamagedAppDbEndToEnd : public test::TerminalWithBackOffice<> {
+protected:
+    struct Sale {
+        QString id;
+        QString label;
+        bool finished = false;
+        SaleRows rows;
+    };
+
+    /// First access, then the sales made as the back office refuses every upload; the terminal stops.
+    void sellWhileTheBackOfficeRefuses() {
+        {
+            test::AppInstance app(machine, backOffice);
+            ASSERT_TRUE(app.shown());
+            ASSERT_TRUE(app.accessThroughOnboarding());
+            ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
+            ASSERT_TRUE(test::waitUntil([&] {
+                return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
+                       app.count(QStringLiteral("produto_grupo_complemento_map")) >= 3 &&
+                       app.count(QStringLiteral("meio_pagamento")) >= 4 && app.count(QStringLiteral("taxa")) >= 2;
+            }, 120'000)) << "o seed não chegou ao app.db";
+        }
+        ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/sync-updates")},
+                                         {QStringLiteral("kind"), QStringLiteral("status")},
+                                         {QStringLiteral("status"), 503}}));
+        test::AppInstance app(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(app.booted());
+        ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "a sessão não carregou";
+        try {
+            CounterSales counter(app);
+            for (int i = 0; i < 5; ++i) sales.push_back(Sale{counter.sell(i < 4), {}, i < 4, {}});
+        } catch (const std::exception &e) {
+            FAIL() << "a venda falhou: " << e.what();
+        }
+        for (Sale &sale : sales) {
+            sale.rows = saleRowsIn(*app.connection(), sale.id);
+            const QJsonObject venda = sale.rows.at({QStringLiteral("venda"), sale.id});
+            sale.label = QStringLiteral("venda nº %1 (%2)")
+                             .arg(venda.value(QStringLiteral("numero_venda")).toInt())
+                             .arg(formatMoney(venda.value(QStringLiteral("valor_final")).toDouble(), true));
+        }
+        ASSERT_GT(app.count(QStringLiteral("sync_crud")), 40);
+    }
+
+    /// Lets the back office take uploads again and starts the terminal over the damaged file; with
+    /// `stopAtTheSetAside`, a first start rebuilds it and stops just after the damaged file was set aside,
+    /// before the rebuilt one took its place.
+    void restartOverTheDamage(bool stopAtTheSetAside) {
+        ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+        if (stopAtTheSetAside) {
+            {
+                test::AppInstance rebuilding(machine, backOffice);
+                ASSERT_TRUE(rebuilding.shown());
+            }
+            ASSERT_TRUE(QFile::rename(machine.databasePath(), machine.databasePath() + QStringLiteral(".refazendo")));
+        }
+        app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(app->booted());
+        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
+            << "o relato do banco refeito não ficou pronto";
+        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
+        notice = *app->databases().recoveryNotice();
+    }
+
+    /// What the back office holds of a sale against the damaged file's rows: empty when every row is there
+    /// as it was, else what differs.
+    QStringList differences(const Sale &sale) const {
+        QStringList wrong;
+        QSet<QString> lines;
+        for (const auto &[key, expected] : sale.rows) {
+            if (key.first == QLatin1String("produto_lancado")) lines.insert(key.second);
+            const QJsonObject there = backOffice.row(key.first, key.second);
+            if (there.isEmpty()) {
+                wrong << key.first + QStringLiteral(" ausente");
+                continue;
+            }
+            for (auto it = expected.begin(); it != expected.end(); ++it) {
+                const QJsonValue got = there.value(it.key());
+                const bool same = it.value().isNull() ? (got.isNull() || got.isUndefined())
+                                  : it.value().isDouble() ? (got.isDouble() && std::abs(got.toDouble() - it.value().toDouble()) < 1e-9)
+                                                          : got == it.value();
+                if (!same) wrong << key.first + u'.' + it.key();
+            }
+        }
+        // Nothing of the sale at the back office that the damaged file doesn't hold.
+        for (const QString &table : recoveredSaleTables()) {
+            if (table == QLatin1String("venda")) continue;
+            const bool ofLine = table == QLatin1String("complemento_lancado") || table == QLatin1String("observacao_lancada");
+            for (const QJsonValue &row : backOffice.rows(table)) {
+                const QJsonObject o = row.toObject();
+                const bool ours = ofLine ? lines.contains(o.value(QStringLiteral("produto_lancado_id")).toString())
+                                         : o.value(QStringLiteral("venda_id")).toString() == sale.id;
+                if (ours && !sale.rows.contains({table, o.value(QStringLiteral("id")).toString()})) wrong << table + QStringLiteral(" a mais");
+            }
+        }
+        return wrong;
+    }
+
+    /// Each sale at the back office as the damaged file holds it and named as recovered, or named for the
+    /// manager to check or enter again; never both, never neither. `finishedWhole`: a finished sale must be
+    /// whole at the back office (the damaged file's sale tables read).
+    void expectEachSaleWholeOrNamed(bool finishedWhole) {
+        for (const Sale &sale : sales) {
+            const QStringList wrong = differences(sale);
+            bool toCheck = false;
+            for (const QString &line : notice.toCheck) toCheck = toCheck || line.contains(sale.label + u' ');
+            const bool recovered = notice.recovered.contains(sale.label);
+            if (wrong.isEmpty()) {
+                EXPECT_TRUE(recovered) << sale.label.toStdString() << " não está entre as recuperadas: " << notice.text().toStdString();
+                EXPECT_FALSE(toCheck) << sale.label.toStdString();
+            } else {
+                EXPECT_TRUE(toCheck) << sale.label.toStdString() << " (" << wrong.join(QStringLiteral(", ")).toStdString()
+                                     << ") não está no relato: " << notice.text().toStdString();
+                EXPECT_FALSE(recovered) << sale.label.toStdString();
+                if (finishedWhole) {
+                    EXPECT_FALSE(sale.finished) << sale.label.toStdString() << ": " << wrong.join(u',').toStdString();
+                }
+            }
+        }
+    }
+
+    std::vector<Sale> sales;
+    std::unique_ptr<test::AppInstance> app;
+    RecoveryNotice notice;
+};
+
+std::vector<qint64> queueLeaves(const QString &path) {
+    return test::pagesOf(path, QStringLiteral("sync_crud"), QStringLiteral("leaf"));
+}
+
+// Random bytes over three of the queue's pages, a quarter, half and three quarters into it.
+TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesLoseNoSale) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
+    ASSERT_GE(leaves.size(), 4U);
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(),
+                                                 {leaves[leaves.size() / 4], leaves[leaves.size() / 2], leaves[3 * leaves.size() / 4]},
+                                                 0, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    expectEachSaleWholeOrNamed(true);
+    expectTheAccountDialog(*app, notice, QStringLiteral("relato-tres-paginas"));
+}
+
+// Every change of the third sale gone from the middle of the queue, as when each page holding them is
+// lost, and a page of the menu damaged: the queue reads whole but for the gap, and the sale is given back
+// from the damaged file's sale tables.
+TEST_F(DamagedAppDbEndToEnd, aSaleWhollyMissingFromTheMiddleOfTheQueueIsGivenBackFromItsTables) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    {
+        const auto db = sql::Connection::open(machine.databasePath());
+        const QString ofTheThird = QStringLiteral(
+            "tx_id IN (SELECT tx_id FROM sync_crud WHERE row_id = ?1 OR json_extract(data, '$.venda_id') = ?1 OR row_id IN "
+            "(SELECT c.id FROM complemento_lancado c JOIN produto_lancado l ON l.id = c.produto_lancado_id WHERE l.venda_id = ?1 "
+            "UNION SELECT o.id FROM observacao_lancada o JOIN produto_lancado l ON l.id = o.produto_lancado_id WHERE l.venda_id = ?1))");
+        const auto span = db->selectFirst(QStringLiteral("SELECT min(id), max(id) FROM sync_crud WHERE ") + ofTheThird, {sales[2].id});
+        ASSERT_GT(db->execute(QStringLiteral("DELETE FROM sync_crud WHERE ") + ofTheThird, {sales[2].id}), 5);
+        ASSERT_TRUE(db->selectFirst(QStringLiteral("SELECT 1 FROM sync_crud WHERE id < ?"), {span->at(0)}));
+        ASSERT_TRUE(db->selectFirst(QStringLiteral("SELECT 1 FROM sync_crud WHERE id > ?"), {span->at(1)}))
+            << "the gap is in the middle of the queue";
+    }
+    const std::vector<qint64> menu = test::pagesOf(machine.databasePath(), QStringLiteral("produto"), QStringLiteral("leaf"));
+    ASSERT_FALSE(menu.empty());
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {menu.front()}, 0, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    expectEachSaleWholeOrNamed(true);
+    EXPECT_TRUE(differences(sales[2]).isEmpty()) << differences(sales[2]).join(u',').toStdString();
+}
+
+// The schema's pages overwritten: SQLite reads no table of the damaged file, the queue is read from its
+// pages and every sale it holds whole goes up whole.
+TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesStillGiveBackEverySaleTheQueueHoldsWhole) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    std::vector<qint64> schema = test::pagesOf(machine.databasePath(), QStringLiteral("sqlite_schema"));
     ASSERT_GT(schema.size(), 1U);
     schema.erase(schema.begin());
-    ASSERT_NO_FATAL_FAILURE(test::overwritePages(terminal.databasePath(), schema, 0, *QRandomGenerator::global()));
-    ASSERT_NO_FATAL_FAILURE(test::overwritePages(terminal.databasePath(), {1}, 100, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), schema, 0, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {1}, 100, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    expectEachSaleWholeOrNamed(false);
+}
 
-    terminal.reopen();
-    const std::optional<QString> notice = terminal.recoveryNotice();
-    ASSERT_TRUE(notice);
-    for (const auto &sale : sales->sales()) EXPECT_TRUE(notice->contains(label(sale))) << notice->toStdString();
-    terminal.connect();
-    ASSERT_TRUE(test::waitUntil([&] { return !terminal.hasPendingUploads(); }, syncLimitMs));
-    for (const auto &sale : sales->sales()) EXPECT_EQ(atTheBackOffice(sale), QStringLiteral("inteira")) << label(sale).toStdString();
+// The three damaged queue pages again, the first start stopped just after it set the damaged file aside:
+// what the first sync must settle was kept in the rebuilt file, and the next start settles it.
+TEST_F(DamagedAppDbEndToEnd, aStopJustAfterTheSetAsideLosesNoSale) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
+    ASSERT_GE(leaves.size(), 4U);
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {leaves[1], leaves[leaves.size() / 2], leaves.back()}, 0,
+                                                 *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(true));
+    expectEachSaleWholeOrNamed(true);
+}
+
+// A long account, left unconfirmed by the terminal before: shown again at the start, whole at either size,
+// until the manager confirms it.
+TEST_F(DamagedAppDbEndToEnd, aLongAccountScrollsAndStaysUntilConfirmed) {
+    {
+        test::AppInstance app(machine, backOffice);
+        ASSERT_TRUE(app.shown());
+        ASSERT_TRUE(app.accessThroughOnboarding());
+        ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
+    }
+    RecoveryNotice notice;
+    notice.summary << QStringLiteral("O banco de dados do PDV estava danificado. Ele foi guardado como "
+                                     "app.db.danificado-20260310-150600 e um banco novo foi preenchido pela sincronização "
+                                     "com o servidor.");
+    for (int numero = 1; numero <= 12; ++numero) {
+        notice.toCheck << QStringLiteral("A venda nº %1 (R$ %2,50) não pôde ser recuperada por inteiro e não foi enviada ao "
+                                         "servidor: lance-a de novo.").arg(numero).arg(numero * 10);
+    }
+    for (int numero = 13; numero <= 40; ++numero) notice.recovered << QStringLiteral("venda nº %1 (R$ 1.%2,00)").arg(numero).arg(numero * 7);
+    {
+        // As a rebuild leaves it: the account complete in the file, not yet confirmed.
+        const auto db = sql::Connection::open(machine.databasePath());
+        db->execute(QStringLiteral("CREATE TABLE db_recovery_notice (texto TEXT NOT NULL)"));
+        QJsonObject json{{QStringLiteral("resumo"), QJsonArray::fromStringList(notice.summary)},
+                         {QStringLiteral("conferir"), QJsonArray::fromStringList(notice.toCheck)},
+                         {QStringLiteral("recuperadas"), QJsonArray::fromStringList(notice.recovered)}};
+        db->execute(QStringLiteral("INSERT INTO db_recovery_notice (texto) VALUES (?)"),
+                    {QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact))});
+    }
+    {
+        test::AppInstance app(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(app.booted());
+        ASSERT_NO_FATAL_FAILURE(expectTheAccountDialog(app, notice, QStringLiteral("relato-longo")));
+    }
+    test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(again.booted());
+    QTest::qWait(1000);
+    EXPECT_EQ(again.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
 }
 
 } // namespace

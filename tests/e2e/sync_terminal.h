@@ -30,8 +30,8 @@ public:
 
     SyncTerminal(const BackOfficePeer &backOffice, const BackOfficeSession &session,
                  AuthCredentials login = {demoUser, demoPassword})
-        : m_services(m_clock, std::make_shared<FakeKeyValueStore>(), m_secrets, filePath(),
-                     DbServices::FileRemover{}, connection(backOffice, session.terminalId, std::move(login))) {}
+        : m_services(m_clock, preferencesOf(session.terminalId), m_secrets, filePath(), DbServices::FileRemover{},
+                     connection(backOffice, session.terminalId, std::move(login))) {}
     ~SyncTerminal() { runTask(m_services.dispose()); }
     SyncTerminal(const SyncTerminal &) = delete;
     SyncTerminal &operator=(const SyncTerminal &) = delete;
@@ -45,8 +45,9 @@ public:
     }
     /// Closes app.db, as a terminal that stops.
     void close() { runTask(m_services.dispose()); }
-    /// What the last start told the operator about a damaged app.db it rebuilt.
-    [[nodiscard]] std::optional<QString> recoveryNotice() { return m_services.takeRecoveryNotice(); }
+    /// The account of a damaged app.db rebuilt, once complete (after the first sync) and until confirmed.
+    [[nodiscard]] std::optional<RecoveryNotice> recoveryNotice() const { return m_services.recoveryNotice(); }
+    void confirmRecoveryNotice() { m_services.confirmRecoveryNotice(); }
     [[nodiscard]] QString folder() const { return m_folder.path(); }
 
     [[nodiscard]] QString databasePath() const { return m_folder.path() + QStringLiteral("/app.db"); }
@@ -67,6 +68,13 @@ public:
 
 private:
     static QCoro::Task<QString> ready(QString text) { co_return text; }
+
+    // The terminal's id, as its first access keeps it: what tells its own sales from the others'.
+    static std::shared_ptr<KeyValueStore> preferencesOf(const QString &terminalId) {
+        auto preferences = std::make_shared<FakeKeyValueStore>();
+        runTask(preferences->setString(QStringLiteral("terminal_id"), terminalId));
+        return preferences;
+    }
 
     DbServices::FilePath filePath() const {
         const QString path = databasePath();

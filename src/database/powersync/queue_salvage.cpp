@@ -111,6 +111,12 @@ SalvagePlan planSalvage(const SalvagedQueue &queue, const SaleOfRowInFile &saleI
     for (Transaction &tx : transactions) {
         tx.whole = counted ? wholeByCount(changes, tx) : queue.readWhole;
         tx.held = !tx.whole;
+        plan.changesLost = plan.changesLost || !tx.whole;
+    }
+    // The queue's places follow each other (only whole transactions leave it, from its head): a place
+    // missing between two read ones is a change lost, even when every transaction read looks whole.
+    for (size_t i = 1; i < changes.size(); ++i) {
+        if (changes[i].clientId != changes[i - 1].clientId + 1) plan.changesLost = true;
     }
 
     // A sale with a transaction held holds all of its transactions, and their other sales theirs.

@@ -38,6 +38,10 @@ struct SalvagePlan {
     QStringList requeuedSales;
     /// What the changes say of each sale they name.
     QHash<QString, SalvagedSale> sales;
+    /// Changes were lost: a gap in the queue's places, or a transaction not read whole. What they were is
+    /// unknown, so this never means "nothing lost" when it is false after a page that could not be read
+    /// held the queue's tail; the sale tables are the other record.
+    bool changesLost = false;
 };
 
 /// The sale a row of the damaged file belongs to, looked up in the file itself when its own changes don't

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace pdv {
 
@@ -62,6 +63,25 @@ FileCheck checkDatabaseFile(const QString &path) {
     }
 }
 
+// SQLite opens a file it can only read and fails at the first statement with "can't open": the folder
+// (where it also keeps the log beside the file) and the file are asked first, so the manager reads which
+// one to mend.
+void ensureWritable(const QString &path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString mend = QStringLiteral(" Dê ao usuário que abre o PDV permissão de gravação nela (e confira se o disco "
+                                        "não está montado só para leitura) e abra o PDV de novo.");
+    QTemporaryFile probe(folder + QStringLiteral("/.gravacao-XXXXXX"));
+    if (!QDir().mkpath(folder) || !probe.open()) {
+        throw DataFolderError(QStringLiteral("A pasta de dados do PDV não permite gravação: ") + QDir::toNativeSeparators(folder) +
+                              u'.' + mend);
+    }
+    if (QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
+        throw DataFolderError(QStringLiteral("O banco de dados do PDV não permite gravação: ") + QDir::toNativeSeparators(path) +
+                              QStringLiteral(". Dê ao usuário que abre o PDV permissão de gravação nesse arquivo e abra o "
+                                             "PDV de novo."));
+    }
+}
+
 // "<path>.danificado-20261216-130501": where a damaged file is kept.
 QString asideNameFor(const QString &path, const QDateTime &now) {
     return path + QStringLiteral(".danificado-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -92,17 +112,16 @@ void removeDatabaseFile(const QString &path) {
     }
 }
 
-// A sale as the operator knows it: "venda nº 12 (R$ 45,00)", or its id when no change named its number.
-QString saleLabel(const QString &id, const SalvagedSale &sale) {
-    QString label = sale.numero ? QStringLiteral("venda nº %1").arg(*sale.numero) : QStringLiteral("venda ") + id;
-    if (sale.valorFinal) label += QStringLiteral(" (") + formatMoney(*sale.valorFinal, true) + u')';
-    return label;
-}
-
 // What a damaged file's rebuild needs from the file: its queue, split into what is uploaded and what is
-// kept aside, and what the file still says of the sales kept aside. Its tables are read through SQLite
-// where they still read; a failure there only leaves a sale less well named.
-SalvagePlan salvageFrom(const QString &path) {
+// kept aside, what the file still says of the sales kept aside, and the sales its own tables still hold.
+// Its tables are read through SQLite where they still read; a failure there only leaves a sale less well
+// named, or a sale not read whole.
+struct Salvage {
+    SalvagePlan plan;
+    FileSales sales;
+};
+
+Salvage salvageFrom(const QString &path, const QString &terminalId) {
     const SalvagedQueue queue = SyncDatabase::salvageQueue(path);
     std::unique_ptr<sql::Connection> file;
     bool opened = false;
@@ -156,33 +175,9 @@ SalvagePlan salvageFrom(const QString &path) {
         if (!sale.numero && !row->at(0).isNull()) sale.numero = row->at(0).toInt();
         if (!sale.valorFinal && !row->at(1).isNull()) sale.valorFinal = row->at(1).toReal();
     }
-    return plan;
-}
-
-const QString kCreateNotice = QStringLiteral("CREATE TABLE IF NOT EXISTS db_recovery_notice (texto TEXT NOT NULL)");
-
-// The sales among the requeued changes, as the operator knows them: "nº 12 (R$ 45,00)", or the table's
-// number while it has no sale number.
-QStringList requeuedSales(sql::Connection &c) {
-    QStringList sales;
-    const auto rows = c.select(QStringLiteral(
-        "SELECT row_id, max(json_extract(data, '$.numero_venda')), max(json_extract(data, '$.numero_mesa')), "
-        "(SELECT json_extract(l.data, '$.valor_final') FROM sync_crud l WHERE l.table_name = 'venda' "
-        " AND l.row_id = q.row_id AND json_extract(l.data, '$.valor_final') IS NOT NULL ORDER BY l.id DESC LIMIT 1) "
-        "FROM sync_crud q WHERE table_name = 'venda' AND op <> 'delete' GROUP BY row_id ORDER BY min(id)"));
-    for (const auto &row : rows) {
-        QString sale;
-        if (!row.at(1).isNull()) {
-            sale = QStringLiteral("venda nº %1").arg(row.at(1).toInt());
-        } else if (!row.at(2).isNull()) {
-            sale = QStringLiteral("mesa %1").arg(row.at(2).toText());
-        } else {
-            sale = QStringLiteral("venda ") + row.at(0).toText();
-        }
-        if (!row.at(3).isNull()) sale += QStringLiteral(" (") + formatMoney(row.at(3).toReal(), true) + u')';
-        sales << sale;
-    }
-    return sales;
+    file.reset();
+    FileSales sales = readSalesFromFile(path, terminalId, plan.requeuedSales + plan.heldSales);
+    return {std::move(plan), std::move(sales)};
 }
 
 } // namespace
@@ -236,7 +231,7 @@ QCoro::Task<> DbServices::initialize() {
     if (m_initialized && m_syncDb) co_return;
     QCoro::Task<QString> pathTask = m_filePath();
     const QString path = co_await std::move(pathTask);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    ensureWritable(path);
     // A rebuild stopped between setting the damaged file aside and putting its replacement in place: the
     // replacement was whole before the damaged file moved, so it only has to take its place.
     if (!QFileInfo::exists(path) && QFileInfo::exists(rebuildPathFor(path))) {
@@ -250,13 +245,8 @@ QCoro::Task<> DbServices::initialize() {
     std::exception_ptr failure;
     try {
         co_await sync->waitForReady();
-        // The account of a rebuild stays in the file until the operator has been shown it.
-        const auto c = sync->connection();
-        if (c->selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'db_recovery_notice'"))) {
-            if (const auto row = c->selectFirst(QStringLiteral("SELECT texto FROM db_recovery_notice ORDER BY rowid DESC LIMIT 1"))) {
-                m_recoveryNotice = row->at(0).toText();
-            }
-        }
+        // The account of a rebuild stays in the file until the manager has confirmed it.
+        m_recoveryNotice = readRecoveryNotice(*sync->connection());
         // The typed database runs on the sync client's connection, so both see the same writes and every
         // committed change, downloaded or local, reaches the watches.
         auto app = std::make_shared<AppDatabase>([sync] { return sync->connection(); }, m_clock);
@@ -299,15 +289,20 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
     if (found.sound) co_return;
     LogService::e(QStringLiteral("(DB SERVICES) Banco de dados danificado: ") + found.detail);
 
-    SalvagePlan plan;
-    const auto salvage = [path] { return salvageFrom(path); };
+    Salvage salvaged;
+    const QString terminalId = m_preferences ? m_preferences->getString(QStringLiteral("terminal_id")).value_or(QString()) : QString();
+    const auto salvage = [path, terminalId] { return salvageFrom(path, terminalId); };
     std::exception_ptr unreadable;
     try {
-        plan = co_await runInBackground(salvage);
+        salvaged = co_await runInBackground(salvage);
     } catch (...) {
         unreadable = std::current_exception();
     }
-    if (unreadable) LogService::e(QStringLiteral("(DB SERVICES) Fila de envio ilegível no banco danificado"), unreadable);
+    if (unreadable) {
+        LogService::e(QStringLiteral("(DB SERVICES) Fila de envio ilegível no banco danificado"), unreadable);
+        // Nothing could be read of it: whatever it held of unsent changes is lost to this rebuild.
+        salvaged.plan.changesLost = true;
+    }
 
     bool reachable = false;
     if (m_sync.backOfficeReachable) {
@@ -321,9 +316,10 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
             "serão enviadas."));
     }
 
-    // The replacement is built whole beside the damaged file, with the salvaged changes and the account
-    // of what happened committed, before the damaged file moves: a stop at any moment leaves either the
-    // damaged file in place (the next start rebuilds it again) or a finished replacement.
+    // The replacement is built whole beside the damaged file, with the salvaged changes, the sales its
+    // tables still hold and what the first sync must settle committed, before the damaged file moves: a
+    // stop at any moment leaves either the damaged file in place (the next start rebuilds it again) or a
+    // finished replacement.
     const QString rebuilt = rebuildPathFor(path);
     const QString aside = asideNameFor(path, m_clock.now());
     removeDatabaseFile(rebuilt);
@@ -332,31 +328,19 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
         std::exception_ptr failure;
         try {
             co_await fresh->waitForReady();
+            const SalvagePlan &plan = salvaged.plan;
             QCoro::Task<> requeueing = fresh->requeue(plan.requeued);
             co_await std::move(requeueing);
             QCoro::Task<> keeping = fresh->keepAside(plan.keptAside);
             co_await std::move(keeping);
-            const QStringList sales = requeuedSales(*fresh->connection());
-            QString notice = QStringLiteral("O banco de dados do PDV estava danificado. Ele foi guardado como ") +
-                             QFileInfo(aside).fileName() +
-                             QStringLiteral(" e um banco novo será preenchido pela sincronização com o servidor.");
-            if (sales.isEmpty() && plan.heldSales.isEmpty()) {
-                notice += QStringLiteral(" Nenhuma venda não enviada pôde ser lida dele.");
-            } else if (!sales.isEmpty()) {
-                notice += QStringLiteral(" Vendas não enviadas recuperadas, que serão enviadas ao servidor: ") +
-                          sales.join(QStringLiteral(", ")) + u'.';
-            }
-            for (const QString &id : plan.heldSales) {
-                notice += QStringLiteral(" A ") + saleLabel(id, plan.sales.value(id)) +
-                          QStringLiteral(" não pôde ser recuperada por inteiro e não será enviada ao servidor: lance-a de novo.");
-            }
-            LogService::w(QStringLiteral("(DB SERVICES) %1 (%2 alterações reenfileiradas, %3 guardadas à parte)")
-                              .arg(notice)
+            keepSalesForRecovery(*fresh->connection(), salvaged.sales, plan, QFileInfo(aside).fileName());
+            LogService::w(QStringLiteral("(DB SERVICES) Banco refeito: %1 alterações reenfileiradas, %2 guardadas à parte, "
+                                         "%3 vendas lidas das tabelas%4%5")
                               .arg(plan.requeued.size())
-                              .arg(plan.keptAside.size()));
-            const auto c = fresh->connection();
-            c->execute(kCreateNotice);
-            c->execute(QStringLiteral("INSERT INTO db_recovery_notice (texto) VALUES (?)"), {notice});
+                              .arg(plan.keptAside.size())
+                              .arg(salvaged.sales.sales.size())
+                              .arg(salvaged.sales.tablesWhole ? QString() : QStringLiteral(", tabelas de venda ilegíveis"))
+                              .arg(plan.changesLost ? QStringLiteral(", alterações perdidas na fila") : QString()));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -368,16 +352,51 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
     LogService::w(QStringLiteral("(DB SERVICES) Banco danificado guardado como ") + aside);
 }
 
-std::optional<QString> DbServices::takeRecoveryNotice() {
-    auto notice = std::exchange(m_recoveryNotice, std::nullopt);
-    if (notice && m_syncDb) {
-        try {
-            m_syncDb->connection()->execute(QStringLiteral("DELETE FROM db_recovery_notice"));
-        } catch (const std::exception &e) {
-            LogService::e(QStringLiteral("(DB SERVICES) Aviso de banco refeito não apagado"), e);
-        }
+void DbServices::confirmRecoveryNotice() {
+    m_recoveryNotice.reset();
+    if (!m_syncDb) return;
+    try {
+        pdv::confirmRecoveryNotice(*m_syncDb->connection());
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(DB SERVICES) Aviso de banco refeito não apagado"), e);
     }
-    return notice;
+}
+
+void DbServices::watchRecovery() {
+    if (!m_syncDb) return;
+    try {
+        if (!recoveryPending(*m_syncDb->connection())) return;
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(DB SERVICES) Vendas do banco refeito não lidas"), e);
+        return;
+    }
+    // Each download applied (never while a local change waits for upload, nor before the back office's
+    // checkpoint holds our last upload) leaves the tables equal to the back office's copy.
+    auto lastApplied = std::make_shared<std::optional<QDateTime>>(m_syncDb->status().value().lastSyncedAt);
+    m_recoveryWatch = m_syncDb->status().changes().listen([this, lastApplied](const SyncStatus &status) {
+        if (!status.hasSynced || status.lastSyncedAt == *lastApplied) return;
+        *lastApplied = status.lastSyncedAt;
+        settleRecovery();
+    });
+}
+
+void DbServices::settleRecovery() {
+    if (!m_syncDb) return;
+    std::optional<RecoveryNotice> notice;
+    try {
+        const auto c = m_syncDb->connection();
+        // A sale made meanwhile waits in the queue: the back office's copy is then not the whole story.
+        if (c->selectFirst(QStringLiteral("SELECT 1 FROM sync_crud LIMIT 1"))) return;
+        notice = settleRecoveredSales(*c);
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(DB SERVICES) Falha ao conferir as vendas do banco refeito"), e);
+        return;
+    }
+    if (!notice) return;
+    m_recoveryWatch.cancel();
+    m_recoveryNotice = std::move(notice);
+    LogService::w(QStringLiteral("(DB SERVICES) ") + m_recoveryNotice->text());
+    if (m_noticeListener) m_noticeListener();
 }
 
 QCoro::Task<> DbServices::connectPowerSync() {
@@ -392,6 +411,7 @@ QCoro::Task<> DbServices::connectPowerSync() {
     client->connect(std::move(connector));
     m_syncClient = std::move(client);
     m_connected = true;
+    watchRecovery();
 }
 
 QCoro::Task<> DbServices::disconnectPowerSync() {
@@ -399,6 +419,7 @@ QCoro::Task<> DbServices::disconnectPowerSync() {
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
     m_downloadWatch = Subscription();
+    m_recoveryWatch = Subscription();
     m_connected = false;
 }
 
@@ -407,6 +428,7 @@ void DbServices::closeDatabases() noexcept {
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
     m_downloadWatch = Subscription();
+    m_recoveryWatch = Subscription();
     m_writes = Subscription();
     // Both share one connection: the typed database first, so that nothing runs on it after the close.
     if (m_appDb) m_appDb->close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shared/application/app_database_source.h"
+#include "database/powersync/sale_recovery.h"
 #include "shared/errors/errors.h"
 #include "shared/async/subscription.h"
 
@@ -46,6 +47,12 @@ public:
     using PdvError::PdvError;
 };
 
+/// The data folder, or the database file in it, can't be written: nothing can be kept until it can.
+class DataFolderError : public PdvError {
+public:
+    using PdvError::PdvError;
+};
+
 /// Where the local database file lives.
 class DatabasePathPolicy {
 public:
@@ -77,12 +84,21 @@ public:
     /// fresh database is built beside it holding the local changes not yet uploaded that the damaged file
     /// still gives up (whole transactions queued again, the others kept aside: see planSalvage), then the
     /// damaged file is kept aside as "app.db.danificado-<date>-<time>" (never deleted) and the fresh one
-    /// takes its place, for sync to fill. A stop at any moment of this leaves the damaged file to rebuild
-    /// again or the fresh one whole. What happened is then in takeRecoveryNotice().
+    /// takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
+    /// once the first sync has brought the back office's copy down they are settled against it (see
+    /// settleRecoveredSales). A stop at any moment of this leaves the damaged file to rebuild again or the
+    /// fresh one whole. The account is then in recoveryNotice().
+    ///
+    /// A data folder (or file) that can't be written fails with DataFolderError, naming it.
     [[nodiscard]] QCoro::Task<> initialize();
-    /// The operator's account of the last rebuild of a damaged database, once; nothing when none happened.
-    /// It stays in the rebuilt file until taken, so a stop before it was shown shows it at the next start.
-    [[nodiscard]] std::optional<QString> takeRecoveryNotice();
+    /// The manager's account of the last rebuild of a damaged database, once every sale is settled;
+    /// nothing when none happened or before that. It stays in the file until confirmRecoveryNotice, so a
+    /// terminal closed before the manager confirmed it shows it again at the next start.
+    [[nodiscard]] std::optional<RecoveryNotice> recoveryNotice() const { return m_recoveryNotice; }
+    /// The manager read the account: it is dropped from the file.
+    void confirmRecoveryNotice();
+    /// Called on the UI thread when the account of a rebuild becomes complete (after the first sync).
+    void setRecoveryNoticeListener(std::function<void()> listener) { m_noticeListener = std::move(listener); }
 
     [[nodiscard]] bool isInitialized() const override;
     [[nodiscard]] bool isConnected() const { return m_connected; }
@@ -122,6 +138,9 @@ private:
     [[nodiscard]] QCoro::Task<> reopenAfterFailure();
     /// Replaces a damaged file by a fresh database holding its salvaged changes (see initialize).
     [[nodiscard]] QCoro::Task<> rebuildIfDamaged(QString path);
+    /// Settles the sales of a rebuild once a download has applied the back office's copy.
+    void watchRecovery();
+    void settleRecovery();
     void closeDatabases() noexcept;
 
     const Clock &m_clock;
@@ -136,7 +155,9 @@ private:
     Subscription m_downloadWatch;
     /// Every committed write tells the disk-space state that writes work.
     Subscription m_writes;
-    std::optional<QString> m_recoveryNotice;
+    std::optional<RecoveryNotice> m_recoveryNotice;
+    std::function<void()> m_noticeListener;
+    Subscription m_recoveryWatch;
     bool m_connected = false;
     bool m_initialized = false;
 };

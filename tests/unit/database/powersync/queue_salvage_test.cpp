@@ -179,12 +179,13 @@ TEST(SalvagePlanTest, aTransactionIsUploadedOnlyWholeAndNeverBesideAHeldPartOfIt
         bool readWhole;
         std::vector<qint64> requeued;
         QStringList held;
+        bool lost = true;
     };
     const std::vector<Case> cases{
         {"all whole",
          {change(1, 1, "put", "venda", "v1", venda1, 2), change(2, 1, "put", "produto_lancado", "l1", linha1),
           change(3, 2, "put", "venda", "v2", std::nullopt, 1)},
-         false, {1, 2, 3}, {}},
+         false, {1, 2, 3}, {}, false},
         {"a change missing in the middle: its sale is held, the other sale goes",
          {change(1, 1, "put", "venda", "v1", venda1, 3), change(3, 1, "put", "pagamento", "p1", linha1),
           change(4, 2, "put", "venda", "v2", std::nullopt, 2), change(5, 2, "put", "produto_lancado", "l2", linha2)},
@@ -207,7 +208,10 @@ TEST(SalvagePlanTest, aTransactionIsUploadedOnlyWholeAndNeverBesideAHeldPartOfIt
           change(5, 3, "put", "pagamento", "p2", linha2, 1), change(6, 4, "put", "venda", "v3", std::nullopt, 1)},
          false, {6}, {"v1", "v2"}},
         {"a queue laid out before counts, read whole by SQLite",
-         {change(1, 1, "put", "venda", "v1"), change(2, 2, "put", "venda", "v2")}, true, {1, 2}, {}},
+         {change(1, 1, "put", "venda", "v1"), change(2, 2, "put", "venda", "v2")}, true, {1, 2}, {}, false},
+        {"a whole transaction gone between two read whole: nothing to hold, yet changes lost",
+         {change(1, 1, "put", "venda", "v1", venda1, 1), change(4, 3, "put", "venda", "v2", std::nullopt, 1)},
+         false, {1, 4}, {}, true},
         {"a queue laid out before counts, read from its pages",
          {change(1, 1, "put", "venda", "v1"), change(2, 2, "put", "venda", "v2")}, false, {}, {"v1", "v2"}},
         {"a count on a change that isn't first: out of place, held",
@@ -219,6 +223,7 @@ TEST(SalvagePlanTest, aTransactionIsUploadedOnlyWholeAndNeverBesideAHeldPartOfIt
         EXPECT_EQ(placesOf(plan.requeued), c.requeued) << c.what;
         EXPECT_EQ(plan.heldSales, c.held) << c.what;
         EXPECT_EQ(plan.requeued.size() + plan.keptAside.size(), c.changes.size()) << c.what;
+        EXPECT_EQ(plan.changesLost, c.lost) << c.what;
     }
 }
 

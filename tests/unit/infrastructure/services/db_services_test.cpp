@@ -258,5 +258,29 @@ TEST_F(DbServicesFile, aCredentialStoreThatFailsStillLeavesAnOpenEmptyDatabase) 
     EXPECT_EQ(c().userVersion(), AppDatabase::schemaVersion);
 }
 
+// A data folder that can't be written (here, a file stands where the folder should be) is named with what
+// to do, before SQLite fails at its first statement with a code the manager can't act on.
+TEST(DbServicesFolder, aDataFolderThatCantBeWrittenIsNamedWithWhatToDo) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("dados"));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    VirtualTime clock;
+    test::FakeSecureStorage secrets;
+    DbServices services{clock, std::make_shared<test::FakeKeyValueStore>(), secrets,
+                        [folder] { return givenPath(folder + QStringLiteral("/app.db")); }};
+    try {
+        test::runTask(services.initialize());
+        ADD_FAILURE() << "opened a database in a folder that can't be written";
+    } catch (const DataFolderError &e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("A pasta de dados do PDV não permite gravação: ") + folder + u'.'))
+            << e.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("permissão de gravação"))) << e.what();
+    }
+    EXPECT_FALSE(services.isInitialized());
+}
+
 } // namespace
 } // namespace pdv

@@ -1,0 +1,394 @@
+#include "database/powersync/sale_recovery.h"
+
+#include "database/powersync/sync_schema.h"
+#include "shared/helpers/format_money.h"
+#include "shared/sql/connection.h"
+#include "shared/sql/sql_error.h"
+#include "shared/sql/table.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <map>
+
+namespace pdv {
+
+namespace {
+
+// Written by the back office alone: never carried back from a damaged file, never compared.
+const QStringList kStamps{QStringLiteral("first_synced_at"), QStringLiteral("finalizacao_synced_at")};
+
+// What the first sync still has to settle, kept in the rebuilt file so that a stop at any moment resumes it.
+// resultado is null until settled: recuperada, conferir, compartilhada, incompleta or igual.
+const QString kCreateSales = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS db_recovery_sale (venda_id TEXT PRIMARY KEY, numero INTEGER, valor_final REAL, "
+    "lida_inteira INTEGER NOT NULL, da_fila INTEGER NOT NULL, resultado TEXT)");
+const QString kCreateRows = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS db_recovery_row (venda_id TEXT NOT NULL, table_name TEXT NOT NULL, "
+    "row_id TEXT NOT NULL, data TEXT NOT NULL)");
+const QString kCreateState = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS db_recovery_state (arquivo TEXT NOT NULL, perdas INTEGER NOT NULL)");
+const QString kCreateNotice = QStringLiteral("CREATE TABLE IF NOT EXISTS db_recovery_notice (texto TEXT NOT NULL)");
+
+bool tableExists(sql::Connection &c, const QString &name) {
+    return c.selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {name}).has_value();
+}
+
+// "json_object('a', ?, 'b', ?)" over the table's recovered columns, with `value` standing for each
+// column's value: "?" to bind, or the quoted column to read it from a row.
+QString jsonObjectOf(const QString &table, bool bound) {
+    QStringList parts;
+    for (const QString &column : recoveredSaleColumns(table)) {
+        parts << u'\'' + column + QStringLiteral("', ") + (bound ? QStringLiteral("?") : sql::quoteIdentifier(column));
+    }
+    return QStringLiteral("json_object(") + parts.join(QStringLiteral(", ")) + u')';
+}
+
+// "venda nº 12 (R$ 45,00)"; the table's number, then nothing, when the sale's own number was never read.
+QString saleLabel(const sql::SqlValue &numero, const sql::SqlValue &valor) {
+    QString label = numero.isNull() ? QStringLiteral("venda sem número") : QStringLiteral("venda nº %1").arg(numero.toInt());
+    if (!valor.isNull()) label += QStringLiteral(" (") + formatMoney(valor.toReal(), true) + u')';
+    return label;
+}
+
+// The rows of a sale, table/id → their JSON, as written from the damaged file or as the table holds them.
+using SaleRows = std::map<std::pair<QString, QString>, QString>;
+
+SaleRows keptRowsOf(sql::Connection &c, const QString &sale) {
+    SaleRows rows;
+    for (const auto &row : c.select(QStringLiteral("SELECT table_name, row_id, data FROM db_recovery_row WHERE venda_id = ?"), {sale})) {
+        rows[{row.at(0).toText(), row.at(1).toText()}] = row.at(2).toText();
+    }
+    return rows;
+}
+
+SaleRows tableRowsOf(sql::Connection &c, const QString &sale) {
+    SaleRows rows;
+    const QString linesOfSale = QStringLiteral(
+        "(SELECT id FROM produto_lancado WHERE venda_id = ?1 UNION "
+        "SELECT row_id FROM db_recovery_row WHERE venda_id = ?1 AND table_name = 'produto_lancado')");
+    for (const QString &table : recoveredSaleTables()) {
+        QString where = QStringLiteral("venda_id = ?1");
+        if (table == QLatin1String("venda")) where = QStringLiteral("id = ?1");
+        if (table == QLatin1String("complemento_lancado") || table == QLatin1String("observacao_lancada")) {
+            where = QStringLiteral("produto_lancado_id IN ") + linesOfSale;
+        }
+        const QString sql = QStringLiteral("SELECT id, %1 FROM %2 WHERE %3")
+                                .arg(jsonObjectOf(table, false), sql::quoteIdentifier(table), where);
+        for (const auto &row : c.select(sql, {sale})) rows[{table, row.at(0).toText()}] = row.at(1).toText();
+    }
+    return rows;
+}
+
+QString jsonText(const QString &json, const char *key) {
+    const QJsonValue value = QJsonDocument::fromJson(json.toUtf8()).object().value(QLatin1String(key));
+    if (value.isDouble()) return QString::number(value.toDouble());
+    return value.toString();
+}
+
+// Writes the kept rows of a sale back into its tables, parents first, in the caller's transaction: the
+// upload triggers queue them as one transaction of puts.
+void writeSaleBack(sql::Connection &c, const QString &sale) {
+    for (const QString &table : recoveredSaleTables()) {
+        const QStringList columns = recoveredSaleColumns(table);
+        QStringList names{QStringLiteral("\"id\"")};
+        QStringList values{QStringLiteral("row_id")};
+        for (const QString &column : columns) {
+            names << sql::quoteIdentifier(column);
+            values << QStringLiteral("json_extract(data, '$.%1')").arg(column);
+        }
+        c.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (%2) SELECT %3 FROM db_recovery_row "
+                                 "WHERE venda_id = ? AND table_name = ? ORDER BY rowid")
+                      .arg(sql::quoteIdentifier(table), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                  {sale, table});
+    }
+}
+
+QString settle(sql::Connection &c, const QString &sale, bool fromQueue) {
+    const SaleRows kept = keptRowsOf(c, sale);
+    const SaleRows there = tableRowsOf(c, sale);
+    if (kept == there) return fromQueue ? QStringLiteral("recuperada") : QStringLiteral("igual");
+    const auto keptSale = kept.find({QStringLiteral("venda"), sale});
+    if (keptSale == kept.end()) return QStringLiteral("incompleta");
+    const auto thereSale = there.find({QStringLiteral("venda"), sale});
+    const auto shared = [](const QString &json) { return jsonText(json, "venda_compartilhada") == QLatin1String("1"); };
+    if (shared(keptSale->second) || (thereSale != there.end() && shared(thereSale->second))) {
+        return QStringLiteral("compartilhada");
+    }
+    // A row the back office holds that the damaged file doesn't: the back office knows something newer.
+    for (const auto &[key, json] : there) {
+        if (!kept.contains(key)) return QStringLiteral("conferir");
+    }
+    bool older = thereSale == there.end();
+    if (!older && !jsonText(keptSale->second, "data_finalizacao").isEmpty()) {
+        // ISO-8601 UTC text, as every sale date is stored: ordered as text.
+        const QString keptChange = jsonText(keptSale->second, "data_ultima_modificacao");
+        const QString thereChange = jsonText(thereSale->second, "data_ultima_modificacao");
+        older = jsonText(thereSale->second, "data_finalizacao").isEmpty() || thereChange <= keptChange;
+    }
+    if (!older) return QStringLiteral("conferir");
+    writeSaleBack(c, sale);
+    return QStringLiteral("recuperada");
+}
+
+RecoveryNotice noticeFromJson(const QString &text) {
+    RecoveryNotice notice;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject()) {
+        // An account written by an older build: one text.
+        notice.summary << text;
+        return notice;
+    }
+    const auto list = [&](const char *key) {
+        QStringList lines;
+        for (const QJsonValue &line : document.object().value(QLatin1String(key)).toArray()) lines << line.toString();
+        return lines;
+    };
+    notice.summary = list("resumo");
+    notice.toCheck = list("conferir");
+    notice.recovered = list("recuperadas");
+    return notice;
+}
+
+QString noticeToJson(const RecoveryNotice &notice) {
+    QJsonObject object;
+    object.insert(QStringLiteral("resumo"), QJsonArray::fromStringList(notice.summary));
+    object.insert(QStringLiteral("conferir"), QJsonArray::fromStringList(notice.toCheck));
+    object.insert(QStringLiteral("recuperadas"), QJsonArray::fromStringList(notice.recovered));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// Every sale settled: the account replaces what was kept to settle them, in one transaction.
+RecoveryNotice finish(sql::Connection &c) {
+    RecoveryNotice notice;
+    const auto state = c.selectFirst(QStringLiteral("SELECT arquivo, perdas FROM db_recovery_state LIMIT 1"));
+    notice.summary << QStringLiteral("O banco de dados do PDV estava danificado. Ele foi guardado como %1 e um banco "
+                                     "novo foi preenchido pela sincronização com o servidor.")
+                          .arg(state ? state->at(0).toText() : QStringLiteral("app.db.danificado"));
+    if (state && state->at(1).toInt() != 0) {
+        notice.summary << QStringLiteral("Parte das alterações que ainda não tinham sido enviadas não pôde ser lida do "
+                                         "arquivo danificado. Confira no servidor as vendas feitas neste terminal desde a "
+                                         "última sincronização.");
+    }
+    const auto rows = c.select(QStringLiteral("SELECT numero, valor_final, resultado FROM db_recovery_sale "
+                                              "ORDER BY numero IS NULL, numero, rowid"));
+    for (const auto &row : rows) {
+        const QString label = saleLabel(row.at(0), row.at(1));
+        const QString result = row.at(2).toText();
+        if (result == QLatin1String("recuperada")) {
+            notice.recovered << label;
+        } else if (result == QLatin1String("incompleta")) {
+            notice.toCheck << QStringLiteral("A %1 não pôde ser recuperada por inteiro e não foi enviada ao servidor: "
+                                             "lance-a de novo.").arg(label);
+        } else if (result == QLatin1String("compartilhada")) {
+            notice.toCheck << QStringLiteral("A %1 é de mesa compartilhada e ficou como está no servidor de mesas: "
+                                             "confira-a.").arg(label);
+        } else if (result == QLatin1String("conferir")) {
+            notice.toCheck << QStringLiteral("A %1 tem no servidor uma alteração mais recente que a do arquivo "
+                                             "danificado e ficou como está no servidor: confira-a.").arg(label);
+        }
+    }
+    if (notice.toCheck.isEmpty() && notice.recovered.isEmpty()) {
+        notice.summary << QStringLiteral("Nenhuma venda deste terminal precisou ser recuperada.");
+    }
+    c.execute(kCreateNotice);
+    c.execute(QStringLiteral("DELETE FROM db_recovery_notice"));
+    c.execute(QStringLiteral("INSERT INTO db_recovery_notice (texto) VALUES (?)"), {noticeToJson(notice)});
+    c.execute(QStringLiteral("DROP TABLE db_recovery_row"));
+    c.execute(QStringLiteral("DROP TABLE db_recovery_sale"));
+    c.execute(QStringLiteral("DROP TABLE db_recovery_state"));
+    return notice;
+}
+
+} // namespace
+
+const QStringList &recoveredSaleTables() {
+    static const QStringList tables{QStringLiteral("venda"), QStringLiteral("produto_lancado"),
+                                    QStringLiteral("complemento_lancado"), QStringLiteral("observacao_lancada"),
+                                    QStringLiteral("taxa_lancada"), QStringLiteral("pagamento")};
+    return tables;
+}
+
+QStringList recoveredSaleColumns(const QString &table) {
+    static const QHash<QString, QStringList> columns = [] {
+        QHash<QString, QStringList> byTable;
+        for (const SyncTable &synced : syncSchema()) {
+            if (!recoveredSaleTables().contains(synced.name)) continue;
+            QStringList names;
+            for (const auto &column : synced.columns) {
+                if (!kStamps.contains(column.name)) names << column.name;
+            }
+            byTable.insert(synced.name, names);
+        }
+        return byTable;
+    }();
+    return columns.value(table);
+}
+
+FileSales readSalesFromFile(const QString &path, const QString &terminalId, const QStringList &namedSales) {
+    FileSales found;
+    std::unique_ptr<sql::Connection> c;
+    try {
+        sql::Connection::Options options;
+        options.walJournal = false;
+        options.synchronousFull = false;
+        c = sql::Connection::open(path, options);
+    } catch (const sql::SqlError &) {
+        return found;
+    }
+    found.tablesWhole = true;
+    QHash<QString, QString> saleOfLine;
+    const QSet<QString> named(namedSales.cbegin(), namedSales.cend());
+    for (const QString &table : recoveredSaleTables()) {
+        const QStringList columns = recoveredSaleColumns(table);
+        try {
+            QSet<QString> inFile;
+            for (const auto &row : c->select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table})) {
+                inFile.insert(row.at(0).toText());
+            }
+            if (!inFile.contains(QStringLiteral("id"))) {
+                found.tablesWhole = false;
+                continue;
+            }
+            QStringList select{QStringLiteral("\"id\"")};
+            for (const QString &column : columns) {
+                select << (inFile.contains(column) ? sql::quoteIdentifier(column) : QStringLiteral("NULL"));
+            }
+            const bool venda = table == QLatin1String("venda");
+            // Whether the back office confirmed the sale's finish: read only to choose the sales.
+            if (venda) select << (inFile.contains(kStamps.at(1)) ? sql::quoteIdentifier(kStamps.at(1)) : QStringLiteral("NULL"));
+            const int saleColumn = int(columns.indexOf(QStringLiteral("venda_id")));
+            const int lineColumn = int(columns.indexOf(QStringLiteral("produto_lancado_id")));
+            const int terminalColumn = int(columns.indexOf(QStringLiteral("terminal_id")));
+            const sql::Statement statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                               .arg(select.join(QStringLiteral(", ")), sql::quoteIdentifier(table)));
+            c->selectEach(statement, {}, [&](sql::SqlRow &&row) {
+                FileSaleRow kept;
+                kept.table = table;
+                kept.id = row.at(0).toText();
+                for (int i = 0; i < int(columns.size()); ++i) kept.values.push_back(row.at(size_t(i) + 1));
+                if (venda) {
+                    const auto &terminal = kept.values.at(size_t(terminalColumn));
+                    const bool ours = terminalId.isEmpty() || terminal.isNull() || terminal.toText() == terminalId;
+                    const bool confirmed = !row.at(size_t(columns.size()) + 1).isNull();
+                    if (!named.contains(kept.id) && (!ours || confirmed)) return;
+                    kept.saleId = kept.id;
+                    SalvagedSale &sale = found.sales[kept.id];
+                    const auto &numero = kept.values.at(size_t(columns.indexOf(QStringLiteral("numero_venda"))));
+                    const auto &total = kept.values.at(size_t(columns.indexOf(QStringLiteral("valor_final"))));
+                    if (!numero.isNull()) sale.numero = numero.toInt();
+                    if (!total.isNull()) sale.valorFinal = total.toReal();
+                } else if (saleColumn >= 0) {
+                    kept.saleId = kept.values.at(size_t(saleColumn)).toText();
+                    if (!found.sales.contains(kept.saleId) && !named.contains(kept.saleId)) return;
+                    if (table == QLatin1String("produto_lancado")) saleOfLine.insert(kept.id, kept.saleId);
+                    if (!found.sales.contains(kept.saleId)) found.sales.insert(kept.saleId, {});
+                } else if (lineColumn >= 0) {
+                    kept.saleId = saleOfLine.value(kept.values.at(size_t(lineColumn)).toText());
+                    if (kept.saleId.isEmpty()) return;
+                } else {
+                    return;
+                }
+                found.rows.push_back(std::move(kept));
+            });
+        } catch (const sql::SqlError &) {
+            // The rows read before the damaged page stay; what lay after it is unknown.
+            found.tablesWhole = false;
+        }
+    }
+    return found;
+}
+
+QString RecoveryNotice::text() const {
+    QStringList parts = summary;
+    parts << toCheck;
+    if (!recovered.isEmpty()) {
+        parts << QStringLiteral("Vendas recuperadas, enviadas ao servidor: ") + recovered.join(QStringLiteral(", ")) + u'.';
+    }
+    return parts.join(u' ');
+}
+
+void keepSalesForRecovery(sql::Connection &rebuilt, const FileSales &fileSales, const SalvagePlan &plan,
+                          const QString &asideName) {
+    rebuilt.transaction([&] {
+        rebuilt.execute(kCreateSales);
+        rebuilt.execute(kCreateRows);
+        rebuilt.execute(kCreateState);
+        rebuilt.execute(QStringLiteral("INSERT INTO db_recovery_state (arquivo, perdas) VALUES (?, ?)"),
+                        {asideName, plan.changesLost && !fileSales.tablesWhole});
+        QSet<QString> withSaleRow;
+        for (const FileSaleRow &row : fileSales.rows) {
+            if (row.table == QLatin1String("venda")) withSaleRow.insert(row.id);
+            sql::SqlParams params{row.saleId, row.table, row.id};
+            params.insert(params.end(), row.values.cbegin(), row.values.cend());
+            rebuilt.execute(QStringLiteral("INSERT INTO db_recovery_row (venda_id, table_name, row_id, data) VALUES (?, ?, ?, %1)")
+                                .arg(jsonObjectOf(row.table, true)),
+                            params);
+        }
+        const auto keep = [&](const QString &id, const SalvagedSale &sale) {
+            const bool whole = fileSales.tablesWhole && withSaleRow.contains(id);
+            const bool fromQueue = plan.requeuedSales.contains(id);
+            sql::SqlValue numero;
+            if (sale.numero) numero = *sale.numero;
+            sql::SqlValue valor;
+            if (sale.valorFinal) valor = *sale.valorFinal;
+            // A sale not read whole has nothing to compare: what the queue gave back of it is all there is.
+            sql::SqlValue result;
+            if (!whole) result = fromQueue && !plan.changesLost ? QStringLiteral("recuperada") : QStringLiteral("incompleta");
+            rebuilt.execute(QStringLiteral("INSERT OR IGNORE INTO db_recovery_sale (venda_id, numero, valor_final, "
+                                           "lida_inteira, da_fila, resultado) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {id, numero, valor, whole, fromQueue, result});
+        };
+        // In the file's order, so that the sales are settled (and queued) in the order they were made.
+        QStringList inFileOrder;
+        QSet<QString> seen;
+        for (const FileSaleRow &row : fileSales.rows) {
+            if (!seen.contains(row.saleId)) inFileOrder << row.saleId;
+            seen.insert(row.saleId);
+        }
+        for (auto it = fileSales.sales.cbegin(); it != fileSales.sales.cend(); ++it) {
+            if (!seen.contains(it.key())) inFileOrder << it.key();
+        }
+        for (const QString &id : inFileOrder) {
+            SalvagedSale sale = fileSales.sales.value(id);
+            const SalvagedSale fromQueue = plan.sales.value(id);
+            if (!sale.numero) sale.numero = fromQueue.numero;
+            if (!sale.valorFinal) sale.valorFinal = fromQueue.valorFinal;
+            keep(id, sale);
+        }
+        for (const QString &id : plan.requeuedSales) keep(id, plan.sales.value(id));
+        for (const QString &id : plan.heldSales) keep(id, plan.sales.value(id));
+        if (!rebuilt.selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_sale WHERE resultado IS NULL"))) finish(rebuilt);
+    });
+}
+
+bool recoveryPending(sql::Connection &c) { return tableExists(c, QStringLiteral("db_recovery_state")); }
+
+std::optional<RecoveryNotice> settleRecoveredSales(sql::Connection &c) {
+    if (!recoveryPending(c)) return std::nullopt;
+    const auto pending = c.select(QStringLiteral("SELECT venda_id, da_fila FROM db_recovery_sale WHERE resultado IS NULL ORDER BY rowid"));
+    for (const auto &row : pending) {
+        const QString sale = row.at(0).toText();
+        const bool fromQueue = row.at(1).toInt() != 0;
+        c.transaction([&] {
+            const QString result = settle(c, sale, fromQueue);
+            c.execute(QStringLiteral("UPDATE db_recovery_sale SET resultado = ? WHERE venda_id = ?"), {result, sale});
+        });
+    }
+    return c.transaction([&] { return finish(c); });
+}
+
+std::optional<RecoveryNotice> readRecoveryNotice(sql::Connection &c) {
+    if (!tableExists(c, QStringLiteral("db_recovery_notice"))) return std::nullopt;
+    const auto row = c.selectFirst(QStringLiteral("SELECT texto FROM db_recovery_notice ORDER BY rowid DESC LIMIT 1"));
+    if (!row) return std::nullopt;
+    return noticeFromJson(row->at(0).toText());
+}
+
+void confirmRecoveryNotice(sql::Connection &c) {
+    if (tableExists(c, QStringLiteral("db_recovery_notice"))) c.execute(QStringLiteral("DELETE FROM db_recovery_notice"));
+}
+
+} // namespace pdv

@@ -1,0 +1,250 @@
+// The sales a damaged file's own tables still hold, settled against the back office's copy once it has come
+// down: what the back office lacks, or holds older of a sale finished here, is written again whole and
+// queued as one upload; what it holds newer, or a shared table, is left as it is and named to be checked;
+// what can't be read whole is named to be entered again.
+#include "database/powersync/sale_recovery.h"
+#include "database/powersync/sync_database.h"
+#include "database/powersync/sync_schema.h"
+#include "shared/async/virtual_time.h"
+#include "shared/sql/connection.h"
+#include "support/damaged_file.h"
+#include "support/run_task.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace pdv {
+namespace {
+
+const QString kTerminal = QStringLiteral("terminal-1");
+const QString kFinished = QStringLiteral("2026-03-10T15:05:00.000Z");
+
+class SaleRecovery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::runTask(damaged.waitForReady());
+        test::runTask(rebuilt.waitForReady());
+    }
+
+    sql::Connection &file() { return *damaged.connection(); }
+    sql::Connection &fresh() { return *rebuilt.connection(); }
+
+    /// A counter sale as the terminal stores it: two lines, a complement and a note on the first, a fee
+    /// and a payment in each of two means; finished at `finished` (or open), last changed at `changed`.
+    void sell(const QString &id, int numero, const QString &finished, const QString &changed = QStringLiteral("2026-03-10T15:04:00.000Z"),
+              bool shared = false, const QString &terminal = kTerminal, const QString &confirmed = {}) {
+        sql::SqlValue finishedAt;
+        if (!finished.isEmpty()) finishedAt = finished;
+        sql::SqlValue confirmedAt;
+        if (!confirmed.isEmpty()) confirmedAt = confirmed;
+        file().transaction([&] {
+            file().execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, valor_final, terminal_id, "
+                                          "venda_compartilhada, data_ultima_modificacao, data_finalizacao, finalizacao_synced_at) "
+                                          "VALUES (?, ?, ?, 'balcao', 42.5, ?, ?, ?, ?, ?)"),
+                           {id, qint64(numero), QStringLiteral("V%1").arg(numero), terminal, shared, changed, finishedAt, confirmedAt});
+            for (int i = 0; i < 2; ++i) {
+                file().execute(QStringLiteral("INSERT INTO produto_lancado (id, venda_id, nome_produto, quantidade, valor_unitario, "
+                                              "valor_final, removido) VALUES (?, ?, 'Prato', 1, 15, 15, 0)"),
+                               {QStringLiteral("%1-l%2").arg(id).arg(i), id});
+            }
+            file().execute(QStringLiteral("INSERT INTO complemento_lancado (id, produto_lancado_id, nome_complemento, quantidade, "
+                                          "valor_unitario) VALUES (?, ?, 'Bacon', 1, 2.5)"),
+                           {id + QStringLiteral("-c"), id + QStringLiteral("-l0")});
+            file().execute(QStringLiteral("INSERT INTO observacao_lancada (id, produto_lancado_id, observacao) VALUES (?, ?, 'sem cebola')"),
+                           {id + QStringLiteral("-o"), id + QStringLiteral("-l0")});
+            file().execute(QStringLiteral("INSERT INTO taxa_lancada (id, venda_id, nome, tipo, valor, quantidade, valor_calculado) "
+                                          "VALUES (?, ?, 'Taxa de serviço', 'percentual', 0.1, 1, 3.25)"),
+                           {id + QStringLiteral("-t"), id});
+            file().execute(QStringLiteral("INSERT INTO pagamento (id, venda_id, valor, meio_pagamento_id) VALUES (?, ?, 20, 'dinheiro')"),
+                           {id + QStringLiteral("-p1"), id});
+            file().execute(QStringLiteral("INSERT INTO pagamento (id, venda_id, valor, meio_pagamento_id) VALUES (?, ?, 22.5, 'pix')"),
+                           {id + QStringLiteral("-p2"), id});
+        });
+    }
+
+    /// Every row of the sale in `c`, table/id → its recovered columns as SQLite's JSON.
+    static std::map<std::pair<QString, QString>, QString> rowsOf(sql::Connection &c, const QString &sale) {
+        std::map<std::pair<QString, QString>, QString> rows;
+        for (const QString &table : recoveredSaleTables()) {
+            QStringList parts;
+            for (const QString &column : recoveredSaleColumns(table)) parts << QStringLiteral("'%1', \"%1\"").arg(column);
+            const QString where = table == QLatin1String("venda") ? QStringLiteral("id = ?1")
+                                  : (table == QLatin1String("complemento_lancado") || table == QLatin1String("observacao_lancada"))
+                                      ? QStringLiteral("produto_lancado_id IN (SELECT id FROM produto_lancado WHERE venda_id = ?1)")
+                                      : QStringLiteral("venda_id = ?1");
+            for (const auto &row : c.select(QStringLiteral("SELECT id, json_object(%1) FROM %2 WHERE %3")
+                                                .arg(parts.join(QStringLiteral(", ")), table, where),
+                                            {sale})) {
+                rows[{table, row.at(0).toText()}] = row.at(1).toText();
+            }
+        }
+        return rows;
+    }
+
+    /// The back office's copy of the sale comes down into the rebuilt file, each row as `edit` leaves it
+    /// (false drops it).
+    void backOfficeHolds(const QString &sale,
+                         const std::function<bool(const QString &table, sql::ColumnMap &row)> &edit = {}) {
+        std::vector<DownloadedChange> changes;
+        for (const QString &table : recoveredSaleTables()) {
+            const QStringList columns = recoveredSaleColumns(table);
+            for (const auto &[key, json] : rowsOf(file(), sale)) {
+                if (key.first != table) continue;
+                DownloadedChange change;
+                change.table = table;
+                change.id = key.second;
+                for (const QString &column : columns) {
+                    const auto value = file().selectFirst(QStringLiteral("SELECT \"%1\" FROM %2 WHERE id = ?").arg(column, table), {key.second});
+                    change.data.emplace_back(column, value->at(0));
+                }
+                if (edit && !edit(table, change.data)) continue;
+                changes.push_back(std::move(change));
+            }
+        }
+        test::runTask(rebuilt.applyDownload(std::move(changes)));
+    }
+
+    static void set(sql::ColumnMap &row, const QString &column, sql::SqlValue value) {
+        for (auto &[name, current] : row) {
+            if (name == column) current = std::move(value);
+        }
+    }
+
+    std::optional<RecoveryNotice> rebuildAndSettle(const QStringList &namedByTheQueue = {}) {
+        const FileSales sales = readSalesFromFile(path, kTerminal, namedByTheQueue);
+        keepSalesForRecovery(fresh(), sales, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
+        return settleRecoveredSales(fresh());
+    }
+
+    /// The queued transactions of the rebuilt file: tx → its changes as "op table/id".
+    std::map<qint64, QStringList> queued() {
+        std::map<qint64, QStringList> byTx;
+        for (const auto &row : fresh().select(QStringLiteral("SELECT tx_id, op, table_name, row_id FROM sync_crud ORDER BY id"))) {
+            byTx[row.at(0).toInt()] << row.at(1).toText() + u' ' + row.at(2).toText() + u'/' + row.at(3).toText();
+        }
+        return byTx;
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("app.db"));
+    VirtualTime clock;
+    SyncDatabase damaged{path, syncSchema(), clock};
+    SyncDatabase rebuilt{dir.filePath(QStringLiteral("app.db.refazendo")), syncSchema(), clock};
+};
+
+TEST_F(SaleRecovery, eachSaleIsWrittenBackWholeOrLeftAsTheBackOfficeHoldsIt) {
+    // Lacking at the back office, finished here.
+    sell(QStringLiteral("ausente"), 1, kFinished);
+    // The back office holds it open, without its payments: the finish never reached it.
+    sell(QStringLiteral("aberta-la"), 2, kFinished);
+    // The back office holds it finished, all but the complement.
+    sell(QStringLiteral("sem-complemento"), 3, kFinished);
+    // Changed at the back office after the damaged file's last change.
+    sell(QStringLiteral("mais-nova"), 4, kFinished);
+    // A shared table, which the sharing server holds.
+    sell(QStringLiteral("compartilhada"), 5, {}, QStringLiteral("2026-03-10T15:04:00.000Z"), true);
+    // Open here and lacking at the back office: queued again as it is.
+    sell(QStringLiteral("aberta"), 6, {});
+    // Already there as it is here.
+    sell(QStringLiteral("igual"), 7, kFinished);
+    // Another terminal's, and one whose finish the back office confirmed: not this rebuild's to judge.
+    sell(QStringLiteral("outro-terminal"), 8, kFinished, QStringLiteral("2026-03-10T15:04:00.000Z"), false, QStringLiteral("terminal-2"));
+    sell(QStringLiteral("confirmada"), 9, kFinished, QStringLiteral("2026-03-10T15:04:00.000Z"), false, kTerminal, kFinished);
+    backOfficeHolds(QStringLiteral("aberta-la"), [](const QString &table, sql::ColumnMap &row) {
+        if (table == QLatin1String("pagamento")) return false;
+        if (table == QLatin1String("venda")) set(row, QStringLiteral("data_finalizacao"), nullptr);
+        return true;
+    });
+    backOfficeHolds(QStringLiteral("sem-complemento"), [](const QString &table, sql::ColumnMap &) {
+        return table != QLatin1String("complemento_lancado");
+    });
+    backOfficeHolds(QStringLiteral("mais-nova"), [](const QString &table, sql::ColumnMap &row) {
+        if (table == QLatin1String("venda")) {
+            set(row, QStringLiteral("data_ultima_modificacao"), QStringLiteral("2026-03-10T16:00:00.000Z"));
+            set(row, QStringLiteral("identificacao"), QStringLiteral("Ana"));
+        }
+        return true;
+    });
+    backOfficeHolds(QStringLiteral("compartilhada"), [](const QString &table, sql::ColumnMap &) {
+        return table != QLatin1String("observacao_lancada");
+    });
+    backOfficeHolds(QStringLiteral("igual"));
+    const auto before = rowsOf(fresh(), QStringLiteral("mais-nova"));
+
+    const std::optional<RecoveryNotice> notice = rebuildAndSettle();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->recovered, (QStringList{QStringLiteral("venda nº 1 (R$ 42,50)"), QStringLiteral("venda nº 2 (R$ 42,50)"),
+                                              QStringLiteral("venda nº 3 (R$ 42,50)"), QStringLiteral("venda nº 6 (R$ 42,50)")}));
+    ASSERT_EQ(notice->toCheck.size(), 2) << notice->text().toStdString();
+    EXPECT_TRUE(notice->toCheck[0].startsWith(QStringLiteral("A venda nº 4 (R$ 42,50) tem no servidor uma alteração mais recente")));
+    EXPECT_TRUE(notice->toCheck[1].startsWith(QStringLiteral("A venda nº 5 (R$ 42,50) é de mesa compartilhada")));
+    EXPECT_TRUE(notice->summary.first().contains(QStringLiteral("app.db.danificado-20260310-150600")));
+
+    // Each recovered sale whole in its tables, and queued as one transaction of puts of all its rows.
+    const auto transactions = queued();
+    ASSERT_EQ(transactions.size(), 4U);
+    auto tx = transactions.begin();
+    for (const QString &sale : {QStringLiteral("ausente"), QStringLiteral("aberta-la"), QStringLiteral("sem-complemento"),
+                                QStringLiteral("aberta")}) {
+        const auto rows = rowsOf(file(), sale);
+        EXPECT_EQ(rowsOf(fresh(), sale), rows) << sale.toStdString();
+        QStringList puts;
+        for (const auto &[key, json] : rows) puts << QStringLiteral("put ") + key.first + u'/' + key.second;
+        QStringList got = tx->second;
+        puts.sort();
+        got.sort();
+        EXPECT_EQ(got, puts) << sale.toStdString();
+        ++tx;
+    }
+    EXPECT_EQ(rowsOf(fresh(), QStringLiteral("mais-nova")), before) << "a newer state is never overwritten";
+    EXPECT_TRUE(rowsOf(fresh(), QStringLiteral("outro-terminal")).empty());
+    EXPECT_TRUE(rowsOf(fresh(), QStringLiteral("confirmada")).empty());
+    // Each under a key of its own.
+    EXPECT_EQ(fresh().selectFirst(QStringLiteral("SELECT count(DISTINCT op_id) FROM sync_crud WHERE tx_changes IS NOT NULL"))->at(0).toInt(), 4);
+
+    // The account stays until confirmed, and the next settle has nothing more to do.
+    EXPECT_EQ(readRecoveryNotice(fresh()), notice);
+    EXPECT_FALSE(recoveryPending(fresh()));
+    EXPECT_FALSE(settleRecoveredSales(fresh()));
+    confirmRecoveryNotice(fresh());
+    EXPECT_FALSE(readRecoveryNotice(fresh()));
+}
+
+// A page of the line table overwritten: no sale can be known whole, so each is named to be entered again
+// with its number and total, at once, and nothing is written back.
+TEST_F(SaleRecovery, aSaleWhoseRowsCannotAllBeReadIsNamedToBeEnteredAgain) {
+    for (int numero = 1; numero <= 3; ++numero) sell(QStringLiteral("venda-%1").arg(numero), numero, kFinished);
+    // Enough lines that the table spans pages of its own.
+    file().transaction([&] {
+        for (int i = 0; i < 60; ++i) {
+            file().execute(QStringLiteral("INSERT INTO produto_lancado (id, venda_id, nome_produto) VALUES (?, 'venda-2', ?)"),
+                           {QStringLiteral("extra-%1").arg(i), QString(400, u'x')});
+        }
+    });
+    damaged.close();
+    const std::vector<qint64> leaves = test::pagesOf(path, QStringLiteral("produto_lancado"), QStringLiteral("leaf"));
+    ASSERT_GE(leaves.size(), 2U);
+    QRandomGenerator random(77);
+    test::overwritePages(path, {leaves.back()}, 0, random);
+
+    const FileSales sales = readSalesFromFile(path, kTerminal, {});
+    EXPECT_FALSE(sales.tablesWhole);
+    keepSalesForRecovery(fresh(), sales, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
+    const std::optional<RecoveryNotice> notice = readRecoveryNotice(fresh());
+    ASSERT_TRUE(notice) << "nothing is left for the back office's copy to settle";
+    ASSERT_EQ(notice->toCheck.size(), 3);
+    for (int numero = 1; numero <= 3; ++numero) {
+        EXPECT_EQ(notice->toCheck[numero - 1], QStringLiteral("A venda nº %1 (R$ 42,50) não pôde ser recuperada por inteiro e não "
+                                                              "foi enviada ao servidor: lance-a de novo.").arg(numero));
+    }
+    EXPECT_TRUE(notice->recovered.isEmpty());
+    EXPECT_TRUE(queued().empty());
+}
+
+} // namespace
+} // namespace pdv
