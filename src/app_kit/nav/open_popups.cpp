@@ -126,9 +126,18 @@ public:
         QObject *popup = OpenPopups::keyOwner(window->contentItem());
         QQuickItem *box = popup ? popupItem(popup) : nullptr;
         if (!box) return false;
-        if (!within(box, window->activeFocusItem())) OpenPopups::focusFirstControl(popup);
-
         auto *key = static_cast<QKeyEvent *>(event);
+        // A control hidden since it took the focus (a tab switched away) is no place for keys either.
+        QQuickItem *holder = window->activeFocusItem();
+        if (!within(box, holder) || !holder->isVisible()) {
+            OpenPopups::focusFirstControl(popup);
+            // The first Tab into a dialog lands on its first control; passed on, it would skip that one.
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                event->accept();
+                return true;
+            }
+        }
+
         if (type != QEvent::KeyPress || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)) return false;
         // A text area keeps its new lines: Enter there is the default only when it wrote nothing (a one-line
         // area refuses them). A field's own Enter (its accepted handler) is the dialog's choice and leaves the

@@ -269,6 +269,10 @@ DialogFrame {
                         TapHandler {
                             onTapped: root.model.adicionar(cell.index)
                         }
+                        KeyStop {
+                            cornerRadius: 10
+                            onActivated: root.model.adicionar(cell.index)
+                        }
                     }
                     Text {
                         objectName: "complementoRetirar" + cell.index
