@@ -113,6 +113,17 @@ bool listenedTo(const QObject *object, const QMetaMethod &signal) {
     return (object->*(&SignalPeek::isSignalConnected))(signal);
 }
 
+// Notes that a key press reached the item it watches, and keeps it from there.
+class EventReach final : public QObject {
+public:
+    bool reached = false;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        reached = true;
+        return true;
+    }
+};
+
 // Sends every key of a window whose keyboard a popup owns to that popup.
 class PopupKeyboard final : public QObject {
 public:
@@ -126,18 +137,9 @@ public:
         QObject *popup = OpenPopups::keyOwner(window->contentItem());
         QQuickItem *box = popup ? popupItem(popup) : nullptr;
         if (!box) return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        // A control hidden since it took the focus (a tab switched away) is no place for keys either.
-        QQuickItem *holder = window->activeFocusItem();
-        if (!within(box, holder) || !holder->isVisible()) {
-            OpenPopups::focusFirstControl(popup);
-            // The first Tab into a dialog lands on its first control; passed on, it would skip that one.
-            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                event->accept();
-                return true;
-            }
-        }
+        if (!within(box, window->activeFocusItem())) OpenPopups::focusFirstControl(popup);
 
+        auto *key = static_cast<QKeyEvent *>(event);
         if (type != QEvent::KeyPress || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)) return false;
         // A text area keeps its new lines: Enter there is the default only when it wrote nothing (a one-line
         // area refuses them). A field's own Enter (its accepted handler) is the dialog's choice and leaves the
@@ -155,22 +157,19 @@ public:
         }
         const QPointer<QObject> guarded(popup);
         const QPointer<QQuickItem> focusGuard(focus);
-        // Delivered from the focused control up to the dialog's own content, as the window would, but not
-        // to the popup beneath it: a modal popup accepts every key, which would hide whether anything used it.
-        bool accepted = false;
+        // Delivered through the window as any key is (its filters, a code reader's among them, see it first),
+        // but stopped at the popup's own item: a modal popup accepts every key, which would hide whether
+        // anything in the dialog used it. Reaching that item is what says nothing did.
+        EventReach reach;
+        const QPointer<QQuickItem> boxGuard(box);
+        box->installEventFilter(&reach);
         m_delivering = true;
-        for (QPointer<QQuickItem> item = focus; item && item != box && within(box, item); item = item->parentItem()) {
-            event->accept();
-            QCoreApplication::sendEvent(item, event);
-            if (event->isAccepted()) {
-                accepted = true;
-                break;
-            }
-        }
+        QCoreApplication::sendEvent(window, event);
         m_delivering = false;
+        if (boxGuard) boxGuard->removeEventFilter(&reach);
         QObject::disconnect(probe);
         const bool taken = textArea ? (!focusGuard || focusGuard->property("text").toString() != textBefore)
-                                    : (accepted || fieldAccepted.isActive());
+                                    : (!reach.reached || fieldAccepted.isActive());
         if (guarded && !taken) OpenPopups::pressDefault(guarded);
         event->accept();
         return true;
