@@ -49,9 +49,15 @@ TEST(FirstSyncLargeEndToEnd, onboardingCountsTheRowsOnItsBarAndTheHomePageOpensO
     QList<double> values;
     QElapsedTimer waited;
     waited.start();
+    // With PDV_SCREENS_DIR set, the layer is kept as a picture once it counts.
+    QString foto = qEnvironmentVariable("PDV_SCREENS_DIR");
     while (app.find(QStringLiteral("tile_0")) == nullptr && waited.elapsed() < seed.waitMs) {
         const QString message = app.textOf("loadingMessage");
         if (!message.isEmpty() && (messages.isEmpty() || messages.constLast() != message)) messages << message;
+        if (!foto.isEmpty() && message.startsWith(QStringLiteral("Sincronizando dados: "))) {
+            app.window->grabWindow().save(foto + QStringLiteral("/1366x768-primeira-sincronizacao.png"));
+            foto.clear();
+        }
         if (QQuickItem *bar = app.find(QStringLiteral("loadingProgress"))) {
             const double value = bar->property("value").toDouble();
             if (values.isEmpty() || values.constLast() != value) values << value;

@@ -288,5 +288,46 @@ TEST_F(PaymentDialogsEndToEnd, aSaleWhosePercentagesFallBetweenCentavosIsShownUp
     EXPECT_EQ(troco, 10000 - aPagar) << recibo.toStdString();
 }
 
+// A discount above the sale's value is refused on a sheet at the window's foot, beside the dialog. Its cross
+// lies outside the dialog: closing the sheet there must leave the dialog open with what was typed, and the
+// next keys still go to the dialog, never to the payment keypad behind it.
+TEST_F(PaymentDialogsEndToEnd, closingTheRefusalsSheetBesideTheAdjustmentDialogKeepsTheDialogAndWhatWasTyped) {
+    const VendaPtr aberta = vendaBalcao(usuario(test::kAna), {"Água mineral"});
+    ASSERT_NO_FATAL_FAILURE(abrePagamento(aberta));
+    ASSERT_NO_FATAL_FAILURE(tocaMenu(2));
+    ASSERT_NE(ui.waitFor("descontoAcrescimoVenda"), nullptr);
+    ui.tapNamed("descontoTipo");
+    ASSERT_TRUE(mostra("descontoLabel", QStringLiteral("Valor fixo (R$)")));
+    ui.tapNamed("descontoField");
+    for (const char c : {'9', '9'}) QTest::keyClick(ui.window, c);
+    ASSERT_TRUE(mostra("descontoField", QStringLiteral("99")));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    EXPECT_EQ(esperaAviso(), QStringLiteral("Erro ao realizar operação | O desconto não pode ser maior que o valor da venda."));
+
+    QQuickItem *cruz = ui.waitFor("notifyClose");
+    ASSERT_NE(cruz, nullptr);
+    QQuickItem *dialogo = ui.find(QStringLiteral("descontoAcrescimoVenda"));
+    ASSERT_NE(dialogo, nullptr);
+    const QRectF areaDoDialogo = dialogo->mapRectToScene(QRectF(0, 0, dialogo->width(), dialogo->height()));
+    ASSERT_FALSE(areaDoDialogo.contains(cruz->mapToScene(QPointF(cruz->width() / 2, cruz->height() / 2))))
+        << "the cross must lie outside the dialog for this check";
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR"); !dir.isEmpty())
+        ui.window->grabWindow().save(dir + QStringLiteral("/1366x768-aviso-ao-lado-do-dialogo.png"));
+    ui.tap(cruz);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui.find(QStringLiteral("notifyClose")) == nullptr; }, 5000));
+    QTest::qWait(400);   // past the sheet's and a dialog's closing transitions
+
+    ASSERT_NE(ui.find(QStringLiteral("descontoAcrescimoVenda")), nullptr) << "the sheet's cross closed the dialog";
+    EXPECT_EQ(ui.textOf("descontoField"), QStringLiteral("99"));
+    QTest::keyClick(ui.window, Qt::Key_Backspace);
+    QTest::keyClick(ui.window, Qt::Key_Backspace);
+    QTest::keyClick(ui.window, '2');
+    EXPECT_TRUE(mostra("descontoField", QStringLiteral("2")));
+    EXPECT_NE(test::comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("0,00")), nullptr)
+        << "a key reached the payment keypad behind the dialog";
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR"); !dir.isEmpty())
+        ui.window->grabWindow().save(dir + QStringLiteral("/1366x768-aviso-fechado-dialogo-aberto.png"));
+}
+
 } // namespace
 } // namespace pdv::payment_dialogs_e2e_test

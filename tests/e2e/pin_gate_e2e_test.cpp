@@ -24,7 +24,8 @@ class PinGateEndToEnd : public test::ScreenEndToEnd {
 protected:
     // Types the PIN on the keyboard, then waits for the failure to show and the PIN to empty.
     // The shake keeps the event loop busy while the failure shows, so the line's texts are recorded.
-    void typeAndExpectRefusal(const QString &pin, const QString &expected) {
+    /// foto: with PDV_SCREENS_DIR set, the window with the refusal shown is kept there under that name.
+    void typeAndExpectRefusal(const QString &pin, const QString &expected, const char *foto = nullptr) {
         QQuickItem *error = ui.waitFor("pinPassError");
         ASSERT_NE(error, nullptr);
         QSignalSpy shown(error, SIGNAL(textChanged(QString)));
@@ -37,6 +38,10 @@ protected:
         };
         ASSERT_TRUE(QTest::qWaitFor(said, 15'000)) << ui.textOf("pinPassError").toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui.textOf("pinPassField").isEmpty(); }, 15'000));
+        if (const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR"); foto && !dir.isEmpty()) {
+            QTest::qWait(300);   // past the shake
+            ui.window->grabWindow().save(dir + QStringLiteral("/1366x768-") + QLatin1String(foto) + QStringLiteral(".png"));
+        }
     }
     void setAtivo(test::SyncTerminal &sync, bool ativo) {
         sync.connection()->execute(QStringLiteral("UPDATE usuario_pdv SET ativo = ? WHERE id = ?"),
@@ -85,7 +90,7 @@ TEST_F(PinGateEndToEnd, theCashRegistersCheckOnThePasswordPageAndInTheDialog) {
     };
     auto asking = ask();
     typeAndExpectRefusal(QStringLiteral("0000"), QStringLiteral("Senha incorreta"));
-    typeAndExpectRefusal(QStringLiteral("5678"), QStringLiteral("Usuário não possui permissão"));
+    typeAndExpectRefusal(QStringLiteral("5678"), QStringLiteral("Usuário não possui permissão"), "pin-dialogo-sem-permissao");
     EXPECT_FALSE(outcome.has_value());
     ui.typeInto("pinPassField", QStringLiteral("1234"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15'000));

@@ -162,6 +162,12 @@ Item {
         }
     }
 
+    KeyStop {
+        objectName: "homeTileKeys"
+        cornerRadius: 20
+        onActivated: root.clicked()
+    }
+
     // Released outside the tile, or taken by a flick: the pressed look still ends and the glow still runs.
     MouseArea {
         objectName: "homeTileArea"

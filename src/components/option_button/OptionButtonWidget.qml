@@ -92,6 +92,7 @@ Rectangle {
     }
 
     MouseArea {
+        id: optionArea
         objectName: "optionTapArea"
         anchors.fill: parent
         enabled: !root.disabled && root.tapAction !== null && root.tapAction !== undefined
@@ -101,5 +102,13 @@ Rectangle {
             rippleAnimation.restart()
             TovraControls.run(root.tapAction, "OPCAO")
         }
+    }
+    KeyStop {
+        objectName: "optionKeys"
+        enabled: optionArea.enabled
+        cornerRadius: root.radius
+        // The box clips: the ring is drawn inside its edge.
+        ringMargin: 0
+        onActivated: TovraControls.run(root.tapAction, "OPCAO")
     }
 }

@@ -64,11 +64,13 @@ Item {
         z: 1
         activeFocusOnTab: false
 
-        // Every key, Tab included, ends here: none moves the focus or reaches a field underneath.
+        // Every key, Tab included, ends here while it shows: none moves the focus or reaches a field
+        // underneath. Hidden, it keeps none: a layer left with the focus would swallow the page's keys.
         Keys.priority: Keys.BeforeItem
-        Keys.onPressed: (event) => { event.accepted = true }
-        Keys.onReleased: (event) => { event.accepted = true }
-        Keys.onShortcutOverride: (event) => { event.accepted = true }
+        Keys.onPressed: (event) => { event.accepted = layer.visible }
+        Keys.onReleased: (event) => { event.accepted = layer.visible }
+        Keys.onShortcutOverride: (event) => { event.accepted = layer.visible }
+        onVisibleChanged: if (!layer.visible && layer.activeFocus) layer.focus = false
 
         MouseArea {
             anchors.fill: parent

@@ -135,6 +135,10 @@ Item {
                 TapHandler {
                     onTapped: root.tapAcoes()
                 }
+                KeyStop {
+                    cornerRadius: 8
+                    onActivated: root.tapAcoes()
+                }
             }
         }
 
@@ -172,6 +176,10 @@ Item {
             }
             TapHandler {
                 onTapped: root.tapCenter()
+            }
+            KeyStop {
+                cornerRadius: center.radius
+                onActivated: root.tapCenter()
             }
         }
     }

@@ -52,4 +52,9 @@ Item {
         enabled: root.tappable
         onTapped: root.tap()
     }
+    KeyStop {
+        enabled: root.tappable
+        cornerRadius: 8
+        onActivated: root.tap()
+    }
 }

@@ -109,11 +109,16 @@ Item {
                             }
                         }
                         TapHandler {
-                            onTapped: {
-                                if (entryView.entry.hint !== "")
-                                    hintTip.open()
-                                root.dispatch(entryView.entry.intent)
-                            }
+                            onTapped: itemButton.choose()
+                        }
+                        KeyStop {
+                            cornerRadius: 30
+                            onActivated: itemButton.choose()
+                        }
+                        function choose() {
+                            if (entryView.entry.hint !== "")
+                                hintTip.open()
+                            root.dispatch(entryView.entry.intent)
                         }
                         TovraTooltip {
                             id: hintTip

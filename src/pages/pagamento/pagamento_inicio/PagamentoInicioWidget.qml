@@ -153,6 +153,10 @@ Rectangle {
             onTapped: root.m.addPagamento(card.index)
             onLongPressed: root.m.showMeioPagamentoInfo(card.index)
         }
+        KeyStop {
+            cornerRadius: card.radius
+            onActivated: root.m.addPagamento(card.index)
+        }
     }
 
     component PagoLine: StyledText {

@@ -25,6 +25,12 @@ DialogFrame {
         function onPopRequested() {
             root.finish(true)
         }
+        // The sheet opens on the notes until the groups are read, and its first field takes the keys then:
+        // once a group's tab replaces the notes, a hidden note field must not keep them.
+        function onTabChanged() {
+            if (!root.model.isObservacaoTab && root.novaObservacao && root.novaObservacao.activeFocus)
+                card.forceActiveFocus()
+        }
         function onNovaObservacaoCleared() {
             if (root.novaObservacao)
                 root.novaObservacao.text = ""
@@ -268,6 +274,10 @@ DialogFrame {
                         }
                         TapHandler {
                             onTapped: root.model.adicionar(cell.index)
+                        }
+                        KeyStop {
+                            cornerRadius: 10
+                            onActivated: root.model.adicionar(cell.index)
                         }
                     }
                     Text {

@@ -132,6 +132,12 @@ Item {
                         root.screen.informacaoProduto(root.produtos, cell.index)
                     }
                 }
+                KeyStop {
+                    anchors.margins: 2.5
+                    cornerRadius: 8
+                    ringMargin: 0
+                    onActivated: gridState.tap(root.produtos, cell.index)
+                }
                 // The desktop's long press: the right button shows the product's information.
                 TapHandler {
                     acceptedButtons: Qt.RightButton

@@ -21,6 +21,11 @@ Rectangle {
         screen: root.screen
     }
 
+    FocusRing {
+        visible: input.activeFocus
+        cornerRadius: root.radius
+    }
+
     Text {
         id: searchIcon
         anchors.left: parent.left
@@ -45,6 +50,7 @@ Rectangle {
         font.pixelSize: 14
         color: "#171A1C"
         inputMethodHints: Qt.ImhNoPredictiveText
+        activeFocusOnTab: true
         onTextEdited: debounce.textEdited(input.text)
         onAccepted: debounce.submit(input.text)
 

@@ -1,0 +1,303 @@
+// A cashier with a keyboard and no mouse, in the app's own window over the loopback back office: a fresh
+// machine logs in (user, Tab, password, Enter), starts with Enter on the welcome, opens "Mesa" from its tile
+// behind the PIN, opens table 12, finds a dish whose doneness is required, chooses it, goes to the payment,
+// links a CPF through "Ações" and its dialog, pays in cash and finishes without a receipt. Every step is a key
+// to the window; each control is reached with Tab and shows its focus ring. The CPF's digits must all land in
+// its field and none in the payment's amount, and the finished sale reaches the back office with the CPF.
+#include "core/job/engine_initializer.h"
+#include "core/shared/cache/tovra_app_services.h"
+#include "e2e/app_instance.h"
+#include "fakes/fixed_database_source.h"
+#include "pages/venda/venda_shared/components/venda_screen_model.h"
+#include "support/wait_until.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+// The Pdv module's plugin is imported once for this executable, in launched_item_dialog_e2e_test.cpp.
+
+namespace pdv::teclado_e2e {
+namespace {
+
+using test::AppInstance;
+
+const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
+const QString kCpf = QStringLiteral("52998224725");
+
+/// Whether the focused item is `item` or lies inside it.
+bool temFoco(const AppInstance &app, const QQuickItem *item) {
+    const QQuickItem *focus = app.window->activeFocusItem();
+    return item && focus && (item == focus || item->isAncestorOf(focus));
+}
+
+/// A shown focus ring on the focused control, or around it (a field's ring is its box's): the keyboard's
+/// only way to see where it is.
+bool anelVisivel(const AppInstance &app) {
+    QQuickItem *focus = app.window->activeFocusItem();
+    if (!focus) return false;
+    const auto anel = [](const QQuickItem *item) {
+        return item->objectName() == u"focusRing" && item->isVisible() && item->opacity() > 0;
+    };
+    std::function<bool(QQuickItem *)> procura = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (anel(child) || procura(child)) return true;
+        }
+        return false;
+    };
+    if (procura(focus)) return true;
+    QQuickItem *caixa = focus->parentItem();
+    return caixa && std::any_of(caixa->childItems().cbegin(), caixa->childItems().cend(), anel);
+}
+
+/// Names of the focused item and its parents, for a failure's message.
+QString ondeEstaOFoco(const AppInstance &app) {
+    QStringList nomes;
+    for (QQuickItem *item = app.window->activeFocusItem(); item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty()) nomes << item->objectName();
+    }
+    return nomes.isEmpty() ? QStringLiteral("(nenhum)") : nomes.join(QStringLiteral(" < "));
+}
+
+/// With PDV_SCREENS_DIR set, the window as it is now, kept there with the other screen pictures.
+void foto(const AppInstance &app, const char *nome) {
+    const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(300);   // past the opening and the ring's first frame
+    app.window->grabWindow().save(dir + QStringLiteral("/1366x768-teclado-") + QLatin1String(nome) + QStringLiteral(".png"));
+}
+
+class TecladoEndToEnd : public test::TerminalWithBackOffice<> {
+protected:
+    void TearDown() override {
+        if (motor) motor->shutdown();
+        motor.reset();
+        TovraAppServices::setJobEngine(nullptr);
+    }
+
+    /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
+    void startJobs(AppInstance &app) {
+        dbs = std::make_shared<test::FixedDatabaseSource>(app.databases().appDb());
+        motor = std::make_unique<EngineInitializer>(clock, scheduler, dbs, [this](std::shared_ptr<JobRepository> r) {
+            return EngineInitializer::defaultHandlers(std::move(r), clock, dbs);
+        });
+        test::runTask(motor->init(dbs->appDb()));
+    }
+
+    static void tecla(AppInstance &app, Qt::Key key) { QTest::keyClick(app.window, key); }
+    static void digita(AppInstance &app, const QString &texto) {
+        for (const QChar c : texto) QTest::keyClick(app.window, char(c.unicode()));
+    }
+    /// Tab, as often as it takes and no more than a page's controls, until the focus is on or inside the
+    /// item `alvo` finds; the control reached must show its ring.
+    /// comAnel: false for the payment keypad, the page's own input, which the page gives the keys to and
+    /// shows them in the amount it types.
+    static void tabAte(AppInstance &app, const std::function<QQuickItem *()> &alvo, const char *oQue,
+                       bool comAnel = true) {
+        // A loading layer holds every key until the page has what it shows.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("loadingLayer")) == nullptr; }, 30'000))
+            << "a página não acabou de carregar antes de " << oQue;
+        QStringList passou;
+        for (int i = 0; i < 80; ++i) {
+            if (temFoco(app, alvo())) {
+                ASSERT_TRUE(!comAnel || anelVisivel(app)) << oQue << " tem o foco sem o anel: " << ondeEstaOFoco(app).toStdString();
+                return;
+            }
+            tecla(app, Qt::Key_Tab);
+            passou << ondeEstaOFoco(app);
+        }
+        FAIL() << "o Tab não chega a " << oQue << "; passou por:\n" << passou.join(u'\n').toStdString();
+    }
+    static void tabAteNome(AppInstance &app, const char *nome) {
+        tabAte(app, [&] { return app.find(QString::fromLatin1(nome)); }, nome);
+    }
+    static bool focoEm(AppInstance &app, const char *nome) {
+        return QTest::qWaitFor([&] { return temFoco(app, app.find(QString::fromLatin1(nome))); }, 15'000);
+    }
+    static VendaScreenModel *tela(AppInstance &app) {
+        return qobject_cast<VendaScreenModel *>(app.router().currentPageModel());
+    }
+
+    SystemClock clock;
+    QtScheduler scheduler;
+    std::shared_ptr<test::FixedDatabaseSource> dbs;
+    std::unique_ptr<EngineInitializer> motor;
+};
+
+TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKeysAlone) {
+    AppInstance app(machine, backOffice);
+    ASSERT_TRUE(app.shown());
+    app.shareTablesOverSocket();
+
+    // The login opens on the user field: user, Tab, password, Enter.
+    ASSERT_TRUE(app.onRoute("Onboarding"));
+    ASSERT_TRUE(focoEm(app, "usernameField")) << ondeEstaOFoco(app).toStdString();
+    foto(app, "login-foco-no-usuario");
+    digita(app, test::demoUser);
+    tecla(app, Qt::Key_Tab);
+    ASSERT_TRUE(focoEm(app, "passwordField")) << ondeEstaOFoco(app).toStdString();
+    digita(app, test::demoPassword);
+    EXPECT_EQ(app.textOf("usernameField"), test::demoUser);
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("tile_0")) != nullptr; }, 120'000))
+        << backOffice.output().toStdString();
+    // The welcome's "Começar" is its default.
+    ASSERT_NE(app.waitFor("confirmButton"), nullptr) << "sem as boas-vindas";
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("confirmButton"));
+
+    ASSERT_TRUE(test::waitUntil([&] {
+        return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
+               app.count(QStringLiteral("meio_pagamento")) > 0 && app.count(QStringLiteral("impressora_terminal_map")) >= 2;
+    }, 60'000)) << "o seed não chegou ao app.db";
+    startJobs(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
+
+    // Home → the "Mesa" tile → the PIN, typed into the field that has the keys as the page opens.
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        for (int i = 0; i < 8; ++i) {
+            QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
+            if (tile && tile->property("label").toString() == u"Mesa") return tile;
+        }
+        return static_cast<QQuickItem *>(nullptr);
+    }, "a mesa da tela inicial"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("PinPass"));
+    ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
+    digita(app, QStringLiteral("1234"));
+
+    // The tables: the bar's round button opens the new table's keypad; 12 and Enter.
+    ASSERT_TRUE(app.onRoute("AbrirMesas"));
+    ASSERT_TRUE(app.settle());
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("mesaTeclado"), nullptr);
+    digita(app, QStringLiteral("12"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("VendaMesa"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não ficou pronta";
+    ASSERT_TRUE(app.settle());
+    const QString mesaId = tela(app)->venda()->id();
+
+    // The dish through the search: Tab to the field, its name, Tab to its tile, Enter.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+    digita(app, QStringLiteral("hamb"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
+        return tile && test::comTextoOuRotulo(tile, QStringLiteral("Hambúrguer da casa")) &&
+               !app.find(QStringLiteral("produtoTile1"));
+    }, 10'000)) << "a busca não chegou ao hambúrguer";
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
+
+    // Its required doneness: the first card by Tab and Space, then "Confirmar" by Tab and Enter.
+    ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
+    foto(app, "complementos-ao-abrir");
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "complementoCard0"));
+    tecla(app, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "confirmarButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("complementsSheet")) << app.textOf("complementsAvisoTexto").toStdString();
+    ASSERT_EQ(tela(app)->lancados()->rowCount(), 1);
+
+    // To the payment through the bar's round button.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
+    ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    const auto valorDigitado = [&] {
+        QQuickItem *card = app.find(QStringLiteral("valorCard"));
+        QStringList textos;
+        std::function<void(QQuickItem *)> junta = [&](QQuickItem *item) {
+            if (!item || !item->isVisible()) return;
+            if (const QString t = item->property("text").toString(); !t.isEmpty()) textos << t;
+            for (QQuickItem *child : item->childItems()) junta(child);
+        };
+        junta(card);
+        return textos.join(u'|');
+    };
+    const QString valorAntes = valorDigitado();
+    ASSERT_TRUE(valorAntes.contains(QStringLiteral("0,00"))) << valorAntes.toStdString();
+
+    // "Ações" → its first entry, the document: the CPF typed without a click goes to its field, digit by
+    // digit, and the amount behind it stays as it was.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "acoesButton"));
+    tecla(app, Qt::Key_Return);
+    QQuickItem *menu = app.waitFor("floatingPaymentMenu");
+    ASSERT_NE(menu, nullptr);
+    // The menu opened by a key has its first entry focused.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return temFoco(app, app.find(QStringLiteral("menuEntry0"))); }, 5000))
+        << ondeEstaOFoco(app).toStdString();
+    ASSERT_TRUE(anelVisivel(app));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("cpfCnpjModal"), nullptr);
+    ASSERT_TRUE(focoEm(app, "documentoInput")) << ondeEstaOFoco(app).toStdString();
+    for (const QChar c : kCpf) {
+        QTest::keyClick(app.window, char(c.unicode()));
+        ASSERT_TRUE(temFoco(app, app.find(QStringLiteral("documentoInput")))) << "uma tecla tirou o foco do CPF após " << c.toLatin1();
+    }
+    EXPECT_EQ(app.textOf("documentoInput"), QStringLiteral("529.982.247-25"));
+    foto(app, "cpf-digitado");
+    EXPECT_EQ(valorDigitado(), valorAntes) << "o CPF foi parar no valor do pagamento";
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("cpfCnpjModal"));
+    EXPECT_EQ(app.find(QStringLiteral("fiscalOptionsModal")), nullptr) << "o Enter do CPF abriu a finalização";
+    EXPECT_EQ(valorDigitado(), valorAntes);
+
+    // Back on "Ações", Tab goes on to the keypad: R$ 300,00 typed, cash by Tab and Enter, the check mark by
+    // Tab and Enter.
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return app.find(QStringLiteral("tecladoPagamento")); }, "o teclado", false));
+    for (const Qt::Key k : {Qt::Key_3, Qt::Key_0, Qt::Key_0, Qt::Key_Comma, Qt::Key_0, Qt::Key_0}) tecla(app, k);
+    ASSERT_TRUE(valorDigitado().contains(QStringLiteral("300,00"))) << valorDigitado().toStdString();
+    const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, dinheiro.constData()));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+    EXPECT_EQ(app.find(QStringLiteral("pagamentoTile1")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+    tecla(app, Qt::Key_Return);
+    QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
+    ASSERT_NE(opcoes, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        QQuickItem *titulo = test::comTextoOuRotulo(app.find(QStringLiteral("fiscalOptionsModal")), QStringLiteral("Não Imprimir"));
+        QQuickItem *opcao = titulo;
+        while (opcao && !opcao->objectName().startsWith(QStringLiteral("opcao"))) opcao = opcao->parentItem();
+        return opcao;
+    }, "Não Imprimir"));
+    foto(app, "finalizar-anel-no-botao");
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("AbrirMesas")) << app.currentRoute().toStdString();
+
+    // Finished in app.db with the CPF, and so at the back office.
+    const auto local = app.connection()->selectFirst(
+        QStringLiteral("SELECT documento_cpf_cnpj, data_finalizacao FROM venda WHERE id = ?"), {mesaId});
+    ASSERT_TRUE(local.has_value()) << "a venda finalizada não está no app.db";
+    QString documento = local->at(0).toText();
+    documento.remove(QRegularExpression(QStringLiteral("\\D")));
+    EXPECT_EQ(documento, kCpf);
+    EXPECT_FALSE(local->at(1).toText().isEmpty());
+    QString noServidor;
+    EXPECT_TRUE(test::waitUntil([&] {
+        for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) {
+            const QJsonObject venda = row.toObject();
+            if (venda.value(QStringLiteral("id")).toString() != mesaId) continue;
+            noServidor = venda.value(QStringLiteral("documento_cpf_cnpj")).toString();
+            noServidor.remove(QRegularExpression(QStringLiteral("\\D")));
+            return noServidor == kCpf && !venda.value(QStringLiteral("data_finalizacao")).toString().isEmpty();
+        }
+        return false;
+    }, 60'000)) << "o back office não tem a venda com o CPF: '" << noServidor.toStdString() << "'";
+}
+
+} // namespace
+} // namespace pdv::teclado_e2e
