@@ -579,6 +579,12 @@ protected:
         test::AppInstance app(machine, backOffice, nullptr, test::AppInstance::Start::full);
         ASSERT_TRUE(app.booted());
         ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "a sessão não carregou";
+        // The first start may have stopped before the whole seed came down; this one goes on with it.
+        ASSERT_TRUE(test::waitUntil([&] {
+            return app.connection()
+                ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
+                .has_value();
+        }, 120'000)) << "o couvert do seed não chegou";
         try {
             CounterSales counter(app);
             for (int i = 0; i < 5; ++i) sales.push_back(Sale{counter.sell(i < 4), {}, i < 4, {}});
