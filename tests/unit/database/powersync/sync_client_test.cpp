@@ -538,7 +538,9 @@ TEST_F(SyncOverLoopback, aLocalChangeMadeBetweenTheBatchesOfADownloadIsQueuedAnd
 // that a big restaurant's held-back rows never hold the screen still at the end of its first sync. The
 // watchers, told after each commit as the loop turns, see the rows arrive in steps.
 TEST_F(SyncOverLoopback, rowsHeldBackGoInABatchAtATimeWithTheEventLoopTurningBetween) {
-    constexpr int kRows = 1200;
+    // Enough rows that applying them takes longer than one slice of the UI thread's time even in an
+    // optimised build, where 1,200 went in within one slice.
+    constexpr int kRows = 12000;
     service.uploadStatuses = {500};
     service.writeCheckpoint = "7";
     client.connect(connector());
@@ -572,7 +574,7 @@ TEST_F(SyncOverLoopback, rowsHeldBackGoInABatchAtATimeWithTheEventLoopTurningBet
     ASSERT_TRUE(test::waitUntil([&] { return !seen.isEmpty() && seen.back() == kRows; }));
 
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM sync_pending_rows")), QStringList{"0"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal WHERE id = 't1200'")), QStringList{"t1200"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nome FROM terminal WHERE id = 't12000'")), QStringList{"t12000"});
     ASSERT_GE(seen.size(), 2) << "every row went in without the event loop turning";
     EXPECT_GT(seen.front(), 0);
     EXPECT_LT(seen.front(), kRows);
