@@ -53,9 +53,7 @@ public:
         service.close();
         QFile config(dir + QStringLiteral("/sessao.conf"));
         if (!config.open(QIODevice::WriteOnly)) return;
-        config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                    "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+        config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
                                     "<servicedir>%1/servicos</servicedir>"
                                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
