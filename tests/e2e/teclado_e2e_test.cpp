@@ -7,6 +7,7 @@
 #include "core/job/engine_initializer.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "e2e/app_instance.h"
+#include "e2e/sale_jobs.h"
 #include "fakes/fixed_database_source.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "support/wait_until.h"
@@ -74,20 +75,7 @@ void foto(const AppInstance &app, const char *nome) {
 
 class TecladoEndToEnd : public test::TerminalWithBackOffice<> {
 protected:
-    void TearDown() override {
-        if (motor) motor->shutdown();
-        motor.reset();
-        TovraAppServices::setJobEngine(nullptr);
-    }
-
-    /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
-    void startJobs(AppInstance &app) {
-        dbs = std::make_shared<test::FixedDatabaseSource>(app.databases().appDb());
-        motor = std::make_unique<EngineInitializer>(clock, scheduler, dbs, [this](std::shared_ptr<JobRepository> r) {
-            return EngineInitializer::defaultHandlers(std::move(r), clock, dbs);
-        });
-        test::runTask(motor->init(dbs->appDb()));
-    }
+    void TearDown() override { jobs.stop(); }
 
     static void tecla(AppInstance &app, Qt::Key key) { QTest::keyClick(app.window, key); }
     static void digita(AppInstance &app, const QString &texto) {
@@ -123,10 +111,8 @@ protected:
         return qobject_cast<VendaScreenModel *>(app.router().currentPageModel());
     }
 
-    SystemClock clock;
-    QtScheduler scheduler;
-    std::shared_ptr<test::FixedDatabaseSource> dbs;
-    std::unique_ptr<EngineInitializer> motor;
+    /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
+    test::SaleJobs jobs;
 };
 
 TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKeysAlone) {
@@ -155,7 +141,7 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
         return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
                app.count(QStringLiteral("meio_pagamento")) > 0 && app.count(QStringLiteral("impressora_terminal_map")) >= 2;
     }, 60'000)) << "o seed não chegou ao app.db";
-    startJobs(app);
+    jobs.start(app);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
 
     // Home → the "Mesa" tile → the PIN, typed into the field that has the keys as the page opens.

@@ -11,6 +11,7 @@
 #include "core/job/engine_initializer.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "e2e/app_instance.h"
+#include "e2e/sale_jobs.h"
 #include "fakes/fixed_database_source.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "support/escpos_decoder.h"
@@ -45,20 +46,7 @@ QStringList textosDe(QQuickItem *item) {
 
 class VendaEdicaoEndToEnd : public test::TerminalWithBackOffice<> {
 protected:
-    void TearDown() override {
-        if (motor) motor->shutdown();
-        motor.reset();
-        TovraAppServices::setJobEngine(nullptr);
-    }
-
-    /// The saves' printing and lock release run as jobs, which the harness leaves to the test.
-    void startJobs(AppInstance &app) {
-        dbs = std::make_shared<test::FixedDatabaseSource>(app.databases().appDb());
-        motor = std::make_unique<EngineInitializer>(clock, scheduler, dbs, [this](std::shared_ptr<JobRepository> r) {
-            return EngineInitializer::defaultHandlers(std::move(r), clock, dbs);
-        });
-        test::runTask(motor->init(dbs->appDb()));
-    }
+    void TearDown() override { jobs.stop(); }
     /// Table `numero`'s tile once it is listed without a lock; null after 20 s.
     static QQuickItem *mesaLivre(AppInstance &app, const QString &numero) {
         QQuickItem *tile = nullptr;
@@ -154,10 +142,8 @@ protected:
         EXPECT_EQ(tela(app)->venda()->id(), mesaId);
     }
 
-    SystemClock clock;
-    QtScheduler scheduler;
-    std::shared_ptr<test::FixedDatabaseSource> dbs;
-    std::unique_ptr<EngineInitializer> motor;
+    /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
+    test::SaleJobs jobs;
 };
 
 TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACounterSaleFoundByTheSearchIsPaid) {
@@ -173,7 +159,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     }, 60'000)) << "o seed não chegou ao app.db";
     app.connection()->execute(QStringLiteral("UPDATE produto SET codigo_ean = ? WHERE nome = ?"),
                               {kEan, QStringLiteral("Frango grelhado")});
-    startJobs(app);
+    jobs.start(app);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
 
     // Home → "Mesa" → the PIN → table 12 typed on the new-table keyboard.
