@@ -140,6 +140,22 @@ int reprepareCount(sqlite3_stmt *statement) { return sqlite3_stmt_status(stateme
 
 } // namespace
 
+namespace {
+
+/// CREATE, DROP or ALTER: a schema's statements run once when a file is set up. Kept prepared, the
+/// hundreds of them (tables, indexes, the sync triggers) held their programs for the life of the connection.
+bool isSchemaChange(sqlite3_stmt *statement) {
+    const char *text = sqlite3_sql(statement);
+    if (!text) return false;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    for (const char *verb : {"CREATE", "DROP", "ALTER"}) {
+        if (sqlite3_strnicmp(text, verb, int(std::strlen(verb))) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Connection::Cached Connection::acquire(const QString &sql, quint64 key) {
     if (!m_db) throw StateError(QStringLiteral("A conexão com o banco de dados está fechada"));
     // Taken out of the cache while in use, so that a statement run from inside another (a user
@@ -190,7 +206,7 @@ void Connection::release(const QString &sql, quint64 key, Cached cached) {
         if (!m_keyed.try_emplace(key, cached).second) sqlite3_finalize(cached.statement);
         return;
     }
-    if (m_cache.contains(sql)) {
+    if (isSchemaChange(cached.statement) || m_cache.contains(sql)) {
         sqlite3_finalize(cached.statement);
         return;
     }

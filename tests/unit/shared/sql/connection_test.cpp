@@ -78,6 +78,26 @@ TEST(Connection, aConnectionAsideNeverCreatesTheFile) {
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+// A file's schema is set up once: its statements are not kept prepared for the life of the connection, while
+// the statements that run again are (the connection's own list of prepared statements shows which).
+TEST(Connection, schemaStatementsAreNotKeptPreparedButRepeatedOnesAre) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (v)"));
+    c->execute(QStringLiteral("  create index t_v on t (v)"));
+    c->execute(QStringLiteral("CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN SELECT 1; END"));
+    c->execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {SqlValue(qint64(1))});
+    c->execute(QStringLiteral("ALTER TABLE t ADD COLUMN w"));
+    c->execute(QStringLiteral("DROP INDEX t_v"));
+    const auto kept = [&] {
+        QStringList texts;
+        const QString own = QStringLiteral("SELECT sql FROM sqlite_stmt WHERE sql NOT LIKE '%sqlite_stmt%' "
+                                           "AND sql NOT LIKE 'PRAGMA%'");
+        for (const auto &row : c->select(own)) texts << row.at(0).toText();
+        return texts;
+    };
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("INSERT INTO t (v) VALUES (?)")});
+}
+
 TEST(Connection, valuesOfEveryStorageClassRoundTripBound) {
     auto c = memory();
     c->execute(QStringLiteral("CREATE TABLE t (v)"));
