@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace pdv::sql {
 
@@ -288,26 +289,75 @@ void Connection::bind(sqlite3_stmt *statement, const QString &sql, const SqlPara
 
 namespace {
 
-/// The last short text read in one column of a run. Company ids, units, group ids and sync times repeat row
-/// after row: a repeat shares the string already made instead of converting and allocating it again.
-struct RepeatedText {
+/// The short texts read in one column of a run. Company ids, units, sync times repeat row after row, and a
+/// product's group id is one of a few dozen: a repeat shares the string already made instead of converting
+/// and allocating it again. The first rows look only at the last text; past them the column keeps a small
+/// table of the texts it has seen, and a column whose texts seldom repeat (ids, names) stops looking.
+class RepeatedText {
+public:
     static constexpr int kLongest = 64;
-    std::string bytes;
-    QString text;
-    bool known = false;
+
+    SqlValue read(const char *text, int size) {
+        if (size > kLongest || m_off) return SqlValue(QString::fromUtf8(text, size));
+        const std::string_view bytes(text, size_t(size));
+        ++m_reads;
+        if (m_last && m_last->bytes == bytes) return repeat(*m_last);
+        if (m_reads > kWatched && m_repeats * 4 < m_reads) {
+            // Seldom repeated: every later text of the column is converted without a look.
+            m_off = true;
+            m_seen.clear();
+            return SqlValue(QString::fromUtf8(text, size));
+        }
+        if (m_reads <= kFirstRows) return SqlValue(remember(m_first, bytes).text);
+        if (m_seen.empty()) m_seen.resize(kSlots);
+        for (std::size_t at = std::hash<std::string_view>{}(bytes) & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+            Seen &seen = m_seen[at];
+            if (!seen.known) {
+                // Full enough that a probe would grow long: the text is made but not kept.
+                if (m_kept == kKept) return SqlValue(QString::fromUtf8(text, size));
+                ++m_kept;
+                return SqlValue(remember(seen, bytes).text);
+            }
+            if (seen.bytes == bytes) return repeat(seen);
+        }
+    }
+
+private:
+    static constexpr int kFirstRows = 8;
+    static constexpr int kWatched = 256;
+    static constexpr std::size_t kSlots = 128;
+    static constexpr int kKept = 96;
+    struct Seen {
+        std::string bytes;
+        QString text;
+        bool known = false;
+    };
+
+    SqlValue repeat(const Seen &seen) {
+        ++m_repeats;
+        m_last = &seen;
+        return SqlValue(seen.text);
+    }
+    const Seen &remember(Seen &seen, std::string_view bytes) {
+        seen.bytes.assign(bytes);
+        seen.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        seen.known = true;
+        m_last = &seen;
+        return seen;
+    }
+
+    Seen m_first;
+    std::vector<Seen> m_seen;
+    const Seen *m_last = nullptr;
+    int m_reads = 0;
+    int m_repeats = 0;
+    int m_kept = 0;
+    bool m_off = false;
 };
 
-SqlValue readText(sqlite3_value *value, RepeatedText &last) {
+SqlValue readText(sqlite3_value *value, RepeatedText &seen) {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    const int size = sqlite3_value_bytes(value);
-    if (size > RepeatedText::kLongest) return SqlValue(QString::fromUtf8(text, size));
-    if (last.known && last.bytes.size() == size_t(size) && std::memcmp(last.bytes.data(), text, size_t(size)) == 0) {
-        return SqlValue(last.text);
-    }
-    last.bytes.assign(text, size_t(size));
-    last.text = QString::fromUtf8(text, size);
-    last.known = true;
-    return SqlValue(last.text);
+    return seen.read(text, sqlite3_value_bytes(value));
 }
 
 // The column's value taken once and read through it: each sqlite3_column_* call looks the column up again.

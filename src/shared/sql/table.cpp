@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <atomic>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -175,6 +177,10 @@ struct TableInfo::Caches {
         std::shared_ptr<const std::vector<int>> positions;
     };
 
+    /// Which table a thread's last plan was for: unlike the address, never taken by a later table.
+    const std::uint64_t identity = nextIdentity.fetch_add(1, std::memory_order_relaxed);
+    static inline std::atomic<std::uint64_t> nextIdentity{1};
+
     std::mutex mutex;
     /// The last few plans: a table is read from a handful of statements at a time.
     std::vector<ReadPlan> plans;
@@ -306,7 +312,7 @@ void TableInfo::checkIntegrity(const Insertable &insertable, bool inserting) con
     throw InvalidDataException(message);
 }
 
-std::shared_ptr<const std::vector<int>> TableInfo::positionsIn(const SqlRow &row, const QString &prefix) const {
+const std::vector<int> &TableInfo::positionsIn(const SqlRow &row, const QString &prefix) const {
     const auto locate = [&] {
         auto positions = std::make_shared<std::vector<int>>();
         positions->reserve(m_columns.size());
@@ -316,11 +322,28 @@ std::shared_ptr<const std::vector<int>> TableInfo::positionsIn(const SqlRow &row
         return positions;
     };
     const auto &names = row.sharedNames();
-    if (!names) return locate();
+    // This thread's last plan, looked at without the lock: a whole table is read row after row from one run,
+    // and a lock and a shared count per row were a tenth of a menu read past SQLite's own work. It holds the
+    // names list, so no later run's list can take its address.
+    struct LastPlan {
+        std::uint64_t table = 0;
+        std::shared_ptr<const QStringList> names;
+        QString prefix;
+        std::shared_ptr<const std::vector<int>> positions;
+    };
+    thread_local LastPlan last;
+    if (names && last.table == m_caches->identity && last.names == names && last.prefix == prefix) {
+        return *last.positions;
+    }
+    const auto remember = [&](std::shared_ptr<const std::vector<int>> positions) -> const std::vector<int> & {
+        last = LastPlan{m_caches->identity, names, prefix, std::move(positions)};
+        return *last.positions;
+    };
+    if (!names) return remember(locate());
     // Every row of one run shares its names list: the columns are looked up by name once per run.
     const std::lock_guard lock(m_caches->mutex);
     for (const auto &plan : m_caches->plans) {
-        if (plan.names == names && plan.prefix == prefix) return plan.positions;
+        if (plan.names == names && plan.prefix == prefix) return remember(plan.positions);
     }
     Caches::ReadPlan plan{names, prefix, locate()};
     auto positions = plan.positions;
@@ -331,21 +354,21 @@ std::shared_ptr<const std::vector<int>> TableInfo::positionsIn(const SqlRow &row
         m_caches->plans[m_caches->nextPlan] = std::move(plan);
         m_caches->nextPlan = (m_caches->nextPlan + 1) % kept;
     }
-    return positions;
+    return remember(std::move(positions));
 }
 
 template <class Row_>
 void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldValue> &fields) const {
     // A row the caller drops is read through a mutable reference: its texts are moved, not shared.
     constexpr bool taking = !std::is_const_v<Row_>;
-    const auto positions = positionsIn(row, prefix);
+    const std::vector<int> &positions = positionsIn(row, prefix);
     static const SqlValue none;
     fields.clear();
     fields.reserve(m_columns.size());
     qsizetype peerBytes = 0;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const ColumnDef &column = m_columns[i];
-        const int index = (*positions)[i];
+        const int index = positions[i];
         const SqlValue &value = index < 0 ? none : row.at(index);
         const auto text = [&] {
             if constexpr (taking) {
@@ -356,7 +379,13 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
         };
         // Looked at where it lies: a copy of each text would cost two atomic counts per column.
         if (m_fromPeers && value.isText()) {
-            countPeerBytes(peerBytes, std::get<QString>(value.raw()), m_name, column.sqlName);
+            const qsizetype size = std::get<QString>(value.raw()).size();
+            // Only a row that could reach the limit is counted exactly.
+            if (size * 3 > kLimiteRegistroBytes || peerBytes + size * 3 > kLimiteRegistroBytes) {
+                countPeerBytes(peerBytes, std::get<QString>(value.raw()), m_name, column.sqlName);
+            } else {
+                peerBytes += size;
+            }
         }
         if (value.isNull()) {
             if (column.readNullAs) {
@@ -372,9 +401,13 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
             continue;
         }
         switch (column.kind) {
-        case ColumnKind::Text:
-            fields.emplace_back(cutText(text(), *column.readLimit));
+        case ColumnKind::Text: {
+            // Cut only past the limit: a text within it goes straight into the field.
+            QString read = text();
+            if (*column.readLimit > 0 && read.size() > *column.readLimit) read = cutText(std::move(read), *column.readLimit);
+            fields.emplace_back(std::move(read));
             break;
+        }
         case ColumnKind::Integer:
             fields.emplace_back(readInteger(value, m_name, column.sqlName));
             break;
@@ -383,7 +416,10 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
             break;
         case ColumnKind::Boolean:
             if (m_fromPeers) {
-                fields.emplace_back(readPeerFlag(value, m_name, column.sqlName));
+                // The flag as the back office sends it is taken here; anything else is looked at closely.
+                const auto *flag = std::get_if<qint64>(&value.raw());
+                fields.emplace_back(flag && (*flag == 0 || *flag == 1) ? *flag == 1
+                                                                        : readPeerFlag(value, m_name, column.sqlName));
             } else {
                 fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0);
             }

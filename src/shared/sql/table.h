@@ -145,7 +145,8 @@ public:
     qint64 deleteWhere(Connection &c, const QString &where, const SqlParams &params) const;
 
 private:
-    [[nodiscard]] std::shared_ptr<const std::vector<int>> positionsIn(const SqlRow &row, const QString &prefix) const;
+    /// Valid until this thread's next call.
+    [[nodiscard]] const std::vector<int> &positionsIn(const SqlRow &row, const QString &prefix) const;
     template <class Row_>
     void readFields(Row_ &row, const QString &prefix, std::vector<FieldValue> &fields) const;
     [[nodiscard]] Statement insertStatement(const QString &verb, bool upsert, const std::string &written) const;

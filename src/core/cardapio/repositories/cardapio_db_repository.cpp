@@ -273,10 +273,12 @@ QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std:
                 return;
             }
             // The id is named by reference: the mapping refuses a row before it moves any of its texts.
-            auto entity = omissions.tryReadRow(produto->id, [&] {
-                return CardapioMapper::produtoFromRowToEntity(std::move(*produto), grupo->second, datas);
+            // Put in the list straight from the mapping: a product moved through one more record is a tenth of
+            // the mapping's cost.
+            omissions.tryReadRow(produto->id, [&] {
+                produtos.push_back(CardapioMapper::produtoFromRowToEntity(std::move(*produto), grupo->second, datas));
+                return true;
             });
-            if (entity) produtos.push_back(std::move(*entity));
         });
         if (!porGrupoComplementos) cardapioOrdenarPorOrdem(produtos);
         m_ultimaLeituraProdutos.store(produtos.size(), std::memory_order_relaxed);

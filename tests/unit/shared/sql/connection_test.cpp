@@ -413,6 +413,41 @@ TEST(Connection, textsThatRepeatAcrossRowsReadAsThemselves) {
     }
 }
 
+// Past its first rows a column keeps the texts it has seen (a group id among dozens), and a column whose
+// texts never repeat stops looking: across thousands of rows every value must still read as itself, and a
+// repeat among the seen ones share the text already made.
+TEST(Connection, textsSeenBeforeInTheRunReadAsThemselvesAndRepeatsShareTheirText) {
+    auto c = memory();
+    c->execute(QStringLiteral("CREATE TABLE t (grupo, unico, misto)"));
+    const auto grupo = [](int i) { return QStringLiteral("g%1").arg(i % 50); };
+    const auto unico = [](int i) { return QStringLiteral("p%1-ação").arg(i); };
+    const QString longo(80, u'z');
+    const auto misto = [&](int i) -> SqlValue {
+        switch (i % 7) {
+        case 0: return SqlValue(QStringLiteral(""));
+        case 1: return SqlValue();
+        case 2: return SqlValue(qint64(i));
+        case 3: return SqlValue(longo + QString::number(i % 3));
+        default: return SqlValue(QStringLiteral("g%1").arg(i % 500));
+        }
+    };
+    constexpr int kRows = 3'000;
+    c->transaction([&] {
+        for (int i = 0; i < kRows; ++i) {
+            c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {SqlValue(grupo(i)), SqlValue(unico(i)), misto(i)});
+        }
+    });
+    const auto rows = c->select(QStringLiteral("SELECT grupo, unico, misto FROM t ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), size_t(kRows));
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(rows[size_t(i)].at(0), SqlValue(grupo(i))) << i;
+        ASSERT_EQ(rows[size_t(i)].at(1), SqlValue(unico(i))) << i;
+        ASSERT_EQ(rows[size_t(i)].at(2), misto(i)) << i;
+    }
+    const auto texto = [&](int i) { return std::get<QString>(rows[size_t(i)].at(0).raw()).constData(); };
+    EXPECT_EQ(texto(kRows - 1), texto(kRows - 51));
+}
+
 TEST(Connection, anInnerRollbackKeepsTheOuterChangesAnnounced) {
     auto c = memory();
     c->executeScript(QStringLiteral("CREATE TABLE a (v); CREATE TABLE b (v); CREATE TABLE d (v);"));
