@@ -323,7 +323,8 @@ public:
     }
 
 private:
-    static constexpr int kFirstRows = 8;
+    // Short runs (a page, a sale's lines) never pay for the table.
+    static constexpr int kFirstRows = 32;
     static constexpr int kWatched = 256;
     static constexpr std::size_t kSlots = 128;
     static constexpr int kKept = 96;
