@@ -18,6 +18,7 @@
 #include "infrastructure/services/reachability_checker.h"
 #include "pages/mesa/abrir_mesas/abrir_mesas_model.h"
 #include "pages/venda/venda_mesa/venda_mesa_model.h"
+#include "shared/cache/cached_query.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/http/socket_io/socket_io_client.h"
@@ -153,6 +154,10 @@ protected:
         router->setScreenServices(screens.get());
     }
     void TearDown() override {
+        // A reload of the list may still be on its way when a test ends (the reconnection's): its answer is
+        // stored through this test's cache and clock, which go with it.
+        EXPECT_TRUE(QTest::qWaitFor([] { return detail::CachedQueryEngine::inFlightCount() == 0; }, 15'000))
+            << "uma busca da lista de mesas ficou pendente";
         router.reset();
         if (socket) registro.dispose(*socket);
         socket.reset();
