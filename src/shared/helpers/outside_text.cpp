@@ -2,13 +2,11 @@
 
 namespace pdv {
 
-QString cutText(QString text, qsizetype limit) {
-    if (limit <= 0 || text.size() <= limit) return text;
+void detail::cutPastLimit(QString &text, qsizetype limit) {
     qsizetype at = limit;
     if (text.at(at - 1).isHighSurrogate()) --at;
     text.truncate(at);
     text.append(QChar(0x2026));
-    return text;
 }
 
 qsizetype outsideTextLimit(QStringView key) {

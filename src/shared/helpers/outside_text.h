@@ -16,9 +16,20 @@ inline constexpr qsizetype kLimiteTextoLivre = 2000;
 /// One synced row or shared-sale document, in UTF-8 bytes: a larger one is refused.
 inline constexpr qsizetype kLimiteRegistroBytes = 1024 * 1024;
 
+namespace detail {
+void cutPastLimit(QString &text, qsizetype limit);
+} // namespace detail
+
 /// The text cut to `limit` characters with "…" after them; unchanged when it fits (or `limit` is 0). A
 /// character written as two UTF-16 units is never split.
-[[nodiscard]] QString cutText(QString text, qsizetype limit);
+inline void cutTextInPlace(QString &text, qsizetype limit) {
+    // Looked at where it is called: nearly every text read fits, and a whole menu reads tens of thousands.
+    if (limit > 0 && text.size() > limit) detail::cutPastLimit(text, limit);
+}
+[[nodiscard]] inline QString cutText(QString text, qsizetype limit) {
+    cutTextInPlace(text, limit);
+    return text;
+}
 
 /// The limit of the text under a key or column of that name: kLimiteNome for names and descriptions
 /// ("nome", "nomeProduto", "nome_fantasia", "razaoSocial", "descricao", "identificacao"), kLimiteTextoLivre

@@ -106,21 +106,36 @@ double readReal(const SqlValue &value, const QString &table, const QString &colu
     return parsed;
 }
 
-/// A flag of a peer's row: 0 or 1 as SQLite stores them; anything else is outside what the contract allows.
-bool readPeerFlag(const SqlValue &value, const QString &table, const QString &column) {
-    if (value.isInteger() && (value.toInt() == 0 || value.toInt() == 1)) return value.toInt() == 1;
-    if (value.isReal() && (value.toReal() == 0.0 || value.toReal() == 1.0)) return value.toReal() == 1.0;
+/// A peer's flag that is a whole 0 or 1 in neither storage class.
+[[noreturn]] void refusePeerFlag(const SqlValue &value, const QString &table, const QString &column) {
     throw RowMappingError(QStringLiteral("Valor fora do contrato na coluna %1.%2: %3").arg(table, column, value.debugText()),
                           table, column, QStringLiteral("valor fora do contrato"));
 }
 
-/// Adds a text's UTF-8 size to a row's running total and refuses the row once it passes 1 MiB. Counted
-/// exactly only when the text could pass it: below a third of the limit no text can.
-void countPeerBytes(qsizetype &total, QStringView text, const QString &table, const QString &column) {
+/// A flag of a peer's row: 0 or 1 as SQLite stores them; anything else is outside what the contract allows.
+/// Read from the value's own storage: every synced flag of every row comes through here.
+bool readPeerFlag(const SqlValue &value, const QString &table, const QString &column) {
+    if (const auto *whole = std::get_if<qint64>(&value.raw()); whole && (*whole == 0 || *whole == 1)) return *whole == 1;
+    if (const auto *real = std::get_if<double>(&value.raw()); real && (*real == 0.0 || *real == 1.0)) return *real == 1.0;
+    refusePeerFlag(value, table, column);
+}
+
+/// The running total counted exactly and the row refused once it passes 1 MiB.
+void countPeerBytesNearTheLimit(qsizetype &total, QStringView text, const QString &table, const QString &column) {
     total += text.size() * 3 > kLimiteRegistroBytes ? utf8Size(text) : text.size();
     if (total > kLimiteRegistroBytes) {
         throw RowMappingError(QStringLiteral("Registro maior que 1 MiB na tabela %1").arg(table), table, column,
                               QStringLiteral("registro maior que 1 MiB"));
+    }
+}
+
+/// Adds a text's UTF-8 size to a row's running total and refuses the row once it passes 1 MiB. Counted
+/// exactly only when the row could pass it: a UTF-16 unit is at most three bytes, so below that no row can.
+void countPeerBytes(qsizetype &total, QStringView text, const QString &table, const QString &column) {
+    if (text.size() * 3 > kLimiteRegistroBytes || total + text.size() * 3 > kLimiteRegistroBytes) {
+        countPeerBytesNearTheLimit(total, text, table, column);
+    } else {
+        total += text.size();
     }
 }
 
@@ -379,13 +394,7 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
         };
         // Looked at where it lies: a copy of each text would cost two atomic counts per column.
         if (m_fromPeers && value.isText()) {
-            const qsizetype size = std::get<QString>(value.raw()).size();
-            // Only a row that could reach the limit is counted exactly.
-            if (size * 3 > kLimiteRegistroBytes || peerBytes + size * 3 > kLimiteRegistroBytes) {
-                countPeerBytes(peerBytes, std::get<QString>(value.raw()), m_name, column.sqlName);
-            } else {
-                peerBytes += size;
-            }
+            countPeerBytes(peerBytes, std::get<QString>(value.raw()), m_name, column.sqlName);
         }
         if (value.isNull()) {
             if (column.readNullAs) {
@@ -402,9 +411,8 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
         }
         switch (column.kind) {
         case ColumnKind::Text: {
-            // Cut only past the limit: a text within it goes straight into the field.
             QString read = text();
-            if (*column.readLimit > 0 && read.size() > *column.readLimit) read = cutText(std::move(read), *column.readLimit);
+            cutTextInPlace(read, *column.readLimit);
             fields.emplace_back(std::move(read));
             break;
         }
@@ -416,10 +424,7 @@ void TableInfo::readFields(Row_ &row, const QString &prefix, std::vector<FieldVa
             break;
         case ColumnKind::Boolean:
             if (m_fromPeers) {
-                // The flag as the back office sends it is taken here; anything else is looked at closely.
-                const auto *flag = std::get_if<qint64>(&value.raw());
-                fields.emplace_back(flag && (*flag == 0 || *flag == 1) ? *flag == 1
-                                                                        : readPeerFlag(value, m_name, column.sqlName));
+                fields.emplace_back(readPeerFlag(value, m_name, column.sqlName));
             } else {
                 fields.emplace_back(value.isReal() ? value.toReal() != 0.0 : value.toInt() != 0);
             }

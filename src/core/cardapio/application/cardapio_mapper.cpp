@@ -14,14 +14,8 @@ namespace {
 // A menu row the terminal could not sell as the back office wrote it is left out of the menu (and counted
 // on the screen's line), rather than shown at a price a tap would refuse or charge differently.
 
-/// R$ 9.999.000,00: a price under it rounds to cents well within the bounds.
-constexpr double kPrecoSemDuvida = 9'999'000.0;
-
 /// A price that is negative, not a number, or past the amount bounds.
 void checkPrecoDoCardapio(double valor, const QString &tabela) {
-    // Far below the largest amount no rounding to cents can pass it: the whole menu is read on every open,
-    // and the exact check costs as much as reading the row's columns.
-    if (valor >= 0 && valor < kPrecoSemDuvida) return;
     bool dentro = valor >= 0;
     if (dentro) {
         try {
