@@ -94,6 +94,26 @@ protected:
         return host.custom(QUrl::fromLocalFile(path), {});
     }
 
+    /// A dialog of two fields that takes a second and a half to open, as a slow machine does: "Ok" gives both
+    /// texts.
+    QCoro::Task<QVariant> openSlowTwoFieldDialog() {
+        const QString path = m_dir.filePath(QStringLiteral("SlowDialog.qml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Pdv\n"
+                   "DialogFrame { id: root\n"
+                   "  enter: Transition { NumberAnimation { property: \"opacity\"; from: 0.2; to: 1; duration: 1500 } }\n"
+                   "  contentItem: DialogCard {\n"
+                   "    TextField { id: primeiro; objectName: \"primeiro\"; Layout.fillWidth: true }\n"
+                   "    TextField { id: segundo; objectName: \"segundo\"; Layout.fillWidth: true }\n"
+                   "    DialogButton { objectName: \"okButton\"; text: \"Ok\"\n"
+                   "                   action: function () { root.finish(primeiro.text + \"|\" + segundo.text) } }\n"
+                   "  }\n"
+                   "}\n");
+        file.close();
+        return host.custom(QUrl::fromLocalFile(path), {});
+    }
+
     /// The named item once its dialog is past the opening transition.
     QQuickItem *shown(const char *name) {
         QQuickItem *item = nullptr;
@@ -224,6 +244,26 @@ TEST_F(DialogKeyboardTest, tabWalksTheFieldAndButtonsWithARingOnTheFocusedOne) {
     key(Qt::Key_Backtab);
     key(Qt::Key_Return);   // "Cancelar" pressed from the keyboard, not the default
     EXPECT_EQ(closedWith(std::move(typed)), QVariant());
+}
+
+// A quick hand taps the second field while the dialog is still opening: what it types stays there, and the
+// end of the transition does not move the keys to the first field.
+TEST_F(DialogKeyboardTest, aFieldTappedWhileTheDialogOpensKeepsTheKeysTypedAfterIt) {
+    auto typed = openSlowTwoFieldDialog();
+    QQuickItem *segundo = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (segundo = ui.find(QStringLiteral("segundo"))) != nullptr; }, 15'000));
+    QTest::qWait(100);   // laid out, well inside the transition
+    QObject *dialog = segundo;
+    while (dialog && !dialog->inherits("QQuickPopup")) dialog = dialog->parent();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->property("opened").toBool()) << "the dialog opened before the tap";
+    ui.tap(segundo);
+    type(QStringLiteral("12"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15'000));
+    type(QStringLiteral("34"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(closedWith(std::move(typed)).toString(), QStringLiteral("|1234"));
+    EXPECT_EQ(keypadGot(), QString());
 }
 
 // The sheet lies below the dialog; its cross is outside the dialog but no tap beside it.

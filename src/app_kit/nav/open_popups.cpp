@@ -215,6 +215,10 @@ bool OpenPopups::coveredByPopup(QQuickItem *item) {
 void OpenPopups::focusFirstControl(QObject *popup) {
     QQuickItem *box = popup ? popupItem(popup) : nullptr;
     if (!box) return;
+    // A field the person tapped while the dialog was still opening keeps the keys typed after it: the
+    // first one would take them from the end of the transition on.
+    const QQuickItem *chosen = box->window() ? box->window()->activeFocusItem() : nullptr;
+    if (chosen && chosen != box && within(box, chosen) && chosen->activeFocusOnTab()) return;
     QQuickItem *target = firstUnder(box, [](QQuickItem *item) { return item->activeFocusOnTab() && editable(item); });
     if (!target) target = defaultButtonOf(popup, box);
     if (!target) target = firstUnder(box, [](QQuickItem *item) { return item->activeFocusOnTab(); });
