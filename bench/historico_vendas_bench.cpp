@@ -2,6 +2,7 @@
 // sale as its row shows it and formatted as that row) beside the bare platform reading the same rows through
 // plain statements; opening a row's statement; and a fiscal watch emission that changes nothing.
 #include "app_kit/app_router.h"
+#include "app_kit/nav/ff_parameters.h"
 #include "backend/schema/util/param_serialization.h"
 #include "core/pdv_application/actions/venda_list_actions.h"
 #include "core/shared/application/app_database_source.h"
@@ -162,21 +163,23 @@ BENCHMARK(BM_HistoricoBuscaCrua)->Unit(benchmark::kMillisecond);
 // ---- opening a row's statement
 
 /// What the statement's route gets from a tap on the first row of the first page: the sale whole, read as
-/// it opens (its lines, payments, users, fees and summary), carried in the route's parameter and read back
-/// from it as the statement's screen does.
+/// it opens (its lines, payments, users, fees and summary), carried in the route's extra and read from it
+/// as the statement's screen does.
 void BM_HistoricoAbrirExtrato(benchmark::State &state) {
     auto &b = historicoDb();
     const std::vector<pdv::HistoricoVendaRow> rows = QCoro::waitFor(carregarPagina(b, kPrimeira));
     const QString id = rows.front().vendaId;
     for (auto _ : state) {
-        const std::optional<pdv::VendaEntityStruct> venda = QCoro::waitFor(pdv::vendaDoHistorico(*b.listar, id));
-        const std::optional<QString> param = pdv::serializeParam(*venda);
-        benchmark::DoNotOptimize(pdv::deserializeParam<pdv::VendaEntityStruct>(*param)->produtosLancados().size());
+        std::optional<pdv::VendaEntityStruct> venda = QCoro::waitFor(pdv::vendaDoHistorico(*b.listar, id));
+        pdv::NavigationExtra extra{{QStringLiteral("venda"), std::any(std::move(*venda))}};
+        const pdv::FFParameters params({}, {}, std::move(extra));
+        benchmark::DoNotOptimize(
+            params.getParam<pdv::VendaEntityStruct>(QStringLiteral("venda"))->produtosLancados().size());
     }
 }
 BENCHMARK(BM_HistoricoAbrirExtrato)->Unit(benchmark::kMicrosecond);
 
-/// The same tap when the list held each sale whole (before its rows were read alone): the parameter only.
+/// The same tap when the list held each sale whole and handed it over as the text of a query parameter.
 void BM_HistoricoAbrirExtratoJaLido(benchmark::State &state) {
     auto &b = historicoDb();
     const std::vector<pdv::HistoricoVendaRow> rows = QCoro::waitFor(carregarPagina(b, kPrimeira));

@@ -551,16 +551,17 @@ QCoro::Task<> HistoricoVendasModel::abrirVendaAsync(QString vendaId) {
     slide.hasTransition = true;
     slide.transitionType = TransitionType::BottomToTop;
     slide.duration = std::chrono::milliseconds(600);
+    // The sales go over as they are: written out and read back as text they cost more than reading one.
+    NavigationExtra vendas{{QStringLiteral("venda"), std::any(std::move(*venda))}};
+    if (m_params.vendaContext) vendas.emplace(QStringLiteral("vendaContext"), std::any(*m_params.vendaContext));
     const Router::QueryParameters query = withoutNulls({
-        {QStringLiteral("venda"), serializeParam(*venda)},
         {QStringLiteral("tipoVenda"), serializeParam(m_params.tipoVenda)},
-        {QStringLiteral("vendaContext"), serializeParam(m_params.vendaContext)},
         {QStringLiteral("usuarioPdv"), usuarioParam(responsavelOriginal())},
         {QStringLiteral("usuarioPdvAcesso"), usuarioParam(usuarioDoConteudo())},
         {QStringLiteral("passwordInputStrategy"), m_params.passwordInputStrategy == ProtectedRenderType::page ? QStringLiteral("page") : QStringLiteral("dialog")},
     });
-    navigateLater(m_services.router, [query, slide](Router &r) {
-        r.replaceNamed(QStringLiteral("ExtratoVenda"), query, {}, slide);
+    navigateLater(m_services.router, [query, vendas = std::move(vendas), slide](Router &r) {
+        r.replaceNamed(QStringLiteral("ExtratoVenda"), query, vendas, slide);
     });
 }
 

@@ -1,6 +1,7 @@
 // The sales history's model over a real local database: its gate, paging, filters, periods, the live fiscal
 // status, failures and the ways out.
 #include "app_kit/form_field_controller.h"
+#include "app_kit/nav/ff_parameters.h"
 #include "app_kit/text_field_controller.h"
 #include "components/vendas_filter/vendas_filter_model.h"
 #include "support/run_task.h"
@@ -440,7 +441,9 @@ TEST_F(HistoricoVendasModelTest, aRowOpensItsStatementFromBottomToTop) {
     EXPECT_EQ(n.transition->duration, milliseconds(600));
     // The list holds what its rows show; the statement gets the sale whole, read as it opens.
     EXPECT_TRUE(m->vendas()[1].ultimoResponsavel().id().isEmpty());
-    const std::optional<VendaEntityStruct> venda = deserializeParam<VendaEntityStruct>(n.query.value(QStringLiteral("venda")));
+    // Read as the statement's route reads it.
+    const FFParameters params({}, n.query, n.extra);
+    const std::optional<VendaEntityStruct> venda = params.getParam<VendaEntityStruct>(QStringLiteral("venda"));
     ASSERT_TRUE(venda.has_value());
     EXPECT_EQ(venda->codigoVenda(), QStringLiteral("C0"));
     EXPECT_EQ(venda->ultimoResponsavel().id(), QStringLiteral("u-caixa"));
@@ -448,7 +451,28 @@ TEST_F(HistoricoVendasModelTest, aRowOpensItsStatementFromBottomToTop) {
     EXPECT_EQ(n.query.value(QStringLiteral("passwordInputStrategy")), QStringLiteral("dialog"));
     EXPECT_EQ(deserializeParam<UsuarioPdvEntityStruct>(n.query.value(QStringLiteral("usuarioPdvAcesso")))->id(),
               QStringLiteral("u-hist"));
-    EXPECT_FALSE(n.query.contains(QStringLiteral("vendaContext")));
+    EXPECT_FALSE(params.getParam<VendaEntityStruct>(QStringLiteral("vendaContext")).has_value());
+}
+
+// Opened from a sale's screen, the statement keeps that sale to go back to it.
+TEST_F(HistoricoVendasModelTest, theStatementKeepsTheSaleTheHistoryWasOpenedFrom) {
+    putVendas(1, kManha);
+    VendaEntityStruct ctx;
+    ctx.setId(QStringLiteral("ctx-1"));
+    ctx.setUltimoResponsavel(usuario("u-hist"));
+    HistoricoVendasParams p;
+    p.tipoVenda = TipoVenda::balcao;
+    p.vendaContext = ctx;
+    p.usuarioPdv = usuario("u-hist");
+    auto m = open(std::move(p));
+    m->abrirVenda(0);
+    drainEvents();
+    ASSERT_EQ(router.replaced.size(), 1u);
+    const FFParameters params({}, router.replaced[0].query, router.replaced[0].extra);
+    const std::optional<VendaEntityStruct> contexto = params.getParam<VendaEntityStruct>(QStringLiteral("vendaContext"));
+    ASSERT_TRUE(contexto.has_value());
+    EXPECT_EQ(contexto->id(), QStringLiteral("ctx-1"));
+    EXPECT_EQ(params.getParam<VendaEntityStruct>(QStringLiteral("venda"))->codigoVenda(), QStringLiteral("C0"));
 }
 
 TEST_F(HistoricoVendasModelTest, rowsShowTheirTexts) {
