@@ -100,8 +100,8 @@ TEST_F(TerminalEndToEnd, aFreshTerminalFindsItsBackOfficeOnlineAndSendsNothingTh
 // A terminal that never signed in, at rest on its login page once its boot has run online, has not opened the
 // credential store (the keyring's client loads its library only when asked), loaded a network information
 // plugin where nothing on the system bus could report a change, nor the media module with Qt Multimedia, the
-// sound server's client and the barcode decoder (read at a first sound or camera): all only weighed on its
-// memory.
+// sound server's client and the barcode decoder (read at a first sound or camera), nor an image format plugin
+// (its pictures are PNG, which the program reads itself): all only weighed on its memory.
 TEST_F(TerminalEndToEnd, aTerminalThatNeverSignedInLoadsNeitherTheKeyringNorTheNetworkPluginsNorTheMediaModule) {
     TerminalProcess terminal(*folders, internet.url(), false);
     ASSERT_NO_FATAL_FAILURE(waitForTheSessionJobs(terminal));
@@ -110,7 +110,7 @@ TEST_F(TerminalEndToEnd, aTerminalThatNeverSignedInLoadsNeitherTheKeyringNorTheN
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray loaded = maps.readAll();
     EXPECT_FALSE(loaded.contains("libsecret"));
-    for (const char *library : {"pdv_media", "libQt6Multimedia", "libpulse", "libZXing"}) {
+    for (const char *library : {"pdv_media", "libQt6Multimedia", "libpulse", "libZXing", "/imageformats/"}) {
         EXPECT_FALSE(loaded.contains(library)) << library;
     }
     if (!platformReportsNetworkChanges()) {

@@ -278,6 +278,7 @@ private:
 TEST_F(HomePages, theMainWindowOpensMaximisedOnItsScreenWithEveryTileInReach) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    addAppPictures(engine);
     QList<QQmlError> warnings;
     QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
     AppRouter appRouter;

@@ -29,6 +29,7 @@ TEST(QmlSmoke, everyWindowLoadsWithoutWarnings) {
         QQmlApplicationEngine engine;
         // As the terminal's main sets it: the module's own files are found only through its qmldir.
         engine.addImportPath(QStringLiteral("qrc:/"));
+        addAppPictures(engine);
         QList<QQmlError> warnings;
         QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
         engine.setInitialProperties(window.properties);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/app_pictures.h"
+
 #include <QByteArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -21,6 +23,7 @@ class QmlTestHost {
 public:
     QmlTestHost() {
         m_engine.addImportPath(QStringLiteral("qrc:/"));
+        addAppPictures(m_engine);
         QObject::connect(&m_engine, &QQmlEngine::warnings,
                          [this](const QList<QQmlError> &w) { m_warnings += w; });
     }

@@ -55,7 +55,7 @@ Popup {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 90
                 Layout.preferredHeight: 90
-                source: "qrc:/assets/images/avatar-head-compressed.png"
+                source: "image://imagens/avatar-head-compressed.png"
                 fillMode: Image.PreserveAspectFit
                 property real shake: 0
                 rotation: shake * 180 / Math.PI

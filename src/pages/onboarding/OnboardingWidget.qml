@@ -52,7 +52,7 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredHeight: 150
                     Layout.preferredWidth: 150 * 400 / 490
-                    source: "qrc:/assets/images/Vector_layer-6.png"
+                    source: "image://imagens/Vector_layer-6.png"
                     // Decoded at the size it is drawn, not at the picture's 400×490, and off this thread: reading a
                     // picture has Qt open every image plugin to ask which one reads it, which the first
                     // frame need not wait for.

@@ -35,7 +35,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 height: 80
                 width: height * 89 / 189
-                source: "qrc:/assets/images/Avatar.png"
+                source: "image://imagens/Avatar.png"
                 fillMode: Image.PreserveAspectFit
             }
             StyledText {

@@ -19,7 +19,7 @@ TovraAppBarActionWidget {
                 // The picture cut to an oval.
                 Canvas {
                     id: picture
-                    readonly property string source: "qrc:/assets/images/avatar-pequeno.png"
+                    readonly property string source: "image://imagens/avatar-pequeno.png"
                     anchors.fill: parent
                     anchors.margins: 1
                     onPaint: {

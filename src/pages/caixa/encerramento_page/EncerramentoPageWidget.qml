@@ -12,7 +12,7 @@ Page {
 
     objectName: "encerramentoPage"
     background: Image {
-        source: "qrc:/assets/images/bg_app-1.png"
+        source: "image://imagens/bg_app-1.png"
         fillMode: Image.PreserveAspectCrop
     }
 

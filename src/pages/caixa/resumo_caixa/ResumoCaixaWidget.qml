@@ -12,7 +12,7 @@ Page {
 
     objectName: "resumoCaixaPage"
     background: Image {
-        source: "qrc:/assets/images/bg_app-1.png"
+        source: "image://imagens/bg_app-1.png"
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -21,7 +21,7 @@ Page {
         Material.background: "transparent"
         Material.elevation: 0
         background: Image {
-            source: "qrc:/assets/images/bg_app-1.png"
+            source: "image://imagens/bg_app-1.png"
             fillMode: Image.PreserveAspectCrop
             clip: true
         }
@@ -157,7 +157,7 @@ Page {
 
             Image {
                 anchors.fill: parent
-                source: "qrc:/assets/images/bg_app-1.png"
+                source: "image://imagens/bg_app-1.png"
                 fillMode: Image.PreserveAspectCrop
             }
             RowLayout {

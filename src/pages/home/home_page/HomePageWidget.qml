@@ -12,7 +12,7 @@ Page {
 
     objectName: "homePage"
     background: Image {
-        source: "qrc:/assets/images/bg_app-1.png"
+        source: "image://imagens/bg_app-1.png"
         fillMode: Image.Stretch
     }
 
@@ -124,7 +124,7 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 200
                     Layout.preferredHeight: 245.4
-                    source: "qrc:/assets/images/Vector_layer-6.png"
+                    source: "image://imagens/Vector_layer-6.png"
                     fillMode: Image.PreserveAspectFit
                 }
                 StyledText {

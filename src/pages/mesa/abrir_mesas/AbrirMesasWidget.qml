@@ -164,7 +164,7 @@ Page {
                 Layout.preferredWidth: 56
                 Layout.preferredHeight: 56
                 fillMode: Image.PreserveAspectFit
-                source: "qrc:/assets/images/avatar-pequeno.png"
+                source: "image://imagens/avatar-pequeno.png"
             }
             StyledText {
                 Layout.fillWidth: true

@@ -133,7 +133,7 @@ Item {
         Image {
             width: 100
             height: 100
-            source: "qrc:/assets/images/avatar-pequeno.png"
+            source: "image://imagens/avatar-pequeno.png"
             fillMode: Image.PreserveAspectCrop
         }
         Text {
