@@ -38,6 +38,8 @@ QImage AppPictures::requestImage(const QString &id, QSize *size, const QSize &re
         return {};
     }
     QImageReader reader(QStringLiteral(":/assets/images/") + id, "png");
+    // Told the format and left to guess nothing, the reader asks no plugin whether it reads PNG too.
+    reader.setAutoDetectImageFormat(false);
     const QSize original = reader.size();
     if (size) *size = original;
     const QSize target = decodedSize(original, requestedSize);
