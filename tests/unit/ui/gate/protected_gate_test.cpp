@@ -4,6 +4,7 @@
 #include "ui/gate/protected_gate.h"
 #include "ui/gate/usuario_pdv_reader.h"
 
+#include <QQmlEngine>
 #include <gtest/gtest.h>
 
 #include <deque>
