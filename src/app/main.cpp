@@ -26,7 +26,6 @@
 #include "ui/overlays/payment_screen_navigation.h"
 #include "ui/root_view.h"
 #include "ui/theme/app_fonts.h"
-#include "ui/theme/app_pictures.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -67,7 +66,6 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for module files under qrc:/ by itself; the Pdv module's qmldir is at qrc:/Pdv/.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    pdv::addAppPictures(engine);
     // The loader thread reads the main window's and the first pages' QML and their imports while this one
     // loads the fonts, the configuration and the persisted state; the components are built from its cache.
     std::vector<std::unique_ptr<QQmlComponent>> preloaded;

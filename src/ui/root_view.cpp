@@ -17,6 +17,7 @@
 #include "ui/overlays/falhas_impressao_model.h"
 #include "ui/overlays/global_overlay_service.h"
 #include "ui/overlays/notifier.h"
+#include "ui/theme/app_pictures.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -38,7 +39,7 @@ void showMaximizedOnItsScreen(QWindow &window) {
     window.showMaximized();
 }
 
-RootView::RootView(Services services) : m_services(std::move(services)) {}
+RootView::RootView(Services services) : m_services(std::move(services)) { addAppPictures(m_services.engine); }
 
 RootView::~RootView() {
     // The engine keeps the models for its pages; what they reached through this view goes with it.

@@ -52,7 +52,8 @@ QImage AppPictures::requestImage(const QString &id, QSize *size, const QSize &re
 }
 
 void addAppPictures(QQmlEngine &engine) {
-    engine.addImageProvider(QStringLiteral("imagens"), new AppPictures);
+    const QString id = QStringLiteral("imagens");
+    if (!engine.imageProvider(id)) engine.addImageProvider(id, new AppPictures);
 }
 
 } // namespace pdv

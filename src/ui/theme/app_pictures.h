@@ -16,7 +16,7 @@ public:
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 };
 
-/// Gives the engine the pictures under "image://imagens/".
+/// Gives the engine the pictures under "image://imagens/", once however often it is called.
 void addAppPictures(QQmlEngine &engine);
 
 } // namespace pdv
