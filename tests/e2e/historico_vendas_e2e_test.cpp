@@ -159,6 +159,13 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
     ui.tapNamed("vendaRow0");
     settle();
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("ExtratoVenda"));
+    // The statement shows the sale the row was: read whole as it opened, handed to the page as it is.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.textOf("tituloVenda") == QStringLiteral("Venda Nº. 507 #E2E07"); }, 15'000))
+        << ui.textOf("tituloVenda").toStdString();
+    EXPECT_EQ(ui.textOf("tipoVenda"), QStringLiteral("Balcão "));
+    if (const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR"); !dir.isEmpty()) {
+        ui.window->grabWindow().save(dir + QStringLiteral("/historico-extrato-aberto.png"));
+    }
 }
 
 } // namespace
