@@ -73,45 +73,46 @@ protected:
         for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
     }
 
-    /// A dialog of one field, as the CPF one is: "Ok" gives what was typed, "Cancelar" nothing.
-    QCoro::Task<QVariant> openFieldDialog() {
-        const QString path = m_dir.filePath(QStringLiteral("FieldDialog.qml"));
+    /// A dialog of the given body, written to a file of that name and opened through the host.
+    QCoro::Task<QVariant> openDialog(const char *fileName, const char *body) {
+        const QString path = m_dir.filePath(QString::fromLatin1(fileName));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Pdv\n"
-                   "DialogFrame { id: root\n"
-                   "  contentItem: DialogCard {\n"
-                   "    TextField { id: documento; objectName: \"documento\"; Layout.fillWidth: true }\n"
-                   "    RowLayout {\n"
-                   "      DialogButton { objectName: \"cancelButton\"; filled: false; text: \"Cancelar\"\n"
-                   "                     action: function () { root.finish(null) } }\n"
-                   "      DialogButton { objectName: \"okButton\"; text: \"Ok\"\n"
-                   "                     action: function () { root.finish(documento.text) } }\n"
-                   "    }\n"
-                   "  }\n"
-                   "}\n");
+        file.write("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Pdv\n");
+        file.write(body);
         file.close();
         return host.custom(QUrl::fromLocalFile(path), {});
+    }
+
+    /// A dialog of one field, as the CPF one is: "Ok" gives what was typed, "Cancelar" nothing.
+    QCoro::Task<QVariant> openFieldDialog() {
+        return openDialog("FieldDialog.qml",
+                          "DialogFrame { id: root\n"
+                          "  contentItem: DialogCard {\n"
+                          "    TextField { id: documento; objectName: \"documento\"; Layout.fillWidth: true }\n"
+                          "    RowLayout {\n"
+                          "      DialogButton { objectName: \"cancelButton\"; filled: false; text: \"Cancelar\"\n"
+                          "                     action: function () { root.finish(null) } }\n"
+                          "      DialogButton { objectName: \"okButton\"; text: \"Ok\"\n"
+                          "                     action: function () { root.finish(documento.text) } }\n"
+                          "    }\n"
+                          "  }\n"
+                          "}\n");
     }
 
     /// A dialog of two fields that takes a second and a half to open, as a slow machine does: "Ok" gives both
     /// texts.
     QCoro::Task<QVariant> openSlowTwoFieldDialog() {
-        const QString path = m_dir.filePath(QStringLiteral("SlowDialog.qml"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Pdv\n"
-                   "DialogFrame { id: root\n"
-                   "  enter: Transition { NumberAnimation { property: \"opacity\"; from: 0.2; to: 1; duration: 1500 } }\n"
-                   "  contentItem: DialogCard {\n"
-                   "    TextField { id: primeiro; objectName: \"primeiro\"; Layout.fillWidth: true }\n"
-                   "    TextField { id: segundo; objectName: \"segundo\"; Layout.fillWidth: true }\n"
-                   "    DialogButton { objectName: \"okButton\"; text: \"Ok\"\n"
-                   "                   action: function () { root.finish(primeiro.text + \"|\" + segundo.text) } }\n"
-                   "  }\n"
-                   "}\n");
-        file.close();
-        return host.custom(QUrl::fromLocalFile(path), {});
+        return openDialog("SlowDialog.qml",
+                          "DialogFrame { id: root\n"
+                          "  enter: Transition { NumberAnimation { property: \"opacity\"; from: 0.2; to: 1; duration: 1500 } }\n"
+                          "  contentItem: DialogCard {\n"
+                          "    TextField { id: primeiro; objectName: \"primeiro\"; Layout.fillWidth: true }\n"
+                          "    TextField { id: segundo; objectName: \"segundo\"; Layout.fillWidth: true }\n"
+                          "    DialogButton { objectName: \"okButton\"; text: \"Ok\"\n"
+                          "                   action: function () { root.finish(primeiro.text + \"|\" + segundo.text) } }\n"
+                          "  }\n"
+                          "}\n");
     }
 
     /// The named item once its dialog is past the opening transition.
