@@ -53,9 +53,8 @@ Page {
                     Layout.preferredHeight: 150
                     Layout.preferredWidth: 150 * 400 / 490
                     source: "image://imagens/Vector_layer-6.png"
-                    // Decoded at the size it is drawn, not at the picture's 400×490, and off this thread: reading a
-                    // picture has Qt open every image plugin to ask which one reads it, which the first
-                    // frame need not wait for.
+                    // Decoded at the size it is drawn, not at the picture's 400×490, and off this thread: the
+                    // first frame need not wait for it.
                     sourceSize.height: 150
                     asynchronous: true
                     fillMode: Image.PreserveAspectFit
