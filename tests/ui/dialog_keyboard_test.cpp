@@ -100,12 +100,12 @@ protected:
                           "}\n");
     }
 
-    /// A dialog of two fields that takes a second and a half to open, as a slow machine does: "Ok" gives both
-    /// texts.
+    /// A dialog of two fields that takes four seconds to open, as on a slow machine, with room for a stall before
+    /// the tap: "Ok" gives both texts.
     QCoro::Task<QVariant> openSlowTwoFieldDialog() {
         return openDialog("SlowDialog.qml",
                           "DialogFrame { id: root\n"
-                          "  enter: Transition { NumberAnimation { property: \"opacity\"; from: 0.2; to: 1; duration: 1500 } }\n"
+                          "  enter: Transition { NumberAnimation { property: \"opacity\"; from: 0.2; to: 1; duration: 4000 } }\n"
                           "  contentItem: DialogCard {\n"
                           "    TextField { id: primeiro; objectName: \"primeiro\"; Layout.fillWidth: true }\n"
                           "    TextField { id: segundo; objectName: \"segundo\"; Layout.fillWidth: true }\n"
