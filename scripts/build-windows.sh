@@ -4,12 +4,14 @@
 # cross-built from Debian's own source packages, at the versions the Linux build uses, so that Debian's
 # host tools (moc, rcc, qmlcachegen, qsb …) match them.
 #
-#   scripts/build-windows.sh            everything: dependencies, pdv.exe, build/windows/pdv-windows.zip
+#   scripts/build-windows.sh            everything: dependencies, pdv.exe, build/windows-package/pdv-windows.zip
 #   scripts/build-windows.sh deps       only the cross-built dependencies
+#   scripts/build-windows.sh probe      Qt Core and the platform code's driver (tests/windows) only
 #
-# PDV_WINDOWS_JOBS (default: the number of cores) caps the compile jobs. Each dependency is installed
-# into build/windows-deps/<module>-prefix and stamped when done; a second run skips what is stamped and
-# resumes an interrupted module where ninja left it, so a small machine can finish over several runs.
+# PDV_WINDOWS_JOBS (default: the number of cores) caps the compile jobs. The Qt modules are installed
+# into build/windows-deps/qt-prefix, the libraries into build/windows-deps/libs-prefix, each stamped in
+# build/windows-deps/stamps when done; a second run skips what is stamped and resumes an interrupted
+# module where ninja left it, so a small machine can finish over several runs.
 #
 # The sources come through a private apt configuration under build/windows-deps/apt whose deb-src
 # entries are made from the machine's own apt sources; the system's sources and lists are untouched.
@@ -202,10 +204,83 @@ build_libraries() {
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
 }
 
+out=$root/build/windows-package
+mingw_dll_dirs=("/usr/lib/gcc/$triple/12-posix" "/usr/$triple/lib")
+
+# Copies into $2 every DLL that $1 imports, and theirs in turn, from the Qt prefix and the mingw
+# runtime; Windows' own DLLs are not found there and stay out.
+copy_imported_dlls() {
+    local binary=$1 folder=$2 dll found dir
+    for dll in $($triple-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+        [[ -f $folder/$dll ]] && continue
+        found=
+        for dir in "$qt_prefix/bin" "${mingw_dll_dirs[@]}"; do
+            if [[ -f $dir/$dll ]]; then found=$dir/$dll; break; fi
+        done
+        [[ -n $found ]] || continue
+        cp "$found" "$folder/"
+        copy_imported_dlls "$found" "$folder"
+    done
+}
+
+# The Windows-only platform code with a driver of its own (tests/windows): it needs only Qt Core.
+build_probe() {
+    local build=$deps/build/probe
+    cmake -S "$root/tests/windows" -B "$build" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" >/dev/null
+    cmake --build "$build" --parallel "$jobs"
+    rm -rf "$out/probe"
+    mkdir -p "$out/probe"
+    cp "$build/pdv_windows_probe.exe" "$out/probe/"
+    copy_imported_dlls "$out/probe/pdv_windows_probe.exe" "$out/probe"
+    log "sonda da plataforma em $out/probe"
+}
+
+build_terminal() {
+    cmake --preset windows
+    cmake --build --preset windows --target pdv --parallel "$jobs"
+}
+
+# The folder that runs on Windows: pdv.exe beside its DLLs, the plugins Qt loads from the executable's
+# folder, the QML modules the screens import under qml/, then zipped.
+lay_out() {
+    local bin=$root/build/windows/src/app folder=$out/pdv plugin module
+    rm -rf "$folder" "$out/pdv-windows.zip"
+    mkdir -p "$folder/qml"
+    cp "$bin/pdv.exe" "$folder/"
+    find "$root/build/windows" -name "*.dll" | while read -r module; do
+        cp "$module" "$folder/"
+    done
+    for plugin in platforms/qwindows.dll tls/qschannelbackend.dll imageformats/qsvg.dll \
+                  imageformats/qjpeg.dll iconengines/qsvgicon.dll networkinformation/qnetworklistmanager.dll \
+                  multimedia/windowsmediaplugin.dll; do
+        [[ -f $qt_prefix/plugins/$plugin ]] || { log "sem o plugin $plugin"; continue; }
+        mkdir -p "$folder/$(dirname "$plugin")"
+        cp "$qt_prefix/plugins/$plugin" "$folder/$plugin"
+    done
+    # The QML modules the screens import, as Qt's own scanner finds them in the sources.
+    /usr/lib/qt6/libexec/qmlimportscanner -rootPath "$root/src" -importPath "$qt_prefix/qml" |
+        sed -n 's/^ *"path": "\(.*\)",*$/\1/p' | sort -u | while read -r module; do
+            [[ $module == "$qt_prefix/qml/"* ]] || continue
+            mkdir -p "$folder/qml/${module#"$qt_prefix/qml/"}"
+            cp -r "$module/." "$folder/qml/${module#"$qt_prefix/qml/"}/"
+        done
+    local binary
+    for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll $(find "$folder/qml" -name '*.dll'); do
+        copy_imported_dlls "$binary" "$folder"
+    done
+    (cd "$out" && zip -qr pdv-windows.zip pdv)
+    log "pronto: $out/pdv-windows.zip ($(du -h "$out/pdv-windows.zip" | cut -f1))"
+}
+
 case ${1:-all} in
     fetch) shift; for p in "$@"; do fetch_source "$p"; done ;;
     qtbase) install_packages; build_qtbase ;;
+    probe) install_packages; build_qtbase; build_probe ;;
     deps) install_packages; build_qt_modules; build_libraries ;;
-    all) install_packages; build_qt_modules; build_libraries; build_terminal; lay_out ;;
+    sqlite) build_sqlite ;;
+    all) install_packages; build_qtbase; build_probe; build_qt_modules; build_libraries; build_terminal; lay_out ;;
     *) echo "uso: scripts/build-windows.sh [deps]" >&2; exit 2 ;;
 esac
