@@ -139,7 +139,7 @@ build_qtbase() {
     qt_module qt6-base \
         -DFEATURE_sql=OFF -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF \
         -DFEATURE_widgets=OFF -DFEATURE_dbus=OFF -DFEATURE_vulkan=OFF \
-        -DFEATURE_tabletevent=OFF -DFEATURE_accessibility=OFF \
+        -DFEATURE_tabletevent=OFF -DFEATURE_accessibility=OFF -DFEATURE_direct2d=OFF \
         -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
         -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
