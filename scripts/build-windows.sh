@@ -33,7 +33,8 @@ install_packages() {
     local wanted=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
                   cmake ninja-build dpkg-dev zip xz-utils
                   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev-tools qt6-shader-baker
-                  qt6-l10n-tools nlohmann-json3-dev libboost-dev tcl)
+                  qt6-l10n-tools nlohmann-json3-dev libboost-dev tcl
+                  wine64 cups-daemon nodejs)   # the last three for scripts/test-windows.sh
     local missing=() p
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
