@@ -32,9 +32,9 @@ log() { printf 'build-windows: %s\n' "$*" >&2; }
 install_packages() {
     local wanted=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
                   cmake ninja-build dpkg-dev zip xz-utils
-                  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev-tools qt6-shader-baker
+                  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev-tools qt6-shader-baker qt6-shadertools-dev
                   qt6-l10n-tools nlohmann-json3-dev libboost-dev tcl
-                  wine64 cups-daemon nodejs)   # the last three for scripts/test-windows.sh
+                  wine64 cups-daemon nodejs xvfb xdotool x11-apps netpbm)   # for scripts/test-windows.sh
     local missing=() p
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
@@ -224,7 +224,7 @@ copy_imported_dlls() {
     done
 }
 
-# The Windows-only platform code with a driver of its own (tests/windows): it needs only Qt Core.
+# The Windows-only platform code with a driver of its own (tests/windows): it needs only Qt Core and Gui.
 build_probe() {
     local build=$deps/build/probe
     cmake -S "$root/tests/windows" -B "$build" -G Ninja -Wno-dev \
@@ -234,8 +234,11 @@ build_probe() {
     cmake --build "$build" --parallel "$jobs"
     rm -rf "$out/probe"
     mkdir -p "$out/probe"
+    mkdir -p "$out/probe/platforms"
     cp "$build/pdv_windows_probe.exe" "$out/probe/"
+    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$out/probe/platforms/"
     copy_imported_dlls "$out/probe/pdv_windows_probe.exe" "$out/probe"
+    copy_imported_dlls "$out/probe/platforms/qwindows.dll" "$out/probe"
     log "sonda da plataforma em $out/probe"
 }
 

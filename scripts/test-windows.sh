@@ -8,7 +8,8 @@
 # The platform code (tests/windows): Wine's spooler hands its jobs to CUPS, so a private cupsd with a
 # raw queue "Cozinha" whose device is the back office's "Cozinha" sink stands in for a printer installed
 # on Windows; the RAW job must arrive there byte for byte. Wine has no Windows credential store to speak
-# of, and no printer driver of its own: what is checked here is the winspool path and Windows' folders.
+# of, and no printer driver of its own: what is checked here is the winspool path, Windows' folders, and a
+# window through Qt's Windows platform plugin drawn in the bundled fonts.
 #
 # BACKOFFICE_PORT_BASE (default 18700) moves the back office's ports.
 set -euo pipefail
@@ -112,6 +113,23 @@ chmod 755 "$cups/bin/backend/socket"
 pids+=($!)
 wait_for "[[ -S '$cups/cups.sock' ]]" 30 || fail "o cupsd não iniciou: $(cat "$cups/log/"*)"
 
+# An X server of this run's own at the smallest screen the terminal is made for, there before Wine's
+# first process: a prefix started without a display keeps a display-less desktop for the ones after.
+# A display number far from the usual ones, and one whose server is this run's: an X server of another
+# namespace can answer on a number that has no lock file here.
+display=
+for n in $(seq $((200 + RANDOM % 300)) 600); do
+    [[ -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    if wait_for "[[ \$(DISPLAY=:$n xdotool getdisplaygeometry 2>/dev/null) == '1366 768' ]]" 15; then
+        display=:$n
+        break
+    fi
+done
+[[ -n $display ]] || fail "o Xvfb não iniciou: $(cat "$work/xvfb.log")"
+export DISPLAY=$display
+
 # Wine with a prefix of its own, talking to this run's cupsd only.
 export WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all CUPS_SERVER=$cups/cups.sock
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -152,3 +170,20 @@ grep -qE '^dados=C:/users/[^/]+/AppData/Local/Tovra/PDV$' <<<"$paths" || fail "p
 grep -qE '^preferencias=C:/users/[^/]+/AppData/Local/Tovra/PDV$' <<<"$paths" ||
     fail "pasta de preferências inesperada: $paths"
 pass "as pastas do Windows: $(tr '\n' ' ' <<<"$paths")"
+
+# A window through Qt's Windows platform plugin, drawn in the bundled fonts; the picture is kept for a
+# person to look at.
+"$wine" "$out/probe/pdv_windows_probe.exe" window > "$work/window.out" 2>>"$work/wine.log" &
+pids+=($!)
+wait_for "xdotool search --name '^PDV\$' >/dev/null 2>&1" 60 || fail "a janela não abriu: $(cat "$work/window.out")"
+picture=$work/window-1366x768.png
+drawn() {
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$picture" &&
+        (($(pngtopnm "$picture" | ppmhist -noheader | wc -l) > 16))
+}
+wait_for drawn 30 || fail "a janela não foi desenhada ($picture)"
+families=$(tr -d '\r' < "$work/window.out" | sed -n 's/^fontes=//p')
+for family in Nunito Exo 'Exo 2' Inter 'Material Design Icons'; do
+    grep -q "\(^\|,\)$family\(,\|$\)" <<<"$families" || fail "a fonte $family não carregou: $families"
+done
+pass "a janela abriu pelo plugin do Windows com as fontes do terminal: $picture"
