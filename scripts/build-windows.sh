@@ -224,12 +224,13 @@ copy_imported_dlls() {
     done
 }
 
-# The Windows-only platform code with a driver of its own (tests/windows): it needs only Qt Core and Gui.
+# The Windows-only platform code with a driver of its own (tests/windows): it needs only Qt Core and Gui,
+# and SQLite.
 build_probe() {
     local build=$deps/build/probe
     cmake -S "$root/tests/windows" -B "$build" -G Ninja -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$libs_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix;$libs_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" >/dev/null
     cmake --build "$build" --parallel "$jobs"
     rm -rf "$out/probe"
@@ -282,9 +283,9 @@ lay_out() {
 case ${1:-all} in
     fetch) shift; for p in "$@"; do fetch_source "$p"; done ;;
     qtbase) install_packages; build_qtbase ;;
-    probe) install_packages; build_qtbase; build_probe ;;
+    probe) install_packages; build_qtbase; build_sqlite; build_probe ;;
     deps) install_packages; build_qt_modules; build_libraries ;;
     sqlite) build_sqlite ;;
-    all) install_packages; build_qtbase; build_probe; build_qt_modules; build_libraries; build_terminal; lay_out ;;
+    all) install_packages; build_qtbase; build_sqlite; build_probe; build_qt_modules; build_libraries; build_terminal; lay_out ;;
     *) echo "uso: scripts/build-windows.sh [deps]" >&2; exit 2 ;;
 esac

@@ -35,11 +35,13 @@ rm -rf "$work/data" "$work/cups"
 mkdir -p "$work/data" "$work/cups"
 
 pids=()
+mounted=
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     WINEPREFIX=$work/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+    if [[ -n $mounted ]]; then umount "$mounted" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
@@ -171,6 +173,19 @@ grep -qE '^preferencias=C:/users/[^/]+/AppData/Local/Tovra/PDV$' <<<"$paths" ||
     fail "pasta de preferências inesperada: $paths"
 pass "as pastas do Windows: $(tr '\n' ' ' <<<"$paths")"
 
+# The terminal's database on a full disk: a small tmpfs, which Wine sees as a folder of drive Z:.
+small=$work/disco-pequeno
+mkdir -p "$small"
+if mount -t tmpfs -o size=2m tmpfs "$small" 2>/dev/null; then
+    mounted=$small
+    status=0
+    answer=$(probe diskfull "Z:$small") || status=$?
+    [[ $status -eq 0 ]] || fail "o banco num disco cheio não deu 'disco cheio' (status $status): $answer"
+    grep -q 'cheio=sim' <<<"$answer" || fail "resposta inesperada: $answer"
+    pass "o banco num disco cheio do Windows dá a mensagem de disco cheio: ${answer#cheio=sim }"
+else
+    log "sem permissão para montar um tmpfs: o disco cheio não foi verificado"
+fi
 # A window through Qt's Windows platform plugin, drawn in the bundled fonts; the picture is kept for a
 # person to look at.
 "$wine" "$out/probe/pdv_windows_probe.exe" window > "$work/window.out" 2>>"$work/wine.log" &

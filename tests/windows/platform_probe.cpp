@@ -5,10 +5,13 @@
 //   pdv_windows_probe check NAME           exit 3 when the printer can't be opened (PrinterOff)
 //   pdv_windows_probe print NAME FILE      FILE's bytes as one RAW job
 //   pdv_windows_probe paths                the folders the terminal keeps its data and preferences in
+//   pdv_windows_probe diskfull DIR         fills a database in DIR until SQLite fails: exit 0 when it is disk-full
 //   pdv_windows_probe window               a window of the screen's size in the bundled fonts, until closed
 #include "infrastructure/platform/spooler/platform_spooler.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
+#include "shared/sql/connection.h"
+#include "shared/sql/sql_error.h"
 #include "ui/theme/app_fonts.h"
 
 #include <QFile>
@@ -26,7 +29,7 @@
 namespace {
 
 void say(const QString &line) {
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
 
@@ -61,6 +64,23 @@ private:
     QStringList m_families;
 };
 
+/// The terminal's database on a full Windows disk: the failure must be told as the disk being full, the
+/// one the operator can mend, and not as a generic write error.
+int fillDatabase(const QString &folder) {
+    try {
+        const auto db = pdv::sql::Connection::open(folder + QStringLiteral("/app.db"));
+        db->execute(QStringLiteral("CREATE TABLE venda (id INTEGER PRIMARY KEY, dados BLOB)"));
+        const QByteArray chunk(64 * 1024, 'x');
+        for (int i = 0; i < 10'000; ++i) db->execute(QStringLiteral("INSERT INTO venda (dados) VALUES (?)"), {chunk});
+    } catch (const pdv::sql::SqlError &error) {
+        say(QStringLiteral("cheio=%1 código=%2 %3").arg(error.isDiskFull() ? QStringLiteral("sim") : QStringLiteral("não"))
+                .arg(error.code()).arg(error.message()));
+        return error.isDiskFull() ? 0 : 5;
+    }
+    say(QStringLiteral("o disco não encheu"));
+    return 6;
+}
+
 QCoro::Task<int> run(QStringList args) {
     const auto spooler = pdv::makePlatformSpooler();
     const QString verb = args.value(0);
@@ -89,6 +109,7 @@ QCoro::Task<int> run(QStringList args) {
             say(QStringLiteral("ok"));
             co_return 0;
         }
+        if (verb == QLatin1String("diskfull") && args.size() == 2) co_return fillDatabase(args[1]);
         if (verb == QLatin1String("paths")) {
             say(QStringLiteral("dados=") + pdv::applicationSupportDirectory());
             say(QStringLiteral("preferencias=") +
@@ -102,7 +123,7 @@ QCoro::Task<int> run(QStringList args) {
         say(QStringLiteral("erro: ") + QString::fromUtf8(error.what()));
         co_return 4;
     }
-    say(QStringLiteral("uso: pdv_windows_probe list | check NOME | print NOME ARQUIVO | paths"));
+    say(QStringLiteral("uso: pdv_windows_probe list | check NOME | print NOME ARQUIVO | paths | diskfull PASTA | window"));
     co_return 2;
 }
 
