@@ -6,7 +6,7 @@
 #
 #   scripts/build-windows.sh            everything: dependencies, pdv.exe, build/windows-package/pdv-windows.zip
 #   scripts/build-windows.sh deps       only the cross-built dependencies
-#   scripts/build-windows.sh probe      Qt Core and the platform code's driver (tests/windows) only
+#   scripts/build-windows.sh probe      Qt's base module, SQLite and the platform code's driver (tests/windows)
 #
 # PDV_WINDOWS_JOBS (default: the number of cores) caps the compile jobs. The Qt modules are installed
 # into build/windows-deps/qt-prefix, the libraries into build/windows-deps/libs-prefix, each stamped in
