@@ -9,8 +9,7 @@
 # raw queue "Cozinha" whose device is the back office's "Cozinha" sink stands in for a printer installed
 # on Windows; the RAW job must arrive there byte for byte. Wine has no Windows credential store to speak
 # of, and no printer driver of its own: what is checked here is the winspool path, Windows' folders, the
-# database on a full disk, and a
-# window through Qt's Windows platform plugin drawn in the bundled fonts.
+# database on a full disk, and a window through Qt's Windows platform plugin drawn in the bundled fonts.
 #
 # BACKOFFICE_PORT_BASE (default 18700) moves the back office's ports.
 set -euo pipefail
