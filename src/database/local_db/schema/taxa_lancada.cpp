@@ -11,7 +11,8 @@ std::shared_ptr<const sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanio
     using R = TaxaLancadaData;
     using C = TaxaLancadaCompanion;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
-    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId).as(sql::ColumnFormat::NewId);
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId)
+        .as(sql::ColumnFormat::NewId);
     d.column(QStringLiteral("taxa_id"), QStringLiteral("taxaId"), &R::taxaId, &C::taxaId);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
@@ -27,7 +28,8 @@ std::shared_ptr<const sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanio
     d.column(QStringLiteral("removido_por_id"), QStringLiteral("removidoPorId"), &R::removidoPorId, &C::removidoPorId);
     d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
              &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("data_remocao"), QStringLiteral("dataRemocao"), &R::dataRemocao, &C::dataRemocao).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("data_remocao"), QStringLiteral("dataRemocao"), &R::dataRemocao, &C::dataRemocao)
+        .as(sql::ColumnFormat::UtcTime);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("taxa_lancada"), QStringLiteral("TaxaLancadaData"),

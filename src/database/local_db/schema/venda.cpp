@@ -24,8 +24,10 @@ std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describe
     d.column(QStringLiteral("status_mesa"), QStringLiteral("statusMesa"), &R::statusMesa, &C::statusMesa);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
-    d.column(QStringLiteral("valor_final"), QStringLiteral("valorFinal"), &R::valorFinal, &C::valorFinal).as(sql::ColumnFormat::Money);
-    d.column(QStringLiteral("total_desconto"), QStringLiteral("totalDesconto"), &R::totalDesconto, &C::totalDesconto).as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("valor_final"), QStringLiteral("valorFinal"), &R::valorFinal, &C::valorFinal)
+        .as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("total_desconto"), QStringLiteral("totalDesconto"), &R::totalDesconto, &C::totalDesconto)
+        .as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("total_acrescimo"), QStringLiteral("totalAcrescimo"), &R::totalAcrescimo,
              &C::totalAcrescimo).as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("tipo_desconto"), QStringLiteral("tipoDesconto"), &R::tipoDesconto, &C::tipoDesconto);
@@ -33,7 +35,8 @@ std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describe
     d.column(QStringLiteral("tipo_acrescimo"), QStringLiteral("tipoAcrescimo"), &R::tipoAcrescimo, &C::tipoAcrescimo);
     d.column(QStringLiteral("valor_acrescimo"), QStringLiteral("valorAcrescimo"), &R::valorAcrescimo,
              &C::valorAcrescimo);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao)
+        .as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_ultima_modificacao"), QStringLiteral("dataUltimaModificacao"),
              &R::dataUltimaModificacao, &C::dataUltimaModificacao).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_ultimo_produto_lancado"), QStringLiteral("dataUltimoProdutoLancado"),
@@ -44,7 +47,8 @@ std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describe
              &C::dataCancelamento).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("motivo_cancelamento"), QStringLiteral("motivoCancelamento"), &R::motivoCancelamento,
              &C::motivoCancelamento);
-    d.column(QStringLiteral("first_synced_at"), QStringLiteral("firstSyncedAt"), &R::firstSyncedAt, &C::firstSyncedAt).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("first_synced_at"), QStringLiteral("firstSyncedAt"), &R::firstSyncedAt, &C::firstSyncedAt)
+        .as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("finalizacao_synced_at"), QStringLiteral("finalizacaoSyncedAt"), &R::finalizacaoSyncedAt,
              &C::finalizacaoSyncedAt).as(sql::ColumnFormat::UtcTime);
     // A JSON text that its own reader checks: cut, it would no longer read.

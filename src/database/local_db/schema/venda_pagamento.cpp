@@ -28,10 +28,12 @@ std::shared_ptr<const sql::TableDescription<PagamentoData, PagamentoCompanion>> 
              &C::tipoIntegracao);
     d.column(QStringLiteral("bandeira_cartao"), QStringLiteral("bandeiraCartao"), &R::bandeiraCartao,
              &C::bandeiraCartao);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao)
+        .as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_cancelamento"), QStringLiteral("dataCancelamento"), &R::dataCancelamento,
              &C::dataCancelamento).as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId).as(sql::ColumnFormat::NewId).constraint =
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId)
+        .as(sql::ColumnFormat::NewId).constraint =
         QStringLiteral("REFERENCES venda (id)");
     d.column(QStringLiteral("realizado_por_id"), QStringLiteral("realizadoPorId"), &R::realizadoPorId,
              &C::realizadoPorId)
