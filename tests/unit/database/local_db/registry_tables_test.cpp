@@ -5,6 +5,8 @@
 #include "shared/sql/sql_error.h"
 #include "support/run_task.h"
 
+#include <algorithm>
+
 namespace pdv {
 namespace {
 
@@ -994,9 +996,12 @@ TEST(RegistrySchema, everySyncedTableIsOneTheDatabaseOpensWithTheSameDescription
         SCOPED_TRACE(synced.name.toStdString());
         ASSERT_NE(synced.rows, nullptr);
         EXPECT_EQ(tables.value(synced.name), synced.rows);
-        // Only the terminal's launch date, which the terminal never reads, is the sync layer's alone.
+        // Only the terminal's launch date, which the terminal never reads, is the sync layer's alone; its "id"
+        // is implicit.
         const std::size_t onlySynced = synced.name == QLatin1String("terminal") ? 1 : 0;
-        EXPECT_EQ(synced.columns.size() + 1, synced.rows->columns().size() + onlySynced);
+        const auto read = std::count_if(synced.rows->columns().begin(), synced.rows->columns().end(),
+                                        [](const sql::ColumnDef &c) { return c.sqlName != QLatin1String("id"); });
+        EXPECT_EQ(synced.columns.size(), std::size_t(read) + onlySynced);
     }
 }
 
