@@ -83,6 +83,11 @@ public:
                                 QStringLiteral("0"), QStringLiteral("--data"), m_data.path(),
                                 QStringLiteral("--large-seed"), size});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!environment.contains(QStringLiteral("PDV_BACKOFFICE_SCHEMA_DIR"))) {
+            environment.insert(QStringLiteral("PDV_BACKOFFICE_SCHEMA_DIR"), QStringLiteral(PDV_BACKOFFICE_SCHEMA_DIR));
+        }
+        m_process.setProcessEnvironment(environment);
         m_process.start();
         spinUntil([this] { return readReady() || m_process.state() == QProcess::NotRunning; }, 180'000);
     }

@@ -62,10 +62,12 @@ def closed_proxy():
     return server, f"http://127.0.0.1:{server.getsockname()[1]}"
 
 
-def start_back_office(seed, data):
+def start_back_office(seed, data, build):
+    # The back office reads the schema the build wrote from the terminal's tables.
+    env = dict(os.environ, PDV_BACKOFFICE_SCHEMA_DIR=os.path.join(build, "backoffice"))
     process = subprocess.Popen(["node", os.path.join(ROOT, "tests", "peers", "backoffice"), "--port-base", "0",
                                 "--data", data, "--large-seed", seed],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True, env=env)
     deadline = time.monotonic() + 300
     while time.monotonic() < deadline:
         line = process.stdout.readline()
@@ -141,7 +143,7 @@ def main():
     args = parser.parse_args()
     terminal = os.path.join(args.build, "src", "app", "pdv")
     if not os.access(terminal, os.X_OK):
-        sys.exit(f"não encontrado: {terminal} (cmake --build --preset bench --target pdv)")
+        sys.exit(f"não encontrado: {terminal} (cmake --build --preset bench --target pdv pdv_backoffice_schema_files)")
 
     work = tempfile.mkdtemp(prefix="pdv-first-sync-")
     xvfb = back_office = process = None
@@ -149,7 +151,7 @@ def main():
     proxy_server, proxy = closed_proxy()
     try:
         print(f"Starting the loopback back office with the {args.seed} seed...", flush=True)
-        back_office = start_back_office(args.seed, os.path.join(work, "backoffice"))
+        back_office = start_back_office(args.seed, os.path.join(work, "backoffice"), args.build)
         with open(os.path.join(work, "backoffice", "terminal.env")) as f:
             environment = f.read()
         assets, home = os.path.join(work, "assets"), os.path.join(work, "home")

@@ -17,9 +17,12 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/skip_allowlist_p
                             COMPILE_DEFINITIONS PDV_SKIP_ALLOWLIST="${PROJECT_SOURCE_DIR}/tests/skip_allowlist.txt"
                             SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 # The media module, loaded at a first sound or camera, lies beside the terminal; the tests look for it there.
+# The loopback back office reads the schema the build writes: the main hands its folder to the peers.
+set(main_definitions PDV_MEDIA_MODULE_DIR="${PROJECT_BINARY_DIR}/src/app"
+                     PDV_BACKOFFICE_SCHEMA_DIR="${PDV_BACKOFFICE_SCHEMA_DIR}")
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/gtest_qt_main.cpp PROPERTIES
-    COMPILE_DEFINITIONS PDV_MEDIA_MODULE_DIR="${PROJECT_BINARY_DIR}/src/app")
-add_dependencies(pdv_test_main pdv_media)
+    COMPILE_DEFINITIONS "${main_definitions}")
+add_dependencies(pdv_test_main pdv_media pdv_backoffice_schema_files)
 pdv_set_warnings(pdv_test_main)
 pdv_set_unity(pdv_test_main)
 
@@ -35,6 +38,8 @@ function(pdv_add_test name)
     target_precompile_headers(${name} REUSE_FROM pdv_test_main)
     pdv_set_warnings(${name})
     pdv_set_unity(${name})
+    # The loopback back office reads the schema the build writes.
+    add_dependencies(${name} pdv_backoffice_schema_files)
     # The time zone, the platform and the sanitizer options are set by the test main itself: a list given
     # here would reach CTest cut at its first entry.
     # Listing the tests starts Qt under the sanitizers: slow on a loaded 2-core machine.

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release --target pdv
+cmake --build --preset release --target pdv pdv_backoffice_schema_files
 
 for arg in "$@"; do
   if [[ "$arg" == "--assets" ]]; then
@@ -25,6 +25,8 @@ if [[ ! -d tests/peers/node_modules/socket.io ]]; then
 fi
 
 port_base="${BACKOFFICE_PORT_BASE:-18600}"
+# The back office reads the schema the build wrote from the terminal's tables.
+export PDV_BACKOFFICE_SCHEMA_DIR="$PWD/build/release/backoffice"
 data="$PWD/build/backoffice-data"
 assets="$PWD/build/run-assets"
 rm -rf "$data"

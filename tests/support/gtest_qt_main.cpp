@@ -126,6 +126,10 @@ int main(int argc, char **argv) {
     pdv::test::enterPrivateMountNamespace();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "America/Sao_Paulo");
+    // The loopback back office, started by tests as a process of its own, reads the schema this build wrote.
+    if (qEnvironmentVariableIsEmpty("PDV_BACKOFFICE_SCHEMA_DIR")) {
+        qputenv("PDV_BACKOFFICE_SCHEMA_DIR", PDV_BACKOFFICE_SCHEMA_DIR);
+    }
     QGuiApplication app(argc, argv);
 #ifdef PDV_MEDIA_MODULE_DIR
     QCoreApplication::addLibraryPath(QStringLiteral(PDV_MEDIA_MODULE_DIR));

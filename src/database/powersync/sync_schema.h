@@ -4,6 +4,10 @@
 
 #include <vector>
 
+namespace pdv::sql {
+class TableInfo;
+}
+
 namespace pdv {
 
 /// The type of a column as the sync layer declares it.
@@ -19,6 +23,9 @@ struct SyncColumn {
 struct SyncTable {
     QString name;
     std::vector<SyncColumn> columns;
+    /// The terminal's description of its rows, which the columns come from (null for a table made up
+    /// by a test).
+    const sql::TableInfo *rows = nullptr;
 };
 
 /// The 30 tables the sync service keeps in step with the back office, in its own order: the registry

@@ -33,6 +33,10 @@ class Statement;
 /// How a column is stored and how its field and JSON look.
 enum class ColumnKind { Text, Integer, Real, Boolean, DateTime, JsonMap };
 
+/// What a column holds beyond its kind, for a peer that checks it: whole centavos, a UTC time as the
+/// terminal writes one, or an id the terminal makes (a version-4 UUID).
+enum class ColumnFormat { Plain, Money, UtcTime, NewId };
+
 /// A row field between a row struct and its SQL or JSON form: nothing, or the field's value.
 using FieldValue = std::variant<std::monostate, QString, qint64, double, bool, QDateTime, JsonMap>;
 
@@ -41,6 +45,7 @@ struct ColumnDef {
     QString sqlName;
     QString fieldName;
     ColumnKind kind = ColumnKind::Text;
+    ColumnFormat format = ColumnFormat::Plain;
     bool nullable = false;
     /// A constant default as written into the SQL after DEFAULT; empty when there is none.
     QString defaultLiteral;
@@ -64,6 +69,10 @@ struct ColumnDef {
     /// column's name (outsideTextLimit).
     std::optional<qsizetype> readLimit;
 
+    ColumnDef &as(ColumnFormat f) {
+        format = f;
+        return *this;
+    }
     [[nodiscard]] bool requiredOnInsert() const {
         return !nullable && defaultLiteral.isEmpty() && !clientDefaultNow && !clientDefault && !autoIncrement;
     }

@@ -43,29 +43,7 @@ void checkTipoImpactoPreco(const QString &tipo) {
 } // namespace
 
 ProdutoEntity CardapioMapper::produtoFromRowToEntity(const ProdutoData &produto, const GrupoProduto &grupo) {
-    checkPrecoDoCardapio(produto.valor, QStringLiteral("produto"));
-    return ProdutoEntity{
-        .id = produto.id,
-        .nome = produto.nome,
-        .codigoProduto = int(produto.codigoProduto),
-        .codigoEan = produto.codigoEan,
-        .ativo = produto.ativo,
-        .descricao = produto.descricao,
-        .valor = produto.valor,
-        .ordem = int(produto.ordem),
-        .unidadeMedida = produto.unidadeMedida,
-        .ativoLocal = produto.ativoLocal,
-        .incideTaxa = produto.incideTaxa,
-        .favorito = produto.favorito,
-        .abreComplementos = produto.abreComplementos,
-        .permiteDesconto = produto.permiteDesconto,
-        .permiteAcrescimo = produto.permiteAcrescimo,
-        .permiteAlterarPreco = produto.permiteAlterarPreco.value_or(false),
-        .nomeGrupo = grupo.nome,
-        .grupoProdutoId = produto.grupoProdutosId,
-        .dataCriacao = parseStoredDate(produto.dataCriacao, u"produto.data_criacao"),
-        .dataAtualizacao = parseStoredDate(produto.dataAtualizacao, u"produto.data_atualizacao"),
-    };
+    return produtoFromRowToEntity(ProdutoData(produto), grupo);
 }
 
 QDateTime StoredDateColumn::read(const QString &text) {

@@ -11,21 +11,22 @@ describeComplementoLancadoTable() {
     sql::TableDescription<ComplementoLancadoData, ComplementoLancadoCompanion> d;
     using R = ComplementoLancadoData;
     using C = ComplementoLancadoCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
     d.column(QStringLiteral("grupo_complemento_id"), QStringLiteral("grupoComplementoId"), &R::grupoComplementoId,
              &C::grupoComplementoId);
     d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
-    d.column(QStringLiteral("valor_unitario"), QStringLiteral("valorUnitario"), &R::valorUnitario, &C::valorUnitario);
+    d.column(QStringLiteral("valor_unitario"), QStringLiteral("valorUnitario"), &R::valorUnitario, &C::valorUnitario)
+        .as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
-             &C::dataLancamento);
+             &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId)
         .constraint = QStringLiteral("REFERENCES complemento_produto (id)");
     d.column(QStringLiteral("nome_complemento"), QStringLiteral("nomeComplemento"), &R::nomeComplemento,
              &C::nomeComplemento);
     d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId,
-             &C::produtoLancadoId)
+             &C::produtoLancadoId).as(sql::ColumnFormat::NewId)
         .constraint = QStringLiteral("REFERENCES produto_lancado (id)");
     d.rowid(&C::rowid);
     d.fromPeers();
@@ -38,14 +39,14 @@ describeObservacaoLancadaTable() {
     sql::TableDescription<ObservacaoLancadaData, ObservacaoLancadaCompanion> d;
     using R = ObservacaoLancadaData;
     using C = ObservacaoLancadaCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
     d.column(QStringLiteral("observacao"), QStringLiteral("observacao"), &R::observacao, &C::observacao);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
     d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
-             &C::dataLancamento);
+             &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId,
-             &C::produtoLancadoId)
+             &C::produtoLancadoId).as(sql::ColumnFormat::NewId)
         .constraint = QStringLiteral("REFERENCES produto_lancado (id)");
     d.rowid(&C::rowid);
     d.fromPeers();

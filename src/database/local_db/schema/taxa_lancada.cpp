@@ -10,8 +10,9 @@ std::shared_ptr<const sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanio
     sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanion> d;
     using R = TaxaLancadaData;
     using C = TaxaLancadaCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId);
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId)
+        .as(sql::ColumnFormat::NewId);
     d.column(QStringLiteral("taxa_id"), QStringLiteral("taxaId"), &R::taxaId, &C::taxaId);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
@@ -20,14 +21,15 @@ std::shared_ptr<const sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanio
     d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor, &C::valor);
     d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
     d.column(QStringLiteral("valor_calculado"), QStringLiteral("valorCalculado"), &R::valorCalculado,
-             &C::valorCalculado);
+             &C::valorCalculado).as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("lancado_automatico"), QStringLiteral("lancadoAutomatico"), &R::lancadoAutomatico,
              &C::lancadoAutomatico);
     d.column(QStringLiteral("lancado_por_id"), QStringLiteral("lancadoPorId"), &R::lancadoPorId, &C::lancadoPorId);
     d.column(QStringLiteral("removido_por_id"), QStringLiteral("removidoPorId"), &R::removidoPorId, &C::removidoPorId);
     d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
-             &C::dataLancamento);
-    d.column(QStringLiteral("data_remocao"), QStringLiteral("dataRemocao"), &R::dataRemocao, &C::dataRemocao);
+             &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("data_remocao"), QStringLiteral("dataRemocao"), &R::dataRemocao, &C::dataRemocao)
+        .as(sql::ColumnFormat::UtcTime);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("taxa_lancada"), QStringLiteral("TaxaLancadaData"),

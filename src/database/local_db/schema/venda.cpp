@@ -10,7 +10,7 @@ std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describe
     sql::TableDescription<VendaData, VendaCompanion> d;
     using R = VendaData;
     using C = VendaCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
     d.column(QStringLiteral("numero_venda"), QStringLiteral("numeroVenda"), &R::numeroVenda, &C::numeroVenda);
     d.column(QStringLiteral("codigo_venda"), QStringLiteral("codigoVenda"), &R::codigoVenda, &C::codigoVenda);
     d.column(QStringLiteral("senha"), QStringLiteral("senha"), &R::senha, &C::senha);
@@ -24,29 +24,33 @@ std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describe
     d.column(QStringLiteral("status_mesa"), QStringLiteral("statusMesa"), &R::statusMesa, &C::statusMesa);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
-    d.column(QStringLiteral("valor_final"), QStringLiteral("valorFinal"), &R::valorFinal, &C::valorFinal);
-    d.column(QStringLiteral("total_desconto"), QStringLiteral("totalDesconto"), &R::totalDesconto, &C::totalDesconto);
+    d.column(QStringLiteral("valor_final"), QStringLiteral("valorFinal"), &R::valorFinal, &C::valorFinal)
+        .as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("total_desconto"), QStringLiteral("totalDesconto"), &R::totalDesconto, &C::totalDesconto)
+        .as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("total_acrescimo"), QStringLiteral("totalAcrescimo"), &R::totalAcrescimo,
-             &C::totalAcrescimo);
+             &C::totalAcrescimo).as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("tipo_desconto"), QStringLiteral("tipoDesconto"), &R::tipoDesconto, &C::tipoDesconto);
     d.column(QStringLiteral("valor_desconto"), QStringLiteral("valorDesconto"), &R::valorDesconto, &C::valorDesconto);
     d.column(QStringLiteral("tipo_acrescimo"), QStringLiteral("tipoAcrescimo"), &R::tipoAcrescimo, &C::tipoAcrescimo);
     d.column(QStringLiteral("valor_acrescimo"), QStringLiteral("valorAcrescimo"), &R::valorAcrescimo,
              &C::valorAcrescimo);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao)
+        .as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_ultima_modificacao"), QStringLiteral("dataUltimaModificacao"),
-             &R::dataUltimaModificacao, &C::dataUltimaModificacao);
+             &R::dataUltimaModificacao, &C::dataUltimaModificacao).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_ultimo_produto_lancado"), QStringLiteral("dataUltimoProdutoLancado"),
-             &R::dataUltimoProdutoLancado, &C::dataUltimoProdutoLancado);
+             &R::dataUltimoProdutoLancado, &C::dataUltimoProdutoLancado).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_finalizacao"), QStringLiteral("dataFinalizacao"), &R::dataFinalizacao,
-             &C::dataFinalizacao);
+             &C::dataFinalizacao).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_cancelamento"), QStringLiteral("dataCancelamento"), &R::dataCancelamento,
-             &C::dataCancelamento);
+             &C::dataCancelamento).as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("motivo_cancelamento"), QStringLiteral("motivoCancelamento"), &R::motivoCancelamento,
              &C::motivoCancelamento);
-    d.column(QStringLiteral("first_synced_at"), QStringLiteral("firstSyncedAt"), &R::firstSyncedAt, &C::firstSyncedAt);
+    d.column(QStringLiteral("first_synced_at"), QStringLiteral("firstSyncedAt"), &R::firstSyncedAt, &C::firstSyncedAt)
+        .as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("finalizacao_synced_at"), QStringLiteral("finalizacaoSyncedAt"), &R::finalizacaoSyncedAt,
-             &C::finalizacaoSyncedAt);
+             &C::finalizacaoSyncedAt).as(sql::ColumnFormat::UtcTime);
     // A JSON text that its own reader checks: cut, it would no longer read.
     d.column(QStringLiteral("feedback_emissao_fiscal"), QStringLiteral("feedbackEmissaoFiscal"),
              &R::feedbackEmissaoFiscal, &C::feedbackEmissaoFiscal)

@@ -10,8 +10,8 @@ std::shared_ptr<const sql::TableDescription<PagamentoData, PagamentoCompanion>> 
     sql::TableDescription<PagamentoData, PagamentoCompanion> d;
     using R = PagamentoData;
     using C = PagamentoCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor, &C::valor);
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
+    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor, &C::valor).as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("cancelado"), QStringLiteral("cancelado"), &R::cancelado, &C::cancelado);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
@@ -28,10 +28,12 @@ std::shared_ptr<const sql::TableDescription<PagamentoData, PagamentoCompanion>> 
              &C::tipoIntegracao);
     d.column(QStringLiteral("bandeira_cartao"), QStringLiteral("bandeiraCartao"), &R::bandeiraCartao,
              &C::bandeiraCartao);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao)
+        .as(sql::ColumnFormat::UtcTime);
     d.column(QStringLiteral("data_cancelamento"), QStringLiteral("dataCancelamento"), &R::dataCancelamento,
-             &C::dataCancelamento);
-    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId).constraint =
+             &C::dataCancelamento).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId)
+        .as(sql::ColumnFormat::NewId).constraint =
         QStringLiteral("REFERENCES venda (id)");
     d.column(QStringLiteral("realizado_por_id"), QStringLiteral("realizadoPorId"), &R::realizadoPorId,
              &C::realizadoPorId)

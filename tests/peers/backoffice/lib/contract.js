@@ -21,6 +21,7 @@
 
 const { SECRET_KEY } = require("./control");
 const { snakeToCamel } = require("./store");
+const { readGenerated } = require("./generated");
 
 // ---- shapes ----
 
@@ -146,54 +147,45 @@ function check(s, value, where, problems) {
 
 const JSON_TYPE = "application/json";
 
+// The records of the shared-sale document are the sale tables' rows: their keys, order, kinds and nulls are
+// the terminal's own description of each table, as its build wrote them (contract_columns.json). Written here
+// is only what narrows a column to some of its values, and the lists that follow a row. The ids the terminal
+// makes are version-4 UUIDs; those of the back office's rows (company, terminal, products, users, means) are
+// its own.
+const COLUMNS = JSON.parse(readGenerated("contract_columns.json")).tables;
+const KINDS = { text, integer, number, bool, money, date, uuid4, any };
+/// A table's row as a JSON record, then `lists`; `values` gives some of its keys the values they may take.
+const row = (table, values = {}, lists = {}) => {
+  const columns = COLUMNS[table];
+  if (!columns) throw new Error(`tabela sem colunas escritas: ${table}`);
+  const keys = {};
+  for (const column of columns) {
+    const kind = KINDS[column.kind];
+    if (!kind) throw new Error(`${table}.${column.column}: tipo desconhecido ${column.kind}`);
+    const declared = values[column.key] ?? kind;
+    keys[column.key] = column.nullable ? nullable(declared) : declared;
+  }
+  for (const key of Object.keys(values)) if (!(key in keys)) throw new Error(`${table}: "${key}" não é coluna`);
+  return object({ ...keys, ...lists });
+};
 // A discount's or an increase's kind, on the sale and on its lines.
-const tipoAjuste = nullable(oneOf("fixo", "porcentagem"));
-
-// The sale row of the shared-sale document, its 33 keys in the row's order, then its lists. The ids the
-// terminal makes are version-4 UUIDs; those of the back office's rows (company, terminal, products, users,
-// means) are its own.
-const produtoLancado = object({
-  id: uuid4, quantidade: number, valorUnitario: money, valorUnitarioOriginal: nullable(money), valorFinal: money,
-  empresaId: text, terminalId: text, removido: bool, incidiuTaxa: bool, tipoDesconto: tipoAjuste,
-  valorDesconto: nullable(number), tipoAcrescimo: tipoAjuste, valorAcrescimo: nullable(number), dataLancamento: date,
-  dataRemocao: nullable(date), motivoRemocao: nullable(text), produtoId: text, nomeProduto: text, vendaId: uuid4,
-  lancadoPorId: text, removidoPorId: nullable(text),
-  complementos: array(object({
-    id: uuid4, grupoComplementoId: text, quantidade: number, empresaId: text, terminalId: text, valorUnitario: money,
-    dataLancamento: date, complementoId: text, nomeComplemento: text, produtoLancadoId: uuid4,
-  })),
-  observacoesLancadas: array(object({
-    id: uuid4, observacao: text, empresaId: text, terminalId: text, dataLancamento: date, produtoLancadoId: uuid4,
-  })),
+const ajustes = { tipoDesconto: oneOf("fixo", "porcentagem"), tipoAcrescimo: oneOf("fixo", "porcentagem") };
+const produtoLancado = row("produto_lancado", ajustes, {
+  complementos: array(row("complemento_lancado")),
+  observacoesLancadas: array(row("observacao_lancada")),
 });
-const pagamento = object({
-  id: uuid4, valor: money, cancelado: bool, empresaId: text, terminalId: text, isTefUsed: bool,
-  isTefConfirmed: nullable(bool), tefIdentifier: nullable(text), tefAdquirente: nullable(text),
-  cnpjAdquirente: nullable(text), codigoAutorizacao: nullable(text), tipoIntegracao: nullable(text),
-  bandeiraCartao: nullable(text), dataCriacao: date, dataCancelamento: nullable(date), vendaId: uuid4,
-  realizadoPorId: text, canceladoPorId: nullable(text), meioPagamentoId: text,
-});
-const taxaLancada = object({
-  id: uuid4, vendaId: uuid4, taxaId: text, empresaId: text, terminalId: text, nome: text, tipo: text, valor: number,
-  quantidade: integer, valorCalculado: money, lancadoAutomatico: bool, lancadoPorId: text,
-  removidoPorId: nullable(text), dataLancamento: date, dataRemocao: nullable(date),
-});
+const pagamento = row("pagamento");
+const taxaLancada = row("taxa_lancada");
 const statusMesa = oneOf("aberta", "em_uso", "paga_aberta", "encerrada");
-const documentoVenda = object({
-  id: uuid4, numeroVenda: integer, codigoVenda: custom((value, at, problems) => {
+const documentoVenda = row("venda", {
+  ...ajustes,
+  codigoVenda: custom((value, at, problems) => {
     if (typeof value !== "string" || !/^[A-Z]{8}$/.test(value)) {
       problems.push(`${at}: esperado 8 letras maiúsculas, veio ${kindName(value)} ${JSON.stringify(value)}`);
     }
   }),
-  senha: literal(null), tipoVenda: literal("mesa"),
-  identificacao: nullable(text), operacaoCaixaTerminalId: nullable(text), vendaCompartilhada: bool,
-  numeroMesa: nullable(text), statusMesa: nullable(statusMesa), empresaId: text, terminalId: text, valorFinal: money,
-  totalDesconto: money, totalAcrescimo: money, tipoDesconto: tipoAjuste, valorDesconto: nullable(number),
-  tipoAcrescimo: tipoAjuste, valorAcrescimo: nullable(number), dataCriacao: date, dataUltimaModificacao: date,
-  dataUltimoProdutoLancado: date, dataFinalizacao: nullable(date), dataCancelamento: nullable(date),
-  motivoCancelamento: nullable(text), firstSyncedAt: nullable(date), finalizacaoSyncedAt: nullable(date),
-  feedbackEmissaoFiscal: nullable(text), documentoCpfCnpj: nullable(text), clientId: nullable(text),
-  ultimoResponsavelId: text, abertoPorId: text, canceladoPorId: nullable(text),
+  senha: literal(null), tipoVenda: literal("mesa"), statusMesa,
+}, {
   produtosLancados: array(produtoLancado), pagamentos: array(pagamento), taxasLancadas: array(taxaLancada),
   resumoMesa: object({
     id: uuid4, numeroMesa: text, status: statusMesa, abertoPorNome: text, ultimoUsuarioNome: text,

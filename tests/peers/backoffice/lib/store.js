@@ -2,16 +2,17 @@
 // stream serves. Every change goes through put/patch/remove, so nothing reaches a terminal unlogged.
 "use strict";
 
-const fs = require("fs");
-const path = require("path");
+const { readGenerated } = require("./generated");
 
 const BUCKET = "empresa";
 
-/// The schema the terminal declares, read from the description kept beside this server.
+/// The schema the terminal declares, as its build wrote it: the tables, and the text itself (served whole
+/// to the tests at /_control/schema).
 function loadSchema() {
-  const description = JSON.parse(fs.readFileSync(path.join(__dirname, "..", "sync_schema.json"), "utf8"));
+  const text = readGenerated("sync_schema.json");
   const tables = new Map();
-  for (const table of description.tables) tables.set(table.name, table.columns);
+  for (const table of JSON.parse(text).tables) tables.set(table.name, table.columns);
+  Object.defineProperty(tables, "text", { value: text });
   return tables;
 }
 

@@ -10,6 +10,8 @@ function register(app) {
 
   router.get("/_control/log", () => ({ status: 200, body: app.control.entries }));
   router.get("/_control/routes", () => ({ status: 200, body: app.router.list() }));
+  // The schema as read from the terminal's build, unchanged: a test holds it to what the build wrote.
+  router.get("/_control/schema", () => ({ status: 200, body: app.schema.text }));
 
   router.post("/_control/reset", async () => {
     await app.reset();

@@ -1,4 +1,9 @@
 #include "core/mesa/domain/entities/venda_from_api_entity.h"
+#include "database/local_db/schema/complemento_lancado.h"
+#include "database/local_db/schema/produto_lancado.h"
+#include "database/local_db/schema/taxa_lancada.h"
+#include "database/local_db/schema/venda.h"
+#include "database/local_db/schema/venda_pagamento.h"
 #include "shared/errors/errors.h"
 #include "shared/errors/invalid_document_error.h"
 #include "shared/helpers/json.h"
@@ -148,6 +153,47 @@ TEST(VendaFromApiEntity, fillsTheGapsTheServerMayLeave) {
         Json json = documentoGolden();
         caso.muda(json);
         caso.confere(VendaFromApiEntity::fromJson(json));
+    }
+}
+
+// Terminals on two builds share tables: a column added to a sale table is missing from the documents the
+// older build posts. The keys below are the ones every build has always sent; any other key left out must
+// still let the document read whole, or the newer terminal could not open the older one's tables.
+TEST(VendaFromApiEntity, aDocumentWithoutAKeyAnOlderTerminalDoesNotSendReadsWhole) {
+    struct Registro {
+        const char *ponteiro;
+        const sql::TableInfo &tabela;
+        QStringList obrigatorias;
+    };
+    const std::vector<Registro> registros{
+        {"", VendaTable(nullptr).info(),
+         {"id", "numeroVenda", "codigoVenda", "tipoVenda", "vendaCompartilhada", "empresaId", "terminalId",
+          "valorFinal", "totalDesconto", "totalAcrescimo", "dataCriacao", "dataUltimaModificacao",
+          "dataUltimoProdutoLancado", "ultimoResponsavelId", "abertoPorId"}},
+        {"/produtosLancados/0", ProdutoLancadoTable(nullptr).info(),
+         {"id", "quantidade", "valorUnitario", "valorFinal", "empresaId", "terminalId", "removido",
+          "dataLancamento", "produtoId", "nomeProduto", "vendaId", "lancadoPorId"}},
+        {"/produtosLancados/0/complementos/0", ComplementoLancadoTable(nullptr).info(),
+         {"id", "grupoComplementoId", "quantidade", "empresaId", "terminalId", "valorUnitario", "dataLancamento",
+          "complementoId", "nomeComplemento", "produtoLancadoId"}},
+        {"/produtosLancados/0/observacoesLancadas/0", ObservacaoLancadaTable(nullptr).info(),
+         {"id", "observacao", "empresaId", "terminalId", "dataLancamento", "produtoLancadoId"}},
+        {"/pagamentos/0", PagamentoTable(nullptr).info(),
+         {"id", "valor", "cancelado", "empresaId", "terminalId", "isTefUsed", "dataCriacao", "vendaId",
+          "realizadoPorId", "meioPagamentoId"}},
+        {"/taxasLancadas/0", TaxaLancadaTable(nullptr).info(),
+         {"id", "vendaId", "taxaId", "empresaId", "terminalId", "nome", "tipo", "valor", "quantidade",
+          "valorCalculado", "lancadoAutomatico", "lancadoPorId", "dataLancamento"}},
+    };
+    for (const Registro &registro : registros) {
+        QStringList recusadas;
+        for (const sql::ColumnDef &coluna : registro.tabela.columns()) {
+            SCOPED_TRACE(std::string(registro.ponteiro) + "/" + coluna.fieldName.toStdString());
+            Json json = documentoGolden();
+            json[Json::json_pointer(registro.ponteiro)].erase(coluna.fieldName.toStdString());
+            if (falhaDeLeitura(json) != QLatin1String("<lido>")) recusadas << coluna.fieldName;
+        }
+        EXPECT_EQ(recusadas, registro.obrigatorias) << registro.ponteiro;
     }
 }
 

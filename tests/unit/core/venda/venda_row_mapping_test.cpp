@@ -2,7 +2,10 @@
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/shared/cache/tovra_app_state.h"
+#include "core/venda/application/mappers/produto_lancado_mapper.h"
 #include "core/venda/application/mappers/taxa_lancada_mapper.h"
+#include "core/venda/infra/models/produto_lancado_row.h"
+#include "database/local_db/schema/produto_lancado.h"
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 #include "database/local_db/schema/taxa_lancada.h"
 #include "shared/errors/errors.h"
@@ -359,6 +362,34 @@ TEST_F(VendaSharedForm, aSaleWithoutClientWritesNullIds) {
     EXPECT_EQ(v.tipoDesconto, std::nullopt);
     EXPECT_EQ(v.feedbackEmissaoFiscal, std::nullopt);
     EXPECT_EQ(v.abertoPorId, QStringLiteral("abriu"));
+}
+
+// A line read from its row goes back up (the upload, the shared document) through the same mapper: a column
+// it leaves out would go up as null. Every column is given here, so any one forgotten shows by its key.
+TEST_F(VendaSharedForm, everyColumnOfAStoredLineGoesBackIntoItsRow) {
+    iniciaSessao();
+    ProdutoLancadoRow row = test::produtoLancadoRow();
+    ProdutoLancadoData &d = row.produtoLancado;
+    d.removido = true;
+    d.dataRemocao = QStringLiteral("2026-01-01T11:00:00.000Z");
+    d.motivoRemocao = QStringLiteral("cliente desistiu");
+    d.removidoPorId = QStringLiteral("gerente");
+    row.removidoPor = test::usuarioRow("gerente");
+    // One real off and one real on: the line's total stays the fixture's.
+    d.tipoDesconto = QStringLiteral("fixo");
+    d.valorDesconto = 1;
+    d.tipoAcrescimo = QStringLiteral("fixo");
+    d.valorAcrescimo = 1;
+    d.valorUnitarioOriginal = 12;
+
+    const Json guardada = d.toJson();
+    const Json volta = ProdutoLancadoMapper::toProdutoLancadoData(ProdutoLancadoMapper::fromRow(row), d.vendaId, d.terminalId)
+                           .toJson();
+    for (const sql::ColumnDef &coluna : ProdutoLancadoTable(nullptr).columns()) {
+        const std::string chave = coluna.fieldName.toStdString();
+        ASSERT_FALSE(guardada.at(chave).is_null()) << chave << ": give it a value above";
+        EXPECT_EQ(volta.at(chave), guardada.at(chave)) << chave;
+    }
 }
 
 } // namespace

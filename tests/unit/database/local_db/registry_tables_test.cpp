@@ -5,6 +5,8 @@
 #include "shared/sql/sql_error.h"
 #include "support/run_task.h"
 
+#include <algorithm>
+
 namespace pdv {
 namespace {
 
@@ -982,7 +984,7 @@ TEST_P(SyncedRows, aSyncedFlagOtherThanZeroOrOneRefusesItsRow) {
               QStringLiteral("Valor fora do contrato na coluna cliente.ativo: 7"));
 }
 
-TEST(RegistrySchema, everySyncedTableDeclaresTheSyncSchemasColumnsWithMatchingTypes) {
+TEST(RegistrySchema, everySyncedTableIsOneTheDatabaseOpensWithTheSameDescription) {
     VirtualTime clock;
     AppDatabase db([] { return std::shared_ptr<sql::Connection>(sql::Connection::open(QStringLiteral(":memory:"))); },
                    clock);
@@ -990,30 +992,16 @@ TEST(RegistrySchema, everySyncedTableDeclaresTheSyncSchemasColumnsWithMatchingTy
     for (const auto &entity : db.allSchemaEntities()) {
         if (entity.table) tables.insert(entity.name, entity.table);
     }
-    EXPECT_EQ(tables.size(), 40);
-    const auto sqlType = [](SyncColumnType type) {
-        return type == SyncColumnType::Text      ? QStringLiteral("TEXT")
-               : type == SyncColumnType::Integer ? QStringLiteral("INTEGER")
-                                                 : QStringLiteral("REAL");
-    };
     for (const auto &synced : syncSchema()) {
         SCOPED_TRACE(synced.name.toStdString());
-        const sql::TableInfo *table = tables.value(synced.name);
-        ASSERT_NE(table, nullptr);
-        QStringList declared;
-        for (const auto &column : table->columns()) {
-            // The sync layer's "id" is implicit, and always text.
-            if (column.sqlName != QLatin1String("id")) declared << column.sqlName + u' ' + column.sqlType();
-        }
-        QStringList expected;
-        for (const auto &column : synced.columns) {
-            // The terminal never reads the launch date the sync layer keeps for it.
-            if (synced.name == QLatin1String("terminal") && column.name == QLatin1String("data_lancamento")) continue;
-            expected << column.name + u' ' + sqlType(column.type);
-        }
-        declared.sort();
-        expected.sort();
-        EXPECT_EQ(declared, expected);
+        ASSERT_NE(synced.rows, nullptr);
+        EXPECT_EQ(tables.value(synced.name), synced.rows);
+        // Only the terminal's launch date, which the terminal never reads, is the sync layer's alone; its "id"
+        // is implicit.
+        const std::size_t onlySynced = synced.name == QLatin1String("terminal") ? 1 : 0;
+        const auto read = std::count_if(synced.rows->columns().begin(), synced.rows->columns().end(),
+                                        [](const sql::ColumnDef &c) { return c.sqlName != QLatin1String("id"); });
+        EXPECT_EQ(synced.columns.size(), std::size_t(read) + onlySynced);
     }
 }
 
