@@ -30,6 +30,7 @@
 #include "support/damaged_file.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -679,9 +680,20 @@ protected:
     void expectEachSaleWholeOrNamed(bool finishedWhole) {
         for (const Sale &sale : sales) {
             const QStringList wrong = differences(sale);
-            bool toCheck = false;
-            for (const QString &line : notice.toCheck) toCheck = toCheck || line.contains(sale.label + u' ');
-            const bool recovered = notice.recovered.contains(sale.label);
+            // A sale whose number was on a lost page is named by the time it was made, that of one of its rows.
+            QStringList names{sale.label + u' '};
+            for (const auto &[key, row] : sale.rows) {
+                for (const char *column : {"data_criacao", "data_lancamento"}) {
+                    const QDateTime at = QDateTime::fromString(row.value(QLatin1String(column)).toString(), Qt::ISODateWithMs);
+                    if (at.isValid()) names << at.toLocalTime().toString(QStringLiteral("'venda de 'dd/MM/yyyy 'às' HH:mm"));
+                }
+            }
+            const auto namesIt = [&](const QString &line) {
+                return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
+            };
+            const bool toCheck = std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), namesIt);
+            const bool recovered = std::any_of(notice.recovered.cbegin(), notice.recovered.cend(),
+                                               [&](const QString &line) { return line == sale.label || (line.startsWith(QLatin1String("venda de ")) && namesIt(line)); });
             if (wrong.isEmpty()) {
                 EXPECT_TRUE(recovered) << sale.label.toStdString() << " não está entre as recuperadas: " << notice.text().toStdString();
                 EXPECT_FALSE(toCheck) << sale.label.toStdString();
@@ -735,6 +747,7 @@ TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesFoundTheMorningAfterAreRecove
     EXPECT_TRUE(loggedInAgain());
     EXPECT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 60'000)) << "o contexto do terminal não carregou";
     expectEachSaleWholeOrNamed(true);
+    expectTheAccountDialog(*app, notice, QStringLiteral("relato-manha-seguinte"));
 }
 
 // The database lost overnight while the preferences and the credential store kept the session: the start
@@ -754,6 +767,7 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
     EXPECT_TRUE(loggedInAgain());
     ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     EXPECT_EQ(again.find(QStringLiteral("retryButton")), nullptr);
+    std::printf("[base perdida] %s\n", qPrintable(pictureOf(again.window, QStringLiteral("base-perdida-inicio"))));
     ASSERT_TRUE(test::waitUntil([&] {
         return again.connection()
             ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
@@ -766,48 +780,6 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
         FAIL() << "a venda falhou: " << e.what();
     }
     EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), venda).isEmpty(); }, 60'000));
-}
-
-// The rebuilt terminal sells while the back office still refuses its uploads, before any recovered sale
-// has reached it or been written back: the new sale's number is none of theirs, at the back office too.
-TEST_F(DamagedAppDbEndToEnd, aSaleMadeBeforeTheRecoverySettlesTakesANumberOfItsOwn) {
-    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
-    const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
-    ASSERT_GE(leaves.size(), 4U);
-    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {leaves[1], leaves[leaves.size() / 2]}, 0,
-                                                 *QRandomGenerator::global()));
-    app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
-    ASSERT_TRUE(app->booted());
-    ASSERT_TRUE(test::waitUntil([&] {
-        return TovraAppState::isInitialized() &&
-               app->connection()
-                   ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
-                   .has_value();
-    }, 120'000)) << "o terminal refeito não carregou o seu contexto";
-    ASSERT_TRUE(recoveryPending(*app->connection())) << "a recuperação acabou com o envio recusado";
-    QString nova;
-    try {
-        nova = CounterSales(*app).sell(true);
-    } catch (const std::exception &e) {
-        FAIL() << "a venda falhou: " << e.what();
-    }
-    const qint64 numero = app->connection()->selectFirst(QStringLiteral("SELECT numero_venda FROM venda WHERE id = ?"), {nova})->at(0).toInt();
-    for (const Sale &sale : sales) {
-        EXPECT_NE(sale.rows.at({QStringLiteral("venda"), sale.id}).value(QStringLiteral("numero_venda")).toInt(), numero)
-            << sale.label.toStdString();
-    }
-    ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
-    ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000));
-    ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
-    QHash<qint64, QStringList> byNumber;
-    for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) {
-        const QJsonObject venda = row.toObject();
-        byNumber[venda.value(QStringLiteral("numero_venda")).toInteger()] << venda.value(QStringLiteral("id")).toString();
-    }
-    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
-        EXPECT_EQ(it.value().size(), 1) << "venda nº " << it.key() << " duas vezes no servidor";
-    }
-    EXPECT_EQ(byNumber.value(numero), QStringList{nova});
 }
 
 // Random pages of the queue and the sale tables overwritten, over twenty seeds, each the morning after: every

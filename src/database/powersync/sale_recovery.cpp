@@ -531,7 +531,11 @@ std::optional<RecoveryNotice> settleRecoveredSales(sql::Connection &c) {
     for (const auto &row : c.select(QStringLiteral("SELECT venda_id FROM db_recovery_sale WHERE resultado = 'reenviada' ORDER BY rowid"))) {
         const QString sale = row.at(0).toText();
         c.transaction([&] {
-            const QString result = keptRowsOf(c, sale) == tableRowsOf(c, sale) ? QStringLiteral("recuperada") : QStringLiteral("conferir");
+            // Every row there: the back office took the upload (its own later writes to them are its own).
+            const SaleRows there = tableRowsOf(c, sale);
+            bool taken = true;
+            for (const auto &[key, json] : keptRowsOf(c, sale)) taken = taken && there.contains(key);
+            const QString result = taken ? QStringLiteral("recuperada") : QStringLiteral("conferir");
             c.execute(QStringLiteral("UPDATE db_recovery_sale SET resultado = ? WHERE venda_id = ?"), {result, sale});
         });
     }

@@ -265,6 +265,11 @@ TEST_F(SaleRecovery, aSaleWhoseRowsCannotAllBeReadIsNamedToBeEnteredAgainOnlyWhe
     keepSalesForRecovery(fresh(), sales, plan, QStringLiteral("app.db.danificado-20260310-150600"));
     EXPECT_FALSE(readRecoveryNotice(fresh())) << "told before the back office's copy came down";
     EXPECT_EQ(highestNumberAwaitingRecovery(fresh()), 3) << "a new sale would take a number already given";
+    // A salvaged change queued without its row in the tables holds its number as well.
+    fresh().execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) VALUES "
+                                   "(1, 'PUT', 'venda', 'da-fila', '{\"numero_venda\":9}', 'op-1')"));
+    EXPECT_EQ(highestNumberAwaitingRecovery(fresh()), 9);
+    fresh().execute(QStringLiteral("DELETE FROM sync_crud"));
     const std::optional<RecoveryNotice> notice = settleRecoveredSales(fresh());
     ASSERT_TRUE(notice);
     ASSERT_EQ(notice->toCheck.size(), 2) << notice->text().toStdString();
