@@ -678,22 +678,30 @@ protected:
     /// manager to check or enter again; never both, never neither. `finishedWhole`: a finished sale must be
     /// whole at the back office (the damaged file's sale tables read).
     void expectEachSaleWholeOrNamed(bool finishedWhole) {
+        qsizetype namedByTime = 0;
         for (const Sale &sale : sales) {
             const QStringList wrong = differences(sale);
-            // A sale whose number was on a lost page is named by the time it was made, that of one of its rows.
-            QStringList names{sale.label + u' '};
+            // A sale whose number was on a lost page is named by the time it was made, that of one of its rows:
+            // such a line can only be told apart by the sales that are not whole.
+            QStringList times;
             for (const auto &[key, row] : sale.rows) {
                 for (const char *column : {"data_criacao", "data_lancamento"}) {
                     const QDateTime at = QDateTime::fromString(row.value(QLatin1String(column)).toString(), Qt::ISODateWithMs);
-                    if (at.isValid()) names << at.toLocalTime().toString(QStringLiteral("'venda de 'dd/MM/yyyy 'às' HH:mm"));
+                    if (at.isValid()) times << at.toLocalTime().toString(QStringLiteral("'A venda de 'dd/MM/yyyy 'às' HH:mm"));
                 }
             }
-            const auto namesIt = [&](const QString &line) {
-                return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
+            const auto named = [&](const QStringList &names) {
+                return std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), [&](const QString &line) {
+                    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
+                });
             };
-            const bool toCheck = std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), namesIt);
-            const bool recovered = std::any_of(notice.recovered.cbegin(), notice.recovered.cend(),
-                                               [&](const QString &line) { return line == sale.label || (line.startsWith(QLatin1String("venda de ")) && namesIt(line)); });
+            const bool toCheck = named({sale.label + u' '});
+            const bool recovered = notice.recovered.contains(sale.label);
+            if (!wrong.isEmpty() && !toCheck && named(times)) {
+                ++namedByTime;
+                EXPECT_FALSE(recovered) << sale.label.toStdString();
+                continue;
+            }
             if (wrong.isEmpty()) {
                 EXPECT_TRUE(recovered) << sale.label.toStdString() << " não está entre as recuperadas: " << notice.text().toStdString();
                 EXPECT_FALSE(toCheck) << sale.label.toStdString();
@@ -706,6 +714,10 @@ protected:
                 }
             }
         }
+        // Each line naming a sale by its time stands for one not whole at the back office.
+        const auto byTime = std::count_if(notice.toCheck.cbegin(), notice.toCheck.cend(),
+                                          [](const QString &line) { return line.startsWith(QLatin1String("A venda de ")); });
+        EXPECT_LE(byTime, namedByTime) << notice.text().toStdString();
     }
 
     static inline const QString kLoginRoute = QStringLiteral("POST /api/v1/auth/login/pdv");
