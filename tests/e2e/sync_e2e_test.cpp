@@ -733,13 +733,16 @@ std::vector<qint64> queueLeaves(const QString &path) {
 }
 
 // Random bytes over three of the queue's pages, a quarter, half and three quarters into it.
+void damageThreeQueuePages(const QString &path) {
+    const std::vector<qint64> leaves = queueLeaves(path);
+    ASSERT_GE(leaves.size(), 4U);
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(path, {leaves[leaves.size() / 4], leaves[leaves.size() / 2], leaves[3 * leaves.size() / 4]},
+                                                 0, *QRandomGenerator::global()));
+}
+
 TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesLoseNoSale) {
     ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
-    const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
-    ASSERT_GE(leaves.size(), 4U);
-    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(),
-                                                 {leaves[leaves.size() / 4], leaves[leaves.size() / 2], leaves[3 * leaves.size() / 4]},
-                                                 0, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
     ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
     expectEachSaleWholeOrNamed(true);
     expectTheAccountDialog(*app, notice, QStringLiteral("relato-tres-paginas"));
@@ -749,11 +752,7 @@ TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesLoseNoSale) {
 // terminal's rows into the rebuilt file, and the start still logs in, syncs and recovers.
 TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesFoundTheMorningAfterAreRecovered) {
     ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
-    const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
-    ASSERT_GE(leaves.size(), 4U);
-    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(),
-                                                 {leaves[leaves.size() / 4], leaves[leaves.size() / 2], leaves[3 * leaves.size() / 4]},
-                                                 0, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
     ASSERT_NO_FATAL_FAILURE(theNightPasses());
     ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
     EXPECT_TRUE(loggedInAgain());

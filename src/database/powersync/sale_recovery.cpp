@@ -33,6 +33,19 @@ const QString kCreateState = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS db_recovery_state (arquivo TEXT NOT NULL, perdas INTEGER NOT NULL)");
 const QString kCreateNotice = QStringLiteral("CREATE TABLE IF NOT EXISTS db_recovery_notice (texto TEXT NOT NULL)");
 
+// A damaged file opened to be read only as far as it reads, without its journal being touched; nothing
+// when SQLite can't open it at all.
+std::unique_ptr<sql::Connection> openDamagedFile(const QString &path) {
+    try {
+        sql::Connection::Options options;
+        options.walJournal = false;
+        options.synchronousFull = false;
+        return sql::Connection::open(path, options);
+    } catch (const sql::SqlError &) {
+        return nullptr;
+    }
+}
+
 bool tableExists(sql::Connection &c, const QString &name) {
     return c.selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {name}).has_value();
 }
@@ -287,15 +300,8 @@ QStringList recoveredSaleColumns(const QString &table) {
 
 FileSales readSalesFromFile(const QString &path, const QString &terminalId, const QStringList &namedSales) {
     FileSales found;
-    std::unique_ptr<sql::Connection> c;
-    try {
-        sql::Connection::Options options;
-        options.walJournal = false;
-        options.synchronousFull = false;
-        c = sql::Connection::open(path, options);
-    } catch (const sql::SqlError &) {
-        return found;
-    }
+    const std::unique_ptr<sql::Connection> c = openDamagedFile(path);
+    if (!c) return found;
     found.tablesWhole = true;
     QHash<QString, QString> saleOfLine;
     const QSet<QString> named(namedSales.cbegin(), namedSales.cend());
@@ -381,15 +387,8 @@ QStringList localColumnsOf(sql::Connection &c, const QString &table) {
 
 LocalRows readLocalRowsFromFile(const QString &path) {
     LocalRows found;
-    std::unique_ptr<sql::Connection> c;
-    try {
-        sql::Connection::Options options;
-        options.walJournal = false;
-        options.synchronousFull = false;
-        c = sql::Connection::open(path, options);
-    } catch (const sql::SqlError &) {
-        return found;
-    }
+    const std::unique_ptr<sql::Connection> c = openDamagedFile(path);
+    if (!c) return found;
     for (const QString &table : kRecoveredLocalTables) {
         try {
             QStringList parts;
