@@ -2,6 +2,7 @@
 
 #include "app_kit/app_state.h"
 #include "app_kit/actions/printer_actions.h"
+#include "app_kit/actions/session_actions.h"
 #include "app_kit/app_state_view.h"
 #include "core/auth/factories/auth_environment.h"
 #include "core/auth/factories/make_request_attempts_repository.h"
@@ -130,7 +131,7 @@ SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValu
 
 // The session gateways' view of this machine, and the re-login that the authenticated stacks run on 401.
 void installSessionServices(const Clock &clock, FFAppState &appState, SecureStorage &secureStorage,
-                            std::shared_ptr<DbServices> dbServices) {
+                            std::shared_ptr<DbServices> dbServices, std::shared_ptr<const KeyValueStore> preferences) {
     auto environment = std::make_shared<AuthEnvironment>();
     auto physical = std::make_shared<PhysicalIdentifierService>(appState, secureStorage, &machineDeviceId);
     environment->session = &appState;
@@ -138,7 +139,7 @@ void installSessionServices(const Clock &clock, FFAppState &appState, SecureStor
     environment->physicalIdentifier = [physical] { return physical->ensureExists(); };
     environment->appInfo = [] { return getAppInfo(); };
     environment->deviceInfo = [] { return getDeviceInfo(defaultPlatformChannels(), &machineComputerName); };
-    environment->terminalId = [] { return manutencaoGetTerminalId(); };
+    environment->terminalId = [preferences] { return sessionTerminalId(*preferences); };
     // Weak: the installed environment lives until the process ends, the database service must not.
     std::weak_ptr<DbServices> databases = dbServices;
     environment->attempts = [databases]() -> std::shared_ptr<RequestAttemptsRepository> {
@@ -169,7 +170,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppSt
     auto dbServices = std::make_shared<DbServices>(clock, preferences, secureStorage, &DatabasePathPolicy::getFilePath,
                                                    DbServices::FileRemover{},
                                                    syncConnection(appState, std::shared_ptr<KeyValueStore>(preferences)));
-    installSessionServices(clock, appState, secureStorage, dbServices);
+    installSessionServices(clock, appState, secureStorage, dbServices, preferences);
     const BootDependencies deps{clock, applicationSupportDirectory(), std::move(dbServices), std::move(paymentScreens)};
     const BootInitializerList initializers = makeBootInitializers(deps);
     const BootServiceList services = makeBootServices(deps);

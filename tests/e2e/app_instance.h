@@ -65,6 +65,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,6 +128,25 @@ struct TerminalMachine {
     [[nodiscard]] QString path() const { return m_temporary ? m_temporary->path() : m_kept; }
     [[nodiscard]] QString settingsPath() const { return path() + QStringLiteral("/preferencias.ini"); }
     [[nodiscard]] QString databasePath() const { return path() + QStringLiteral("/app.db"); }
+
+    /// The machine left overnight, switched off: its stored login and check-in are a day older at the
+    /// next start, so the session asks the back office for a new login before anything else.
+    void passTheNight() const {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        for (const char *key : {"ff_lastLogin", "ff_lastCheckin"}) {
+            bool stored = false;
+            const qint64 at = settings.value(QLatin1String(key)).toString().toLongLong(&stored);
+            if (stored) settings.setValue(QLatin1String(key), QString::number(at - 24LL * 3600 * 1000));
+        }
+        settings.sync();
+    }
+    /// The data folder's database lost (a disk replaced, a folder wiped) while the preferences and the
+    /// credential store, kept elsewhere on the machine, still hold the session.
+    void loseTheDatabase() const {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            QFile::remove(databasePath() + suffix);
+        }
+    }
 
 private:
     std::unique_ptr<QTemporaryDir> m_temporary;
@@ -459,7 +479,8 @@ private:
         environment->physicalIdentifier = [physical] { return physical->ensureExists(); };
         environment->appInfo = [] { return getAppInfo(); };
         environment->deviceInfo = [] { return getDeviceInfo(defaultPlatformChannels(), &machineComputerName); };
-        environment->terminalId = [] { return TovraAppState::terminalId(); };
+        std::shared_ptr<const KeyValueStore> preferences = m_preferences;
+        environment->terminalId = [preferences] { return sessionTerminalId(*preferences); };
         std::weak_ptr<DbServices> databases = m_databases;
         environment->attempts = [databases]() -> std::shared_ptr<RequestAttemptsRepository> {
             return makeRequestAttemptsRepository(*databases.lock());

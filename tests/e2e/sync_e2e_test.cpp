@@ -30,6 +30,7 @@
 #include "support/damaged_file.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,7 @@
 #include <QSet>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -621,6 +623,23 @@ protected:
         notice = *app->databases().recoveryNotice();
     }
 
+    /// The morning after: the machine was off overnight and the back office restarted meanwhile, so the
+    /// stored login is due again and none of the terminal's tokens is good any more.
+    void theNightPasses() {
+        machine.passTheNight();
+        ASSERT_TRUE(backOffice.revokeSessions());
+        ASSERT_TRUE(backOffice.revokeSyncTokens());
+        loginsBefore = backOffice.logOf(kLoginRoute).size();
+    }
+    /// Whether the start logged in again since the night passed.
+    [[nodiscard]] bool loggedInAgain() const {
+        const QList<QJsonObject> logins = backOffice.logOf(kLoginRoute);
+        for (qsizetype i = loginsBefore; i < logins.size(); ++i) {
+            if (logins.at(i).value(QStringLiteral("status")).toInt() == 200) return true;
+        }
+        return false;
+    }
+
     /// What the back office holds of a sale against the damaged file's rows: empty when every row is there
     /// as it was, else what differs.
     QStringList differences(const Sale &sale) const {
@@ -659,11 +678,30 @@ protected:
     /// manager to check or enter again; never both, never neither. `finishedWhole`: a finished sale must be
     /// whole at the back office (the damaged file's sale tables read).
     void expectEachSaleWholeOrNamed(bool finishedWhole) {
+        qsizetype namedByTime = 0;
         for (const Sale &sale : sales) {
             const QStringList wrong = differences(sale);
-            bool toCheck = false;
-            for (const QString &line : notice.toCheck) toCheck = toCheck || line.contains(sale.label + u' ');
+            // A sale whose number was on a lost page is named by the time it was made, that of one of its rows:
+            // such a line can only be told apart by the sales that are not whole.
+            QStringList times;
+            for (const auto &[key, row] : sale.rows) {
+                for (const char *column : {"data_criacao", "data_lancamento"}) {
+                    const QDateTime at = QDateTime::fromString(row.value(QLatin1String(column)).toString(), Qt::ISODateWithMs);
+                    if (at.isValid()) times << at.toLocalTime().toString(QStringLiteral("'A venda de 'dd/MM/yyyy 'às' HH:mm"));
+                }
+            }
+            const auto named = [&](const QStringList &names) {
+                return std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), [&](const QString &line) {
+                    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
+                });
+            };
+            const bool toCheck = named({sale.label + u' '});
             const bool recovered = notice.recovered.contains(sale.label);
+            if (!wrong.isEmpty() && !toCheck && named(times)) {
+                ++namedByTime;
+                EXPECT_FALSE(recovered) << sale.label.toStdString();
+                continue;
+            }
             if (wrong.isEmpty()) {
                 EXPECT_TRUE(recovered) << sale.label.toStdString() << " não está entre as recuperadas: " << notice.text().toStdString();
                 EXPECT_FALSE(toCheck) << sale.label.toStdString();
@@ -676,11 +714,18 @@ protected:
                 }
             }
         }
+        // Each line naming a sale by its time stands for one not whole at the back office.
+        const auto byTime = std::count_if(notice.toCheck.cbegin(), notice.toCheck.cend(),
+                                          [](const QString &line) { return line.startsWith(QLatin1String("A venda de ")); });
+        EXPECT_LE(byTime, namedByTime) << notice.text().toStdString();
     }
+
+    static inline const QString kLoginRoute = QStringLiteral("POST /api/v1/auth/login/pdv");
 
     std::vector<Sale> sales;
     std::unique_ptr<test::AppInstance> app;
     RecoveryNotice notice;
+    qsizetype loginsBefore = 0;
 };
 
 std::vector<qint64> queueLeaves(const QString &path) {
@@ -688,16 +733,102 @@ std::vector<qint64> queueLeaves(const QString &path) {
 }
 
 // Random bytes over three of the queue's pages, a quarter, half and three quarters into it.
+void damageThreeQueuePages(const QString &path) {
+    const std::vector<qint64> leaves = queueLeaves(path);
+    ASSERT_GE(leaves.size(), 4U);
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(path, {leaves[leaves.size() / 4], leaves[leaves.size() / 2], leaves[3 * leaves.size() / 4]},
+                                                 0, *QRandomGenerator::global()));
+}
+
 TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesLoseNoSale) {
     ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
-    const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
-    ASSERT_GE(leaves.size(), 4U);
-    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(),
-                                                 {leaves[leaves.size() / 4], leaves[leaves.size() / 2], leaves[3 * leaves.size() / 4]},
-                                                 0, *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
     ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
     expectEachSaleWholeOrNamed(true);
     expectTheAccountDialog(*app, notice, QStringLiteral("relato-tres-paginas"));
+}
+
+// The three damaged queue pages found the morning after: the login is due before the sync that brings the
+// terminal's rows into the rebuilt file, and the start still logs in, syncs and recovers.
+TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesFoundTheMorningAfterAreRecovered) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    EXPECT_TRUE(loggedInAgain());
+    EXPECT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 60'000)) << "o contexto do terminal não carregou";
+    expectEachSaleWholeOrNamed(true);
+    expectTheAccountDialog(*app, notice, QStringLiteral("relato-manha-seguinte"));
+}
+
+// The database lost overnight while the preferences and the credential store kept the session: the start
+// logs in again, the sync fills a new file, the home page opens and a sale made then reaches the back office.
+TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSells) {
+    {
+        test::AppInstance first(machine, backOffice);
+        ASSERT_TRUE(first.shown());
+        ASSERT_TRUE(first.accessThroughOnboarding());
+        ASSERT_TRUE(first.tapNamed("confirmButton")) << "sem as boas-vindas";
+    }
+    machine.loseTheDatabase();
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(again.booted());
+    ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "o contexto do terminal não carregou";
+    EXPECT_TRUE(loggedInAgain());
+    ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
+    EXPECT_EQ(again.find(QStringLiteral("retryButton")), nullptr);
+    std::printf("[base perdida] %s\n", qPrintable(pictureOf(again.window, QStringLiteral("base-perdida-inicio"))));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return again.connection()
+            ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
+            .has_value();
+    }, 120'000)) << "o seed não chegou ao banco novo";
+    QString venda;
+    try {
+        venda = CounterSales(again).sell(true);
+    } catch (const std::exception &e) {
+        FAIL() << "a venda falhou: " << e.what();
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), venda).isEmpty(); }, 60'000));
+}
+
+// Random pages of the queue and the sale tables overwritten, over twenty seeds, each the morning after: every
+// sale is whole at the back office and told as recovered, or named for the manager; no sale whole at the
+// back office is named to be entered again, and no number is given twice.
+TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    const QStringList files = QDir(machine.path()).entryList(QDir::Files);
+    for (const QString &name : files) ASSERT_TRUE(QFile::copy(machine.path() + u'/' + name, kept.filePath(name)));
+    std::vector<qint64> pages;
+    for (const QString &table : QStringList{QStringLiteral("sync_crud")} + recoveredSaleTables()) {
+        const std::vector<qint64> of = test::pagesOf(machine.databasePath(), table);
+        pages.insert(pages.end(), of.begin(), of.end());
+    }
+    ASSERT_GT(pages.size(), 8U);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "semente " << seed);
+        if (seed > 1) {
+            ASSERT_TRUE(backOffice.reset());
+            for (const QString &name : QDir(machine.path()).entryList(QDir::Files)) QFile::remove(machine.path() + u'/' + name);
+            for (const QString &name : files) ASSERT_TRUE(QFile::copy(kept.filePath(name), machine.path() + u'/' + name));
+        }
+        QRandomGenerator random(seed);
+        std::vector<qint64> damaged;
+        const int count = 1 + int(random.bounded(8));
+        for (int i = 0; i < count; ++i) damaged.push_back(pages.at(random.bounded(quint32(pages.size()))));
+        ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), damaged, 0, random));
+        ASSERT_NO_FATAL_FAILURE(theNightPasses());
+        ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+        expectEachSaleWholeOrNamed(false);
+        QHash<qint64, int> byNumber;
+        for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) EXPECT_EQ(it.value(), 1) << "venda nº " << it.key();
+        app.reset();
+        if (HasFatalFailure()) return;
+    }
 }
 
 // Every change of the third sale gone from the middle of the queue, as when each page holding them is

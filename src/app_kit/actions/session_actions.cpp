@@ -8,6 +8,7 @@
 #include "infrastructure/services/app_logout_steps.h"
 #include "infrastructure/services/websocket/socket_registry.h"
 #include "core/auth/factories/auth_environment.h"
+#include "core/shared/cache/tovra_app_state.h"
 #include "database/powersync/sync_database.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/services/db_services.h"
@@ -28,6 +29,13 @@ QCoro::Task<QString> manutencaoEnsureTerminalIdExists(std::shared_ptr<KeyValueSt
     }
     LogService::e(QStringLiteral("(manutencaoEnsureTerminalIdExists) falha ao garantir o id do terminal"), failure);
     std::rethrow_exception(failure);
+}
+
+QString sessionTerminalId(const KeyValueStore &preferences) {
+    if (TovraAppState::isInitialized()) return TovraAppState::terminalId();
+    const QString kept = preferences.getString(QStringLiteral("terminal_id")).value_or(QString());
+    if (kept.isEmpty()) throw StateError(QStringLiteral("Terminal sem identificação: faça o primeiro acesso de novo."));
+    return kept;
 }
 
 std::unique_ptr<EnsureValidSessionUseCase> makeEnsureValidSessionUseCase(DbServices &dbServices, Scheduler &scheduler) {

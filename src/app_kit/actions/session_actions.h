@@ -20,6 +20,11 @@ class Scheduler;
 /// logged and reaches the caller.
 [[nodiscard]] QCoro::Task<QString> manutencaoEnsureTerminalIdExists(std::shared_ptr<KeyValueStore> preferences);
 
+/// The terminal's id for a login: the loaded context's, else the one first access kept under "terminal_id".
+/// A local copy rebuilt or lost holds none of the terminal's rows until the sync that the login opens,
+/// so the login can't wait for the context. Throws while neither is known.
+[[nodiscard]] QString sessionTerminalId(const KeyValueStore &preferences);
+
 /// Session validation over the installed session gateways, this database service and its sync connection.
 /// The services must outlive the use case.
 [[nodiscard]] std::unique_ptr<EnsureValidSessionUseCase> makeEnsureValidSessionUseCase(DbServices &dbServices,

@@ -6,6 +6,7 @@
 #include "shared/sql/sql_error.h"
 #include "shared/sql/table.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,19 @@ const QString kCreateState = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS db_recovery_state (arquivo TEXT NOT NULL, perdas INTEGER NOT NULL)");
 const QString kCreateNotice = QStringLiteral("CREATE TABLE IF NOT EXISTS db_recovery_notice (texto TEXT NOT NULL)");
 
+// A damaged file opened to be read only as far as it reads, without its journal being touched; nothing
+// when SQLite can't open it at all.
+std::unique_ptr<sql::Connection> openDamagedFile(const QString &path) {
+    try {
+        sql::Connection::Options options;
+        options.walJournal = false;
+        options.synchronousFull = false;
+        return sql::Connection::open(path, options);
+    } catch (const sql::SqlError &) {
+        return nullptr;
+    }
+}
+
 bool tableExists(sql::Connection &c, const QString &name) {
     return c.selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {name}).has_value();
 }
@@ -46,9 +60,16 @@ QString jsonObjectOf(const QString &table, bool bound) {
     return QStringLiteral("json_object(") + parts.join(QStringLiteral(", ")) + u')';
 }
 
-// "venda nº 12 (R$ 45,00)"; the table's number, then nothing, when the sale's own number was never read.
-QString saleLabel(const sql::SqlValue &numero, const sql::SqlValue &valor) {
-    QString label = numero.isNull() ? QStringLiteral("venda sem número") : QStringLiteral("venda nº %1").arg(numero.toInt());
+// "venda nº 12 (R$ 45,00)"; a sale whose number was never read is named by the time it was made.
+QString saleLabel(const sql::SqlValue &numero, const sql::SqlValue &valor, const QString &madeAt) {
+    QString label;
+    if (!numero.isNull()) {
+        label = QStringLiteral("venda nº %1").arg(numero.toInt());
+    } else {
+        const QDateTime at = QDateTime::fromString(madeAt, Qt::ISODateWithMs);
+        label = at.isValid() ? QStringLiteral("venda de %1").arg(at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")))
+                             : QStringLiteral("venda sem número");
+    }
     if (!valor.isNull()) label += QStringLiteral(" (") + formatMoney(valor.toReal(), true) + u')';
     return label;
 }
@@ -106,31 +127,75 @@ void writeSaleBack(sql::Connection &c, const QString &sale) {
     }
 }
 
-QString settle(sql::Connection &c, const QString &sale, bool fromQueue) {
+QJsonObject jsonObject(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
+
+bool isSet(const QJsonValue &value) {
+    if (value.isNull() || value.isUndefined()) return false;
+    if (value.isBool()) return value.toBool();
+    if (value.isDouble()) return value.toDouble() != 0;
+    return !value.toString().isEmpty();
+}
+
+// Marks that only ever go from unset to set, each with what is written beside it: a finish, a
+// cancellation, a removal.
+const QStringList kOneWayMarks{QStringLiteral("data_finalizacao"), QStringLiteral("data_cancelamento"),
+                               QStringLiteral("cancelado"),        QStringLiteral("cancelado_por_id"),
+                               QStringLiteral("motivo_cancelamento"), QStringLiteral("removido"),
+                               QStringLiteral("data_remocao"),     QStringLiteral("removido_por_id"),
+                               QStringLiteral("motivo_remocao")};
+
+// Whether the damaged file's copy of a sale is later than the back office's, row by row: the back office
+// holds no row the file lacks, and each row it holds otherwise differs only by marks the file has set
+// and it hasn't (the file's copy went on from it), or is the sale's own row, open there and changed here
+// after it. A row the back office changed in any other way can't be dated: it is not overwritten.
+bool keptIsLater(const SaleRows &kept, const SaleRows &there) {
+    for (const auto &[key, json] : there) {
+        const auto ours = kept.find(key);
+        if (ours == kept.end()) return false;
+        if (ours->second == json) continue;
+        const QJsonObject theirs = jsonObject(json);
+        const QJsonObject mine = jsonObject(ours->second);
+        bool onlyMarksAhead = true;
+        for (auto it = mine.begin(); it != mine.end(); ++it) {
+            if (theirs.value(it.key()) == it.value()) continue;
+            if (kOneWayMarks.contains(it.key()) && isSet(theirs.value(it.key())) && !isSet(it.value())) return false;
+            if (!kOneWayMarks.contains(it.key()) || isSet(theirs.value(it.key()))) onlyMarksAhead = false;
+        }
+        if (onlyMarksAhead) continue;
+        if (key.first != QLatin1String("venda") || isSet(theirs.value(QStringLiteral("data_finalizacao")))) return false;
+        // ISO-8601 UTC text, as every sale date is stored: ordered as text.
+        if (!(mine.value(QStringLiteral("data_ultima_modificacao")).toString() >
+              theirs.value(QStringLiteral("data_ultima_modificacao")).toString())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The verdict on one sale, with the back office's copy in the tables and nothing local waiting for upload.
+QString settle(sql::Connection &c, const QString &sale, bool fromQueue, bool whole) {
     const SaleRows kept = keptRowsOf(c, sale);
     const SaleRows there = tableRowsOf(c, sale);
-    if (kept == there) return fromQueue ? QStringLiteral("recuperada") : QStringLiteral("igual");
     const auto keptSale = kept.find({QStringLiteral("venda"), sale});
-    if (keptSale == kept.end()) return QStringLiteral("incompleta");
     const auto thereSale = there.find({QStringLiteral("venda"), sale});
     const auto shared = [](const QString &json) { return jsonText(json, "venda_compartilhada") == QLatin1String("1"); };
-    if (shared(keptSale->second) || (thereSale != there.end() && shared(thereSale->second))) {
-        return QStringLiteral("compartilhada");
+    if ((keptSale != kept.end() && shared(keptSale->second)) || (thereSale != there.end() && shared(thereSale->second))) {
+        return kept == there ? QStringLiteral("igual") : QStringLiteral("compartilhada");
     }
-    // A row the back office holds that the damaged file doesn't: the back office knows something newer.
-    for (const auto &[key, json] : there) {
-        if (!kept.contains(key)) return QStringLiteral("conferir");
+    if (!whole) {
+        // Not all of it was read: it can only be told, not written back. What the back office holds of it
+        // (the queue's uploads among it) stands when every row read agrees.
+        if (thereSale == there.end()) return QStringLiteral("incompleta");
+        for (const auto &[key, json] : kept) {
+            const auto theirs = there.find(key);
+            if (theirs == there.end() || theirs->second != json) return QStringLiteral("conferir");
+        }
+        return fromQueue ? QStringLiteral("recuperada") : QStringLiteral("igual");
     }
-    bool older = thereSale == there.end();
-    if (!older && !jsonText(keptSale->second, "data_finalizacao").isEmpty()) {
-        // ISO-8601 UTC text, as every sale date is stored: ordered as text.
-        const QString keptChange = jsonText(keptSale->second, "data_ultima_modificacao");
-        const QString thereChange = jsonText(thereSale->second, "data_ultima_modificacao");
-        older = jsonText(thereSale->second, "data_finalizacao").isEmpty() || thereChange <= keptChange;
-    }
-    if (!older) return QStringLiteral("conferir");
+    if (kept == there) return fromQueue ? QStringLiteral("recuperada") : QStringLiteral("igual");
+    if (!keptIsLater(kept, there)) return QStringLiteral("conferir");
     writeSaleBack(c, sale);
-    return QStringLiteral("recuperada");
+    return QStringLiteral("reenviada");
 }
 
 RecoveryNotice noticeFromJson(const QString &text) {
@@ -172,10 +237,16 @@ RecoveryNotice finish(sql::Connection &c) {
                                          "arquivo danificado. Confira no servidor as vendas feitas neste terminal desde a "
                                          "última sincronização.");
     }
-    const auto rows = c.select(QStringLiteral("SELECT numero, valor_final, resultado FROM db_recovery_sale "
-                                              "ORDER BY numero IS NULL, numero, rowid"));
+    // What the damaged file and its queue did not say of a sale, the back office's copy or the earliest of
+    // its rows read may.
+    const auto rows = c.select(QStringLiteral(
+        "SELECT coalesce(s.numero, v.numero_venda), coalesce(s.valor_final, v.valor_final), s.resultado, "
+        "coalesce(v.data_criacao, (SELECT min(coalesce(json_extract(r.data, '$.data_criacao'), "
+        "json_extract(r.data, '$.data_lancamento'))) FROM db_recovery_row r WHERE r.venda_id = s.venda_id)) "
+        "FROM db_recovery_sale s LEFT JOIN venda v ON v.id = s.venda_id "
+        "ORDER BY coalesce(s.numero, v.numero_venda) IS NULL, coalesce(s.numero, v.numero_venda), s.rowid"));
     for (const auto &row : rows) {
-        const QString label = saleLabel(row.at(0), row.at(1));
+        const QString label = saleLabel(row.at(0), row.at(1), row.at(3).toText());
         const QString result = row.at(2).toText();
         if (result == QLatin1String("recuperada")) {
             notice.recovered << label;
@@ -186,8 +257,8 @@ RecoveryNotice finish(sql::Connection &c) {
             notice.toCheck << QStringLiteral("A %1 é de mesa compartilhada e ficou como está no servidor de mesas: "
                                              "confira-a.").arg(label);
         } else if (result == QLatin1String("conferir")) {
-            notice.toCheck << QStringLiteral("A %1 tem no servidor uma alteração mais recente que a do arquivo "
-                                             "danificado e ficou como está no servidor: confira-a.").arg(label);
+            notice.toCheck << QStringLiteral("A %1 está no servidor diferente do arquivo danificado e ficou "
+                                             "como está no servidor: confira-a.").arg(label);
         }
     }
     if (notice.toCheck.isEmpty() && notice.recovered.isEmpty()) {
@@ -229,15 +300,8 @@ QStringList recoveredSaleColumns(const QString &table) {
 
 FileSales readSalesFromFile(const QString &path, const QString &terminalId, const QStringList &namedSales) {
     FileSales found;
-    std::unique_ptr<sql::Connection> c;
-    try {
-        sql::Connection::Options options;
-        options.walJournal = false;
-        options.synchronousFull = false;
-        c = sql::Connection::open(path, options);
-    } catch (const sql::SqlError &) {
-        return found;
-    }
+    const std::unique_ptr<sql::Connection> c = openDamagedFile(path);
+    if (!c) return found;
     found.tablesWhole = true;
     QHash<QString, QString> saleOfLine;
     const QSet<QString> named(namedSales.cbegin(), namedSales.cend());
@@ -301,6 +365,82 @@ FileSales readSalesFromFile(const QString &path, const QString &terminalId, cons
     return found;
 }
 
+namespace {
+
+// Parents first, so that a row finds the row it refers to.
+const QStringList kRecoveredLocalTables{QStringLiteral("order_printing_job"),   QStringLiteral("produto_printing"),
+                               QStringLiteral("complemento_printing"), QStringLiteral("observacao_produto_printing"),
+                               QStringLiteral("falha_impressao"),      QStringLiteral("impressao_recusada"),
+                               QStringLiteral("jobs")};
+const QString kCreateLocal = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS db_recovery_local (table_name TEXT NOT NULL, data TEXT NOT NULL)");
+
+QStringList localColumnsOf(sql::Connection &c, const QString &table) {
+    QStringList columns;
+    for (const auto &row : c.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table})) {
+        columns << row.at(0).toText();
+    }
+    return columns;
+}
+
+} // namespace
+
+LocalRows readLocalRowsFromFile(const QString &path) {
+    LocalRows found;
+    const std::unique_ptr<sql::Connection> c = openDamagedFile(path);
+    if (!c) return found;
+    for (const QString &table : kRecoveredLocalTables) {
+        try {
+            QStringList parts;
+            for (const QString &column : localColumnsOf(*c, table)) {
+                parts << u'\'' + column + QStringLiteral("', ") + sql::quoteIdentifier(column);
+            }
+            if (parts.isEmpty()) continue;
+            const sql::Statement statement(QStringLiteral("SELECT json_object(%1) FROM %2 ORDER BY rowid")
+                                               .arg(parts.join(QStringLiteral(", ")), sql::quoteIdentifier(table)));
+            c->selectEach(statement, {}, [&](sql::SqlRow &&row) { found.rows.emplace_back(table, row.at(0).toText()); });
+        } catch (const sql::SqlError &) {
+            // The rows read before the damaged page stay.
+        }
+    }
+    return found;
+}
+
+void keepLocalRows(sql::Connection &rebuilt, const LocalRows &local) {
+    rebuilt.transaction([&] {
+        rebuilt.execute(kCreateLocal);
+        for (const auto &[table, json] : local.rows) {
+            rebuilt.execute(QStringLiteral("INSERT INTO db_recovery_local (table_name, data) VALUES (?, ?)"), {table, json});
+        }
+    });
+}
+
+void restoreLocalRows(sql::Connection &c) {
+    if (!tableExists(c, QStringLiteral("db_recovery_local"))) return;
+    c.transaction([&] {
+        for (const QString &table : kRecoveredLocalTables) {
+            const QStringList columns = localColumnsOf(c, table);
+            if (columns.isEmpty()) continue;
+            QStringList names;
+            QStringList values;
+            for (const QString &column : columns) {
+                names << sql::quoteIdentifier(column);
+                values << QStringLiteral("json_extract(?1, '$.\"%1\"')").arg(column);
+            }
+            const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3")
+                                       .arg(sql::quoteIdentifier(table), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+            for (const auto &row : c.select(QStringLiteral("SELECT data FROM db_recovery_local WHERE table_name = ? ORDER BY rowid"), {table})) {
+                try {
+                    c.execute(insert, {row.at(0).toText()});
+                } catch (const sql::SqlError &) {
+                    // Its parent row was on a lost page: nothing can show it.
+                }
+            }
+        }
+        c.execute(QStringLiteral("DROP TABLE db_recovery_local"));
+    });
+}
+
 QString RecoveryNotice::text() const {
     QStringList parts = summary;
     parts << toCheck;
@@ -334,12 +474,11 @@ void keepSalesForRecovery(sql::Connection &rebuilt, const FileSales &fileSales, 
             if (sale.numero) numero = *sale.numero;
             sql::SqlValue valor;
             if (sale.valorFinal) valor = *sale.valorFinal;
-            // A sale not read whole has nothing to compare: what the queue gave back of it is all there is.
-            sql::SqlValue result;
-            if (!whole) result = fromQueue && !plan.changesLost ? QStringLiteral("recuperada") : QStringLiteral("incompleta");
+            // Every verdict waits for the back office's copy: what the queue gives back of a sale is only
+            // known to have arrived once its uploads were answered.
             rebuilt.execute(QStringLiteral("INSERT OR IGNORE INTO db_recovery_sale (venda_id, numero, valor_final, "
-                                           "lida_inteira, da_fila, resultado) VALUES (?, ?, ?, ?, ?, ?)"),
-                            {id, numero, valor, whole, fromQueue, result});
+                                           "lida_inteira, da_fila) VALUES (?, ?, ?, ?, ?)"),
+                            {id, numero, valor, whole, fromQueue});
         };
         // In the file's order, so that the sales are settled (and queued) in the order they were made.
         QStringList inFileOrder;
@@ -360,23 +499,57 @@ void keepSalesForRecovery(sql::Connection &rebuilt, const FileSales &fileSales, 
         }
         for (const QString &id : plan.requeuedSales) keep(id, plan.sales.value(id));
         for (const QString &id : plan.heldSales) keep(id, plan.sales.value(id));
-        if (!rebuilt.selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_sale WHERE resultado IS NULL"))) finish(rebuilt);
+        if (!rebuilt.selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_sale"))) finish(rebuilt);
     });
+}
+
+qint64 highestNumberAwaitingRecovery(sql::Connection &c) {
+    QStringList highest{QStringLiteral("0")};
+    if (tableExists(c, QStringLiteral("db_recovery_sale"))) {
+        highest << QStringLiteral("(SELECT max(numero) FROM db_recovery_sale)")
+                << QStringLiteral("(SELECT max(CAST(json_extract(data, '$.numero_venda') AS INTEGER)) FROM db_recovery_row "
+                                  "WHERE table_name = 'venda')");
+    }
+    // A salvaged change is queued alone, without its row in the tables, until the back office takes it.
+    if (tableExists(c, QStringLiteral("sync_crud"))) {
+        highest << QStringLiteral("(SELECT max(CAST(json_extract(data, '$.numero_venda') AS INTEGER)) FROM sync_crud "
+                                  "WHERE table_name = 'venda' AND json_valid(data))");
+    }
+    QStringList terms;
+    for (const QString &term : highest) terms << QStringLiteral("coalesce(%1, 0)").arg(term);
+    const auto row = c.selectFirst(QStringLiteral("SELECT max(%1)").arg(terms.join(QStringLiteral(", "))));
+    return row ? row->at(0).toInt() : 0;
 }
 
 bool recoveryPending(sql::Connection &c) { return tableExists(c, QStringLiteral("db_recovery_state")); }
 
 std::optional<RecoveryNotice> settleRecoveredSales(sql::Connection &c) {
     if (!recoveryPending(c)) return std::nullopt;
-    const auto pending = c.select(QStringLiteral("SELECT venda_id, da_fila FROM db_recovery_sale WHERE resultado IS NULL ORDER BY rowid"));
-    for (const auto &row : pending) {
+    // Written back at an earlier pass, and since uploaded and answered: the back office's copy tells
+    // whether it took them. Before the sales still to settle, which may be written back now.
+    for (const auto &row : c.select(QStringLiteral("SELECT venda_id FROM db_recovery_sale WHERE resultado = 'reenviada' ORDER BY rowid"))) {
         const QString sale = row.at(0).toText();
-        const bool fromQueue = row.at(1).toInt() != 0;
         c.transaction([&] {
-            const QString result = settle(c, sale, fromQueue);
+            // Every row there: the back office took the upload (its own later writes to them are its own).
+            const SaleRows there = tableRowsOf(c, sale);
+            bool taken = true;
+            for (const auto &[key, json] : keptRowsOf(c, sale)) taken = taken && there.contains(key);
+            const QString result = taken ? QStringLiteral("recuperada") : QStringLiteral("conferir");
             c.execute(QStringLiteral("UPDATE db_recovery_sale SET resultado = ? WHERE venda_id = ?"), {result, sale});
         });
     }
+    const auto pending = c.select(QStringLiteral("SELECT venda_id, da_fila, lida_inteira FROM db_recovery_sale "
+                                                 "WHERE resultado IS NULL ORDER BY rowid"));
+    for (const auto &row : pending) {
+        const QString sale = row.at(0).toText();
+        const bool fromQueue = row.at(1).toInt() != 0;
+        const bool whole = row.at(2).toInt() != 0;
+        c.transaction([&] {
+            const QString result = settle(c, sale, fromQueue, whole);
+            c.execute(QStringLiteral("UPDATE db_recovery_sale SET resultado = ? WHERE venda_id = ?"), {result, sale});
+        });
+    }
+    if (c.selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_sale WHERE resultado = 'reenviada'"))) return std::nullopt;
     return c.transaction([&] { return finish(c); });
 }
 

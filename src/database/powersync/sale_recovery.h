@@ -44,6 +44,21 @@ struct FileSales {
 /// up to the page it fails at. terminalId empty takes every terminal's sales.
 [[nodiscard]] FileSales readSalesFromFile(const QString &path, const QString &terminalId, const QStringList &namedSales);
 
+/// What a damaged file still holds of the terminal's own work that the back office never sees: its jobs
+/// (fiscal requests, prints), its kitchen tickets and their print failures. Table → each row read, as
+/// SQLite's JSON of its columns.
+struct LocalRows {
+    std::vector<std::pair<QString, QString>> rows;
+};
+
+/// Reads those tables of the damaged file at path, each to the page it fails at.
+[[nodiscard]] LocalRows readLocalRowsFromFile(const QString &path);
+/// Keeps them in the rebuilt file until its local tables exist (restoreLocalRows).
+void keepLocalRows(sql::Connection &rebuilt, const LocalRows &local);
+/// Writes the kept rows into the local tables, once those are created, and forgets them: a row whose
+/// parent was lost, or already there, is left out.
+void restoreLocalRows(sql::Connection &c);
+
 /// The manager's account of a rebuild: what to check or enter again first, then what was recovered.
 struct RecoveryNotice {
     QStringList summary;
@@ -60,6 +75,10 @@ struct RecoveryNotice {
 /// When nothing is left to settle the account is written at once.
 void keepSalesForRecovery(sql::Connection &rebuilt, const FileSales &fileSales, const SalvagePlan &plan,
                           const QString &asideName);
+
+/// The highest number among the sales a rebuild still holds to settle or has queued for upload without
+/// their rows: they reach the back office with their own numbers, so a new sale is numbered above them.
+[[nodiscard]] qint64 highestNumberAwaitingRecovery(sql::Connection &c);
 
 /// Whether sales of a rebuild wait for the back office's copy to be compared with.
 [[nodiscard]] bool recoveryPending(sql::Connection &c);

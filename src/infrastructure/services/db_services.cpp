@@ -6,6 +6,7 @@
 #include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/queue_salvage.h"
+#include "database/powersync/sale_recovery.h"
 #include "database/powersync/sync_client.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_schema.h"
@@ -119,6 +120,7 @@ void removeDatabaseFile(const QString &path) {
 struct Salvage {
     SalvagePlan plan;
     FileSales sales;
+    LocalRows local;
 };
 
 Salvage salvageFrom(const QString &path, const QString &terminalId) {
@@ -177,7 +179,7 @@ Salvage salvageFrom(const QString &path, const QString &terminalId) {
     }
     file.reset();
     FileSales sales = readSalesFromFile(path, terminalId, plan.requeuedSales + plan.heldSales);
-    return {std::move(plan), std::move(sales)};
+    return {std::move(plan), std::move(sales), readLocalRowsFromFile(path)};
 }
 
 } // namespace
@@ -251,6 +253,8 @@ QCoro::Task<> DbServices::initialize() {
         // committed change, downloaded or local, reaches the watches.
         auto app = std::make_shared<AppDatabase>([sync] { return sync->connection(); }, m_clock);
         co_await app->open();
+        // A rebuild's jobs, kitchen tickets and print failures wait for the local tables the open creates.
+        restoreLocalRows(*sync->connection());
         m_appDb = std::move(app);
     } catch (...) {
         failure = std::current_exception();
@@ -334,6 +338,7 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
             QCoro::Task<> keeping = fresh->keepAside(plan.keptAside);
             co_await std::move(keeping);
             keepSalesForRecovery(*fresh->connection(), salvaged.sales, plan, QFileInfo(aside).fileName());
+            keepLocalRows(*fresh->connection(), salvaged.local);
             LogService::w(QStringLiteral("(DB SERVICES) Banco refeito: %1 alterações reenfileiradas, %2 guardadas à parte, "
                                          "%3 vendas lidas das tabelas%4%5")
                               .arg(plan.requeued.size())

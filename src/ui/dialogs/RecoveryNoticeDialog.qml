@@ -15,6 +15,8 @@ DialogFrame {
     required property var recovered
 
     dismissible: false
+    // Above any dialog opened after it (the welcome after the login, say): the account is read first.
+    z: 100
     width: Math.min(760, (root.parent ? root.parent.width : 792) - 32)
 
     contentItem: DialogCard {

@@ -28,7 +28,7 @@ struct AuthEnvironment {
     std::function<QCoro::Task<QString>()> physicalIdentifier;
     std::function<QCoro::Task<AppInfo>()> appInfo;
     std::function<QCoro::Task<DeviceInfo>()> deviceInfo;
-    /// The loaded terminal context's id; throws while the context is not loaded.
+    /// The terminal's id, known before its context is loaded (a login may be due first); throws while unknown.
     std::function<QString()> terminalId;
     /// Throws the database service's StateError while the database is closed.
     std::function<std::shared_ptr<RequestAttemptsRepository>()> attempts;

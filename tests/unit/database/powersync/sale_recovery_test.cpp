@@ -10,6 +10,7 @@
 #include "support/damaged_file.h"
 #include "support/run_task.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -152,6 +153,9 @@ TEST_F(SaleRecovery, eachSaleIsWrittenBackWholeOrLeftAsTheBackOfficeHoldsIt) {
     sell(QStringLiteral("aberta"), 6, {});
     // Already there as it is here.
     sell(QStringLiteral("igual"), 7, kFinished);
+    // Cancelled at the back office, and a payment changed there, both at the damaged file's own change time.
+    sell(QStringLiteral("cancelada-la"), 10, kFinished);
+    sell(QStringLiteral("pagamento-la"), 11, kFinished);
     // Another terminal's, and one whose finish the back office confirmed: not this rebuild's to judge.
     sell(QStringLiteral("outro-terminal"), 8, kFinished, QStringLiteral("2026-03-10T15:04:00.000Z"), false, QStringLiteral("terminal-2"));
     sell(QStringLiteral("confirmada"), 9, kFinished, QStringLiteral("2026-03-10T15:04:00.000Z"), false, kTerminal, kFinished);
@@ -174,19 +178,39 @@ TEST_F(SaleRecovery, eachSaleIsWrittenBackWholeOrLeftAsTheBackOfficeHoldsIt) {
         return table != QLatin1String("observacao_lancada");
     });
     backOfficeHolds(QStringLiteral("igual"));
-    const auto before = rowsOf(fresh(), QStringLiteral("mais-nova"));
+    backOfficeHolds(QStringLiteral("cancelada-la"), [](const QString &table, sql::ColumnMap &row) {
+        if (table == QLatin1String("venda")) set(row, QStringLiteral("data_cancelamento"), QStringLiteral("2026-03-10T15:30:00.000Z"));
+        return true;
+    });
+    backOfficeHolds(QStringLiteral("pagamento-la"), [](const QString &table, sql::ColumnMap &row) {
+        if (table == QLatin1String("pagamento")) set(row, QStringLiteral("meio_pagamento_id"), QStringLiteral("credito"));
+        return true;
+    });
+    std::map<QString, std::map<std::pair<QString, QString>, QString>> before;
+    for (const QString &sale : {QStringLiteral("mais-nova"), QStringLiteral("cancelada-la"), QStringLiteral("pagamento-la")}) {
+        before[sale] = rowsOf(fresh(), sale);
+    }
 
-    const std::optional<RecoveryNotice> notice = rebuildAndSettle();
+    // Written back and queued: not told as sent before the back office has answered their uploads.
+    EXPECT_FALSE(rebuildAndSettle());
+    EXPECT_FALSE(readRecoveryNotice(fresh()));
+    const auto transactions = queued();
+    // Each under a key of its own.
+    EXPECT_EQ(fresh().selectFirst(QStringLiteral("SELECT count(DISTINCT op_id) FROM sync_crud WHERE tx_changes IS NOT NULL"))->at(0).toInt(), 4);
+    fresh().execute(QStringLiteral("DELETE FROM sync_crud"));
+    const std::optional<RecoveryNotice> notice = settleRecoveredSales(fresh());
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->recovered, (QStringList{QStringLiteral("venda nº 1 (R$ 42,50)"), QStringLiteral("venda nº 2 (R$ 42,50)"),
                                               QStringLiteral("venda nº 3 (R$ 42,50)"), QStringLiteral("venda nº 6 (R$ 42,50)")}));
-    ASSERT_EQ(notice->toCheck.size(), 2) << notice->text().toStdString();
-    EXPECT_TRUE(notice->toCheck[0].startsWith(QStringLiteral("A venda nº 4 (R$ 42,50) tem no servidor uma alteração mais recente")));
+    ASSERT_EQ(notice->toCheck.size(), 4) << notice->text().toStdString();
+    const QString differs = QStringLiteral(" (R$ 42,50) está no servidor diferente do arquivo danificado");
+    EXPECT_TRUE(notice->toCheck[0].startsWith(QStringLiteral("A venda nº 4") + differs)) << notice->toCheck[0].toStdString();
     EXPECT_TRUE(notice->toCheck[1].startsWith(QStringLiteral("A venda nº 5 (R$ 42,50) é de mesa compartilhada")));
+    EXPECT_TRUE(notice->toCheck[2].startsWith(QStringLiteral("A venda nº 10") + differs));
+    EXPECT_TRUE(notice->toCheck[3].startsWith(QStringLiteral("A venda nº 11") + differs));
     EXPECT_TRUE(notice->summary.first().contains(QStringLiteral("app.db.danificado-20260310-150600")));
 
     // Each recovered sale whole in its tables, and queued as one transaction of puts of all its rows.
-    const auto transactions = queued();
     ASSERT_EQ(transactions.size(), 4U);
     auto tx = transactions.begin();
     for (const QString &sale : {QStringLiteral("ausente"), QStringLiteral("aberta-la"), QStringLiteral("sem-complemento"),
@@ -201,23 +225,22 @@ TEST_F(SaleRecovery, eachSaleIsWrittenBackWholeOrLeftAsTheBackOfficeHoldsIt) {
         EXPECT_EQ(got, puts) << sale.toStdString();
         ++tx;
     }
-    EXPECT_EQ(rowsOf(fresh(), QStringLiteral("mais-nova")), before) << "a newer state is never overwritten";
+    for (const auto &[sale, rows] : before) EXPECT_EQ(rowsOf(fresh(), sale), rows) << sale.toStdString() << " overwritten";
     EXPECT_TRUE(rowsOf(fresh(), QStringLiteral("outro-terminal")).empty());
     EXPECT_TRUE(rowsOf(fresh(), QStringLiteral("confirmada")).empty());
-    // Each under a key of its own.
-    EXPECT_EQ(fresh().selectFirst(QStringLiteral("SELECT count(DISTINCT op_id) FROM sync_crud WHERE tx_changes IS NOT NULL"))->at(0).toInt(), 4);
-
     // The account stays until confirmed, and the next settle has nothing more to do.
     EXPECT_EQ(readRecoveryNotice(fresh()), notice);
     EXPECT_FALSE(recoveryPending(fresh()));
     EXPECT_FALSE(settleRecoveredSales(fresh()));
+    EXPECT_TRUE(queued().empty());
     confirmRecoveryNotice(fresh());
     EXPECT_FALSE(readRecoveryNotice(fresh()));
 }
 
-// A page of the line table overwritten: no sale can be known whole, so each is named to be entered again
-// with its number and total, at once, and nothing is written back.
-TEST_F(SaleRecovery, aSaleWhoseRowsCannotAllBeReadIsNamedToBeEnteredAgain) {
+// A page of the line table overwritten: no sale can be known whole and none is written back. Once the back
+// office's copy has come down, a sale it holds as far as it was read (the queue's uploads) is told as
+// recovered, those it lacks are named to be entered again with their number and total.
+TEST_F(SaleRecovery, aSaleWhoseRowsCannotAllBeReadIsNamedToBeEnteredAgainOnlyWhenTheBackOfficeLacksIt) {
     for (int numero = 1; numero <= 3; ++numero) sell(QStringLiteral("venda-%1").arg(numero), numero, kFinished);
     // Enough lines that the table spans pages of its own.
     file().transaction([&] {
@@ -226,6 +249,8 @@ TEST_F(SaleRecovery, aSaleWhoseRowsCannotAllBeReadIsNamedToBeEnteredAgain) {
                            {QStringLiteral("extra-%1").arg(i), QString(400, u'x')});
         }
     });
+    // The queue gave the first back whole and the back office took it.
+    backOfficeHolds(QStringLiteral("venda-1"));
     damaged.close();
     const std::vector<qint64> leaves = test::pagesOf(path, QStringLiteral("produto_lancado"), QStringLiteral("leaf"));
     ASSERT_GE(leaves.size(), 2U);
@@ -234,16 +259,92 @@ TEST_F(SaleRecovery, aSaleWhoseRowsCannotAllBeReadIsNamedToBeEnteredAgain) {
 
     const FileSales sales = readSalesFromFile(path, kTerminal, {});
     EXPECT_FALSE(sales.tablesWhole);
-    keepSalesForRecovery(fresh(), sales, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
-    const std::optional<RecoveryNotice> notice = readRecoveryNotice(fresh());
-    ASSERT_TRUE(notice) << "nothing is left for the back office's copy to settle";
-    ASSERT_EQ(notice->toCheck.size(), 3);
-    for (int numero = 1; numero <= 3; ++numero) {
-        EXPECT_EQ(notice->toCheck[numero - 1], QStringLiteral("A venda nº %1 (R$ 42,50) não pôde ser recuperada por inteiro e não "
+    SalvagePlan plan;
+    plan.requeuedSales << QStringLiteral("venda-1");
+    plan.changesLost = true;
+    keepSalesForRecovery(fresh(), sales, plan, QStringLiteral("app.db.danificado-20260310-150600"));
+    EXPECT_FALSE(readRecoveryNotice(fresh())) << "told before the back office's copy came down";
+    EXPECT_EQ(highestNumberAwaitingRecovery(fresh()), 3) << "a new sale would take a number already given";
+    // A salvaged change queued without its row in the tables holds its number as well.
+    fresh().execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) VALUES "
+                                   "(1, 'PUT', 'venda', 'da-fila', '{\"numero_venda\":9}', 'op-1')"));
+    EXPECT_EQ(highestNumberAwaitingRecovery(fresh()), 9);
+    fresh().execute(QStringLiteral("DELETE FROM sync_crud"));
+    const std::optional<RecoveryNotice> notice = settleRecoveredSales(fresh());
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice->toCheck.size(), 2) << notice->text().toStdString();
+    for (int numero = 2; numero <= 3; ++numero) {
+        EXPECT_EQ(notice->toCheck[numero - 2], QStringLiteral("A venda nº %1 (R$ 42,50) não pôde ser recuperada por inteiro e não "
                                                               "foi enviada ao servidor: lance-a de novo.").arg(numero));
     }
-    EXPECT_TRUE(notice->recovered.isEmpty());
+    EXPECT_EQ(notice->recovered, QStringList{QStringLiteral("venda nº 1 (R$ 42,50)")});
     EXPECT_TRUE(queued().empty());
+}
+
+// A sale read without its number or total is named by what the back office holds of it, else by the time
+// it was made: never "venda sem número" while anything tells which sale it was.
+TEST_F(SaleRecovery, aSaleReadWithoutItsNumberIsNamedByItsTime) {
+    FileSales sales;
+    sales.tablesWhole = false;
+    FileSaleRow line{QStringLiteral("produto_lancado"), QStringLiteral("l1"), QStringLiteral("sem-venda"), {}};
+    for (const QString &column : recoveredSaleColumns(QStringLiteral("produto_lancado"))) {
+        if (column == QLatin1String("venda_id")) line.values.emplace_back(QStringLiteral("sem-venda"));
+        else if (column == QLatin1String("data_lancamento")) line.values.emplace_back(QStringLiteral("2026-03-10T15:02:00.000Z"));
+        else line.values.emplace_back(nullptr);
+    }
+    sales.rows.push_back(line);
+    sales.sales.insert(QStringLiteral("sem-venda"), {});
+    keepSalesForRecovery(fresh(), sales, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
+    const std::optional<RecoveryNotice> notice = settleRecoveredSales(fresh());
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice->toCheck.size(), 1);
+    const QString at = QDateTime::fromString(QStringLiteral("2026-03-10T15:02:00.000Z"), Qt::ISODateWithMs)
+                           .toLocalTime()
+                           .toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
+    EXPECT_TRUE(notice->toCheck[0].startsWith(QStringLiteral("A venda de ") + at + QStringLiteral(" não pôde"))) << notice->toCheck[0].toStdString();
+}
+
+// The terminal's own work that the back office never sees: a fiscal request waiting, a kitchen ticket and
+// its print failure still to reprint. What the damaged file's local tables still hold comes back into the
+// rebuilt one once its local tables exist; a failure whose ticket was lost is left out.
+TEST_F(SaleRecovery, theDamagedFilesJobsTicketsAndPrintFailuresComeBack) {
+    const QStringList tables{
+        QStringLiteral("CREATE TABLE order_printing_job (id TEXT PRIMARY KEY, venda_id TEXT, numero_mesa INTEGER)"),
+        QStringLiteral("CREATE TABLE falha_impressao (id TEXT PRIMARY KEY, order_printing_job_id TEXT REFERENCES order_printing_job (id), "
+                       "impressora_nome TEXT, resolucao TEXT)"),
+        QStringLiteral("CREATE TABLE jobs (id TEXT PRIMARY KEY, key TEXT, payload TEXT, status TEXT, attempts INTEGER)")};
+    for (const QString &create : tables) file().execute(create);
+    file().execute(QStringLiteral("INSERT INTO order_printing_job VALUES ('ticket', 'venda-1', 7)"));
+    file().execute(QStringLiteral("INSERT INTO falha_impressao VALUES ('falha', 'ticket', 'Cozinha', NULL)"));
+    file().execute(QStringLiteral("INSERT INTO jobs VALUES ('nota', 'emitir_nota_from_venda', '{\"vendaId\":\"venda-1\"}', 'pending', 2)"));
+    damaged.close();
+
+    const LocalRows local = readLocalRowsFromFile(path);
+    keepLocalRows(fresh(), local);
+    // The rebuilt file's own tables, as the local database creates them; one failure's ticket is not there.
+    fresh().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    for (const QString &create : tables) fresh().execute(create);
+    fresh().execute(QStringLiteral("INSERT INTO db_recovery_local (table_name, data) VALUES ('falha_impressao', "
+                                   "json_object('id', 'orfa', 'order_printing_job_id', 'perdido', 'impressora_nome', 'Bar'))"));
+    restoreLocalRows(fresh());
+
+    const auto all = [&](const QString &sql) {
+        QStringList rows;
+        for (const auto &row : fresh().select(sql)) {
+            QStringList values;
+            for (int i = 0; i < row.size(); ++i) values << (row.at(i).isNull() ? QStringLiteral("NULL") : row.at(i).toText());
+            rows << values.join(u'|');
+        }
+        return rows;
+    };
+    EXPECT_EQ(all(QStringLiteral("SELECT * FROM order_printing_job")), QStringList{QStringLiteral("ticket|venda-1|7")});
+    EXPECT_EQ(all(QStringLiteral("SELECT * FROM falha_impressao")), QStringList{QStringLiteral("falha|ticket|Cozinha|NULL")});
+    EXPECT_EQ(all(QStringLiteral("SELECT * FROM jobs")),
+              QStringList{QStringLiteral("nota|emitir_nota_from_venda|{\"vendaId\":\"venda-1\"}|pending|2")});
+    EXPECT_TRUE(all(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'db_recovery_local'")).isEmpty());
+    // Once: a second open finds nothing more to bring back.
+    restoreLocalRows(fresh());
+    EXPECT_EQ(all(QStringLiteral("SELECT id FROM jobs")), QStringList{QStringLiteral("nota")});
 }
 
 } // namespace

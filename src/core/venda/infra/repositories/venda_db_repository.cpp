@@ -14,6 +14,7 @@
 #include "core/venda/application/mappers/taxa_lancada_mapper.h"
 #include "core/venda/application/mappers/venda_fields_mapper.h"
 #include "database/local_db/app_database.h"
+#include "database/powersync/sale_recovery.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/date_format.h"
 #include "shared/sql/row_omissions.h"
@@ -21,6 +22,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -563,19 +565,26 @@ QCoro::Task<std::optional<VendaRow>> VendaDbRepository::getLastVendaWithTefPayme
     });
 }
 
+namespace {
+
+// A sale a rebuild still has to write back keeps its number: it counts as given.
+int highestNumeroVendaGiven(sql::Connection &c) {
+    const auto row = c.selectFirst(QStringLiteral("SELECT MAX(numero_venda) FROM venda"));
+    const qint64 stored = row && !row->at(0).isNull() ? row->at(0).toInt() : 0;
+    return int(std::max(stored, highestNumberAwaitingRecovery(c)));
+}
+
+} // namespace
+
 QCoro::Task<int> VendaDbRepository::getLastNumeroVenda() {
-    return m_db->run([](sql::Connection &c) {
-        const auto row = c.selectFirst(QStringLiteral("SELECT MAX(numero_venda) FROM venda"));
-        return row && !row->at(0).isNull() ? int(row->at(0).toInt()) : 0;
-    });
+    return m_db->run([](sql::Connection &c) { return highestNumeroVendaGiven(c); });
 }
 
 QCoro::Task<VendaRow> VendaDbRepository::storeWithNextNumeroVenda(QString empresaId, QString terminalId,
                                                                   VendaNumeradaBuilder build) {
     return m_db->transaction([&](sql::Connection &c) {
         // Read and write in one transaction of the single writer: no other numbering can slip between.
-        const auto row = c.selectFirst(QStringLiteral("SELECT MAX(numero_venda) FROM venda"));
-        const int numero = (row && !row->at(0).isNull() ? int(row->at(0).toInt()) : 0) + 1;
+        const int numero = highestNumeroVendaGiven(c) + 1;
         const VendaPtr venda = build(numero);
         const bool stored =
             c.selectFirst(QStringLiteral("SELECT 1 FROM venda WHERE id = ?"), {venda->id()}).has_value();
@@ -588,8 +597,7 @@ QCoro::Task<VendaRow> VendaDbRepository::storeFinishedWith(QString empresaId, QS
                                                           bool keepStoredNumber, VendaNumeradaBuilder build,
                                                           std::function<void(sql::Connection &)> also) {
     return m_db->transaction([&](sql::Connection &c) {
-        const auto maximo = c.selectFirst(QStringLiteral("SELECT MAX(numero_venda) FROM venda"));
-        const int proximo = (maximo && !maximo->at(0).isNull() ? int(maximo->at(0).toInt()) : 0) + 1;
+        const int proximo = highestNumeroVendaGiven(c) + 1;
         const VendaPtr venda = build(proximo);
         const auto gravada = c.selectFirst(QStringLiteral("SELECT numero_venda FROM venda WHERE id = ?"), {venda->id()});
         VendaRow row;
