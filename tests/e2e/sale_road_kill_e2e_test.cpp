@@ -5,9 +5,10 @@
 // sinks) over a data folder that outlives it. It sells as the screens do, through their actions: tables
 // opened, launched, saved (the kitchen's print events), paid and finished, and counter sales paid and
 // finished; at each start it first finishes what the one before left open. The test starts it, kills it
-// after a random delay, starts it again, and so on; then a last start only lets the jobs run and the
-// uploads drain, and the test reads app.db and the back office: nothing half written, nothing the kitchen
-// or the back office misses or gets twice.
+// after a random delay (and at least once just after an order ticket went out, where the process stops
+// itself for it), starts it again, and so on; then a last start only lets the jobs run and the uploads
+// drain, and the test reads app.db and the back office: nothing half written, nothing the kitchen or the
+// back office misses or gets twice.
 //
 // The delays come from one seed, printed at the start: PDV_KILL_ROAD_SEED=<seed> replays a run, and
 // PDV_KILL_ROAD_KILLS=<n> sets how many kills it makes (CONTRIBUTING.md has the long run).
