@@ -71,3 +71,17 @@ add_test(NAME SkipGuard.listedSkipsWhereTheirConditionHoldsPass COMMAND pdv_skip
          --gtest_filter=Probe.listedOutsideTheKeyringSession:Instances/ByPattern.*)
 set_tests_properties(SkipGuard.listedSkipsWhereTheirConditionHoldsPass PROPERTIES ENVIRONMENT "${probe_env}"
                      FAIL_REGULAR_EXPRESSION "FAILED")
+# A disabled test off the list fails whatever its executable runs; a listed one runs when asked for by name,
+# as a parent process asks for its child.
+add_test(NAME SkipGuard.anUnlistedDisabledTestFailsTheRun COMMAND pdv_skip_guard_probe --gtest_filter=Probe.passes)
+set_tests_properties(SkipGuard.anUnlistedDisabledTestFailsTheRun PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_SKIP_ALLOWLIST=${PROJECT_SOURCE_DIR}/tests/data/skip_allowlist_probe_disabled.txt"
+    WILL_FAIL TRUE)
+add_test(NAME SkipGuard.anUnlistedDisabledTestIsNamed COMMAND pdv_skip_guard_probe --gtest_filter=Probe.passes)
+set_tests_properties(SkipGuard.anUnlistedDisabledTestIsNamed PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_SKIP_ALLOWLIST=${PROJECT_SOURCE_DIR}/tests/data/skip_allowlist_probe_disabled.txt"
+    PASS_REGULAR_EXPRESSION "Probe\\.DISABLED_offTheList is disabled and the allow-list")
+add_test(NAME SkipGuard.listedDisabledTestsRunWhenAskedFor COMMAND pdv_skip_guard_probe
+         --gtest_also_run_disabled_tests --gtest_filter=Probe.passes:Probe.DISABLED_*)
+set_tests_properties(SkipGuard.listedDisabledTestsRunWhenAskedFor PROPERTIES ENVIRONMENT "${probe_env}"
+                     FAIL_REGULAR_EXPRESSION "FAILED")

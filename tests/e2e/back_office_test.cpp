@@ -217,11 +217,60 @@ Json mesaCom(const Json &changes) {
     return venda;
 }
 
+/// A shared table whose line (with a complement and a note), payment and fee carry money in fractions of a
+/// centavo and times in other forms, beside the sale's own totals.
+Json mesaComCentavosPartidosEDatasEmOutraForma() {
+    const QString vendaId = test::novoId();
+    const QString linhaId = test::novoId();
+    const QString agora = test::utcNow();
+    const Json complemento{{"id", test::novoId()}, {"grupoComplementoId", "g1"}, {"quantidade", 1}, {"empresaId", "empresa-teste"},
+                           {"terminalId", "terminal-teste"}, {"valorUnitario", 0.255}, {"dataLancamento", "2026-03-01T15:00:00.000"},
+                           {"complementoId", "c1"}, {"nomeComplemento", "Bacon"}, {"produtoLancadoId", linhaId}};
+    const Json observacao{{"id", test::novoId()}, {"observacao", "sem sal"}, {"empresaId", "empresa-teste"},
+                          {"terminalId", "terminal-teste"}, {"dataLancamento", "ontem"}, {"produtoLancadoId", linhaId}};
+    const Json linha{{"id", linhaId}, {"quantidade", 2}, {"valorUnitario", 2.505}, {"valorUnitarioOriginal", 2.505},
+                     {"valorFinal", 5.015}, {"empresaId", "empresa-teste"}, {"terminalId", "terminal-teste"}, {"removido", false},
+                     {"incidiuTaxa", true}, {"tipoDesconto", nullptr}, {"valorDesconto", nullptr}, {"tipoAcrescimo", nullptr},
+                     {"valorAcrescimo", nullptr}, {"dataLancamento", "2026-03-01 15:00:00"}, {"dataRemocao", nullptr},
+                     {"motivoRemocao", nullptr}, {"produtoId", "p1"}, {"nomeProduto", "Suco"}, {"vendaId", vendaId},
+                     {"lancadoPorId", "usuario-teste"}, {"removidoPorId", nullptr}, {"complementos", Json::array({complemento})},
+                     {"observacoesLancadas", Json::array({observacao})}};
+    Json pagamento = test::pagamentoCompartilhado(test::novoId(), vendaId, 3.333);
+    pagamento["dataCriacao"] = "2026-03-01T15:00:00Z";
+    const Json taxa{{"id", test::novoId()}, {"vendaId", vendaId}, {"taxaId", "t1"}, {"empresaId", "empresa-teste"},
+                    {"terminalId", "terminal-teste"}, {"nome", "Serviço"}, {"tipo", "porcentagem"}, {"valor", 10},
+                    {"quantidade", 1}, {"valorCalculado", 0.5015}, {"lancadoAutomatico", true}, {"lancadoPorId", "usuario-teste"},
+                    {"removidoPorId", nullptr}, {"dataLancamento", agora}, {"dataRemocao", "2026-03-01"}};
+    Json venda = test::vendaMesaCompartilhada(vendaId, QStringLiteral("5"), {}, Json::array({pagamento}));
+    venda["totalDesconto"] = 0.001;
+    venda["totalAcrescimo"] = 1.999;
+    venda["produtosLancados"] = Json::array({linha});
+    venda["taxasLancadas"] = Json::array({taxa});
+    return venda;
+}
+
+/// One sale's rows as an upload, each money column in a fraction of a centavo and each time in another form.
+Json uploadComCentavosPartidosEDatasEmOutraForma() {
+    const auto put = [](const char *table, Json data) { return Json{{"op", "put"}, {"table", table}, {"data", std::move(data)}}; };
+    return Json::array({
+        put("venda", Json{{"id", "v1"}, {"valorFinal", 10.005}, {"totalDesconto", 0.001}, {"totalAcrescimo", 1.999},
+                          {"dataCriacao", "2026-03-01T12:00:00-03:00"}, {"dataFinalizacao", "2026-03-01 12:00:00"}}),
+        put("produto_lancado", Json{{"id", "p1"}, {"valorUnitario", 2.505}, {"valorUnitarioOriginal", 2.505},
+                                    {"valorFinal", 5.015}, {"dataLancamento", "2026-03-01T15:00:00Z"}}),
+        put("complemento_lancado", Json{{"id", "c1"}, {"valorUnitario", 0.255}, {"dataLancamento", "2026-03-01T15:00:00.000"}}),
+        put("observacao_lancada", Json{{"id", "o1"}, {"dataLancamento", "ontem"}}),
+        put("pagamento", Json{{"id", "g1"}, {"valor", 3.333}, {"dataCriacao", "2026-03-01T15:00:00.0000Z"}}),
+        put("taxa_lancada", Json{{"id", "t1"}, {"valorCalculado", 0.5015}, {"dataRemocao", "2026-03-01"}}),
+    });
+}
+
 // What a terminal of the same contract never sends, each refused 422 naming every problem, kept, and said
 // under the key the call's own caller reads.
 TEST_F(BackOfficeRunning, whatTheTerminalNeverSendsIsRefusedNamingEachProblem) {
     const QString caixa = QStringLiteral("/api/v1/caixa/operacao-caixa-terminal/current/");
     const QString outroTerminal = test::novoId();
+    const QString danfe = QStringLiteral("/api/v1/operacao-pdv/vendas/v1/danfe?largura=80");
+    const auto aceitando = [&](const QByteArray &type) { return session.asTerminal() << qMakePair(QByteArrayLiteral("Accept"), type); };
     const BrokenCall cases[] = {
         {"the app headers left out where the client stack sends them", "GET", caixa + session.terminalId + QStringLiteral("?tipoRetorno=detalhado"),
          nullptr, session.authorization(),
@@ -255,6 +304,38 @@ TEST_F(BackOfficeRunning, whatTheTerminalNeverSendsIsRefusedNamingEachProblem) {
         {"a withdrawal in a fraction of a centavo", "POST", caixa + session.terminalId + QStringLiteral("/sangrias"),
          Json{{"valor", 10.005}, {"descricao", "Troco"}, {"realizadoPorId", "u1"}}, session.asTerminal(),
          {"corpo.valor: esperado valor em centavos inteiros"}, "message"},
+        {"a shared table's lines, payments and fees in fractions of a centavo and times in other forms", "POST",
+         QStringLiteral("/compartilhador/api/v1/mesas"), mesaComCentavosPartidosEDatasEmOutraForma(), session.asTerminal(),
+         {"corpo.totalDesconto: esperado valor em centavos inteiros", "corpo.totalAcrescimo: esperado valor em centavos inteiros",
+          "corpo.produtosLancados[0].valorUnitario: esperado valor em centavos inteiros",
+          "corpo.produtosLancados[0].valorUnitarioOriginal: esperado valor em centavos inteiros",
+          "corpo.produtosLancados[0].valorFinal: esperado valor em centavos inteiros",
+          "corpo.produtosLancados[0].dataLancamento: esperado data ISO-8601 em UTC",
+          "corpo.produtosLancados[0].complementos[0].valorUnitario: esperado valor em centavos inteiros",
+          "corpo.produtosLancados[0].complementos[0].dataLancamento: esperado data ISO-8601 em UTC",
+          "corpo.produtosLancados[0].observacoesLancadas[0].dataLancamento: esperado data ISO-8601 em UTC",
+          "corpo.pagamentos[0].valor: esperado valor em centavos inteiros", "corpo.pagamentos[0].dataCriacao: esperado data ISO-8601 em UTC",
+          "corpo.taxasLancadas[0].valorCalculado: esperado valor em centavos inteiros",
+          "corpo.taxasLancadas[0].dataRemocao: esperado data ISO-8601 em UTC"},
+         "mensagem"},
+        {"a sale's upload in fractions of a centavo and times in other forms", "POST", QStringLiteral("/api/v1/powersync/sync-updates"),
+         uploadComCentavosPartidosEDatasEmOutraForma(), syncAuthorization(),
+         {"corpo[0].data.valorFinal: esperado valor em centavos inteiros", "corpo[0].data.totalDesconto: esperado valor em centavos inteiros",
+          "corpo[0].data.totalAcrescimo: esperado valor em centavos inteiros", "corpo[0].data.dataCriacao: esperado data ISO-8601 em UTC",
+          "corpo[0].data.dataFinalizacao: esperado data ISO-8601 em UTC",
+          "corpo[1].data.valorUnitario: esperado valor em centavos inteiros",
+          "corpo[1].data.valorUnitarioOriginal: esperado valor em centavos inteiros",
+          "corpo[1].data.valorFinal: esperado valor em centavos inteiros", "corpo[1].data.dataLancamento: esperado data ISO-8601 em UTC",
+          "corpo[2].data.valorUnitario: esperado valor em centavos inteiros", "corpo[2].data.dataLancamento: esperado data ISO-8601 em UTC",
+          "corpo[3].data.dataLancamento: esperado data ISO-8601 em UTC", "corpo[4].data.valor: esperado valor em centavos inteiros",
+          "corpo[4].data.dataCriacao: esperado data ISO-8601 em UTC", "corpo[5].data.valorCalculado: esperado valor em centavos inteiros",
+          "corpo[5].data.dataRemocao: esperado data ISO-8601 em UTC"},
+         "mensagem"},
+        // The printer reads the answer as an image: a DANFE asked for as anything else is not what it prints.
+        {"a DANFE asked for without naming the image", "GET", danfe, nullptr, session.asTerminal(),
+         {"cabeçalho \"Accept\": esperado image/png, veio \"nenhum\""}, "mensagem"},
+        {"a DANFE asked for as another type", "GET", danfe, nullptr, aceitando("application/json"),
+         {"cabeçalho \"Accept\": esperado image/png, veio \"application/json\""}, "mensagem"},
     };
     for (const BrokenCall &c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,6 +386,10 @@ TEST_F(BackOfficeRunning, theContractsOwnBodiesPassAndTheRootAnswers404) {
                               test::vendaMesaCompartilhada(test::novoId(), QStringLiteral("4")), session.asTerminal()).status,
               201);
     EXPECT_EQ(backOffice.call("POST", QStringLiteral("/api/v1/cardapio/produtos"), novoProduto(), session.asTerminal()).status, 201);
+    // Money a double holds only near whole centavos, and both forms of a time the terminal writes.
+    const QByteArray upload(R"([{"op":"put","table":"venda","data":{"id":"v-contrato","tipoVenda":"balcao","valorFinal":10.05,)"
+                            R"("totalDesconto":0.07,"dataCriacao":"2026-03-01T12:00:00.000Z","dataFinalizacao":"2026-03-01T12:30:00.123456Z"}}])");
+    EXPECT_EQ(backOffice.call("POST", QStringLiteral("/api/v1/powersync/sync-updates"), upload, syncAuthorization()).status, 204);
     EXPECT_TRUE(backOffice.takeContractProblems().isEmpty());
 }
 
@@ -551,12 +636,12 @@ TEST_F(BackOfficeRunning, theFiscalRoutesIssueAnUploadedFinishedSaleAndAnswerAsS
     ASSERT_EQ(logged.size(), 3);
     EXPECT_EQ(logged[1].value(QStringLiteral("fault")).toString(), QStringLiteral("script"));
 
-    const HttpAnswer danfe = backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=58"), QByteArray(),
-                                             session.asTerminal());
+    const auto pedindoPng = session.asTerminal() << qMakePair(QByteArrayLiteral("Accept"), QByteArrayLiteral("image/png"));
+    const HttpAnswer danfe = backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=58"), QByteArray(), pedindoPng);
     EXPECT_EQ(danfe.status, 200);
     // The printer decodes it whole, so the signature alone is not enough.
     EXPECT_FALSE(QImage::fromData(danfe.body, "PNG").isNull());
-    EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), session.asTerminal()).status, 422);
+    EXPECT_EQ(backOffice.call("GET", vendas + QStringLiteral("v-fiscal/danfe?largura=70"), QByteArray(), pedindoPng).status, 422);
     EXPECT_EQ(backOffice.takeContractProblems().size(), 1) << "the width is the contract's, 80 or 58";
     EXPECT_EQ(backOffice.call("PATCH", vendas + QStringLiteral("v-fiscal"), QByteArray(R"({"solicitarEmissaoFiscal":true})"),
                               session.asTerminal()).status,

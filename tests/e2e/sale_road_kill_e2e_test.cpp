@@ -5,9 +5,10 @@
 // sinks) over a data folder that outlives it. It sells as the screens do, through their actions: tables
 // opened, launched, saved (the kitchen's print events), paid and finished, and counter sales paid and
 // finished; at each start it first finishes what the one before left open. The test starts it, kills it
-// after a random delay, starts it again, and so on; then a last start only lets the jobs run and the
-// uploads drain, and the test reads app.db and the back office: nothing half written, nothing the kitchen
-// or the back office misses or gets twice.
+// after a random delay (and at least once just after an order ticket went out, where the process stops
+// itself for it), starts it again, and so on; then a last start only lets the jobs run and the uploads
+// drain, and the test reads app.db and the back office: nothing half written, nothing the kitchen or the
+// back office misses or gets twice.
 //
 // The delays come from one seed, printed at the start: PDV_KILL_ROAD_SEED=<seed> replays a run, and
 // PDV_KILL_ROAD_KILLS=<n> sets how many kills it makes (CONTRIBUTING.md has the long run).
@@ -38,6 +39,8 @@
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
+#include "core/print/infra/drivers/printer_link.h"
+#include "core/print/infra/drivers/thermal_printer_provider.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/taxas/application/use_cases/find_many_taxas_use_case.h"
@@ -69,6 +72,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -88,6 +93,7 @@ constexpr const char *kFolderVariable = "PDV_KILL_ROAD_FOLDER";
 constexpr const char *kEnvironmentVariable = "PDV_KILL_ROAD_ENVIRONMENT";
 constexpr const char *kStageVariable = "PDV_KILL_ROAD_STAGE";
 constexpr const char *kChoicesVariable = "PDV_KILL_ROAD_CHOICES";
+constexpr const char *kStopAtATicketVariable = "PDV_KILL_ROAD_STOP_AT_A_TICKET";
 // What a developer gives the test.
 constexpr const char *kSeedVariable = "PDV_KILL_ROAD_SEED";
 constexpr const char *kKillsVariable = "PDV_KILL_ROAD_KILLS";
@@ -104,6 +110,8 @@ const QString kSettle = QStringLiteral("assentar");
 const QString kSample = QStringLiteral("amostra");
 // Each line the terminal's process tells the test starts so, apart from the test framework's own.
 const QByteArray kReportPrefix = QByteArrayLiteral("ESTRADA ");
+// Said by a process that stopped itself just after an order ticket went out (kStopAtATicketVariable).
+const QString kStoppedAtATicket = QStringLiteral("parada com a comanda enviada");
 
 /// One line to the test that runs this process (see kReportPrefix), sent at once.
 void report(const QString &what) {
@@ -113,6 +121,36 @@ void report(const QString &what) {
 }
 
 // ---- the terminal's side: one process of the road ----
+
+/// TCP links that stop this process (SIGSTOP) once an order ticket has gone out whole and its connection is
+/// closed, before its job can write down that it printed: the test kills it there, the one moment a random
+/// kill almost never lands on, and the next start must print that ticket again with the reprint mark.
+PrinterLinkFactory linksThatStopAtTheFirstOrderTicket() {
+    class Stopping final : public PrinterLink {
+    public:
+        void open(const QString &host, quint16 port, Done done) override { m_inner->open(host, port, std::move(done)); }
+        void write(const QByteArray &bytes, Done done) override {
+            m_sent += bytes;
+            m_inner->write(bytes, std::move(done));
+        }
+        void queue(const QByteArray &bytes) override {
+            m_sent += bytes;
+            m_inner->queue(bytes);
+        }
+        void close() override {
+            m_inner->close();
+            // Only an order ticket carries its order's hour.
+            if (!m_sent.contains("H. PED")) return;
+            report(kStoppedAtATicket);
+            std::raise(SIGSTOP);
+        }
+
+    private:
+        std::unique_ptr<PrinterLink> m_inner = makeTcpPrinterLink();
+        QByteArray m_sent;
+    };
+    return [] { return std::make_unique<Stopping>(); };
+}
 
 /// The sale road as the screens walk it, through the actions they call, over a started terminal.
 class SaleRoad {
@@ -382,6 +420,9 @@ TEST(SaleRoadUnderKill, DISABLED_oneProcessOfTheTerminal) {
     ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized() && jobEnginePublished(); }, 120'000))
         << "o terminal não carregou a sessão";
     ASSERT_FALSE(TovraAppState::compartilharMesas()) << "as mesas deste teste ficam no terminal";
+    if (qEnvironmentVariableIsSet(kStopAtATicketVariable)) {
+        ThermalPrinterProvider::configure({nullptr, linksThatStopAtTheFirstOrderTicket(), ThermalPrinterProvider::spooler()});
+    }
 
     if (stage == kSales) {
         SaleRoad road(app, quint32(qEnvironmentVariableIntValue(kChoicesVariable)));
@@ -399,6 +440,8 @@ TEST(SaleRoadUnderKill, DISABLED_oneProcessOfTheTerminal) {
     if (stage == kSample) {
         SaleRoad road(app, 0);
         try {
+            // A sample killed at its first ticket left its table open.
+            road.finishWhatWasLeftOpen();
             road.sellTheSample();
         } catch (const std::exception &e) {
             FAIL() << "a venda falhou: " << e.what();
@@ -439,6 +482,7 @@ struct RoadFigures {
     int processes = 0;
     int kills = 0;
     int killsWhileStarting = 0;
+    int killsAtATicket = 0;
     int rebuilds = 0;
     int killsAroundRebuild = 0;
     int killsAtTheSetAside = 0;
@@ -450,9 +494,11 @@ struct RoadFigures {
 /// One process of the terminal over the machine's folder.
 class TerminalRun {
 public:
+    enum class AtATicket { goOn, stop };
     TerminalRun(const QString &stage, const QString &folder, const QString &environmentFile, const QString &scratch,
-                quint32 choices) {
+                quint32 choices, AtATicket atATicket = AtATicket::goOn) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (atATicket == AtATicket::stop) env.insert(QString::fromLatin1(kStopAtATicketVariable), QStringLiteral("1"));
         env.insert(QString::fromLatin1(kStageVariable), stage);
         env.insert(QString::fromLatin1(kFolderVariable), folder);
         env.insert(QString::fromLatin1(kEnvironmentVariable), environmentFile);
@@ -498,6 +544,10 @@ public:
     }
     bool waitUntilReady(int limitMs) {
         return test::waitUntil([&] { return readyAt() >= 0 || !running(); }, limitMs) && readyAt() >= 0;
+    }
+    /// Whether it said within limitMs that it stopped with an order ticket sent.
+    bool stopsAtATicket(int limitMs) {
+        return test::waitUntil([&] { return reported(kStoppedAtATicket) || !running(); }, limitMs) && reported(kStoppedAtATicket);
     }
     void kill() {
         m_process.kill();
@@ -919,6 +969,10 @@ QString orderKey(const QString &codigo, const QString &hora, QStringList lines) 
     return codigo + u'@' + hora + QStringLiteral(": ") + lines.join(QStringLiteral(" | "));
 }
 
+// The order tickets of the checked sales printed again with the reprint mark: what the check of tickets
+// printed twice has to judge.
+const QString kReprintedOrders = QStringLiteral("comandas reimpressas");
+
 /// One ticket a printer sink kept, as far as the checks need it.
 struct Ticket {
     enum class Kind { order, receipt, other };
@@ -1015,6 +1069,7 @@ void inspectTickets(const KeptRoad &kept, Inspection &found, QMap<QString, int> 
             if (ticket.reprint) counted[QStringLiteral("reimpressões")] += 1;
             if (!ticket.whole) counted[QStringLiteral("cortadas")] += 1;
             if (ticket.codigo.isEmpty() || excludedCodes.contains(ticket.codigo)) continue;
+            if (ticket.kind == Ticket::Kind::order && ticket.reprint) counted[kReprintedOrders] += 1;
             tickets[printer].push_back(std::move(ticket));
         }
     }
@@ -1214,10 +1269,11 @@ std::vector<std::pair<const char *, Finding Inspection::*>> checksOf() {
 
 /// Every check of a kept road printed with its counts, and held to nothing found.
 void printAndHold(const Inspection &found, const QMap<QString, int> &tickets) {
-    std::printf("[estrada] impressoras: %d comandas, %d comprovantes, %d outros, %d com marca de reimpressão, %d cortadas\n",
+    std::printf("[estrada] impressoras: %d comandas, %d comprovantes, %d outros, %d com marca de reimpressão (%d comandas), "
+                "%d cortadas\n",
                 tickets.value(QStringLiteral("comandas")), tickets.value(QStringLiteral("comprovantes")),
                 tickets.value(QStringLiteral("outros")), tickets.value(QStringLiteral("reimpressões")),
-                tickets.value(QStringLiteral("cortadas")));
+                tickets.value(kReprintedOrders), tickets.value(QStringLiteral("cortadas")));
     std::printf("[estrada] verificações:\n");
     std::printf("  %-58s %s\n", "PRAGMA integrity_check", found.integrity.join(u' ').toUtf8().constData());
     for (const auto &[what, finding] : checksOf()) printFinding(what, found.*finding);
@@ -1225,10 +1281,12 @@ void printAndHold(const Inspection &found, const QMap<QString, int> &tickets) {
 
     EXPECT_EQ(found.integrity, QStringList{QStringLiteral("ok")});
     for (const auto &[what, finding] : checksOf()) EXPECT_TRUE((found.*finding).wrong.isEmpty()) << what << ": " << (found.*finding).sample();
-    // A road that sold nothing proves nothing.
+    // A road that sold nothing proves nothing; one that never printed an order again leaves the check of
+    // tickets printed twice nothing to judge.
     EXPECT_GT(found.underpaid.looked, 0);
     EXPECT_GT(found.eventStuck.looked, 0);
     EXPECT_GT(found.ticketMissing.looked, 0);
+    EXPECT_GT(tickets.value(kReprintedOrders), 0) << "nenhuma comanda reimpressa: nenhuma queda entre o envio de uma comanda e o fim da sua tarefa";
 }
 
 TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
@@ -1303,16 +1361,23 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
     }
 
     // Most kills land on the road: after the start, within a few sales. Some land in the start itself,
-    // where the job engine takes up what the last process left and the uploads resume.
+    // where the job engine takes up what the last process left and the uploads resume. One (and now and
+    // then another) lands just after an order ticket went out, before its job noted it printed.
     constexpr qint64 kRoadWindowMs = 4000;
     qint64 startMs = 5000;
+    const int killAtATicket = std::uniform_int_distribution<int>(0, kills - 1)(random);
     for (int kill = 0; kill < kills; ++kill) {
-        const bool whileStarting = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+        const bool atATicket = kill == killAtATicket || std::uniform_int_distribution<int>(0, 7)(random) == 0;
+        const bool whileStarting = !atATicket && std::uniform_int_distribution<int>(0, 3)(random) == 0;
         const qint64 delay = whileStarting ? std::uniform_int_distribution<qint64>(0, startMs)(random)
                                            : std::uniform_int_distribution<qint64>(0, kRoadWindowMs)(random);
-        TerminalRun run(kSales, machine, environmentFile, scratch.path(), quint32(random()));
+        TerminalRun run(kSales, machine, environmentFile, scratch.path(), quint32(random()),
+                        atATicket ? TerminalRun::AtATicket::stop : TerminalRun::AtATicket::goOn);
         ++figures.processes;
-        if (whileStarting) {
+        if (atATicket) {
+            ASSERT_TRUE(run.stopsAtATicket(240'000)) << "o terminal não parou com uma comanda enviada:\n" << run.tail();
+            ++figures.killsAtATicket;
+        } else if (whileStarting) {
             ASSERT_TRUE(run.runFor(delay)) << "o terminal parou sozinho ao iniciar:\n" << run.tail();
             if (run.readyAt() >= 0) startMs = run.readyAt();
         } else {
@@ -1342,9 +1407,9 @@ TEST(SaleRoadUnderKill, theSaleRoadSurvivesKillsAtRandomMoments) {
     const auto db = sql::Connection::open(database);
     int finishedTables = 0;
     for (const QString &tipo : figures.finished) finishedTables += tipo == QLatin1String("mesa") ? 1 : 0;
-    std::printf("[estrada] semente %u: %d processos, %d quedas (%d ao iniciar); %d bancos refeitos, %d quedas em volta "
-                "deles (%d logo ao guardar o danificado à parte), %lld vendas de antes verificadas só no back office\n",
-                roadSeed, figures.processes, figures.kills, figures.killsWhileStarting, figures.rebuilds,
+    std::printf("[estrada] semente %u: %d processos, %d quedas (%d ao iniciar, %d com uma comanda enviada); %d bancos refeitos, "
+                "%d quedas em volta deles (%d logo ao guardar o danificado à parte), %lld vendas de antes verificadas só no back office\n",
+                roadSeed, figures.processes, figures.kills, figures.killsWhileStarting, figures.killsAtATicket, figures.rebuilds,
                 figures.killsAroundRebuild, figures.killsAtTheSetAside, static_cast<long long>(excluded.sales.size()));
     std::printf("[estrada] vendas: %lld mesas salvas, %lld pagas, %lld finalizadas (%d mesas, %lld balcão) segundo o terminal; "
                 "%lld vendas no app.db, %lld finalizadas, %lld mesas abertas; %lld complementos, %lld observações, %lld taxas\n",
@@ -1442,15 +1507,19 @@ bool oneTicketInPlaceOfAnother(const QString &root) {
     return false;
 }
 
-/// One order ticket printed with another "H. PED" than its event's.
+/// One order ticket printed with another "H. PED" than its event's (one printed once: a reprint would stand
+/// for it).
 bool aTicketOfAnotherHour(const QString &root) {
     const auto orders = kitchenOrders(root);
-    if (orders.empty()) return false;
-    QFile file(orders.front().first);
+    const auto once = std::find_if(orders.begin(), orders.end(), [&](const auto &order) {
+        return std::count_if(orders.begin(), orders.end(), [&](const auto &other) { return other.second.key == order.second.key; }) == 1;
+    });
+    if (once == orders.end()) return false;
+    QFile file(once->first);
     if (!file.open(QIODevice::ReadOnly)) return false;
     QByteArray bytes = file.readAll();
     file.close();
-    const QByteArray hora = orders.front().second.horaPedido.toLatin1();
+    const QByteArray hora = once->second.horaPedido.toLatin1();
     const qsizetype at = bytes.indexOf("H. PED: " + hora);
     if (at < 0) return false;
     // Its seconds' last digit moved by one.
@@ -1459,8 +1528,83 @@ bool aTicketOfAnotherHour(const QString &root) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// The checks themselves, on a short road kept as the kill test keeps its own: they pass on it as it is, and
-// each corruption of the kept folder is caught by the check it concerns.
+/// The kept app.db changed by the statements in turn, foreign keys unchecked as a damaged file has them;
+/// false when the last one changed nothing (the road has nothing of the kind to corrupt).
+std::function<bool(const QString &)> changeTheDatabase(const QStringList &statements) {
+    return [statements](const QString &root) {
+        const auto db = sql::Connection::open(root + QStringLiteral("/maquina/app.db"));
+        db->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // The copy is read, never synced: the triggers that queue a change for upload call the terminal's
+        // own functions, which this connection has not.
+        for (const QString &trigger : column(*db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"))) {
+            db->execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger));
+        }
+        qint64 changed = 0;
+        for (const QString &statement : statements) changed = db->execute(statement);
+        return changed > 0;
+    };
+}
+
+/// The tickets of both printers of a kept road that read as `kind`: file and what it reads.
+std::vector<std::pair<QString, Ticket>> ticketsOf(const QString &root, Ticket::Kind kind) {
+    std::vector<std::pair<QString, Ticket>> found;
+    QDirIterator it(root + QStringLiteral("/impressoras"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const Ticket ticket = readTicket(file.readAll());
+        if (ticket.kind == kind) found.emplace_back(file.fileName(), ticket);
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return found;
+}
+
+/// A sale's receipt printed a second time as a first print.
+bool aReceiptPrintedAgainUnmarked(const QString &root) {
+    const auto receipts = ticketsOf(root, Ticket::Kind::receipt);
+    if (receipts.empty()) return false;
+    const QFileInfo first(receipts.front().first);
+    return QFile::copy(first.filePath(), first.absolutePath() + QStringLiteral("/9999.bin"));
+}
+
+/// A sale's receipts gone from the printer although its job completed.
+bool aReceiptNeverOut(const QString &root) {
+    const auto receipts = ticketsOf(root, Ticket::Kind::receipt);
+    if (receipts.empty()) return false;
+    for (const auto &[file, ticket] : receipts) {
+        if (ticket.codigo == receipts.front().second.codigo && !QFile::remove(file)) return false;
+    }
+    return true;
+}
+
+/// An order printed again after a kill, its reprint mark gone: the kitchen takes it for a new order.
+bool aReprintWithoutItsMark(const QString &root) {
+    static const QByteArray mark = QByteArrayLiteral("*** REIMPRESSAO ***");
+    for (const auto &[name, ticket] : ticketsOf(root, Ticket::Kind::order)) {
+        if (!ticket.reprint) continue;
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        QByteArray bytes = file.readAll();
+        file.close();
+        const qsizetype at = bytes.indexOf(mark);
+        if (at < 0) return false;
+        bytes.replace(at, mark.size(), QByteArray(mark.size(), ' '));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+    return false;
+}
+
+// The sale of the kept road's first fiscal job.
+const QString kFirstFiscalSale = QStringLiteral(
+    "(SELECT json_extract(payload, '$.vendaId') FROM jobs WHERE \"key\" IN ('emitir_nota_from_venda', "
+    "'solicita_emissao_fiscal_venda') ORDER BY rowid LIMIT 1)");
+// The kept road's first finished sale.
+const QString kFirstFinishedSale = QStringLiteral("(SELECT v.id FROM venda v WHERE ") + kFinished +
+                                   QStringLiteral(" ORDER BY v.id LIMIT 1)");
+
+// The checks themselves, on a short road kept as the kill test keeps its own (killed once, just after an
+// order ticket went out): they pass on it as it is, and each corruption of the kept folder is caught by the
+// check it concerns; every check is shown able to fail so.
 TEST(SaleRoadUnderKill, theChecksCatchAKeptRoadCorrupted) {
     if (const QString reason = test::BackOfficePeer::unavailableReason(); !reason.isEmpty()) {
         GTEST_SKIP() << reason.toStdString();
@@ -1478,6 +1622,12 @@ TEST(SaleRoadUnderKill, theChecksCatchAKeptRoadCorrupted) {
     {
         TerminalRun access(kAccess, machine, environmentFile, scratch.path(), 0);
         ASSERT_TRUE(access.endsWell(240'000)) << "o primeiro acesso falhou:\n" << access.tail();
+    }
+    {
+        TerminalRun stopped(kSample, machine, environmentFile, scratch.path(), 0, TerminalRun::AtATicket::stop);
+        ASSERT_TRUE(stopped.stopsAtATicket(300'000)) << "a amostra não parou com uma comanda enviada:\n" << stopped.tail();
+        stopped.kill();
+        stopped.addTo(figures);
     }
     {
         TerminalRun sample(kSample, machine, environmentFile, scratch.path(), 0);
@@ -1515,7 +1665,61 @@ TEST(SaleRoadUnderKill, theChecksCatchAKeptRoadCorrupted) {
         {"o meio de um pagamento mudado no back office",
          changeAtTheBackOffice(QStringLiteral("pagamento"), QStringLiteral("meio_pagamento_id"), QStringLiteral("outro-meio")),
          {&Inspection::differsAtBackOffice}},
+        {"uma comanda reimpressa sem a marca de reimpressão", aReprintWithoutItsMark, {&Inspection::ticketTwice}},
+        {"uma observação de pedido de um item de pedido que não existe",
+         changeTheDatabase({QStringLiteral("UPDATE observacao_produto_printing SET produto_printing_id = 'nenhum' WHERE rowid = "
+                                           "(SELECT min(rowid) FROM observacao_produto_printing)")}),
+         {&Inspection::foreignKeys}},
+        {"um pagamento pela metade",
+         changeTheDatabase({QStringLiteral("UPDATE pagamento SET valor = valor / 2 WHERE venda_id = ") + kFirstFinishedSale}),
+         {&Inspection::underpaid}},
+        {"os itens de uma venda finalizada removidos",
+         changeTheDatabase({QStringLiteral("UPDATE produto_lancado SET removido = 1 WHERE venda_id = ") + kFirstFinishedSale}),
+         {&Inspection::empty}},
+        {"um pagamento de uma venda que não existe",
+         changeTheDatabase({QStringLiteral("UPDATE pagamento SET venda_id = 'nenhuma' WHERE rowid = (SELECT min(rowid) FROM pagamento)")}),
+         {&Inspection::orphans}},
+        {"uma venda finalizada que o app.db não tem por finalizada",
+         changeTheDatabase({QStringLiteral("UPDATE venda SET data_finalizacao = NULL WHERE id = ") + kFirstFinishedSale}),
+         {&Inspection::lostFinish}},
+        {"um item que nenhum pedido levou",
+         changeTheDatabase({QStringLiteral("DELETE FROM produto_printing WHERE produto_lancado_id = (SELECT produto_lancado_id FROM "
+                                           "produto_printing ORDER BY rowid LIMIT 1)")}),
+         {&Inspection::lineNeverSent}},
+        {"um item em dois pedidos",
+         changeTheDatabase({QStringLiteral("CREATE TEMP TABLE copia AS SELECT * FROM produto_printing WHERE rowid = (SELECT "
+                                           "min(rowid) FROM produto_printing)"),
+                            QStringLiteral("UPDATE copia SET id = 'copia', order_printing_job_id = (SELECT e.id FROM "
+                                           "order_printing_job e WHERE e.id <> copia.order_printing_job_id LIMIT 1)"),
+                            QStringLiteral("INSERT INTO produto_printing SELECT * FROM copia")}),
+         {&Inspection::lineSentTwice}},
+        {"um pedido nunca impresso e sem tarefa",
+         changeTheDatabase({QStringLiteral("UPDATE produto_printing SET impressora_id = NULL, success = NULL WHERE rowid = (SELECT "
+                                           "min(rowid) FROM produto_printing)")}),
+         {&Inspection::eventStuck}},
+        {"uma tarefa deixada a rodar",
+         changeTheDatabase({QStringLiteral("UPDATE jobs SET status = 'running' WHERE rowid = (SELECT min(rowid) FROM jobs)")}),
+         {&Inspection::jobsRunning}},
+        {"o comprovante de uma venda falhado sem aviso ao operador",
+         changeTheDatabase({QStringLiteral("UPDATE jobs SET status = 'failed' WHERE rowid = (SELECT min(rowid) FROM jobs WHERE "
+                                           "\"key\" = 'print_checkout')")}),
+         {&Inspection::receiptNotDone}},
+        {"a nota de uma venda falhada sem a falha na venda",
+         changeTheDatabase({QStringLiteral("UPDATE venda SET feedback_emissao_fiscal = NULL WHERE id = ") + kFirstFiscalSale,
+                            QStringLiteral("UPDATE jobs SET status = 'failed' WHERE \"key\" IN ('emitir_nota_from_venda', "
+                                           "'solicita_emissao_fiscal_venda') AND json_extract(payload, '$.vendaId') = ") +
+                                kFirstFiscalSale}),
+         {&Inspection::fiscalNotDone}},
+        {"um comprovante impresso de novo sem a marca", aReceiptPrintedAgainUnmarked, {&Inspection::receiptTwice}},
+        {"um comprovante que não saiu na impressora", aReceiptNeverOut, {&Inspection::receiptMissing}},
     };
+    // Every check has a corruption of its own to catch.
+    for (const auto &[what, check] : checksOf()) {
+        const bool shown = std::any_of(corruptions.begin(), corruptions.end(), [check = check](const Corruption &c) {
+            return std::find(c.caughtBy.begin(), c.caughtBy.end(), check) != c.caughtBy.end();
+        });
+        EXPECT_TRUE(shown) << "nenhuma corrupção mostra que \"" << what << "\" pode falhar";
+    }
     for (size_t i = 0; i < corruptions.size(); ++i) {
         const Corruption &c = corruptions[i];
         const QString copy = scratch.filePath(QStringLiteral("corrompida-%1").arg(i));

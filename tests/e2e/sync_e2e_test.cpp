@@ -174,11 +174,11 @@ TEST_F(SyncEndToEnd, theBackOfficesSyncStampsNeverGoUpAndSurviveTheTerminalsLate
         QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, valor_final, total_desconto, "
                        "total_acrescimo, data_criacao, data_ultima_modificacao, data_ultimo_produto_lancado, "
                        "venda_compartilhada) VALUES (?, 1, 'BALC0001', 'balcao', 10, 0, 0, ?, ?, ?, 0)"),
-        {id, QStringLiteral("2026-03-10T12:00:00.000"), QStringLiteral("2026-03-10T12:00:00.000"),
-         QStringLiteral("2026-03-10T12:00:00.000")});
+        {id, QStringLiteral("2026-03-10T12:00:00.000Z"), QStringLiteral("2026-03-10T12:00:00.000Z"),
+         QStringLiteral("2026-03-10T12:00:00.000Z")});
     ASSERT_TRUE(waitUntilUploaded(terminal, QStringLiteral("venda"), id));
     terminal.connection()->execute(QStringLiteral("UPDATE venda SET data_finalizacao = ? WHERE id = ?"),
-                                   {QStringLiteral("2026-03-10T12:30:00.000"), id});
+                                   {QStringLiteral("2026-03-10T12:30:00.000Z"), id});
     // The back office stamps the finished sale, and the stamp comes down.
     ASSERT_TRUE(test::waitUntil([&] {
         return terminal.count(QStringLiteral("venda"), QStringLiteral("id = ? AND finalizacao_synced_at IS NOT NULL"), {id}) == 1;

@@ -1,6 +1,6 @@
 // One main for every test executable: a Qt application object, Brazil's time zone, offscreen platform, a
-// mount namespace of its own (support/small_disk.h), and a run that fails on a skip the allow-list does not
-// hold (tests/skip_allowlist.txt).
+// mount namespace of its own (support/small_disk.h), and a run that fails on a skip or a disabled test the
+// allow-list does not hold (tests/skip_allowlist.txt).
 #include "shared/log/logger_install.h"
 #include "support/small_disk.h"
 
@@ -25,9 +25,13 @@ const char *skipAllowListPath();
 
 namespace {
 
+constexpr const char *kDisabled = "disabled";
+
 /// Whether the condition an entry of the allow-list names holds on this run; empty when it holds, else why
 /// not. The names are the only conditions a skip may give.
 QString conditionFails(const QString &condition) {
+    // Lets a test be DISABLED_ (it runs only when asked for by name), never lets it skip when it runs.
+    if (condition == QLatin1String(kDisabled)) return QStringLiteral("that lets it be disabled, not skip");
     if (condition == QLatin1String("windows")) {
 #if defined(Q_OS_WIN)
         return {};
@@ -44,7 +48,9 @@ QString conditionFails(const QString &condition) {
 }
 
 // A skipped test is a test that did not test: it fails unless the allow-list names it (Suite.test, or
-// Suite.* for the whole suite) with a condition that holds here.
+// Suite.* for the whole suite) with a condition that holds here. A DISABLED_ test is one that never runs
+// (CTest reports it "Not Run (Disabled)" and stays green): the executable that holds one fails whatever it
+// runs unless the allow-list names it as "disabled", with the reason it must not run by itself.
 class SkipGuard : public ::testing::EmptyTestEventListener {
 public:
     explicit SkipGuard(const QString &listPath) : m_listPath(listPath) {
@@ -68,10 +74,29 @@ public:
         }
     }
 
+    void OnTestProgramStart(const ::testing::UnitTest &unit) override {
+        for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+            const ::testing::TestSuite &suite = *unit.GetTestSuite(s);
+            for (int t = 0; t < suite.total_test_count(); ++t) {
+                const ::testing::TestInfo &test = *suite.GetTestInfo(t);
+                if (!isDisabled(test)) continue;
+                const QString name = fullName(test);
+                if (!m_listError.isEmpty()) {
+                    ADD_FAILURE() << "The test " << name.toStdString() << " is disabled and " << m_listError.toStdString();
+                } else if (conditionOf(name) != QLatin1String(kDisabled)) {
+                    ADD_FAILURE() << "The test " << name.toStdString() << " is disabled and the allow-list "
+                                  << m_listPath.toStdString() << " does not name it as \"" << kDisabled
+                                  << "\". A disabled test tests nothing: enable it, or list it with the reason it "
+                                     "runs only when asked for.";
+                }
+            }
+        }
+    }
+
     void OnTestEnd(const ::testing::TestInfo &test) override {
         const ::testing::TestResult &result = *test.result();
         if (!result.Skipped()) return;
-        const QString name = QString::fromUtf8(test.test_suite_name()) + u'.' + QString::fromUtf8(test.name());
+        const QString name = fullName(test);
         QString why;
         if (!m_listError.isEmpty()) {
             why = m_listError;
@@ -89,6 +114,15 @@ public:
     }
 
 private:
+    [[nodiscard]] static QString fullName(const ::testing::TestInfo &test) {
+        return QString::fromUtf8(test.test_suite_name()) + u'.' + QString::fromUtf8(test.name());
+    }
+    [[nodiscard]] static bool isDisabled(const ::testing::TestInfo &test) {
+        // A parameterised suite is "Instance/DISABLED_Suite"; a test of one, "DISABLED_test/0".
+        static const QRegularExpression disabled(QStringLiteral("(?:^|/)DISABLED_"));
+        return disabled.match(QString::fromUtf8(test.test_suite_name())).hasMatch() ||
+               QString::fromUtf8(test.name()).startsWith(QLatin1String("DISABLED_"));
+    }
     [[nodiscard]] std::optional<QString> conditionOf(const QString &name) const {
         if (const auto exact = m_conditions.find(name); exact != m_conditions.end()) return exact->second;
         // A parameterised test is listed by its pattern's name, without the instance prefix and the index.

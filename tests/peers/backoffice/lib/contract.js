@@ -3,10 +3,11 @@
 // kept (control log, GET /_control/contract, and DATA/contract-problems.ndjson for a harness whose back
 // office went away) so that no test passes over them.
 //
-// A description: { body, contentType, query, appHeaders, errorKey, terminalOf, check }.
+// A description: { body, contentType, accept, query, appHeaders, errorKey, terminalOf, check }.
 //   body: the shape of the JSON body (below), or NONE (no body at all), or UNWRITTEN (the contract doesn't
 //   write this route's body: nothing is checked, and the route is listed in DIVERGENCES with the reason).
 //   contentType: the media type the request must name when it carries a body.
+//   accept: the media type the request's "Accept" must name, where the caller reads only that type back.
 //   query: { key: shape } of the query parameters; every other parameter is a problem.
 //   appHeaders: true where the terminal's client stack adds "App-Version", "App-Build", "Platform" and
 //   "Device-Model" (each must be there), false where a plain client sends the request (none may be).
@@ -170,9 +171,11 @@ const row = (table, values = {}, lists = {}) => {
 };
 // A discount's or an increase's kind, on the sale and on its lines.
 const ajustes = { tipoDesconto: oneOf("fixo", "porcentagem"), tipoAcrescimo: oneOf("fixo", "porcentagem") };
+const complementoLancado = row("complemento_lancado");
+const observacaoLancada = row("observacao_lancada");
 const produtoLancado = row("produto_lancado", ajustes, {
-  complementos: array(row("complemento_lancado")),
-  observacoesLancadas: array(row("observacao_lancada")),
+  complementos: array(complementoLancado),
+  observacoesLancadas: array(observacaoLancada),
 });
 const pagamento = row("pagamento");
 const taxaLancada = row("taxa_lancada");
@@ -258,14 +261,12 @@ const togglePrinter = object({
 
 // The columns the sync connector sends as booleans; every other 0/1 column goes as the stored integer.
 const BOOLEAN_COLUMNS = new Set(["ativo", "imprimir_senha", "removido", "incidiu_taxa", "exigir_motivo_cancelamento"]);
-// The money a sale's rows carry, each a whole number of centavos.
-const MONEY_COLUMNS = new Map([
-  ["venda", ["valor_final", "total_desconto", "total_acrescimo"]],
-  ["produto_lancado", ["valor_unitario", "valor_unitario_original", "valor_final"]],
-  ["complemento_lancado", ["valor_unitario"]],
-  ["pagamento", ["valor"]],
-  ["taxa_lancada", ["valor_calculado"]],
-].map(([table, columns]) => [table, new Set(columns)]));
+// A sale's rows go up as the shared-sale document describes them: each column whose record declares it money
+// (whole centavos) or a date (the contract's UTC form) is held to that there too, not to the store's type.
+const SALE_RECORDS = new Map([
+  ["venda", documentoVenda], ["produto_lancado", produtoLancado], ["complemento_lancado", complementoLancado],
+  ["observacao_lancada", observacaoLancada], ["pagamento", pagamento], ["taxa_lancada", taxaLancada],
+].map(([table, record]) => [table, new Map(record.fields.map((field) => [field.name, field.shape]))]));
 
 /// One queued transaction's upload: a list of changes, each op, table and data in that order; data holds "id"
 /// first, then columns of that table in camel case with values of the column's type.
@@ -292,8 +293,10 @@ function uploadBody(schema) {
         problems.push(`${at}: coluna fora do contrato "${key}"`);
         continue;
       }
-      const isMoney = (MONEY_COLUMNS.get(table) || new Set()).has(column.column);
-      const expected = BOOLEAN_COLUMNS.has(column.column) ? nullable(bool) : isMoney ? nullable(money)
+      const declared = SALE_RECORDS.get(table)?.get(key);
+      const isMoney = declared?.kind === "money";
+      const isDate = declared?.kind === "date";
+      const expected = BOOLEAN_COLUMNS.has(column.column) ? nullable(bool) : isMoney ? nullable(money) : isDate ? nullable(date)
         : column.type === "integer" ? nullable(integer) : column.type === "real" ? nullable(number) : nullable(text);
       check(expected, data[key], `${at}.${key}`, problems);
     }
@@ -359,7 +362,7 @@ function routes(schema) {
     [`POST ${vendas}/:id/reemitir-nota`]: json(object({ "numero?": integer }), stack),
     [`POST ${vendas}/:id/cancelar-nota`]: json(object({ justificativa: text }), stack),
     [`PATCH ${vendas}/:id`]: json(object({ solicitarEmissaoFiscal: literal(true) }), stack),
-    [`GET ${vendas}/:id/danfe`]: read({ query: { largura: oneOf("80", "58") }, ...stack }),
+    [`GET ${vendas}/:id/danfe`]: read({ query: { largura: oneOf("80", "58") }, accept: "image/png", ...stack }),
     // registries
     "POST /api/v1/pessoas/clientes": json(cliente(true), registry),
     "PATCH /api/v1/pessoas/clientes/:id": json(cliente(false), registry),
@@ -471,6 +474,12 @@ class Contract {
     const problems = [];
     if (description.body.kind === "unwritten") return problems;
     problems.push(...appHeaderProblems(description.appHeaders, headers));
+    if (description.accept) {
+      const accepted = String(headers.accept || "").split(",").map((type) => type.split(";")[0].trim().toLowerCase());
+      if (!accepted.includes(description.accept)) {
+        problems.push(`cabeçalho "Accept": esperado ${description.accept}, veio ${JSON.stringify(headers.accept || "nenhum")}`);
+      }
+    }
     if (description.check) problems.push(...description.check({ params, query }));
     if (description.terminalOf && session) {
       const terminalId = description.terminalOf({ params, query });
