@@ -20,9 +20,11 @@ Rectangle {
     TapHandler {
         onTapped: root.focusKeypad()
     }
+    function keypadShown() {
+        return root.wide ? tecladoLargo : tecladoEstreito
+    }
     function focusKeypad() {
-        const teclado = root.wide ? tecladoLargo : tecladoEstreito
-        teclado.forceActiveFocus()
+        root.keypadShown().forceActiveFocus()
     }
 
     // Totals: increases, fees and discounts on the left, the total on the right.
@@ -155,7 +157,12 @@ Rectangle {
         }
         KeyStop {
             cornerRadius: card.radius
-            onActivated: root.m.addPagamento(card.index)
+            // The next amount is typed at once: the keys go back to the keypad (after any dialog the
+            // payment opens, which takes them first).
+            onActivated: {
+                root.m.addPagamento(card.index)
+                root.keypadShown().requestKeypadFocus()
+            }
         }
     }
 
