@@ -233,7 +233,8 @@ TEST_F(LaunchedItemDialogEndToEnd, everyControlIsReachedByTabInReadingOrderAndAS
     ASSERT_TRUE(QTest::qWaitFor([&] { return motivo->isAncestorOf(ui.window->activeFocusItem()); }, 15'000))
         << nomeDoFoco(ui).toStdString();
     for (const QChar c : QStringLiteral("cliente desistiu")) QTest::keyClick(ui.window, char(c.unicode()));
-    for (int i = 0; i < 6 && nomeDoFoco(ui) != u"confirmButton"; ++i) QTest::keyClick(ui.window, Qt::Key_Tab);
+    // Backwards from the reason: its buttons follow it, and the chain wraps to the last of them.
+    for (int i = 0; i < 6 && nomeDoFoco(ui) != u"confirmButton"; ++i) QTest::keyClick(ui.window, Qt::Key_Backtab);
     ASSERT_EQ(nomeDoFoco(ui), QStringLiteral("confirmButton"));
     QTest::keyClick(ui.window, Qt::Key_Return);
 

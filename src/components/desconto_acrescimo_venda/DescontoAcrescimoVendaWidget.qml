@@ -27,7 +27,7 @@ DialogFrame {
         // A row chosen by Tab keeps the keyboard (it hands the keys on to the keypad), or Tab could never
         // leave it for the next row.
         function onKeypadFocusRequested() {
-            if (!acrescimoSection.linhaFocada && !descontoSection.linhaFocada)
+            if (!acrescimoSection.linha.activeFocus && !descontoSection.linha.activeFocus)
                 keypad.requestKeypadFocus()
         }
     }
@@ -122,7 +122,8 @@ DialogFrame {
         property bool percentual
         readonly property bool focado: root.entrada.campoFoco === section.campo
         property bool temValor
-        readonly property bool linhaFocada: linhaStop.activeFocus
+        // Read as the focus arrives, before any binding on it has caught up.
+        readonly property Item linha: linhaStop
 
         Layout.fillWidth: true
         spacing: 0

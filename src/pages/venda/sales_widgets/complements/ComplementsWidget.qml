@@ -125,10 +125,12 @@ DialogFrame {
                     color: "white"
                     border.width: note.noLimite ? 2 : 1
                     border.color: note.noLimite ? "#DC2626" : "#D8E4EE"
-                    FocusRing {
-                        visible: area.activeFocus
-                        cornerRadius: 8
-                    }
+                }
+                // Inside the field: the scroll view moves its box out of it and clips what lies beyond.
+                FocusRing {
+                    visible: area.activeFocus
+                    anchors.margins: 1
+                    cornerRadius: 4
                 }
             }
         }
