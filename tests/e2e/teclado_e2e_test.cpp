@@ -185,6 +185,16 @@ protected:
         ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
     }
 
+    /// The bar's round button by Tab and Enter: the payment screen, its keypad holding the keys.
+    static void vaiAoPagamento(AppInstance &app) {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(app.onRoute("PagamentoInicio"));
+        ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
+        ASSERT_TRUE(app.settle());
+        ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    }
+
     /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
     test::SaleJobs jobs;
 };
@@ -208,12 +218,7 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     ASSERT_EQ(tela(app)->lancados()->rowCount(), 1);
 
     // To the payment through the bar's round button.
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
-    ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
-    ASSERT_TRUE(app.settle());
-    ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
     const auto valorDigitado = [&] {
         QQuickItem *card = app.find(QStringLiteral("valorCard"));
         QStringList textos;
@@ -327,12 +332,7 @@ TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeBy
                linhas.front().observacoes().front().observacao() == u"sem cebola";
     }, 15'000)) << "a observação não ficou na linha";
 
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
-    ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
-    ASSERT_TRUE(app.settle());
-    ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
 
     // "Ações" → "Desconto e Acréscimo": the discount's kind by Tab and Space, its row by Tab, 5 typed.
     const auto abreAcao = [&](const char *entrada, const char *dialogo) {

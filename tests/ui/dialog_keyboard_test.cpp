@@ -287,42 +287,18 @@ TEST_F(DialogKeyboardTest, aFieldTappedWhileTheDialogOpensKeepsTheKeysTypedAfter
     EXPECT_EQ(keypadGot(), QString());
 }
 
-// The sheet lies below the dialog; its cross is outside the dialog but no tap beside it.
-TEST_F(DialogKeyboardTest, closingANoticeOverTheDialogLeavesTheDialogAndItsTextAlone) {
-    VirtualTime time;
-    Notifier notifier(ui.host.engine(), router, time);
-    auto typed = openFieldDialog();
-    ASSERT_NE(shown("documento"), nullptr);
-    type(QStringLiteral("529"));
-
-    auto notice = notifier.notifyUntilClosed(QStringLiteral("Valor inválido"), QStringLiteral("Erro"),
-                                             schema::TiposDeNotificacao::error);
-    QQuickItem *cross = shown("notifyClose");
-    ASSERT_NE(cross, nullptr);
-    picture("aviso-sobre-dialogo");
-    ui.tap(cross);
-    ASSERT_TRUE(test::runTaskWithin(std::move(notice), kDialogBound)) << "o aviso não fechou";
-    QTest::qWait(350);
-
-    QQuickItem *field = ui.find(QStringLiteral("documento"));
-    ASSERT_NE(field, nullptr) << "the dialog went with the notice";
-    picture("aviso-fechado");
-    type(QStringLiteral("98"));
-    EXPECT_EQ(field->property("text").toString(), QStringLiteral("52998"));
-    EXPECT_EQ(keypadGot(), QString());
-    key(Qt::Key_Return);
-    EXPECT_EQ(closedWith(std::move(typed)), QStringLiteral("52998"));
-}
-
-// A notice that leaves while it is being clicked: the second of two quick clicks on its cross, or the one click
-// that lands as the notice slides away by its time, falls where the notice stood, below the dialog and beside
-// it, and must not be taken as a tap beside the dialog.
-TEST_F(DialogKeyboardTest, aClickOnANoticeThatIsLeavingLeavesTheDialogUnderIt) {
+// A notice over a dialog, closed by its cross: the sheet lies below the dialog, and its cross is outside the
+// dialog but no tap beside it. Nor is the second of two quick clicks on it, or the one click that lands as
+// the notice slides away by its time: each falls where the notice stood and must leave the dialog and its
+// text alone.
+TEST_F(DialogKeyboardTest, aClickOnANoticeOverTheDialogLeavesTheDialogAndItsTextAlone) {
+    enum class How { oneClick, twoClicks, byTime };
     struct Case {
         const char *what;
-        bool byTime;
+        How how;
     };
-    for (const Case c : {Case{"dois cliques no ×", false}, Case{"o aviso sai pelo tempo no clique", true}}) {
+    for (const Case c : {Case{"um clique no ×", How::oneClick}, Case{"dois cliques no ×", How::twoClicks},
+                         Case{"o aviso sai pelo tempo no clique", How::byTime}}) {
         SCOPED_TRACE(c.what);
         VirtualTime time;
         Notifier notifier(ui.host.engine(), router, time);
@@ -335,9 +311,9 @@ TEST_F(DialogKeyboardTest, aClickOnANoticeThatIsLeavingLeavesTheDialogUnderIt) {
         QQuickItem *cross = ui.waitFor("notifyClose");
         ASSERT_NE(cross, nullptr);
         const QPoint onCross = cross->mapToScene(QPointF(cross->width() / 2, cross->height() / 2)).toPoint();
-        if (c.byTime) {
-            time.advance(Notifier::defaultDuration);
-        } else {
+        picture("aviso-sobre-dialogo");
+        if (c.how == How::byTime) time.advance(Notifier::defaultDuration);
+        if (c.how == How::twoClicks) {
             QTest::mouseClick(ui.window, Qt::LeftButton, {}, onCross);
             QTest::qWait(120);   // a quick second click, well inside a double click
         }
@@ -346,6 +322,7 @@ TEST_F(DialogKeyboardTest, aClickOnANoticeThatIsLeavingLeavesTheDialogUnderIt) {
         // Past the closing transition a dialog taken with the notice would need.
         ASSERT_FALSE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("documento")) == nullptr; }, 1500))
             << "o diálogo foi embora com o aviso";
+        picture("aviso-fechado");
         type(QStringLiteral("98"));
         key(Qt::Key_Return);
         EXPECT_EQ(closedWith(std::move(typed)), QStringLiteral("52998"));
