@@ -354,9 +354,11 @@ TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeBy
     foto(app, "desconto-digitado");
     tecla(app, Qt::Key_Return);
     // A discount past the operator's own rights asks the manager's PIN, typed where it takes the keys.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    const bool respondeu = QTest::qWaitFor([&] {
         return app.find(QStringLiteral("descontoAcrescimoVenda")) == nullptr || app.find(QStringLiteral("pinPassField"));
-    }, 15'000));
+    }, 15'000);
+    foto(app, "desconto-confirmado");
+    ASSERT_TRUE(respondeu) << app.textOf("notifyMessage").toStdString();
     if (app.find(QStringLiteral("pinPassField"))) digita(app, QStringLiteral("1234"));
     ASSERT_TRUE(app.waitUntilGone("descontoAcrescimoVenda"));
 

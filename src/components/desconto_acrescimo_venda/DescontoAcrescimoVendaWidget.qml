@@ -161,12 +161,32 @@ DialogFrame {
                 id: linhaStop
                 objectName: section.prefixo + "RowStop"
                 ringMargin: 2
-                Keys.forwardTo: [keypad]
+                // Only the keypad's own keys: Tab handed to the keypad would move on from the keypad instead.
+                Keys.onPressed: function (event) {
+                    switch (DesktopKeypad.action(event.key, event.modifiers, keypad.hasDecimal, keypad.hasCancel)) {
+                    case DesktopKeypad.Digit:
+                        keypad.digit(DesktopKeypad.digit(event.key, event.modifiers))
+                        break
+                    case DesktopKeypad.Backspace:
+                        keypad.backspace()
+                        break
+                    case DesktopKeypad.Decimal:
+                        keypad.decimal()
+                        break
+                    default:
+                        event.accepted = false
+                        return
+                    }
+                    event.accepted = true
+                }
                 onActiveFocusChanged: {
                     if (linhaStop.activeFocus)
                         root.entrada.selectCampo(section.campo)
                 }
                 onActivated: root.entrada.selectCampo(section.campo)
+                // Enter is the dialog's "OK" here as on the keypad; the stop's own Enter only chose the row.
+                Keys.onReturnPressed: keypad.confirm()
+                Keys.onEnterPressed: keypad.confirm()
             }
 
             RowLayout {

@@ -20,6 +20,18 @@ Rectangle {
     TapHandler {
         onTapped: root.focusKeypad()
     }
+    // A dialog or menu of this screen leaves the keys with the amount when it closes, not with the button
+    // that opened it: the next digits are the next payment's.
+    property bool underDialog: false
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const covered = OpenPopups.coveredByPopup(root.keypadShown())
+            if (root.underDialog && !covered)
+                root.keypadShown().requestKeypadFocus()
+            root.underDialog = covered
+        }
+    }
     function keypadShown() {
         return root.wide ? tecladoLargo : tecladoEstreito
     }
@@ -158,10 +170,12 @@ Rectangle {
         KeyStop {
             cornerRadius: card.radius
             // The next amount is typed at once: the keys go back to the keypad (after any dialog the
-            // payment opens, which takes them first).
+            // payment opens, which takes them first). Asked for before the payment, which may rebuild this
+            // card with the list.
             onActivated: {
+                const teclado = root.keypadShown()
                 root.m.addPagamento(card.index)
-                root.keypadShown().requestKeypadFocus()
+                teclado.requestKeypadFocus()
             }
         }
     }
