@@ -164,8 +164,12 @@ Page {
                 id: corpo
                 objectName: "extratoCorpo"
                 Layout.fillWidth: true
+                // As tall as what it holds, and it alone gives up height when the window is short: the space
+                // below the footer only grows.
                 Layout.fillHeight: true
+                Layout.preferredHeight: corpo.contentHeight
                 Layout.maximumHeight: corpo.contentHeight
+                Layout.minimumHeight: 0
                 clip: true
                 contentWidth: width
                 contentHeight: corpoColuna.implicitHeight + 6
