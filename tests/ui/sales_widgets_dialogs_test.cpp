@@ -112,6 +112,8 @@ TEST_F(SalesWidgetsDialogsTest, aScannersEnterUnderTheComplementsSheetConfirmsNo
     QTest::keyClick(ui.window, Qt::Key_Return);
     EXPECT_FALSE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 1500))
         << "o Enter do leitor confirmou a folha";
+    // Nor was "Confirmar" tried: it would have named the group the item still needs.
+    EXPECT_EQ(ui.textOf("complementsAvisoTexto"), QString());
     ui.tapNamed("cancelarButton");
     EXPECT_TRUE(closed("complementsSheet"));
     EXPECT_FALSE(runTask(std::move(opened)).has_value());
