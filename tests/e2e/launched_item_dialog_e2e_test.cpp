@@ -76,6 +76,54 @@ protected:
         return {};
     }
 
+    /// The seed synced into a real app.db and a counter sale stored there with "Água mineral", then reopened
+    /// from storage and given "Refrigerante lata", as the sale screen does before the operator opens a line.
+    struct Venda {
+        std::unique_ptr<test::SyncTerminal> sync;
+        std::unique_ptr<DbUsuarioPdvReader> usuarios;
+        std::shared_ptr<VendaDbRepository> vendas;
+        QString id;
+        VendaEntityStruct venda;
+    };
+    void preparaVenda(Venda &out) {
+        const test::BackOfficeSession session = backOffice.login();
+        out.sync = std::make_unique<test::SyncTerminal>(backOffice, session);
+        test::SyncTerminal &sync = *out.sync;
+        sync.connect();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("perfil_pdv")) >= 2 &&
+                   sync.count(QStringLiteral("produto")) > 0;
+        })) << "o seed não chegou ao app.db";
+        const AppDatabaseSource &databases = sync.databases();
+        out.usuarios = std::make_unique<DbUsuarioPdvReader>(databases);
+        const std::optional<UsuarioPdvEntity> garcom = test::runTask(out.usuarios->findById(kGarcom));
+        ASSERT_TRUE(garcom.has_value());
+        std::map<QString, ProdutoEntity> cardapio;
+        for (const ProdutoEntity &p : test::runTask(makeProdutoDataProvider(databases)->getAll(std::nullopt, {}))) {
+            cardapio.emplace(p.nome, p);
+        }
+        ASSERT_EQ(cardapio.count(QStringLiteral("Água mineral")), 1u);
+        ASSERT_EQ(cardapio.count(QStringLiteral("Refrigerante lata")), 1u);
+
+        const AddProdutoLancadoUseCase lancar(clock);
+        const VendaPtr aberta = std::make_shared<const VendaBalcaoEntity>(
+            VendaBalcaoEntity::create(clock, {}, RegistroPagamentosEntity::create({}), *garcom));
+        const VendaPtr comAgua = lancar.execute(cardapio.at(QStringLiteral("Água mineral")), *garcom, *aberta).venda;
+        // The terminal's local sale repository, for the seed's terminal.
+        const auto db = databases.appDb();
+        const auto pessoas = std::make_shared<PessoasDbRepository>(db);
+        out.vendas = std::make_shared<VendaDbRepository>(
+            kEmpresa, db, pessoas, std::make_shared<ClientesDbRepository>(db),
+            std::make_shared<PagamentoDbRepository>(db, pessoas), [terminal = session.terminalId] { return terminal; });
+        ASSERT_TRUE(test::runTask(out.vendas->saveVenda(kEmpresa, 1, session.terminalId, comAgua)).has_value());
+        const std::optional<VendaRow> guardada = test::runTask(out.vendas->getVendaById(comAgua->id()));
+        ASSERT_TRUE(guardada.has_value());
+        const VendaPtr reaberta = VendaDomainMapper::fromStruct(VendaDomainPresenter::fromRowToStruct(*guardada), clock);
+        out.id = comAgua->id();
+        out.venda = VendaDomainPresenter::toStruct(
+            *lancar.execute(cardapio.at(QStringLiteral("Refrigerante lata")), *garcom, *reaberta).venda);
+    }
+
     test::BackOfficePeer backOffice;
     test::SeedSession sessao;
     test::UiWindow ui;
@@ -87,42 +135,12 @@ protected:
 };
 
 TEST_F(LaunchedItemDialogEndToEnd, aTypedQuantityASupervisorsDiscountAndARemovalWithReasonAreStored) {
-    const test::BackOfficeSession session = backOffice.login();
-    test::SyncTerminal sync(backOffice, session);
-    sync.connect();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("perfil_pdv")) >= 2 &&
-               sync.count(QStringLiteral("produto")) > 0;
-    })) << "o seed não chegou ao app.db";
-    const AppDatabaseSource &databases = sync.databases();
-    DbUsuarioPdvReader usuarios(databases);
-    const std::optional<UsuarioPdvEntity> garcom = test::runTask(usuarios.findById(kGarcom));
-    ASSERT_TRUE(garcom.has_value());
-    std::map<QString, ProdutoEntity> cardapio;
-    for (const ProdutoEntity &p : test::runTask(makeProdutoDataProvider(databases)->getAll(std::nullopt, {}))) {
-        cardapio.emplace(p.nome, p);
-    }
-    ASSERT_EQ(cardapio.count(QStringLiteral("Água mineral")), 1u);
-    ASSERT_EQ(cardapio.count(QStringLiteral("Refrigerante lata")), 1u);
-
-    // A counter sale stored with one line, then reopened from storage and given a new line, as the sale
-    // screen does before the operator long-presses it.
-    const AddProdutoLancadoUseCase lancar(clock);
-    const VendaPtr aberta = std::make_shared<const VendaBalcaoEntity>(
-        VendaBalcaoEntity::create(clock, {}, RegistroPagamentosEntity::create({}), *garcom));
-    const VendaPtr comAgua = lancar.execute(cardapio.at(QStringLiteral("Água mineral")), *garcom, *aberta).venda;
-    // The terminal's local sale repository, for the seed's terminal.
-    const auto db = databases.appDb();
-    const auto pessoas = std::make_shared<PessoasDbRepository>(db);
-    const auto vendas = std::make_shared<VendaDbRepository>(
-        kEmpresa, db, pessoas, std::make_shared<ClientesDbRepository>(db),
-        std::make_shared<PagamentoDbRepository>(db, pessoas), [terminal = session.terminalId] { return terminal; });
-    ASSERT_TRUE(test::runTask(vendas->saveVenda(kEmpresa, 1, session.terminalId, comAgua)).has_value());
-    const std::optional<VendaRow> guardada = test::runTask(vendas->getVendaById(comAgua->id()));
-    ASSERT_TRUE(guardada.has_value());
-    const VendaPtr reaberta = VendaDomainMapper::fromStruct(VendaDomainPresenter::fromRowToStruct(*guardada), clock);
-    VendaEntityStruct venda = VendaDomainPresenter::toStruct(
-        *lancar.execute(cardapio.at(QStringLiteral("Refrigerante lata")), *garcom, *reaberta).venda);
+    Venda preparada;
+    ASSERT_NO_FATAL_FAILURE(preparaVenda(preparada));
+    VendaEntityStruct venda = preparada.venda;
+    const AppDatabaseSource &databases = preparada.sync->databases();
+    DbUsuarioPdvReader &usuarios = *preparada.usuarios;
+    const std::shared_ptr<VendaDbRepository> vendas = preparada.vendas;
 
     DialogHost dialogs(ui.host.engine(), router, reporter);
     Notifier notifier(ui.host.engine(), router, scheduler);
@@ -153,7 +171,7 @@ TEST_F(LaunchedItemDialogEndToEnd, aTypedQuantityASupervisorsDiscountAndARemoval
 
     // The sale screen stores what the dialog returned; the stored sale has it all.
     ASSERT_TRUE(test::runTask(vendas->updateVenda(VendaDomainMapper::fromStruct(*depoisDaRemocao, clock))).has_value());
-    const std::optional<VendaRow> final = test::runTask(vendas->getVendaById(comAgua->id()));
+    const std::optional<VendaRow> final = test::runTask(vendas->getVendaById(preparada.id));
     ASSERT_TRUE(final.has_value());
     const VendaEntityStruct armazenada = VendaDomainPresenter::fromRowToStruct(*final);
     const ProdutoLancadoEntityStruct refri = linha(armazenada, QStringLiteral("Refrigerante lata"));
@@ -162,6 +180,67 @@ TEST_F(LaunchedItemDialogEndToEnd, aTypedQuantityASupervisorsDiscountAndARemoval
     EXPECT_EQ(refri.valorFinal(), 16.2);
     EXPECT_FALSE(refri.removido());
     const ProdutoLancadoEntityStruct removida = linha(armazenada, QStringLiteral("Água mineral"));
+    EXPECT_TRUE(removida.removido());
+    EXPECT_EQ(removida.motivoRemocao(), QStringLiteral("cliente desistiu"));
+    EXPECT_EQ(removida.removidoPor().id(), kGerente);
+    EXPECT_TRUE(reporter.failures.isEmpty()) << reporter.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+/// The name of the focused control: the first named item from the focus up (a key stop is its control's).
+QString nomeDoFoco(const test::UiWindow &ui) {
+    for (QQuickItem *item = ui.window->activeFocusItem(); item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty()) return item->objectName();
+    }
+    return QStringLiteral("(nenhum)");
+}
+
+// By keys alone: Tab walks every control of the dialog in reading order, and the stored line is removed with
+// "Excluir", the manager's PIN and her reason, none of it tapped.
+TEST_F(LaunchedItemDialogEndToEnd, everyControlIsReachedByTabInReadingOrderAndAStoredLineIsRemovedByKeys) {
+    Venda preparada;
+    ASSERT_NO_FATAL_FAILURE(preparaVenda(preparada));
+    DialogHost dialogs(ui.host.engine(), router, reporter);
+    Notifier notifier(ui.host.engine(), router, scheduler);
+    QmlPasswordPrompter prompter(ui.host.engine(), router);
+    const ModificaProdutoLancadoServices services{clock,    scheduler, dialogs, notifier, prompter, *preparada.usuarios,
+                                                  preparada.sync->databases()};
+    ui.window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui.window));
+
+    auto agua = openModificaProdutoLancado(services, preparada.venda, linha(preparada.venda, QStringLiteral("Água mineral")));
+    ASSERT_NE(ui.waitFor("modificaProdutoCard"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nomeDoFoco(ui) == u"quantidadeField"; }, 15'000)) << nomeDoFoco(ui).toStdString();
+    QStringList caminho{nomeDoFoco(ui)};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(ui.window, Qt::Key_Tab);
+        caminho << nomeDoFoco(ui);
+    }
+    const QStringList esperado{QStringLiteral("quantidadeField"), QStringLiteral("maisButton"),
+                               QStringLiteral("switchAcrescimoDesconto"), QStringLiteral("valorField"),
+                               QStringLiteral("switchTipoDescontoAcrescimo"), QStringLiteral("excluirButton"),
+                               QStringLiteral("confirmarButton"), QStringLiteral("fecharButton"),
+                               QStringLiteral("menosButton"), QStringLiteral("quantidadeField")};
+    EXPECT_EQ(caminho, esperado) << caminho.join(QStringLiteral(" → ")).toStdString();
+
+    // Back to "Excluir" by Shift+Tab, Enter; the PIN and the reason typed where the dialogs put the keys.
+    for (int i = 0; i < 10 && nomeDoFoco(ui) != u"excluirButton"; ++i) QTest::keyClick(ui.window, Qt::Key_Backtab);
+    ASSERT_EQ(nomeDoFoco(ui), QStringLiteral("excluirButton"));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ASSERT_NE(ui.waitFor("pinPassField"), nullptr);
+    for (const QChar c : kSenhaGerente) QTest::keyClick(ui.window, char(c.unicode()));
+    QQuickItem *motivo = ui.waitFor("reason");
+    ASSERT_NE(motivo, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motivo->isAncestorOf(ui.window->activeFocusItem()); }, 15'000))
+        << nomeDoFoco(ui).toStdString();
+    for (const QChar c : QStringLiteral("cliente desistiu")) QTest::keyClick(ui.window, char(c.unicode()));
+    // Backwards from the reason: its buttons follow it, and the chain wraps to the last of them.
+    for (int i = 0; i < 6 && nomeDoFoco(ui) != u"confirmButton"; ++i) QTest::keyClick(ui.window, Qt::Key_Backtab);
+    ASSERT_EQ(nomeDoFoco(ui), QStringLiteral("confirmButton"));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+
+    const std::optional<VendaEntityStruct> depois = closed(std::move(agua));
+    ASSERT_TRUE(depois.has_value());
+    const ProdutoLancadoEntityStruct removida = linha(*depois, QStringLiteral("Água mineral"));
     EXPECT_TRUE(removida.removido());
     EXPECT_EQ(removida.motivoRemocao(), QStringLiteral("cliente desistiu"));
     EXPECT_EQ(removida.removidoPor().id(), kGerente);

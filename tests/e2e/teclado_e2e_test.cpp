@@ -29,6 +29,9 @@ namespace {
 using test::AppInstance;
 
 const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
+const QString kPix = QStringLiteral("aad0e4dc-28f4-53ea-aeea-f445f82e2901");
+const QString kTaxaServico = QStringLiteral("ecc5d778-1ff6-5d0c-894a-d0ea73d3ecfe");
+const QString kCouvert = QStringLiteral("2df2b51a-e079-5685-9e69-24de361e8795");
 const QString kCpf = QStringLiteral("52998224725");
 
 /// Whether the focused item is `item` or lies inside it.
@@ -111,80 +114,100 @@ protected:
         return qobject_cast<VendaScreenModel *>(app.router().currentPageModel());
     }
 
+    /// From a fresh machine to table 12's sale screen by keys alone: the login (user, Tab, password, Enter),
+    /// Enter on the welcome, the "Mesa" tile behind the PIN, the bar's round button, 12 and Enter.
+    void ateAMesa12(AppInstance &app) {
+        ASSERT_TRUE(app.shown());
+        app.shareTablesOverSocket();
+
+        // The login opens on the user field: user, Tab, password, Enter.
+        ASSERT_TRUE(app.onRoute("Onboarding"));
+        ASSERT_TRUE(focoEm(app, "usernameField")) << ondeEstaOFoco(app).toStdString();
+        foto(app, "login-foco-no-usuario");
+        digita(app, test::demoUser);
+        tecla(app, Qt::Key_Tab);
+        ASSERT_TRUE(focoEm(app, "passwordField")) << ondeEstaOFoco(app).toStdString();
+        digita(app, test::demoPassword);
+        EXPECT_EQ(app.textOf("usernameField"), test::demoUser);
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("tile_0")) != nullptr; }, 120'000))
+            << backOffice.output().toStdString();
+        // The welcome's "Começar" is its default.
+        ASSERT_NE(app.waitFor("confirmButton"), nullptr) << "sem as boas-vindas";
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(app.waitUntilGone("confirmButton"));
+
+        ASSERT_TRUE(test::waitUntil([&] {
+            return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
+                   app.count(QStringLiteral("meio_pagamento")) > 0 && app.count(QStringLiteral("impressora_terminal_map")) >= 2;
+        }, 60'000)) << "o seed não chegou ao app.db";
+        jobs.start(app);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
+
+        // Home → the "Mesa" tile → the PIN, typed into the field that has the keys as the page opens.
+        ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+            for (int i = 0; i < 8; ++i) {
+                QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
+                if (tile && tile->property("label").toString() == u"Mesa") return tile;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        }, "a mesa da tela inicial"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(app.onRoute("PinPass"));
+        ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
+        digita(app, QStringLiteral("1234"));
+
+        // The tables: the bar's round button opens the new table's keypad; 12 and Enter.
+        ASSERT_TRUE(app.onRoute("AbrirMesas"));
+        ASSERT_TRUE(app.settle());
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_NE(app.waitFor("mesaTeclado"), nullptr);
+        digita(app, QStringLiteral("12"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(app.onRoute("VendaMesa"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não ficou pronta";
+        ASSERT_TRUE(app.settle());
+    }
+    /// The dish found through the search field and chosen from its tile by Tab and Enter: its complements open.
+    static void lancaOHamburguer(AppInstance &app) {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+        digita(app, QStringLiteral("hamb"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
+            return tile && test::comTextoOuRotulo(tile, QStringLiteral("Hambúrguer da casa")) &&
+                   !app.find(QStringLiteral("produtoTile1"));
+        }, 10'000)) << "a busca não chegou ao hambúrguer";
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
+        ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
+    }
+
+    /// The bar's round button by Tab and Enter: the payment screen, its keypad holding the keys.
+    static void vaiAoPagamento(AppInstance &app) {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(app.onRoute("PagamentoInicio"));
+        ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
+        ASSERT_TRUE(app.settle());
+        ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    }
+
     /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
     test::SaleJobs jobs;
 };
 
 TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKeysAlone) {
     AppInstance app(machine, backOffice);
-    ASSERT_TRUE(app.shown());
-    app.shareTablesOverSocket();
-
-    // The login opens on the user field: user, Tab, password, Enter.
-    ASSERT_TRUE(app.onRoute("Onboarding"));
-    ASSERT_TRUE(focoEm(app, "usernameField")) << ondeEstaOFoco(app).toStdString();
-    foto(app, "login-foco-no-usuario");
-    digita(app, test::demoUser);
-    tecla(app, Qt::Key_Tab);
-    ASSERT_TRUE(focoEm(app, "passwordField")) << ondeEstaOFoco(app).toStdString();
-    digita(app, test::demoPassword);
-    EXPECT_EQ(app.textOf("usernameField"), test::demoUser);
-    tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("tile_0")) != nullptr; }, 120'000))
-        << backOffice.output().toStdString();
-    // The welcome's "Começar" is its default.
-    ASSERT_NE(app.waitFor("confirmButton"), nullptr) << "sem as boas-vindas";
-    tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(app.waitUntilGone("confirmButton"));
-
-    ASSERT_TRUE(test::waitUntil([&] {
-        return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
-               app.count(QStringLiteral("meio_pagamento")) > 0 && app.count(QStringLiteral("impressora_terminal_map")) >= 2;
-    }, 60'000)) << "o seed não chegou ao app.db";
-    jobs.start(app);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
-
-    // Home → the "Mesa" tile → the PIN, typed into the field that has the keys as the page opens.
-    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
-        for (int i = 0; i < 8; ++i) {
-            QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
-            if (tile && tile->property("label").toString() == u"Mesa") return tile;
-        }
-        return static_cast<QQuickItem *>(nullptr);
-    }, "a mesa da tela inicial"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(app.onRoute("PinPass"));
-    ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
-    digita(app, QStringLiteral("1234"));
-
-    // The tables: the bar's round button opens the new table's keypad; 12 and Enter.
-    ASSERT_TRUE(app.onRoute("AbrirMesas"));
-    ASSERT_TRUE(app.settle());
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_NE(app.waitFor("mesaTeclado"), nullptr);
-    digita(app, QStringLiteral("12"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(app.onRoute("VendaMesa"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não ficou pronta";
-    ASSERT_TRUE(app.settle());
+    ASSERT_NO_FATAL_FAILURE(ateAMesa12(app));
     const QString mesaId = tela(app)->venda()->id();
 
     // The dish through the search: Tab to the field, its name, Tab to its tile, Enter.
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
-    digita(app, QStringLiteral("hamb"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
-        return tile && test::comTextoOuRotulo(tile, QStringLiteral("Hambúrguer da casa")) &&
-               !app.find(QStringLiteral("produtoTile1"));
-    }, 10'000)) << "a busca não chegou ao hambúrguer";
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
+    ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
 
     // Its required doneness: the first card by Tab and Space, then "Confirmar" by Tab and Enter.
-    ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
     foto(app, "complementos-ao-abrir");
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "complementoCard0"));
     tecla(app, Qt::Key_Space);
@@ -195,12 +218,7 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     ASSERT_EQ(tela(app)->lancados()->rowCount(), 1);
 
     // To the payment through the bar's round button.
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
-    ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
-    ASSERT_TRUE(app.settle());
-    ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
     const auto valorDigitado = [&] {
         QQuickItem *card = app.find(QStringLiteral("valorCard"));
         QStringList textos;
@@ -283,6 +301,131 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
         }
         return false;
     }, 60'000)) << "o back office não tem a venda com o CPF: '" << noServidor.toStdString() << "'";
+}
+
+// Off the first road: a note typed in the complements, a fixed discount and the fees chosen in their dialogs,
+// and a split payment with change, still by keys alone. After each payment the next digits are the next
+// amount, with no Tab between.
+TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeByKeysAlone) {
+    AppInstance app(machine, backOffice);
+    ASSERT_NO_FATAL_FAILURE(ateAMesa12(app));
+    const QString mesaId = tela(app)->venda()->id();
+    ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
+
+    // The doneness, then the notes' tab by Tab and Enter, the note typed, and "Confirmar".
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "complementoCard0"));
+    tecla(app, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "observacaoPill"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("novaObservacaoField"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "novaObservacaoField"));
+    digita(app, QStringLiteral("sem cebola"));
+    EXPECT_EQ(app.textOf("novaObservacaoField"), QStringLiteral("sem cebola"));
+    foto(app, "complementos-observacao");
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "confirmarButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("complementsSheet")) << app.textOf("complementsAvisoTexto").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto &linhas = tela(app)->venda()->produtosLancados();
+        return !linhas.empty() && !linhas.front().observacoes().empty() &&
+               linhas.front().observacoes().front().observacao() == u"sem cebola";
+    }, 15'000)) << "a observação não ficou na linha";
+
+    ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
+
+    // "Ações" → "Desconto e Acréscimo": the discount's kind by Tab and Space, its row by Tab, 5 typed.
+    const auto abreAcao = [&](const char *entrada, const char *dialogo) {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "acoesButton"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_NE(app.waitFor("floatingPaymentMenu"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, entrada));
+        tecla(app, Qt::Key_Return);
+        ASSERT_NE(app.waitFor(dialogo), nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(abreAcao("menuEntry2", "descontoAcrescimoVenda"));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "descontoTipo"));
+    tecla(app, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("descontoLabel") == QStringLiteral("Valor fixo (R$)"); }, 10'000));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "descontoRowStop"));
+    tecla(app, Qt::Key_5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.textOf("resumoDescontos") == QStringLiteral("R$ 5,00"); }, 10'000))
+        << app.textOf("resumoDescontos").toStdString();
+    foto(app, "desconto-digitado");
+    tecla(app, Qt::Key_Return);
+    // A discount past the operator's own rights asks the manager's PIN, typed where it takes the keys.
+    const bool respondeu = QTest::qWaitFor([&] {
+        return app.find(QStringLiteral("descontoAcrescimoVenda")) == nullptr || app.find(QStringLiteral("pinPassField"));
+    }, 15'000);
+    foto(app, "desconto-confirmado");
+    ASSERT_TRUE(respondeu) << app.textOf("notifyMessage").toStdString();
+    if (app.find(QStringLiteral("pinPassField"))) digita(app, QStringLiteral("1234"));
+    ASSERT_TRUE(app.waitUntilGone("descontoAcrescimoVenda"));
+
+    // "Taxas": the service fee's switch by Tab and Space, the cover charge's row by Tab and Enter, "Salvar".
+    ASSERT_NO_FATAL_FAILURE(abreAcao("menuEntry1", "taxasVenda"));
+    const QByteArray servico = (QStringLiteral("switch_") + kTaxaServico).toLatin1();
+    const QByteArray couvert = (QStringLiteral("fixaStop_") + kCouvert).toLatin1();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, servico.constData()));
+    tecla(app, Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, couvert.constData()));
+    tecla(app, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.textOf("fixaNome") == QStringLiteral("1x Couvert artístico"); }, 10'000))
+        << app.textOf("fixaNome").toStdString();
+    foto(app, "taxas-escolhidas");
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "salvarButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("taxasVenda"));
+
+    // R$ 10,00 in PIX, then R$ 200,00 in cash typed at once: the keypad has the keys back after each payment.
+    const auto paga = [&](const char *valor, const QString &meio) {
+        ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << "o foco não voltou ao valor: " << ondeEstaOFoco(app).toStdString();
+        digita(app, QString::fromLatin1(valor));
+        const QByteArray nome = (QStringLiteral("meio_") + meio).toLatin1();
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, nome.constData()));
+        tecla(app, Qt::Key_Return);
+    };
+    ASSERT_NO_FATAL_FAILURE(paga("10,00", kPix));
+    ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(paga("200,00", kDinheiro));
+    ASSERT_NE(app.waitFor("pagamentoTile1"), nullptr);
+    QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
+    EXPECT_NE(test::comTextoOuRotulo(primeiro, QStringLiteral("Troco")), nullptr);
+    foto(app, "pagamento-com-troco");
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("fiscalOptionsModal"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        QQuickItem *opcao = test::comTextoOuRotulo(app.find(QStringLiteral("fiscalOptionsModal")), QStringLiteral("Não Imprimir"));
+        while (opcao && !opcao->objectName().startsWith(QStringLiteral("opcao"))) opcao = opcao->parentItem();
+        return opcao;
+    }, "Não Imprimir"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("AbrirMesas")) << app.currentRoute().toStdString();
+
+    // Finished in app.db with the discount, both fees, both payments and the change they leave.
+    const auto venda = app.connection()->selectFirst(
+        QStringLiteral("SELECT valor_final, total_desconto, tipo_desconto, data_finalizacao FROM venda WHERE id = ?"), {mesaId});
+    ASSERT_TRUE(venda.has_value());
+    const double total = venda->at(0).toReal();
+    EXPECT_DOUBLE_EQ(venda->at(1).toReal(), 5.0);
+    EXPECT_EQ(venda->at(2).toText(), QStringLiteral("fixo"));
+    EXPECT_FALSE(venda->at(3).toText().isEmpty());
+    QStringList taxas;
+    for (const auto &row : app.connection()->select(
+             QStringLiteral("SELECT taxa_id FROM taxa_lancada WHERE venda_id = ? AND data_remocao IS NULL ORDER BY taxa_id"), {mesaId})) {
+        taxas << row.at(0).toText();
+    }
+    EXPECT_EQ(taxas, (QStringList{kCouvert, kTaxaServico}));
+    double pago = 0;
+    int pagamentos = 0;
+    for (const auto &row : app.connection()->select(QStringLiteral("SELECT valor FROM pagamento WHERE venda_id = ?"), {mesaId})) {
+        pago += row.at(0).toReal();
+        ++pagamentos;
+    }
+    EXPECT_EQ(pagamentos, 2);
+    EXPECT_DOUBLE_EQ(pago, 210.0);
+    EXPECT_GT(pago, total) << "sem troco";
 }
 
 } // namespace

@@ -38,7 +38,9 @@ class FakeDialogHost final : private UnusedUiParts, public DialogHost {
 public:
     FakeDialogHost() : DialogHost(UnusedUiParts::engine, UnusedUiParts::router, UnusedUiParts::reporter) {}
 
-    QCoro::Task<std::optional<bool>> confirm(QString title, QString, QString, QString description) override {
+    QCoro::Task<std::optional<bool>> confirm(QString title, QString, QString, QString description,
+                                             EnterPresses enterPresses) override {
+        confirmEnterPresses.push_back(enterPresses);
         confirms << title;
         confirmDescriptions << description;
         std::optional<bool> answer;
@@ -98,6 +100,7 @@ public:
 
     QStringList confirms;
     QStringList confirmDescriptions;
+    std::vector<DialogHost::EnterPresses> confirmEnterPresses;
     std::deque<std::optional<bool>> confirmAnswers;
     QStringList informationals;   // "title | line|line"
     QStringList wordConfirms;     // "title | word"

@@ -1,7 +1,7 @@
 // The keyboard over the shared dialogs in a real window, as a cashier types without touching the mouse: an
 // open dialog owns every key, its first field (or its default button) has the focus, Enter is its default
 // and Esc its way out, Tab walks its controls with a ring on the one that has the keys, and a notice sheet
-// over it never closes it.
+// over it never closes it, however it leaves.
 #include "app_kit/app_router.h"
 #include "fakes/fake_router.h"
 #include "shared/async/virtual_time.h"
@@ -27,13 +27,6 @@ QCoro::Task<QVariant> answerOf(QCoro::Task<std::optional<bool>> shown) {
     QVariant out = answer ? QVariant(*answer) : QVariant();
     co_return out;
 }
-/// How many times the notice's action ran once it has closed.
-QCoro::Task<QVariant> runsWhenClosed(QCoro::Task<> shown, const int *runs) {
-    co_await std::move(shown);
-    QVariant out(*runs);
-    co_return out;
-}
-
 // Long enough for a closing transition on a loaded machine; a dialog still open after it never closes.
 constexpr std::chrono::seconds kDialogBound{20};
 
@@ -186,42 +179,69 @@ TEST_F(DialogKeyboardTest, theDialogsFieldGetsEveryKeyEvenAfterThePageTookTheFoc
     EXPECT_EQ(keypadGot(), QString());
 }
 
-// Each shared dialog: what Enter gives and what Esc gives, typed with the focus where the dialog put it.
+// Each dialog with a field: what Enter gives and what Esc gives, typed into the field the dialog focused, so
+// that Enter reaches the dialog's default button only through the dialog's own rule.
 TEST_F(DialogKeyboardTest, enterPressesTheDefaultButtonAndEscCloses) {
     struct Case {
         const char *what;
         const char *picture;
+        const char *field;
         std::function<QCoro::Task<QVariant>()> open;
+        QString typed;
         Qt::Key key;
         QVariant expected;
     };
-    int oks = 0;
-    const DialogAction ok = [&oks](DialogCloser close) -> QCoro::Task<> {
-        ++oks;
-        close();
-        co_return;
-    };
     const QString titulo = QStringLiteral("Excluir a impressora?");
-    const QString boasVindas = QStringLiteral("Seja bem-vindo <b>Bar</b>. Boas vendas!");
     const std::vector<Case> cases{
-        {"Confirmar", "confirmar", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Return, true},
-        {"Confirmar, Esc", "confirmar-esc", [&] { return answerOf(host.confirm(titulo)); }, Qt::Key_Escape, {}},
-        {"Começar", "boas-vindas", [&] {
-             return answerOf(host.success({}, false, QStringLiteral("Começar"), QStringLiteral("Cancelar"), {}, boasVindas));
-         }, Qt::Key_Enter, true},
-        {"Erro … Ok", "erro", [&] { return runsWhenClosed(host.error(QStringLiteral("Falha"), QStringLiteral("Erro"), ok), &oks); },
-         Qt::Key_Return, 1},
+        {"Ok", "campo-ok", "documento", [&] { return openFieldDialog(); }, QStringLiteral("529"), Qt::Key_Return,
+         QStringLiteral("529")},
+        {"Ok, Esc", "campo-esc", "documento", [&] { return openFieldDialog(); }, QStringLiteral("529"), Qt::Key_Escape, {}},
+        {"Confirmar com a palavra", "palavra", "word", [&] {
+             return answerOf(host.confirmWithText(titulo, QStringLiteral("Digite EXCLUIR"), QStringLiteral("Confirmar"),
+                                                  QStringLiteral("Voltar"), QStringLiteral("EXCLUIR")));
+         }, QStringLiteral("EXCLUIR"), Qt::Key_Enter, true},
+        {"o botão que o diálogo nomeia", "botao-nomeado", "nota", [&] {
+             return openDialog("NamedDefault.qml",
+                               "DialogFrame { id: root; defaultButton: usar\n"
+                               "  contentItem: DialogCard {\n"
+                               "    TextField { id: nota; objectName: \"nota\"; Layout.fillWidth: true }\n"
+                               "    RowLayout {\n"
+                               "      DialogButton { objectName: \"okButton\"; text: \"Ok\"\n"
+                               "                     action: function () { root.finish(\"ok:\" + nota.text) } }\n"
+                               "      DialogButton { id: usar; objectName: \"usarButton\"; text: \"Usar\"\n"
+                               "                     action: function () { root.finish(\"usar:\" + nota.text) } }\n"
+                               "    }\n"
+                               "  }\n"
+                               "}\n");
+         }, QStringLiteral("12"), Qt::Key_Return, QStringLiteral("usar:12")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto answer = c.open();
-        QTest::qWait(400);
+        ASSERT_NE(shown(c.field), nullptr);
+        ASSERT_TRUE(holdsFocus(c.field)) << "o foco não está no campo do diálogo";
+        type(c.typed);
         picture(c.picture);
         key(c.key);
         EXPECT_EQ(closedWith(std::move(answer)), c.expected);
         EXPECT_EQ(keypadGot(), QString());
-        QTest::qWait(300);   // past the closing transition
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QString::fromLatin1(c.field)) == nullptr; }, 15'000))
+            << "o diálogo continua na tela";
     }
+}
+
+// A question whose yes can't be taken back ("Salvar assim mesmo") opens on its cancel: Enter cancels, and the
+// yes is a press the person sees the ring on.
+TEST_F(DialogKeyboardTest, aRiskyQuestionTakesEnterOnItsCancel) {
+    auto answer = answerOf(host.confirm(QStringLiteral("Documento já cadastrado"), QStringLiteral("Salvar assim mesmo"),
+                                        QStringLiteral("Cancelar"), QStringLiteral("O CPF já está cadastrado."),
+                                        DialogHost::EnterPresses::cancel));
+    ASSERT_NE(shown("cancelButton"), nullptr);
+    EXPECT_TRUE(holdsFocus("cancelButton"));
+    EXPECT_TRUE(ringShown("cancelButton"));
+    picture("salvar-assim-mesmo");
+    key(Qt::Key_Return);
+    EXPECT_EQ(closedWith(std::move(answer)), false);
 }
 
 TEST_F(DialogKeyboardTest, tabWalksTheFieldAndButtonsWithARingOnTheFocusedOne) {
@@ -267,31 +287,47 @@ TEST_F(DialogKeyboardTest, aFieldTappedWhileTheDialogOpensKeepsTheKeysTypedAfter
     EXPECT_EQ(keypadGot(), QString());
 }
 
-// The sheet lies below the dialog; its cross is outside the dialog but no tap beside it.
-TEST_F(DialogKeyboardTest, closingANoticeOverTheDialogLeavesTheDialogAndItsTextAlone) {
-    VirtualTime time;
-    Notifier notifier(ui.host.engine(), router, time);
-    auto typed = openFieldDialog();
-    ASSERT_NE(shown("documento"), nullptr);
-    type(QStringLiteral("529"));
+// A notice over a dialog, closed by its cross: the sheet lies below the dialog, and its cross is outside the
+// dialog but no tap beside it. Nor is the second of two quick clicks on it, or the one click that lands as
+// the notice slides away by its time: each falls where the notice stood and must leave the dialog and its
+// text alone.
+TEST_F(DialogKeyboardTest, aClickOnANoticeOverTheDialogLeavesTheDialogAndItsTextAlone) {
+    enum class How { oneClick, twoClicks, byTime };
+    struct Case {
+        const char *what;
+        How how;
+    };
+    for (const Case c : {Case{"um clique no ×", How::oneClick}, Case{"dois cliques no ×", How::twoClicks},
+                         Case{"o aviso sai pelo tempo no clique", How::byTime}}) {
+        SCOPED_TRACE(c.what);
+        VirtualTime time;
+        Notifier notifier(ui.host.engine(), router, time);
+        auto typed = openFieldDialog();
+        ASSERT_NE(shown("documento"), nullptr);
+        type(QStringLiteral("529"));
 
-    auto notice = notifier.notifyUntilClosed(QStringLiteral("Valor inválido"), QStringLiteral("Erro"),
-                                             schema::TiposDeNotificacao::error);
-    QQuickItem *cross = shown("notifyClose");
-    ASSERT_NE(cross, nullptr);
-    picture("aviso-sobre-dialogo");
-    ui.tap(cross);
-    ASSERT_TRUE(test::runTaskWithin(std::move(notice), kDialogBound)) << "o aviso não fechou";
-    QTest::qWait(350);
-
-    QQuickItem *field = ui.find(QStringLiteral("documento"));
-    ASSERT_NE(field, nullptr) << "the dialog went with the notice";
-    picture("aviso-fechado");
-    type(QStringLiteral("98"));
-    EXPECT_EQ(field->property("text").toString(), QStringLiteral("52998"));
-    EXPECT_EQ(keypadGot(), QString());
-    key(Qt::Key_Return);
-    EXPECT_EQ(closedWith(std::move(typed)), QStringLiteral("52998"));
+        auto notice = notifier.notifyUntilClosed(QStringLiteral("Valor inválido"), QStringLiteral("Erro"),
+                                                 schema::TiposDeNotificacao::error);
+        QQuickItem *cross = ui.waitFor("notifyClose");
+        ASSERT_NE(cross, nullptr);
+        const QPoint onCross = cross->mapToScene(QPointF(cross->width() / 2, cross->height() / 2)).toPoint();
+        picture("aviso-sobre-dialogo");
+        if (c.how == How::byTime) time.advance(Notifier::defaultDuration);
+        if (c.how == How::twoClicks) {
+            QTest::mouseClick(ui.window, Qt::LeftButton, {}, onCross);
+            QTest::qWait(120);   // a quick second click, well inside a double click
+        }
+        QTest::mouseClick(ui.window, Qt::LeftButton, {}, onCross);
+        ASSERT_TRUE(test::runTaskWithin(std::move(notice), kDialogBound)) << "o aviso não fechou";
+        // Past the closing transition a dialog taken with the notice would need.
+        ASSERT_FALSE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("documento")) == nullptr; }, 1500))
+            << "o diálogo foi embora com o aviso";
+        picture("aviso-fechado");
+        type(QStringLiteral("98"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(closedWith(std::move(typed)), QStringLiteral("52998"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("documento")) == nullptr; }, 15'000));
+    }
 }
 
 } // namespace

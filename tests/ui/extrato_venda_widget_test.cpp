@@ -180,6 +180,28 @@ TEST_F(ExtratoVendaWidgetTest, theCancelledProductsBoxReadsOnItsTintedLine) {
     return holds(QRectF(0, 0, window->width(), window->height()));
 }
 
+// However many lines the sale has, its totals, change and footer stay on screen at both sizes: the lines
+// scroll above them (a seven-line sale once ended at its last payment, with no change nor footer drawn).
+TEST_F(ExtratoVendaWidgetTest, theTotalsChangeAndFooterStayOnScreenUnderManyLines) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ui.window->resize(size);
+        VendaEntityStruct v = venda();
+        std::vector<ProdutoLancadoEntityStruct> linhas = v.produtosLancados();
+        linhas.insert(linhas.begin(), 40, linhas.front());
+        v.setProdutosLancados(linhas);
+        show(v);
+        ASSERT_NE(ui.waitFor("item0"), nullptr);
+        for (const QString &texto : {QStringLiteral("TOTAL DO CUPOM  R$"), QStringLiteral("Troco"), model->trocoTexto(),
+                                     model->operadorTexto(), model->numeroVendaTexto(), model->dataTexto(),
+                                     model->terminalTexto()}) {
+            EXPECT_TRUE(drawn(texto)) << texto.toStdString();
+        }
+        page.reset();
+        model.reset();
+    }
+}
+
 // A cancelled product under a tall header (a cancelled sale, a consumer's document, payments): its line and
 // the box that says why, down to the reason that wraps, can be seen whole at once at both screen sizes; no
 // scroll area of its own cuts it.

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace pdv::test {
 namespace {
 
@@ -95,6 +97,26 @@ TEST_F(SalesWidgetsDialogsTest, complementsAndANoteChosenInTheSheetComeBackInThe
     EXPECT_DOUBLE_EQ(item.complementos().front().quantidade(), 2);
     ASSERT_EQ(item.observacoes().size(), 1U);
     EXPECT_EQ(item.observacoes().front().observacao(), QStringLiteral("sem cebola"));
+}
+
+// A scanner's code typed into the window while the sheet is open ends with Enter, which never confirms the
+// sheet: the item would go to the kitchen unchosen.
+TEST_F(SalesWidgetsDialogsTest, aScannersEnterUnderTheComplementsSheetConfirmsNothing) {
+    const VendaEntityStruct venda = vendaBalcaoCom({linha({})});
+    const ReadList<GrupoComplementosEntityStruct> grupos =
+        runTask(grupoComplementosListAction(databases, {}, true, QStringLiteral("prod-1")));
+    auto opened = openComplements({clock, host, databases}, grupos, venda, venda.produtosLancados().front());
+    ui.waitFor("complementsSheet");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.textOf("complementoNome0").isEmpty(); }, 15'000));
+    for (const char c : std::string("7891234567895")) QTest::keyClick(ui.window, c);
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("complementsSheet")) == nullptr; }, 1500))
+        << "o Enter do leitor confirmou a folha";
+    // Nor was "Confirmar" tried: it would have named the group the item still needs.
+    EXPECT_EQ(ui.textOf("complementsAvisoTexto"), QString());
+    ui.tapNamed("cancelarButton");
+    EXPECT_TRUE(closed("complementsSheet"));
+    EXPECT_FALSE(runTask(std::move(opened)).has_value());
 }
 
 TEST_F(SalesWidgetsDialogsTest, theComplementsSheetSaysHowManyComplementsItLeftOut) {

@@ -2,6 +2,7 @@
 
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "core/venda/application/use_cases/venda_remove_documento_cpf_cnpj_use_case.h"
 #include "core/venda/application/use_cases/venda_upsert_documento_cpf_cnpj_use_case.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
@@ -11,7 +12,7 @@ namespace pdv {
 QCoro::Task<TryModifyVendaOutputStruct> vendaPersistDocumentoCpfCnpjAction(const Clock &clock, VendaEntityStruct venda,
                                                                            QString documento) {
     const QString texto = documento.trimmed();
-    if (texto.isEmpty()) {
+    if (texto.isEmpty() && venda.documentoCpfCnpj().trimmed().isEmpty()) {
         TryModifyVendaOutputStruct kept(true, QStringLiteral("Documento vazio, mantendo venda sem alterações."),
                                         std::move(venda));
         co_return kept;
@@ -22,7 +23,10 @@ QCoro::Task<TryModifyVendaOutputStruct> vendaPersistDocumentoCpfCnpjAction(const
         const VendaPtr sale = VendaDomainMapper::fromStruct(venda, clock);
         VendaPtr changed;
         try {
-            changed = VendaUpsertDocumentoCpfCnpjUseCase(clock).execute(*sale, texto);
+            // The emptied field is how the operator takes a document off the sale (one that came wrong from
+            // another terminal among them): it goes up as none.
+            changed = texto.isEmpty() ? VendaRemoveDocumentoCpfCnpjUseCase(clock).execute(*sale)
+                                      : VendaUpsertDocumentoCpfCnpjUseCase(clock).execute(*sale, texto);
         } catch (const ValidationDomainError &) {
             // The document field shows this one itself.
             documentoInvalido = std::current_exception();

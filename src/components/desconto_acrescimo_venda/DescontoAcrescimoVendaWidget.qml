@@ -24,8 +24,11 @@ DialogFrame {
 
     Connections {
         target: root.entrada
+        // A row chosen by Tab keeps the keyboard (it hands the keys on to the keypad), or Tab could never
+        // leave it for the next row.
         function onKeypadFocusRequested() {
-            keypad.requestKeypadFocus()
+            if (!acrescimoSection.linha.activeFocus && !descontoSection.linha.activeFocus)
+                keypad.requestKeypadFocus()
         }
     }
 
@@ -44,6 +47,7 @@ DialogFrame {
             spacing: 0
 
             CampoSection {
+                id: acrescimoSection
                 title: "Acréscimo"
                 campo: 1   // the increase field
                 prefixo: "acrescimo"
@@ -52,6 +56,7 @@ DialogFrame {
                 temValor: root.entrada.acrescimoTemValor
             }
             CampoSection {
+                id: descontoSection
                 title: "Desconto"
                 campo: 2   // the discount field
                 prefixo: "desconto"
@@ -117,6 +122,8 @@ DialogFrame {
         property bool percentual
         readonly property bool focado: root.entrada.campoFoco === section.campo
         property bool temValor
+        // Read as the focus arrives, before any binding on it has caught up.
+        readonly property Item linha: linhaStop
 
         Layout.fillWidth: true
         spacing: 0
@@ -147,6 +154,40 @@ DialogFrame {
             Layout.fillWidth: true
             implicitHeight: 52
             color: section.focado ? "#D8E4EE" : "transparent"
+
+            // Reached by Tab, the row is the one typed into: the digits, comma, backspace and Enter go on to
+            // the keypad as if it had the keys.
+            KeyStop {
+                id: linhaStop
+                objectName: section.prefixo + "RowStop"
+                ringMargin: 2
+                // Only the keypad's own keys: Tab handed to the keypad would move on from the keypad instead.
+                Keys.onPressed: function (event) {
+                    switch (DesktopKeypad.action(event.key, event.modifiers, keypad.hasDecimal, keypad.hasCancel)) {
+                    case DesktopKeypad.Digit:
+                        keypad.digit(DesktopKeypad.digit(event.key, event.modifiers))
+                        break
+                    case DesktopKeypad.Backspace:
+                        keypad.backspace()
+                        break
+                    case DesktopKeypad.Decimal:
+                        keypad.decimal()
+                        break
+                    default:
+                        event.accepted = false
+                        return
+                    }
+                    event.accepted = true
+                }
+                onActiveFocusChanged: {
+                    if (linhaStop.activeFocus)
+                        root.entrada.selectCampo(section.campo)
+                }
+                onActivated: root.entrada.selectCampo(section.campo)
+                // Enter is the dialog's "OK" here as on the keypad; the stop's own Enter only chose the row.
+                Keys.onReturnPressed: keypad.confirm()
+                Keys.onEnterPressed: keypad.confirm()
+            }
 
             RowLayout {
                 anchors.fill: parent
@@ -194,13 +235,20 @@ DialogFrame {
                     font.pixelSize: 26
                     color: section.temValor ? "#DC2626" : (section.focado ? "#003366" : "#006699")
                     text: MdiFont.glyph(section.temValor ? "minus-circle" : "gesture-tap")
+                    function toque() {
+                        if (section.temValor)
+                            root.entrada.zeroField(section.campo)
+                        else
+                            root.entrada.selectCampo(section.campo)
+                    }
                     TapHandler {
-                        onTapped: {
-                            if (section.temValor)
-                                root.entrada.zeroField(section.campo)
-                            else
-                                root.entrada.selectCampo(section.campo)
-                        }
+                        onTapped: parent.toque()
+                    }
+                    // Only the clearing is its own: choosing the row is the row's.
+                    KeyStop {
+                        enabled: section.temValor
+                        cornerRadius: parent.height / 2
+                        onActivated: parent.toque()
                     }
                 }
             }

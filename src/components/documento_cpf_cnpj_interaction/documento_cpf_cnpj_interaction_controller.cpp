@@ -80,11 +80,17 @@ DocumentoCpfCnpjInteractionController::runWithErrorHandling(std::function<QCoro:
 
 QCoro::Task<bool> DocumentoCpfCnpjInteractionController::validateAndPersistIfNeeded(bool valor, Persist persist) {
     const QString texto = m_fieldModel->text().trimmed();
-    if (texto.isEmpty()) co_return true;
-    m_fieldModel->validateOnBlur();
-    changed();
-    if (!m_fieldModel->errorText().isEmpty()) co_return false;
-    if (!persist) co_return false;
+    if (texto.isEmpty()) {
+        // Nothing to check: the empty field is the way to say "no document", which the sale stores too.
+        m_fieldModel->setErrorText({});
+        changed();
+        if (!persist) co_return true;
+    } else {
+        m_fieldModel->validateOnBlur();
+        changed();
+        if (!m_fieldModel->errorText().isEmpty()) co_return false;
+        if (!persist) co_return false;
+    }
     const auto storeIt = [persist, texto, valor] { return persist(texto, valor); };
     QCoro::Task<bool> storing = runWithLoading(storeIt);
     const bool stored = co_await std::move(storing);

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<VendaEntityStruct>>
     runWithErrorHandling(std::function<QCoro::Task<VendaEntityStruct>()> acao, QString mensagemErroDesconhecido,
                          MessageHandler onValidationError = {}, MessageHandler onUnknownError = {});
-    /// An empty text passes as is (true, nothing stored). Otherwise an invalid document sets the field's
+    /// An empty text clears the message and is handed to persist as "no document". Otherwise an invalid document sets the field's
     /// message and gives false; a valid one is handed to persist with the busy flag on, and its answer is
     /// given. A failure of persist propagates, with the busy flag cleared.
     [[nodiscard]] QCoro::Task<bool> validateAndPersistIfNeeded(bool valor, Persist persist);

@@ -124,6 +124,11 @@ DialogFrame {
                     TapHandler {
                         onTapped: root.model.adicionar(fixaRow.modelData.taxaId)
                     }
+                    KeyStop {
+                        objectName: "fixaStop_" + fixaRow.modelData.taxaId
+                        ringMargin: 2
+                        onActivated: root.model.adicionar(fixaRow.modelData.taxaId)
+                    }
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 16
@@ -167,13 +172,20 @@ DialogFrame {
                             font.pixelSize: 28
                             color: fixaRow.zerada ? "#006699" : "#DC2626"
                             text: MdiFont.glyph(fixaRow.zerada ? "plus-circle" : "minus-circle")
+                            function toque() {
+                                if (fixaRow.zerada)
+                                    root.model.adicionar(fixaRow.modelData.taxaId)
+                                else
+                                    root.model.decrementar(fixaRow.modelData.taxaId)
+                            }
                             TapHandler {
-                                onTapped: {
-                                    if (fixaRow.zerada)
-                                        root.model.adicionar(fixaRow.modelData.taxaId)
-                                    else
-                                        root.model.decrementar(fixaRow.modelData.taxaId)
-                                }
+                                onTapped: parent.toque()
+                            }
+                            // Taking one off is its own; adding one is the row's.
+                            KeyStop {
+                                enabled: !fixaRow.zerada
+                                cornerRadius: parent.height / 2
+                                onActivated: parent.toque()
                             }
                         }
                     }

@@ -75,4 +75,8 @@ Item {
     TapHandler {
         onTapped: root.toggle()
     }
+    KeyStop {
+        cornerRadius: root.trackHeight / 2
+        onActivated: root.toggle()
+    }
 }

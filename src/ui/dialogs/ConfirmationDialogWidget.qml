@@ -11,6 +11,9 @@ DialogFrame {
     required property string confirmText
     required property string cancelText
     property string description
+    property bool cancelIsDefault: false
+
+    defaultButton: root.cancelIsDefault ? cancelButton : null
 
     contentItem: DialogCard {
         DialogHeader {
@@ -37,6 +40,7 @@ DialogFrame {
             Layout.topMargin: 16
             spacing: 12
             DialogButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 filled: false
                 text: root.cancelText

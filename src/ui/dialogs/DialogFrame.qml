@@ -27,9 +27,45 @@ Popup {
     padding: 0
     topMargin: 12
     background: null
-    closePolicy: root.dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
+    closePolicy: root.dismissible ? (root.noticeNear ? Popup.CloseOnEscape
+                                                     : Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+                                  : Popup.NoAutoClose
+    // A notice sheet over the window, or one that has just gone: a press then is aimed at the notice (its
+    // cross, or where it stood as it slid away by its time), never a tap beside this dialog. While it stands
+    // the sheet takes no input, so its cross's press would reach the overlay as a press outside this dialog.
+    readonly property bool noticeNear: root.noticeShown || noticeGrace.running
+    readonly property bool noticeShown: {
+        const overlay = root.Overlay.overlay
+        // The banner lies in the sheet's content item, inside the popup's own item, on the overlay.
+        const holds = function (item, depth) {
+            if (item.objectName === "notifyBanner")
+                return true
+            if (depth === 0)
+                return false
+            for (let i = 0; i < item.children.length; ++i) {
+                if (holds(item.children[i], depth - 1))
+                    return true
+            }
+            return false
+        }
+        const items = overlay ? overlay.children : []
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i].visible && holds(items[i], 2))
+                return true
+        }
+        return false
+    }
+    onNoticeShownChanged: {
+        if (!root.noticeShown)
+            noticeGrace.restart()
+    }
     Overlay.modal: Rectangle {
         color: "#8A000000"
+    }
+
+    Timer {
+        id: noticeGrace
+        interval: 700
     }
 
     Connections {

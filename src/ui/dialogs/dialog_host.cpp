@@ -236,8 +236,9 @@ QCoro::Task<QVariant> DialogHost::custom(QUrl file, QVariantMap properties) {
 }
 
 QCoro::Task<std::optional<bool>> DialogHost::confirm(QString title, QString confirmText, QString cancelText,
-                                                     QString description) {
+                                                     QString description, EnterPresses enterPresses) {
     const QVariantMap properties{
+        {QStringLiteral("cancelIsDefault"), enterPresses == EnterPresses::cancel},
         {QStringLiteral("title"), textOr(title, QStringLiteral("Tem certeza que deseja excluir essa impressora?"))},
         {QStringLiteral("confirmText"), textOr(confirmText, QStringLiteral("Confirmar"))},
         {QStringLiteral("cancelText"), cancelText},

@@ -147,10 +147,14 @@ public:
     DialogHost(const DialogHost &) = delete;
     DialogHost &operator=(const DialogHost &) = delete;
 
+    /// Which of a yes-or-no dialog's buttons has the focus and takes Enter: cancel where confirming does what
+    /// can't be taken back, so that only a press the person sees on the confirm label confirms.
+    enum class EnterPresses { confirm, cancel };
     /// true for confirm, false for cancel.
     [[nodiscard]] virtual QCoro::Task<std::optional<bool>> confirm(QString title, QString confirmText = {},
                                                            QString cancelText = QStringLiteral("Cancelar"),
-                                                           QString description = {});
+                                                           QString description = {},
+                                                           EnterPresses enterPresses = EnterPresses::confirm);
     /// "Ok" only runs onConfirm, which closes the dialog when it wants to.
     [[nodiscard]] virtual QCoro::Task<> error(QString message = {}, QString title = {}, DialogAction onConfirm = {});
     /// The same notice, which a tap outside it does not close: only "Ok" (its onConfirm) does.

@@ -104,7 +104,9 @@ TEST(DocumentoFieldInitialize, opensValidWithoutARedrawAndOnlyTheFirstCallFillsT
     EXPECT_EQ(invalido.errorText(), QStringLiteral("CPF inválido"));
 }
 
-TEST_F(DocumentoField, validateAndPersistStoresOnlyAValidDocumentWithTheBusyFlagAround) {
+// The emptied field is the operator's "no document": it is stored as none, and an invalid document shown
+// before (one that came from another terminal) no longer holds the sale back.
+TEST_F(DocumentoField, validateAndPersistStoresAValidDocumentOrNoneWithTheBusyFlagAround) {
     QStringList stored;
     std::vector<bool> busyWhileStoring;
     std::vector<bool> valores;
@@ -115,14 +117,15 @@ TEST_F(DocumentoField, validateAndPersistStoresOnlyAValidDocumentWithTheBusyFlag
         co_return true;
     };
 
-    field().handleChanged(QStringLiteral("   "));
-    EXPECT_TRUE(runTask(controller.validateAndPersistIfNeeded(true, persist)));
-    EXPECT_TRUE(stored.isEmpty());
-
     field().handleChanged(QStringLiteral("529.982.247-24"));
     EXPECT_FALSE(runTask(controller.validateAndPersistIfNeeded(true, persist)));
     EXPECT_TRUE(stored.isEmpty());
     EXPECT_EQ(controller.errorText(), QStringLiteral("CPF inválido"));
+
+    field().handleChanged(QStringLiteral("   "));
+    EXPECT_TRUE(runTask(controller.validateAndPersistIfNeeded(true, persist)));
+    EXPECT_EQ(stored, QStringList{QString()});
+    EXPECT_EQ(controller.errorText(), QString());
 
     field().handleChanged(QStringLiteral("123"));
     EXPECT_FALSE(runTask(controller.validateAndPersistIfNeeded(true, persist)));
@@ -130,9 +133,9 @@ TEST_F(DocumentoField, validateAndPersistStoresOnlyAValidDocumentWithTheBusyFlag
 
     field().handleChanged(QStringLiteral(" 529.982.247-25 "));
     EXPECT_TRUE(runTask(controller.validateAndPersistIfNeeded(false, persist)));
-    EXPECT_EQ(stored, QStringList{QStringLiteral("529.982.247-25")});
-    EXPECT_EQ(valores, std::vector<bool>{false});
-    EXPECT_EQ(busyWhileStoring, std::vector<bool>{true});
+    EXPECT_EQ(stored, (QStringList{QString(), QStringLiteral("529.982.247-25")}));
+    EXPECT_EQ(valores, (std::vector<bool>{true, false}));
+    EXPECT_EQ(busyWhileStoring, (std::vector<bool>{true, true}));
     EXPECT_FALSE(controller.busy());
 }
 

@@ -153,8 +153,9 @@ struct TapCase {
 
 TEST_F(FiscalOptionsTest, aTapValidatesAndStoresTheDocumentBeforeTheOptionGoesOn) {
     const TapCase cases[] = {
-        {"fiscal off, no document", false, {}, true, FiscalOption::naoImprimir, true, false, 0},
-        {"fiscal on, empty document", true, QStringLiteral("   "), true, FiscalOption::enviarNfe, true, false, 0},
+        // An empty field is the way to say "no document": the sale is told to hold none.
+        {"fiscal off, no document", false, {}, true, FiscalOption::naoImprimir, true, false, 1},
+        {"fiscal on, empty document", true, QStringLiteral("   "), true, FiscalOption::enviarNfe, true, false, 1},
         {"three digits", true, QStringLiteral("123"), true, FiscalOption::imprimir, false, true, 0},
         {"valid CPF stored", true, kCpfValido, true, FiscalOption::imprimir, true, false, 1},
         {"valid CNPJ, store refused", true, kCnpjValido, false, FiscalOption::naoImprimir, false, false, 1},

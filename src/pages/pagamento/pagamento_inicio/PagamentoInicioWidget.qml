@@ -20,9 +20,23 @@ Rectangle {
     TapHandler {
         onTapped: root.focusKeypad()
     }
+    // A dialog or menu of this screen leaves the keys with the amount when it closes, not with the button
+    // that opened it: the next digits are the next payment's.
+    property bool underDialog: false
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const covered = OpenPopups.coveredByPopup(root.keypadShown())
+            if (root.underDialog && !covered)
+                root.keypadShown().requestKeypadFocus()
+            root.underDialog = covered
+        }
+    }
+    function keypadShown() {
+        return root.wide ? tecladoLargo : tecladoEstreito
+    }
     function focusKeypad() {
-        const teclado = root.wide ? tecladoLargo : tecladoEstreito
-        teclado.forceActiveFocus()
+        root.keypadShown().forceActiveFocus()
     }
 
     // Totals: increases, fees and discounts on the left, the total on the right.
@@ -155,7 +169,14 @@ Rectangle {
         }
         KeyStop {
             cornerRadius: card.radius
-            onActivated: root.m.addPagamento(card.index)
+            // The next amount is typed at once: the keys go back to the keypad (after any dialog the
+            // payment opens, which takes them first). Asked for before the payment, which may rebuild this
+            // card with the list.
+            onActivated: {
+                const teclado = root.keypadShown()
+                root.m.addPagamento(card.index)
+                teclado.requestKeypadFocus()
+            }
         }
     }
 

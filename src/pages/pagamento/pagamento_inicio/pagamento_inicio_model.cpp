@@ -459,7 +459,8 @@ QCoro::Task<> PagamentoInicioModel::showFinalizeWarnMessage(QString message) {
 QCoro::Task<bool> PagamentoInicioModel::persistDocumentoFromFiscalModal(QString documento, bool silent) {
     if (!m_venda) co_return false;
     const QString trimmed = documento.trimmed();
-    if (trimmed.isEmpty()) co_return true;
+    // An empty field asks for no document: one the sale holds is taken off.
+    if (trimmed.isEmpty() && m_venda->documentoCpfCnpj().trimmed().isEmpty()) co_return true;
     QPointer<PagamentoInicioModel> self(this);
     std::optional<TryModifyVendaOutputStruct> out;
     try {

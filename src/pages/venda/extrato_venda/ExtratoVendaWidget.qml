@@ -164,7 +164,12 @@ Page {
                 id: corpo
                 objectName: "extratoCorpo"
                 Layout.fillWidth: true
+                // As tall as what it holds, and it alone gives up height when the window is short: the space
+                // below the footer only grows.
                 Layout.fillHeight: true
+                Layout.preferredHeight: corpo.contentHeight
+                Layout.maximumHeight: corpo.contentHeight
+                Layout.minimumHeight: 0
                 clip: true
                 contentWidth: width
                 contentHeight: corpoColuna.implicitHeight + 6
@@ -314,7 +319,7 @@ Page {
                         color: "#E0E3E7"
                     }
 
-                    // Items, laid out whole: the statement scrolls as one, so that no line is cut inside a short
+                    // Items, laid out whole in the scrolled body, so that no line is cut inside a short
                     // scroll area of its own (a cancelled product's box showed its reason only after scrolling there).
                     ColumnLayout {
                         id: itens
@@ -391,174 +396,181 @@ Page {
                         }
                     }
 
-                    Rectangle {
-                        visible: root.pageModel.temVenda
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 1
-                        color: "#E0E3E7"
-                    }
+                }
+            }
 
-                    // Totals, payments and change
-                    ColumnLayout {
-                        visible: root.pageModel.temVenda
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        Layout.topMargin: 6
-                        spacing: 2
+            // Totals, payments, change and footer stay under the items, which scroll: however many lines the
+            // sale has, what it came to and who sold it are always on screen.
+            Rectangle {
+                visible: root.pageModel.temVenda
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: "#E0E3E7"
+            }
 
-                        Repeater {
-                            model: [["Total de desconto na conta (-)", root.pageModel.descontoTexto],
-                                ["Total de acréscimo na conta (+)", root.pageModel.acrescimoTexto],
-                                ["Total taxas na conta", root.pageModel.taxasTexto]]
-                            RowLayout {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                Text {
-                                    Layout.fillWidth: true
-                                    font: Theme.bodyMedium.font
-                                    color: Theme.primaryText
-                                    text: modelData[0]
-                                }
-                                Text {
-                                    font: Theme.bodyMedium.font
-                                    color: Theme.primaryText
-                                    text: modelData[1]
-                                }
-                            }
-                        }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Layout.topMargin: 6
-                            Text {
-                                Layout.fillWidth: true
-                                font.family: Theme.bodyLarge.font.family
-                                font.pixelSize: 16
-                                font.bold: true
-                                color: Theme.primaryText
-                                text: "TOTAL DO CUPOM  R$"
-                            }
-                            Text {
-                                objectName: "totalCupom"
-                                font.family: Theme.bodyLarge.font.family
-                                font.pixelSize: 16
-                                font.bold: true
-                                color: Theme.primaryText
-                                text: root.pageModel.totalTexto
-                            }
-                        }
-                        // Hidden without valid payments, its space kept.
-                        ListView {
-                            objectName: "pagamentosList"
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 60
-                            opacity: root.pageModel.pagamentos.length > 0 ? 1 : 0
-                            clip: true
-                            model: root.pageModel.pagamentos
-                            delegate: RowLayout {
-                                id: pagamento
-                                required property var modelData
-                                width: ListView.view.width
-                                spacing: 0
-                                Text {
-                                    Layout.preferredWidth: pagamento.width * 0.8
-                                    elide: Text.ElideRight
-                                    font: Theme.bodyMedium.font
-                                    color: Theme.primaryText
-                                    text: pagamento.modelData.nome
-                                }
-                                Text {
-                                    Layout.preferredWidth: pagamento.width * 0.2
-                                    horizontalAlignment: Text.AlignRight
-                                    font: Theme.bodyMedium.font
-                                    color: Theme.primaryText
-                                    text: pagamento.modelData.valor
-                                }
-                            }
-                        }
-                        RowLayout {
-                            visible: root.pageModel.trocoTexto !== ""
-                            Layout.fillWidth: true
-                            Text {
-                                Layout.fillWidth: true
-                                font: Theme.bodyMedium.font
-                                color: Theme.primaryText
-                                text: "Troco"
-                            }
-                            Text {
-                                objectName: "trocoValor"
-                                font: Theme.bodyMedium.font
-                                color: Theme.primaryText
-                                text: root.pageModel.trocoTexto
-                            }
-                        }
-                    }
+            // Totals, payments and change
+            ColumnLayout {
+                visible: root.pageModel.temVenda
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 6
+                spacing: 2
 
-                    Rectangle {
-                        visible: root.pageModel.temVenda
-                        Layout.fillWidth: true
-                        Layout.topMargin: 6
-                        Layout.preferredHeight: 1
-                        color: "#E0E3E7"
-                    }
-
-                    // Footer
+                Repeater {
+                    model: [["Total de desconto na conta (-)", root.pageModel.descontoTexto],
+                        ["Total de acréscimo na conta (+)", root.pageModel.acrescimoTexto],
+                        ["Total taxas na conta", root.pageModel.taxasTexto]]
                     RowLayout {
-                        visible: root.pageModel.temVenda
+                        required property var modelData
                         Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        Layout.topMargin: 6
-                        ColumnLayout {
+                        Text {
                             Layout.fillWidth: true
-                            spacing: 2
-                            Text {
-                                objectName: "clienteLabel"
-                                visible: root.pageModel.clienteLabel !== ""
-                                font: Theme.bodySmall.font
-                                color: Theme.primaryText
-                                text: root.pageModel.clienteLabel
-                                elide: Text.ElideRight
-                            }
-                            Text {
-                                font: Theme.bodySmall.font
-                                color: Theme.primaryText
-                                text: root.pageModel.operadorTexto
-                            }
-                            Text {
-                                font: Theme.bodySmall.font
-                                color: Theme.primaryText
-                                text: root.pageModel.numeroVendaTexto
-                            }
+                            font: Theme.bodyMedium.font
+                            color: Theme.primaryText
+                            text: modelData[0]
                         }
-                        // A layout grows no wider than its texts: the spacer takes the rest, so the date sits right.
-                        Item {
-                            Layout.fillWidth: true
-                        }
-                        ColumnLayout {
-                            spacing: 2
-                            Text {
-                                Layout.alignment: Qt.AlignRight
-                                font: Theme.bodySmall.font
-                                color: Theme.primaryText
-                                text: root.pageModel.dataTexto
-                            }
-                            Text {
-                                Layout.alignment: Qt.AlignRight
-                                font: Theme.bodySmall.font
-                                color: Theme.primaryText
-                                text: root.pageModel.horaTexto
-                            }
-                            Text {
-                                objectName: "terminalTexto"
-                                Layout.alignment: Qt.AlignRight
-                                font: Theme.bodySmall.font
-                                color: Theme.primaryText
-                                text: root.pageModel.terminalTexto
-                            }
+                        Text {
+                            font: Theme.bodyMedium.font
+                            color: Theme.primaryText
+                            text: modelData[1]
                         }
                     }
                 }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    Text {
+                        Layout.fillWidth: true
+                        font.family: Theme.bodyLarge.font.family
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: Theme.primaryText
+                        text: "TOTAL DO CUPOM  R$"
+                    }
+                    Text {
+                        objectName: "totalCupom"
+                        font.family: Theme.bodyLarge.font.family
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: Theme.primaryText
+                        text: root.pageModel.totalTexto
+                    }
+                }
+                // Hidden without valid payments, its space kept.
+                ListView {
+                    objectName: "pagamentosList"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(Math.max(60, contentHeight), 120)
+                    opacity: root.pageModel.pagamentos.length > 0 ? 1 : 0
+                    clip: true
+                    model: root.pageModel.pagamentos
+                    delegate: RowLayout {
+                        id: pagamento
+                        required property var modelData
+                        width: ListView.view.width
+                        spacing: 0
+                        Text {
+                            Layout.preferredWidth: pagamento.width * 0.8
+                            elide: Text.ElideRight
+                            font: Theme.bodyMedium.font
+                            color: Theme.primaryText
+                            text: pagamento.modelData.nome
+                        }
+                        Text {
+                            Layout.preferredWidth: pagamento.width * 0.2
+                            horizontalAlignment: Text.AlignRight
+                            font: Theme.bodyMedium.font
+                            color: Theme.primaryText
+                            text: pagamento.modelData.valor
+                        }
+                    }
+                }
+                RowLayout {
+                    visible: root.pageModel.trocoTexto !== ""
+                    Layout.fillWidth: true
+                    Text {
+                        Layout.fillWidth: true
+                        font: Theme.bodyMedium.font
+                        color: Theme.primaryText
+                        text: "Troco"
+                    }
+                    Text {
+                        objectName: "trocoValor"
+                        font: Theme.bodyMedium.font
+                        color: Theme.primaryText
+                        text: root.pageModel.trocoTexto
+                    }
+                }
+            }
+
+            Rectangle {
+                visible: root.pageModel.temVenda
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                Layout.preferredHeight: 1
+                color: "#E0E3E7"
+            }
+
+            // Footer
+            RowLayout {
+                visible: root.pageModel.temVenda
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 6
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        objectName: "clienteLabel"
+                        visible: root.pageModel.clienteLabel !== ""
+                        font: Theme.bodySmall.font
+                        color: Theme.primaryText
+                        text: root.pageModel.clienteLabel
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        font: Theme.bodySmall.font
+                        color: Theme.primaryText
+                        text: root.pageModel.operadorTexto
+                    }
+                    Text {
+                        font: Theme.bodySmall.font
+                        color: Theme.primaryText
+                        text: root.pageModel.numeroVendaTexto
+                    }
+                }
+                // A layout grows no wider than its texts: the spacer takes the rest, so the date sits right.
+                Item {
+                    Layout.fillWidth: true
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Text {
+                        Layout.alignment: Qt.AlignRight
+                        font: Theme.bodySmall.font
+                        color: Theme.primaryText
+                        text: root.pageModel.dataTexto
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignRight
+                        font: Theme.bodySmall.font
+                        color: Theme.primaryText
+                        text: root.pageModel.horaTexto
+                    }
+                    Text {
+                        objectName: "terminalTexto"
+                        Layout.alignment: Qt.AlignRight
+                        font: Theme.bodySmall.font
+                        color: Theme.primaryText
+                        text: root.pageModel.terminalTexto
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillHeight: true
             }
 
             // Actions, under the statement and never scrolled away. A row layout grows with the column by

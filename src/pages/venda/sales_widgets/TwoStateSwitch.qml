@@ -63,4 +63,9 @@ Item {
         enabled: root.model.tappable
         onClicked: root.model.tap()
     }
+    KeyStop {
+        enabled: root.model.tappable
+        cornerRadius: pill.radius
+        onActivated: root.model.tap()
+    }
 }

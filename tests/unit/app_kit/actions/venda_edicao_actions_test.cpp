@@ -107,7 +107,7 @@ TEST(VendaEdicaoActions, identificationAndLineReplacementGiveTheNewSale) {
     EXPECT_EQ(atualizada.identificacao(), QStringLiteral("João"));
 }
 
-TEST(VendaEdicaoActions, documentBlankKeepsTheSaleValidSetsItInvalidIsThrown) {
+TEST(VendaEdicaoActions, documentBlankTakesItOffValidSetsItInvalidIsThrown) {
     VirtualTime clock;
     const VendaEntityStruct venda = vendaBalcaoCom({linha({})});
     const TryModifyVendaOutputStruct com =
@@ -116,11 +116,15 @@ TEST(VendaEdicaoActions, documentBlankKeepsTheSaleValidSetsItInvalidIsThrown) {
     EXPECT_EQ(com.message(), QStringLiteral("Documento atualizado com sucesso."));
     EXPECT_FALSE(com.venda().documentoCpfCnpj().isEmpty());
 
+    // Emptied, the field takes the document off; with none on the sale, nothing changes.
     const TryModifyVendaOutputStruct vazio =
         runTask(vendaPersistDocumentoCpfCnpjAction(clock, com.venda(), QStringLiteral("   ")));
     EXPECT_TRUE(vazio.success());
-    EXPECT_EQ(vazio.message(), QStringLiteral("Documento vazio, mantendo venda sem alterações."));
-    EXPECT_EQ(vazio.venda(), com.venda());
+    EXPECT_TRUE(vazio.venda().documentoCpfCnpj().isEmpty());
+    const TryModifyVendaOutputStruct nada = runTask(vendaPersistDocumentoCpfCnpjAction(clock, vazio.venda(), QString()));
+    EXPECT_TRUE(nada.success());
+    EXPECT_EQ(nada.message(), QStringLiteral("Documento vazio, mantendo venda sem alterações."));
+    EXPECT_EQ(nada.venda(), vazio.venda());
 
     EXPECT_THROW((void)runTask(vendaPersistDocumentoCpfCnpjAction(clock, venda, QStringLiteral("123.456.789-00"))),
                  ValidationDomainError);

@@ -626,6 +626,7 @@ TEST_F(SalvarClienteTest, aDocumentAnotherClientHasIsToldBeforeSaving) {
         server.requests.clear();
         dialogs.confirms.clear();
         dialogs.confirmDescriptions.clear();
+        dialogs.confirmEnterPresses.clear();
         dialogs.confirmAnswers = {k.resposta};
         const auto model = open(k.cliente, k.cliente.has_value(), true);
         model->nomeTextController()->setText(QStringLiteral("Ana"));
@@ -634,6 +635,10 @@ TEST_F(SalvarClienteTest, aDocumentAnotherClientHasIsToldBeforeSaving) {
         test::runTask(model->salvarAsync());
         EXPECT_EQ(dialogs.confirmDescriptions, k.aviso.isEmpty() ? QStringList() : QStringList{k.aviso});
         EXPECT_EQ(dialogs.confirms, k.aviso.isEmpty() ? QStringList() : QStringList{QStringLiteral("Documento já cadastrado")});
+        // Saving a second client on the same document is never what a stray Enter does.
+        for (const DialogHost::EnterPresses enter : dialogs.confirmEnterPresses) {
+            EXPECT_EQ(enter, DialogHost::EnterPresses::cancel);
+        }
         EXPECT_EQ(server.requests.size(), k.enviado ? 1u : 0u);
         if (!k.enviado) {
             EXPECT_FALSE(model->salvando());

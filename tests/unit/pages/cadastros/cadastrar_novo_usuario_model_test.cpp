@@ -155,24 +155,35 @@ TEST_F(CadastrarNovoUsuarioTest, theNameAndThePinRulesStopTheSaveBeforeAnythingI
     EXPECT_FALSE(validateSenhaUsuario(QStringLiteral("0000"), false).has_value());
 }
 
-// The profile's message answers the save that found none: choosing one takes it away at once, while the
-// other fields' messages wait for the next save; clearing the choice again doesn't bring it back unasked.
-TEST_F(CadastrarNovoUsuarioTest, theProfilesMessageGoesOnceAProfileIsChosen) {
+// Each message answers the save that refused its field: mending that field takes it away at once (or puts
+// what is still wrong in its place), the other fields' messages stay until they are mended too, and a field
+// emptied again doesn't bring its message back unasked.
+TEST_F(CadastrarNovoUsuarioTest, eachFieldsMessageGoesOnceThatFieldIsMended) {
     const auto model = open(std::nullopt, false);
     test::runTask(model->carregarPerfis());
-    model->senhaTextController()->setText(QStringLiteral("12"));
     salvar(*model);
+    ASSERT_EQ(model->nomeErro(), QStringLiteral("Nome do usuário é obrigatório"));
+    ASSERT_EQ(model->senhaErro(), QStringLiteral("Senha é obrigatória"));
     ASSERT_EQ(model->perfilErro(), QStringLiteral("Perfil do usuário é obrigatório"));
-    ASSERT_FALSE(model->nomeErro().isEmpty());
     QSignalSpy erros(model.get(), &CadastrarNovoUsuarioModel::errosChanged);
+
+    model->nomeTextController()->setText(QStringLiteral("Ana"));
+    EXPECT_EQ(model->nomeErro(), QString());
+    EXPECT_EQ(erros.count(), 1) << "the field's border and message follow";
+    EXPECT_EQ(model->senhaErro(), QStringLiteral("Senha é obrigatória"));
+
+    model->senhaTextController()->setText(QStringLiteral("12"));
+    EXPECT_EQ(model->senhaErro(), QStringLiteral("A senha deve conter 4 números"));
+    model->senhaTextController()->setText(QStringLiteral("1234"));
+    EXPECT_EQ(model->senhaErro(), QString());
+    EXPECT_EQ(model->perfilErro(), QStringLiteral("Perfil do usuário é obrigatório"));
 
     model->perfilValueController()->setValue(QStringLiteral("p-cozinha"));
     EXPECT_EQ(model->perfilErro(), QString());
-    EXPECT_EQ(erros.count(), 1) << "the drop-down's border and message follow";
-    EXPECT_EQ(model->senhaErro(), QStringLiteral("A senha deve conter 4 números"));
-    EXPECT_FALSE(model->nomeErro().isEmpty());
 
+    model->nomeTextController()->setText(QString());
     model->perfilValueController()->setValue(QVariant());
+    EXPECT_EQ(model->nomeErro(), QString());
     EXPECT_EQ(model->perfilErro(), QString());
     EXPECT_TRUE(server.requests.empty());
 }

@@ -25,7 +25,7 @@ public:
     HomeDialogHost() : DialogHost(UnusedUiParts::engine, UnusedUiParts::router, UnusedUiParts::reporter) {}
 
     QCoro::Task<std::optional<bool>> confirm(QString title, QString confirmText, QString cancelText,
-                                             QString description) override {
+                                             QString description, EnterPresses) override {
         confirms << title + QStringLiteral(" | ") + confirmText + QStringLiteral("/") + cancelText;
         descriptions << description;
         std::optional<bool> answer;

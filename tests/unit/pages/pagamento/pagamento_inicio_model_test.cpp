@@ -516,7 +516,7 @@ TEST_F(PagamentoInicioModelTest, theDocumentTypedInTheFiscalDialogIsAttachedOrRe
         const char *documentoFinal;
     };
     const Case cases[] = {
-        {"   ", true, false, true, nullptr, {}, "12345678909"},
+        {"   ", true, false, true, "", {}, ""},   // emptied: the sale's document is taken off
         {" 52998224725 ", true, false, true, "52998224725", {}, "52998224725"},
         {"52998224725", false, false, false, "52998224725",
          {QStringLiteral("Atenção | Não foi possível atualizar CPF/CNPJ da venda")}, "12345678909"},

@@ -322,7 +322,7 @@ QCoro::Task<bool> CadastrarNovoClienteModel::confirmarDocumentos() {
     if (!m_services.dialogs) co_return true;
     QCoro::Task<std::optional<bool>> perguntando = m_services.dialogs->confirm(
         QStringLiteral("Documento já cadastrado"), QStringLiteral("Salvar assim mesmo"), QStringLiteral("Cancelar"),
-        aviso);
+        aviso, DialogHost::EnterPresses::cancel);
     const std::optional<bool> resposta = co_await std::move(perguntando);
     co_return resposta.value_or(false);
 }

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace pdv {
 
 namespace {
@@ -68,14 +70,23 @@ CadastrarNovoUsuarioModel::CadastrarNovoUsuarioModel(Router &router, ScreenServi
         perfilInicial = m_params.fromEdition ? m_params.fromEdition->perfilPdv().id() : QString();
     }
     m_perfilHolder = new FormFieldController(perfilInicial, this);
-    // The message under the drop-down answers the save that found no profile; a profile chosen since
-    // answers it, and the message goes.
-    connect(m_perfilHolder, &FormFieldController::valueChanged, this, [this] {
-        if (m_perfilErro.isEmpty()) return;
-        const QString erro = validatePerfilUsuario(perfilEscolhido()).value_or(QString());
-        if (erro == m_perfilErro) return;
-        m_perfilErro = erro;
+    // A message under a field answers the save that refused it; the field mended since answers it, and the
+    // message goes (or says what is still wrong).
+    const auto recheck = [this](QString &erro, const std::function<QString()> &agora) {
+        if (erro.isEmpty()) return;
+        const QString novo = agora();
+        if (novo == erro) return;
+        erro = novo;
         Q_EMIT errosChanged();
+    };
+    connect(m_perfilHolder, &FormFieldController::valueChanged, this, [this, recheck] {
+        recheck(m_perfilErro, [this] { return validatePerfilUsuario(perfilEscolhido()).value_or(QString()); });
+    });
+    connect(m_nome, &TextFieldController::textChanged, this, [this, recheck] {
+        recheck(m_nomeErro, [this] { return validateNomeUsuario(m_nome->text()).value_or(QString()); });
+    });
+    connect(m_senha, &TextFieldController::textChanged, this, [this, recheck] {
+        recheck(m_senhaErro, [this] { return validateSenhaUsuario(m_senha->text(), isEditing()).value_or(QString()); });
     });
     connect(m_form, &CadastroFormFrame::salvandoChanged, this, &CadastrarNovoUsuarioModel::salvandoChanged);
     connect(m_nome, &TextFieldController::textChanged, this, &CadastrarNovoUsuarioModel::nomeChanged);

@@ -13,6 +13,9 @@ DialogFrame {
     readonly property real windowHeight: root.parent ? root.parent.height : 600
 
     dismissible: false
+    // Enter presses nothing of its own here: a scanner's code ends with one, and a sheet confirmed by it
+    // would send the item to the kitchen unchosen. Its buttons take Enter when Tab has reached them.
+    defaultButton: semPadrao
     anchors.centerIn: null
     x: 0
     y: root.windowHeight - root.height - Qt.inputMethod.keyboardRectangle.height
@@ -68,6 +71,25 @@ DialogFrame {
         TapHandler {
             onTapped: pill.tapped()
         }
+        KeyStop {
+            cornerRadius: pill.radius
+            onActivated: pill.tapped()
+        }
+    }
+
+    // A round glyph that does what its tap does, by Enter or Space once Tab has reached it.
+    component GlyphButton: Text {
+        id: glyphButton
+        signal tapped()
+        font.family: MdiFont.family
+        font.pixelSize: 32
+        TapHandler {
+            onTapped: glyphButton.tapped()
+        }
+        KeyStop {
+            cornerRadius: glyphButton.height / 2
+            onActivated: glyphButton.tapped()
+        }
     }
 
     // A note's input: one to three lines, at most 100 characters, red with its notice at the limit.
@@ -76,6 +98,8 @@ DialogFrame {
         property alias field: area
         property bool noLimite
         property bool readOnly
+        // Enter in the field: a note is one short line for the kitchen, not a paragraph.
+        signal submitted()
         spacing: 2
         ScrollView {
             Layout.fillWidth: true
@@ -87,6 +111,11 @@ DialogFrame {
                 readOnly: note.readOnly
                 opacity: note.readOnly ? 0.5 : 1
                 font.pixelSize: 15
+                // Tab and Shift+Tab go on to the next control instead of typing a tab into the note.
+                Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                Keys.onReturnPressed: note.submitted()
+                Keys.onEnterPressed: note.submitted()
                 onTextChanged: {
                     if (area.length > 100)
                         area.remove(100, area.length)
@@ -96,6 +125,12 @@ DialogFrame {
                     color: "white"
                     border.width: note.noLimite ? 2 : 1
                     border.color: note.noLimite ? "#DC2626" : "#D8E4EE"
+                }
+                // Inside the field: the scroll view moves its box out of it and clips what lies beyond.
+                FocusRing {
+                    visible: area.activeFocus
+                    anchors.margins: 1
+                    cornerRadius: 4
                 }
             }
         }
@@ -118,6 +153,10 @@ DialogFrame {
         Keys.onEscapePressed: function (event) {
             event.accepted = true
             root.model.cancelar()
+        }
+
+        Item {
+            id: semPadrao
         }
 
         // A tap in the sheet outside an input takes the keyboard focus away.
@@ -280,19 +319,16 @@ DialogFrame {
                             onActivated: root.model.adicionar(cell.index)
                         }
                     }
-                    Text {
+                    GlyphButton {
                         objectName: "complementoRetirar" + cell.index
                         visible: cell.modelData.selecionado
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 4
-                        font.family: MdiFont.family
                         font.pixelSize: 24
                         color: "#DC2626"
                         text: MdiFont.glyph("minus-circle")
-                        TapHandler {
-                            onTapped: root.model.retirar(cell.index)
-                        }
+                        onTapped: root.model.retirar(cell.index)
                     }
                 }
             }
@@ -312,6 +348,7 @@ DialogFrame {
                         id: novaObservacaoInput
                         Layout.fillWidth: true
                         noLimite: root.model.novaObservacaoNoLimite
+                        onSubmitted: root.model.submeterNovaObservacao()
                         Component.onCompleted: {
                             novaObservacao = novaObservacaoInput.field
                             novaObservacaoInput.field.objectName = "novaObservacaoField"
@@ -324,16 +361,12 @@ DialogFrame {
                             }
                         }
                     }
-                    Text {
+                    GlyphButton {
                         objectName: "adicionarObservacaoButton"
                         Layout.alignment: Qt.AlignTop
-                        font.family: MdiFont.family
-                        font.pixelSize: 32
                         color: "#00B074"
                         text: MdiFont.glyph("plus-circle")
-                        TapHandler {
-                            onTapped: root.model.submeterNovaObservacao()
-                        }
+                        onTapped: root.model.submeterNovaObservacao()
                     }
                 }
                 model: root.model.observacoes
@@ -359,17 +392,13 @@ DialogFrame {
                             }
                         }
                     }
-                    Text {
+                    GlyphButton {
                         objectName: "removerObservacao" + linha.index
                         visible: !root.model.lancadoPreviamente
                         Layout.alignment: Qt.AlignTop
-                        font.family: MdiFont.family
-                        font.pixelSize: 32
                         color: "#DC2626"
                         text: MdiFont.glyph("minus-circle")
-                        TapHandler {
-                            onTapped: root.model.removerObservacao(linha.modelData.id)
-                        }
+                        onTapped: root.model.removerObservacao(linha.modelData.id)
                     }
                 }
             }

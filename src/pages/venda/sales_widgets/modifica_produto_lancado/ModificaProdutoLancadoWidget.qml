@@ -264,6 +264,10 @@ DialogFrame {
             anchors.fill: parent
             onClicked: glyphButton.clicked()
         }
+        KeyStop {
+            cornerRadius: glyphButton.radius
+            onActivated: glyphButton.clicked()
+        }
     }
 
     // A footer button: filled or outlined in its tint; a ring while its action runs, when taps are ignored.
@@ -316,6 +320,13 @@ DialogFrame {
             anchors.fill: parent
             enabled: !busyButton.busy
             onClicked: busyButton.clicked()
+        }
+        KeyStop {
+            cornerRadius: busyButton.radius
+            onActivated: {
+                if (!busyButton.busy)
+                    busyButton.clicked()
+            }
         }
     }
 }
