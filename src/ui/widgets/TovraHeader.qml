@@ -68,6 +68,11 @@ Item {
                 TapHandler {
                     onTapped: TovraControls.run(root.closeAction, "DIALOGO")
                 }
+                KeyStop {
+                    enabled: root.closeAction !== null && root.closeAction !== undefined
+                    cornerRadius: 12
+                    onActivated: TovraControls.run(root.closeAction, "DIALOGO")
+                }
             }
         }
     }

@@ -80,6 +80,9 @@ Page {
                         placeholderTextColor: Theme.subText
                         id: totalField
                         objectName: "totalField"
+                        // The page opens for this amount: the keys go to it at once.
+                        focus: true
+                        onAccepted: root.pageModel.confirmarComPergunta()
                         Layout.fillWidth: true
                         placeholderText: "0,00"
                         horizontalAlignment: TextInput.AlignHCenter
@@ -132,6 +135,7 @@ Page {
             text: "Confirmar encerramento"
             options: FFButtonOptions { width: 320; height: 48; borderRadius: 12; color: Theme.primary }
             action: function () { return root.pageModel.confirmar() }
+            keyAction: function () { return root.pageModel.confirmarComPergunta() }
         }
     }
 
