@@ -36,7 +36,7 @@ Item {
             const child = item.children[i]
             if (!child.visible || !child.enabled)
                 continue
-            if (child !== root && child.keyStopMarker === true && child.activeFocusOnTab)
+            if (child !== root && child.keyStopMarker === true)
                 out.push(child)
             root._stopsUnder(child, out)
         }
@@ -48,6 +48,7 @@ Item {
         const area = root._groupItem()
         if (!area)
             return false
+        // Taken even at the list's end: a list view would give the key to its current row, which has no ring.
         const stops = []
         root._stopsUnder(area, stops)
         const here = root.mapToItem(area, root.width / 2, root.height / 2)
@@ -65,9 +66,8 @@ Item {
                 bestScore = score
             }
         }
-        if (!best)
-            return false
-        best.forceActiveFocus(Qt.TabFocusReason)
+        if (best)
+            best.forceActiveFocus(Qt.TabFocusReason)
         return true
     }
 
@@ -98,7 +98,9 @@ Item {
     readonly property bool keyStopMarker: true
 
     anchors.fill: parent
-    activeFocusOnTab: root.enabled && root.visible
+    // The focus chain passes over a hidden or disabled stop by itself; a binding here would try to drop the
+    // flag from the stop that has the keys (when its tap hides it), which Qt refuses.
+    activeFocusOnTab: true
 
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()

@@ -88,13 +88,17 @@ QCoro::QmlTask EncerramentoPageModel::confirmarComPergunta() {
     return qmlAction(confirmarComPerguntaAsync(), tag, &m_services.notifier);
 }
 
+std::optional<double> EncerramentoPageModel::valorLido() {
+    // An amount that can't be read never closes the register as 0.
+    std::optional<double> valor = lerValorDigitado(m_valorTexto);
+    if (!valor) setValorErro(valorDigitadoInvalido());
+    return valor;
+}
+
 QCoro::Task<> EncerramentoPageModel::confirmarComPerguntaAsync() {
     if (m_emAndamento) co_return;
-    const std::optional<double> valor = lerValorDigitado(m_valorTexto);
-    if (!valor) {
-        setValorErro(valorDigitadoInvalido());
-        co_return;
-    }
+    const std::optional<double> valor = valorLido();
+    if (!valor) co_return;
     QPointer<EncerramentoPageModel> self(this);
     QCoro::Task<std::optional<bool>> pergunta = m_services.dialogs.confirm(
         QStringLiteral("Encerrar o caixa?"), QStringLiteral("Encerrar"), QStringLiteral("Cancelar"),
@@ -107,12 +111,8 @@ QCoro::Task<> EncerramentoPageModel::confirmarComPerguntaAsync() {
 
 QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
     if (m_emAndamento) co_return;
-    // An amount that can't be read never closes the register as 0.
-    const std::optional<double> valor = lerValorDigitado(m_valorTexto);
-    if (!valor) {
-        setValorErro(valorDigitadoInvalido());
-        co_return;
-    }
+    const std::optional<double> valor = valorLido();
+    if (!valor) co_return;
     QPointer<EncerramentoPageModel> self(this);
     Notifier *notifier = &m_services.notifier;
     m_emAndamento = true;

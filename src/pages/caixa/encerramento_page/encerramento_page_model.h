@@ -72,6 +72,8 @@ public:
     /// amount typed; only "Encerrar" there closes it.
     Q_INVOKABLE QCoro::QmlTask confirmarComPergunta();
     [[nodiscard]] QCoro::Task<> confirmarComPerguntaAsync();
+    /// The typed amount, or none with the field's error shown.
+    [[nodiscard]] std::optional<double> valorLido();
     /// The picker's "Imprimir" with the printer chosen.
     [[nodiscard]] QCoro::Task<> imprimirEm(ImpressoraEntityStruct impressora);
     /// The picker closed, by its own controls or a tap outside it.

@@ -213,6 +213,8 @@ DialogFrame {
                         required property int index
                         objectName: "cliente_" + modelData.id
                         width: lista.width
+                        // A row is a Tab stop, as every control a tap presses.
+                        focusPolicy: Qt.StrongFocus
                         onClicked: root.model.escolher(index)
                         // The row goes into the band: the keys go back to the search, where Enter saves.
                         function escolherPorTecla() {
