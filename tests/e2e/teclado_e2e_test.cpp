@@ -463,16 +463,17 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "imprimirButton"));
     foto(app, "impressora-escolhida");
     tecla(app, Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return backOffice.printerJobs(impressora).size() == 1; }, 20'000))
-        << "o fechamento não foi impresso em " << impressora.toStdString();
-    // Read once the sink has written all of it.
-    const QString arquivo = backOffice.printerJobs(impressora).at(0).toObject().value(QStringLiteral("file")).toString();
+    // Among that printer's jobs (the counter sale's kitchen ticket went there too), once the sink has
+    // written all of it.
     QString relatorio;
     EXPECT_TRUE(test::waitUntil([&] {
-        QFile job(arquivo);
-        relatorio = job.open(QIODevice::ReadOnly) ? test::decodeEscPos(job.readAll()) : QString();
-        return relatorio.contains(QStringLiteral("FECHAMENTO TERMINAL"));
-    }, 20'000)) << relatorio.toStdString();
+        for (const QJsonValue &entrada : backOffice.printerJobs(impressora)) {
+            QFile job(entrada.toObject().value(QStringLiteral("file")).toString());
+            relatorio = job.open(QIODevice::ReadOnly) ? test::decodeEscPos(job.readAll()) : QString();
+            if (relatorio.contains(QStringLiteral("FECHAMENTO TERMINAL"))) return true;
+        }
+        return false;
+    }, 20'000)) << "o fechamento não foi impresso em " << impressora.toStdString() << ":\n" << relatorio.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("HomePage"); }, 20'000))
         << app.currentRoute().toStdString();
 
