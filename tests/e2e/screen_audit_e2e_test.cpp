@@ -2,7 +2,9 @@
 // loopback back office, at 1366×768 and at 1920×1080. Every route of the route table is opened, and the
 // dialogs, sheets and panels its screen opens, and each time the window is audited: text that can't be read
 // against what lies behind it, a popup that runs past the window, an amount or quantity in a foreign number
-// form, a raw id where a name belongs. Run with PDV_SCREENS_DIR set, each stop is also saved as a picture
+// form, a raw id where a name belongs; and, walked with Tab once round, a control that no key reaches, a
+// stop without a focus ring or with one that can't be told from what lies behind it, a key that lands
+// under the open dialog. Run with PDV_SCREENS_DIR set, each stop is also saved as a picture
 // there (scripts/screens.sh).
 #include "app/route_table.h"
 #include "app_kit/nav/ff_route.h"
@@ -16,6 +18,7 @@
 #include "support/wait_until.h"
 #include "support/x_display.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
+#include "ui/keyboard_audit.h"
 #include "ui/pie_slices.h"
 #include "ui/screen_audit.h"
 
@@ -41,6 +44,117 @@ const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48")
 // Faults still open on their screens, as "stop | item" ("*" ends a prefix, for a list's rows). An entry goes
 // as soon as its screen is fixed; one that no longer shows is printed, so the list only shrinks.
 const std::set<QString> kStillToFix = {};
+
+// Controls the keyboard does not reach yet, stops without a ring, as "stop | item", found by the Tab walk;
+// the same rule as above: an entry goes as soon as its screen is fixed, and the list only shrinks.
+const std::set<QString> kKeyboardStillToFix = {
+    QStringLiteral("AbrirMesas com a mesa | AbrirMesasWidget/statusMesas"),
+    QStringLiteral("AbrirMesas | AbrirMesasWidget/statusMesas"),
+    QStringLiteral("CadastrarNovoCliente | CadastrarNovoClienteWidget/enderecoCheck"),
+    QStringLiteral("CadastrarNovoCliente › edição | CadastrarNovoClienteWidget/enderecoCheck"),
+    QStringLiteral("CadastrarNovoCliente › edição | cpfField/cpfFieldLimpar"),
+    QStringLiteral("CadastrarNovoGrupoComplementos | CadastrarNovoGrupoComplementosWidget/quantidadeCheck"),
+    QStringLiteral("CadastrarNovoGrupoComplementos › edição | CadastrarNovoGrupoComplementosWidget/quantidadeCheck"),
+    QStringLiteral("CadastrarNovoUsuario | CadastrarNovoUsuarioWidget/senhaVisibilityButton"),
+    QStringLiteral("CadastrarNovoUsuario › edição | CadastrarNovoUsuarioWidget/senhaVisibilityButton"),
+    QStringLiteral("CadastrarProduto | CadastrarProdutoWidget/abreComplementosCheck"),
+    QStringLiteral("CadastrarProduto | CadastrarProdutoWidget/acrescimoCheck"),
+    QStringLiteral("CadastrarProduto | CadastrarProdutoWidget/descontoCheck"),
+    QStringLiteral("CadastrarProduto | CadastrarProdutoWidget/favoritoCheck"),
+    QStringLiteral("CadastrarProduto | CadastrarProdutoWidget/incideTaxaCheck"),
+    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/abreComplementosCheck"),
+    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/acrescimoCheck"),
+    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/descontoCheck"),
+    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/favoritoCheck"),
+    QStringLiteral("CadastrarProduto › edição | CadastrarProdutoWidget/incideTaxaCheck"),
+    QStringLiteral("CadastrarProdutoSimples | CadastrarProdutoSimplesWidget/abasConteudo"),
+    QStringLiteral("CadastrarProdutoSimples | abas/aba0"),
+    QStringLiteral("CadastrarProdutoSimples | abas/aba1"),
+    QStringLiteral("CadastrarProdutoSimples | abas/aba2"),
+    QStringLiteral("Configurar | impressorasTile/QQuickMouseArea"),
+    QStringLiteral("Configurar | preferenciasTile/QQuickMouseArea"),
+    QStringLiteral("ConfirmacaoVendaPage | rootStack/PageFrame"),
+    QStringLiteral("ExtratoVenda › aviso | notifyClose/QQuickMouseArea"),
+    QStringLiteral("ExtratoVenda › impressoras | QQuickMouseArea"),
+    QStringLiteral("HistoricoImpressoes | cardImprimir/QQuickMouseArea"),
+    QStringLiteral("HistoricoImpressoes | impressaoCard0/impressaoCardArea"),
+    QStringLiteral("HistoricoVendas › período | QQuickPopupItem"),
+    QStringLiteral("HomePage › menu | drawerContent/drawerLogout"),
+    QStringLiteral("HomePage › menu | drawerSwitchMesa/QQuickMouseArea"),
+    QStringLiteral("Impressoras-config | caracteristicasGroup/QQuickRectangle"),
+    QStringLiteral("Impressoras-config | conexaoRadio/QQuickItem"),
+    QStringLiteral("Impressoras-config | nomeField/TextField"),
+    QStringLiteral("Impressoras-config › edição | caracteristicasGroup/QQuickRectangle"),
+    QStringLiteral("Impressoras-config › edição | conexaoRadio/QQuickItem"),
+    QStringLiteral("Impressoras-config › edição | nomeField/TextField"),
+    QStringLiteral("PagamentoInicio › CPF/CNPJ | cpfCnpjModal/QQuickMouseArea"),
+    QStringLiteral("PagamentoInicio › cliente | searchClientDialog/QQuickMouseArea"),
+    QStringLiteral("PagamentoInicio › conta | contaGrupo/produtoExpedido"),
+    QStringLiteral("PagamentoInicio › conta | contaVenda/contaCancelar"),
+    QStringLiteral("PagamentoInicio › desconto | acrescimoRow/acrescimoAcao"),
+    QStringLiteral("PagamentoInicio › desconto | acrescimoRow/acrescimoField"),
+    QStringLiteral("PagamentoInicio › desconto | acrescimoRow/acrescimoLabel"),
+    QStringLiteral("PagamentoInicio › desconto | acrescimoRow/acrescimoUnidade"),
+    QStringLiteral("PagamentoInicio › desconto | descontoAcrescimoVenda/acrescimoTipo"),
+    QStringLiteral("PagamentoInicio › desconto | descontoAcrescimoVenda/descontoTipo"),
+    QStringLiteral("PagamentoInicio › desconto | descontoAcrescimoVenda/keypad"),
+    QStringLiteral("PagamentoInicio › desconto | descontoRow/descontoAcao"),
+    QStringLiteral("PagamentoInicio › desconto | descontoRow/descontoField"),
+    QStringLiteral("PagamentoInicio › desconto | descontoRow/descontoLabel"),
+    QStringLiteral("PagamentoInicio › desconto | descontoRow/descontoUnidade"),
+    QStringLiteral("PagamentoInicio › finalizar | fecharDialog/QQuickMouseArea"),
+    QStringLiteral("PagamentoInicio › finalizar | opcao0/optionKeys"),
+    QStringLiteral("PagamentoInicio › pago | pagamentosList/pagamentoTile0"),
+    QStringLiteral("PagamentoInicio › pago | teclaApagar/AbstractButton"),
+    QStringLiteral("PagamentoInicio › taxas | fixa_2df2b51a-e079-5685-9e69-24de361e8795/fixaAcao"),
+    QStringLiteral("PagamentoInicio › taxas | fixasList/fixa_2df2b51a-e079-5685-9e69-24de361e8795"),
+    QStringLiteral("PagamentoInicio › taxas | percentual_ecc5d778-1ff6-5d0c-894a-d0ea73d3ecfe/switch_ecc5d778-1ff6-5d0c-894a-d0ea73d3ecfe"),
+    QStringLiteral("PagamentoInicio › taxas | taxasVenda/salvarButton"),
+    QStringLiteral("PagamentoInicio › valor digitado | teclaApagar/AbstractButton"),
+    QStringLiteral("PinPass | PinPassWidget/pinPassField"),
+    QStringLiteral("PinPass | pinKey0/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey1/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey2/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey3/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey4/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey5/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey6/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey7/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey8/QQuickMouseArea"),
+    QStringLiteral("PinPass | pinKey9/QQuickMouseArea"),
+    QStringLiteral("Preferencias | senhaSection/senhaTitulo"),
+    QStringLiteral("TesteCadastrarProduto2 | productStepper/stepperTitulo0"),
+    QStringLiteral("TesteCadastrarProduto2 | productStepper/stepperTitulo1"),
+    QStringLiteral("TesteCadastrarProduto2 | productStepper/stepperTitulo2"),
+    QStringLiteral("VendaBalcao | cameraButton/camera-scanner-button-container"),
+    QStringLiteral("VendaMesa com itens | cameraButton/camera-scanner-button-container"),
+    QStringLiteral("VendaMesa | cameraButton/camera-scanner-button-container"),
+    QStringLiteral("VendaMesa › ações | QQuickMouseArea"),
+    QStringLiteral("VendaMesa › ações | floatingSalesMenu/menuClose"),
+    QStringLiteral("VendaMesa › ações | menuOutside"),
+    QStringLiteral("VendaMesa › complementos | complementosGrid/complementoRetirar0"),
+    QStringLiteral("VendaMesa › complementos | complementsSheet/grupoPill0"),
+    QStringLiteral("VendaMesa › complementos | complementsSheet/grupoPill1"),
+    QStringLiteral("VendaMesa › complementos | complementsSheet/observacaoPill"),
+    QStringLiteral("VendaMesa › complementos › escolha obrigatória | complementsSheet/grupoPill0"),
+    QStringLiteral("VendaMesa › complementos › escolha obrigatória | complementsSheet/grupoPill1"),
+    QStringLiteral("VendaMesa › complementos › escolha obrigatória | complementsSheet/observacaoPill"),
+    QStringLiteral("VendaMesa › conta | contaVenda/contaCancelar"),
+    QStringLiteral("VendaMesa › conta › impressoras | QQuickMouseArea"),
+    QStringLiteral("Vendas | conteudo/acrescimosEntry"),
+    QStringLiteral("Vendas | conteudo/descontosEntry"),
+    QStringLiteral("Vendas | conteudo/geralEntry"),
+    QStringLiteral("Vendas | conteudo/impressoesEntry"),
+    QStringLiteral("Vendas | conteudo/meiosPagamentosEntry"),
+    QStringLiteral("Vendas-Impressoes | impressaoDetalhadaSwitch/Switch"),
+    QStringLiteral("Vendas-Impressoes | parcialEntregaSwitch/Switch"),
+    QStringLiteral("Vendas-Impressoes | ticketVendaSwitch/Switch"),
+    QStringLiteral("impressora_com_configuracoes | caracteristicasGroup/QQuickRectangle"),
+    QStringLiteral("impressora_com_configuracoes | conexaoRadio/QQuickItem"),
+    QStringLiteral("impressora_com_configuracoes | margensGroup/QQuickRectangle"),
+    QStringLiteral("impressora_com_configuracoes | statusSwitch/Switch"),
+    QStringLiteral("resumoCaixa | resumoFiltroCabecalho/resumoFiltroToque"),
+};
 
 // Routes the walk does not reach yet; one that it reaches is printed, so the list only shrinks.
 const std::set<QString> kNotReachedYet = {};
@@ -274,6 +388,8 @@ protected:
             app->window->grabWindow().save(m_pictures + QLatin1Char('/') + m_sizeName + QLatin1Char('-') + file +
                                            QStringLiteral(".png"));
         }
+        // And as a person with only a keyboard finds it: Tab once round.
+        for (const AuditFinding &finding : test::tabWalk(app->window)) m_findings.push_back({stop, finding});
     }
     /// The overview's pie as drawn: each section in the colour the page gives its payment means, not a
     /// blank disc under its percentages.
@@ -323,7 +439,7 @@ protected:
 
     /// The known fault that covers `key`: the same, or one ending in "*" that starts it.
     static std::optional<QString> knownFault(const QString &key) {
-        for (const std::set<QString> *list : {&kStillToFix}) {
+        for (const std::set<QString> *list : {&kStillToFix, &kKeyboardStillToFix}) {
             for (const QString &known : *list) {
                 if (known == key || (known.endsWith(u'*') && key.startsWith(known.chopped(1)))) return known;
             }
@@ -346,7 +462,7 @@ protected:
                               << test::describe(finding).toStdString();
             }
         }
-        for (const std::set<QString> *list : {&kStillToFix}) {
+        for (const std::set<QString> *list : {&kStillToFix, &kKeyboardStillToFix}) {
             for (const QString &known : *list) {
                 if (seen.count(known) == 0) std::cout << "já não aparece: " << known.toStdString() << "\n";
             }

@@ -9,9 +9,12 @@
 #include "e2e/app_instance.h"
 #include "e2e/sale_jobs.h"
 #include "fakes/fixed_database_source.h"
+#include "support/escpos_decoder.h"
+#include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "support/wait_until.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -33,6 +36,7 @@ const QString kPix = QStringLiteral("aad0e4dc-28f4-53ea-aeea-f445f82e2901");
 const QString kTaxaServico = QStringLiteral("ecc5d778-1ff6-5d0c-894a-d0ea73d3ecfe");
 const QString kCouvert = QStringLiteral("2df2b51a-e079-5685-9e69-24de361e8795");
 const QString kCpf = QStringLiteral("52998224725");
+const QString kMaria = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c758");
 
 /// Whether the focused item is `item` or lies inside it.
 bool temFoco(const AppInstance &app, const QQuickItem *item) {
@@ -114,12 +118,9 @@ protected:
         return qobject_cast<VendaScreenModel *>(app.router().currentPageModel());
     }
 
-    /// From a fresh machine to table 12's sale screen by keys alone: the login (user, Tab, password, Enter),
-    /// Enter on the welcome, the "Mesa" tile behind the PIN, the bar's round button, 12 and Enter.
-    void ateAMesa12(AppInstance &app) {
-        ASSERT_TRUE(app.shown());
-        app.shareTablesOverSocket();
-
+    /// The login by keys on a fresh machine: user, Tab, password, Enter; then Enter on the welcome, and the
+    /// seed in app.db.
+    void entra(AppInstance &app) {
         // The login opens on the user field: user, Tab, password, Enter.
         ASSERT_TRUE(app.onRoute("Onboarding"));
         ASSERT_TRUE(focoEm(app, "usernameField")) << ondeEstaOFoco(app).toStdString();
@@ -139,11 +140,48 @@ protected:
 
         ASSERT_TRUE(test::waitUntil([&] {
             return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
-                   app.count(QStringLiteral("meio_pagamento")) > 0 && app.count(QStringLiteral("impressora_terminal_map")) >= 2;
+                   app.count(QStringLiteral("meio_pagamento")) > 0 &&
+                   app.count(QStringLiteral("impressora_terminal_map")) >= 2 && app.count(QStringLiteral("cliente")) >= 1;
         }, 60'000)) << "o seed não chegou ao app.db";
         jobs.start(app);
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
+    }
 
+    /// The home page's tile with that caption, by Tab and Enter, and the manager's PIN where it asks for one.
+    static void abreTile(AppInstance &app, const QString &rotulo, const char *rota) {
+        ASSERT_TRUE(app.onRoute("HomePage")) << app.currentRoute().toStdString();
+        ASSERT_TRUE(app.settle());
+        ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+            for (int i = 0; i < 12; ++i) {
+                QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
+                if (tile && tile->property("label").toString() == rotulo) return tile;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        }, "a tela inicial"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String(rota);
+        }, 20'000)) << app.currentRoute().toStdString();
+        if (app.currentRoute() == QLatin1String("PinPass")) {
+            ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
+            digita(app, QStringLiteral("1234"));
+        }
+        ASSERT_TRUE(app.onRoute(rota)) << app.currentRoute().toStdString();
+        ASSERT_TRUE(app.settle());
+    }
+    /// Esc on a page with a back arrow: the page it leads to.
+    static void voltaComEsc(AppInstance &app, const char *rota) {
+        tecla(app, Qt::Key_Escape);
+        ASSERT_TRUE(app.onRoute(rota)) << "o Esc não voltou; está em " << app.currentRoute().toStdString();
+        ASSERT_TRUE(app.settle());
+    }
+
+    /// From a fresh machine to table 12's sale screen by keys alone: the login, the "Mesa" tile behind the PIN,
+    /// the bar's round button, 12 and Enter.
+    void ateAMesa12(AppInstance &app) {
+        ASSERT_TRUE(app.shown());
+        app.shareTablesOverSocket();
+        ASSERT_NO_FATAL_FAILURE(entra(app));
         // Home → the "Mesa" tile → the PIN, typed into the field that has the keys as the page opens.
         ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
             for (int i = 0; i < 8; ++i) {
@@ -301,6 +339,176 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
         }
         return false;
     }, 60'000)) << "o back office não tem a venda com o CPF: '" << noServidor.toStdString() << "'";
+}
+
+
+// The pages off the sale's road, by keys alone: a counter sale for a client chosen from "Selecione o
+// cliente" by typing and Enter; its statement opened from the history's row; Esc back from each page; a
+// described insertion in Meu Caixa (Tab leaves the description, Enter saves it); the register closed with
+// Enter only after the confirmation it shows, and its report printed on the printer chosen from the list;
+// a client's row of the registries opened.
+TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeysAlone) {
+    AppInstance app(machine, backOffice);
+    ASSERT_TRUE(app.shown());
+    app.shareTablesOverSocket();
+    ASSERT_NO_FATAL_FAILURE(entra(app));
+
+    // A counter sale: the pudding through the search, its line reached, then the payment.
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Balcão"), "VendaBalcao"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) != nullptr; }, 20'000));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+    digita(app, QStringLiteral("pudim"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
+        return tile && test::comTextoOuRotulo(tile, QStringLiteral("Pudim de leite"));
+    }, 10'000)) << "a busca não chegou ao pudim";
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
+    const QString vendaId = tela(app)->venda()->id();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "lancadoRow0"));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
+    ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
+    ASSERT_TRUE(app.settle());
+
+    // The client: her name typed into the search, Enter chooses the first match, Enter again saves.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "clienteAction"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("searchClientDialog"), nullptr);
+    ASSERT_TRUE(focoEm(app, "pesquisaField")) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    EXPECT_NE(app.find(QStringLiteral("searchClientDialog")), nullptr) << "o Enter sem cliente fechou a busca";
+    digita(app, QStringLiteral("Maria"));
+    const QByteArray linhaMaria = (QStringLiteral("cliente_") + kMaria).toLatin1();
+    ASSERT_NE(app.waitFor(linhaMaria.constData()), nullptr);
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("selecionadoNome") == QStringLiteral("Maria Souza"); }, 15'000))
+        << "o Enter não escolheu a cliente: '" << app.textOf("selecionadoNome").toStdString() << "'";
+    foto(app, "cliente-escolhida");
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("searchClientDialog"));
+
+    // Paid 100,00 in cash and finished without a receipt.
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return app.find(QStringLiteral("tecladoPagamento")); }, "o teclado", false));
+    for (const Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_Comma, Qt::Key_0, Qt::Key_0}) tecla(app, k);
+    const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, dinheiro.constData()));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("fiscalOptionsModal"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        QQuickItem *opcao = test::comTextoOuRotulo(app.find(QStringLiteral("fiscalOptionsModal")), QStringLiteral("Não Imprimir"));
+        while (opcao && !opcao->objectName().startsWith(QStringLiteral("opcao"))) opcao = opcao->parentItem();
+        return opcao;
+    }, "Não Imprimir"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("VendaBalcao"); }, 20'000))
+        << app.currentRoute().toStdString();
+    const auto finalizada = app.connection()->selectFirst(
+        QStringLiteral("SELECT client_id, data_finalizacao FROM venda WHERE id = ?"), {vendaId});
+    ASSERT_TRUE(finalizada.has_value());
+    EXPECT_EQ(finalizada->at(0).toText(), kMaria);
+    EXPECT_FALSE(finalizada->at(1).toText().isEmpty());
+    ASSERT_TRUE(app.settle());
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
+
+    // The history: Tab to the sale's row, Enter opens its statement; Esc back, and home.
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Histórico"), "HistoricoVendas"));
+    ASSERT_NE(app.waitFor("vendaRow0"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "vendaRow0"));
+    foto(app, "historico-linha");
+    tecla(app, Qt::Key_Down);
+    tecla(app, Qt::Key_Up);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "vendaRow0"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("ExtratoVenda")) << app.currentRoute().toStdString();
+    const auto *extrato = qobject_cast<ExtratoVendaModel *>(app.router().currentPageModel());
+    ASSERT_TRUE(extrato && extrato->venda());
+    EXPECT_EQ(extrato->venda()->id(), vendaId);
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HistoricoVendas"));
+    tecla(app, Qt::Key_Tab);   // the page's own keys, out of any field
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
+
+    // Meu Caixa: an insertion with its description; Tab leaves the description for "Salvar", Enter saves.
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Meu\nCaixa"), "MeuCaixa"));
+    ASSERT_NE(app.waitFor("insercaoButton"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "insercaoButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("insertRemoveMoney"), nullptr);
+    ASSERT_TRUE(focoEm(app, "valorField")) << ondeEstaOFoco(app).toStdString();
+    digita(app, QStringLiteral("50"));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "descricaoField"));
+    digita(app, QStringLiteral("Troco inicial"));
+    tecla(app, Qt::Key_Tab);
+    EXPECT_TRUE(temFoco(app, app.find(QStringLiteral("salvarButton")))) << ondeEstaOFoco(app).toStdString();
+    EXPECT_TRUE(anelVisivel(app));
+    EXPECT_EQ(app.textOf("descricaoField"), QStringLiteral("Troco inicial")) << "o Tab foi digitado na descrição";
+    QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(focoEm(app, "descricaoField")) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("insertRemoveMoney")) << "o Enter na descrição não salvou";
+    ASSERT_NE(app.waitFor("movimentacaoRow0"), nullptr);
+    QQuickItem *descricao = app.find(QStringLiteral("movimentacaoRow0"))->findChild<QQuickItem *>(QStringLiteral("movimentacaoDescricao"));
+    ASSERT_NE(descricao, nullptr);
+    EXPECT_EQ(descricao->property("text").toString(), QStringLiteral("Troco inicial"));
+
+    // The closing: the amount's field has the keys; Enter asks first, and only Enter on that question
+    // closes the register; the report goes to the printer chosen by Tab and Enter.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "encerrarButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("EncerramentoPage"));
+    ASSERT_TRUE(focoEm(app, "totalField")) << ondeEstaOFoco(app).toStdString();
+    digita(app, QStringLiteral("50,00"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("dialogTitle"), nullptr) << "o Enter não perguntou antes de encerrar";
+    EXPECT_EQ(app.textOf("dialogTitle"), QStringLiteral("Encerrar o caixa?"));
+    foto(app, "encerrar-pergunta");
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("dialogTitle") == QStringLiteral("Encerramento Concluido. Deseja imprimir?"); },
+                                30'000)) << app.textOf("dialogTitle").toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("impressoraRow0"), nullptr);
+    const QString impressora = app.find(QStringLiteral("impressoraRow0"))
+                                   ->findChild<QQuickItem *>(QStringLiteral("impressoraNome"))->property("text").toString();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "impressoraRow0"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "imprimirButton"));
+    foto(app, "impressora-escolhida");
+    tecla(app, Qt::Key_Return);
+    // Among that printer's jobs (the counter sale's kitchen ticket went there too), once the sink has
+    // written all of it.
+    QString relatorio;
+    EXPECT_TRUE(test::waitUntil([&] {
+        for (const QJsonValue &entrada : backOffice.printerJobs(impressora)) {
+            QFile job(entrada.toObject().value(QStringLiteral("file")).toString());
+            relatorio = job.open(QIODevice::ReadOnly) ? test::decodeEscPos(job.readAll()) : QString();
+            if (relatorio.contains(QStringLiteral("FECHAMENTO TERMINAL"))) return true;
+        }
+        return false;
+    }, 20'000)) << "o fechamento não foi impresso em " << impressora.toStdString() << ":\n" << relatorio.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("HomePage"); }, 20'000))
+        << app.currentRoute().toStdString();
+
+    // The registries: the clients' tile, then her row, opened with Enter; Esc back to the list.
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Cadastros"), "Cadastros"));
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        for (int i = 0; i < 10; ++i) {
+            QQuickItem *tile = app.find(QStringLiteral("cadastroTile%1").arg(i));
+            if (tile && test::comTextoOuRotulo(tile, QStringLiteral("Clientes"))) return tile;
+        }
+        return static_cast<QQuickItem *>(nullptr);
+    }, "o cadastro de clientes"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("CadastroClientes")) << app.currentRoute().toStdString();
+    ASSERT_NE(app.waitFor("clienteRow0"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "clienteRow0"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("CadastrarNovoCliente")) << app.currentRoute().toStdString();
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "CadastroClientes"));
 }
 
 // Off the first road: a note typed in the complements, a fixed discount and the fees chosen in their dialogs,

@@ -128,9 +128,16 @@ TEST_F(RouterViewTest, requestedTransitionsPlayAndPoppedPagesGo) {
     EXPECT_EQ(stack->property("depth").toInt(), 3);
 }
 
-TEST_F(RouterViewTest, escapeAndTheBackButtonArePressesOnThePage) {
+// A page with a back arrow: Esc presses it. A page without one (the home page): Esc, the back key and the
+// mouse's back button count toward leaving, and the page stays.
+TEST_F(RouterViewTest, escapeGoesBackFromAPageWithABackArrowAndElseCountsAsAPress) {
     router->goNamed(QStringLiteral("Configurar"));
     settle();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return router->currentLocation() == QLatin1String("/homePage"); }, 15'000))
+        << router->currentLocation().toStdString();
+    settle();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
     QTest::keyClick(window, Qt::Key_Escape);
     QTest::keyClick(window, Qt::Key_Back);
     QTest::mouseClick(window, Qt::BackButton, {}, QPoint(400, 300));
@@ -138,7 +145,7 @@ TEST_F(RouterViewTest, escapeAndTheBackButtonArePressesOnThePage) {
     EXPECT_EQ(notices, (QStringList{QStringLiteral("Pressione mais 4 vezes para sair"),
                                     QStringLiteral("Pressione mais 3 vezes para sair"),
                                     QStringLiteral("Pressione mais 2 vezes para sair")}));
-    EXPECT_EQ(router->currentLocation(), QStringLiteral("/configurar"));   // the page stays
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/homePage"));   // the page stays
 }
 
 // Each notice is on screen when the next key comes (their time doesn't pass here): the keys still count, and
@@ -148,7 +155,7 @@ TEST_F(RouterViewTest, fivePressesInARowLeaveWhileTheNoticesTheyShowAreStillOpen
     appRouter.init(router.get());
     Notifier notifier(host.engine(), appRouter, time);
     sheets = &notifier;
-    router->goNamed(QStringLiteral("Configurar"));
+    router->goNamed(QStringLiteral("HomePage"));
     settle();
     for (int press = 0; press < 5; ++press) {
         QTest::keyClick(window, Qt::Key_Escape);
@@ -314,7 +321,7 @@ TEST_F(RouterViewTest, escapeClosesTheTopSheetOrDialogBeforeItCountsAsAPress) {
     appRouter.init(router.get());
     Notifier notifier(host.engine(), appRouter, time);
     DialogHost dialogs(host.engine(), appRouter, notifier);
-    router->goNamed(QStringLiteral("Configurar"));
+    router->goNamed(QStringLiteral("HomePage"));
     settle();
     const auto shown = [this](const char *name) {
         return test::drainEvents(), findShown(window->contentItem(), QString::fromLatin1(name));

@@ -286,12 +286,18 @@ QStringList optionTexts(const QQuickItem *item) {
 
 } // namespace
 
+QString auditName(const QQuickItem *item) { return nameOf(item); }
+
 QString kindName(AuditFinding::Kind kind) {
     switch (kind) {
     case AuditFinding::Kind::Contrast: return QStringLiteral("contraste");
     case AuditFinding::Kind::OutsideWindow: return QStringLiteral("fora da janela");
     case AuditFinding::Kind::NumberForm: return QStringLiteral("número");
     case AuditFinding::Kind::RawId: return QStringLiteral("id");
+    case AuditFinding::Kind::Unreached: return QStringLiteral("sem Tab");
+    case AuditFinding::Kind::NoRing: return QStringLiteral("sem anel");
+    case AuditFinding::Kind::RingContrast: return QStringLiteral("anel sem contraste");
+    case AuditFinding::Kind::KeyUnderDialog: return QStringLiteral("tecla sob o diálogo");
     }
     return {};
 }

@@ -8,12 +8,13 @@
 #include <QList>
 #include <QString>
 
+class QQuickItem;
 class QQuickWindow;
 
 namespace pdv::test {
 
 struct AuditFinding {
-    enum class Kind { Contrast, OutsideWindow, NumberForm, RawId };
+    enum class Kind { Contrast, OutsideWindow, NumberForm, RawId, Unreached, NoRing, RingContrast, KeyUnderDialog };
     Kind kind;
     /// The item's nearest named ancestor and its own name or type ("pagamentoBody/StyledText").
     QString item;
@@ -23,7 +24,8 @@ struct AuditFinding {
     QString detail;
 };
 
-/// "contraste", "fora da janela", "número", "id"
+/// "contraste", "fora da janela", "número", "id", and the keyboard's: "sem Tab", "sem anel", "anel sem
+/// contraste", "tecla sob o diálogo"
 [[nodiscard]] QString kindName(AuditFinding::Kind kind);
 /// One line naming the item, its text and the fault.
 [[nodiscard]] QString describe(const AuditFinding &finding);
@@ -36,6 +38,9 @@ struct AuditOptions {
 /// Walks the window's visible items, popups included. With a modal popup open only the popups are read:
 /// the page under the dimmer was read without it.
 [[nodiscard]] QList<AuditFinding> auditWindow(QQuickWindow *window, const AuditOptions &options = {});
+
+/// The item's nearest named ancestor and its own name or type, as findings name it.
+[[nodiscard]] QString auditName(const QQuickItem *item);
 
 /// WCAG's contrast ratio of two opaque colours, 1 to 21.
 [[nodiscard]] double contrastRatio(const QColor &a, const QColor &b);

@@ -105,6 +105,26 @@ QQuickItem *defaultButtonOf(QObject *popup, QQuickItem *box) {
     });
 }
 
+// The app's buttons run their action (with its spinner); a key stop emits what its tap does; a plain Qt
+// Quick button clicks.
+bool pressable(const QQuickItem *button) {
+    const QMetaObject *meta = button->metaObject();
+    return meta->indexOfMethod("run()") >= 0 || meta->indexOfSignal("activated()") >= 0 ||
+           meta->indexOfSignal("clicked()") >= 0;
+}
+
+bool press(QQuickItem *button) {
+    const QMetaObject *meta = button->metaObject();
+    if (meta->indexOfMethod("run()") >= 0) {
+        const QJSValue action = button->property("action").value<QJSValue>();
+        if (action.isNull() || action.isUndefined() || button->property("loading").toBool()) return false;
+        return QMetaObject::invokeMethod(button, "run");
+    }
+    if (meta->indexOfSignal("activated()") >= 0) return QMetaObject::invokeMethod(button, "activated");
+    if (meta->indexOfSignal("clicked()") >= 0) return QMetaObject::invokeMethod(button, "clicked");
+    return false;
+}
+
 // QObject::isSignalConnected is protected; named through a class of ours it may be asked of any object.
 struct SignalPeek : QObject {
     using QObject::isSignalConnected;
@@ -134,6 +154,7 @@ public:
         if (m_delivering || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) return false;
         auto *window = qobject_cast<QQuickWindow *>(watched);
         if (!window) return false;
+        if (type == QEvent::KeyPress && leaveTextAreaByTab(window, static_cast<QKeyEvent *>(event))) return true;
         QObject *popup = OpenPopups::keyOwner(window->contentItem());
         QQuickItem *box = popup ? popupItem(popup) : nullptr;
         if (!box) return false;
@@ -146,6 +167,11 @@ public:
         // default alone; a started timer is how the emission is seen.
         QQuickItem *focus = window->activeFocusItem();
         const bool textArea = focus && focus->inherits("QQuickTextEdit");
+        // A dialog's text area is a reason or a description: Enter confirms it, Shift+Enter starts a line.
+        if (textArea && editable(focus) && !(key->modifiers() & Qt::ShiftModifier) && OpenPopups::pressDefault(popup)) {
+            event->accept();
+            return true;
+        }
         const QString textBefore = textArea ? focus->property("text").toString() : QString();
         // Every field emits accepted on Enter; only one the dialog listens to has its own Enter.
         QTimer fieldAccepted;
@@ -176,6 +202,20 @@ public:
     }
 
 private:
+    // A text area would type the tab; the keyboard's Tab is the way to the next control, here too.
+    static bool leaveTextAreaByTab(QQuickWindow *window, const QKeyEvent *key) {
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            return false;
+        }
+        QQuickItem *focus = window->activeFocusItem();
+        if (!focus || !focus->inherits("QQuickTextEdit")) return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        QQuickItem *next = focus->nextItemInFocusChain(forward);
+        if (next && next != focus) next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
     bool m_delivering = false;
 };
 
@@ -232,15 +272,22 @@ void OpenPopups::focusFirstControl(QObject *popup) {
 bool OpenPopups::pressDefault(QObject *popup) {
     QQuickItem *box = popup ? popupItem(popup) : nullptr;
     QQuickItem *button = box ? defaultButtonOf(popup, box) : nullptr;
-    if (!button) return false;
-    // The app's buttons run their action (with its spinner); a plain Qt Quick button clicks.
-    if (button->metaObject()->indexOfMethod("run()") >= 0) {
-        const QJSValue action = button->property("action").value<QJSValue>();
-        if (action.isNull() || action.isUndefined() || button->property("loading").toBool()) return false;
-        return QMetaObject::invokeMethod(button, "run");
-    }
-    if (button->metaObject()->indexOfSignal("clicked()") >= 0) return QMetaObject::invokeMethod(button, "clicked");
-    return false;
+    return button && press(button);
+}
+
+bool OpenPopups::pressBackArrow(QQuickItem *page) {
+    if (!page) return false;
+    QQuickItem *arrow = firstUnder(page, [](QQuickItem *item) {
+        const QString name = item->objectName();
+        return (name == u"voltarButton" || name == u"backButton" || name == u"backButtonKeys") && pressable(item);
+    });
+    return arrow && press(arrow);
+}
+
+bool OpenPopups::typingInField(const QQuickItem *anyItem) {
+    const QQuickWindow *window = anyItem ? anyItem->window() : nullptr;
+    const QQuickItem *focus = window ? window->activeFocusItem() : nullptr;
+    return focus && editable(focus);
 }
 
 bool OpenPopups::focusWindowOwnedByPopup() {

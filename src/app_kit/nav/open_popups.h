@@ -37,6 +37,11 @@ public:
     /// Presses the popup's default button (its `defaultButton`, else the first shown Ok / Confirmar /
     /// Salvar / Aplicar button); false when it has none that can be pressed now.
     Q_INVOKABLE static bool pressDefault(QObject *popup);
+    /// Presses the back arrow of the page `page` (its first shown, enabled "voltarButton" or "backButton"
+    /// that can be pressed); false when it has none.
+    Q_INVOKABLE static bool pressBackArrow(QQuickItem *page);
+    /// Whether the item that has the keyboard in `anyItem`'s window takes typed text (a field, a text area).
+    Q_INVOKABLE static bool typingInField(const QQuickItem *anyItem);
     /// Whether a popup owns the keyboard of the window that has the focus.
     [[nodiscard]] static bool focusWindowOwnedByPopup();
 };

@@ -203,6 +203,9 @@ Page {
                                     TapHandler {
                                         onTapped: root.clearRequested()
                                     }
+                                    KeyStop {
+                                        onActivated: root.clearRequested()
+                                    }
                                 }
                                 Connections {
                                     target: root.searchController

@@ -139,6 +139,12 @@ Item {
                             anchors.fill: parent
                             onClicked: root.model.selecionar(linha.index)
                         }
+                        KeyStop {
+                            objectName: "impressoraKeys"
+                            cornerRadius: parent.radius
+                            ringMargin: 0
+                            onActivated: root.model.selecionar(linha.index)
+                        }
                     }
                 }
             }

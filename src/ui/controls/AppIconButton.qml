@@ -48,6 +48,13 @@ Item {
     implicitWidth: root.buttonSize
     implicitHeight: root.buttonSize
 
+    KeyStop {
+        objectName: "iconButtonKeys"
+        enabled: root.enabled && root.action !== null && root.action !== undefined
+        cornerRadius: root.borderRadius
+        onActivated: root.run()
+    }
+
     AbstractButton {
         id: button
         anchors.fill: parent

@@ -11,6 +11,9 @@ Switch {
     property color accent: Theme.primary
 
     padding: 6
+    // Space toggles a switch; Enter, the key a keyboard presses everything else with, does too.
+    Keys.onReturnPressed: { control.toggle(); control.toggled() }
+    Keys.onEnterPressed: { control.toggle(); control.toggled() }
     implicitWidth: track.implicitWidth + control.leftPadding + control.rightPadding
     implicitHeight: track.implicitHeight + control.topPadding + control.bottomPadding
     indicator: Rectangle {
@@ -22,6 +25,11 @@ Switch {
         y: control.topPadding + (control.availableHeight - track.height) / 2
         radius: track.height / 2
         color: !control.enabled ? "#E0E3E7" : (control.checked ? control.accent : "#C9CFD4")
+
+        FocusRing {
+            visible: control.activeFocus && control.focusReason !== Qt.MouseFocusReason
+            cornerRadius: track.radius
+        }
 
         Rectangle {
             id: knob

@@ -14,6 +14,9 @@ FocusScope {
     property string iconName
     // function(): QmlTask, or null: then the button keeps its colours and does not react.
     property var action: null
+    // What Enter and Space run instead of `action`, for a button whose tap may act at once but whose key,
+    // pressed where a person may not be looking, must ask first. Null: the same as a tap.
+    property var keyAction: null
     property FFButtonOptions options: FFButtonOptions {}
     property bool showLoadingIndicator: true
     readonly property bool loading: root._loading
@@ -26,10 +29,16 @@ FocusScope {
     signal actionFinished()
 
     function run() {
-        if (root.action === null || root.action === undefined)
+        root._runAction(root.action)
+    }
+    function runByKey() {
+        root._runAction(root.keyAction !== null && root.keyAction !== undefined ? root.keyAction : root.action)
+    }
+    function _runAction(action) {
+        if (action === null || action === undefined)
             return
         if (!root.showLoadingIndicator) {
-            root.action()
+            action()
             return
         }
         if (root._loading)
@@ -37,7 +46,7 @@ FocusScope {
         root._loading = true
         let task = null
         try {
-            task = root.action()
+            task = action()
         } catch (e) {
             console.warn("(BOTAO): falha na ação:", e)
         }
@@ -84,9 +93,9 @@ FocusScope {
             }
             activeFocusOnTab: root.iconOnly && root.action !== null
             focus: root.iconOnly
-            Keys.onReturnPressed: root.run()
-            Keys.onEnterPressed: root.run()
-            Keys.onSpacePressed: root.run()
+            Keys.onReturnPressed: root.runByKey()
+            Keys.onEnterPressed: root.runByKey()
+            Keys.onSpacePressed: root.runByKey()
 
             FocusRing {
                 visible: iconBox.activeFocus
@@ -109,8 +118,9 @@ FocusScope {
             // Tab reaches it; a click doesn't take the keyboard from the field or keypad that has it.
             focusPolicy: Qt.TabFocus
             focus: !root.iconOnly
-            Keys.onReturnPressed: root.run()
-            Keys.onEnterPressed: root.run()
+            Keys.onReturnPressed: root.runByKey()
+            Keys.onEnterPressed: root.runByKey()
+            Keys.onSpacePressed: root.runByKey()
             leftPadding: root.options.horizontalPadding
             rightPadding: root.options.horizontalPadding
             topPadding: root.options.verticalPadding

@@ -1,7 +1,8 @@
 import QtQuick
 
-// The outline a control shows while it has the keyboard: blue with a white edge inside, so that it reads
-// on a light page and on a filled button alike. It lies around the control and never shifts its layout.
+// The outline a control shows while it has the keyboard: a dark blue line with a white one inside, each two
+// pixels wide, so that one of them stands out against whatever lies behind it, a light page or a navy tile.
+// It lies around the control and never shifts its layout.
 Rectangle {
     id: root
 
@@ -13,7 +14,7 @@ Rectangle {
     radius: root.cornerRadius + 4
     color: "transparent"
     border.width: 2
-    border.color: "#1565C0"
+    border.color: "#0D3C8C"
     z: 10
 
     Rectangle {
@@ -21,7 +22,7 @@ Rectangle {
         anchors.margins: 2
         radius: Math.max(0, root.radius - 2)
         color: "transparent"
-        border.width: 1
+        border.width: 2
         border.color: "white"
     }
 }

@@ -3,21 +3,114 @@ import Pdv
 
 // Gives an item that only takes taps a place in the Tab order: it lies over its parent, shows the focus ring
 // while it has the keyboard, and Enter or Space do what the tap does. Pointer events pass through it.
+// In a list or grid (the stops that share a scrolling area, or a `group` named for them) the arrow keys go
+// to the nearest stop that way, and the stop that takes the keyboard is scrolled into sight.
 Item {
     id: root
 
     property real cornerRadius: 4
     // Where the ring lies from the parent's edge: outside by default; inside for a parent that clips.
     property real ringMargin: -4
+    // The stops the arrow keys move among: those under this item. Null: the scrolling area the stop lies in.
+    property Item group: null
 
     signal activated()
 
+    function _flickableOf(item) {
+        for (let p = item.parent; p; p = p.parent) {
+            if (p instanceof Flickable)
+                return p
+        }
+        return null
+    }
+
+    function _groupItem() {
+        if (root.group)
+            return root.group
+        const flickable = root._flickableOf(root)
+        return flickable ? flickable.contentItem : null
+    }
+
+    function _stopsUnder(item, out) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if (child !== root && child.keyStopMarker === true)
+                out.push(child)
+            root._stopsUnder(child, out)
+        }
+    }
+
+    // The nearest stop whose centre lies that way (dx, dy one of -1, 0, 1), the cross distance weighing
+    // more, so that Down in a grid goes to the tile below and not to the next one across.
+    function _move(dx, dy) {
+        const area = root._groupItem()
+        if (!area)
+            return false
+        // Taken even at the list's end: a list view would give the key to its current row, which has no ring.
+        const stops = []
+        root._stopsUnder(area, stops)
+        const here = root.mapToItem(area, root.width / 2, root.height / 2)
+        let best = null
+        let bestScore = 0
+        for (const stop of stops) {
+            const there = stop.mapToItem(area, stop.width / 2, stop.height / 2)
+            const along = dx !== 0 ? (there.x - here.x) * dx : (there.y - here.y) * dy
+            const across = dx !== 0 ? Math.abs(there.y - here.y) : Math.abs(there.x - here.x)
+            if (along <= 1)
+                continue
+            const score = along + across * 4
+            if (!best || score < bestScore) {
+                best = stop
+                bestScore = score
+            }
+        }
+        if (best)
+            best.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    function _showInFlickable() {
+        const flickable = root._flickableOf(root)
+        if (!flickable)
+            return
+        const box = root.mapToItem(flickable.contentItem, 0, 0, root.parent.width, root.parent.height)
+        const margin = 8
+        if (flickable.contentHeight > flickable.height) {
+            const top = flickable.originY
+            const bottom = flickable.originY + flickable.contentHeight - flickable.height
+            if (box.y - margin < flickable.contentY)
+                flickable.contentY = Math.max(top, box.y - margin)
+            else if (box.y + box.height + margin > flickable.contentY + flickable.height)
+                flickable.contentY = Math.min(bottom, box.y + box.height + margin - flickable.height)
+        }
+        if (flickable.contentWidth > flickable.width) {
+            const left = flickable.originX
+            const right = flickable.originX + flickable.contentWidth - flickable.width
+            if (box.x - margin < flickable.contentX)
+                flickable.contentX = Math.max(left, box.x - margin)
+            else if (box.x + box.width + margin > flickable.contentX + flickable.width)
+                flickable.contentX = Math.min(right, box.x + box.width + margin - flickable.width)
+        }
+    }
+
+    readonly property bool keyStopMarker: true
+
     anchors.fill: parent
-    activeFocusOnTab: root.enabled && root.visible
+    // The focus chain passes over a hidden or disabled stop by itself; a binding here would try to drop the
+    // flag from the stop that has the keys (when its tap hides it), which Qt refuses.
+    activeFocusOnTab: true
 
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
     Keys.onSpacePressed: root.activated()
+    Keys.onUpPressed: (event) => { event.accepted = root._move(0, -1) }
+    Keys.onDownPressed: (event) => { event.accepted = root._move(0, 1) }
+    Keys.onLeftPressed: (event) => { event.accepted = root._move(-1, 0) }
+    Keys.onRightPressed: (event) => { event.accepted = root._move(1, 0) }
+
+    onActiveFocusChanged: if (root.activeFocus) root._showInFlickable()
 
     FocusRing {
         visible: root.activeFocus

@@ -67,6 +67,16 @@ Item {
             }
         }
 
+        KeyStop {
+            objectName: "appBarActionKeys"
+            enabled: root.valid
+            cornerRadius: 17
+            onActivated: {
+                tip.open()
+                TovraControls.run(root.action.tapAction, "APPBAR")
+            }
+        }
+
         TovraTooltip {
             id: tip
             text: root.action.label

@@ -76,6 +76,14 @@ Item {
                 }
             }
 
+            KeyStop {
+                objectName: "backButtonKeys"
+                anchors.fill: back
+                enabled: root.backAction !== null && root.backAction !== undefined
+                cornerRadius: 8
+                onActivated: TovraControls.run(root.backAction, "APPBAR")
+            }
+
             Row {
                 id: actionRow
                 anchors.right: parent.right

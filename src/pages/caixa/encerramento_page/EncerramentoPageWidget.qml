@@ -11,6 +11,8 @@ Page {
     required property EncerramentoPageModel pageModel
 
     objectName: "encerramentoPage"
+    // The page's own scope holds the keys that its amount field asks for.
+    focus: true
     background: Image {
         source: "image://imagens/bg_app-1.png"
         fillMode: Image.PreserveAspectCrop
@@ -80,6 +82,16 @@ Page {
                         placeholderTextColor: Theme.subText
                         id: totalField
                         objectName: "totalField"
+                        // The page opens for this amount: the keys go to it at once, and again after the
+                        // first frame, once the window is ready to give them.
+                        focus: true
+                        Component.onCompleted: totalField.forceActiveFocus()
+                        Timer {
+                            running: true
+                            interval: 0
+                            onTriggered: totalField.forceActiveFocus()
+                        }
+                        onAccepted: root.pageModel.confirmarComPergunta()
                         Layout.fillWidth: true
                         placeholderText: "0,00"
                         horizontalAlignment: TextInput.AlignHCenter
@@ -132,6 +144,7 @@ Page {
             text: "Confirmar encerramento"
             options: FFButtonOptions { width: 320; height: 48; borderRadius: 12; color: Theme.primary }
             action: function () { return root.pageModel.confirmar() }
+            keyAction: function () { return root.pageModel.confirmarComPergunta() }
         }
     }
 

@@ -10,6 +10,7 @@
 #include "pages/caixa/caixa_shared/valor_digitado.h"
 #include "shared/async/detach.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/format_money.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
@@ -83,14 +84,35 @@ void EncerramentoPageModel::setValorErro(const QString &erro) {
 
 QCoro::QmlTask EncerramentoPageModel::confirmar() { return qmlAction(confirmarAsync(), tag, &m_services.notifier); }
 
+QCoro::QmlTask EncerramentoPageModel::confirmarComPergunta() {
+    return qmlAction(confirmarComPerguntaAsync(), tag, &m_services.notifier);
+}
+
+std::optional<double> EncerramentoPageModel::valorLido() {
+    // An amount that can't be read never closes the register as 0.
+    std::optional<double> valor = lerValorDigitado(m_valorTexto);
+    if (!valor) setValorErro(valorDigitadoInvalido());
+    return valor;
+}
+
+QCoro::Task<> EncerramentoPageModel::confirmarComPerguntaAsync() {
+    if (m_emAndamento) co_return;
+    const std::optional<double> valor = valorLido();
+    if (!valor) co_return;
+    QPointer<EncerramentoPageModel> self(this);
+    QCoro::Task<std::optional<bool>> pergunta = m_services.dialogs.confirm(
+        QStringLiteral("Encerrar o caixa?"), QStringLiteral("Encerrar"), QStringLiteral("Cancelar"),
+        QStringLiteral("Dinheiro no caixa: %1").arg(formatMoney(*valor, true)));
+    const std::optional<bool> sim = co_await std::move(pergunta);
+    if (!self || m_saindo || sim != true) co_return;
+    QCoro::Task<> encerra = confirmarAsync();
+    co_await std::move(encerra);
+}
+
 QCoro::Task<> EncerramentoPageModel::confirmarAsync() {
     if (m_emAndamento) co_return;
-    // An amount that can't be read never closes the register as 0.
-    const std::optional<double> valor = lerValorDigitado(m_valorTexto);
-    if (!valor) {
-        setValorErro(valorDigitadoInvalido());
-        co_return;
-    }
+    const std::optional<double> valor = valorLido();
+    if (!valor) co_return;
     QPointer<EncerramentoPageModel> self(this);
     Notifier *notifier = &m_services.notifier;
     m_emAndamento = true;

@@ -68,6 +68,12 @@ public:
     /// "Confirmar encerramento": the button's ring stays until the whole flow, print included, has ended.
     Q_INVOKABLE QCoro::QmlTask confirmar();
     [[nodiscard]] QCoro::Task<> confirmarAsync();
+    /// The keyboard's way to close: Enter never closes the register by itself, it asks first, showing the
+    /// amount typed; only "Encerrar" there closes it.
+    Q_INVOKABLE QCoro::QmlTask confirmarComPergunta();
+    [[nodiscard]] QCoro::Task<> confirmarComPerguntaAsync();
+    /// The typed amount, or none with the field's error shown.
+    [[nodiscard]] std::optional<double> valorLido();
     /// The picker's "Imprimir" with the printer chosen.
     [[nodiscard]] QCoro::Task<> imprimirEm(ImpressoraEntityStruct impressora);
     /// The picker closed, by its own controls or a tap outside it.

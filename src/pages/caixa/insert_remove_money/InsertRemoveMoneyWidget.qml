@@ -100,6 +100,13 @@ Item {
                     background: null
                     text: root.model.descricao
                     onTextChanged: root.model.descricao = descricaoField.text
+
+                    // The box the scroll view draws says nothing of the focus: the ring does, inside it.
+                    FocusRing {
+                        visible: descricaoField.activeFocus
+                        anchors.margins: 0
+                        cornerRadius: 8
+                    }
                 }
             }
 

@@ -121,6 +121,9 @@ Page {
                     TapHandler {
                         onTapped: root.pageModel.abrir(tile.index)
                     }
+                    KeyStop {
+                        onActivated: root.pageModel.abrir(tile.index)
+                    }
                 }
             }
         }

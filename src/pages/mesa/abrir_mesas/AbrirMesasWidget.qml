@@ -185,7 +185,8 @@ Page {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 67
             z: 3
-            color: "#1A000000"
+            // Dark enough for the white caption to read over any list or empty-list text beneath.
+            color: "#A6000000"
 
             MouseArea {
                 anchors.fill: parent
@@ -222,6 +223,11 @@ Page {
                     }
                     TapHandler {
                         onTapped: root.pageModel.tentarNovamente()
+                    }
+                    KeyStop {
+                        objectName: "tentarNovamenteKeys"
+                        cornerRadius: 32
+                        onActivated: root.pageModel.tentarNovamente()
                     }
                 }
                 StyledText {

@@ -347,7 +347,12 @@ void AbrirMesasModel::setList(Mesas mesas) {
     const QDateTime agora = m_services.clock.now();
     std::vector<MesaTileRow> rows;
     rows.reserve(m_lista.size());
-    for (const MesaResumidaStruct &mesa : m_lista) rows.push_back(mesaTileRow(mesa, agora));
+    for (const MesaResumidaStruct &mesa : m_lista) {
+        rows.push_back(mesaTileRow(mesa, agora));
+        // The red lock says another terminal has the table; this one's own lock, kept in a list read before
+        // its release reached the server, would say so of a table the operator may open.
+        if (rows.back().bloqueada && bloqueadaPorMim(mesa)) rows.back().bloqueada = false;
+    }
     m_tiles->reset(std::move(rows));
     m_listaVazia = m_lista.empty();
     Q_EMIT stateChanged();

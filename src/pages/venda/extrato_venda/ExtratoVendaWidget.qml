@@ -612,13 +612,18 @@ Page {
                                 text: acao.modelData[2]
                             }
                         }
+                        function escolher() {
+                            if (acao.modelData[0] === "imprimirRecibo")
+                                root.pageModel.imprimirRecibo()
+                            else
+                                root.pageModel.abrirAcoesNota()
+                        }
                         TapHandler {
-                            onTapped: {
-                                if (acao.modelData[0] === "imprimirRecibo")
-                                    root.pageModel.imprimirRecibo()
-                                else
-                                    root.pageModel.abrirAcoesNota()
-                            }
+                            onTapped: acao.escolher()
+                        }
+                        KeyStop {
+                            cornerRadius: 8
+                            onActivated: acao.escolher()
                         }
                     }
                 }

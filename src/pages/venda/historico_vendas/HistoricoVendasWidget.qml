@@ -136,6 +136,10 @@ Page {
                                     enabled: !parent.aberto
                                     onTapped: root.pageModel.abrirPeriodo()
                                 }
+                                KeyStop {
+                                    enabled: !parent.aberto
+                                    onActivated: root.pageModel.abrirPeriodo()
+                                }
                             }
                             Item {
                                 objectName: "limparPeriodoButton"
@@ -152,6 +156,9 @@ Page {
                                 }
                                 TapHandler {
                                     onTapped: root.pageModel.limparPeriodo()
+                                }
+                                KeyStop {
+                                    onActivated: root.pageModel.limparPeriodo()
                                 }
                             }
                         }
@@ -216,6 +223,9 @@ Page {
                                 }
                                 TapHandler {
                                     onTapped: chip.tocado()
+                                }
+                                KeyStop {
+                                    onActivated: chip.tocado()
                                 }
                             }
                         }
@@ -473,6 +483,11 @@ Page {
         }
         TapHandler {
             onTapped: root.pageModel.abrirVenda(linha.index)
+        }
+        KeyStop {
+            // A row among rows: the ring inside it, where the next row does not cover it.
+            ringMargin: 0
+            onActivated: root.pageModel.abrirVenda(linha.index)
         }
     }
 

@@ -218,8 +218,9 @@ struct AberturaCase {
     int buscas;
 };
 
-// A table locked by this operator at this terminal (its release never reached the server) is opened again;
-// the same operator's lock at another terminal, or another operator's here, still keeps it out.
+// A table locked by this operator at this terminal (its release never reached the server) is opened again
+// and shows no red lock; the same operator's lock at another terminal, or another operator's here, still
+// keeps it out and shows it.
 TEST_F(AbrirMesasModelTest, theLocksOwnHolderOpensItsTableAgain) {
     const struct {
         const char *name;
@@ -246,6 +247,8 @@ TEST_F(AbrirMesasModelTest, theLocksOwnHolderOpensItsTableAgain) {
         servidor = {mesa};
         respostaAbrir = TryBaseOutputStruct({.success = true, .message = QStringLiteral("Sucesso ao abrir mesa")});
         AbrirMesasModel &m = abrirTela();
+        ASSERT_EQ(m.mesas()->rows().size(), 1u);
+        EXPECT_EQ(m.mesas()->rows().at(0).bloqueada, !c.abre);
         runTask(m.abrirMesaAsync(0));
         drainEvents();
         EXPECT_EQ(aberturas, c.abre ? QStringList{QStringLiteral("v-1")} : QStringList());

@@ -99,6 +99,11 @@ CadastroListPage {
             TapHandler {
                 onTapped: root.pageModel.abrirComplemento(row.index)
             }
+            KeyStop {
+                // A row among rows: the ring inside it, where the next row does not cover it.
+                ringMargin: 0
+                onActivated: root.pageModel.abrirComplemento(row.index)
+            }
         }
     }
 }

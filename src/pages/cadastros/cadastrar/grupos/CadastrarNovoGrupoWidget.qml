@@ -178,6 +178,9 @@ Page {
                             TapHandler {
                                 onTapped: root.pageModel.corEscolhida = corButton.modelData
                             }
+                            KeyStop {
+                                onActivated: root.pageModel.corEscolhida = corButton.modelData
+                            }
                         }
                     }
                 }
@@ -223,6 +226,9 @@ Page {
                             }
                             TapHandler {
                                 onTapped: root.pageModel.iconeEscolhido = iconButton.modelData
+                            }
+                            KeyStop {
+                                onActivated: root.pageModel.iconeEscolhido = iconButton.modelData
                             }
                         }
                     }

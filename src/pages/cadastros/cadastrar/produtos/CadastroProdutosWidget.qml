@@ -161,6 +161,9 @@ Page {
                                 TapHandler {
                                     onTapped: root.pageModel.limpar()
                                 }
+                                KeyStop {
+                                    onActivated: root.pageModel.limpar()
+                                }
                             }
                         }
 
@@ -234,6 +237,9 @@ Page {
                                         TapHandler {
                                             onTapped: root.pageModel.expandido = !root.pageModel.expandido
                                         }
+                                        KeyStop {
+                                            onActivated: root.pageModel.expandido = !root.pageModel.expandido
+                                        }
                                     }
                                     Repeater {
                                         model: root.pageModel.expandido
@@ -270,6 +276,10 @@ Page {
                                                 onTapped: entrada.modelData.name === "novoButton"
                                                           ? root.pageModel.novo() : root.pageModel.copiar()
                                             }
+                                            KeyStop {
+                                                onActivated: entrada.modelData.name === "novoButton"
+                                                          ? root.pageModel.novo() : root.pageModel.copiar()
+                                            }
                                         }
                                     }
                                 }
@@ -289,6 +299,9 @@ Page {
                                     }
                                     TapHandler {
                                         onTapped: root.pageModel.cancelarCopia()
+                                    }
+                                    KeyStop {
+                                        onActivated: root.pageModel.cancelarCopia()
                                     }
                                 }
                             }
@@ -368,6 +381,11 @@ Page {
                                 }
                                 TapHandler {
                                     onTapped: root.pageModel.abrirProduto(row.index)
+                                }
+                                KeyStop {
+                                    // A row among rows: the ring inside it, where the next row does not cover it.
+                                    ringMargin: 0
+                                    onActivated: root.pageModel.abrirProduto(row.index)
                                 }
                             }
                         }

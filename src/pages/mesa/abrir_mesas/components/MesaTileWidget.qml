@@ -92,6 +92,12 @@ Item {
         text: MdiFont.glyph("lock")
     }
 
+    KeyStop {
+        objectName: "mesaTileKeys"
+        cornerRadius: 10
+        onActivated: root.tapped(root.index)
+    }
+
     TapHandler {
         onTapped: root.tapped(root.index)
         onLongPressed: root.longPressed(root.index)

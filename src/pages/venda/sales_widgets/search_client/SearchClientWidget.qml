@@ -9,6 +9,9 @@ DialogFrame {
     id: root
 
     required property SearchClientModel model
+    // The row the search field's Enter chooses: the first match once something is typed, moved with the
+    // arrow keys; none (-1) until then, so that Enter never closes the dialog without a client.
+    property int realce: -1
     readonly property real windowHeight: root.parent ? root.parent.height : 600
 
     width: Math.min(600, (root.parent ? root.parent.width : 632) - 32)
@@ -24,6 +27,20 @@ DialogFrame {
         }
     }
     onOpened: root.model.start()
+
+    function escolherRealce() {
+        if (root.realce >= 0 && root.realce < lista.count) {
+            root.model.escolher(root.realce)
+            root.realce = -1
+        } else if (root.model.temSelecionado) {
+            salvar.clicked()
+        }
+    }
+    function moverRealce(passo) {
+        root.realce = Math.max(-1, Math.min(lista.count - 1, root.realce + passo))
+        if (root.realce >= 0)
+            lista.positionViewAtIndex(root.realce, ListView.Contain)
+    }
 
     contentItem: Rectangle {
         id: box
@@ -67,7 +84,13 @@ DialogFrame {
                 placeholderText: "Pesquisar"
                 rightPadding: 40
                 text: root.model.textController.text
-                onTextEdited: root.model.pesquisar(pesquisa.text)
+                onTextEdited: {
+                    root.model.pesquisar(pesquisa.text)
+                    root.realce = pesquisa.text !== "" ? 0 : -1
+                }
+                onAccepted: root.escolherRealce()
+                Keys.onDownPressed: root.moverRealce(1)
+                Keys.onUpPressed: root.moverRealce(-1)
                 background: Rectangle {
                     radius: 8
                     color: "white"
@@ -190,13 +213,25 @@ DialogFrame {
                         required property int index
                         objectName: "cliente_" + modelData.id
                         width: lista.width
+                        // A row is a Tab stop, as every control a tap presses.
+                        focusPolicy: Qt.StrongFocus
                         onClicked: root.model.escolher(index)
-                        Keys.onReturnPressed: root.model.escolher(index)
-                        Keys.onEnterPressed: root.model.escolher(index)
+                        // The row goes into the band: the keys go back to the search, where Enter saves.
+                        function escolherPorTecla() {
+                            root.model.escolher(index)
+                            root.realce = -1
+                            pesquisa.forceActiveFocus(Qt.TabFocusReason)
+                        }
+                        Keys.onReturnPressed: escolherPorTecla()
+                        Keys.onEnterPressed: escolherPorTecla()
+                        Keys.onSpacePressed: escolherPorTecla()
+                        Keys.onDownPressed: if (lista.itemAtIndex(index + 1)) lista.itemAtIndex(index + 1).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onUpPressed: if (index > 0 && lista.itemAtIndex(index - 1)) lista.itemAtIndex(index - 1).forceActiveFocus(Qt.TabFocusReason)
+                        onActiveFocusChanged: if (activeFocus) lista.positionViewAtIndex(index, ListView.Contain)
 
                         FocusRing {
                             anchors.margins: 0
-                            visible: parent.activeFocus
+                            visible: parent.activeFocus || (pesquisa.activeFocus && index === root.realce)
                         }
                         contentItem: RowLayout {
                             spacing: 10
@@ -251,6 +286,7 @@ DialogFrame {
                     action: function () { root.model.cancelar() }
                 }
                 TovraSalvarButton {
+                    id: salvar
                     objectName: "salvarButton"
                     enabled: !root.model.busy
                     pressAction: function () { return root.model.salvar() }

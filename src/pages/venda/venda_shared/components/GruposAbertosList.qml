@@ -96,6 +96,11 @@ Item {
             TapHandler {
                 onTapped: root.screen.grupoAbertoClicked(item.index)
             }
+            KeyStop {
+                objectName: "grupoAbertoKeys"
+                cornerRadius: 8
+                onActivated: root.screen.grupoAbertoClicked(item.index)
+            }
         }
     }
 }

@@ -119,12 +119,18 @@ Item {
                 }
             }
 
+            function choose() {
+                root.selectedId = cell.grupoId
+                root.hasSelected = true
+                root.screen.grupoFechadoClicked(cell.index)
+            }
             TapHandler {
-                onTapped: {
-                    root.selectedId = cell.grupoId
-                    root.hasSelected = true
-                    root.screen.grupoFechadoClicked(cell.index)
-                }
+                onTapped: cell.choose()
+            }
+            KeyStop {
+                objectName: "grupoTileKeys"
+                cornerRadius: 8
+                onActivated: cell.choose()
             }
         }
     }

@@ -37,6 +37,11 @@ Item {
             anchors.fill: parent
             onClicked: stepper.tapped()
         }
+        KeyStop {
+            enabled: stepper.ativo
+            cornerRadius: stepper.radius
+            onActivated: stepper.tapped()
+        }
     }
 
     Connections {
@@ -112,6 +117,14 @@ Item {
                     acceptedButtons: Qt.RightButton
                     gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: listState.longPress(row.index)
+                }
+                // The menu key is the keyboard's long press.
+                KeyStop {
+                    objectName: "lancadoRowKeys"
+                    cornerRadius: card.radius
+                    ringMargin: 0
+                    onActivated: listState.tap(row.index)
+                    Keys.onMenuPressed: listState.longPress(row.index)
                 }
 
                 RowLayout {

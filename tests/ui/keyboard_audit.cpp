@@ -1,0 +1,218 @@
+#include "ui/keyboard_audit.h"
+
+#include "app_kit/nav/open_popups.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace pdv::test {
+
+namespace {
+
+// A tap counts where at least this part of the window is left: a press over the whole page or dialog is the
+// tap that takes the keyboard away or closes it, not a control.
+constexpr double kBackdropShare = 0.5;
+
+// The overlay's child that holds the popup's content.
+QQuickItem *popupBox(QObject *popup) {
+    auto *item = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    while (item && item->parentItem() && !item->parentItem()->inherits("QQuickOverlay")) item = item->parentItem();
+    return item && item->parentItem() ? item : nullptr;
+}
+
+bool inside(const QQuickItem *item, const QQuickItem *box) { return item && (item == box || box->isAncestorOf(item)); }
+
+bool editable(const QQuickItem *item) {
+    return (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && !item->property("readOnly").toBool();
+}
+
+double opacityOf(const QQuickItem *item) {
+    double opacity = 1;
+    for (const QQuickItem *up = item; up; up = up->parentItem()) opacity *= up->opacity();
+    return opacity;
+}
+
+// The part of the item that its clipping ancestors and the window leave to be seen.
+QRectF seenRect(const QQuickItem *item, const QRectF &window) {
+    QRectF seen = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) & window;
+    for (const QQuickItem *up = item->parentItem(); up && !seen.isEmpty(); up = up->parentItem()) {
+        if (up->clip()) seen &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    }
+    return seen;
+}
+
+bool takesLeftTaps(const QObject *object) {
+    const QVariant buttons = object->property("acceptedButtons");
+    return !buttons.isValid() || (buttons.toInt() & Qt::LeftButton);
+}
+
+// Whether a tap on `item` presses something: a button, a mouse area or a tap handler of its own.
+bool tappable(const QQuickItem *item) {
+    if (item->inherits("QQuickAbstractButton")) return true;
+    if (item->inherits("QQuickMouseArea")) return takesLeftTaps(item);
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && takesLeftTaps(child)) return true;
+    }
+    return false;
+}
+
+void controlsUnder(QQuickItem *item, const QRectF &window, std::vector<QPointer<QQuickItem>> &out) {
+    if (!item->isVisible() || !item->isEnabled() || opacityOf(item) < 0.05) return;
+    const QRectF seen = seenRect(item, window);
+    if (tappable(item) && seen.width() >= 4 && seen.height() >= 4 &&
+        seen.width() * seen.height() < kBackdropShare * window.width() * window.height()) {
+        out.emplace_back(item);
+    }
+    for (QQuickItem *child : item->childItems()) controlsUnder(child, window, out);
+}
+
+QQuickItem *ringOf(QQuickItem *focus) {
+    const auto ring = [](const QQuickItem *item) {
+        return item->objectName() == u"focusRing" && item->isVisible() && item->opacity() > 0;
+    };
+    std::function<QQuickItem *(QQuickItem *)> under = [&](QQuickItem *item) -> QQuickItem * {
+        for (QQuickItem *child : item->childItems()) {
+            if (ring(child)) return child;
+            if (QQuickItem *found = under(child)) return found;
+        }
+        return nullptr;
+    };
+    if (QQuickItem *found = under(focus)) return found;
+    // A field's ring is drawn by the box it sits in.
+    if (QQuickItem *box = focus->parentItem()) {
+        for (QQuickItem *child : box->childItems()) {
+            if (ring(child)) return child;
+        }
+    }
+    return nullptr;
+}
+
+// The mean colour of the picture on a band `inset` to `inset + width` pixels inside the rectangle's edge.
+QColor bandColour(const QImage &picture, const QRectF &rect, int inset, int width) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const QRect outer = rect.toAlignedRect().adjusted(inset, inset, -inset, -inset);
+    const QRect inner = outer.adjusted(width, width, -width, -width);
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y) || !picture.rect().contains(x, y)) continue;
+            const QColor c = picture.pixelColor(x, y);
+            r += c.redF();
+            g += c.greenF();
+            b += c.blueF();
+            ++n;
+        }
+    }
+    return n == 0 ? QColor(Qt::white) : QColor::fromRgbF(float(r / n), float(g / n), float(b / n));
+}
+
+// How far the ring stands out from what was drawn under it before it showed: its better line's ratio.
+double ringContrast(const QImage &before, QQuickItem *ring) {
+    double best = 1;
+    const auto line = [&](QQuickItem *item) {
+        auto *pen = item->property("border").value<QObject *>();
+        const int width = pen ? int(pen->property("width").toReal()) : 0;
+        if (width <= 0) return;
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        best = std::max(best, contrastRatio(pen->property("color").value<QColor>(), bandColour(before, rect, 0, width)));
+    };
+    line(ring);
+    for (QQuickItem *child : ring->childItems()) line(child);
+    return best;
+}
+
+// Where each list and scrolled area stands: a stop scrolled into sight moves them, and the screen is left as
+// the walk found it.
+struct Scrolled {
+    QPointer<QQuickItem> flickable;
+    QPointF at;
+};
+void scrolledUnder(QQuickItem *item, std::vector<Scrolled> &out) {
+    if (item->inherits("QQuickFlickable")) {
+        out.push_back({item, {item->property("contentX").toReal(), item->property("contentY").toReal()}});
+    }
+    for (QQuickItem *child : item->childItems()) scrolledUnder(child, out);
+}
+
+// An on-screen keypad whose keys the keyboard's own keys press: the key that has the focus stands for all
+// of them.
+const QQuickItem *keypadOf(const QQuickItem *item) {
+    for (const QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->metaObject()->indexOfSignal("digit(QString)") >= 0) return up;
+    }
+    return nullptr;
+}
+
+bool related(const QQuickItem *stop, const QQuickItem *control) {
+    if (const QQuickItem *keypad = keypadOf(stop); keypad && keypad->isAncestorOf(control)) return true;
+    return stop == control || stop->isAncestorOf(control) || control->isAncestorOf(stop) ||
+           (stop->parentItem() && stop->parentItem() == control->parentItem());
+}
+
+} // namespace
+
+QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
+    QList<AuditFinding> findings;
+    if (!window) return findings;
+    const QRectF area(0, 0, window->width(), window->height());
+    QObject *popup = OpenPopups::keyOwner(window->contentItem());
+    QQuickItem *box = popupBox(popup);
+    QQuickItem *scope = box ? box : window->contentItem();
+
+    std::vector<QPointer<QQuickItem>> controls;
+    controlsUnder(scope, area, controls);
+    const QImage before = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    const QPointer<QQuickItem> start(window->activeFocusItem());
+    std::vector<Scrolled> scrolled;
+    scrolledUnder(window->contentItem(), scrolled);
+
+    std::vector<QPointer<QQuickItem>> stops;
+    std::set<const QQuickItem *> seen;
+    bool underDialogTold = false;
+    for (int i = 0; i < maxTabs; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *focus = window->activeFocusItem();
+        if (!focus) break;
+        if (seen.count(focus) > 0) break;   // round once
+        seen.insert(focus);
+        stops.emplace_back(focus);
+        if (box && !inside(focus, box) && !underDialogTold) {
+            underDialogTold = true;
+            findings.push_back({AuditFinding::Kind::KeyUnderDialog, auditName(focus), {}, QStringLiteral("o Tab saiu do diálogo")});
+        }
+        if (editable(focus)) continue;
+        QQuickItem *ring = ringOf(focus);
+        if (!ring) {
+            findings.push_back({AuditFinding::Kind::NoRing, auditName(focus), {}, QStringLiteral("o foco não mostra o anel")});
+            continue;
+        }
+        if (const double ratio = ringContrast(before, ring); ratio < 3.0) {
+            findings.push_back({AuditFinding::Kind::RingContrast, auditName(focus), {},
+                                QStringLiteral("contraste do anel %1:1").arg(ratio, 0, 'f', 2)});
+        }
+    }
+    for (const QPointer<QQuickItem> &control : controls) {
+        if (!control || !control->isVisible() || !control->isEnabled()) continue;
+        const bool reached = std::any_of(stops.cbegin(), stops.cend(), [&](const QPointer<QQuickItem> &stop) {
+            return stop && related(stop, control);
+        });
+        if (!reached) findings.push_back({AuditFinding::Kind::Unreached, auditName(control), {}, QStringLiteral("o Tab não chega")});
+    }
+    if (start) start->forceActiveFocus(Qt::OtherFocusReason);
+    for (const Scrolled &area : scrolled) {
+        if (!area.flickable) continue;
+        area.flickable->setProperty("contentX", area.at.x());
+        area.flickable->setProperty("contentY", area.at.y());
+    }
+    return findings;
+}
+
+} // namespace pdv::test

@@ -1,0 +1,22 @@
+#pragma once
+
+// What a person with a keyboard and no mouse finds in a window: the focus walked with Tab once round, and
+// every control a tap would press checked against the stops that walk reached.
+
+#include "ui/screen_audit.h"
+
+class QQuickWindow;
+
+namespace pdv::test {
+
+/// Tabs through the window until the focus comes back to where it was (at most `maxTabs` presses) and
+/// reports, as findings of the kinds below:
+/// - "sem Tab": a shown, enabled control that takes taps (a button, a mouse area, a tap handler) which no
+///   stop reached, neither itself, nor a stop inside it or beside it;
+/// - "sem anel": a stop, other than a text field (its border shows its focus), that shows no focus ring;
+/// - "anel sem contraste": a ring none of whose lines reaches 3:1 against what lies behind it;
+/// - "tecla sob o diálogo": a stop outside the dialog that owns the keyboard.
+/// With a dialog open only its controls count; without one, the page's. The focus is put back at the end.
+[[nodiscard]] QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs = 160);
+
+} // namespace pdv::test
