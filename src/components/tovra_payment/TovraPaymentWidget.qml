@@ -35,7 +35,8 @@ Popup {
         target: root.pageModel
         function onCloseRequested() { root.close() }
     }
-    onOpened: Qt.callLater(function () { root.pageModel.firstFrame() })
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    onOpened: Qt.callLater(function () { root.pageModel.firstFrame() }) // qmllint disable type
     // Its opener deletes it, and the model with it, once closed.
 
     Flickable {
