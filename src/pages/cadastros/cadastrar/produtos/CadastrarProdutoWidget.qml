@@ -48,7 +48,8 @@ Page {
         root.pageModel.aplicarValoresIniciais()
         if (!root.pageModel.isEditing)
             nome.input.forceActiveFocus()
-        Qt.callLater(() => root.pageModel.start())
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        Qt.callLater(() => root.pageModel.start()) // qmllint disable type
     }
 
     ColumnLayout {
