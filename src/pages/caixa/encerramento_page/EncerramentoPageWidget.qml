@@ -164,7 +164,8 @@ Page {
             }
         }
         onClosed: root.pageModel.fecharPicker()
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.pageModel.fecharPicker()

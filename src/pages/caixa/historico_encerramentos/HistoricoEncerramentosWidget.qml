@@ -47,7 +47,8 @@ Page {
     }
 
     // Read once the first frame is up, so the page shows at once.
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     ColumnLayout {
         anchors.fill: parent
@@ -231,7 +232,8 @@ Page {
             }
         }
         onClosed: root.pageModel.fecharPicker()
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.pageModel.fecharPicker()
