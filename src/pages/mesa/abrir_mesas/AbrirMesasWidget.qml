@@ -16,7 +16,8 @@ Page {
         color: "#F1F4F8"
     }
 
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     Connections {
         target: root.pageModel
@@ -279,7 +280,8 @@ Page {
         // Bound, not left implicit: a popup whose content arrives after it opens keeps the height it opened
         // with, as tall as its padding, and the panel hung below the window.
         height: sheet.implicitHeight
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             implicitWidth: carregador.item ? carregador.item.implicitWidth : 0
             implicitHeight: carregador.item ? carregador.item.implicitHeight : 0
             Loader {
