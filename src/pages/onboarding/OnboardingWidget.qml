@@ -84,7 +84,8 @@ Page {
                     onTextEdited: root.pageModel.username = text
                     onAccepted: senha.forceActiveFocus()
                     // The person arrives to type the user.
-                    Component.onCompleted: Qt.callLater(function () { usuario.forceActiveFocus() })
+                    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+                    Component.onCompleted: Qt.callLater(function () { usuario.forceActiveFocus() }) // qmllint disable type
                     background: Rectangle { color: "white"; radius: 8; border.width: parent.activeFocus ? 2 : 0; border.color: "#1565C0" }
                 }
                 TextField {
