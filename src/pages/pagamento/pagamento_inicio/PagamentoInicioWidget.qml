@@ -351,5 +351,6 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: Qt.callLater(function () { root.pageModel.firstFrame() })
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(function () { root.pageModel.firstFrame() }) // qmllint disable type
 }
