@@ -652,7 +652,8 @@ Page {
             if (dialogo.aberto)
                 root.pageModel.dialogoFechado()
         }
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.pageModel.dialogoFechado()

@@ -30,5 +30,6 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
-    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() })
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() }) // qmllint disable type
 }

@@ -60,5 +60,6 @@ Page {
         }
     }
 
-    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() })
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() }) // qmllint disable type
 }

@@ -109,7 +109,8 @@ DialogFrame {
         }
     }
 
-    contentItem: TovraCardHeader {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: TovraCardHeader { // qmllint disable deferred-property-id
         id: card
         objectName: "complementsSheet"
         bottomRadius: 0

@@ -387,7 +387,8 @@ Item {
             }
         }
         onClosed: root.model.fecharPicker()
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.model.fecharPicker()

@@ -26,7 +26,8 @@ DialogFrame {
     }
     onOpened: root.model.start()
 
-    contentItem: Item {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: cardBox
         objectName: "modificaProdutoCard"
         implicitHeight: column.implicitHeight

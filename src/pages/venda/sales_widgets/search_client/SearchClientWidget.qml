@@ -26,7 +26,8 @@ DialogFrame {
     }
     onOpened: root.model.start()
 
-    contentItem: Rectangle {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Rectangle { // qmllint disable deferred-property-id
         id: box
         objectName: "searchClientDialog"
         radius: 16

@@ -33,7 +33,8 @@ DialogFrame {
     focusOnOpen: false
     onOpened: root.model.start()
 
-    contentItem: Rectangle {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Rectangle { // qmllint disable deferred-property-id
         id: box
         objectName: "searchProductBox"
         color: "white"
