@@ -174,7 +174,8 @@ Item {
             radius: 4
         }
 
-        contentItem: Column {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Column { // qmllint disable deferred-property-id
 
             Item {
                 id: searchBox

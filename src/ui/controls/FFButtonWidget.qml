@@ -143,7 +143,8 @@ FocusScope {
                 }
             }
 
-            contentItem: Item {
+            // The content's parts name each other; it is made with the control either way.
+            contentItem: Item { // qmllint disable deferred-property-id
                 id: contentBox
                 // From the parts' natural sizes, so that the label's width can follow the button's.
                 implicitWidth: (glyph.visible ? glyph.implicitWidth : 0) + label.implicitWidth

@@ -12,7 +12,8 @@ DialogFrame {
     required property string cancelText
     property string description
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         DialogHeader {
             title: root.title
         }

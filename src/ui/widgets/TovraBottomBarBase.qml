@@ -208,7 +208,8 @@ Item {
             NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 }
         }
 
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             id: menuArea
 
             Item {
