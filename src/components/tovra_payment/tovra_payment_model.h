@@ -17,7 +17,7 @@ class DialogHost;
 
 /// State of TovraPaymentWidget.qml, the payment-in-progress dialog over the whole app: the terminal's
 /// progress events drive what it shows, and its buttons retry, cancel or close the payment.
-class TovraPaymentModel : public PageModel {
+class TovraPaymentModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the checkout overlay")

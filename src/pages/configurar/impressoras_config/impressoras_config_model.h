@@ -31,7 +31,7 @@ class Router;
 /// State and actions of ImpressorasConfigWidget.qml: how this terminal uses one printer (active, model,
 /// connection, token tickets and order numbers), tried with a test print and saved locally. Every control
 /// writes into a working copy of the record; only "Salvar" stores it.
-class ImpressorasConfigModel : public PageModel {
+class ImpressorasConfigModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -38,7 +38,7 @@ struct PreferenciasActions {
 
 /// State and actions of PreferenciasWidget.qml: the closing printer and the order-number range. Nothing is
 /// written before "Salvar"; leaving by the back arrow drops the edits.
-class PreferenciasModel : public PageModel {
+class PreferenciasModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

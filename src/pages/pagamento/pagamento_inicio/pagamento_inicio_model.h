@@ -82,7 +82,7 @@ struct PagamentoInicioServices {
 [[nodiscard]] std::vector<MeioPagamentoEntityStruct> orderedMeiosPagamento(const VendaEntityStruct &venda);
 
 /// The payment start screen: it takes payments for a sale and finishes it.
-class PagamentoInicioModel : public PageModel {
+class PagamentoInicioModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route")

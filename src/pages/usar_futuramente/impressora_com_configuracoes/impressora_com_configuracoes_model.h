@@ -13,7 +13,7 @@ namespace pdv {
 
 /// A printer's settings. Only the printer's name comes from the record given: every control starts from
 /// the same values whatever the printer, and nothing is kept, sent or deleted.
-class ImpressoraComConfiguracoesModel : public ReservedPageModel {
+class ImpressoraComConfiguracoesModel : public pdv::ReservedPageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

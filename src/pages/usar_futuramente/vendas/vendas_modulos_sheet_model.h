@@ -7,7 +7,7 @@
 namespace pdv {
 
 /// A sales settings sheet with a choice of the sale modules ("Balcão", "Mesa", "Delivery") it applies to.
-class VendasModulosSheetModel : public ReservedSheetModel {
+class VendasModulosSheetModel : public pdv::ReservedSheetModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(pdv::FormFieldController *checkboxGroupValueController READ checkboxGroupValueController CONSTANT)

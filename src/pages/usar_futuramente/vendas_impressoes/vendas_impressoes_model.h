@@ -10,7 +10,7 @@ namespace pdv {
 
 /// The sales printing settings: header and footer texts, three automatic-print switches and a printer for
 /// three kinds of print. Every visit starts from the same values; nothing is read or kept.
-class VendasImpressoesModel : public ReservedPageModel {
+class VendasImpressoesModel : public pdv::ReservedPageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

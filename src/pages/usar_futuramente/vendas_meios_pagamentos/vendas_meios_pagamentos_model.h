@@ -9,7 +9,7 @@ namespace pdv {
 
 /// The payment-means settings sheet: the payment company, and the sale modules that take payment means
 /// ("Balcão" ticked at opening).
-class VendasMeiosPagamentosModel : public VendasModulosSheetModel {
+class VendasMeiosPagamentosModel : public pdv::VendasModulosSheetModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sales settings hub")

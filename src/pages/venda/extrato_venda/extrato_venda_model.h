@@ -150,7 +150,7 @@ private:
 
 /// State and actions of ExtratoVendaWidget.qml: one closed sale laid out like its receipt, as the history
 /// handed it over, with the live state of its fiscal note, the receipt reprint and the note's actions.
-class ExtratoVendaModel : public PageModel {
+class ExtratoVendaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route ExtratoVenda")

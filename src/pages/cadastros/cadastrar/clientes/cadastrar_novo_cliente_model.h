@@ -35,7 +35,7 @@ class Router;
 /// State of CadastrarNovoClienteWidget.qml: a client's name, documents, contact and, behind its switch, the
 /// address with the state and city lists of the locality service. Saved to the back office; then back to the
 /// client list, or, in return mode, back to whoever pushed the form with the saved client.
-class CadastrarNovoClienteModel : public PageModel {
+class CadastrarNovoClienteModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

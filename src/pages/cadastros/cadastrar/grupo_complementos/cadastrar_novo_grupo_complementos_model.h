@@ -29,7 +29,7 @@ class Router;
 /// State and actions of CadastrarNovoGrupoComplementosWidget.qml: creates a complement group on the back
 /// office, or edits the one given, and goes back to the list. Nothing is written locally: the list sees
 /// the group once the sync brings it.
-class CadastrarNovoGrupoComplementosModel : public PageModel {
+class CadastrarNovoGrupoComplementosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -49,7 +49,7 @@ struct GrupoProdutoVisual {
 /// State of CadastrarNovoGrupoWidget.qml: a product group's name, Status, colour and icon, previewed as the
 /// operator edits, with the colours and icons the back office offers. The working record holds only what
 /// the operator changed (name, Status), so an update sends only what this visit set.
-class CadastrarNovoGrupoModel : public PageModel {
+class CadastrarNovoGrupoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

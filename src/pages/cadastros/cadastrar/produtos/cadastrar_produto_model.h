@@ -72,7 +72,7 @@ struct ProdutoValoresIniciais {
 /// with the product to copy). The four fields' first texts and rules, the check boxes' and drop-downs'
 /// values, the local lists its choosers offer, the price typed as cents, the camera's EAN, and the save to
 /// the back office that leads back to the product list.
-class CadastrarProdutoModel : public PageModel {
+class CadastrarProdutoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -31,7 +31,7 @@ class CadastroFormFrame;
 /// State of CadastrarNovoUsuarioWidget.qml: a terminal user's name, telephone, profile, Status and PIN,
 /// written to the back office only. The PIN typed here goes into the request and nowhere else; the stored
 /// one is never read.
-class CadastrarNovoUsuarioModel : public PageModel {
+class CadastrarNovoUsuarioModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -91,7 +91,7 @@ struct VendaScreenServices {
 
 /// The state both sale screens' layout reads and the entry points its controls call. The table and counter
 /// screens' models derive from it, fill the state and give the handlers their work.
-class VendaScreenModel : public PageModel {
+class VendaScreenModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by a sale screen")
