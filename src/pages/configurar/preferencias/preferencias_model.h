@@ -43,8 +43,8 @@ class PreferenciasModel : public pdv::PageModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
     Q_PROPERTY(bool carregado READ carregado NOTIFY carregadoChanged)
-    Q_PROPERTY(QStringList opcoes READ opcoes NOTIFY impressorasChanged)
-    Q_PROPERTY(QStringList rotulos READ rotulos NOTIFY impressorasChanged)
+    Q_PROPERTY(QList<QString> opcoes READ opcoes NOTIFY impressorasChanged)
+    Q_PROPERTY(QList<QString> rotulos READ rotulos NOTIFY impressorasChanged)
     Q_PROPERTY(QString dica READ dica NOTIFY impressorasChanged)
     Q_PROPERTY(pdv::FormFieldController *impressoraController READ impressoraController CONSTANT)
     Q_PROPERTY(QString minimo READ minimo WRITE setMinimo NOTIFY textosChanged)

@@ -11,9 +11,9 @@ class VendasModulosSheetModel : public pdv::ReservedSheetModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(pdv::FormFieldController *checkboxGroupValueController READ checkboxGroupValueController CONSTANT)
-    Q_PROPERTY(QStringList checkboxGroupValues READ checkboxGroupValues WRITE setCheckboxGroupValues NOTIFY
+    Q_PROPERTY(QList<QString> checkboxGroupValues READ checkboxGroupValues WRITE setCheckboxGroupValues NOTIFY
                    checkboxGroupValuesChanged)
-    Q_PROPERTY(QStringList modulos READ modulos CONSTANT)
+    Q_PROPERTY(QList<QString> modulos READ modulos CONSTANT)
 public:
     /// `ticked`: the modules ticked at opening.
     explicit VendasModulosSheetModel(const QStringList &ticked, QObject *parent = nullptr);

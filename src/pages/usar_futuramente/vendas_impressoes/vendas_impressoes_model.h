@@ -28,8 +28,8 @@ class VendasImpressoesModel : public pdv::ReservedPageModel {
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController1 READ dropDownValueController1 CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController2 READ dropDownValueController2 CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController3 READ dropDownValueController3 CONSTANT)
-    Q_PROPERTY(QStringList impressoraOptions READ impressoraOptions CONSTANT)
-    Q_PROPERTY(QStringList impressoraOptionLabels READ impressoraOptionLabels CONSTANT)
+    Q_PROPERTY(QList<QString> impressoraOptions READ impressoraOptions CONSTANT)
+    Q_PROPERTY(QList<QString> impressoraOptionLabels READ impressoraOptionLabels CONSTANT)
 public:
     explicit VendasImpressoesModel(Router &router, QObject *parent = nullptr);
 

@@ -15,8 +15,8 @@ class VendasMeiosPagamentosModel : public pdv::VendasModulosSheetModel {
     QML_UNCREATABLE("made by the sales settings hub")
     Q_PROPERTY(QString dropDownValue READ dropDownValue NOTIFY dropDownValueChanged)
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController READ dropDownValueController CONSTANT)
-    Q_PROPERTY(QStringList empresaOptions READ empresaOptions CONSTANT)
-    Q_PROPERTY(QStringList empresaOptionLabels READ empresaOptionLabels CONSTANT)
+    Q_PROPERTY(QList<QString> empresaOptions READ empresaOptions CONSTANT)
+    Q_PROPERTY(QList<QString> empresaOptionLabels READ empresaOptionLabels CONSTANT)
 public:
     explicit VendasMeiosPagamentosModel(QObject *parent = nullptr);
 

@@ -159,7 +159,7 @@ class ExtratoVendaModel : public pdv::PageModel {
     Q_PROPERTY(QString tipoTexto READ tipoTexto CONSTANT)
     Q_PROPERTY(QString documentoLabel READ documentoLabelText NOTIFY vendaChanged)
     Q_PROPERTY(QString fiscalStatus READ fiscalStatusName NOTIFY vendaChanged)
-    Q_PROPERTY(QStringList fiscalLinhas READ fiscalLinhas NOTIFY vendaChanged)
+    Q_PROPERTY(QList<QString> fiscalLinhas READ fiscalLinhas NOTIFY vendaChanged)
     Q_PROPERTY(QString sefazRetorno READ sefazRetorno NOTIFY vendaChanged)
     Q_PROPERTY(QString sefazCodigo READ sefazCodigo NOTIFY vendaChanged)
     Q_PROPERTY(bool vendaCancelada READ vendaCancelada NOTIFY vendaChanged)

@@ -60,7 +60,7 @@ class VendaBalcaoModel : public pdv::VendaScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
-    Q_PROPERTY(NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
+    Q_PROPERTY(pdv::NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
 public:
     static constexpr std::chrono::milliseconds paymentDelay{100};
 

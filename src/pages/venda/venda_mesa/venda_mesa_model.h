@@ -77,7 +77,7 @@ class VendaMesaModel : public pdv::VendaScreenModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
     Q_PROPERTY(bool syncingHint READ syncingHint NOTIFY syncingHintChanged)
-    Q_PROPERTY(NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
+    Q_PROPERTY(pdv::NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
 public:
     static constexpr std::chrono::milliseconds syncingHintTime{1500};
     static constexpr std::chrono::milliseconds scrollDelay{200};
