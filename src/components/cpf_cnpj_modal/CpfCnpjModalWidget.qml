@@ -59,7 +59,7 @@ DialogFrame {
                 model: root.model.documentoController.fieldModel
                 isLoading: root.model.busy
                 label: "Informe o CPF ou CNPJ para vincular à venda."
-                onClear: function () { return root.model.limpar() }
+                clearAction: function () { return root.model.limpar() }
             }
 
             RowLayout {

@@ -58,7 +58,7 @@ Popup {
                 Layout.preferredHeight: 90
                 source: "image://imagens/avatar-head-compressed.png"
                 fillMode: Image.PreserveAspectFit
-                property real shake: 0
+                property real shake
                 rotation: shake * 180 / Math.PI
                 // Five swings a second for 800 ms, up to 0.087 rad, a second after the dialog shows.
                 SequentialAnimation on shake {
@@ -124,7 +124,7 @@ Popup {
                             height: 80
                             radius: 40
                             color: "#00D4AA"
-                            property real pulse: 0
+                            property real pulse
                             scale: 1 + 0.12 * pulse
                             SequentialAnimation on pulse {
                                 running: paying.visible
