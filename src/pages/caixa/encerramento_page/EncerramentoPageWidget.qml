@@ -139,8 +139,8 @@ Page {
     // The printer picker over the page, while the model holds one.
     Popup {
         id: pickerPopup
-        readonly property QtObject alvo: root.pageModel.picker
-        property QtObject atual: null
+        readonly property SelectPrinterFromListModel alvo: root.pageModel.picker
+        property SelectPrinterFromListModel atual: null
         parent: Overlay.overlay
         x: 0
         y: 0
