@@ -266,7 +266,8 @@ Page {
         focus: true
         x: parent ? (parent.width - sheet.width) / 2 : 0
         y: parent ? Math.max(0, parent.height - sheet.height - sheet.margemInferior
-                                - Qt.inputMethod.keyboardRectangle.height) : 0
+                                // Qt 6.4's description of the Qt object types inputMethod as a plain QObject.
+                                - Qt.inputMethod.keyboardRectangle.height) : 0 // qmllint disable type
         width: parent ? Math.min(parent.width, 480) : 0
         padding: 16
         closePolicy: Popup.CloseOnPressOutside
@@ -282,8 +283,8 @@ Page {
         height: sheet.implicitHeight
         // The content's parts name each other; it is made with the control either way.
         contentItem: Item { // qmllint disable deferred-property-id
-            implicitWidth: carregador.item ? carregador.item.implicitWidth : 0
-            implicitHeight: carregador.item ? carregador.item.implicitHeight : 0
+            implicitWidth: carregador.item ? (carregador.item as Item).implicitWidth : 0
+            implicitHeight: carregador.item ? (carregador.item as Item).implicitHeight : 0
             Loader {
                 id: carregador
                 width: parent.width
