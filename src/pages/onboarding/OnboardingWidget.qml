@@ -66,7 +66,8 @@ Page {
                     textStyle: Theme.headlineMedium
                     text: "Bem vindo!"
                     opacity: 0
-                    SequentialAnimation on opacity {
+                    // Hidden until the fade-in below starts; the animation then owns the opacity.
+                    SequentialAnimation on opacity { // qmllint disable property
                         PauseAnimation { duration: 350 }
                         NumberAnimation { from: 0; to: 1; duration: 400; easing.type: Easing.InOutQuad }
                     }
@@ -196,7 +197,8 @@ Page {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 12
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.pageModel.versaoTexto !== "" && !Qt.inputMethod.visible
+            // Qt 6.4's description of the Qt object types inputMethod as a plain QObject.
+            visible: root.pageModel.versaoTexto !== "" && !Qt.inputMethod.visible // qmllint disable type
             textStyle: Theme.bodySmall
             text: root.pageModel.versaoTexto
         }
