@@ -42,11 +42,12 @@ Rectangle {
                 Repeater {
                     model: [["Acréscimo:", "acrescimo"], ["Taxas:", "taxas"], ["Desconto:", "desconto"]]
                     delegate: RowLayout {
+                        id: ajuste
                         required property var modelData
                         Layout.fillWidth: true
                         StyledText {
                             textStyle: Theme.bodySmall
-                            text: modelData[0]
+                            text: ajuste.modelData[0]
                         }
                         Item { Layout.fillWidth: true }
                         StyledText {
@@ -87,6 +88,7 @@ Rectangle {
             model: [[root.m.primeiroCardTitulo, root.m.primeiroCardValor, "primeiroCard"],
                     ["Valor", root.m.valorDigitadoText, "valorCard"]]
             delegate: Rectangle {
+                id: cartaoValor
                 required property var modelData
                 objectName: modelData[2]
                 Layout.fillWidth: true
@@ -99,13 +101,13 @@ Rectangle {
                     StyledText {
                         Layout.alignment: Qt.AlignHCenter
                         textStyle: Theme.bodySmall
-                        text: modelData[0]
+                        text: cartaoValor.modelData[0]
                     }
                     StyledText {
                         Layout.alignment: Qt.AlignHCenter
                         textStyle: Theme.titleMedium
                         color: Theme.primaryText
-                        text: modelData[1]
+                        text: cartaoValor.modelData[1]
                     }
                 }
             }
