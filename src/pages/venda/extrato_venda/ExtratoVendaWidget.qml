@@ -413,18 +413,19 @@ Page {
                                 ["Total de acréscimo na conta (+)", root.pageModel.acrescimoTexto],
                                 ["Total taxas na conta", root.pageModel.taxasTexto]]
                             RowLayout {
+                                id: totalLinha
                                 required property var modelData
                                 Layout.fillWidth: true
                                 Text {
                                     Layout.fillWidth: true
                                     font: Theme.bodyMedium.font
                                     color: Theme.primaryText
-                                    text: modelData[0]
+                                    text: totalLinha.modelData[0]
                                 }
                                 Text {
                                     font: Theme.bodyMedium.font
                                     color: Theme.primaryText
-                                    text: modelData[1]
+                                    text: totalLinha.modelData[1]
                                 }
                             }
                         }
@@ -678,7 +679,7 @@ Page {
                 SelectPrinterFromListWidget {
                     id: pickerView
                     anchors.centerIn: parent
-                    model: pickerDialogo.atual
+                    model: pickerDialogo.atual as SelectPrinterFromListModel
                 }
             }
         }
@@ -694,7 +695,7 @@ Page {
                 FiscalActionsModalWidget {
                     id: acoesView
                     anchors.centerIn: parent
-                    model: acoesDialogo.atual
+                    model: acoesDialogo.atual as FiscalActionsModalModel
                 }
             }
         }
@@ -710,7 +711,7 @@ Page {
                 CorrigirNotaModalWidget {
                     id: corrigirView
                     anchors.centerIn: parent
-                    model: corrigirDialogo.atual
+                    model: corrigirDialogo.atual as CorrigirNotaModalModel
                 }
             }
         }
@@ -726,7 +727,7 @@ Page {
                 CancelarNotaModalWidget {
                     id: cancelarView
                     anchors.centerIn: parent
-                    model: cancelarDialogo.atual
+                    model: cancelarDialogo.atual as CancelarNotaModalModel
                 }
             }
         }

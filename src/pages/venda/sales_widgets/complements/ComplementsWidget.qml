@@ -16,7 +16,8 @@ DialogFrame {
     dismissible: false
     anchors.centerIn: null
     x: 0
-    y: root.windowHeight - root.height - Qt.inputMethod.keyboardRectangle.height
+    // Qt 6.4's description of the Qt object types inputMethod as a plain QObject.
+    y: root.windowHeight - root.height - Qt.inputMethod.keyboardRectangle.height // qmllint disable type
     width: root.windowWidth
     height: root.windowHeight * 0.65
     topMargin: 0
@@ -153,15 +154,16 @@ DialogFrame {
                     Repeater {
                         model: root.model.grupos
                         delegate: RowLayout {
+                            id: grupoPill
                             required property var modelData
                             required property int index
                             spacing: 4
                             Pill {
-                                objectName: "grupoPill" + index
+                                objectName: "grupoPill" + grupoPill.index
                                 glyph: "plus-circle"
-                                label: modelData.nome
-                                aberto: !root.model.isObservacaoTab && modelData.id === root.model.grupoSelecionadoId
-                                onTapped: root.model.abrirGrupo(index)
+                                label: grupoPill.modelData.nome
+                                aberto: !root.model.isObservacaoTab && grupoPill.modelData.id === root.model.grupoSelecionadoId
+                                onTapped: root.model.abrirGrupo(grupoPill.index)
                             }
                             Rectangle {
                                 Layout.preferredWidth: 1

@@ -362,8 +362,8 @@ Item {
     // The printer picker over the bill, while the model holds one.
     Popup {
         id: pickerPopup
-        readonly property QtObject alvo: root.model.picker
-        property QtObject atual: null
+        readonly property SelectPrinterFromListModel alvo: root.model.picker
+        property SelectPrinterFromListModel atual: null
         parent: Overlay.overlay
         x: 0
         y: 0

@@ -188,6 +188,7 @@ DialogFrame {
                     }
 
                     delegate: ItemDelegate {
+                        id: clienteLinha
                         required property var modelData
                         required property int index
                         objectName: "cliente_" + modelData.id
@@ -222,22 +223,22 @@ DialogFrame {
                                     Layout.fillWidth: true
                                     textStyle: Theme.titleSmall
                                     color: Theme.primaryText
-                                    text: modelData.nome
+                                    text: clienteLinha.modelData.nome
                                     elide: Text.ElideRight
                                 }
                                 StyledText {
-                                    visible: modelData.razaoSocial !== ""
+                                    visible: clienteLinha.modelData.razaoSocial !== ""
                                     Layout.fillWidth: true
                                     textStyle: Theme.bodySmall
                                     fallbackColor: Theme.secondaryText
-                                    text: modelData.razaoSocial
+                                    text: clienteLinha.modelData.razaoSocial
                                 }
                                 StyledText {
-                                    visible: modelData.documento !== ""
+                                    visible: clienteLinha.modelData.documento !== ""
                                     Layout.fillWidth: true
                                     textStyle: Theme.bodySmall
                                     fallbackColor: Theme.secondaryText
-                                    text: modelData.documento
+                                    text: clienteLinha.modelData.documento
                                 }
                             }
                         }
