@@ -149,7 +149,8 @@ Item {
         property bool fromField: false
         onAboutToShow: menu.fromField = root.activeFocus
         onOpened: {
-            list.currentIndex = Math.max(0, choices.visibleOptions.indexOf(root.controller ? root.controller.value : ""))
+            // The field's value is a variant: indexOf takes it as it comes, and finds nothing when it is empty.
+            list.currentIndex = Math.max(0, choices.visibleOptions.indexOf(root.controller ? root.controller.value : "")) // qmllint disable type
             if (root.isSearchable)
                 search.forceActiveFocus()
             else

@@ -29,7 +29,8 @@ FocusScope {
         if (root.action === null || root.action === undefined)
             return
         if (!root.showLoadingIndicator) {
-            root.action()
+            // An action is whatever callable the screen hands in: a model's method or a function.
+            root.action() // qmllint disable type
             return
         }
         if (root._loading)

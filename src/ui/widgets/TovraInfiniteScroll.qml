@@ -13,7 +13,7 @@ Item {
     property var loadMoreAction: null
     // Builds the list: a Flickable (ListView, GridView...), which the frame watches.
     property Component builder: null
-    readonly property Flickable flickable: loader.item
+    readonly property Flickable flickable: loader.item as Flickable
 
     function maxScrollExtent() {
         const f = root.flickable
