@@ -62,7 +62,9 @@ struct PagamentoInicioCalls {
 };
 
 /// The real calls over the sale actions; the dialogs and the context's clock must outlive what is returned.
-[[nodiscard]] PagamentoInicioCalls pagamentoInicioCalls(DialogHost &dialogs, VendaActionsContext context);
+/// `mesas` is what the table-operation guard reads.
+[[nodiscard]] PagamentoInicioCalls pagamentoInicioCalls(DialogHost &dialogs, VendaActionsContext context,
+                                                        TableOperationState mesas);
 
 struct PagamentoInicioServices {
     DialogHost &dialogs;
