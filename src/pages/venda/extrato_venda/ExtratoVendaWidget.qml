@@ -1,8 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // One closed sale laid out like its receipt: header with the live fiscal block, the items with their
 // complements, notes and removals, the totals and payments, the footer, and the reprint and note actions.

@@ -1,8 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The bill of a sale as the customer reads it: the grouped items, the summary card and the footer with
 // "Cancelar" and "Imprimir". It changes nothing in the sale; the opener closes it on closeRequested.
