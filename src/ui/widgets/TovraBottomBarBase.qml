@@ -1,7 +1,10 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The bottom bar of the sale screens: "Ações" (which opens the floating menu), the items, an empty slot
 // under the round centre button, and more items. While `isBlocked`, "Ações" and the centre button run
