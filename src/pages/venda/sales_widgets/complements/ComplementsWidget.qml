@@ -1,8 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Bound, the notes' list failed to make its header under Qt 6.4 (a component the ListView makes): the file is
+// not bound, so qmllint can't tell the header's and the delegates' reads of the file's ids from unqualified
+// ones.
+// qmllint disable unqualified
 
 // The complements and notes of one launched item, in a bottom sheet 65 % of the window high that neither a
 // tap outside nor a drag closes: "Confirmar" closes it with the sale, "Cancelar" (or Esc) with nothing.
