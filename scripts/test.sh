@@ -11,6 +11,9 @@ fi
 
 cmake --preset ci
 cmake --build --preset ci
+# Every QML file of the module passes qmllint, and a warning fails the run: one kept on purpose is silenced on its
+# own line (`// qmllint disable <category>`) with its reason on the line above.
+cmake --build --preset ci --target all_qmllint
 
 # The Windows-only units (print spooler, wake lock) are compiled by no Linux build: check them for Windows.
 scripts/check-windows.sh build/ci

@@ -35,7 +35,7 @@ struct DropDownChoices {
 class DropDownState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QStringList options READ options WRITE setOptions NOTIFY changed)
+    Q_PROPERTY(QList<QString> options READ options WRITE setOptions NOTIFY changed)
     /// A list of texts, or null.
     Q_PROPERTY(QVariant optionLabels READ optionLabels WRITE setOptionLabels NOTIFY changed)
     Q_PROPERTY(bool isMultiSelect READ isMultiSelect WRITE setIsMultiSelect NOTIFY changed)
@@ -44,12 +44,12 @@ class DropDownState : public QObject {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
-    Q_PROPERTY(QStringList visibleOptions READ visibleOptions NOTIFY changed)
+    Q_PROPERTY(QList<QString> visibleOptions READ visibleOptions NOTIFY changed)
     /// Each option's label, for the menu's rows: bound to this, a row made before the labels arrived follows
     /// them instead of keeping the option's own text.
     Q_PROPERTY(QVariantMap optionTexts READ optionTexts NOTIFY changed)
     /// Multiple choice: the options in the holder's list, for the rows' ticks.
-    Q_PROPERTY(QStringList checkedOptions READ checkedOptions NOTIFY changed)
+    Q_PROPERTY(QList<QString> checkedOptions READ checkedOptions NOTIFY changed)
 public:
     using QObject::QObject;
 

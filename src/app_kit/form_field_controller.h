@@ -39,7 +39,7 @@ private:
 };
 
 /// The list of texts a multiple-choice control edits; the control changes it and then notifies.
-class FormListFieldController : public FormFieldController {
+class FormListFieldController : public pdv::FormFieldController {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -13,6 +13,8 @@
 
 namespace pdv {
 
+// A QML type derived from this one names it `pdv::PageModel`: Qt 6.4's type registrar finds a base class only
+// by the name as written, and a type whose base it can't find reaches qmllint and the QML compiler without one.
 /// The state behind a screen, dialog or component: it outlives rebuilds of its view, is handed down to a
 /// child view by its parent, and is released by whoever owns it.
 class PageModel : public QObject {

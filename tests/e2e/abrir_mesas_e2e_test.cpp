@@ -141,6 +141,9 @@ protected:
                                                                   .prompter = prompter,
                                                                   .usuarios = *usuarios,
                                                                   .databases = sync->databases(),
+                                                                  .connectivity = [this]() -> Connectivity & {
+                                                                      return *conectividade;
+                                                                  },
                                                                   .dialogs = &dialogs,
                                                                   .databaseSource = dbs,
                                                                   .session = session_});

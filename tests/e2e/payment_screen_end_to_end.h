@@ -119,6 +119,7 @@ protected:
             .prompter = prompter,
             .usuarios = *usuarios,
             .databases = sync->databases(),
+            .connectivity = [this]() -> Connectivity & { return *conectividade; },
             .dialogs = &dialogs,
             .databaseSource = dbs,
             .payments = [this] { return std::shared_ptr<IPaymentService>(makePaymentService(desktop)); }});

@@ -122,6 +122,9 @@ protected:
                                                                   .prompter = prompter,
                                                                   .usuarios = *usuarios,
                                                                   .databases = a->sync.databases(),
+                                                                  .connectivity = [this]() -> Connectivity & {
+                                                                      return *conectividade;
+                                                                  },
                                                                   .dialogs = &dialogs,
                                                                   .databaseSource = dbs});
         m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),

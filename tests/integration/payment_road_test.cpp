@@ -219,6 +219,8 @@ protected:
             ADD_FAILURE() << "a rota não leu os parâmetros";
             return nullptr;
         }
+        const TableOperationState publicado{&TovraAppServices::connectivityService,
+                                            &TovraAppState::compartilharMesas};
         PagamentoInicioServices services{dialogs,
                                          notifier,
                                          prompter,
@@ -226,8 +228,8 @@ protected:
                                          std::make_shared<PlaceholderPagamentoInicioDialogs>(),
                                          finaliza,
                                          std::make_shared<PlaceholderVendaDialogOpeners>(),
-                                         pagamentoInicioCalls(dialogs, contexto()),
-                                         pagamentosListCalls(dialogs, dbs, tempo)};
+                                         pagamentoInicioCalls(dialogs, contexto(), publicado),
+                                         pagamentosListCalls(dialogs, dbs, tempo, publicado)};
         auto model = std::make_unique<PagamentoInicioModel>(router, std::move(services), std::move(*params));
         runTask(model->firstFrameAsync());
         return model;

@@ -13,6 +13,7 @@ class AppDatabaseSource;
 class ClientesGroup;
 class ComplementoProdutoGroup;
 class Clock;
+class Connectivity;
 class DialogHost;
 class IPaymentService;
 class GrupoDeComplementosGroup;
@@ -38,6 +39,8 @@ struct ScreenServices {
     const AppDatabaseSource &databases;
     /// The connectivity service's raw online flag now (checkInternet).
     std::function<bool()> checkInternet = {};
+    /// The connectivity service itself, for the screens that follow it; StateError while none is published.
+    std::function<Connectivity &()> connectivity = {};
     /// The session's bearer token, read at each call.
     std::function<QString()> authToken = {};
     /// The back office's base address; none: the environment's.

@@ -21,7 +21,7 @@ class BackPressPolicy;
 /// The app's router: named routes over a stack of pages. It keeps the pages' models itself, so that it
 /// navigates without a window; once a stack view is attached, each page is also shown there inside a
 /// PageFrame with its own back-press policy.
-class StackRouter final : public Router {
+class StackRouter final : public pdv::Router {
     Q_OBJECT
 public:
     /// Makes the back-press policy of one page.

@@ -19,7 +19,7 @@ namespace pdv {
 class ActionFailureReporter;
 
 /// The justification of a fiscal note's cancellation. It only collects it: the statement cancels.
-class CancelarNotaModalModel : public PageModel {
+class CancelarNotaModalModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the dialog's opener")

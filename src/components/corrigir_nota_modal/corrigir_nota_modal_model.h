@@ -20,7 +20,7 @@ class ActionFailureReporter;
 
 /// The note number and the linked client before a fiscal note is issued again. It only collects them:
 /// the statement re-issues.
-class CorrigirNotaModalModel : public PageModel {
+class CorrigirNotaModalModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the dialog's opener")

@@ -29,7 +29,8 @@ DialogFrame {
             TovraControls.run(function () { return root.model.salvar() }, "CPF_CNPJ")
     }
 
-    contentItem: TovraHeader {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: TovraHeader { // qmllint disable deferred-property-id
         id: header
         objectName: "cpfCnpjModal"
         title: "Adicionar CPF/CNPJ"
@@ -58,7 +59,7 @@ DialogFrame {
                 model: root.model.documentoController.fieldModel
                 isLoading: root.model.busy
                 label: "Informe o CPF ou CNPJ para vincular à venda."
-                onClear: function () { return root.model.limpar() }
+                clearAction: function () { return root.model.limpar() }
             }
 
             RowLayout {

@@ -28,7 +28,7 @@ struct CpfCnpjModalServices {
 
 /// State and actions of CpfCnpjModalWidget.qml: links a CPF or CNPJ to the sale, replaces it or removes it,
 /// in memory only. Save and removal both start from the sale as opened.
-class CpfCnpjModalModel : public PageModel {
+class CpfCnpjModalModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openCpfCnpjModal")

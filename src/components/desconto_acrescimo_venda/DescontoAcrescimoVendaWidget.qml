@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Pdv
@@ -32,7 +33,8 @@ DialogFrame {
         }
     }
 
-    contentItem: TovraHeader {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: TovraHeader { // qmllint disable deferred-property-id
         id: card
         objectName: "descontoAcrescimoVenda"
         title: "Acréscimo/Desconto"

@@ -28,7 +28,7 @@ class RememberingAuthorizer;
 
 /// The keypad entry of the sale's increase and discount: two read-only fields typed through the on-screen
 /// keypad, each a percentage or an amount, and the field that the keys go to.
-class DescontoAcrescimoVendaModel : public PageModel {
+class DescontoAcrescimoVendaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the discount and increase dialog")
@@ -99,7 +99,7 @@ private:
 /// State and actions of DescontoAcrescimoVendaWidget.qml: the entry, its summary in reais, and the
 /// confirmation that settles the increase and then the discount on a copy of the sale, authorised by one
 /// user shared by both. Nothing is stored here.
-class DescontoAcrescimoVendaDialogModel : public PageModel {
+class DescontoAcrescimoVendaDialogModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openDescontoAcrescimoVenda")

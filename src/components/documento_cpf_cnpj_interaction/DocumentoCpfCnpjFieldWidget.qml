@@ -12,7 +12,7 @@ ColumnLayout {
     property bool isLoading: false
     property string label: ""
     // function(), or null: the model's clear runs without one.
-    property var onClear: null
+    property var clearAction: null
     readonly property alias input: input
 
     spacing: 6
@@ -94,8 +94,8 @@ ColumnLayout {
                 text: MdiFont.glyph("close-circle")
             }
             onClicked: {
-                if (root.onClear)
-                    TovraControls.run(root.onClear, "DOCUMENTO_CPF_CNPJ")
+                if (root.clearAction)
+                    TovraControls.run(root.clearAction, "DOCUMENTO_CPF_CNPJ")
                 else
                     root.model.clear()
             }

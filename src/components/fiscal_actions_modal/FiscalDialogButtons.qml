@@ -31,7 +31,8 @@ RowLayout {
         Layout.preferredWidth: 2
         text: root.processing ? "Processando..." : root.confirmText
         pressAction: root.processing ? null : root.confirmAction
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             implicitWidth: linha.implicitWidth
             implicitHeight: linha.implicitHeight
             Row {

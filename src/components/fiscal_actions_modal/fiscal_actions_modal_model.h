@@ -18,7 +18,7 @@ class ActionFailureReporter;
 
 /// The menu of actions on a sale's fiscal note. Every action is offered whatever the note's status: the
 /// statement's use cases refuse what does not apply.
-class FiscalActionsModalModel : public PageModel {
+class FiscalActionsModalModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the dialog's opener")

@@ -21,7 +21,7 @@ class Notifier;
 
 /// How a sale is finished: without the receipt, printing it, or (fiscal mode on) sent for an NF-e; with
 /// the fiscal mode on, the CPF/CNPJ linked to the receipt is stored before the choice goes on.
-class FiscalOptionsModalModel : public PageModel {
+class FiscalOptionsModalModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the dialog's opener")

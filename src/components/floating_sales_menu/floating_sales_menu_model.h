@@ -27,7 +27,7 @@ enum class FloatingSalesMenuIntent { identifyVenda = 0, cancelVenda = 1, histori
 
 /// The model of FloatingSalesMenuWidget.qml: the menu keeps nothing between openings and knows nothing of
 /// the sale; the bar carries the chosen intent out.
-class FloatingSalesMenuModel : public PageModel {
+class FloatingSalesMenuModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sales bar's model")

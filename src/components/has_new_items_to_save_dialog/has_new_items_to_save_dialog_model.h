@@ -16,7 +16,7 @@ class ActionFailureReporter;
 /// The model of HasNewItemsToSaveDialogWidget.qml. The dialog knows nothing of sales: the screen hands it
 /// its two ways out, each of which leaves the screen when it works. A failed one is shown and leaves the
 /// dialog open for another try.
-class HasNewItemsToSaveDialogModel : public PageModel {
+class HasNewItemsToSaveDialogModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sale screen that leaves")

@@ -1,5 +1,9 @@
 import QtQuick
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // What both kinds of home tile share: the face with its icon disc and label, the shrink while pressed and
 // the glow after a release. A tile has no action of its own: the home page listens to `clicked`.

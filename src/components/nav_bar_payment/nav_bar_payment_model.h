@@ -42,7 +42,7 @@ public:
 /// The state of the payment screens' bottom bar: the sale it shows and the embedding screen's callbacks.
 /// The embedding screen's model makes it and hands it down with wrapWithModel; the bar never changes the
 /// sale itself.
-class NavBarPaymentModel : public PageModel {
+class NavBarPaymentModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the embedding screen's model")

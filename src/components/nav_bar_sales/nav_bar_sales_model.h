@@ -28,7 +28,7 @@ struct NavBarSalesHost {
 
 /// The state of NavBarSalesWidget.qml: the saving flag, kept by the sale screen so that it survives the
 /// bar's rebuilds, and the not-ready flag the view sets. The bar never changes the sale itself.
-class NavBarSalesModel : public PageModel {
+class NavBarSalesModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sale screen's model")

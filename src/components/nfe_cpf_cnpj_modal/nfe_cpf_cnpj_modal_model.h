@@ -21,7 +21,7 @@ class Clock;
 
 /// The client an NF-e is issued to: a registered client must be chosen; its CNPJ, else its CPF, goes
 /// with the confirmation.
-class NfeCpfCnpjModalModel : public PageModel {
+class NfeCpfCnpjModalModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the dialog's opener")

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Pdv
@@ -15,7 +16,8 @@ Item {
     width: Math.min(500, parent ? parent.width : 500)
     height: Math.min(575, implicitHeight)
 
-    Component.onCompleted: Qt.callLater(() => root.model.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.model.start()) // qmllint disable type
 
     TovraHeader {
         id: header

@@ -48,7 +48,7 @@ private:
 /// State of SelectPrinterFromListWidget.qml: the terminal's printers, active or not, one of them chosen,
 /// and the receipt layout when the caller asks for it. It prints nothing and never closes itself: the
 /// choice goes to the caller's action, which prints and closes the dialog.
-class SelectPrinterFromListModel : public PageModel {
+class SelectPrinterFromListModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the dialog's opener")

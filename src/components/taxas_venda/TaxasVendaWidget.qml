@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -22,7 +23,8 @@ DialogFrame {
     }
     onOpened: root.model.start()
 
-    contentItem: TovraHeader {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: TovraHeader { // qmllint disable deferred-property-id
         id: card
         objectName: "taxasVenda"
         title: "Taxas"

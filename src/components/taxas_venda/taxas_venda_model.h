@@ -27,7 +27,7 @@ class RememberingAuthorizer;
 /// State and actions of TaxasVendaWidget.qml: the terminal's fees, percentage ones switched on and off and
 /// fixed ones counted up and down, on the dialog's own copy of the sale. Launches and removals are
 /// authorised apart, each by a user remembered while the dialog is open. Nothing is stored here.
-class TaxasVendaModel : public PageModel {
+class TaxasVendaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openTaxasVenda")

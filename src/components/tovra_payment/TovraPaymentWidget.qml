@@ -35,7 +35,8 @@ Popup {
         target: root.pageModel
         function onCloseRequested() { root.close() }
     }
-    onOpened: Qt.callLater(function () { root.pageModel.firstFrame() })
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    onOpened: Qt.callLater(function () { root.pageModel.firstFrame() }) // qmllint disable type
     // Its opener deletes it, and the model with it, once closed.
 
     Flickable {
@@ -57,7 +58,7 @@ Popup {
                 Layout.preferredHeight: 90
                 source: "image://imagens/avatar-head-compressed.png"
                 fillMode: Image.PreserveAspectFit
-                property real shake: 0
+                property real shake
                 rotation: shake * 180 / Math.PI
                 // Five swings a second for 800 ms, up to 0.087 rad, a second after the dialog shows.
                 SequentialAnimation on shake {
@@ -123,7 +124,7 @@ Popup {
                             height: 80
                             radius: 40
                             color: "#00D4AA"
-                            property real pulse: 0
+                            property real pulse
                             scale: 1 + 0.12 * pulse
                             SequentialAnimation on pulse {
                                 running: paying.visible

@@ -17,7 +17,7 @@ class DialogHost;
 
 /// State of TovraPaymentWidget.qml, the payment-in-progress dialog over the whole app: the terminal's
 /// progress events drive what it shows, and its buttons retry, cancel or close the payment.
-class TovraPaymentModel : public PageModel {
+class TovraPaymentModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the checkout overlay")
@@ -27,7 +27,7 @@ class TovraPaymentModel : public PageModel {
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(Indicator indicator READ indicator NOTIFY changed)
     Q_PROPERTY(Button button READ button NOTIFY changed)
-    Q_PROPERTY(QStringList dotColors READ dotColors NOTIFY changed)
+    Q_PROPERTY(QList<QString> dotColors READ dotColors NOTIFY changed)
     Q_PROPERTY(QString amountColor READ amountColor NOTIFY changed)
     Q_PROPERTY(QString cardColor READ cardColor NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)

@@ -12,7 +12,7 @@ namespace pdv {
 
 /// State of VendasFilterWidget.qml, the period sheet of the sales history. It decides nothing: each choice
 /// runs its opener's callback, which sets the period, reloads and closes the sheet.
-class VendasFilterModel : public PageModel {
+class VendasFilterModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sheet's opener")

@@ -66,7 +66,8 @@ Page {
                     textStyle: Theme.headlineMedium
                     text: "Bem vindo!"
                     opacity: 0
-                    SequentialAnimation on opacity {
+                    // Hidden until the fade-in below starts; the animation then owns the opacity.
+                    SequentialAnimation on opacity { // qmllint disable property
                         PauseAnimation { duration: 350 }
                         NumberAnimation { from: 0; to: 1; duration: 400; easing.type: Easing.InOutQuad }
                     }
@@ -84,7 +85,8 @@ Page {
                     onTextEdited: root.pageModel.username = text
                     onAccepted: senha.forceActiveFocus()
                     // The person arrives to type the user.
-                    Component.onCompleted: Qt.callLater(function () { usuario.forceActiveFocus() })
+                    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+                    Component.onCompleted: Qt.callLater(function () { usuario.forceActiveFocus() }) // qmllint disable type
                     background: Rectangle { color: "white"; radius: 8; border.width: parent.activeFocus ? 2 : 0; border.color: "#1565C0" }
                 }
                 TextField {
@@ -195,7 +197,8 @@ Page {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 12
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.pageModel.versaoTexto !== "" && !Qt.inputMethod.visible
+            // Qt 6.4's description of the Qt object types inputMethod as a plain QObject.
+            visible: root.pageModel.versaoTexto !== "" && !Qt.inputMethod.visible // qmllint disable type
             textStyle: Theme.bodySmall
             text: root.pageModel.versaoTexto
         }

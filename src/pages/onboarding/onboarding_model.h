@@ -21,7 +21,7 @@ class Router;
 
 /// State and actions of OnboardingWidget.qml: the login form, the optional binding to an existing terminal
 /// and the first access.
-class OnboardingModel : public PageModel {
+class OnboardingModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

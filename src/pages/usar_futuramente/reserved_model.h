@@ -15,7 +15,7 @@ class Router;
 
 /// The model of a screen or a sheet that is there but keeps nothing: its "Salvar" only says on the standard
 /// output that it was pressed, and its "Fechar" closes it.
-class ReservedModel : public PageModel {
+class ReservedModel : public pdv::PageModel {
     Q_OBJECT
     QML_ANONYMOUS
 public:
@@ -33,7 +33,7 @@ protected:
 };
 
 /// A reserved screen: "Fechar" and the back arrow pop it, or lead to "/" when nothing is below it.
-class ReservedPageModel : public ReservedModel {
+class ReservedPageModel : public pdv::ReservedModel {
     Q_OBJECT
     QML_ANONYMOUS
 public:
@@ -47,7 +47,7 @@ private:
 };
 
 /// A sheet over a reserved screen: "Fechar" asks whoever opened it to close it.
-class ReservedSheetModel : public ReservedModel {
+class ReservedSheetModel : public pdv::ReservedModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the screen that opens the sheet")

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -148,7 +149,8 @@ Item {
         property bool fromField: false
         onAboutToShow: menu.fromField = root.activeFocus
         onOpened: {
-            list.currentIndex = Math.max(0, choices.visibleOptions.indexOf(root.controller ? root.controller.value : ""))
+            // The field's value is a variant: indexOf takes it as it comes, and finds nothing when it is empty.
+            list.currentIndex = Math.max(0, choices.visibleOptions.indexOf(root.controller ? root.controller.value : "")) // qmllint disable type
             if (root.isSearchable)
                 search.forceActiveFocus()
             else
@@ -173,7 +175,8 @@ Item {
             radius: 4
         }
 
-        contentItem: Column {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Column { // qmllint disable deferred-property-id
 
             Item {
                 id: searchBox

@@ -30,7 +30,8 @@ Item {
         root._busy = true
         let task = null
         try {
-            task = root.action()
+            // An action is whatever callable the screen hands in: a model's method or a function.
+            task = root.action() // qmllint disable type
         } catch (e) {
             console.warn("(BOTAO): falha na ação:", e)
         }

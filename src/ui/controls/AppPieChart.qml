@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Pdv
@@ -29,8 +30,10 @@ Item {
         id: chart
         values: root.values
         colors: root.colors
-        radius: root.radius
-        borderColors: root.borderColors
+        // The chart takes a list of any values and converts each; a typed list reaches it as one.
+        radius: root.radius // qmllint disable type
+        // The chart takes a list of any values and converts each; a typed list reaches it as one.
+        borderColors: root.borderColors // qmllint disable type
         labelFont: root.sectionTitleStyle.font
         width: root.width
         height: root.height

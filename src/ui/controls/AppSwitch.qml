@@ -16,7 +16,8 @@ Switch {
     Keys.onEnterPressed: { control.toggle(); control.toggled() }
     implicitWidth: track.implicitWidth + control.leftPadding + control.rightPadding
     implicitHeight: track.implicitHeight + control.topPadding + control.bottomPadding
-    indicator: Rectangle {
+    // The content's parts name each other; it is made with the control either way.
+    indicator: Rectangle { // qmllint disable deferred-property-id
         id: track
         objectName: "switchTrack"
         implicitWidth: 46

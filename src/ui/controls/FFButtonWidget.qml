@@ -38,7 +38,8 @@ FocusScope {
         if (action === null || action === undefined)
             return
         if (!root.showLoadingIndicator) {
-            action()
+            // An action is whatever callable the screen hands in: a model's method or a function.
+            action() // qmllint disable type
             return
         }
         if (root._loading)
@@ -153,7 +154,8 @@ FocusScope {
                 }
             }
 
-            contentItem: Item {
+            // The content's parts name each other; it is made with the control either way.
+            contentItem: Item { // qmllint disable deferred-property-id
                 id: contentBox
                 // From the parts' natural sizes, so that the label's width can follow the button's.
                 implicitWidth: (glyph.visible ? glyph.implicitWidth : 0) + label.implicitWidth

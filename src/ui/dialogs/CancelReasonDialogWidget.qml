@@ -15,7 +15,8 @@ DialogFrame {
 
     onOpened: reason.focusField()
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         maxHeight: 390
         DialogHeader {
             iconName: "alert"

@@ -16,7 +16,8 @@ DialogFrame {
 
     onOpened: word.focusField()
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         maxHeight: 360
         DialogHeader {
             iconName: "alert"

@@ -15,7 +15,8 @@ DialogFrame {
 
     defaultButton: root.cancelIsDefault ? cancelButton : null
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         DialogHeader {
             title: root.title
         }

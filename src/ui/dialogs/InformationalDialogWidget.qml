@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -15,7 +16,8 @@ DialogFrame {
     property string confirmText: "Ok"
     property string cancelText: "Cancelar"
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         DialogHeader {
             title: root.title
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -19,7 +20,8 @@ DialogFrame {
     z: 100
     width: Math.min(760, (root.parent ? root.parent.width : 792) - 32)
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         objectName: "recoveryNoticeDialog"
         focus: true
         maxHeight: (root.parent ? root.parent.height : 768) - 48

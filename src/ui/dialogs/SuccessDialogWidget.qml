@@ -12,7 +12,8 @@ DialogFrame {
     required property string confirmText
     property string cancelText: "Cancelar"
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         borderWidth: 2
         RowLayout {
             Layout.fillWidth: true

@@ -104,7 +104,7 @@ private:
 };
 
 /// The state of the offline and can't-proceed notice: a retry at a time, and the exit.
-class CantProceedMesaOpDialogModel : public PageModel {
+class CantProceedMesaOpDialogModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by DialogHost or the overlay service")

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -42,7 +43,8 @@ Popup {
         function onShakeStopped() { shake.stop() }
     }
 
-    contentItem: Flickable {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Flickable { // qmllint disable deferred-property-id
         clip: true
         contentWidth: width
         contentHeight: column.implicitHeight

@@ -34,5 +34,6 @@ Item {
         sourceComponent: root.content
     }
 
-    Component.onCompleted: Qt.callLater(() => root.gate.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.gate.start()) // qmllint disable type
 }

@@ -21,7 +21,7 @@ class PinPassDialogModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the password prompt")
-    Q_PROPERTY(PinEntry *pin READ pin CONSTANT)
+    Q_PROPERTY(pdv::PinEntry *pin READ pin CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString shownError READ shownError NOTIFY errorChanged)

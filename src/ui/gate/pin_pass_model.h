@@ -21,7 +21,7 @@ class PinPassModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
-    Q_PROPERTY(PinEntry *pin READ pin CONSTANT)
+    Q_PROPERTY(pdv::PinEntry *pin READ pin CONSTANT)
     Q_PROPERTY(bool error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString shownError READ shownError NOTIFY errorChanged)
 public:

@@ -20,7 +20,8 @@ FocusScope {
     // Gives the keypad the keyboard after the current frame, while it is still shown and no dialog over it
     // owns the keys.
     function requestKeypadFocus() {
-        Qt.callLater(function () {
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        Qt.callLater(function () { // qmllint disable type
             if (root.visible && root.Window.window !== null && !OpenPopups.coveredByPopup(root))
                 root.forceActiveFocus()
         })

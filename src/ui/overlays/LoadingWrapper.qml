@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // Lays a blocking loading layer over its content while `isLoading`: nothing under it can be touched or typed
 // into. The layer takes the keyboard while it shows and gives it back to the item that had it.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material.impl
 
@@ -16,7 +17,8 @@ Rectangle {
 
     anchors.fill: parent
     z: -1
-    radius: parent ? parent.radius : 0
+    // Laid under rounded items of several types: the parent's radius is read by name.
+    radius: parent ? parent.radius : 0 // qmllint disable type
     opacity: root.lifted ? 1 : 0
     layer.enabled: root.elevation > 0 && root.lifted
     layer.effect: ElevationEffect {

@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The bottom bar of the sale screens: "Ações" (which opens the floating menu), the items, an empty slot
 // under the round centre button, and more items. While `isBlocked`, "Ações" and the centre button run
@@ -207,7 +211,8 @@ Item {
             NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 }
         }
 
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             id: menuArea
 
             Item {

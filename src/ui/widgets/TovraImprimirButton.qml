@@ -9,7 +9,8 @@ TovraBaseButton {
 
     text: root.label
 
-    contentItem: Item {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
 

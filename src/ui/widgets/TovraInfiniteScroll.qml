@@ -13,7 +13,7 @@ Item {
     property var loadMoreAction: null
     // Builds the list: a Flickable (ListView, GridView...), which the frame watches.
     property Component builder: null
-    readonly property Flickable flickable: loader.item
+    readonly property Flickable flickable: loader.item as Flickable
 
     function maxScrollExtent() {
         const f = root.flickable
@@ -41,7 +41,8 @@ Item {
             TovraControls.run(root.loadMoreAction, "SCROLL")
     }
 
-    onIsLoadingChanged: if (!root.isLoading) Qt.callLater(root.checkViewport)
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    onIsLoadingChanged: if (!root.isLoading) Qt.callLater(root.checkViewport) // qmllint disable type
 
     Loader {
         id: loader
@@ -49,7 +50,8 @@ Item {
         width: root.width
         height: root.height - (root.isLoading ? footer.height : 0)
         sourceComponent: root.builder
-        onLoaded: Qt.callLater(root.checkViewport)
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        onLoaded: Qt.callLater(root.checkViewport) // qmllint disable type
     }
 
     Connections {

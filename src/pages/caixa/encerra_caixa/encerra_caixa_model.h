@@ -9,7 +9,7 @@ namespace pdv {
 class Router;
 
 /// The fixed closing card that no screen leads to: it holds nothing and only goes back home.
-class EncerraCaixaModel : public PageModel {
+class EncerraCaixaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

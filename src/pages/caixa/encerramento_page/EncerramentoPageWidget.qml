@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The closing of the register: the cash counted in the drawer, then the offer to print the report.
 Page {
@@ -151,8 +155,8 @@ Page {
     // The printer picker over the page, while the model holds one.
     Popup {
         id: pickerPopup
-        readonly property QtObject alvo: root.pageModel.picker
-        property QtObject atual: null
+        readonly property SelectPrinterFromListModel alvo: root.pageModel.picker
+        property SelectPrinterFromListModel atual: null
         parent: Overlay.overlay
         x: 0
         y: 0
@@ -176,7 +180,8 @@ Page {
             }
         }
         onClosed: root.pageModel.fecharPicker()
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.pageModel.fecharPicker()

@@ -44,7 +44,7 @@ struct EncerramentoPageServices {
 
 /// State and actions of EncerramentoPageWidget.qml: the cash counted in the drawer closes the open
 /// operation at the back office, then its report may be printed on a printer picked from the list.
-class EncerramentoPageModel : public PageModel {
+class EncerramentoPageModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route EncerramentoPage")

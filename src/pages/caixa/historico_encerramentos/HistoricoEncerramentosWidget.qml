@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The terminal's last closings, as the back office lists them, each with the reprint of its report.
 Page {
@@ -46,7 +50,8 @@ Page {
     }
 
     // Read once the first frame is up, so the page shows at once.
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     ColumnLayout {
         anchors.fill: parent
@@ -204,8 +209,8 @@ Page {
     // The printer picker over the page, while the model holds one.
     Popup {
         id: pickerPopup
-        readonly property QtObject alvo: root.pageModel.picker
-        property QtObject atual: null
+        readonly property SelectPrinterFromListModel alvo: root.pageModel.picker
+        property SelectPrinterFromListModel atual: null
         objectName: "encerramentosPicker"
         parent: Overlay.overlay
         x: 0
@@ -230,7 +235,8 @@ Page {
             }
         }
         onClosed: root.pageModel.fecharPicker()
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.pageModel.fecharPicker()

@@ -61,7 +61,7 @@ private:
 
 /// State and actions of HistoricoEncerramentosWidget.qml: the terminal's last closings, read once from the
 /// back office, and the reprint of one closing's report on a printer the operator picks.
-class HistoricoEncerramentosModel : public PageModel {
+class HistoricoEncerramentosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -28,7 +28,7 @@ struct InsertRemoveMoneyServices {
 
 /// State and action of InsertRemoveMoneyWidget.qml: one reinforcement or withdrawal of the open cash
 /// operation, recorded at the back office. A refusal keeps the dialog open with what was typed.
-class InsertRemoveMoneyModel : public PageModel {
+class InsertRemoveMoneyModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by MeuCaixaModel")

@@ -3,6 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
+// Bound, the page fails to load under Qt 6.4 (its list's header is a component the ListView makes): the file is
+// not bound, so qmllint can't tell the header's reads of the file's ids from unqualified ones.
+// qmllint disable unqualified
 
 // "Meu Caixa": the balance of the open operation's reinforcements and withdrawals, the ways to record one
 // more or to close the register, and the movements themselves. A ring until the gate lets the user in.
@@ -44,7 +47,8 @@ Page {
         onTapped: root.forceActiveFocus()
     }
 
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     BusyIndicator {
         objectName: "acessoRing"

@@ -81,7 +81,7 @@ struct MeuCaixaServices {
 /// State and actions of MeuCaixaWidget.qml: the open cash operation's withdrawals and reinforcements with
 /// their balance, the way to record one more, and the way to the closing. Only a user who may close the
 /// register gets past its gate, and only online.
-class MeuCaixaModel : public PageModel {
+class MeuCaixaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route MeuCaixa")

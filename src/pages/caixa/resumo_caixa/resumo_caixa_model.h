@@ -11,7 +11,7 @@ class Router;
 
 /// State of ResumoCaixaWidget.qml, a fixed summary of the cash register: only whether its filter panel is
 /// open, which it never is at first.
-class ResumoCaixaModel : public PageModel {
+class ResumoCaixaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

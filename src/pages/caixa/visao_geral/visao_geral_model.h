@@ -42,7 +42,7 @@ struct PaymentMethodsSumAndColors {
 
 /// State and actions of VisaoGeralWidget.qml: the figures of the terminal's open cash operation, behind the
 /// overview permission and the internet.
-class VisaoGeralModel : public PageModel {
+class VisaoGeralModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -16,7 +16,7 @@ class Router;
 
 /// The connection page: a sharing switch and the sharing host's address, kept only while the page is open.
 /// Nothing is stored, validated or sent.
-class ConexaoModel : public PageModel {
+class ConexaoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -10,7 +10,7 @@ namespace pdv {
 class Router;
 
 /// The configuration menu: the printers and the preferences. Every way out replaces this page.
-class ConfigurarModel : public PageModel {
+class ConfigurarModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -46,7 +46,7 @@ private:
 /// State and actions of ImpressorasWidget.qml: this terminal's printers, active or not, each with its
 /// switch, and the way to a printer's form. The list is read after the first frame and on each pull;
 /// the database is not watched.
-class ImpressorasModel : public PageModel {
+class ImpressorasModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -28,7 +28,7 @@ struct PrinterItemServices {
 /// One printer row's switch: whether the printer is active for this terminal. It moves as soon as the
 /// operator flips it and goes back when the back office doesn't take the change, since the switch
 /// must not claim a state the other terminals and the print jobs don't see.
-class PrinterItemModel : public PageModel {
+class PrinterItemModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("kept per printer by ImpressorasModel")

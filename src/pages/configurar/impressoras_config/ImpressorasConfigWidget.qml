@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -52,7 +53,8 @@ Page {
         onTapped: root.forceActiveFocus()
     }
 
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     Flickable {
         id: scroll

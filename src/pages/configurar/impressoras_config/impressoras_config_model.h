@@ -31,7 +31,7 @@ class Router;
 /// State and actions of ImpressorasConfigWidget.qml: how this terminal uses one printer (active, model,
 /// connection, token tickets and order numbers), tried with a test print and saved locally. Every control
 /// writes into a working copy of the record; only "Salvar" stores it.
-class ImpressorasConfigModel : public PageModel {
+class ImpressorasConfigModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -40,8 +40,8 @@ class ImpressorasConfigModel : public PageModel {
     Q_PROPERTY(pdv::TextFieldController *nomeTextController READ nomeTextController CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *modeloImpressoraValueController READ modeloImpressoraValueController CONSTANT)
     Q_PROPERTY(QString modeloImpressoraValue READ modeloImpressoraValue NOTIFY recordChanged)
-    Q_PROPERTY(QStringList modelos READ modelos CONSTANT)
-    Q_PROPERTY(QStringList modelosLabels READ modelosLabels CONSTANT)
+    Q_PROPERTY(QList<QString> modelos READ modelos CONSTANT)
+    Q_PROPERTY(QList<QString> modelosLabels READ modelosLabels CONSTANT)
     Q_PROPERTY(bool conexaoVisivel READ conexaoVisivel NOTIFY recordChanged)
     Q_PROPERTY(pdv::FormFieldController *tipoConexaoValueController READ tipoConexaoValueController CONSTANT)
     Q_PROPERTY(QString tipoConexaoValue READ tipoConexaoValue NOTIFY recordChanged)
@@ -49,9 +49,9 @@ class ImpressorasConfigModel : public PageModel {
     Q_PROPERTY(pdv::TextFieldController *ipTextController READ ipTextController CONSTANT)
     Q_PROPERTY(pdv::TextFieldController *portaTextController READ portaTextController CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *checkboxGroupValueController1 READ checkboxGroupValueController1 CONSTANT)
-    Q_PROPERTY(QStringList checkboxGroupValues1 READ checkboxGroupValues1 NOTIFY recordChanged)
+    Q_PROPERTY(QList<QString> checkboxGroupValues1 READ checkboxGroupValues1 NOTIFY recordChanged)
     Q_PROPERTY(bool avisoBalcao READ avisoBalcao NOTIFY recordChanged)
-    Q_PROPERTY(QStringList windowsPrinters READ windowsPrinters NOTIFY windowsPrintersChanged)
+    Q_PROPERTY(QList<QString> windowsPrinters READ windowsPrinters NOTIFY windowsPrintersChanged)
     Q_PROPERTY(QString windowsPrinterEscolhida READ windowsPrinterEscolhida WRITE escolherWindowsPrinter NOTIFY
                    windowsPrintersChanged)
     Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY errosChanged)

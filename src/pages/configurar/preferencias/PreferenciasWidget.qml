@@ -43,7 +43,8 @@ Page {
         onTapped: root.forceActiveFocus()
     }
 
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     component SenhaNumberField: ColumnLayout {
         id: field

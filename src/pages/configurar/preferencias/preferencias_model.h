@@ -38,13 +38,13 @@ struct PreferenciasActions {
 
 /// State and actions of PreferenciasWidget.qml: the closing printer and the order-number range. Nothing is
 /// written before "Salvar"; leaving by the back arrow drops the edits.
-class PreferenciasModel : public PageModel {
+class PreferenciasModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
     Q_PROPERTY(bool carregado READ carregado NOTIFY carregadoChanged)
-    Q_PROPERTY(QStringList opcoes READ opcoes NOTIFY impressorasChanged)
-    Q_PROPERTY(QStringList rotulos READ rotulos NOTIFY impressorasChanged)
+    Q_PROPERTY(QList<QString> opcoes READ opcoes NOTIFY impressorasChanged)
+    Q_PROPERTY(QList<QString> rotulos READ rotulos NOTIFY impressorasChanged)
     Q_PROPERTY(QString dica READ dica NOTIFY impressorasChanged)
     Q_PROPERTY(pdv::FormFieldController *impressoraController READ impressoraController CONSTANT)
     Q_PROPERTY(QString minimo READ minimo WRITE setMinimo NOTIFY textosChanged)

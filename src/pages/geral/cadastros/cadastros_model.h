@@ -20,7 +20,7 @@ class Router;
 
 /// State and actions of CadastrosWidget.qml: one tile per registry with how many records the local tables
 /// hold, counted once per visit, and the way into each registry's list.
-class CadastrosModel : public PageModel {
+class CadastrosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

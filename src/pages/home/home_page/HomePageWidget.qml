@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -76,7 +77,7 @@ Page {
         objectName: "tile_" + vendaTile.index
         label: vendaTile.modelData.label
         icon: vendaTile.modelData.icon
-        tileModel: root.pageModel.tileModel(vendaTile.index)
+        tileModel: root.pageModel.tileModel(vendaTile.index) as HomeSalesButtonModel
         onClicked: root.pageModel.navigateToModule(vendaTile.index)
     }
 
@@ -91,7 +92,7 @@ Page {
         objectName: "tile_" + geralTile.tileIndex
         label: geralTile.modelData.label
         icon: geralTile.modelData.icon
-        tileModel: root.pageModel.tileModel(geralTile.tileIndex)
+        tileModel: root.pageModel.tileModel(geralTile.tileIndex) as HomeGeneralButtonModel
         onClicked: root.pageModel.navigateToModule(geralTile.tileIndex)
     }
 
@@ -138,7 +139,8 @@ Page {
                     columnSpacing: 14
                     rowSpacing: 14
                     Repeater {
-                        model: root.pageModel.tiles.slice(0, 3)
+                        // The tiles reach QML as an array; qmllint 6.4 knows no array methods on a QVariantList.
+                        model: root.pageModel.tiles.slice(0, 3) // qmllint disable type
                         delegate: VendaTile {}
                     }
                 }
@@ -153,7 +155,8 @@ Page {
                     columnSpacing: 14
                     rowSpacing: 14
                     Repeater {
-                        model: root.pageModel.tiles.slice(3)
+                        // The tiles reach QML as an array; qmllint 6.4 knows no array methods on a QVariantList.
+                        model: root.pageModel.tiles.slice(3) // qmllint disable type
                         delegate: GeralTile {}
                     }
                 }

@@ -37,7 +37,7 @@ struct HomeTerminalContext {
 
 /// State and actions of HomePageWidget.qml: session validation before anything shows, the module tiles and
 /// their password gates, the exit and the logout that the drawer asks for.
-class HomePageModel : public PageModel {
+class HomePageModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -22,7 +22,7 @@ class Router;
 
 /// State and actions of DetalheImpressaoWidget.qml: one print card in full, its lines with the printer's
 /// answer and its reprints, and a reprint of it.
-class DetalheImpressaoModel : public PageModel {
+class DetalheImpressaoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("pushed by the router")

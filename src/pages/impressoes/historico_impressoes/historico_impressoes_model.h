@@ -73,7 +73,7 @@ private:
 /// State and actions of HistoricoImpressoesWidget.qml: the order tickets this terminal sent, one card per
 /// event and printer, of one sale or of every sale of a kind, and their reprints. Read once after the first
 /// frame and again after each of the operator's actions; the stored events are not watched.
-class HistoricoImpressoesModel : public PageModel {
+class HistoricoImpressoesModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("pushed by the router")

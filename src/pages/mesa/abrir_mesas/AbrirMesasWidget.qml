@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The open tables as a grid, kept current by the table list and the table events; a tap opens a table,
 // the centre button adds one, "Ações" leads to the histories.
@@ -15,7 +19,8 @@ Page {
         color: "#F1F4F8"
     }
 
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     Connections {
         target: root.pageModel
@@ -270,7 +275,8 @@ Page {
         focus: true
         x: parent ? (parent.width - sheet.width) / 2 : 0
         y: parent ? Math.max(0, parent.height - sheet.height - sheet.margemInferior
-                                - Qt.inputMethod.keyboardRectangle.height) : 0
+                                // Qt 6.4's description of the Qt object types inputMethod as a plain QObject.
+                                - Qt.inputMethod.keyboardRectangle.height) : 0 // qmllint disable type
         width: parent ? Math.min(parent.width, 480) : 0
         padding: 16
         closePolicy: Popup.CloseOnPressOutside
@@ -284,9 +290,10 @@ Page {
         // Bound, not left implicit: a popup whose content arrives after it opens keeps the height it opened
         // with, as tall as its padding, and the panel hung below the window.
         height: sheet.implicitHeight
-        contentItem: Item {
-            implicitWidth: carregador.item ? carregador.item.implicitWidth : 0
-            implicitHeight: carregador.item ? carregador.item.implicitHeight : 0
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
+            implicitWidth: carregador.item ? (carregador.item as Item).implicitWidth : 0
+            implicitHeight: carregador.item ? (carregador.item as Item).implicitHeight : 0
             Loader {
                 id: carregador
                 width: parent.width

@@ -14,7 +14,6 @@
 #include "core/mesa/application/socket/mesas_socket_listener.h"
 #include "core/mesa/factories/mesa_cache_factories.h"
 #include "core/shared/application/connectivity.h"
-#include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
@@ -152,7 +151,7 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
                                 s.notifier,
                                 s.scheduler,
                                 s.clock,
-                                TovraAppServices::connectivityService(),
+                                s.connectivity(),
                                 makeCachedMesasResumidas(databases, s.clock),
                                 makePendingRemoteMesaDeletionStore(databases, s.clock),
                                 &localizacaoPorAmbiente,

@@ -117,7 +117,7 @@ struct AbrirMesasServices {
 
 /// State and actions of AbrirMesasWidget.qml: the open tables as a grid kept current by the cached list
 /// and the table events, opening a table, adding one and the tables menu.
-class AbrirMesasModel : public PageModel {
+class AbrirMesasModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route AbrirMesas")

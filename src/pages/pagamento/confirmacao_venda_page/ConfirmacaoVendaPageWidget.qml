@@ -32,7 +32,8 @@ Rectangle {
             text: MdiFont.glyph("check-bold")
         }
 
-        NumberAnimation on opacity {
+        // Hidden until the fade-in below starts; the animation then owns the opacity.
+        NumberAnimation on opacity { // qmllint disable property
             from: 0
             to: 1
             duration: 600

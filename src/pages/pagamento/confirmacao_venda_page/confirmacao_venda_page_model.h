@@ -15,7 +15,7 @@ class Router;
 
 /// The short success screen after a finished sale: it leaves for the screen of the next sale of the same
 /// kind half a second after its first frame.
-class ConfirmacaoVendaPageModel : public PageModel {
+class ConfirmacaoVendaPageModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route")

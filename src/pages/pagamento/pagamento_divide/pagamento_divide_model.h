@@ -13,7 +13,7 @@ class Router;
 
 /// The split-payment page: fixed content, reached by no screen; only its back arrow acts. Its payment bar
 /// has no sale to show and its check finishes nothing.
-class PagamentoDivideModel : public PageModel {
+class PagamentoDivideModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Pdv
@@ -55,11 +56,12 @@ Rectangle {
                 Repeater {
                     model: [["Acréscimo:", "acrescimo"], ["Taxas:", "taxas"], ["Desconto:", "desconto"]]
                     delegate: RowLayout {
+                        id: ajuste
                         required property var modelData
                         Layout.fillWidth: true
                         StyledText {
                             textStyle: Theme.bodySmall
-                            text: modelData[0]
+                            text: ajuste.modelData[0]
                         }
                         Item { Layout.fillWidth: true }
                         StyledText {
@@ -100,6 +102,7 @@ Rectangle {
             model: [[root.m.primeiroCardTitulo, root.m.primeiroCardValor, "primeiroCard"],
                     ["Valor", root.m.valorDigitadoText, "valorCard"]]
             delegate: Rectangle {
+                id: cartaoValor
                 required property var modelData
                 objectName: modelData[2]
                 Layout.fillWidth: true
@@ -112,13 +115,13 @@ Rectangle {
                     StyledText {
                         Layout.alignment: Qt.AlignHCenter
                         textStyle: Theme.bodySmall
-                        text: modelData[0]
+                        text: cartaoValor.modelData[0]
                     }
                     StyledText {
                         Layout.alignment: Qt.AlignHCenter
                         textStyle: Theme.titleMedium
                         color: Theme.primaryText
-                        text: modelData[1]
+                        text: cartaoValor.modelData[1]
                     }
                 }
             }
@@ -371,5 +374,6 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: Qt.callLater(function () { root.pageModel.firstFrame() })
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(function () { root.pageModel.firstFrame() }) // qmllint disable type
 }

@@ -70,9 +70,12 @@ QString pagamentoInicioMoney(double value) {
     return text.isEmpty() ? QStringLiteral("0,00") : text;
 }
 
-PagamentoInicioCalls pagamentoInicioCalls(DialogHost &dialogs, VendaActionsContext context) {
+PagamentoInicioCalls pagamentoInicioCalls(DialogHost &dialogs, VendaActionsContext context,
+                                          TableOperationState mesas) {
     PagamentoInicioCalls calls;
-    calls.guard = [&dialogs](TipoVenda tipoVenda) { return canPerformTableOperation(dialogs, tipoVenda); };
+    calls.guard = [&dialogs, mesas](TipoVenda tipoVenda) {
+        return canPerformTableOperation(dialogs, tipoVenda, mesas);
+    };
     calls.novoPagamento = [context](VendaEntityStruct venda, UsuarioPdvEntityStruct usuario,
                                     MeioPagamentoEntityStruct meio, double valor) {
         return pagamentoNewPagamentoAction(context, std::move(venda), std::move(usuario), std::move(meio), valor);

@@ -62,7 +62,9 @@ struct PagamentoInicioCalls {
 };
 
 /// The real calls over the sale actions; the dialogs and the context's clock must outlive what is returned.
-[[nodiscard]] PagamentoInicioCalls pagamentoInicioCalls(DialogHost &dialogs, VendaActionsContext context);
+/// `mesas` is what the table-operation guard reads.
+[[nodiscard]] PagamentoInicioCalls pagamentoInicioCalls(DialogHost &dialogs, VendaActionsContext context,
+                                                        TableOperationState mesas);
 
 struct PagamentoInicioServices {
     DialogHost &dialogs;
@@ -82,7 +84,7 @@ struct PagamentoInicioServices {
 [[nodiscard]] std::vector<MeioPagamentoEntityStruct> orderedMeiosPagamento(const VendaEntityStruct &venda);
 
 /// The payment start screen: it takes payments for a sale and finishes it.
-class PagamentoInicioModel : public PageModel {
+class PagamentoInicioModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route")

@@ -5,6 +5,7 @@
 #include "components/nav_bar_payment/nav_bar_payment_model.h"
 #include "components/nav_bar_payment/real_venda_dialog_openers.h"
 #include "core/pagamento/domain/ports/i_payment_service.h"
+#include "core/shared/cache/tovra_app_state.h"
 #include "infrastructure/services/payment_service.h"
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
@@ -94,6 +95,8 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
     }
     DialogHost &dialogs = *s.dialogs;
     VendaActionsContext context{s.databaseSource, s.clock};
+    const TableOperationState mesas{.connectivity = s.connectivity,
+                                    .compartilharMesas = &TovraAppState::compartilharMesas};
     context.payments = s.payments ? s.payments() : std::shared_ptr<IPaymentService>(makePaymentService());
     // The client form opens over the dialog that asks for it and hands the saved client back.
     const auto novoCliente = [&router, s]() { return abrirCadastroClienteRetorno(router, s, std::nullopt); };
@@ -115,8 +118,8 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
                                          [&dialogs, conta = contaVendaServices(s)](VendaEntityStruct venda) {
                                              return openContaVenda(dialogs, conta, std::move(venda));
                                          }),
-                                     pagamentoInicioCalls(dialogs, context),
-                                     pagamentosListCalls(dialogs, s.databaseSource, s.clock)};
+                                     pagamentoInicioCalls(dialogs, context, mesas),
+                                     pagamentosListCalls(dialogs, s.databaseSource, s.clock, mesas)};
     return std::make_unique<PagamentoInicioModel>(router, std::move(services), std::move(params));
 }
 

@@ -1,16 +1,9 @@
 #include "pages/pagamento/pagamento_inicio/table_operation_guard.h"
 
 #include "core/shared/application/connectivity.h"
-#include "core/shared/cache/tovra_app_services.h"
-#include "core/shared/cache/tovra_app_state.h"
 #include "ui/dialogs/dialog_host.h"
 
 namespace pdv {
-
-TableOperationState currentTableOperationState() {
-    return TableOperationState{.connectivity = &TovraAppServices::connectivityService,
-                               .compartilharMesas = &TovraAppState::compartilharMesas};
-}
 
 QCoro::Task<std::optional<bool>> canPerformTableOperation(DialogHost &dialogs, TipoVenda tipoVenda,
                                                           TableOperationState state) {

@@ -16,8 +16,8 @@ namespace pdv {
 class Connectivity;
 class DialogHost;
 
-/// Where the guard reads the terminal's state; by default the published connectivity service and the
-/// terminal's loaded preferences.
+/// Where the guard reads the terminal's state: the connectivity service and the terminal's loaded
+/// preferences, as the screen's services hand them in.
 struct TableOperationState {
     /// StateError "ConnectivityService is not initialized" while no service is published.
     std::function<Connectivity &()> connectivity;
@@ -25,13 +25,11 @@ struct TableOperationState {
     std::function<bool()> compartilharMesas;
 };
 
-[[nodiscard]] TableOperationState currentTableOperationState();
-
 /// True when the operation may go on. A table sale on an offline terminal with table sharing on gets the
 /// can't-proceed notice instead ("Sair" goes home) and, once it is closed, no value: the caller stops.
 /// A counter sale passes without reading the connectivity service. The online flag is the raw one,
 /// read once.
 [[nodiscard]] QCoro::Task<std::optional<bool>> canPerformTableOperation(DialogHost &dialogs, TipoVenda tipoVenda,
-                                                                        TableOperationState state = currentTableOperationState());
+                                                                        TableOperationState state);
 
 } // namespace pdv

@@ -10,7 +10,7 @@ namespace pdv {
 class Router;
 
 /// The card-payment page: fixed content, reached by no screen, with nothing that acts.
-class PaymentPageModel : public PageModel {
+class PaymentPageModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -13,7 +13,7 @@ namespace pdv {
 
 /// A printer's settings. Only the printer's name comes from the record given: every control starts from
 /// the same values whatever the printer, and nothing is kept, sent or deleted.
-class ImpressoraComConfiguracoesModel : public ReservedPageModel {
+class ImpressoraComConfiguracoesModel : public pdv::ReservedPageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -22,14 +22,14 @@ class ImpressoraComConfiguracoesModel : public ReservedPageModel {
                    switchListTileValueChanged)
     Q_PROPERTY(QString dropDownValue READ dropDownValue NOTIFY dropDownValueChanged)
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController READ dropDownValueController CONSTANT)
-    Q_PROPERTY(QStringList modeloOptions READ modeloOptions CONSTANT)
+    Q_PROPERTY(QList<QString> modeloOptions READ modeloOptions CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *radioButtonValueController READ radioButtonValueController CONSTANT)
     Q_PROPERTY(pdv::TextFieldController *textController1 READ textController1 CONSTANT)
     Q_PROPERTY(pdv::TextFieldController *textController2 READ textController2 CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *checkboxGroupValueController1 READ checkboxGroupValueController1 CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *checkboxGroupValueController2 READ checkboxGroupValueController2 CONSTANT)
-    Q_PROPERTY(QStringList checkboxGroupValues1 READ checkboxGroupValues1 NOTIFY checkboxGroupValues1Changed)
-    Q_PROPERTY(QStringList checkboxGroupValues2 READ checkboxGroupValues2 NOTIFY checkboxGroupValues2Changed)
+    Q_PROPERTY(QList<QString> checkboxGroupValues1 READ checkboxGroupValues1 NOTIFY checkboxGroupValues1Changed)
+    Q_PROPERTY(QList<QString> checkboxGroupValues2 READ checkboxGroupValues2 NOTIFY checkboxGroupValues2Changed)
 public:
     ImpressoraComConfiguracoesModel(Router &router, const std::optional<ImpressoraEntityStruct> &editImpressora,
                                     QObject *parent = nullptr);

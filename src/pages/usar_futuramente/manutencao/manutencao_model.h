@@ -10,7 +10,7 @@ namespace pdv {
 class Router;
 
 /// The maintenance screen: three entries that do nothing yet, and a way back to the home page.
-class ManutencaoModel : public PageModel {
+class ManutencaoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

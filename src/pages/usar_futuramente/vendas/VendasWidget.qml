@@ -100,7 +100,8 @@ Page {
         }
         onClosed: root.pageModel.fecharSheet()
 
-        contentItem: Flickable {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Flickable { // qmllint disable deferred-property-id
             contentHeight: Math.max(height, loader.implicitHeight)
             boundsBehavior: Flickable.StopAtBounds
             clip: true

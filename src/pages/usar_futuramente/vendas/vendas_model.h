@@ -12,7 +12,7 @@ class Router;
 
 /// The sales settings hub: four entries open a settings sheet each, the fifth leads to the sales printing
 /// settings. One sheet at most is open, and each opening starts from the sheet's defaults.
-class VendasModel : public PageModel {
+class VendasModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

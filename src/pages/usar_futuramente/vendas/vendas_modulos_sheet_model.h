@@ -7,13 +7,13 @@
 namespace pdv {
 
 /// A sales settings sheet with a choice of the sale modules ("Balcão", "Mesa", "Delivery") it applies to.
-class VendasModulosSheetModel : public ReservedSheetModel {
+class VendasModulosSheetModel : public pdv::ReservedSheetModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(pdv::FormFieldController *checkboxGroupValueController READ checkboxGroupValueController CONSTANT)
-    Q_PROPERTY(QStringList checkboxGroupValues READ checkboxGroupValues WRITE setCheckboxGroupValues NOTIFY
+    Q_PROPERTY(QList<QString> checkboxGroupValues READ checkboxGroupValues WRITE setCheckboxGroupValues NOTIFY
                    checkboxGroupValuesChanged)
-    Q_PROPERTY(QStringList modulos READ modulos CONSTANT)
+    Q_PROPERTY(QList<QString> modulos READ modulos CONSTANT)
 public:
     /// `ticked`: the modules ticked at opening.
     explicit VendasModulosSheetModel(const QStringList &ticked, QObject *parent = nullptr);

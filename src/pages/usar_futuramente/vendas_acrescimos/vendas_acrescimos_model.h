@@ -7,7 +7,7 @@ namespace pdv {
 
 /// A sheet of a percentage and the sale modules it applies to, nothing ticked at opening. The text is never
 /// read as a number.
-class VendasPercentualModel : public VendasModulosSheetModel {
+class VendasPercentualModel : public pdv::VendasModulosSheetModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sales settings hub")
@@ -22,7 +22,7 @@ private:
 };
 
 /// The sales increase settings sheet.
-class VendasAcrescimosModel : public VendasPercentualModel {
+class VendasAcrescimosModel : public pdv::VendasPercentualModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sales settings hub")

@@ -5,7 +5,7 @@
 namespace pdv {
 
 /// The sales discount settings sheet: the increase sheet's fields under other texts.
-class VendasDescontoModel : public VendasPercentualModel {
+class VendasDescontoModel : public pdv::VendasPercentualModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sales settings hub")

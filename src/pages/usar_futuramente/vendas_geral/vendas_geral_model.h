@@ -5,7 +5,7 @@
 namespace pdv {
 
 /// The general sales settings sheet: two switches that nothing else reads.
-class VendasGeralModel : public ReservedSheetModel {
+class VendasGeralModel : public pdv::ReservedSheetModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sales settings hub")

@@ -10,7 +10,7 @@ namespace pdv {
 
 /// The sales printing settings: header and footer texts, three automatic-print switches and a printer for
 /// three kinds of print. Every visit starts from the same values; nothing is read or kept.
-class VendasImpressoesModel : public ReservedPageModel {
+class VendasImpressoesModel : public pdv::ReservedPageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -28,8 +28,8 @@ class VendasImpressoesModel : public ReservedPageModel {
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController1 READ dropDownValueController1 CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController2 READ dropDownValueController2 CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController3 READ dropDownValueController3 CONSTANT)
-    Q_PROPERTY(QStringList impressoraOptions READ impressoraOptions CONSTANT)
-    Q_PROPERTY(QStringList impressoraOptionLabels READ impressoraOptionLabels CONSTANT)
+    Q_PROPERTY(QList<QString> impressoraOptions READ impressoraOptions CONSTANT)
+    Q_PROPERTY(QList<QString> impressoraOptionLabels READ impressoraOptionLabels CONSTANT)
 public:
     explicit VendasImpressoesModel(Router &router, QObject *parent = nullptr);
 

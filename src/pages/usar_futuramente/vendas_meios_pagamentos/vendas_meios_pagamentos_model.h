@@ -9,14 +9,14 @@ namespace pdv {
 
 /// The payment-means settings sheet: the payment company, and the sale modules that take payment means
 /// ("Balcão" ticked at opening).
-class VendasMeiosPagamentosModel : public VendasModulosSheetModel {
+class VendasMeiosPagamentosModel : public pdv::VendasModulosSheetModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sales settings hub")
     Q_PROPERTY(QString dropDownValue READ dropDownValue NOTIFY dropDownValueChanged)
     Q_PROPERTY(pdv::FormFieldController *dropDownValueController READ dropDownValueController CONSTANT)
-    Q_PROPERTY(QStringList empresaOptions READ empresaOptions CONSTANT)
-    Q_PROPERTY(QStringList empresaOptionLabels READ empresaOptionLabels CONSTANT)
+    Q_PROPERTY(QList<QString> empresaOptions READ empresaOptions CONSTANT)
+    Q_PROPERTY(QList<QString> empresaOptionLabels READ empresaOptionLabels CONSTANT)
 public:
     explicit VendasMeiosPagamentosModel(QObject *parent = nullptr);
 

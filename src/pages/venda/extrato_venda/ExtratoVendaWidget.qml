@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // One closed sale laid out like its receipt: header with the live fiscal block, the items with their
 // complements, notes and removals, the totals and payments, the footer, and the reprint and note actions.
@@ -668,7 +672,8 @@ Page {
             if (dialogo.aberto)
                 root.pageModel.dialogoFechado()
         }
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.pageModel.dialogoFechado()
@@ -693,7 +698,7 @@ Page {
                 SelectPrinterFromListWidget {
                     id: pickerView
                     anchors.centerIn: parent
-                    model: pickerDialogo.atual
+                    model: pickerDialogo.atual as SelectPrinterFromListModel
                 }
             }
         }
@@ -709,7 +714,7 @@ Page {
                 FiscalActionsModalWidget {
                     id: acoesView
                     anchors.centerIn: parent
-                    model: acoesDialogo.atual
+                    model: acoesDialogo.atual as FiscalActionsModalModel
                 }
             }
         }
@@ -725,7 +730,7 @@ Page {
                 CorrigirNotaModalWidget {
                     id: corrigirView
                     anchors.centerIn: parent
-                    model: corrigirDialogo.atual
+                    model: corrigirDialogo.atual as CorrigirNotaModalModel
                 }
             }
         }
@@ -741,7 +746,7 @@ Page {
                 CancelarNotaModalWidget {
                     id: cancelarView
                     anchors.centerIn: parent
-                    model: cancelarDialogo.atual
+                    model: cancelarDialogo.atual as CancelarNotaModalModel
                 }
             }
         }

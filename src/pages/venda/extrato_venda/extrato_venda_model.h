@@ -150,7 +150,7 @@ private:
 
 /// State and actions of ExtratoVendaWidget.qml: one closed sale laid out like its receipt, as the history
 /// handed it over, with the live state of its fiscal note, the receipt reprint and the note's actions.
-class ExtratoVendaModel : public PageModel {
+class ExtratoVendaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route ExtratoVenda")
@@ -159,7 +159,7 @@ class ExtratoVendaModel : public PageModel {
     Q_PROPERTY(QString tipoTexto READ tipoTexto CONSTANT)
     Q_PROPERTY(QString documentoLabel READ documentoLabelText NOTIFY vendaChanged)
     Q_PROPERTY(QString fiscalStatus READ fiscalStatusName NOTIFY vendaChanged)
-    Q_PROPERTY(QStringList fiscalLinhas READ fiscalLinhas NOTIFY vendaChanged)
+    Q_PROPERTY(QList<QString> fiscalLinhas READ fiscalLinhas NOTIFY vendaChanged)
     Q_PROPERTY(QString sefazRetorno READ sefazRetorno NOTIFY vendaChanged)
     Q_PROPERTY(QString sefazCodigo READ sefazCodigo NOTIFY vendaChanged)
     Q_PROPERTY(bool vendaCancelada READ vendaCancelada NOTIFY vendaChanged)

@@ -119,7 +119,7 @@ private:
 /// State and actions of HistoricoVendasWidget.qml: the terminal's closed sales, newest first, ten at a time,
 /// filtered by status, kind, period and a search text, each with the live status of its fiscal note. Only
 /// a user allowed to see the history gets past its gate.
-class HistoricoVendasModel : public PageModel {
+class HistoricoVendasModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the route HistoricoVendas")

@@ -18,7 +18,7 @@ class Scheduler;
 /// The state of a sliding two-state switch: a pill coloured by the state with a glyph at each end and a
 /// knob over the start (first state) or the end (second state). A tap asks the owner first; on yes or
 /// no answer the knob starts sliding at once and the state follows 80 ms later.
-class TwoStateSwitchModel : public PageModel {
+class TwoStateSwitchModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its owner's model")

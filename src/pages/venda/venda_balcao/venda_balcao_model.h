@@ -56,11 +56,11 @@ struct VendaBalcaoServices {
 /// The counter-sale screen: takes up the sale handed to it, else the terminal's unfinished one, else a new
 /// one held in memory; saves, pays, cancels and leaves. Counter sales are always local: nothing to wait for
 /// before editing.
-class VendaBalcaoModel : public VendaScreenModel {
+class VendaBalcaoModel : public pdv::VendaScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
-    Q_PROPERTY(NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
+    Q_PROPERTY(pdv::NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
 public:
     static constexpr std::chrono::milliseconds paymentDelay{100};
 

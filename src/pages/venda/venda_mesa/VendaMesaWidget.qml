@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // One table's sale: the shared layout over the table's model, its navigation bar, and the notice shown
 // while a shared table is still on its way from the server.
@@ -59,5 +63,6 @@ Page {
         }
     }
 
-    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() })
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(function () { root.pageModel.start() }) // qmllint disable type
 }

@@ -72,12 +72,12 @@ struct VendaMesaServices {
 /// The table-sale screen: loads the groups and the table side by side, shows a shared table's cached copy
 /// at once and lets nothing change or leave the table before the server's copy is in; saves, pays,
 /// cancels and leaves.
-class VendaMesaModel : public VendaScreenModel {
+class VendaMesaModel : public pdv::VendaScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
     Q_PROPERTY(bool syncingHint READ syncingHint NOTIFY syncingHintChanged)
-    Q_PROPERTY(NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
+    Q_PROPERTY(pdv::NavBarSalesModel *navBarSales READ navBarSales CONSTANT)
 public:
     static constexpr std::chrono::milliseconds syncingHintTime{1500};
     static constexpr std::chrono::milliseconds scrollDelay{200};

@@ -323,7 +323,9 @@ TEST_F(VendaPersistenciaActions, aCounterSaleIsPaidOnThePaymentScreenAndFinished
                                      std::make_shared<PlaceholderPagamentoInicioDialogs>(),
                                      fiscal,
                                      std::make_shared<PlaceholderVendaDialogOpeners>(),
-                                     pagamentoInicioCalls(dialogs, contexto()),
+                                     pagamentoInicioCalls(dialogs, contexto(),
+                                                          TableOperationState{&TovraAppServices::connectivityService,
+                                                                              &TovraAppState::compartilharMesas}),
                                      PagamentosListCalls{}};
     const VendaEntityStruct aberta = VendaDomainPresenter::toStruct(balcao({linha({.valor = 100})}));
     PagamentoInicioModel model(router, std::move(services), {aberta, TipoVenda::balcao, std::nullopt});

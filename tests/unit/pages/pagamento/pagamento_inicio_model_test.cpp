@@ -393,7 +393,7 @@ TEST_F(PagamentoInicioModelTest, aSecondTapOrAFinishWhileAPaymentRunsIsIgnored) 
 
 TEST_F(PagamentoInicioModelTest, theRealPreCheckRefusesInTheWarningSheetAndOpensNothing) {
     VirtualTime relogio;
-    const PagamentoInicioCalls reais = pagamentoInicioCalls(dialogs, VendaActionsContext{nullptr, relogio});
+    const PagamentoInicioCalls reais = pagamentoInicioCalls(dialogs, VendaActionsContext{nullptr, relogio}, {});
     canFinalize = reais.canFinalize;
     struct Case {
         VendaEntityStruct venda;

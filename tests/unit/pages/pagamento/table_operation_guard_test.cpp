@@ -3,6 +3,7 @@
 #include "pages/pagamento/pagamento_inicio/table_operation_guard.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "core/shared/cache/tovra_app_state.h"
 #include "fakes/fake_dialogs.h"
 #include "shared/errors/errors.h"
 #include "support/run_task.h"
@@ -71,14 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TableOperationGuard, tableSaleWithoutAPublishedServiceFailsButACounterSalePasses) {
     TovraAppServices::setConnectivityService(nullptr);
+    const TableOperationState publicado{&TovraAppServices::connectivityService, &TovraAppState::compartilharMesas};
     test::FakeDialogHost dialogs;
     try {
-        (void)test::runTask(canPerformTableOperation(dialogs, TipoVenda::mesa));
+        (void)test::runTask(canPerformTableOperation(dialogs, TipoVenda::mesa, publicado));
         ADD_FAILURE() << "expected a StateError";
     } catch (const StateError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("ConnectivityService is not initialized"));
     }
-    EXPECT_EQ(test::runTask(canPerformTableOperation(dialogs, TipoVenda::balcao)), true);
+    EXPECT_EQ(test::runTask(canPerformTableOperation(dialogs, TipoVenda::balcao, publicado)), true);
     EXPECT_TRUE(dialogs.cantProceed.isEmpty());
 }
 

@@ -196,7 +196,7 @@ void CadastrarNovoClienteModel::pedirListas() {
 }
 
 ApiManager &CadastrarNovoClienteModel::localidades() const {
-    return m_services.localidades ? m_services.localidades() : ApiManager::instance();
+    return m_services.localidades();
 }
 
 QCoro::Task<> CadastrarNovoClienteModel::pedirEstados() {
@@ -436,7 +436,7 @@ QCoro::Task<> CadastrarNovoClienteModel::salvarAsync() {
 
 QCoro::Task<ApiCallResponse> CadastrarNovoClienteModel::enviar(bool comEndereco) {
     const QString token = m_services.authToken ? m_services.authToken() : QString();
-    const ClientesGroup &calls = m_services.clientes ? m_services.clientes() : ClientesGroup::instance();
+    const ClientesGroup &calls = m_services.clientes();
     // With the address switched off no address goes: an edit keeps the stored one.
     const auto endereco = [comEndereco](const TextFieldController *field) {
         return comEndereco ? field->text() : QString();

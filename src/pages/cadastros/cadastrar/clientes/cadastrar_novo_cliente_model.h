@@ -35,7 +35,7 @@ class Router;
 /// State of CadastrarNovoClienteWidget.qml: a client's name, documents, contact and, behind its switch, the
 /// address with the state and city lists of the locality service. Saved to the back office; then back to the
 /// client list, or, in return mode, back to whoever pushed the form with the saved client.
-class CadastrarNovoClienteModel : public PageModel {
+class CadastrarNovoClienteModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -71,8 +71,8 @@ class CadastrarNovoClienteModel : public PageModel {
     Q_PROPERTY(bool cidadesCarregando READ cidadesCarregando NOTIFY listasChanged)
     Q_PROPERTY(bool estadosFalhou READ estadosFalhou NOTIFY listasChanged)
     Q_PROPERTY(bool cidadesFalhou READ cidadesFalhou NOTIFY listasChanged)
-    Q_PROPERTY(QStringList opcoesEstados READ opcoesEstados NOTIFY listasChanged)
-    Q_PROPERTY(QStringList opcoesCidades READ opcoesCidades NOTIFY listasChanged)
+    Q_PROPERTY(QList<QString> opcoesEstados READ opcoesEstados NOTIFY listasChanged)
+    Q_PROPERTY(QList<QString> opcoesCidades READ opcoesCidades NOTIFY listasChanged)
     Q_PROPERTY(pdv::FormFieldController *estadoValueController READ estadoValueController CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *cidadeValueController READ cidadeValueController CONSTANT)
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)

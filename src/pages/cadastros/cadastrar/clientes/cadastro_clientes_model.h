@@ -43,7 +43,7 @@ private:
 
 /// State and actions of CadastroClientesWidget.qml: the clients of the local tables behind the client
 /// permission, searched half a second after the operator stops typing, and the way to the client form.
-class CadastroClientesModel : public PageModel {
+class CadastroClientesModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -58,7 +58,7 @@ private:
 /// permission. The visit lists every complement; a search or a clear lists the active ones only, and a
 /// refresh every one again. The connection is asked once, when the list has loaded: "Novo" keeps to that
 /// answer for the whole visit.
-class CadastroComplementosModel : public PageModel {
+class CadastroComplementosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

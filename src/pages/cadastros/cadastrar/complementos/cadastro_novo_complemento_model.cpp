@@ -172,8 +172,7 @@ QCoro::Task<> CadastroNovoComplementoModel::salvarAsync() {
 }
 
 QCoro::Task<ApiCallResponse> CadastroNovoComplementoModel::enviar() {
-    const ComplementoProdutoGroup &calls =
-        m_services.complementos ? m_services.complementos() : ComplementoProdutoGroup::instance();
+    const ComplementoProdutoGroup &calls = m_services.complementos();
     // Sent whatever "Modifica valor" shows: a value typed and then switched off still goes, with "nenhum".
     const double valor = registrationMoneyValue(m_valor->text()).value_or(0.0);
     const QString tipo = m_tipoImpactoPreco.isEmpty() ? kImpactoNenhum : m_tipoImpactoPreco;

@@ -35,7 +35,7 @@ struct ImpactoVisual {
 /// State of CadastroNovoComplementoWidget.qml: a complement's name, description, Status and, behind
 /// "Modifica valor", how and by how much it changes the item's price, previewed as the operator edits and
 /// written to the back office only.
-class CadastroNovoComplementoModel : public PageModel {
+class CadastroNovoComplementoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -42,7 +42,8 @@ Page {
         onTapped: root.forceActiveFocus()
     }
 
-    Component.onCompleted: Qt.callLater(() => root.pageModel.start())
+    // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+    Component.onCompleted: Qt.callLater(() => root.pageModel.start()) // qmllint disable type
 
     Flickable {
         id: scroll

@@ -29,7 +29,7 @@ class Router;
 /// State and actions of CadastrarNovoGrupoComplementosWidget.qml: creates a complement group on the back
 /// office, or edits the one given, and goes back to the list. Nothing is written locally: the list sees
 /// the group once the sync brings it.
-class CadastrarNovoGrupoComplementosModel : public PageModel {
+class CadastrarNovoGrupoComplementosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -42,8 +42,8 @@ class CadastrarNovoGrupoComplementosModel : public PageModel {
     Q_PROPERTY(pdv::FormListFieldController *selecaoController READ selecaoController CONSTANT)
     Q_PROPERTY(QString nomeCabecalho READ nomeCabecalho NOTIFY nomeCabecalhoChanged)
     Q_PROPERTY(QString selecaoTexto READ selecaoTexto NOTIFY selecaoChanged)
-    Q_PROPERTY(QStringList complementoIds READ complementoIds NOTIFY complementosChanged)
-    Q_PROPERTY(QStringList complementoNomes READ complementoNomes NOTIFY complementosChanged)
+    Q_PROPERTY(QList<QString> complementoIds READ complementoIds NOTIFY complementosChanged)
+    Q_PROPERTY(QList<QString> complementoNomes READ complementoNomes NOTIFY complementosChanged)
     Q_PROPERTY(bool status READ status WRITE setStatus NOTIFY flagsChanged)
     Q_PROPERTY(bool obrigatorio READ obrigatorio WRITE setObrigatorio NOTIFY flagsChanged)
     Q_PROPERTY(bool quantidade READ quantidade WRITE setQuantidade NOTIFY flagsChanged)

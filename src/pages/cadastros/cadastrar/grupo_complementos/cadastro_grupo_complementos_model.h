@@ -54,7 +54,7 @@ private:
 /// State and actions of CadastroGrupoComplementosWidget.qml: the complement groups of the local tables
 /// behind the menu permission, with a search, a clear that shows only what is usable in a sale, a
 /// pull-to-refresh, and the way to the form.
-class CadastroGrupoComplementosModel : public PageModel {
+class CadastroGrupoComplementosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The product groups of the local tables, behind the menu permission, each in its colour and icon.
 CadastroListPage {

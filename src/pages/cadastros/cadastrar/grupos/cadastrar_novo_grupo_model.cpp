@@ -222,8 +222,7 @@ QCoro::Task<> CadastrarNovoGrupoModel::salvarAsync() {
 
 QCoro::Task<ApiCallResponse> CadastrarNovoGrupoModel::enviar() {
     const QString token = m_form->authToken();
-    const GrupoDeProdutosGroup &calls = m_services.gruposProdutos ? m_services.gruposProdutos()
-                                                                  : GrupoDeProdutosGroup::instance();
+    const GrupoDeProdutosGroup &calls = m_services.gruposProdutos();
     if (isEditing()) {
         // Empty texts and absent values are dropped on the way, so only what this visit changed is sent.
         UpdateGrupoCall::Args args{.id = grupoId(),

@@ -49,7 +49,7 @@ struct GrupoProdutoVisual {
 /// State of CadastrarNovoGrupoWidget.qml: a product group's name, Status, colour and icon, previewed as the
 /// operator edits, with the colours and icons the back office offers. The working record holds only what
 /// the operator changed (name, Status), so an update sends only what this visit set.
-class CadastrarNovoGrupoModel : public PageModel {
+class CadastrarNovoGrupoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -58,8 +58,8 @@ class CadastrarNovoGrupoModel : public PageModel {
     Q_PROPERTY(pdv::TextFieldController *textController READ textController CONSTANT)
     Q_PROPERTY(QString nomeCabecalho READ nomeCabecalho NOTIFY nomeCabecalhoChanged)
     Q_PROPERTY(bool switchListTileValue READ switchListTileValue WRITE setSwitchListTileValue NOTIFY statusChanged)
-    Q_PROPERTY(QStringList cores READ cores NOTIFY coresChanged)
-    Q_PROPERTY(QStringList iconNames READ iconNames NOTIFY iconNamesChanged)
+    Q_PROPERTY(QList<QString> cores READ cores NOTIFY coresChanged)
+    Q_PROPERTY(QList<QString> iconNames READ iconNames NOTIFY iconNamesChanged)
     Q_PROPERTY(QString corEscolhida READ corEscolhida WRITE setCorEscolhida NOTIFY visualChanged)
     Q_PROPERTY(QString iconeEscolhido READ iconeEscolhidoTexto WRITE setIconeEscolhido NOTIFY visualChanged)
     Q_PROPERTY(QColor corDisco READ corDisco NOTIFY visualChanged)

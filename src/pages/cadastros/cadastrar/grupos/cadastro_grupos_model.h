@@ -52,7 +52,7 @@ private:
 /// State and actions of CadastroGruposWidget.qml: the product groups of the local tables behind the menu
 /// permission, searched as the operator types, and the way to the group form. The form checks the
 /// connection on its own save, so opening it never waits for one.
-class CadastroGruposModel : public PageModel {
+class CadastroGruposModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The product form: a new product, an edit, or a copy of another, previewed in its header and saved to the
 // back office.
@@ -47,7 +51,8 @@ Page {
         root.pageModel.aplicarValoresIniciais()
         if (!root.pageModel.isEditing)
             nome.input.forceActiveFocus()
-        Qt.callLater(() => root.pageModel.start())
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        Qt.callLater(() => root.pageModel.start()) // qmllint disable type
     }
 
     ColumnLayout {

@@ -442,7 +442,7 @@ QCoro::Task<> CadastrarProdutoModel::prepararSalvar() {
 
 QCoro::Task<ApiCallResponse> CadastrarProdutoModel::enviar() {
     const QString token = m_services.authToken ? m_services.authToken() : QString();
-    const ProdutosGroup &calls = m_services.produtos ? m_services.produtos() : ProdutosGroup::instance();
+    const ProdutosGroup &calls = m_services.produtos();
     const QString ean = m_codigoEan->text().trimmed();
     const std::optional<QString> codigoEan = ean.isEmpty() ? std::nullopt : std::optional<QString>(ean);
     const std::optional<double> valor = registrationMoneyValue(m_preco->text());

@@ -72,7 +72,7 @@ struct ProdutoValoresIniciais {
 /// with the product to copy). The four fields' first texts and rules, the check boxes' and drop-downs'
 /// values, the local lists its choosers offer, the price typed as cents, the camera's EAN, and the save to
 /// the back office that leads back to the product list.
-class CadastrarProdutoModel : public PageModel {
+class CadastrarProdutoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -84,15 +84,15 @@ class CadastrarProdutoModel : public PageModel {
     Q_PROPERTY(pdv::TextFieldController *descricaoTextFieldTextController READ descricaoController CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *unidadeProdutoValueController READ unidadeController CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *grupoProdutoValueController READ grupoController CONSTANT)
-    Q_PROPERTY(QStringList unidadesOferecidas READ unidadesOferecidas CONSTANT)
-    Q_PROPERTY(QStringList grupoIds READ grupoIds NOTIFY gruposChanged)
-    Q_PROPERTY(QStringList grupoNomes READ grupoNomes NOTIFY gruposChanged)
-    Q_PROPERTY(QStringList gruposComplementosIds READ gruposComplementosIds NOTIFY gruposComplementosChanged)
-    Q_PROPERTY(QStringList gruposComplementosNomes READ gruposComplementosNomes NOTIFY gruposComplementosChanged)
+    Q_PROPERTY(QList<QString> unidadesOferecidas READ unidadesOferecidas CONSTANT)
+    Q_PROPERTY(QList<QString> grupoIds READ grupoIds NOTIFY gruposChanged)
+    Q_PROPERTY(QList<QString> grupoNomes READ grupoNomes NOTIFY gruposChanged)
+    Q_PROPERTY(QList<QString> gruposComplementosIds READ gruposComplementosIds NOTIFY gruposComplementosChanged)
+    Q_PROPERTY(QList<QString> gruposComplementosNomes READ gruposComplementosNomes NOTIFY gruposComplementosChanged)
     Q_PROPERTY(pdv::FormListFieldController *gruposComplementosPicker READ gruposComplementosPicker
                    NOTIFY gruposComplementosChanged)
-    Q_PROPERTY(QStringList impressorasIds READ impressorasIds NOTIFY impressorasChanged)
-    Q_PROPERTY(QStringList impressorasNomes READ impressorasNomes NOTIFY impressorasChanged)
+    Q_PROPERTY(QList<QString> impressorasIds READ impressorasIds NOTIFY impressorasChanged)
+    Q_PROPERTY(QList<QString> impressorasNomes READ impressorasNomes NOTIFY impressorasChanged)
     Q_PROPERTY(pdv::FormListFieldController *impressorasPicker READ impressorasPicker NOTIFY impressorasChanged)
     Q_PROPERTY(bool ativo READ ativo WRITE setAtivo NOTIFY valoresChanged)
     Q_PROPERTY(bool favorito READ favorito WRITE setFavorito NOTIFY valoresChanged)

@@ -66,7 +66,7 @@ private:
 /// permission, searched as the operator types, and the ways to the product form: a row to edit it, "Novo",
 /// and the copy mode, where a chosen product starts a new one. "Novo" and "Copiar" follow the connection as
 /// the visit's load found it; the form checks again before it saves.
-class CadastroProdutosModel : public PageModel {
+class CadastroProdutosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -39,7 +39,7 @@ private:
 
 /// State of the first product-form prototype: a form of three tabs over five empty fields, four drop-downs
 /// and a check-box group. It reads and writes nothing; what is entered lives only as long as the page.
-class CadastrarProdutoSimplesModel : public PageModel {
+class CadastrarProdutoSimplesModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -107,7 +107,7 @@ private:
 
 /// State of the second product-form prototype, which only shows the product stepper: nothing of its own
 /// but the way back.
-class TesteCadastrarProduto2Model : public PageModel {
+class TesteCadastrarProduto2Model : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

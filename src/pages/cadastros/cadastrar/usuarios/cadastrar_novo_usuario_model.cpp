@@ -218,7 +218,7 @@ QCoro::Task<> CadastrarNovoUsuarioModel::salvarAsync() {
 }
 
 QCoro::Task<ApiCallResponse> CadastrarNovoUsuarioModel::enviar() {
-    const UsuarioPdvGroup &calls = m_services.usuariosPdv ? m_services.usuariosPdv() : UsuarioPdvGroup::instance();
+    const UsuarioPdvGroup &calls = m_services.usuariosPdv();
     // Empty texts are dropped on the way: an edit with the PIN left empty keeps the stored one, and a user
     // without a profile or telephone goes without them.
     if (isEditing()) {

@@ -31,7 +31,7 @@ class CadastroFormFrame;
 /// State of CadastrarNovoUsuarioWidget.qml: a terminal user's name, telephone, profile, Status and PIN,
 /// written to the back office only. The PIN typed here goes into the request and nowhere else; the stored
 /// one is never read.
-class CadastrarNovoUsuarioModel : public PageModel {
+class CadastrarNovoUsuarioModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")
@@ -46,8 +46,8 @@ class CadastrarNovoUsuarioModel : public PageModel {
     Q_PROPERTY(bool statusValue READ statusValue WRITE setStatusValue NOTIFY statusValueChanged)
     Q_PROPERTY(bool senhaVisibility READ senhaVisibility WRITE setSenhaVisibility NOTIFY senhaVisibilityChanged)
     Q_PROPERTY(QString nomeCabecalho READ nomeCabecalho NOTIFY nomeChanged)
-    Q_PROPERTY(QStringList perfilIds READ perfilIds NOTIFY perfisChanged)
-    Q_PROPERTY(QStringList perfilRoles READ perfilRoles NOTIFY perfisChanged)
+    Q_PROPERTY(QList<QString> perfilIds READ perfilIds NOTIFY perfisChanged)
+    Q_PROPERTY(QList<QString> perfilRoles READ perfilRoles NOTIFY perfisChanged)
     Q_PROPERTY(QString nomeErro READ nomeErro NOTIFY errosChanged)
     Q_PROPERTY(QString senhaErro READ senhaErro NOTIFY errosChanged)
     Q_PROPERTY(QString perfilErro READ perfilErro NOTIFY errosChanged)

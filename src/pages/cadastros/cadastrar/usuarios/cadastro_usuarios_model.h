@@ -44,7 +44,7 @@ private:
 /// State and actions of CadastroUsuariosWidget.qml: the terminal users of the local tables behind the user
 /// permission, searched 200 ms after the operator stops typing, and the way to the user form. The search
 /// stays in force through a refresh; an empty answer leaves the panel blank.
-class CadastroUsuariosModel : public PageModel {
+class CadastroUsuariosModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the router")

@@ -11,7 +11,7 @@ namespace pdv {
 
 /// The state of one figure card of the overview. The card only shows what it is handed, so the model keeps
 /// nothing of its own; it says how the card writes what it was given.
-class TotalOfSalesGraphPageModel : public PageModel {
+class TotalOfSalesGraphPageModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -90,7 +90,7 @@ Drawer {
                         objectName: "drawerSwitchMesa"
                         Layout.preferredWidth: 62
                         Layout.preferredHeight: 32
-                        switchModel: root.pageModel.switchMesaCompartilhadaModel
+                        switchModel: root.pageModel.switchMesaCompartilhadaModel as SwitchMesaCompartilhadaModel
                     }
                 }
                 InfoRow {

@@ -19,7 +19,7 @@ class Notifier;
 class Router;
 
 /// The table-number keypad's model: the keypad keeps no text, its owner does.
-class MesaTecladoModel : public PageModel {
+class MesaTecladoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by FloatingAddTableModel")
@@ -30,7 +30,7 @@ public:
 /// State and actions of FloatingAddTableWidget.qml: the number of a new table typed on the keypad, and
 /// its creation. While a confirm runs every key is ignored, typed or pressed, so that one number never
 /// opens two tables.
-class FloatingAddTableModel : public PageModel {
+class FloatingAddTableModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by AbrirMesasModel")

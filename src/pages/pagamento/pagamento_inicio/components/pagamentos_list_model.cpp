@@ -33,9 +33,9 @@ QString confirmDescription() { return QStringLiteral("Essa ação não poderá s
 } // namespace
 
 PagamentosListCalls pagamentosListCalls(DialogHost &dialogs, std::shared_ptr<const AppDatabaseSource> databases,
-                                        const Clock &clock) {
+                                        const Clock &clock, TableOperationState mesas) {
     PagamentosListCalls calls;
-    calls.guard = [&dialogs](TipoVenda tipo) { return canPerformTableOperation(dialogs, tipo); };
+    calls.guard = [&dialogs, mesas](TipoVenda tipo) { return canPerformTableOperation(dialogs, tipo, mesas); };
     calls.authorizer = [databases, &clock]() -> std::shared_ptr<const UserPolicyAuthorizer> {
         const PersistenceLocation location =
             decidePersistenceLocationByStrategy(false, PersistenceStrategy::letEnviromentDecide);

@@ -4,6 +4,7 @@
 #include "backend/schema/structs/action_result_structs.h"
 #include "backend/schema/structs/venda_structs.h"
 #include "core/venda/enums/tipo_venda.h"
+#include "pages/pagamento/pagamento_inicio/table_operation_guard.h"
 
 #include <QObject>
 #include <QString>
@@ -35,10 +36,11 @@ struct PagamentosListCalls {
     std::function<QCoro::Task<TryModifyVendaOutputStruct>(VendaEntityStruct, UsuarioPdvEntityStruct, QString)> cancel;
 };
 
-/// The real calls; the dialogs, databases and clock must outlive what is returned.
+/// The real calls; the dialogs, databases and clock must outlive what is returned. `mesas` is what the
+/// table-operation guard reads.
 [[nodiscard]] PagamentosListCalls pagamentosListCalls(DialogHost &dialogs,
                                                       std::shared_ptr<const AppDatabaseSource> databases,
-                                                      const Clock &clock);
+                                                      const Clock &clock, TableOperationState mesas);
 
 /// "Valor: " of a payment's details, money as the cashier reads it everywhere else ("R$ 1.234,50").
 [[nodiscard]] QString pagamentoValorPlainText(double valor);

@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Bound, the notes' list failed to make its header under Qt 6.4 (a component the ListView makes): the file is
+// not bound, so qmllint can't tell the header's and the delegates' reads of the file's ids from unqualified
+// ones.
+// qmllint disable unqualified
 
 // The complements and notes of one launched item, in a bottom sheet 65 % of the window high that neither a
 // tap outside nor a drag closes: "Confirmar" closes it with the sale, "Cancelar" (or Esc) with nothing.
@@ -18,7 +22,8 @@ DialogFrame {
     defaultButton: semPadrao
     anchors.centerIn: null
     x: 0
-    y: root.windowHeight - root.height - Qt.inputMethod.keyboardRectangle.height
+    // Qt 6.4's description of the Qt object types inputMethod as a plain QObject.
+    y: root.windowHeight - root.height - Qt.inputMethod.keyboardRectangle.height // qmllint disable type
     width: root.windowWidth
     height: root.windowHeight * 0.65
     topMargin: 0
@@ -143,7 +148,8 @@ DialogFrame {
         }
     }
 
-    contentItem: TovraCardHeader {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: TovraCardHeader { // qmllint disable deferred-property-id
         id: card
         objectName: "complementsSheet"
         bottomRadius: 0
@@ -190,15 +196,16 @@ DialogFrame {
                     Repeater {
                         model: root.model.grupos
                         delegate: RowLayout {
+                            id: grupoPill
                             required property var modelData
                             required property int index
                             spacing: 4
                             Pill {
-                                objectName: "grupoPill" + index
+                                objectName: "grupoPill" + grupoPill.index
                                 glyph: "plus-circle"
-                                label: modelData.nome
-                                aberto: !root.model.isObservacaoTab && modelData.id === root.model.grupoSelecionadoId
-                                onTapped: root.model.abrirGrupo(index)
+                                label: grupoPill.modelData.nome
+                                aberto: !root.model.isObservacaoTab && grupoPill.modelData.id === root.model.grupoSelecionadoId
+                                onTapped: root.model.abrirGrupo(grupoPill.index)
                             }
                             Rectangle {
                                 Layout.preferredWidth: 1

@@ -51,7 +51,7 @@ struct ComplementoCardLook {
 
 /// State and actions of ComplementsWidget.qml: the complements and the notes of one launched item. Works on
 /// its own copy of the item and hands the changed sale back on "Confirmar"; nothing is stored here.
-class ComplementsModel : public PageModel {
+class ComplementsModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openComplements")

@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The bill of a sale as the customer reads it: the grouped items, the summary card and the footer with
 // "Cancelar" and "Imprimir". It changes nothing in the sale; the opener closes it on closeRequested.
@@ -361,8 +365,8 @@ Item {
     // The printer picker over the bill, while the model holds one.
     Popup {
         id: pickerPopup
-        readonly property QtObject alvo: root.model.picker
-        property QtObject atual: null
+        readonly property SelectPrinterFromListModel alvo: root.model.picker
+        property SelectPrinterFromListModel atual: null
         parent: Overlay.overlay
         x: 0
         y: 0
@@ -386,7 +390,8 @@ Item {
             }
         }
         onClosed: root.model.fecharPicker()
-        contentItem: Item {
+        // The content's parts name each other; it is made with the control either way.
+        contentItem: Item { // qmllint disable deferred-property-id
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.model.fecharPicker()

@@ -73,7 +73,7 @@ struct ContaVendaServices {
 
 /// State of ContaVendaWidget.qml: the bill of one sale as the customer reads it, read once when it opens,
 /// and its print on a printer the operator picks. It changes nothing in the sale.
-class ContaVendaModel : public PageModel {
+class ContaVendaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openContaVenda")

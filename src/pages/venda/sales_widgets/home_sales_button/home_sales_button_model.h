@@ -8,7 +8,7 @@ namespace pdv {
 
 /// The model of a tile of the home page's "Venda" section. A tile keeps no state of its own: the model only
 /// carries the update hook that each rebuild of the tile calls.
-class HomeSalesButtonModel : public PageModel {
+class HomeSalesButtonModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the home page's model")

@@ -30,7 +30,7 @@ struct IdentifyVendaServices {
 
 /// State of IdentifyVendaWidget.qml: the free-text identification of the sale. "Salvar" sets the text
 /// exactly as typed on a copy of the sale and closes with it; storing the sale is the opener's business.
-class IdentifyVendaModel : public PageModel {
+class IdentifyVendaModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openIdentifyVenda")

@@ -12,7 +12,8 @@ DialogFrame {
     readonly property real windowWidth: root.parent ? root.parent.width : 800
     readonly property real windowHeight: root.parent ? root.parent.height : 600
     readonly property var card: root.model.card(root.windowWidth, root.windowHeight,
-                                                      Qt.inputMethod.keyboardRectangle.height)
+                                                      // Qt 6.4's description of the Qt object types inputMethod as a plain QObject.
+                                                      Qt.inputMethod.keyboardRectangle.height) // qmllint disable type
 
     width: root.card.width
     height: root.card.height > 0 ? root.card.height : Math.min(root.card.maxHeight, cardBox.implicitHeight)
@@ -26,7 +27,8 @@ DialogFrame {
     }
     onOpened: root.model.start()
 
-    contentItem: Item {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: cardBox
         objectName: "modificaProdutoCard"
         implicitHeight: column.implicitHeight

@@ -63,7 +63,7 @@ struct ModificaProdutoLancadoCard {
 /// State and actions of ModificaProdutoLancadoWidget.qml: one launched item of an open sale, its quantity,
 /// its discount or increase, and its removal. Works on its own copies of the sale and the item and hands
 /// the changed sale back; nothing is stored here.
-class ModificaProdutoLancadoModel : public PageModel {
+class ModificaProdutoLancadoModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openModificaProdutoLancado")

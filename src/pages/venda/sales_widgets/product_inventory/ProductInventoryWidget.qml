@@ -13,7 +13,8 @@ DialogFrame {
     width: Math.min(600, (root.parent ? root.parent.width : 632) - 32)
     topMargin: 36
 
-    contentItem: Item {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: box
         objectName: "productInventoryCard"
         implicitHeight: column.implicitHeight + 60

@@ -16,7 +16,7 @@ class DialogHost;
 [[nodiscard]] QString productInventoryValor(double valor);
 
 /// What ProductInventoryWidget.qml shows of one product of the menu; it changes nothing.
-class ProductInventoryModel : public PageModel {
+class ProductInventoryModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openProductInventory")

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -42,7 +43,8 @@ DialogFrame {
             lista.positionViewAtIndex(root.realce, ListView.Contain)
     }
 
-    contentItem: Rectangle {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Rectangle { // qmllint disable deferred-property-id
         id: box
         objectName: "searchClientDialog"
         radius: 16
@@ -209,6 +211,7 @@ DialogFrame {
                     }
 
                     delegate: ItemDelegate {
+                        id: clienteLinha
                         required property var modelData
                         required property int index
                         objectName: "cliente_" + modelData.id
@@ -255,22 +258,22 @@ DialogFrame {
                                     Layout.fillWidth: true
                                     textStyle: Theme.titleSmall
                                     color: Theme.primaryText
-                                    text: modelData.nome
+                                    text: clienteLinha.modelData.nome
                                     elide: Text.ElideRight
                                 }
                                 StyledText {
-                                    visible: modelData.razaoSocial !== ""
+                                    visible: clienteLinha.modelData.razaoSocial !== ""
                                     Layout.fillWidth: true
                                     textStyle: Theme.bodySmall
                                     fallbackColor: Theme.secondaryText
-                                    text: modelData.razaoSocial
+                                    text: clienteLinha.modelData.razaoSocial
                                 }
                                 StyledText {
-                                    visible: modelData.documento !== ""
+                                    visible: clienteLinha.modelData.documento !== ""
                                     Layout.fillWidth: true
                                     textStyle: Theme.bodySmall
                                     fallbackColor: Theme.secondaryText
-                                    text: modelData.documento
+                                    text: clienteLinha.modelData.documento
                                 }
                             }
                         }

@@ -40,7 +40,7 @@ struct SearchClientServices {
 
 /// State and actions of SearchClientWidget.qml: picks the sale's client, drops it, or registers one on the
 /// spot, and hands back a copy of the sale with it. Nothing is stored here.
-class SearchClientModel : public PageModel {
+class SearchClientModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openSearchClient")

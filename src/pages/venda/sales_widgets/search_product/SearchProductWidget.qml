@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pdv
+// Its components are made by Loaders, and Qt 6.4's Loader makes them in a context of its own, where a bound
+// component can't be made: the file is not bound, so qmllint can't tell its delegates' reads of the file's
+// ids from unqualified ones.
+// qmllint disable unqualified
 
 // The menu's active products found by name or EAN, typed or read by a reader; a tapped one goes to the
 // opener, and the dialog closes once the opener is done with it. A tap outside closes it with nothing.
@@ -32,7 +36,8 @@ DialogFrame {
     focusOnOpen: false
     onOpened: root.model.start()
 
-    contentItem: Rectangle {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: Rectangle { // qmllint disable deferred-property-id
         id: box
         objectName: "searchProductBox"
         color: "white"

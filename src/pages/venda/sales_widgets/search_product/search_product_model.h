@@ -49,7 +49,7 @@ using OnProductSelected = std::function<QCoro::Task<>(ProdutoEntityStruct)>;
 
 /// State and actions of SearchProductWidget.qml: the active products of the menu found by name or EAN,
 /// typed, read by a keyboard-wedge reader or by the camera; a tapped one goes to the opener's callback.
-class SearchProductModel : public PageModel {
+class SearchProductModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by openSearchProduct")

@@ -7,7 +7,7 @@ namespace pdv {
 
 /// The kind of a launched item's price change: desconto (#F0969A, knob over the minus) or acrescimo
 /// (#6FD4FF, knob over the plus).
-class SwitchAcrescimoDescontoModel : public TwoStateSwitchModel {
+class SwitchAcrescimoDescontoModel : public pdv::TwoStateSwitchModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its owner's model")

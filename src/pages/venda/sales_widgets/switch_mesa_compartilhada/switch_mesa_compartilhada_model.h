@@ -9,7 +9,7 @@ namespace pdv {
 /// The home drawer's table-sharing indicator: #1FACB9 with the knob at the end when on, #91B4C6 over the
 /// cloud when off. It only shows the preference, read each time its owner starts it (the terminal's context
 /// must be loaded by then); taps do nothing.
-class SwitchMesaCompartilhadaModel : public TwoStateSwitchModel {
+class SwitchMesaCompartilhadaModel : public pdv::TwoStateSwitchModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its owner's model")

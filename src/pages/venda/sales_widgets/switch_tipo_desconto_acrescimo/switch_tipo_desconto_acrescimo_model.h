@@ -7,7 +7,7 @@ namespace pdv {
 
 /// The type of a launched item's price change: porcentagem (knob over the percent sign) or fixo (knob
 /// over the money sign), the pill #DAE5EE in both.
-class SwitchTipoDescontoAcrescimoModel : public TwoStateSwitchModel {
+class SwitchTipoDescontoAcrescimoModel : public pdv::TwoStateSwitchModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its owner's model")

@@ -29,7 +29,8 @@ DialogFrame {
         field.selectAll()
     }
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         maxHeight: 360
 
         DialogHeader {

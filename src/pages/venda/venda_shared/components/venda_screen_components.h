@@ -22,7 +22,7 @@ class DoubleTapDetector;
 class ProdutosSearchFieldState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(VendaScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(pdv::VendaScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
 public:
     explicit ProdutosSearchFieldState(QObject *parent = nullptr);
     ~ProdutosSearchFieldState() override;
@@ -52,7 +52,7 @@ private:
 class ProdutosGridState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(VendaScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(pdv::VendaScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(QString pressedId READ pressedId NOTIFY pressedIdChanged)
     Q_PROPERTY(bool hasPressed READ hasPressed NOTIFY pressedIdChanged)
 public:
@@ -63,9 +63,9 @@ public:
     [[nodiscard]] QString pressedId() const { return m_pressedId.value_or(QString()); }
     [[nodiscard]] bool hasPressed() const { return m_pressedId.has_value(); }
 
-    Q_INVOKABLE void press(VendaProdutoListModel *lista, int row);
+    Q_INVOKABLE void press(pdv::VendaProdutoListModel *lista, int row);
     Q_INVOKABLE void cancelPress() { setPressed(std::nullopt); }
-    Q_INVOKABLE void tap(VendaProdutoListModel *lista, int row);
+    Q_INVOKABLE void tap(pdv::VendaProdutoListModel *lista, int row);
     /// The tap sequence; an error of either step goes on to the caller once the tile is released.
     [[nodiscard]] QCoro::Task<> tapAsync(VendaProdutoListModel *lista, int row);
 
@@ -84,7 +84,7 @@ private:
 class ProdutosLancadosListState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(VendaScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(pdv::VendaScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(int highlightedRow READ highlightedRow NOTIFY highlightedRowChanged)
 public:
     explicit ProdutosLancadosListState(QObject *parent = nullptr);

@@ -91,7 +91,7 @@ struct VendaScreenServices {
 
 /// The state both sale screens' layout reads and the entry points its controls call. The table and counter
 /// screens' models derive from it, fill the state and give the handlers their work.
-class VendaScreenModel : public PageModel {
+class VendaScreenModel : public pdv::PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by a sale screen")
@@ -107,19 +107,19 @@ class VendaScreenModel : public PageModel {
     Q_PROPERTY(double totalDesconto READ totalDesconto NOTIFY vendaChanged)
     Q_PROPERTY(double valorFinal READ valorFinal NOTIFY vendaChanged)
     Q_PROPERTY(bool temLancamentos READ temLancamentos NOTIFY vendaChanged)
-    Q_PROPERTY(ProdutoLancadoListModel *lancados READ lancados CONSTANT)
-    Q_PROPERTY(VendaGrupoListModel *grupos READ grupos CONSTANT)
+    Q_PROPERTY(pdv::ProdutoLancadoListModel *lancados READ lancados CONSTANT)
+    Q_PROPERTY(pdv::VendaGrupoListModel *grupos READ grupos CONSTANT)
     Q_PROPERTY(bool hasGrupoSelecionado READ hasGrupoSelecionado NOTIFY grupoSelecionadoChanged)
     Q_PROPERTY(QString grupoSelecionadoId READ grupoSelecionadoId NOTIFY grupoSelecionadoChanged)
     Q_PROPERTY(QString grupoSelecionadoNome READ grupoSelecionadoNome NOTIFY grupoSelecionadoChanged)
     Q_PROPERTY(QColor grupoCor READ grupoCor NOTIFY grupoSelecionadoChanged)
     Q_PROPERTY(QColor grupoTint READ grupoTint NOTIFY grupoSelecionadoChanged)
     Q_PROPERTY(bool grupoAberto READ grupoAberto NOTIFY grupoAbertoChanged)
-    Q_PROPERTY(VendaProdutoListModel *produtos READ produtos CONSTANT)
+    Q_PROPERTY(pdv::VendaProdutoListModel *produtos READ produtos CONSTANT)
     Q_PROPERTY(QString omitidosTexto READ omitidosTexto NOTIFY omitidosChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchChanged)
     Q_PROPERTY(QString buscaOmitidosTexto READ buscaOmitidosTexto NOTIFY searchChanged)
-    Q_PROPERTY(VendaProdutoListModel *searchResults READ searchResults CONSTANT)
+    Q_PROPERTY(pdv::VendaProdutoListModel *searchResults READ searchResults CONSTANT)
     Q_PROPERTY(bool leitorHabilitado READ leitorHabilitado CONSTANT)
     Q_PROPERTY(bool cameraAberta READ cameraAberta NOTIFY cameraChanged)
     Q_PROPERTY(int scanCount READ scanCount NOTIFY cameraChanged)
@@ -258,7 +258,7 @@ public:
     Q_INVOKABLE void identificarCliente();
     [[nodiscard]] QCoro::Task<> identificarClienteAsync();
     /// A product tile's long press: the product information pop-up.
-    Q_INVOKABLE void informacaoProduto(VendaProdutoListModel *lista, int row);
+    Q_INVOKABLE void informacaoProduto(pdv::VendaProdutoListModel *lista, int row);
     /// The system back request: refused on the table screen until its table is ready.
     Q_INVOKABLE bool acceptsSystemBack() const { return !isMesa() || m_mesaReady; }
 
