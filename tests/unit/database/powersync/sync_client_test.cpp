@@ -808,14 +808,17 @@ TEST_F(SyncOverLoopback, anOutageIsWaitedOutAtTheRetryDelayAndTheNetworksReturnE
 // A back office that answers, but refuses, keeps its back off: the network's return is no news to it.
 TEST_F(SyncOverLoopback, aPauseAfterTheBackOfficesRefusalOutlastsTheNetworksReturn) {
     SyncClient app{db, sharedNetworkAccessManager(), clock, SyncClient::Options{}};
+    const bool down = false;
+    // Counted as the loops ask, before any request leaves: a loop woken early shows at once.
+    const auto link = std::make_shared<LinkConnector>(connector(), down);
     service.tokenStatus = 500;
-    app.connect(connector());
+    app.connect(link);
     ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().downloadError.isEmpty(); }));
     test::drainEvents();
     app.networkRestored();
     time.advance(5s - 1ms);
     test::drainEvents();
-    EXPECT_EQ(service.tokenRequests().size(), 1U) << "the refused token was asked for again at once";
+    EXPECT_EQ(link->credentialAsks, 1) << "the refused token was asked for again at once";
     service.tokenStatus = 200;
     time.advance(1ms);
     ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
@@ -825,10 +828,11 @@ TEST_F(SyncOverLoopback, aPauseAfterTheBackOfficesRefusalOutlastsTheNetworksRetu
         "INSERT INTO produto_lancado (id, removido, incidiu_taxa, quantidade, nome_produto) VALUES ('pl1', 0, 1, 1, 'X')"));
     ASSERT_TRUE(test::waitUntil([&] { return service.uploads().size() == 1 && !db->status().value().uploadError.isEmpty(); }));
     test::drainEvents();
+    const int asked = link->uploadAsks;
     app.networkRestored();
     time.advance(5s - 1ms);
     test::drainEvents();
-    EXPECT_EQ(service.uploads().size(), 1U) << "the refused upload was offered again at once";
+    EXPECT_EQ(link->uploadAsks, asked) << "the refused upload was offered again at once";
     time.advance(1ms);
     ASSERT_TRUE(test::waitUntil([&] { return service.uploads().size() == 2; }));
     app.disconnect();
