@@ -217,7 +217,7 @@ const QString kHistoricoContagem = QStringLiteral(
 const QString kHistoricoTirar = QStringLiteral(
     "UPDATE venda_historico_contagem SET n = n - 1 WHERE (tipo_venda, finalizada, cancelada) IN "
     "(SELECT tipo_venda, finalizada, cancelada FROM venda_historico_estado WHERE venda_id = %1.id); "
-    "DELETE FROM venda_historico_estado WHERE venda_id = %1.id;");
+    "DELETE FROM venda_historico_estado WHERE venda_id = %1.id; ");
 const QString kHistoricoPor = QStringLiteral(
     "INSERT INTO venda_historico_estado VALUES (NEW.id, coalesce(NEW.tipo_venda, ''), "
     "NEW.data_finalizacao IS NOT NULL, NEW.data_cancelamento IS NOT NULL); "
@@ -237,7 +237,7 @@ bool AppDatabase::keepsHistoryCounts(sql::Connection &c) {
 }
 
 void AppDatabase::ensureHistoryCounts(sql::Connection &c) {
-    if (keepsHistoryCounts(c)) return;
+    if (keepsHistoryCounts(c) || !schema_steps::tableExists(c, QStringLiteral("venda"))) return;
     for (const char *column : {"id", "tipo_venda", "data_finalizacao", "data_cancelamento"}) {
         if (!schema_steps::columnExists(c, QStringLiteral("venda"), QLatin1String(column))) return;
     }
