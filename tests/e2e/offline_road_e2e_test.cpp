@@ -391,6 +391,9 @@ TEST_F(OfflineRoad, downloadsComeBackWithinSecondsOfTheBackOfficesFirstAnswerAft
         if (!firstAnswer) firstAnswer = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     }
     ASSERT_TRUE(firstAnswer.has_value());
+    std::printf("[queda] primeira resposta %s, download %s: %lld ms depois\n",
+                qPrintable(firstAnswer->toString(Qt::ISODateWithMs)), qPrintable(streamAt->toString(Qt::ISODateWithMs)),
+                qint64(firstAnswer->msecsTo(*streamAt)));
     EXPECT_LE(firstAnswer->msecsTo(*streamAt), 5'000) << seen.join(u'\n').toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return net.isOnline() && net.stableOnline().value(); }, kNoticeLimitMs));
     EXPECT_TRUE(test::waitUntil([&] { return app.databases().powerSyncDb()->status().value().connected; }, 30'000));
