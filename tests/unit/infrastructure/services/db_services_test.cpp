@@ -6,6 +6,7 @@
 #include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
+#include "fakes/fake_connectivity.h"
 #include "fakes/fake_stores.h"
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"
@@ -135,19 +136,10 @@ TEST_F(DbServicesFile, connectOnAClosedDatabaseOpensItFirstAndDisconnectIsIdempo
     EXPECT_FALSE(services.isConnected());
 }
 
-class SettableConnectivity final : public Connectivity {
-public:
-    ValueNotifier<bool> stable{true};
-    [[nodiscard]] bool isOnline() const override { return stable.value(); }
-    [[nodiscard]] const ValueNotifier<bool> &stableOnline() const override { return stable; }
-    [[nodiscard]] Stream<bool> rawChanges() const override { return {}; }
-    [[nodiscard]] QCoro::Task<bool> forceRefresh() override { co_return stable.value(); }
-};
-
 // The sync client waits out its pause after an attempt nobody answered, unless the connectivity service says
 // the terminal is online again: then it tries at once, as the parked jobs do. Disconnected, it hears no more.
 TEST_F(DbServicesFile, theNetworksReturnWakesTheSyncClientAtOnce) {
-    const auto net = std::make_shared<SettableConnectivity>();
+    const auto net = std::make_shared<test::FakeConnectivity>();
     TovraAppServices::setConnectivityService(net);
     const auto unpublish = qScopeGuard([] { TovraAppServices::setConnectivityService(nullptr); });
     test::runTask(services.connectPowerSync());
