@@ -42,13 +42,13 @@ private:
 /// 100,000 closed counter sales, one every five minutes from March 2025, two lines and a payment each; one
 /// in ten cancelled; every tenth with a fiscal summary.
 struct HistoricoBenchDb {
-    HistoricoBenchDb() {
+    explicit HistoricoBenchDb(int vendas = kHistoricoVendas, bool resumos = true) {
         pdv::installPersistedAppState(&session);
         db = std::make_shared<pdv::AppDatabase>(pdv::sql::Database::fileFactory(dir.filePath(QStringLiteral("app.db"))),
                                                 clock);
         auto &c = db->connection();
         c.transaction([&] {
-            bench::seedClosedSales(c, kHistoricoVendas, true);
+            bench::seedClosedSales(c, vendas, resumos);
         });
         source = std::make_unique<HistoricoBenchSource>(db);
         listar = pdv::makeListVendasUseCase(*source);
@@ -142,6 +142,26 @@ void paginaCrua(benchmark::State &state, const PaginaPedida &p) {
                                                values));
     }
 }
+
+// ---- the first page at any size: its counts come from the totals kept as sales are written
+
+/// The first page as the screen opens it, over a history of `vendas` closed sales.
+void primeiraPaginaEm(benchmark::State &state, HistoricoBenchDb &b) {
+    for (auto _ : state) {
+        const std::vector<pdv::HistoricoVendaRow> rows = QCoro::waitFor(carregarPagina(b, kPrimeira));
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+void BM_HistoricoAbreEmMilVendas(benchmark::State &s) {
+    static HistoricoBenchDb mil(bench::sized(1'000), false);
+    primeiraPaginaEm(s, mil);
+}
+void BM_HistoricoAbreEmUmMilhaoDeVendas(benchmark::State &s) {
+    static HistoricoBenchDb milhao(bench::sized(1'000'000), false);
+    primeiraPaginaEm(s, milhao);
+}
+BENCHMARK(BM_HistoricoAbreEmMilVendas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoAbreEmUmMilhaoDeVendas)->Unit(benchmark::kMillisecond);
 
 void BM_HistoricoPrimeiraPagina(benchmark::State &s) { paginaDoHistorico(s, kPrimeira); }
 void BM_HistoricoPrimeiraPaginaCrua(benchmark::State &s) { paginaCrua(s, kPrimeira); }

@@ -72,6 +72,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace pdv::test {
 
@@ -120,6 +121,9 @@ struct TerminalMachine {
     explicit TerminalMachine(QString folder) : m_kept(std::move(folder)) {}
 
     InMemorySecureStorage credentials;
+    /// The sync client's pause between attempts, when a test looks at the terminal's own (AppInstance's
+    /// short one otherwise).
+    std::optional<std::chrono::milliseconds> syncRetryDelay;
     /// The platform's own credential store, when a test runs inside a private keyring session, or a
     /// store of the test's own; the in-memory one without it.
     std::unique_ptr<SecureStorage> keyring;
@@ -467,7 +471,7 @@ private:
         };
         setup.backOfficeReachable = [] { return serverAnswers(QUrl(Environment::get(QStringLiteral("BACKEND_BASE_URL")))); };
         setup.scheduler = std::make_shared<QtScheduler>();
-        setup.retryDelay = syncRetryDelay;
+        setup.retryDelay = m_machine.syncRetryDelay.value_or(syncRetryDelay);
         return setup;
     }
 

@@ -347,6 +347,58 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
 }
 
+// The back office away for 45 s, then back: the download stream comes back within seconds of its first
+// answer, as the uploads do, and not at the end of a pause that kept doubling while nobody answered. Read in
+// the back office's own log, with the terminal's own retry delay.
+TEST_F(OfflineRoad, downloadsComeBackWithinSecondsOfTheBackOfficesFirstAnswerAfterAnOutage) {
+    using namespace std::chrono_literals;
+    machine.syncRetryDelay = 5s;
+    AppInstance app(machine, backOffice, nullptr, AppInstance::Start::full);
+    ASSERT_TRUE(app.booted());
+    ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
+    ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
+    ASSERT_TRUE(app.waitUntilGone("dialogTitle"));
+    ASSERT_TRUE(test::waitUntil([&] { return app.count(QStringLiteral("produto")) >= 30; }, 60'000)) << "o seed não chegou";
+    ASSERT_TRUE(test::waitUntil([&] { return app.databases().powerSyncDb()->status().value().connected; }, 60'000));
+
+    Connectivity &net = TovraAppServices::connectivityService();
+    ConnectivityTrace trace(net);
+    ASSERT_TRUE(backOffice.goAway());
+    ASSERT_TRUE(test::waitUntil([&] { return trace.last(trace.stableAt, false).has_value(); }, kNoticeLimitMs))
+        << "o terminal não percebeu a queda";
+    // The outage's length is the scenario, not a wait for something: the pauses grow through all of it.
+    QTest::qWait(int(std::max<qint64>(0, 45'000 - trace.clock.elapsed())));
+    const QDateTime back = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(backOffice.comeBack());
+
+    const auto after = [&back](const QJsonObject &entry) {
+        return QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs) >= back;
+    };
+    std::optional<QDateTime> streamAt;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("POST /sync/stream"))) {
+            if (!streamAt && after(entry)) streamAt = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        }
+        return streamAt.has_value();
+    }, 120'000)) << "o download não voltou";
+    std::optional<QDateTime> firstAnswer;
+    QStringList seen;
+    for (const QJsonValue &value : backOffice.log()) {
+        const QJsonObject entry = value.toObject();
+        if (!after(entry)) continue;
+        seen << entry.value(QStringLiteral("time")).toString() + u' ' + entry.value(QStringLiteral("method")).toString()
+                    + u' ' + entry.value(QStringLiteral("path")).toString();
+        if (!firstAnswer) firstAnswer = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+    }
+    ASSERT_TRUE(firstAnswer.has_value());
+    std::printf("[queda] primeira resposta %s, download %s: %lld ms depois\n",
+                qPrintable(firstAnswer->toString(Qt::ISODateWithMs)), qPrintable(streamAt->toString(Qt::ISODateWithMs)),
+                qint64(firstAnswer->msecsTo(*streamAt)));
+    EXPECT_LE(firstAnswer->msecsTo(*streamAt), 5'000) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return net.isOnline() && net.stableOnline().value(); }, kNoticeLimitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return app.databases().powerSyncDb()->status().value().connected; }, 30'000));
+}
+
 // A terminal that logged in before starts again while the back office is away: with its session in the
 // system's credential store it opens its home page and sells at the counter; the sale reaches the back
 // office once it returns. Runs only in the private keyring session that its CTest entry starts.

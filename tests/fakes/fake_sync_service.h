@@ -44,6 +44,10 @@ public:
         m_stream->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
         m_stream->flush();
     }
+    /// Cuts the newest open stream as a lost link does, with no end of the chunked body.
+    void cutStream() {
+        if (m_stream) m_stream->abort();
+    }
     [[nodiscard]] int streamCount() const { return int(streams.size()); }
     [[nodiscard]] std::vector<Call> uploads() const { return only(QStringLiteral("/powersync/sync-updates")); }
     [[nodiscard]] std::vector<Call> tokenRequests() const { return only(QStringLiteral("/auth")); }

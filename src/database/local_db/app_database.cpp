@@ -201,6 +201,68 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
     return entities;
 }
 
+namespace {
+
+// The history's counts, kept as sales are written rather than counted over every stored sale at each open:
+// one row per sale with the state it counts under, and the totals per kind and state. Triggers keep them,
+// so every writer does (the screens, a download, a rebuilt file). The per-sale row is what the totals are
+// taken back from: a REPLACE deletes the old row without firing a delete trigger, and its insert then
+// finds the state it replaced there.
+const QString kHistoricoEstado = QStringLiteral(
+    "CREATE TABLE venda_historico_estado (venda_id TEXT PRIMARY KEY, tipo_venda TEXT NOT NULL, "
+    "finalizada INTEGER NOT NULL, cancelada INTEGER NOT NULL) WITHOUT ROWID");
+const QString kHistoricoContagem = QStringLiteral(
+    "CREATE TABLE venda_historico_contagem (tipo_venda TEXT NOT NULL, finalizada INTEGER NOT NULL, "
+    "cancelada INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY (tipo_venda, finalizada, cancelada)) WITHOUT ROWID");
+const QString kHistoricoTirar = QStringLiteral(
+    "UPDATE venda_historico_contagem SET n = n - 1 WHERE (tipo_venda, finalizada, cancelada) IN "
+    "(SELECT tipo_venda, finalizada, cancelada FROM venda_historico_estado WHERE venda_id = %1.id); "
+    "DELETE FROM venda_historico_estado WHERE venda_id = %1.id; ");
+const QString kHistoricoPor = QStringLiteral(
+    "INSERT INTO venda_historico_estado VALUES (NEW.id, coalesce(NEW.tipo_venda, ''), "
+    "NEW.data_finalizacao IS NOT NULL, NEW.data_cancelamento IS NOT NULL); "
+    "INSERT INTO venda_historico_contagem VALUES (coalesce(NEW.tipo_venda, ''), NEW.data_finalizacao IS NOT NULL, "
+    "NEW.data_cancelamento IS NOT NULL, 1) ON CONFLICT (tipo_venda, finalizada, cancelada) DO UPDATE SET n = n + 1;");
+const QStringList kHistoricoGatilhos{QStringLiteral("venda_historico_insert"), QStringLiteral("venda_historico_update"),
+                                     QStringLiteral("venda_historico_delete")};
+
+} // namespace
+
+bool AppDatabase::keepsHistoryCounts(sql::Connection &c) {
+    const auto row = c.selectFirst(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name IN "
+                       "('venda_historico_estado', 'venda_historico_contagem')) OR (type = 'trigger' AND name IN "
+                       "('venda_historico_insert', 'venda_historico_update', 'venda_historico_delete'))"));
+    return row && row->at(0).toInt() == 5;
+}
+
+void AppDatabase::ensureHistoryCounts(sql::Connection &c) {
+    if (keepsHistoryCounts(c) || !schema_steps::tableExists(c, QStringLiteral("venda"))) return;
+    for (const char *column : {"id", "tipo_venda", "data_finalizacao", "data_cancelamento"}) {
+        if (!schema_steps::columnExists(c, QStringLiteral("venda"), QLatin1String(column))) return;
+    }
+    // Laid out anew and counted once from the sales there: a file whose triggers went missing may have
+    // sales written without them.
+    c.transaction([&] {
+        for (const QString &trigger : kHistoricoGatilhos) c.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
+        c.execute(QStringLiteral("DROP TABLE IF EXISTS venda_historico_estado"));
+        c.execute(QStringLiteral("DROP TABLE IF EXISTS venda_historico_contagem"));
+        c.execute(kHistoricoEstado);
+        c.execute(kHistoricoContagem);
+        c.execute(QStringLiteral("INSERT INTO venda_historico_estado SELECT id, coalesce(tipo_venda, ''), "
+                                 "data_finalizacao IS NOT NULL, data_cancelamento IS NOT NULL FROM venda"));
+        c.execute(QStringLiteral("INSERT INTO venda_historico_contagem SELECT tipo_venda, finalizada, cancelada, "
+                                 "count(*) FROM venda_historico_estado GROUP BY 1, 2, 3"));
+        c.execute(QStringLiteral("CREATE TRIGGER venda_historico_insert AFTER INSERT ON venda BEGIN ")
+                  + kHistoricoTirar.arg(QStringLiteral("NEW")) + kHistoricoPor + QStringLiteral(" END"));
+        c.execute(QStringLiteral("CREATE TRIGGER venda_historico_update AFTER UPDATE OF id, tipo_venda, "
+                                 "data_finalizacao, data_cancelamento ON venda BEGIN ")
+                  + kHistoricoTirar.arg(QStringLiteral("OLD")) + kHistoricoPor + QStringLiteral(" END"));
+        c.execute(QStringLiteral("CREATE TRIGGER venda_historico_delete AFTER DELETE ON venda BEGIN ")
+                  + kHistoricoTirar.arg(QStringLiteral("OLD")) + QStringLiteral(" END"));
+    });
+}
+
 void AppDatabase::setUpSchema(sql::Connection &c) {
     const int stored = c.userVersion();
     if (stored == schemaVersion) {
@@ -213,6 +275,7 @@ void AppDatabase::setUpSchema(sql::Connection &c) {
                 c.transaction([&] { schema_steps::createTableIfMissing(c, *table); });
             }
         }
+        ensureHistoryCounts(c);
         return;
     }
     // One transaction: a stop half-way leaves the file as it was, at its old version.
@@ -224,6 +287,7 @@ void AppDatabase::setUpSchema(sql::Connection &c) {
         }
         c.setUserVersion(schemaVersion);
     });
+    ensureHistoryCounts(c);
 }
 
 void AppDatabase::createAll(sql::Connection &c) {

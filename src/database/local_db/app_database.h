@@ -110,6 +110,10 @@ public:
     };
     [[nodiscard]] static const std::vector<SaleIndex> &saleIndexes();
 
+    /// Whether the file keeps the history's counts per kind and state (venda_historico_contagem), kept by
+    /// triggers as sales are written; without them the history counts its sales.
+    [[nodiscard]] static bool keepsHistoryCounts(sql::Connection &c);
+
     /// Every table and the index, in creation order.
     [[nodiscard]] std::vector<SchemaEntity> allSchemaEntities();
 
@@ -119,6 +123,7 @@ private:
     void createAll(sql::Connection &c);
     static bool lacksSaleIndexes(sql::Connection &c);
     static void createSaleIndexes(sql::Connection &c);
+    static void ensureHistoryCounts(sql::Connection &c);
     void upgrade(sql::Connection &c, int from);
 
     std::unique_ptr<Tables> m_tables;

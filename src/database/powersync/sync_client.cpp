@@ -86,6 +86,14 @@ constexpr int kBulkAutoCheckpoint = 4096;
 // batches fill the log faster than the UI thread's slices did, and each wait stops the writing.
 constexpr int kAsideLogPages = 4 * kBulkAutoCheckpoint;
 constexpr int kDefaultCacheSize = -2000;
+
+// The back office never answered: the link or the server is away, and asking again costs nothing until it
+// returns. A status, a refusal or a line it could not read is an answer, and what a back off is for.
+bool unanswered(const std::exception &error) {
+    if (dynamic_cast<const ProtocolError *>(&error)) return false;
+    return dynamic_cast<const TransportError *>(&error) || dynamic_cast<const TimeoutError *>(&error)
+           || dynamic_cast<const ConnectionError *>(&error);
+}
 constexpr int kDefaultAutoCheckpoint = 1000;
 constexpr int kNormalSync = 1;
 constexpr int kFullSync = 2;
@@ -256,6 +264,12 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     bool uploadAgain = false;
     // Uploads the back office refused in a row: each waits longer before the next offer.
     int refusedUploads = 0;
+    // The pause under way follows an attempt that got no answer: the network's return ends it.
+    bool streamUnanswered = false;
+    bool uploadUnanswered = false;
+    // The network came back while an attempt was under way: should it fail unanswered, the next goes at once.
+    bool restoredDuringStream = false;
+    bool restoredDuringUpload = false;
     Subscription localChanges;
     // Wakes the loops parked by a full disk once a write succeeds again.
     Subscription diskSpace;
@@ -343,6 +357,25 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         parking.wakeNow();
     }
 
+    // The terminal reaches the back office again: a loop waiting out a pause after an attempt that got no
+    // answer tries at once. A pause after a refusal, and a wait for disk space, stay as they are.
+    void networkRestored() {
+        if (!active) return;
+        wakeIfUnanswered(streamPause, streamTimer, streamUnanswered, restoredDuringStream);
+        wakeIfUnanswered(uploadPause, uploadTimer, uploadUnanswered, restoredDuringUpload);
+    }
+
+    void wakeIfUnanswered(Parking &parking, Scheduler::TimerId &timer, bool pauseUnanswered, bool &restoredDuring) {
+        if (timer != 0) {
+            if (!pauseUnanswered) return;
+            scheduler->cancel(timer);
+            timer = 0;
+            parking.wake();
+        } else if (!parking.handle) {
+            restoredDuring = true;
+        }
+    }
+
     void start(std::shared_ptr<PowerSyncBackendConnector> next) {
         stop();
         connector = std::move(next);
@@ -418,9 +451,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         self->status([](SyncStatus &s) { s.uploading = true; });
         while (self->current(gen)) {
             self->uploadAgain = false;
+            self->restoredDuringUpload = false;
             bool pending = false;
             QString failure;
             bool diskFull = false;
+            bool noAnswer = false;
             // The back office's answer when it refused the upload: its status and its words.
             int refusedStatus = 0;
             QString refusal;
@@ -441,6 +476,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             } catch (const std::exception &e) {
                 failure = errorText(e);
                 diskFull = isDiskFull(e);
+                noAnswer = unanswered(e);
             }
             if (!self->current(gen)) co_return;
             if (diskFull) {
@@ -465,6 +501,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                     pause = self->refusedUploadDelay();
                     AppEventBus::emit(EnvioRecusadoEvent(refusedStatus, refusal));
                 }
+                if (noAnswer && std::exchange(self->restoredDuringUpload, false)) continue;
+                self->uploadUnanswered = noAnswer;
                 self->armPause(self->uploadPause, self->uploadTimer, pause);
                 co_await self->uploadPause.wait();
                 continue;
@@ -517,13 +555,16 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             bool again = false;
             QString failure;
             bool diskFull = false;
+            bool noAnswer = false;
             self->streamProgressed = false;
+            self->restoredDuringStream = false;
             try {
                 QCoro::Task<bool> streaming = self->streamOnce(gen);
                 again = co_await std::move(streaming);
             } catch (const std::exception &e) {
                 failure = errorText(e);
                 diskFull = isDiskFull(e);
+                noAnswer = unanswered(e);
             }
             if (!self->current(gen)) co_return;
             self->endBulk();
@@ -545,6 +586,15 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             // A stream that ends before a complete checkpoint (a token about to expire, a checksum that never
             // matches, a failure) makes the next pause longer, so that a service repeating it can't make us spin.
             if (self->streamProgressed) self->idleStreams = 0;
+            if (noAnswer) {
+                // Nobody answered: no back off to grow, only the link to wait for; its return ends the pause.
+                if (std::exchange(self->restoredDuringStream, false)) continue;
+                self->streamUnanswered = true;
+                self->armPause(self->streamPause, self->streamTimer, self->options.retryDelay);
+                co_await self->streamPause.wait();
+                continue;
+            }
+            self->streamUnanswered = false;
             const int attempt = self->idleStreams;
             if (self->idleStreams < 64) ++self->idleStreams;
             if (diskFull) {
@@ -674,7 +724,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             throw ProtocolError(QStringLiteral("Linha longa demais no fluxo de sincronização"));
         }
         const QVariant code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!code.isValid()) {
+        // Cut mid-stream (the link or the server went away) is no answer either, though its headers came.
+        const QNetworkReply::NetworkError cut = raw->error();
+        if (!code.isValid() || (cut != QNetworkReply::NoError && cut < QNetworkReply::ContentAccessDenied)) {
             throw SocketError(QStringLiteral("Falha de conexão com o serviço de sincronização: ") + raw->errorString());
         }
         if (code.toInt() != 200) {
@@ -1357,5 +1409,7 @@ void SyncClient::connect(std::shared_ptr<PowerSyncBackendConnector> connector) {
 void SyncClient::disconnect() { m_impl->stop(); }
 
 bool SyncClient::isConnected() const { return m_impl->active; }
+
+void SyncClient::networkRestored() { m_impl->networkRestored(); }
 
 } // namespace pdv

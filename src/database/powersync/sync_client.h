@@ -20,7 +20,8 @@ class SyncDatabase;
 class SyncClient {
 public:
     struct Options {
-        /// Wait before another attempt after a failed upload or a lost stream.
+        /// Wait before another attempt after a failed upload or a lost stream; an attempt that got no answer
+        /// (the link or the back office away) always waits just this.
         std::chrono::milliseconds retryDelay{5'000};
         /// The longest wait: the delay doubles with each failure or fruitless stream in a row up to this.
         std::chrono::milliseconds maxRetryDelay{300'000};
@@ -42,6 +43,9 @@ public:
     /// Stops the stream, the uploads and every retry timer; a request in flight ends unheard.
     void disconnect();
     [[nodiscard]] bool isConnected() const;
+    /// The terminal reaches the back office again after an outage: a stream or an upload that got no answer
+    /// tries again now instead of at the end of its pause. One the back office refused keeps its pause.
+    void networkRestored();
 
 private:
     struct Impl;

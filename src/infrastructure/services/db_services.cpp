@@ -1,6 +1,8 @@
 #include "infrastructure/services/db_services.h"
 
 #include "core/job/domain/enums/job_key.h"
+#include "core/shared/application/connectivity.h"
+#include "core/shared/cache/tovra_app_services.h"
 #include "core/job/domain/enums/job_status.h"
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
@@ -416,11 +418,28 @@ QCoro::Task<> DbServices::connectPowerSync() {
     client->connect(std::move(connector));
     m_syncClient = std::move(client);
     m_connected = true;
+    watchNetworkReturn();
     watchRecovery();
+}
+
+void DbServices::watchNetworkReturn() {
+    m_networkWatch = Subscription();
+    try {
+        const Connectivity &connectivity = TovraAppServices::connectivityService();
+        // The same return that wakes the parked jobs: downloads and uploads come back with them, not at the
+        // end of a pause that began while the link was down.
+        m_networkWatch = connectivity.stableOnline().changes().listen([this](const bool &online) {
+            if (online && m_syncClient) m_syncClient->networkRestored();
+        });
+    } catch (const std::exception &) {
+        LogService::w(QStringLiteral("(DB SERVICES) Sem o serviço de conectividade: a sincronização volta no seu "
+                                     "próprio intervalo"));
+    }
 }
 
 QCoro::Task<> DbServices::disconnectPowerSync() {
     if (!m_connected) co_return;
+    m_networkWatch = Subscription();
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
     m_downloadWatch = Subscription();
@@ -430,6 +449,7 @@ QCoro::Task<> DbServices::disconnectPowerSync() {
 
 void DbServices::closeDatabases() noexcept {
     // The sync client first: nothing of it may write to the file once it is closed.
+    m_networkWatch = Subscription();
     if (m_syncClient) m_syncClient->disconnect();
     m_syncClient.reset();
     m_downloadWatch = Subscription();

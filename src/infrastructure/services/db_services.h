@@ -140,6 +140,7 @@ private:
     [[nodiscard]] QCoro::Task<> rebuildIfDamaged(QString path);
     /// Settles the sales of a rebuild once a download has applied the back office's copy.
     void watchRecovery();
+    void watchNetworkReturn();
     void settleRecovery();
     void closeDatabases() noexcept;
 
@@ -153,6 +154,8 @@ private:
     std::shared_ptr<SyncDatabase> m_syncDb;
     std::shared_ptr<AppDatabase> m_appDb;
     Subscription m_downloadWatch;
+    // The connectivity service's return online, which wakes the sync client's pauses.
+    Subscription m_networkWatch;
     /// Every committed write tells the disk-space state that writes work.
     Subscription m_writes;
     std::optional<RecoveryNotice> m_recoveryNotice;

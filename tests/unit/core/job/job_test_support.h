@@ -10,6 +10,7 @@
 #include "shared/errors/errors.h"
 #include "shared/helpers/json.h"
 #include "support/run_task.h"
+#include "fakes/fake_connectivity.h"
 #include "fakes/fixed_database_source.h"
 
 #include <QTemporaryDir>
@@ -20,16 +21,6 @@
 namespace pdv::test {
 
 using namespace std::chrono_literals;
-
-/// A connectivity whose stable state the test sets.
-class FakeConnectivity final : public Connectivity {
-public:
-    ValueNotifier<bool> stable{true};
-    [[nodiscard]] bool isOnline() const override { return stable.value(); }
-    [[nodiscard]] const ValueNotifier<bool> &stableOnline() const override { return stable; }
-    [[nodiscard]] Stream<bool> rawChanges() const override { return {}; }
-    [[nodiscard]] QCoro::Task<bool> forceRefresh() override { co_return stable.value(); }
-};
 
 /// A handler that records when it ran and fails as told.
 class ScriptedHandler final : public JobHandler {

@@ -352,6 +352,56 @@ TEST_F(VendaDbRepositoryStore, aHistoryPageReadsEachSalesRowAndNewestSummaryAndI
     EXPECT_TRUE(own[0].produtosLancados.empty());
 }
 
+// The history's counts are kept as sales are written, whoever writes them: closed, cancelled, their kind
+// changed, replaced whole as a download does (a REPLACE fires no delete trigger), deleted. After each
+// write every form of the unfiltered history counts what a count of the stored sales gives.
+TEST_F(VendaDbRepositoryStore, theHistorysKeptCountsFollowEveryWriteOfASale) {
+    int numero = 0;
+    for (const auto &[id, criacao] : {std::pair{"v1", "2026-03-10T15:00:00.000Z"}, std::pair{"v2", "2026-03-10T15:01:00.000Z"},
+                                      std::pair{"v3", "2026-03-10T15:02:00.000Z"}}) {
+        const VendaPtr venda = ptr(balcao({}, ++numero, id, criacao));
+        (void)runTask(repo->saveVenda("e1", numero, "t1", venda));
+    }
+    (void)runTask(repo->saveVenda("e1", 4, "t1", ptr(mesa({}, 4, "m1"))));
+    const auto counted = [this](const VendaFilters &filters) {
+        QStringList where{QStringLiteral("(data_cancelamento IS NOT NULL OR data_finalizacao IS NOT NULL)")};
+        if (filters.finalizadas && !filters.canceladas) where << QStringLiteral("data_cancelamento IS NULL AND data_finalizacao IS NOT NULL");
+        if (filters.canceladas && !filters.finalizadas) where << QStringLiteral("data_cancelamento IS NOT NULL");
+        if (filters.tipoVenda) where << QStringLiteral("tipo_venda = '%1'").arg(enumName(*filters.tipoVenda));
+        const auto row = c().selectFirst(QStringLiteral("SELECT count(*), count(data_cancelamento), count(data_finalizacao) "
+                                                        "FROM venda WHERE ") + where.join(QStringLiteral(" AND ")));
+        return std::tuple{int(row->at(0).toInt()), int(row->at(1).toInt()), int(row->at(2).toInt())};
+    };
+    const std::pair<const char *, const char *> writes[] = {
+        {"closed", "UPDATE venda SET data_finalizacao = '2026-03-10T16:00:00.000Z' WHERE id IN ('v1', 'v2', 'm1')"},
+        {"cancelled", "UPDATE venda SET data_cancelamento = '2026-03-10T16:10:00.000Z' WHERE id IN ('v2', 'v3')"},
+        {"kind changed", "UPDATE venda SET tipo_venda = 'mesa' WHERE id = 'v1'"},
+        {"replaced whole", "INSERT OR REPLACE INTO venda SELECT * FROM venda WHERE id = 'm1'"},
+        {"replaced closed anew", "INSERT OR REPLACE INTO venda SELECT * FROM venda WHERE id = 'v3'"},
+        {"reopened", "UPDATE venda SET data_cancelamento = NULL WHERE id = 'v3'"},
+        {"deleted", "DELETE FROM venda WHERE id = 'v2'"},
+    };
+    for (const auto &[what, sql] : writes) {
+        c().execute(QString::fromLatin1(sql));
+        for (const std::optional<TipoVenda> tipo : {std::optional<TipoVenda>{}, std::optional{TipoVenda::balcao},
+                                                    std::optional{TipoVenda::mesa}}) {
+            for (const auto &[finalizadas, canceladas] : {std::pair{false, false}, std::pair{true, false},
+                                                          std::pair{false, true}, std::pair{true, true}}) {
+                VendaFilters filters;
+                filters.tipoVenda = tipo;
+                filters.finalizadas = finalizadas;
+                filters.canceladas = canceladas;
+                const FindManyVendasResult page = runTask(repo->findManyVendas(filters, PaginationParams{}));
+                EXPECT_EQ(std::tuple(page.result.total, page.cancelledCount, page.finalizedCount), counted(filters))
+                    << what << ", tipo " << (tipo ? enumName(*tipo).toStdString() : "-") << ", finalizadas " << finalizadas
+                    << ", canceladas " << canceladas;
+                EXPECT_EQ(int(page.result.items.size()), std::get<0>(counted(filters))) << what;
+            }
+        }
+    }
+    EXPECT_TRUE(AppDatabase::keepsHistoryCounts(c()));
+}
+
 TEST_F(VendaDbRepositoryStore, confirmingATefPaymentSetsItsConfirmationAndNothingElse) {
     VendaPtr venda = ptr(balcao({linhaCompleta("l1", "2026-03-10T15:10:00.000Z")}));
     const auto pago = venda->addNewPagamento(relogio, test::meio(pagamento::FormasPagamentoAceitas::CREDIT), usuario(), 5);

@@ -744,6 +744,100 @@ TEST_F(SyncOverLoopback, streamsThatNeverCompleteACheckpointReconnectWithAGrowin
     }
 }
 
+/// The terminal's connector behind a link that can go down: while down, nothing reaches the back office and
+/// each request fails as a refused connection does.
+class LinkConnector final : public PowerSyncBackendConnector {
+public:
+    LinkConnector(std::shared_ptr<PowerSyncBackendConnector> inner, const bool &down) : m_inner(std::move(inner)), m_down(down) {}
+    QCoro::Task<PowerSyncCredentials> fetchCredentials() override {
+        ++credentialAsks;
+        if (m_down) throw SocketError(QStringLiteral("Falha de conexão com 127.0.0.1: Connection refused"));
+        QCoro::Task<PowerSyncCredentials> asking = m_inner->fetchCredentials();
+        PowerSyncCredentials credentials = co_await std::move(asking);
+        co_return credentials;
+    }
+    QCoro::Task<> uploadData(SyncDatabase &database) override {
+        ++uploadAsks;
+        if (m_down) throw SocketError(QStringLiteral("Falha de conexão com 127.0.0.1: Connection refused"));
+        QCoro::Task<> sending = m_inner->uploadData(database);
+        co_await std::move(sending);
+    }
+    int credentialAsks = 0;
+    int uploadAsks = 0;
+
+private:
+    std::shared_ptr<PowerSyncBackendConnector> m_inner;
+    const bool &m_down;
+};
+
+// A lost link is no reason to wait longer and longer: a stream cut by it, and every attempt that finds no
+// one, waits the plain retry delay (not 5, 10, 20 s); and the network's return ends the pause at once, for
+// the download and for a sale waiting to go up alike.
+TEST_F(SyncOverLoopback, anOutageIsWaitedOutAtTheRetryDelayAndTheNetworksReturnEndsThePause) {
+    SyncClient app{db, sharedNetworkAccessManager(), clock, SyncClient::Options{}};   // the app's 5 s
+    service.onStream = [](int) { return std::vector<QByteArray>{line({{"token_expires_in", 3600}})}; };
+    bool down = false;
+    const auto link = std::make_shared<LinkConnector>(connector(), down);
+    app.connect(link);
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1 && db->status().value().connected; }));
+
+    down = true;
+    service.cutStream();
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().connected; }));
+    EXPECT_TRUE(db->status().value().downloadError.contains(QStringLiteral("Falha de conexão"))) << "a cut stream is no answer";
+    for (int attempt = 2; attempt <= 5; ++attempt) {
+        time.advance(5s - 1ms);
+        test::drainEvents();
+        EXPECT_EQ(link->credentialAsks, attempt - 1) << "attempt " << attempt;
+        time.advance(1ms);
+        ASSERT_TRUE(test::waitUntil([&] { return link->credentialAsks == attempt; })) << "attempt " << attempt;
+    }
+    db->connection()->execute(QStringLiteral(
+        "INSERT INTO produto_lancado (id, removido, incidiu_taxa, quantidade, nome_produto) VALUES ('pl1', 0, 1, 1, 'X')"));
+    ASSERT_TRUE(test::waitUntil([&] { return link->uploadAsks == 1 && !db->status().value().uploadError.isEmpty(); }));
+    test::drainEvents();
+
+    down = false;
+    app.networkRestored();
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 2; })) << "the download waited out its pause";
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0; })) << "the upload waited out its pause";
+    EXPECT_EQ(service.uploads().size(), 1U);
+    app.disconnect();
+}
+
+// A back office that answers, but refuses, keeps its back off: the network's return is no news to it.
+TEST_F(SyncOverLoopback, aPauseAfterTheBackOfficesRefusalOutlastsTheNetworksReturn) {
+    SyncClient app{db, sharedNetworkAccessManager(), clock, SyncClient::Options{}};
+    const bool down = false;
+    // Counted as the loops ask, before any request leaves: a loop woken early shows at once.
+    const auto link = std::make_shared<LinkConnector>(connector(), down);
+    service.tokenStatus = 500;
+    app.connect(link);
+    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().downloadError.isEmpty(); }));
+    test::drainEvents();
+    app.networkRestored();
+    time.advance(5s - 1ms);
+    test::drainEvents();
+    EXPECT_EQ(link->credentialAsks, 1) << "the refused token was asked for again at once";
+    service.tokenStatus = 200;
+    time.advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+
+    service.uploadStatuses = {422, 422};
+    db->connection()->execute(QStringLiteral(
+        "INSERT INTO produto_lancado (id, removido, incidiu_taxa, quantidade, nome_produto) VALUES ('pl1', 0, 1, 1, 'X')"));
+    ASSERT_TRUE(test::waitUntil([&] { return service.uploads().size() == 1 && !db->status().value().uploadError.isEmpty(); }));
+    test::drainEvents();
+    const int asked = link->uploadAsks;
+    app.networkRestored();
+    time.advance(5s - 1ms);
+    test::drainEvents();
+    EXPECT_EQ(link->uploadAsks, asked) << "the refused upload was offered again at once";
+    time.advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return service.uploads().size() == 2; }));
+    app.disconnect();
+}
+
 // A download that finds no room is said to the operator at once, and the stream is not asked again and again:
 // it waits, with no timer, until a write succeeds (room was made), then downloads again.
 TEST_F(SyncOverLoopback, aDownloadRefusedForSpaceIsSaidAndWaitsForRoomInsteadOfRetrying) {

@@ -1,9 +1,12 @@
 #include "infrastructure/services/db_services.h"
 
+#include "core/shared/application/connectivity.h"
+#include "core/shared/cache/tovra_app_services.h"
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
+#include "fakes/fake_connectivity.h"
 #include "fakes/fake_stores.h"
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"
@@ -12,6 +15,7 @@
 #include "support/run_task.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,20 +59,27 @@ protected:
                         },
                         offlineSync()};
     QStringList events;
+    // The sync client's asks for a token, each a (failed) attempt to reach the sync service.
+    int credentialAsks = 0;
 
 private:
     // No sync service here: the client keeps trying on virtual time that never moves.
     class OfflineConnector final : public PowerSyncBackendConnector {
     public:
+        explicit OfflineConnector(int &asks) : m_asks(asks) {}
         QCoro::Task<PowerSyncCredentials> fetchCredentials() override {
+            ++m_asks;
             throw SocketError(QStringLiteral("sem rede"));
             co_return PowerSyncCredentials{};
         }
         QCoro::Task<> uploadData(SyncDatabase &) override { co_return; }
+
+    private:
+        int &m_asks;
     };
     SyncConnectionSetup offlineSync() {
         SyncConnectionSetup setup;
-        setup.makeConnector = [] { return std::make_shared<OfflineConnector>(); };
+        setup.makeConnector = [this] { return std::make_shared<OfflineConnector>(credentialAsks); };
         setup.scheduler = std::shared_ptr<Scheduler>(&clock, [](Scheduler *) {});
         return setup;
     }
@@ -123,6 +134,30 @@ TEST_F(DbServicesFile, connectOnAClosedDatabaseOpensItFirstAndDisconnectIsIdempo
     EXPECT_EQ(drainedEvents(), QStringList{"ready"});
     test::runTask(services.disconnectPowerSync());
     EXPECT_FALSE(services.isConnected());
+}
+
+// The sync client waits out its pause after an attempt nobody answered, unless the connectivity service says
+// the terminal is online again: then it tries at once, as the parked jobs do. Disconnected, it hears no more.
+TEST_F(DbServicesFile, theNetworksReturnWakesTheSyncClientAtOnce) {
+    const auto net = std::make_shared<test::FakeConnectivity>();
+    TovraAppServices::setConnectivityService(net);
+    const auto unpublish = qScopeGuard([] { TovraAppServices::setConnectivityService(nullptr); });
+    test::runTask(services.connectPowerSync());
+    ASSERT_TRUE(test::waitUntil([&] { return credentialAsks == 1; }));
+    test::drainEvents();
+
+    net->stable.setValue(false);
+    test::drainEvents();
+    EXPECT_EQ(credentialAsks, 1) << "going offline asks for nothing";
+    net->stable.setValue(true);
+    ASSERT_TRUE(test::waitUntil([&] { return credentialAsks == 2; })) << "the return did not wake the sync client";
+
+    test::drainEvents();
+    test::runTask(services.disconnectPowerSync());
+    net->stable.setValue(false);
+    net->stable.setValue(true);
+    test::drainEvents();
+    EXPECT_EQ(credentialAsks, 2);
 }
 
 TEST_F(DbServicesFile, resetWipesTheFilesPreferencesAndSessionButKeepsTheMachineFallback) {

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace pdv {
@@ -768,6 +769,8 @@ enum VendaHistoricoForma : unsigned {
 struct VendaHistoricoSql {
     sql::Statement pagina;
     sql::Statement contagem;
+    /// The same counts from the totals kept per kind and state, for a form with no search and no dates.
+    std::optional<sql::Statement> contagemMantida;
 };
 
 VendaHistoricoSql vendaHistoricoSqlOf(unsigned forma) {
@@ -795,12 +798,23 @@ VendaHistoricoSql vendaHistoricoSqlOf(unsigned forma) {
     if (forma & kHistoricoInicio) where << QStringLiteral("data_criacao >= ?");
     if (forma & kHistoricoFim) where << QStringLiteral("data_criacao <= ?");
     const QString condicao = where.join(QStringLiteral(" AND "));
+    std::optional<sql::Statement> mantida;
+    if ((forma & (kHistoricoBusca | kHistoricoInicio | kHistoricoFim)) == 0) {
+        QStringList estado{QStringLiteral("(cancelada OR finalizada)")};
+        if (finalizadas && !canceladas) estado << QStringLiteral("finalizada AND NOT cancelada");
+        if (canceladas && !finalizadas) estado << QStringLiteral("cancelada");
+        if (forma & kHistoricoTipo) estado << QStringLiteral("tipo_venda = ?");
+        mantida.emplace(QStringLiteral("SELECT SUM(n), SUM(CASE WHEN cancelada THEN n END), SUM(CASE WHEN finalizada "
+                                       "THEN n END) FROM venda_historico_contagem WHERE %1")
+                            .arg(estado.join(QStringLiteral(" AND "))));
+    }
     return VendaHistoricoSql{
         sql::Statement(QStringLiteral("SELECT * FROM \"venda\" WHERE %1 ORDER BY data_criacao DESC LIMIT ? OFFSET ?")
                            .arg(condicao)),
         sql::Statement(QStringLiteral("SELECT COUNT(*), SUM(data_cancelamento IS NOT NULL), "
                                       "SUM(data_finalizacao IS NOT NULL) FROM venda WHERE %1")
                            .arg(condicao)),
+        std::move(mantida),
     };
 }
 
@@ -866,7 +880,8 @@ QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters
                 }
             }
         }
-        const auto counts = c.selectFirst(statements.contagem, values);
+        const bool mantida = statements.contagemMantida && AppDatabase::keepsHistoryCounts(c);
+        const auto counts = c.selectFirst(mantida ? *statements.contagemMantida : statements.contagem, values);
         const auto countAt = [&counts](int i) {
             return counts && !counts->at(i).isNull() ? int(counts->at(i).toInt()) : 0;
         };
