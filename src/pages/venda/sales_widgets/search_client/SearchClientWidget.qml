@@ -234,7 +234,7 @@ DialogFrame {
 
                         FocusRing {
                             anchors.margins: 0
-                            visible: parent.activeFocus || (pesquisa.activeFocus && index === root.realce)
+                            visible: parent.activeFocus || (pesquisa.activeFocus && clienteLinha.index === root.realce)
                         }
                         contentItem: RowLayout {
                             spacing: 10
