@@ -233,6 +233,19 @@ protected:
         ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
     }
 
+    /// The bar's round button by Tab and Enter, then "Não Imprimir" in the fiscal options by Tab and Enter.
+    static void terminaSemImprimir(AppInstance &app) {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_NE(app.waitFor("fiscalOptionsModal"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+            QQuickItem *opcao = test::comTextoOuRotulo(app.find(QStringLiteral("fiscalOptionsModal")), QStringLiteral("Não Imprimir"));
+            while (opcao && !opcao->objectName().startsWith(QStringLiteral("opcao"))) opcao = opcao->parentItem();
+            return opcao;
+        }, "Não Imprimir"));
+        tecla(app, Qt::Key_Return);
+    }
+
     /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
     test::SaleJobs jobs;
 };
@@ -397,15 +410,7 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, dinheiro.constData()));
     tecla(app, Qt::Key_Return);
     ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_NE(app.waitFor("fiscalOptionsModal"), nullptr);
-    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
-        QQuickItem *opcao = test::comTextoOuRotulo(app.find(QStringLiteral("fiscalOptionsModal")), QStringLiteral("Não Imprimir"));
-        while (opcao && !opcao->objectName().startsWith(QStringLiteral("opcao"))) opcao = opcao->parentItem();
-        return opcao;
-    }, "Não Imprimir"));
-    tecla(app, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(terminaSemImprimir(app));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.currentRoute() == QLatin1String("VendaBalcao"); }, 20'000))
         << app.currentRoute().toStdString();
     const auto finalizada = app.connection()->selectFirst(
@@ -600,15 +605,7 @@ TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeBy
     QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
     EXPECT_NE(test::comTextoOuRotulo(primeiro, QStringLiteral("Troco")), nullptr);
     foto(app, "pagamento-com-troco");
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
-    tecla(app, Qt::Key_Return);
-    ASSERT_NE(app.waitFor("fiscalOptionsModal"), nullptr);
-    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
-        QQuickItem *opcao = test::comTextoOuRotulo(app.find(QStringLiteral("fiscalOptionsModal")), QStringLiteral("Não Imprimir"));
-        while (opcao && !opcao->objectName().startsWith(QStringLiteral("opcao"))) opcao = opcao->parentItem();
-        return opcao;
-    }, "Não Imprimir"));
-    tecla(app, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(terminaSemImprimir(app));
     ASSERT_TRUE(app.onRoute("AbrirMesas")) << app.currentRoute().toStdString();
 
     // Finished in app.db with the discount, both fees, both payments and the change they leave.
