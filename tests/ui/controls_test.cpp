@@ -262,7 +262,8 @@ TEST_F(ControlsTest, tabReachesTheDropDownAndTheKeysChooseAnOption) {
 
     QTest::keyClick(window, Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(perfil->property("menuOpen").toBool(), 5000);
-    QTest::qWait(200);
+    // The options take the keys once the menu's opening transition has ended, not when it becomes visible.
+    QTRY_VERIFY_WITH_TIMEOUT(window->activeFocusItem() && window->activeFocusItem()->inherits("QQuickListView"), 5000);
     QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(holder.value(), QStringLiteral("Garçom"));
