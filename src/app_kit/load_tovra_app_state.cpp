@@ -23,4 +23,12 @@ QCoro::Task<> loadTovraAppState(const AppDatabaseSource &databases, TovraAppStat
     co_await std::move(loading);
 }
 
+TerminalContextReads loadedTerminalContext() {
+    return {.terminalId = &TovraAppState::terminalId,
+            .codigoTerminal = &TovraAppState::codigoTerminal,
+            .compartilharMesas = &TovraAppState::compartilharMesas,
+            .isFiscalAtivo = &TovraAppState::isFiscalAtivo,
+            .leitorHabilitado = &TovraAppState::leitorHabilitado};
+}
+
 } // namespace pdv
