@@ -41,6 +41,8 @@ protected:
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
         ASSERT_NE(ui.window, nullptr);
         installPersistedAppState(&sessao);
+        // The smallest screen the terminal is sold with: the statement shows the whole sale there.
+        ui.window->resize(1366, 768);
         m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
                                  {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
         stack = qobject_cast<QQuickItem *>(m_stack.get());

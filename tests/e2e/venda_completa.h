@@ -68,18 +68,29 @@ inline void gravaVendaCompleta(sql::Connection &c, const VendaCompleta &v) {
                              20.0, empresa, v.terminalId, v.quando, v.usuarioId});
 }
 
-/// What a person reads under `item`, in layout order: the texts shown, in full (none cut short), inside the
-/// window and not faded out.
+/// Whether all of `item` shows: inside the window and inside every clipping item above it (a scrolled list
+/// clips the lines it scrolled away, or cuts one in half).
+inline bool inteiroNaTela(const QQuickItem *item) {
+    const QRectF proprio(0, 0, item->width(), item->height());
+    const QRectF naCena = item->mapRectToScene(proprio);
+    const QQuickWindow *window = item->window();
+    if (!window || !QRectF(0, 0, window->width(), window->height()).adjusted(-1, -1, 1, 1).contains(naCena)) return false;
+    for (const QQuickItem *acima = item->parentItem(); acima; acima = acima->parentItem()) {
+        if (!acima->clip()) continue;
+        const QRectF area = acima->mapRectToScene(QRectF(0, 0, acima->width(), acima->height()));
+        if (!area.adjusted(-1, -1, 1, 1).contains(naCena)) return false;
+    }
+    return true;
+}
+
+/// What a person reads under `item`, in layout order: the texts shown whole (inside the window and every
+/// clipping item, not faded out) and in full (one cut short is marked so).
 inline QStringList textosLidos(const QQuickItem *item) {
     QStringList out;
     if (!item || !item->isVisible() || item->opacity() <= 0.0) return out;
     if (item->inherits("QQuickText")) {
         const QString texto = item->property("text").toString();
-        const QQuickWindow *window = item->window();
-        const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        const bool naJanela = window && centro.x() >= 0 && centro.y() >= 0 && centro.x() < window->width() &&
-                              centro.y() < window->height();
-        if (!texto.isEmpty() && naJanela && item->width() > 0) {
+        if (!texto.isEmpty() && item->width() > 0 && inteiroNaTela(item)) {
             out << (item->property("truncated").toBool() ? texto + QStringLiteral(" [cortado]") : texto);
         }
     }
