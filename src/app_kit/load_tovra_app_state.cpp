@@ -24,7 +24,9 @@ QCoro::Task<> loadTovraAppState(const AppDatabaseSource &databases, TovraAppStat
 }
 
 TerminalContextReads loadedTerminalContext() {
-    return {.terminalId = &TovraAppState::terminalId,
+    return {.isLoaded = &TovraAppState::isInitialized,
+            .nomeEmpresa = &TovraAppState::nomeEmpresa,
+            .terminalId = &TovraAppState::terminalId,
             .codigoTerminal = &TovraAppState::codigoTerminal,
             .compartilharMesas = &TovraAppState::compartilharMesas,
             .isFiscalAtivo = &TovraAppState::isFiscalAtivo,

@@ -29,8 +29,11 @@ class UsuarioPdvGroup;
 class UsuarioPdvReader;
 
 /// This terminal's context as loaded at the session's start, read at each call: who the terminal is and the
-/// company's preferences as they last came down. Each read throws StateError while the context is not loaded.
+/// company's preferences as they last came down. Each read but `isLoaded` throws StateError while the context
+/// is not loaded.
 struct TerminalContextReads {
+    std::function<bool()> isLoaded = {};
+    std::function<QString()> nomeEmpresa = {};
     std::function<QString()> terminalId = {};
     std::function<QString()> codigoTerminal = {};
     std::function<bool()> compartilharMesas = {};
