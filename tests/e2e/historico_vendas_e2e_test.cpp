@@ -5,7 +5,6 @@
 // row opens the statement.
 #include "app/route_table.h"
 #include "app_kit/app_router.h"
-#include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
 #include "database/local_db/app_database.h"
@@ -129,7 +128,15 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
                                  .prompter = prompter,
                                  .usuarios = usuarios,
                                  .databases = sync.databases(),
-                                 .terminal = loadedTerminalContext()};
+                                 // A context of the test's own, never loaded into TovraAppState: what the
+                                 // statement shows of the terminal comes from what its screen was handed.
+                                 .terminal = {.isLoaded = [] { return true; },
+                                              .nomeEmpresa = [] { return QStringLiteral("Bar do Zé"); },
+                                              .terminalId = [] { return QStringLiteral("t-historico"); },
+                                              .codigoTerminal = [] { return QStringLiteral("PDV07"); },
+                                              .compartilharMesas = [] { return false; },
+                                              .isFiscalAtivo = [] { return false; },
+                                              .leitorHabilitado = [] { return false; }}};
     router->setScreenServices(&screens);
 
     // From the home page's tile: nobody yet, the password on its page.
@@ -184,6 +191,7 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
     EXPECT_TRUE(QTest::qWaitFor([this] { return ui.textOf("tituloVenda") == QStringLiteral("Venda Nº. 507 #E2E07"); }, 15'000))
         << ui.textOf("tituloVenda").toStdString();
     EXPECT_EQ(ui.textOf("tipoVenda"), QStringLiteral("Balcão "));
+    EXPECT_EQ(ui.textOf("terminalTexto"), QStringLiteral("Terminal: PDV07"));
     // Read whole: each line with its complement and note, the fee, both payments and the change.
     ASSERT_NE(ui.waitFor("item1"), nullptr);
     test::esperaExtratoDaVendaCompleta(ui.find(QStringLiteral("extratoVendaPage")));
