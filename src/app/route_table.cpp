@@ -21,7 +21,6 @@
 #include "pages/cadastros/cadastrar/produtos/cadastro_produtos_model.h"
 #include "pages/cadastros/cadastrar/produtos/produto_prototipos_model.h"
 #include "app_kit/nav/session_services.h"
-#include "core/shared/cache/tovra_app_state.h"
 #include "pages/caixa/caixa_shared/caixa_routes.h"
 #include "pages/configurar/conexao/conexao_model.h"
 #include "pages/home/home_page/home_page_model.h"
@@ -131,9 +130,9 @@ ProtectedRenderType passwordInputStrategy(const FFParameters &p) {
     return parseProtectedRenderType(p.getParam<QString>(u"passwordInputStrategy"_s));
 }
 
-HomeTerminalContext homeTerminalContext() {
-    return {&TovraAppState::isInitialized, &TovraAppState::nomeEmpresa, &TovraAppState::codigoTerminal,
-            &TovraAppState::terminalId, &TovraAppState::compartilharMesas};
+HomeTerminalContext homeTerminalContext(const TerminalContextReads &terminal) {
+    return {terminal.isLoaded, terminal.nomeEmpresa, terminal.codigoTerminal, terminal.terminalId,
+            terminal.compartilharMesas};
 }
 
 // The home page of "/" and "HomePage": the placeholder until the session and the dialogs are wired.
@@ -147,7 +146,7 @@ FFRoute homePage(const QString &name, const QString &path, std::function<bool(co
                 }
                 const ScreenServices &x = *s.screens;
                 HomePageModel::Services services{s.router,    *x.dialogs, x.prompter, x.scheduler,
-                                                 *x.session, homeTerminalContext(), ofertaFechamentoPendente(x)};
+                                                 *x.session, homeTerminalContext(x.terminal), ofertaFechamentoPendente(x)};
                 return BuiltPage{u"pages/home/home_page/HomePageWidget.qml"_s,
                                  std::make_unique<HomePageModel>(std::move(services), vindoDoLogin)};
             }};

@@ -23,4 +23,14 @@ QCoro::Task<> loadTovraAppState(const AppDatabaseSource &databases, TovraAppStat
     co_await std::move(loading);
 }
 
+TerminalContextReads loadedTerminalContext() {
+    return {.isLoaded = &TovraAppState::isInitialized,
+            .nomeEmpresa = &TovraAppState::nomeEmpresa,
+            .terminalId = &TovraAppState::terminalId,
+            .codigoTerminal = &TovraAppState::codigoTerminal,
+            .compartilharMesas = &TovraAppState::compartilharMesas,
+            .isFiscalAtivo = &TovraAppState::isFiscalAtivo,
+            .leitorHabilitado = &TovraAppState::leitorHabilitado};
+}
+
 } // namespace pdv

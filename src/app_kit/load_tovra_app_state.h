@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_kit/nav/screen_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 
 #include <qcorotask.h>
@@ -13,5 +14,9 @@ class AppDatabaseSource;
 /// The platform is asked on this machine's channels unless discoverPlataform says otherwise.
 [[nodiscard]] QCoro::Task<> loadTovraAppState(const AppDatabaseSource &databases,
                                               TovraAppState::PlataformDiscovery discoverPlataform = {});
+
+/// The screens' reads of the context loadTovraAppState loads, for `ScreenServices::terminal`: whoever fills
+/// the screens' services hands them this, so that no screen reads the context by itself.
+[[nodiscard]] TerminalContextReads loadedTerminalContext();
 
 } // namespace pdv

@@ -1,6 +1,7 @@
 #include "ui/root_view.h"
 
 #include "app_kit/app_router.h"
+#include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/back_press_policy.h"
 #include "app_kit/nav/screen_services.h"
 #include "backend/api_requests/api_calls.h"
@@ -82,6 +83,7 @@ void RootView::provideScreens(Scheduler &scheduler, std::shared_ptr<const AppDat
         .prompter = *m_prompter,
         .usuarios = *m_usuarios,
         .databases = *m_databases,
+        .terminal = loadedTerminalContext(),
         .checkInternet = &checkInternet,
         .connectivity = m_services.connectivity,
         .authToken = &getAuthToken,

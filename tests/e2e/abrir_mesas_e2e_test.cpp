@@ -4,6 +4,7 @@
 // terminal takes, and rides out the back office going away and coming back.
 #include "app/route_table.h"
 #include "app_kit/app_router.h"
+#include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/session_services.h"
 #include "app_kit/nav/stack_router.h"
@@ -141,6 +142,7 @@ protected:
                                                                   .prompter = prompter,
                                                                   .usuarios = *usuarios,
                                                                   .databases = sync->databases(),
+                                                                  .terminal = loadedTerminalContext(),
                                                                   .connectivity = [this]() -> Connectivity & {
                                                                       return *conectividade;
                                                                   },

@@ -1,5 +1,5 @@
 // The sale statement end to end with the fiscal mode on: the seed synced from the loopback back office into a
-// real app.db, a closed sale uploaded and its issued note synced down, the statement opened from the sales
+// real app.db, a closed sale with its lines, fee and payments uploaded and its issued note synced down, the statement opened from the sales
 // history in a real window; the receipt reprinted and the NFC-e printed with the back office's DANFE on its
 // printer sinks, the correction and the cancellation posted to it, and the cancelled note's summary coming
 // down the sync into the fiscal block without a reload.
@@ -14,6 +14,7 @@
 #include "core/shared/cache/tovra_app_state.h"
 #include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
+#include "e2e/venda_completa.h"
 #include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/persisted_app_state.h"
@@ -152,7 +153,8 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     sync.connect();
     ASSERT_TRUE(test::waitUntil([&] {
         return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("perfil_pdv")) >= 2 &&
-               sync.count(QStringLiteral("impressora_terminal_map")) >= 2 &&
+               sync.count(QStringLiteral("impressora_terminal_map")) >= 2 && sync.count(QStringLiteral("produto")) >= 30 &&
+               sync.count(QStringLiteral("complemento_produto")) >= 6 && sync.count(QStringLiteral("meio_pagamento")) >= 4 &&
                sync.count(QStringLiteral("preferencias_terminal"), QStringLiteral("fiscal_ativo = 1")) == 1;
     })) << "o seed não chegou ao app.db";
     test::runTask(loadTovraAppState(sync.databases(), &nesteWindows));
@@ -161,12 +163,12 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     // A counter sale closed an hour ago, uploaded as the sale screens leave it; its note issued meanwhile.
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString quando = QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODateWithMs);
-    sync.connection()->execute(
-        QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, venda_compartilhada, empresa_id, "
-                       "terminal_id, valor_final, total_desconto, total_acrescimo, data_criacao, "
-                       "data_ultima_modificacao, data_ultimo_produto_lancado, data_finalizacao, ultimo_responsavel_id, "
-                       "aberto_por_id) VALUES (?, 57, 'A1B2', 'balcao', 0, ?, ?, 10, 0, 0, ?, ?, ?, ?, ?, ?)"),
-        {id, test::kSeedEmpresa, session.terminalId, quando, quando, quando, quando, kGerente, kGerente});
+    test::gravaVendaCompleta(*sync.connection(), {.id = id,
+                                                  .numero = 57,
+                                                  .codigo = QStringLiteral("A1B2"),
+                                                  .terminalId = session.terminalId,
+                                                  .usuarioId = kGerente,
+                                                  .quando = quando});
     ASSERT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), id).isEmpty(); }))
         << "a venda não subiu";
     ASSERT_TRUE(backOffice.putRow(QStringLiteral("resumo_fiscal"), QStringLiteral("resumo-") + id,
@@ -185,6 +187,7 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
                                  .prompter = prompter,
                                  .usuarios = usuarios,
                                  .databases = sync.databases(),
+                                 .terminal = loadedTerminalContext(),
                                  .dialogs = &dialogs};
     router->setScreenServices(&screens);
 
@@ -202,6 +205,9 @@ TEST_F(ExtratoVendaEndToEnd, fromTheHistoryReprintsPrintsTheNoteCorrectsAndCance
     ASSERT_NE(ui.waitFor("tituloVenda"), nullptr);
     EXPECT_EQ(ui.textOf("tituloVenda"), QStringLiteral("Venda Nº. 57 #A1B2"));
     EXPECT_EQ(ui.textOf("terminalTexto"), QStringLiteral("Terminal: ") + TovraAppState::codigoTerminal());
+    // Each line with its complement and note, the fee, the payments and the change, as the sale was stored.
+    ASSERT_NE(ui.waitFor("item1"), nullptr);
+    test::esperaExtratoDaVendaCompleta(ui.find(QStringLiteral("extratoVendaPage")));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return ui.textOf("resumoFiscalTexto") == QStringLiteral("Nota fiscal emitida"); }, 15'000))
         << ui.textOf("resumoFiscalTexto").toStdString();

@@ -1,7 +1,8 @@
 // The sales history end to end: the seed synced from the loopback back office into a real app.db, closed
-// sales stored there, the screen reached through the app's routes in a real window; the manager's password
-// typed on the password page, the list scrolled, filtered and searched; a note the back office issues
-// arrives through sync and turns its row green without a reload; a row opens the statement.
+// sales stored there (one with its lines, fee and payments), the screen reached through the app's routes in
+// a real window; the manager's password typed on the password page, the list scrolled, filtered and
+// searched; a note the back office issues arrives through sync and turns its row green without a reload; a
+// row opens the statement.
 #include "app/route_table.h"
 #include "app_kit/app_router.h"
 #include "app_kit/nav/screen_services.h"
@@ -9,6 +10,7 @@
 #include "database/local_db/app_database.h"
 #include "e2e/seed_session.h"
 #include "e2e/sync_terminal.h"
+#include "e2e/venda_completa.h"
 #include "pages/venda/historico_vendas/historico_vendas_model.h"
 #include "shared/helpers/persisted_app_state.h"
 #include "support/wait_until.h"
@@ -38,6 +40,8 @@ protected:
         ASSERT_TRUE(backOffice.started()) << backOffice.output().toStdString();
         ASSERT_NE(ui.window, nullptr);
         installPersistedAppState(&sessao);
+        // The smallest screen the terminal is sold with: the statement shows the whole sale there.
+        ui.window->resize(1366, 768);
         m_stack = ui.host.create(QByteArrayLiteral("import QtQuick\nimport Pdv\nRootStack { anchors.fill: parent }\n"),
                                  {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
         stack = qobject_cast<QQuickItem *>(m_stack.get());
@@ -81,14 +85,28 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
     test::SyncTerminal sync(backOffice, session);
     sync.connect();
     ASSERT_TRUE(test::waitUntil([&] {
-        return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("perfil_pdv")) >= 2;
+        return sync.count(QStringLiteral("usuario_pdv")) >= 2 && sync.count(QStringLiteral("perfil_pdv")) >= 2 &&
+               sync.count(QStringLiteral("produto")) >= 30 && sync.count(QStringLiteral("complemento_produto")) >= 6 &&
+               sync.count(QStringLiteral("meio_pagamento")) >= 4;
     })) << "o seed não chegou ao app.db";
 
-    // Fifteen counter sales closed this morning, the newest cancelled, as the sale screens store them.
+    // Fifteen counter sales closed this morning, the newest cancelled, as the sale screens store them; the
+    // eighth with its lines, fee and payments.
     const auto db = sync.databases().appDb();
     const QDateTime manha = QDateTime::currentDateTime().addSecs(-3600);
     for (int i = 0; i < 15; ++i) {
         const QString quando = manha.addSecs(60LL * i).toUTC().toString(Qt::ISODateWithMs);
+        const QString id = QStringLiteral("e2e-venda-%1").arg(i);
+        const QString codigo = QStringLiteral("E2E%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i == 7) {
+            test::gravaVendaCompleta(db->connection(), {.id = id,
+                                                        .numero = 500 + i,
+                                                        .codigo = codigo,
+                                                        .terminalId = session.terminalId,
+                                                        .usuarioId = kGerenteSeed,
+                                                        .quando = quando});
+            continue;
+        }
         const bool cancelada = i == 14;
         db->connection().execute(
             QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, venda_compartilhada, "
@@ -96,8 +114,7 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
                            "data_ultima_modificacao, data_ultimo_produto_lancado, data_finalizacao, "
                            "data_cancelamento, ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, 'balcao', 0, "
                            "?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?)"),
-            {QStringLiteral("e2e-venda-%1").arg(i), 500 + i, QStringLiteral("E2E%1").arg(i, 2, 10, QLatin1Char('0')),
-             kEmpresaSeed, session.terminalId, quando, quando, quando,
+            {id, 500 + i, codigo, kEmpresaSeed, session.terminalId, quando, quando, quando,
              cancelada ? sql::SqlValue() : sql::SqlValue(quando), cancelada ? sql::SqlValue(quando) : sql::SqlValue(),
              kGerenteSeed, kGerenteSeed});
     }
@@ -110,7 +127,16 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
                                  .notifier = notifier,
                                  .prompter = prompter,
                                  .usuarios = usuarios,
-                                 .databases = sync.databases()};
+                                 .databases = sync.databases(),
+                                 // A context of the test's own, never loaded into TovraAppState: what the
+                                 // statement shows of the terminal comes from what its screen was handed.
+                                 .terminal = {.isLoaded = [] { return true; },
+                                              .nomeEmpresa = [] { return QStringLiteral("Bar do Zé"); },
+                                              .terminalId = [] { return QStringLiteral("t-historico"); },
+                                              .codigoTerminal = [] { return QStringLiteral("PDV07"); },
+                                              .compartilharMesas = [] { return false; },
+                                              .isFiscalAtivo = [] { return false; },
+                                              .leitorHabilitado = [] { return false; }}};
     router->setScreenServices(&screens);
 
     // From the home page's tile: nobody yet, the password on its page.
@@ -135,6 +161,8 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
     ui.typeInto("searchField", QStringLiteral("E2E07"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return rowsShown() == 1; }, 15'000)) << rowsShown();
     EXPECT_EQ(ui.textOf("codigo"), QStringLiteral("#E2E07"));
+    // What the sale came to, its fee and change included, in the row.
+    EXPECT_EQ(ui.textOf("valorTexto"), QStringLiteral("114,29"));
     EXPECT_EQ(primeiraNota(), QStringLiteral("Venda sem nota fiscal emitida"));
 
     // The back office issues the note; sync brings it down and the row turns green where it stands.
@@ -163,6 +191,10 @@ TEST_F(HistoricoVendasEndToEnd, passwordPageScrollChipSearchAndANoteIssuedThroug
     EXPECT_TRUE(QTest::qWaitFor([this] { return ui.textOf("tituloVenda") == QStringLiteral("Venda Nº. 507 #E2E07"); }, 15'000))
         << ui.textOf("tituloVenda").toStdString();
     EXPECT_EQ(ui.textOf("tipoVenda"), QStringLiteral("Balcão "));
+    EXPECT_EQ(ui.textOf("terminalTexto"), QStringLiteral("Terminal: PDV07"));
+    // Read whole: each line with its complement and note, the fee, both payments and the change.
+    ASSERT_NE(ui.waitFor("item1"), nullptr);
+    test::esperaExtratoDaVendaCompleta(ui.find(QStringLiteral("extratoVendaPage")));
     if (const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR"); !dir.isEmpty()) {
         ui.window->grabWindow().save(dir + QStringLiteral("/historico-extrato-aberto.png"));
     }

@@ -151,6 +151,7 @@ TEST_F(MeuCaixaEndToEnd, fromTheHomeTileThroughThePinToMovementsAndAPrintedClosi
                                  .prompter = prompter,
                                  .usuarios = usuarios,
                                  .databases = sync.databases(),
+                                 .terminal = loadedTerminalContext(),
                                  .checkInternet = [] { return true; },
                                  .dialogs = &dialogs,
                                  .session = sessionServices};

@@ -7,6 +7,7 @@
 
 #include "app/route_table.h"
 #include "app_kit/app_router.h"
+#include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
 #include "backend/schema/util/param_serialization.h"
@@ -119,6 +120,7 @@ protected:
             .prompter = prompter,
             .usuarios = *usuarios,
             .databases = sync->databases(),
+            .terminal = loadedTerminalContext(),
             .connectivity = [this]() -> Connectivity & { return *conectividade; },
             .dialogs = &dialogs,
             .databaseSource = dbs,

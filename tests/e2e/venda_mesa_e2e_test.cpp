@@ -6,6 +6,7 @@
 #include "app/route_table.h"
 #include "app_kit/actions/mesa_on_open_existent_mesa.h"
 #include "app_kit/app_router.h"
+#include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
@@ -122,6 +123,7 @@ protected:
                                                                   .prompter = prompter,
                                                                   .usuarios = *usuarios,
                                                                   .databases = a->sync.databases(),
+                                                                  .terminal = loadedTerminalContext(),
                                                                   .connectivity = [this]() -> Connectivity & {
                                                                       return *conectividade;
                                                                   },

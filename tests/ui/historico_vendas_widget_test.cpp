@@ -1,6 +1,7 @@
 // The sales history in a window, reached through its route on the app's router: the gate's password, the
 // chips, the period sheet, the search and the endless list, driven by taps; fails on any QML warning.
 #include "app/route_table.h"
+#include "app_kit/load_tovra_app_state.h"
 #include "app_kit/nav/route_page_model.h"
 #include "app_kit/nav/screen_services.h"
 #include "app_kit/nav/stack_router.h"
@@ -49,7 +50,7 @@ protected:
     AppRouter appRouter;
     std::unique_ptr<StackRouter> stackRouter = std::make_unique<StackRouter>(createRoutes());
     Notifier sheets{ui.host.engine(), appRouter, clock};
-    ScreenServices screens{.clock = clock, .scheduler = clock, .notifier = sheets, .prompter = prompter, .usuarios = reader, .databases = source};
+    ScreenServices screens{.clock = clock, .scheduler = clock, .notifier = sheets, .prompter = prompter, .usuarios = reader, .databases = source, .terminal = loadedTerminalContext()};
     std::unique_ptr<QObject> m_stack;
     QQuickItem *stack = nullptr;
 };

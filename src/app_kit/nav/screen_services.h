@@ -28,6 +28,19 @@ struct SessionServices;
 class UsuarioPdvGroup;
 class UsuarioPdvReader;
 
+/// This terminal's context as loaded at the session's start, read at each call: who the terminal is and the
+/// company's preferences as they last came down. Each read but `isLoaded` throws StateError while the context
+/// is not loaded.
+struct TerminalContextReads {
+    std::function<bool()> isLoaded = {};
+    std::function<QString()> nomeEmpresa = {};
+    std::function<QString()> terminalId = {};
+    std::function<QString()> codigoTerminal = {};
+    std::function<bool()> compartilharMesas = {};
+    std::function<bool()> isFiscalAtivo = {};
+    std::function<bool()> leitorHabilitado = {};
+};
+
 /// The app's long-lived services that screens reach beyond the router. Whoever builds it keeps every
 /// service alive for as long as a page may use it.
 struct ScreenServices {
@@ -37,6 +50,8 @@ struct ScreenServices {
     PasswordPrompter &prompter;
     UsuarioPdvReader &usuarios;
     const AppDatabaseSource &databases;
+    /// The terminal and its preferences; a screen that reads one refuses to be built while it is empty.
+    TerminalContextReads terminal = {};
     /// The connectivity service's raw online flag now (checkInternet).
     std::function<bool()> checkInternet = {};
     /// The connectivity service itself, for the screens that follow it; StateError while none is published.

@@ -14,7 +14,6 @@
 #include "core/mesa/application/socket/mesas_socket_listener.h"
 #include "core/mesa/factories/mesa_cache_factories.h"
 #include "core/shared/application/connectivity.h"
-#include "core/shared/cache/tovra_app_state.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
 #include "shared/async/clock.h"
@@ -144,6 +143,9 @@ void MesaTileListModel::reset(std::vector<MesaTileRow> rows) {
 
 AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
     if (!s.dialogs) throw RouteBuildError(QStringLiteral("a tela de mesas precisa dos diálogos"));
+    if (!s.terminal.compartilharMesas || !s.terminal.terminalId) {
+        throw RouteBuildError(QStringLiteral("a tela de mesas precisa do contexto do terminal"));
+    }
     const std::shared_ptr<const AppDatabaseSource> databases = s.databaseSource;
     const Clock *clock = &s.clock;
     AbrirMesasServices services{router,
@@ -155,7 +157,7 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
                                 makeCachedMesasResumidas(databases, s.clock),
                                 makePendingRemoteMesaDeletionStore(databases, s.clock),
                                 &localizacaoPorAmbiente,
-                                &TovraAppState::compartilharMesas,
+                                s.terminal.compartilharMesas,
                                 {},
                                 {},
                                 {},
@@ -168,7 +170,7 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
         return mesaAddNewMesa(VendaActionsContext{databases, *clock}, std::move(usuario), std::move(numero),
                               std::move(abertas));
     };
-    services.terminalId = &TovraAppState::terminalId;
+    services.terminalId = s.terminal.terminalId;
     return services;
 }
 

@@ -5,7 +5,6 @@
 #include "components/nav_bar_payment/nav_bar_payment_model.h"
 #include "components/nav_bar_payment/real_venda_dialog_openers.h"
 #include "core/pagamento/domain/ports/i_payment_service.h"
-#include "core/shared/cache/tovra_app_state.h"
 #include "infrastructure/services/payment_service.h"
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "pages/pagamento/pagamento_inicio/real_pagamento_inicio_dialogs.h"
@@ -93,10 +92,13 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
     if (!s.dialogs || !s.databaseSource) {
         throw RouteBuildError(QStringLiteral("a tela de pagamento precisa das caixas de diálogo e do banco de dados"));
     }
+    if (!s.terminal.compartilharMesas) {
+        throw RouteBuildError(QStringLiteral("a tela de pagamento precisa do contexto do terminal"));
+    }
     DialogHost &dialogs = *s.dialogs;
     VendaActionsContext context{s.databaseSource, s.clock};
     const TableOperationState mesas{.connectivity = s.connectivity,
-                                    .compartilharMesas = &TovraAppState::compartilharMesas};
+                                    .compartilharMesas = s.terminal.compartilharMesas};
     context.payments = s.payments ? s.payments() : std::shared_ptr<IPaymentService>(makePaymentService());
     // The client form opens over the dialog that asks for it and hands the saved client back.
     const auto novoCliente = [&router, s]() { return abrirCadastroClienteRetorno(router, s, std::nullopt); };

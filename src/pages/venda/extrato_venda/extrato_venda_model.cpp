@@ -3,6 +3,7 @@
 #include "app_kit/actions/printer_actions.h"
 #include "app_kit/app_router.h"
 #include "app_kit/app_util.h"
+#include "app_kit/nav/ff_parameters.h"
 #include "app_kit/nav/screen_services.h"
 #include "backend/schema/util/param_serialization.h"
 #include "components/cancelar_nota_modal/cancelar_nota_modal_model.h"
@@ -18,7 +19,6 @@
 #include "core/print/domain/entities/impressora_entity.h"
 #include "core/print/factories/make_nfce_print_facade.h"
 #include "core/shared/application/app_database_source.h"
-#include "core/shared/cache/tovra_app_state.h"
 #include "core/shared/domain/documento_cpf_cnpj.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
 #include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
@@ -246,6 +246,9 @@ ExtratoVendaActions extratoVendaActions(const AppDatabaseSource &databases, cons
 }
 
 ExtratoVendaServices extratoVendaServices(Router &router, const ScreenServices &screens) {
+    if (!screens.terminal.isFiscalAtivo || !screens.terminal.codigoTerminal) {
+        throw RouteBuildError(QStringLiteral("o extrato precisa do contexto do terminal"));
+    }
     ClienteEscolhaServices clientes;
     // The correction's client comes from the same picker the payment uses; without a window's dialogs the
     // picker button does nothing.
@@ -269,8 +272,8 @@ ExtratoVendaServices extratoVendaServices(Router &router, const ScreenServices &
                                 .databases = screens.databases,
                                 .actions = extratoVendaActions(screens.databases, screens.clock),
                                 .clientes = std::move(clientes),
-                                .isFiscalAtivo = &TovraAppState::isFiscalAtivo,
-                                .codigoTerminal = &TovraAppState::codigoTerminal};
+                                .isFiscalAtivo = screens.terminal.isFiscalAtivo,
+                                .codigoTerminal = screens.terminal.codigoTerminal};
 }
 
 // ---- the screen

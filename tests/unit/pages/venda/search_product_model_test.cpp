@@ -107,6 +107,26 @@ TEST(SearchProductLook, pricesAndTheCameraPanelsWidth) {
     EXPECT_DOUBLE_EQ(searchProductCameraWidth(1366), 560);
 }
 
+TEST_F(SearchProductModelTest, offersTheCameraReaderOnlyWhenThePreferenceHandedOverSaysSo) {
+    // The preference comes from the terminal's context: none handed over, or one that can't be read yet (the
+    // context not loaded), leaves the reader off and the search working.
+    const struct {
+        const char *caso;
+        std::function<bool()> leitor;
+        bool oferecido;
+    } casos[] = {
+        {"ligado", [] { return true; }, true},
+        {"desligado", [] { return false; }, false},
+        {"sem preferência", {}, false},
+        {"contexto não carregado", []() -> bool { throw StateError(QStringLiteral("contexto não carregado")); }, false},
+    };
+    for (const auto &c : casos) {
+        const SearchProductModel busca(SearchProductServices{clock, clock, dialogs, databases, c.leitor},
+                                       [](ProdutoEntityStruct) -> QCoro::Task<> { co_return; }, scanUseCase());
+        EXPECT_EQ(busca.leitorHabilitado(), c.oferecido) << c.caso;
+    }
+}
+
 TEST_F(SearchProductModelTest, listsTheActiveProductsInMenuOrderAndNarrowsOnTheQuietTypedText) {
     runTask(model->listProducts());
     EXPECT_EQ(nomes(), (QStringList{"Coca", "Pizza Calabresa"}));

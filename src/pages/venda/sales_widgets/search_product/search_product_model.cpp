@@ -1,7 +1,6 @@
 #include "pages/venda/sales_widgets/search_product/search_product_model.h"
 
 #include "core/pdv_application/actions/registry_list_actions.h"
-#include "core/shared/cache/tovra_app_state.h"
 #include "infrastructure/services/barcode/process_barcode_scan_use_case.h"
 #include "pages/venda/sales_widgets/modifica_produto_lancado/modifica_produto_lancado_model.h"
 #include "shared/async/detach.h"
@@ -28,9 +27,10 @@ namespace {
 const QString kSearchProductTag = QStringLiteral("PESQUISA PRODUTO");
 const QSet<int> kSearchProductEanLengths{8, 13};
 
-bool searchProductPreferenciaLeitor() {
+bool searchProductPreferenciaLeitor(const std::function<bool()> &leitorHabilitado) {
+    if (!leitorHabilitado) return false;
     try {
-        return TovraAppState::leitorHabilitado();
+        return leitorHabilitado();
     } catch (...) {
         LogService::e(QStringLiteral("(%1): preferência do leitor indisponível").arg(kSearchProductTag), std::current_exception());
         return false;
@@ -52,7 +52,7 @@ SearchProductModel::SearchProductModel(SearchProductServices services, OnProduct
     : PageModel(parent), m_services(std::move(services)), m_onProductSelected(std::move(onProductSelected)),
       m_scan(scan ? std::move(scan) : makeProcessBarcodeScanUseCase(m_services.clock)),
       m_reader(m_services.scheduler, {}, m_services.editableFocused, BarcodeHidInput::UnderDialogs::read), m_debouncer(m_services.scheduler, kSearchProductTag) {
-    m_leitorHabilitado = m_services.leitorHabilitado ? m_services.leitorHabilitado() : searchProductPreferenciaLeitor();
+    m_leitorHabilitado = searchProductPreferenciaLeitor(m_services.leitorHabilitado);
 }
 
 SearchProductModel::~SearchProductModel() {

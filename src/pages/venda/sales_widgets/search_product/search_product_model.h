@@ -33,7 +33,7 @@ struct SearchProductServices {
     Scheduler &scheduler;
     DialogHost &dialogs;
     const AppDatabaseSource &databases;
-    /// Whether the terminal offers the camera reader; empty: the terminal's preference.
+    /// Whether the terminal offers the camera reader (the terminal's preference); empty, or unreadable: not.
     std::function<bool()> leitorHabilitado{};
     /// Whether a typeable text has the keyboard focus; empty: asks the application.
     std::function<bool()> editableFocused{};

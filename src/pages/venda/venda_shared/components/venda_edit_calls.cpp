@@ -10,14 +10,14 @@
 #include "pages/venda/sales_widgets/modifica_produto_lancado/modifica_produto_lancado_model.h"
 #include "pages/venda/sales_widgets/search_product/search_product_model.h"
 #include "pages/venda/venda_shared/components/manual_price_dialog.h"
-#include "core/shared/cache/tovra_app_state.h"
 #include "shared/log/log_service.h"
 
 namespace pdv {
 
-bool vendaLeitorHabilitado() {
+bool vendaLeitorHabilitado(const ScreenServices &s) {
+    if (!s.terminal.leitorHabilitado) return false;
     try {
-        return TovraAppState::leitorHabilitado();
+        return s.terminal.leitorHabilitado();
     } catch (...) {
         LogService::e(QStringLiteral("(VENDA): preferência do leitor indisponível"), std::current_exception());
         return false;
@@ -30,7 +30,7 @@ VendaEditCalls makeVendaEditCalls(const ScreenServices &s) {
     const AppDatabaseSource &databases = s.databases;
     const ComplementsServices complementos{clock, dialogs, databases};
     const ModificaProdutoLancadoServices item{clock, s.scheduler, dialogs, s.notifier, s.prompter, s.usuarios, databases};
-    const SearchProductServices busca{clock, s.scheduler, dialogs, databases};
+    const SearchProductServices busca{clock, s.scheduler, dialogs, databases, s.terminal.leitorHabilitado};
 
     VendaEditCalls calls;
     calls.dialogs = &dialogs;

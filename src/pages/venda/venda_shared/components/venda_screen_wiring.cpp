@@ -68,7 +68,7 @@ VendaScreenWiring wireVendaScreen(Router &router, const ScreenServices &s, std::
             s.scheduler,
             [clientes](VendaEntityStruct venda) { return openSearchClient(clientes, std::move(venda)); },
             [&dialogs](ProdutoEntityStruct produto) { return openProductInventory(dialogs, std::move(produto)); },
-            vendaLeitorHabilitado(),
+            vendaLeitorHabilitado(s),
             [&databases, produtosAtivoLocal](QString grupoId) {
                 return produtosListAction(databases, QString(), std::move(grupoId), true, produtosAtivoLocal);
             },
