@@ -76,6 +76,9 @@ void FieldTable::add(const char *key, double &member) {
 void FieldTable::add(const char *key, bool &member) {
     push({key, FieldKind::Bool, true, true, false, &member, nullptr});
 }
+void FieldTable::add(const char *key, QDateTime &member) {
+    push({key, FieldKind::DateTime, true, false, false, &member, nullptr});
+}
 
 void FieldTable::serializableOrder(std::initializer_list<const char *> keys) {
     m_serializableKeys.assign(keys.begin(), keys.end());
