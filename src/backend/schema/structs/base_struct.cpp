@@ -123,7 +123,8 @@ const ListAccess &listAccess(const FieldRef &f) { return *static_cast<const List
 const EnumAccess &enumAccess(const FieldRef &f) { return *static_cast<const EnumAccess *>(f.access); }
 
 bool isSet(const FieldRef &f) {
-    if (f.required) return true;
+    // A required time has no null but the invalid time, which no form can write.
+    if (f.required) return f.kind != FieldKind::DateTime || static_cast<const QDateTime *>(f.member)->isValid();
     switch (f.kind) {
     case FieldKind::String: return valueOf<QString>(f) != nullptr;
     case FieldKind::Int: return valueOf<int>(f) != nullptr;

@@ -4,29 +4,6 @@
 
 namespace pdv {
 
-void ProdutoEntityStruct::describe(FieldTable &t) {
-    t.add("id", id);
-    t.add("nome", nome);
-    t.add("ativo", ativo);
-    t.add("codigoProduto", codigoProduto);
-    t.add("codigoEan", codigoEan);
-    t.add("descricao", descricao);
-    t.add("valor", valor);
-    t.add("ordem", ordem);
-    t.add("unidadeMedida", unidadeMedida);
-    t.add("ativoLocal", ativoLocal);
-    t.add("incideTaxa", incideTaxa);
-    t.add("favorito", favorito);
-    t.add("abreComplementos", abreComplementos);
-    t.add("permiteDesconto", permiteDesconto);
-    t.add("permiteAcrescimo", permiteAcrescimo);
-    t.add("permiteAlterarPreco", permiteAlterarPreco);
-    t.add("nomeGrupo", nomeGrupo);
-    t.add("grupoProdutoId", grupoProdutoId);
-    t.add("dataCriacao", dataCriacao);
-    t.add("dataAtualizacao", dataAtualizacao);
-}
-
 ProdutoEntityStruct ProdutoEntity::toStruct() const { return ProdutoEntityStruct(*this); }
 
 ProdutoEntity ProdutoEntity::fromStruct(const ProdutoEntityStruct &produto) {

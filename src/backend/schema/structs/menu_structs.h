@@ -59,7 +59,29 @@ public:
     [[nodiscard]] const char *structName() const noexcept override { return "ProdutoEntityStruct"; }
 
 protected:
-    void describe(FieldTable &table) override;
+    // Beside the members, so that a member of the product and its key are one change.
+    void describe(FieldTable &t) override {
+        t.add("id", id);
+        t.add("nome", nome);
+        t.add("ativo", ativo);
+        t.add("codigoProduto", codigoProduto);
+        t.add("codigoEan", codigoEan);
+        t.add("descricao", descricao);
+        t.add("valor", valor);
+        t.add("ordem", ordem);
+        t.add("unidadeMedida", unidadeMedida);
+        t.add("ativoLocal", ativoLocal);
+        t.add("incideTaxa", incideTaxa);
+        t.add("favorito", favorito);
+        t.add("abreComplementos", abreComplementos);
+        t.add("permiteDesconto", permiteDesconto);
+        t.add("permiteAcrescimo", permiteAcrescimo);
+        t.add("permiteAlterarPreco", permiteAlterarPreco);
+        t.add("nomeGrupo", nomeGrupo);
+        t.add("grupoProdutoId", grupoProdutoId);
+        t.add("dataCriacao", dataCriacao);
+        t.add("dataAtualizacao", dataAtualizacao);
+    }
 };
 
 /// A complement: an add-on that can be launched on a sale item.
