@@ -16,7 +16,7 @@ pdv::VendaEntityStruct vendaCom(int linhas) {
     for (int i = 0; i < linhas; ++i) {
         pdv::ProdutoEntityStruct produto({.id = QStringLiteral("prod-%1").arg(i % 40),
                                           .nome = QStringLiteral("Produto & cia nº %1").arg(i % 40),
-                                          .ativo = true, .codigoProduto = i % 40, .valor = 4.5 + (i % 17) * 1.35});
+                                          .codigoProduto = i % 40, .ativo = true, .valor = 4.5 + (i % 17) * 1.35});
         produtos.emplace_back(pdv::ProdutoLancadoEntityStruct::Fields{
             .id = QStringLiteral("linha-%1").arg(i), .produto = std::move(produto), .lancadoPreviamente = true,
             .removido = false, .lancadoPor = garcom, .quantidade = 1.0 + i % 3, .valorFinal = 9.9,

@@ -106,7 +106,10 @@ protected:
         auto *model = qobject_cast<Model *>(router->currentPageModel());
         QStringList out;
         if (!model) return out;
-        for (const auto &item : (model->*itens)()) out << item.nome();
+        for (const auto &item : (model->*itens)()) {
+            // A product is read by its member; the other records by their getter.
+            if constexpr (requires { item.nome(); }) out << item.nome(); else out << item.nome;
+        }
         return out;
     }
     /// The list opened after a save loads again a second later; a pull covers a sync slower than that.

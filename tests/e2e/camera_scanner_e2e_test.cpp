@@ -81,8 +81,8 @@ TEST_F(CameraScannerEndToEnd, aDrawnEanOfASeededProductIsReadAndFoundAndATestPri
 
     const std::optional<ProdutoEntityStruct> produto = test::runTask(produtoPorEanAction(databases, kEanDaAgua));
     ASSERT_TRUE(produto.has_value());
-    EXPECT_EQ(produto->id(), kAguaMineral);
-    EXPECT_EQ(produto->nome(), QStringLiteral("Água mineral"));
+    EXPECT_EQ(produto->id, kAguaMineral);
+    EXPECT_EQ(produto->nome, QStringLiteral("Água mineral"));
 
     // The kitchen's printer as the printer list gives it, tested on the back office's sink.
     std::optional<ImpressoraEntityStruct> cozinha;

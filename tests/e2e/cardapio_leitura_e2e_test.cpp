@@ -134,7 +134,7 @@ TEST_F(CardapioLeituraEndToEnd, aProductSavedWithItsUnitUntouchedSyncsBackAndSel
     QTest::qWait(300);
     ui.tap(pastel);
     ASSERT_TRUE(linhas(1));
-    EXPECT_EQ(tela()->lancados()->at(0)->produto().nome(), QStringLiteral("Pastel de vento"));
+    EXPECT_EQ(tela()->lancados()->at(0)->produto().nome, QStringLiteral("Pastel de vento"));
     EXPECT_TRUE(tela()->omitidosTexto().isEmpty());
     passa(200ms);
 
@@ -212,7 +212,7 @@ TEST_F(CardapioLeituraEndToEnd, aSeededEanTypedAsAReaderTypesItLaunchesItsProduc
     for (const QChar ch : kEanAcai) QTest::keyClick(ui.window, ch.toLatin1());
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_TRUE(linhas(1));
-    EXPECT_EQ(tela()->lancados()->at(0)->produto().nome(), QStringLiteral("Açaí 300 ml"));
+    EXPECT_EQ(tela()->lancados()->at(0)->produto().nome, QStringLiteral("Açaí 300 ml"));
 }
 
 TEST_F(CardapioLeituraEndToEnd, eachSeededGroupShowsItsOwnIcon) {
@@ -276,7 +276,7 @@ TEST_F(CardapioLeituraEndToEnd, hostileMenuRowsAreLeftOutAndCountedAndAHugeNameS
         EXPECT_EQ(test::comTexto(stack, QString::fromUtf8(nome)), nullptr) << nome;
     }
     ASSERT_GT(tela()->produtos()->rowCount(), 0);
-    EXPECT_EQ(tela()->produtos()->at(0)->nome(), QString(500, u'N') + QChar(0x2026));
+    EXPECT_EQ(tela()->produtos()->at(0)->nome, QString(500, u'N') + QChar(0x2026));
 
     QQuickItem *enorme = ui.waitFor("produtoTile0");
     ASSERT_NE(enorme, nullptr);

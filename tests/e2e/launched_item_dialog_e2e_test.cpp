@@ -70,7 +70,7 @@ protected:
     }
     static ProdutoLancadoEntityStruct linha(const VendaEntityStruct &venda, const QString &nome) {
         for (const ProdutoLancadoEntityStruct &p : venda.produtosLancados()) {
-            if (p.produto().nome() == nome) return p;
+            if (p.produto().nome == nome) return p;
         }
         ADD_FAILURE() << "sem a linha " << nome.toStdString();
         return {};

@@ -210,7 +210,7 @@ public:
                  "i.nome = 'Cozinha' ORDER BY EXISTS (SELECT 1 FROM produto_grupo_complemento_map g WHERE g.produto_id = "
                  "m.produto_id) DESC, m.produto_id"))) {
             for (const ProdutoEntityStruct &produto : m_produtos) {
-                if (produto.id() == row.at(0).toText()) daCozinha.push_back(produto);
+                if (produto.id == row.at(0).toText()) daCozinha.push_back(produto);
             }
         }
         if (daCozinha.size() < 2) throw std::runtime_error("sem dois produtos da cozinha");
@@ -292,7 +292,7 @@ private:
         const std::vector<sql::SqlRow> grupos = m_app.connection()->select(
             QStringLiteral("SELECT grupo_complementos_id FROM produto_grupo_complemento_map WHERE produto_id = ? "
                            "ORDER BY grupo_complementos_id"),
-            {produto.id()});
+            {produto.id});
         if (withNote) {
             const TryModifyProdutoLancadoOuputStruct comNota = test::runTask(
                 vendaAddObservacaoProdutoAction(*m_app.databaseServices(), m_clock, QStringLiteral("sem cebola, bem passado"), linha));

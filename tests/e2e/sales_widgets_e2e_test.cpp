@@ -106,7 +106,7 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
                   ProdutoEntityStruct p) -> QCoro::Task<> {
             const AddProdutoOutputStruct out = co_await vendaAddProdutoAction(*c, *v, p, u);
             *v = out.venda();
-            *nomes << p.nome();
+            *nomes << p.nome;
         }(&venda, &lancados, &clock, usuario, std::move(produto));
     };
     const SearchProductServices buscar{clock, scheduler, dialogs, databases, [] { return false; }};
@@ -141,9 +141,9 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     // The hamburger's complements: two of its "Adicionais", its doneness and a note.
     ProdutoLancadoEntityStruct hamburguer;
     for (const ProdutoLancadoEntityStruct &p : venda.produtosLancados())
-        if (p.produto().nome() == QStringLiteral("Hambúrguer da casa")) hamburguer = p;
+        if (p.produto().nome == QStringLiteral("Hambúrguer da casa")) hamburguer = p;
     const std::vector<GrupoComplementosEntityStruct> grupos =
-        test::runTask(grupoComplementosListAction(databases, {}, true, hamburguer.produto().id()));
+        test::runTask(grupoComplementosListAction(databases, {}, true, hamburguer.produto().id));
     ASSERT_EQ(grupos.size(), 2U);
     auto complementos = openComplements({clock, dialogs, databases}, grupos, venda, hamburguer);
     ui.waitFor("complementsSheet");
@@ -183,7 +183,7 @@ TEST_F(SalesWidgetsEndToEnd, productsFoundByNameAndByReaderGetComplementsAndANot
     QStringList nomesComplementos;
     QStringList notas;
     for (const ProdutoLancadoEntityStruct &p : armazenada.produtosLancados()) {
-        itens << p.produto().nome();
+        itens << p.produto().nome;
         for (const ComplementoLancadoEntityStruct &c : p.complementos()) nomesComplementos << c.complemento().nome();
         for (const ObservacaoProdutoLancadaEntityStruct &o : p.observacoes()) notas << o.observacao();
     }

@@ -460,7 +460,7 @@ private:
         for (const sql::SqlRow &grupo : m_app.connection()->select(
                  QStringLiteral("SELECT grupo_complementos_id FROM produto_grupo_complemento_map WHERE produto_id = ? "
                                 "ORDER BY grupo_complementos_id"),
-                 {produto.id()})) {
+                 {produto.id})) {
             const QString grupoId = grupo.at(0).toText();
             const auto opcoes = test::runTask(vendaSelectedComplementosList(*m_app.databaseServices(), linha, grupoId));
             if (opcoes.empty()) continue;

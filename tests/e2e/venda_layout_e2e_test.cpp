@@ -80,13 +80,13 @@ TEST_F(VendaLayoutEndToEnd, theSyncedMenuShowsInBothArrangementsAndATileLaunches
         }
         return out;
     };
-    const QStringList primeiros{produtos[0].nome(), produtos[1].nome(), produtos[2].nome()};
+    const QStringList primeiros{produtos[0].nome, produtos[1].nome, produtos[2].nome};
     EXPECT_EQ(nomesDosTiles(), primeiros);
     EXPECT_EQ(primeiros.front(), QStringLiteral("Água mineral"));
 
     ui.tap(ui.find(QStringLiteral("produtoTile1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.eventos.isEmpty(); }, 15'000));
-    EXPECT_EQ(screen.eventos.front(), QStringLiteral("lancar:") + produtos[1].id());
+    EXPECT_EQ(screen.eventos.front(), QStringLiteral("lancar:") + produtos[1].id);
 
     // Narrow: the open-group panel holds the same products, and its tiles launch too.
     ui.window->resize(800, 1000);
@@ -99,7 +99,7 @@ TEST_F(VendaLayoutEndToEnd, theSyncedMenuShowsInBothArrangementsAndATileLaunches
     screen.eventos.clear();
     ui.tap(ui.find(QStringLiteral("produtoTile0")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.eventos.isEmpty(); }, 15'000));
-    EXPECT_EQ(screen.eventos.front(), QStringLiteral("lancar:") + produtos[0].id());
+    EXPECT_EQ(screen.eventos.front(), QStringLiteral("lancar:") + produtos[0].id);
 }
 
 } // namespace

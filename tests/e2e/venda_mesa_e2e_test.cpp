@@ -392,7 +392,7 @@ TEST_F(VendaMesaEndToEnd, aDocumentWithAValueTheContractRefusesSaysWhichAndChang
     abre();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela() && tela()->mesaReady() && tela()->lancados()->rowCount() == 2; }, 15'000))
         << ui.textOf("message").toStdString();
-    EXPECT_EQ(tela()->lancados()->at(0)->produto().nome(), QString(500, u'N') + QChar(0x2026));
+    EXPECT_EQ(tela()->lancados()->at(0)->produto().nome, QString(500, u'N') + QChar(0x2026));
     QQuickItem *nome = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (nome = ui.find(QStringLiteral("lancadoNome"))) != nullptr; }, 15'000));
     EXPECT_TRUE(nome->property("truncated").toBool());

@@ -49,8 +49,8 @@ protected:
 
     static VendaEntityStruct venda() {
         ProdutoEntityStruct coca;
-        coca.setNome(QStringLiteral("Coca"));
-        coca.setCodigoProduto(7);
+        coca.nome = QStringLiteral("Coca");
+        coca.codigoProduto = 7;
         ProdutoLancadoEntityStruct servido;
         servido.setProduto(coca);
         servido.setQuantidade(2);

@@ -140,7 +140,7 @@ TEST_F(SalesWidgetsDialogsTest, theComplementsSheetSaysHowManyComplementsItLeftO
 TEST_F(SalesWidgetsDialogsTest, aProductFoundByTypingIsHandedToTheOpenerAndTheSearchCloses) {
     QStringList escolhidos;
     auto escolher = [&escolhidos](ProdutoEntityStruct p) -> QCoro::Task<> {
-        escolhidos << p.nome();
+        escolhidos << p.nome;
         return []() -> QCoro::Task<> { co_return; }();
     };
     auto opened = openSearchProduct({clock, clock, host, databases, [] { return true; }}, escolher);
@@ -180,9 +180,9 @@ TEST_F(SalesWidgetsDialogsTest, theInformationPopUpShowsTheProductAndAFixedStock
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ProdutoEntityStruct p;
-        p.setNome(c.nome);
-        p.setValor(c.valor);
-        p.setDescricao(c.descricao);
+        p.nome = c.nome.value_or(QString());
+        p.valor = c.valor.value_or(0.0);
+        p.descricao = c.descricao;
         auto opened = openProductInventory(host, p);
         ui.waitFor("productInventoryCard");
         EXPECT_EQ(ui.textOf("estoqueTitulo"), QStringLiteral("Estoque"));

@@ -37,7 +37,7 @@ TEST(ManualPriceParse, spacesAndCommasAreReadAndNothingElseIsGuessed) {
         EXPECT_TRUE(std::isnan(ManualPriceRules::acceptedPrice(QString::fromLatin1(recusado)))) << recusado;
     ProdutoEntityStruct semValor;
     ProdutoEntityStruct comValor;
-    comValor.setValor(24.9);
+    comValor.valor = 24.9;
     EXPECT_EQ(manualPriceInitialText(comValor), QStringLiteral("24,90"));
     EXPECT_EQ(manualPriceInitialText(semValor), QStringLiteral("0,00"));
 }
@@ -48,8 +48,8 @@ protected:
         ASSERT_NE(ui.window, nullptr);
         fakeRouter.setWindow(ui.window);
         router.init(&fakeRouter);
-        produto.setNome(QStringLiteral("Pizza Calabresa"));
-        produto.setValor(24.9);
+        produto.nome = QStringLiteral("Pizza Calabresa");
+        produto.valor = 24.9;
     }
     void TearDown() override {
         for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();

@@ -23,9 +23,9 @@ GrupoProdutoEntityStruct grupoDe(QString id, QString nome, std::optional<ArgbCol
 
 ProdutoEntityStruct produtoComNome(QString id, QString nome, double valor) {
     ProdutoEntityStruct p;
-    p.setId(id);
-    p.setNome(nome);
-    p.setValor(valor);
+    p.id = id;
+    p.nome = nome;
+    p.valor = valor;
     return p;
 }
 

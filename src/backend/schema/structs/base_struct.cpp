@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <typeinfo>
 
 namespace pdv {
@@ -76,6 +77,9 @@ void FieldTable::add(const char *key, double &member) {
 void FieldTable::add(const char *key, bool &member) {
     push({key, FieldKind::Bool, true, true, false, &member, nullptr});
 }
+void FieldTable::add(const char *key, QDateTime &member) {
+    push({key, FieldKind::DateTime, true, false, false, &member, nullptr});
+}
 
 void FieldTable::serializableOrder(std::initializer_list<const char *> keys) {
     m_serializableKeys.assign(keys.begin(), keys.end());
@@ -101,7 +105,14 @@ namespace {
 // Typed reading of a member, nullable or required.
 template <class T>
 const T *valueOf(const FieldRef &f) {
-    if (f.required) return static_cast<const T *>(f.member);
+    if (f.required) {
+        const T *value = static_cast<const T *>(f.member);
+        // A required time has no null but the invalid time, which no form can write.
+        if constexpr (std::is_same_v<T, QDateTime>) {
+            if (!value->isValid()) return nullptr;
+        }
+        return value;
+    }
     const auto &o = *static_cast<const std::optional<T> *>(f.member);
     return o ? &*o : nullptr;
 }
@@ -120,7 +131,7 @@ const ListAccess &listAccess(const FieldRef &f) { return *static_cast<const List
 const EnumAccess &enumAccess(const FieldRef &f) { return *static_cast<const EnumAccess *>(f.access); }
 
 bool isSet(const FieldRef &f) {
-    if (f.required) return true;
+    if (f.required) return f.kind != FieldKind::DateTime || valueOf<QDateTime>(f) != nullptr;
     switch (f.kind) {
     case FieldKind::String: return valueOf<QString>(f) != nullptr;
     case FieldKind::Int: return valueOf<int>(f) != nullptr;

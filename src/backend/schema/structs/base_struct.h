@@ -102,6 +102,7 @@ public:
     void add(const char *key, int &member);
     void add(const char *key, double &member);
     void add(const char *key, bool &member);
+    void add(const char *key, QDateTime &member);
 
     template <NamedEnum E>
     void add(const char *key, std::optional<E> &member) {

@@ -1,28 +1,17 @@
 #include "backend/schema/structs/menu_structs.h"
 
+#include "shared/errors/errors.h"
+
 namespace pdv {
 
-void ProdutoEntityStruct::describe(FieldTable &t) {
-    t.add("id", m_f.id);
-    t.add("nome", m_f.nome);
-    t.add("ativo", m_f.ativo);
-    t.add("codigoProduto", m_f.codigoProduto);
-    t.add("codigoEan", m_f.codigoEan);
-    t.add("descricao", m_f.descricao);
-    t.add("valor", m_f.valor);
-    t.add("ordem", m_f.ordem);
-    t.add("unidadeMedida", m_f.unidadeMedida);
-    t.add("ativoLocal", m_f.ativoLocal);
-    t.add("incideTaxa", m_f.incideTaxa);
-    t.add("favorito", m_f.favorito);
-    t.add("abreComplementos", m_f.abreComplementos);
-    t.add("permiteDesconto", m_f.permiteDesconto);
-    t.add("permiteAcrescimo", m_f.permiteAcrescimo);
-    t.add("permiteAlterarPreco", m_f.permiteAlterarPreco);
-    t.add("nomeGrupo", m_f.nomeGrupo);
-    t.add("grupoProdutoId", m_f.grupoProdutoId);
-    t.add("dataCriacao", m_f.dataCriacao);
-    t.add("dataAtualizacao", m_f.dataAtualizacao);
+ProdutoEntityStruct ProdutoEntity::toStruct() const { return ProdutoEntityStruct(*this); }
+
+ProdutoEntity ProdutoEntity::fromStruct(const ProdutoEntityStruct &produto) {
+    if (!produto.dataCriacao.isValid()) throw MissingFieldError(QStringLiteral("ProdutoEntityStruct sem dataCriacao"));
+    if (!produto.dataAtualizacao.isValid()) {
+        throw MissingFieldError(QStringLiteral("ProdutoEntityStruct sem dataAtualizacao"));
+    }
+    return static_cast<const ProdutoEntity &>(produto);
 }
 
 ProdutoEntityStruct ProdutoEntityStruct::fromSerializableMap(const Json &map) {

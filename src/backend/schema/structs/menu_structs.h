@@ -14,105 +14,74 @@
 
 namespace pdv {
 
-/// A product of the menu.
-class ProdutoEntityStruct final : public BaseStruct {
-public:
-    struct Fields {
-        std::optional<QString> id{};
-        std::optional<QString> nome{};
-        std::optional<bool> ativo{};
-        std::optional<int> codigoProduto{};
-        std::optional<QString> codigoEan{};
-        std::optional<QString> descricao{};
-        std::optional<double> valor{};
-        std::optional<int> ordem{};
-        std::optional<QString> unidadeMedida{};
-        std::optional<bool> ativoLocal{};
-        std::optional<bool> incideTaxa{};
-        std::optional<bool> favorito{};
-        std::optional<bool> abreComplementos{};
-        std::optional<bool> permiteDesconto{};
-        std::optional<bool> permiteAcrescimo{};
-        std::optional<bool> permiteAlterarPreco{};
-        std::optional<QString> nomeGrupo{};
-        std::optional<QString> grupoProdutoId{};
-        std::optional<QDateTime> dataCriacao{};
-        std::optional<QDateTime> dataAtualizacao{};
-    };
+class ProdutoEntityStruct;
 
+/// A menu product as the registry holds it; a launched line keeps the one it was launched with. The one
+/// record of a product: the domain reads its members, the screens pass it as ProdutoEntityStruct.
+struct ProdutoEntity {
+    QString id{};
+    QString nome{};
+    int codigoProduto = 0;
+    std::optional<QString> codigoEan{};
+    bool ativo = false;
+    std::optional<QString> descricao{};
+    double valor = 0.0;   // unit price
+    int ordem = 0;
+    QString unidadeMedida{};
+    bool ativoLocal = false;
+    bool incideTaxa = false;   // the sale's fees count it
+    bool favorito = false;
+    bool abreComplementos = false;
+    bool permiteDesconto = false;
+    bool permiteAcrescimo = false;
+    bool permiteAlterarPreco = false;
+    QString nomeGrupo{};
+    QString grupoProdutoId{};
+    QDateTime dataCriacao{};
+    QDateTime dataAtualizacao{};
+
+    /// The same product in its screen form.
+    [[nodiscard]] ProdutoEntityStruct toStruct() const;
+    /// The product a screen passed back; one without dataCriacao or dataAtualizacao (read from a text that
+    /// lacked them) throws MissingFieldError.
+    [[nodiscard]] static ProdutoEntity fromStruct(const ProdutoEntityStruct &produto);
+};
+
+/// A product of the menu in the screens' form: the product's own members, with a text form (a route's
+/// parameter) and value equality; every member is always present.
+class ProdutoEntityStruct final : public BaseStruct, public ProdutoEntity {
+public:
     ProdutoEntityStruct() = default;
-    explicit ProdutoEntityStruct(Fields fields) : m_f(std::move(fields)) {}
+    explicit ProdutoEntityStruct(ProdutoEntity produto) : ProdutoEntity(std::move(produto)) {}
     /// Reads the serializable map; a plain key holding something other than text fails the read.
     [[nodiscard]] static ProdutoEntityStruct fromSerializableMap(const Json &map);
-
-    [[nodiscard]] QString id() const { return m_f.id.value_or(QString()); }
-    void setId(std::optional<QString> value) { m_f.id = std::move(value); }
-    [[nodiscard]] bool hasId() const { return m_f.id.has_value(); }
-    [[nodiscard]] QString nome() const { return m_f.nome.value_or(QString()); }
-    void setNome(std::optional<QString> value) { m_f.nome = std::move(value); }
-    [[nodiscard]] bool hasNome() const { return m_f.nome.has_value(); }
-    [[nodiscard]] bool ativo() const { return m_f.ativo.value_or(false); }
-    void setAtivo(std::optional<bool> value) { m_f.ativo = std::move(value); }
-    [[nodiscard]] bool hasAtivo() const { return m_f.ativo.has_value(); }
-    [[nodiscard]] int codigoProduto() const { return m_f.codigoProduto.value_or(0); }
-    void setCodigoProduto(std::optional<int> value) { m_f.codigoProduto = std::move(value); }
-    [[nodiscard]] bool hasCodigoProduto() const { return m_f.codigoProduto.has_value(); }
-    [[nodiscard]] QString codigoEan() const { return m_f.codigoEan.value_or(QString()); }
-    void setCodigoEan(std::optional<QString> value) { m_f.codigoEan = std::move(value); }
-    [[nodiscard]] bool hasCodigoEan() const { return m_f.codigoEan.has_value(); }
-    [[nodiscard]] QString descricao() const { return m_f.descricao.value_or(QString()); }
-    void setDescricao(std::optional<QString> value) { m_f.descricao = std::move(value); }
-    [[nodiscard]] bool hasDescricao() const { return m_f.descricao.has_value(); }
-    [[nodiscard]] double valor() const { return m_f.valor.value_or(0.0); }
-    void setValor(std::optional<double> value) { m_f.valor = std::move(value); }
-    [[nodiscard]] bool hasValor() const { return m_f.valor.has_value(); }
-    [[nodiscard]] int ordem() const { return m_f.ordem.value_or(0); }
-    void setOrdem(std::optional<int> value) { m_f.ordem = std::move(value); }
-    [[nodiscard]] bool hasOrdem() const { return m_f.ordem.has_value(); }
-    [[nodiscard]] QString unidadeMedida() const { return m_f.unidadeMedida.value_or(QString()); }
-    void setUnidadeMedida(std::optional<QString> value) { m_f.unidadeMedida = std::move(value); }
-    [[nodiscard]] bool hasUnidadeMedida() const { return m_f.unidadeMedida.has_value(); }
-    [[nodiscard]] bool ativoLocal() const { return m_f.ativoLocal.value_or(false); }
-    void setAtivoLocal(std::optional<bool> value) { m_f.ativoLocal = std::move(value); }
-    [[nodiscard]] bool hasAtivoLocal() const { return m_f.ativoLocal.has_value(); }
-    [[nodiscard]] bool incideTaxa() const { return m_f.incideTaxa.value_or(false); }
-    void setIncideTaxa(std::optional<bool> value) { m_f.incideTaxa = std::move(value); }
-    [[nodiscard]] bool hasIncideTaxa() const { return m_f.incideTaxa.has_value(); }
-    [[nodiscard]] bool favorito() const { return m_f.favorito.value_or(false); }
-    void setFavorito(std::optional<bool> value) { m_f.favorito = std::move(value); }
-    [[nodiscard]] bool hasFavorito() const { return m_f.favorito.has_value(); }
-    [[nodiscard]] bool abreComplementos() const { return m_f.abreComplementos.value_or(false); }
-    void setAbreComplementos(std::optional<bool> value) { m_f.abreComplementos = std::move(value); }
-    [[nodiscard]] bool hasAbreComplementos() const { return m_f.abreComplementos.has_value(); }
-    [[nodiscard]] bool permiteDesconto() const { return m_f.permiteDesconto.value_or(false); }
-    void setPermiteDesconto(std::optional<bool> value) { m_f.permiteDesconto = std::move(value); }
-    [[nodiscard]] bool hasPermiteDesconto() const { return m_f.permiteDesconto.has_value(); }
-    [[nodiscard]] bool permiteAcrescimo() const { return m_f.permiteAcrescimo.value_or(false); }
-    void setPermiteAcrescimo(std::optional<bool> value) { m_f.permiteAcrescimo = std::move(value); }
-    [[nodiscard]] bool hasPermiteAcrescimo() const { return m_f.permiteAcrescimo.has_value(); }
-    [[nodiscard]] bool permiteAlterarPreco() const { return m_f.permiteAlterarPreco.value_or(false); }
-    void setPermiteAlterarPreco(std::optional<bool> value) { m_f.permiteAlterarPreco = std::move(value); }
-    [[nodiscard]] bool hasPermiteAlterarPreco() const { return m_f.permiteAlterarPreco.has_value(); }
-    [[nodiscard]] QString nomeGrupo() const { return m_f.nomeGrupo.value_or(QString()); }
-    void setNomeGrupo(std::optional<QString> value) { m_f.nomeGrupo = std::move(value); }
-    [[nodiscard]] bool hasNomeGrupo() const { return m_f.nomeGrupo.has_value(); }
-    [[nodiscard]] QString grupoProdutoId() const { return m_f.grupoProdutoId.value_or(QString()); }
-    void setGrupoProdutoId(std::optional<QString> value) { m_f.grupoProdutoId = std::move(value); }
-    [[nodiscard]] bool hasGrupoProdutoId() const { return m_f.grupoProdutoId.has_value(); }
-    [[nodiscard]] const std::optional<QDateTime> &dataCriacao() const { return m_f.dataCriacao; }
-    void setDataCriacao(std::optional<QDateTime> value) { m_f.dataCriacao = std::move(value); }
-    [[nodiscard]] bool hasDataCriacao() const { return m_f.dataCriacao.has_value(); }
-    [[nodiscard]] const std::optional<QDateTime> &dataAtualizacao() const { return m_f.dataAtualizacao; }
-    void setDataAtualizacao(std::optional<QDateTime> value) { m_f.dataAtualizacao = std::move(value); }
-    [[nodiscard]] bool hasDataAtualizacao() const { return m_f.dataAtualizacao.has_value(); }
 
     [[nodiscard]] const char *structName() const noexcept override { return "ProdutoEntityStruct"; }
 
 protected:
-    void describe(FieldTable &table) override;
-
-private:
-    Fields m_f;
+    // Beside the members, so that a member of the product and its key are one change.
+    void describe(FieldTable &t) override {
+        t.add("id", id);
+        t.add("nome", nome);
+        t.add("ativo", ativo);
+        t.add("codigoProduto", codigoProduto);
+        t.add("codigoEan", codigoEan);
+        t.add("descricao", descricao);
+        t.add("valor", valor);
+        t.add("ordem", ordem);
+        t.add("unidadeMedida", unidadeMedida);
+        t.add("ativoLocal", ativoLocal);
+        t.add("incideTaxa", incideTaxa);
+        t.add("favorito", favorito);
+        t.add("abreComplementos", abreComplementos);
+        t.add("permiteDesconto", permiteDesconto);
+        t.add("permiteAcrescimo", permiteAcrescimo);
+        t.add("permiteAlterarPreco", permiteAlterarPreco);
+        t.add("nomeGrupo", nomeGrupo);
+        t.add("grupoProdutoId", grupoProdutoId);
+        t.add("dataCriacao", dataCriacao);
+        t.add("dataAtualizacao", dataAtualizacao);
+    }
 };
 
 /// A complement: an add-on that can be launched on a sale item.

@@ -142,10 +142,10 @@ ExtratoItemRow extratoItemRow(const ProdutoLancadoEntityStruct &item, int posica
     ExtratoItemRow row;
     const ProdutoEntityStruct &produto = item.produto();
     row.posicao = QString::number(posicao);
-    row.codigo = QString::number(produto.codigoProduto());
-    row.nome = produto.nome().isEmpty() ? QStringLiteral("Produto") : produto.nome();
+    row.codigo = QString::number(produto.codigoProduto);
+    row.nome = produto.nome.isEmpty() ? QStringLiteral("Produto") : produto.nome;
     row.quantidade = extratoDecimal(item.quantidade());
-    row.unidade = produto.unidadeMedida().isEmpty() ? QStringLiteral("UN") : produto.unidadeMedida();
+    row.unidade = produto.unidadeMedida.isEmpty() ? QStringLiteral("UN") : produto.unidadeMedida;
     row.valorUnitario = extratoMoney(item.valorUnitario());
     row.total = extratoMoney(item.valorFinal());
     for (const ComplementoLancadoEntityStruct &c : item.complementos()) {

@@ -31,9 +31,21 @@ function snakeToCamel(name) {
     .map((part, i) => (i === 0 ? part : part[0].toUpperCase() + part.slice(1))).join("");
 }
 
-/// Why a seed does not fit the schema: each unknown table or column, and each missing column, named.
+/// The columns a row may leave out, per table: those the terminal's description lets be null, as the rows of
+/// a back office older than the column come without it.
+function nullableColumns() {
+  const out = new Map();
+  for (const [table, columns] of Object.entries(JSON.parse(readGenerated("contract_columns.json")).tables)) {
+    out.set(table, new Set(columns.filter((c) => c.nullable).map((c) => c.column)));
+  }
+  return out;
+}
+
+/// Why a seed does not fit the schema: each unknown table or column, and each missing column, named. A
+/// nullable column left out of a row is given it as null, so that a new column needs no seed of its own.
 function seedProblems(schema, tables) {
   const problems = [];
+  const nullable = nullableColumns();
   if (typeof tables !== "object" || tables === null || Array.isArray(tables)) {
     return ['"tabelas" deve ser um objeto de tabela para lista de linhas'];
   }
@@ -56,7 +68,9 @@ function seedProblems(schema, tables) {
         if (key !== "id" && !(key in columns)) problems.push(`coluna desconhecida: ${table}.${key} (linha ${row.id})`);
       }
       for (const column of Object.keys(columns)) {
-        if (!(column in row)) problems.push(`coluna ausente: ${table}.${column} (linha ${row.id})`);
+        if (column in row) continue;
+        if (nullable.get(table)?.has(column)) row[column] = null;
+        else problems.push(`coluna ausente: ${table}.${column} (linha ${row.id})`);
       }
     });
   }

@@ -3,6 +3,7 @@
 #include "core/shared/helpers/parse_stored_date.h"
 #include "database/local_db/schema/cardapio.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
 #include "shared/sql/sql_error.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +57,18 @@ ProdutoEntity calabresa() {
 TEST(ProdutoEntityStructs, aProductGoesToItsStructAndBackWithAnAbsentDescriptionLeftOut) {
     const ProdutoEntity produto = calabresa();
     const ProdutoEntityStruct s = produto.toStruct();
-    EXPECT_FALSE(s.hasDescricao());
-    EXPECT_EQ(s.codigoEan(), QStringLiteral("789"));
-    EXPECT_EQ(s.dataCriacao()->timeSpec(), Qt::LocalTime);
-    EXPECT_EQ(*s.dataCriacao(), produto.dataCriacao);
+    EXPECT_FALSE(s.toSerializableMap().contains("descricao"));
+    EXPECT_EQ(s.toSerializableMap()["codigoEan"], "789");
 
-    const ProdutoEntity back = ProdutoEntity::fromStruct(s);
+    // Through the text a route carries, as the product form receives it.
+    const ProdutoEntity back = ProdutoEntity::fromStruct(ProdutoEntityStruct::fromSerializableMap(s.toSerializableMap()));
     EXPECT_EQ(back.id, produto.id);
     EXPECT_EQ(back.codigoProduto, 7);
-    EXPECT_EQ(back.descricao, QString());   // absent in the struct: the empty text
+    EXPECT_EQ(back.codigoEan, QStringLiteral("789"));
+    EXPECT_EQ(back.descricao, std::nullopt);
     EXPECT_EQ(back.nomeGrupo, produto.nomeGrupo);
     EXPECT_TRUE(back.permiteAlterarPreco);
+    EXPECT_EQ(back.dataCriacao, produto.dataCriacao);
     EXPECT_EQ(back.dataAtualizacao, produto.dataAtualizacao);
 }
 
@@ -74,15 +76,17 @@ TEST(ProdutoEntityStructs, aStructWithoutEitherDateIsRefusedAndAbsentFieldsTakeT
     const QDateTime when = utc(2026, 1, 1, 0, 0);
     EXPECT_THROW((void)ProdutoEntity::fromStruct(ProdutoEntityStruct({.dataAtualizacao = when})), MissingFieldError);
     EXPECT_THROW((void)ProdutoEntity::fromStruct(ProdutoEntityStruct({.dataCriacao = when})), MissingFieldError);
+    EXPECT_THROW((void)ProdutoEntity::fromStruct(ProdutoEntityStruct::fromSerializableMap(Json{{"id", "p"}})),
+                 MissingFieldError);
     EXPECT_THROW((void)ComplementoProdutoEntity::fromStruct(ComplementoEntityStruct({.dataAtualizacao = when})),
                  MissingFieldError);
     EXPECT_THROW((void)ComplementoProdutoEntity::fromStruct(ComplementoEntityStruct({.dataCriacao = when})),
                  MissingFieldError);
 
-    const ProdutoEntity vazio =
-        ProdutoEntity::fromStruct(ProdutoEntityStruct({.dataCriacao = when, .dataAtualizacao = when}));
+    const ProdutoEntity vazio = ProdutoEntity::fromStruct(ProdutoEntityStruct::fromSerializableMap(
+        ProdutoEntityStruct({.dataCriacao = when, .dataAtualizacao = when}).toSerializableMap()));
     EXPECT_EQ(vazio.id, QString());
-    EXPECT_EQ(vazio.codigoEan, QString());
+    EXPECT_EQ(vazio.codigoEan, std::nullopt);
     EXPECT_EQ(vazio.valor, 0.0);
     EXPECT_FALSE(vazio.ativo);
     EXPECT_FALSE(vazio.permiteAlterarPreco);

@@ -102,7 +102,7 @@ TEST_F(RegistryListActions, productsAndGroupsComeInTheProvidersOrder) {
                          .ordem = 1, .ativoLocal = false});
     const auto produtoIds = [](const std::vector<ProdutoEntityStruct> &produtos) {
         QStringList ids;
-        for (const ProdutoEntityStruct &p : produtos) ids << p.id();
+        for (const ProdutoEntityStruct &p : produtos) ids << p.id;
         return ids;
     };
     const struct {
@@ -160,7 +160,7 @@ TEST_F(RegistryListActions, aBarcodeFindsOnlyAnActiveProductByItsExactCode) {
     for (const auto &k : cases) {
         SCOPED_TRACE(k.ean.toStdString());
         const std::optional<ProdutoEntityStruct> found = runTask(produtoPorEanAction(databases, k.ean));
-        EXPECT_EQ(found ? std::optional<QString>(found->id()) : std::nullopt, k.expected);
+        EXPECT_EQ(found ? std::optional<QString>(found->id) : std::nullopt, k.expected);
     }
 }
 

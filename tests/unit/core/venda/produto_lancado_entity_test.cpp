@@ -313,7 +313,7 @@ TEST_F(ProdutoLancado, toStructCarriesAmountsAsDoublesAndTimesInLocalTime) {
                                        .setDiscount(std::make_shared<PercentageDiscount>(0.125));
     const ProdutoLancadoEntityStruct s = l.toStruct();
     EXPECT_EQ(s.id(), l.id());
-    EXPECT_EQ(s.produto().nome(), QStringLiteral("X-Burguer"));
+    EXPECT_EQ(s.produto().nome, QStringLiteral("X-Burguer"));
     EXPECT_EQ(s.lancadoPor().id(), QStringLiteral("user-1"));
     EXPECT_FALSE(s.hasRemovidoPor());
     EXPECT_FALSE(s.lancadoPreviamente());

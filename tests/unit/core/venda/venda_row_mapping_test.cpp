@@ -2,13 +2,17 @@
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/shared/cache/tovra_app_state.h"
+#include "core/pagamento/application/pagamento_mapper.h"
 #include "core/venda/application/mappers/produto_lancado_mapper.h"
 #include "core/venda/application/mappers/taxa_lancada_mapper.h"
 #include "core/venda/infra/models/produto_lancado_row.h"
+#include "database/local_db/schema/complemento_lancado.h"
 #include "database/local_db/schema/produto_lancado.h"
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 #include "database/local_db/schema/taxa_lancada.h"
+#include "database/local_db/schema/venda_pagamento.h"
 #include "shared/errors/errors.h"
+#include "shared/helpers/json.h"
 #include "shared/helpers/persisted_app_state.h"
 #include "support/run_task.h"
 #include "unit/core/shared/terminal_context_fakes.h"
@@ -105,7 +109,7 @@ TEST(VendaRowMapping, aLineWhoseMenuRowsAreGoneMapsWithTheStoredNameAndPrice) {
     EXPECT_EQ(complemento.valorUnitario(), test::money("2.5"));
     EXPECT_EQ(lida.valorFinal(), test::money("22.5"));
     // And it presents like any other line.
-    EXPECT_EQ(VendaDomainPresenter::toStruct(*venda).produtosLancados().at(0).produto().nome(), QStringLiteral("X-Burguer"));
+    EXPECT_EQ(VendaDomainPresenter::toStruct(*venda).produtosLancados().at(0).produto().nome, QStringLiteral("X-Burguer"));
 }
 
 TEST(VendaRowMapping, namesAndPricesAreAsSoldWhileTheMenuGivesTheImpact) {
@@ -389,6 +393,80 @@ TEST_F(VendaSharedForm, everyColumnOfAStoredLineGoesBackIntoItsRow) {
         const std::string chave = coluna.fieldName.toStdString();
         ASSERT_FALSE(guardada.at(chave).is_null()) << chave << ": give it a value above";
         EXPECT_EQ(volta.at(chave), guardada.at(chave)) << chave;
+    }
+}
+
+// The same for the other rows of a sale that go up as they are stored: a complement, a note, a fee and a
+// payment, each read from its row and written back by its mapper, every column given a value.
+TEST_F(VendaSharedForm, everyColumnOfTheSaleRowsGoesBackIntoItsRow) {
+    iniciaSessao();
+    const ProdutoLancadoRow linha = test::produtoLancadoRow();
+    const ComplementoLancadoRow &complemento = linha.complementos.at(0);
+    const ObservacaoProdutoLancadaRow &nota = linha.observacoes.at(0);
+    TaxaLancadaData taxa = test::taxaRow("servico", "percentual", 0.1);
+    taxa.removidoPorId = QStringLiteral("gerente");
+    taxa.dataRemocao = QStringLiteral("2026-01-01T11:00:00.000Z");
+    taxa.valorCalculado = 2.25;   // 10 % of the base given below
+    taxa.lancadoAutomatico = true;
+    PagamentoRow pagamento = test::pagamentoRow("pg-1", 5);
+    PagamentoData &pg = pagamento.pagamento;
+    pg.cancelado = true;
+    pg.isTefUsed = true;
+    pg.isTefConfirmed = true;
+    pg.tefIdentifier = QStringLiteral("tef-1");
+    pg.tefAdquirente = QStringLiteral("stone");
+    pg.cnpjAdquirente = QStringLiteral("16501555000157");
+    pg.codigoAutorizacao = QStringLiteral("A1B2C3");
+    pg.tipoIntegracao = QStringLiteral("1");
+    pg.bandeiraCartao = QStringLiteral("01");
+    pg.dataCancelamento = QStringLiteral("2026-01-01T12:05:00.000Z");
+    pg.canceladoPorId = QStringLiteral("gerente");
+    pagamento.canceladoPor = test::usuarioRow("gerente");
+
+    const QString empresa = QStringLiteral("e1"), terminal = QStringLiteral("t1");
+    const struct {
+        const char *tabela;
+        Json guardada;
+        std::function<Json()> volta;
+        std::vector<sql::ColumnDef> colunas;
+    } casos[] = {
+        {"complemento_lancado", complemento.complementoLancado.toJson(),
+         [&] {
+             return ComplementoLancadoMapper::toComplementoData(ComplementoLancadoMapper::fromRow(complemento), empresa,
+                                                                terminal, complemento.complementoLancado.produtoLancadoId)
+                 .toJson();
+         },
+         ComplementoLancadoTable(nullptr).columns()},
+        {"observacao_lancada", nota.observacao.toJson(),
+         [&] {
+             return ObservacaoProdutoLancadaMapper::toObservacaoData(ObservacaoProdutoLancadaMapper::fromRow(nota), empresa,
+                                                                     terminal, nota.observacao.produtoLancadoId)
+                 .toJson();
+         },
+         ObservacaoLancadaTable(nullptr).columns()},
+        {"taxa_lancada", taxa.toJson(),
+         [&] {
+             return TaxaLancadaMapper::toData(empresa, TaxaLancadaMapper::fromData(taxa), test::money("22.5"), terminal,
+                                              taxa.vendaId)
+                 .toJson();
+         },
+         TaxaLancadaTable(nullptr).columns()},
+        {"pagamento", pg.toJson(),
+         [&] {
+             return PagamentoMapper::toPagamentoData(empresa, PagamentoMapper::pagamentoFromRowToEntity(pagamento),
+                                                     terminal, pg.vendaId)
+                 .toJson();
+         },
+         PagamentoTable(nullptr).columns()},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.tabela);
+        const Json volta = caso.volta();
+        for (const sql::ColumnDef &coluna : caso.colunas) {
+            const std::string chave = coluna.fieldName.toStdString();
+            ASSERT_FALSE(caso.guardada.at(chave).is_null()) << chave << ": give it a value above";
+            EXPECT_EQ(volta.at(chave), caso.guardada.at(chave)) << chave;
+        }
     }
 }
 

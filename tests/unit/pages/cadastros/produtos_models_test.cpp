@@ -72,19 +72,19 @@ protected:
 
 ProdutoEntityStruct produto(std::optional<double> valor) {
     ProdutoEntityStruct p;
-    p.setId(QStringLiteral("p-calabresa"));
-    p.setNome(QStringLiteral("Calabresa"));
-    p.setValor(valor);
-    p.setCodigoEan(QStringLiteral("7891234567895"));
-    p.setDescricao(QStringLiteral("Molho, mussarela e calabresa"));
-    p.setAtivo(false);
-    p.setFavorito(true);
-    p.setIncideTaxa(true);
-    p.setAbreComplementos(true);
-    p.setPermiteDesconto(true);
-    p.setPermiteAcrescimo(false);
-    p.setUnidadeMedida(QStringLiteral("KG"));
-    p.setGrupoProdutoId(QStringLiteral("gp-pizzas"));
+    p.id = QStringLiteral("p-calabresa");
+    p.nome = QStringLiteral("Calabresa");
+    p.valor = valor.value_or(0.0);
+    p.codigoEan = QStringLiteral("7891234567895");
+    p.descricao = QStringLiteral("Molho, mussarela e calabresa");
+    p.ativo = false;
+    p.favorito = true;
+    p.incideTaxa = true;
+    p.abreComplementos = true;
+    p.permiteDesconto = true;
+    p.permiteAcrescimo = false;
+    p.unidadeMedida = QStringLiteral("KG");
+    p.grupoProdutoId = QStringLiteral("gp-pizzas");
     return p;
 }
 
@@ -350,9 +350,9 @@ TEST_F(CadastrarProdutoTest, typedPriceIsRewrittenAfterEachKeyShownWhenLeftAndTh
 
 TEST_F(CadastrarProdutoTest, modesGiveTheirTitleFlagsAndPickers) {
     ProdutoEntityStruct semGrupo = produto(3);
-    semGrupo.setId(QStringLiteral("p-sem-links"));
-    semGrupo.setGrupoProdutoId(std::nullopt);
-    semGrupo.setUnidadeMedida(std::nullopt);
+    semGrupo.id = QStringLiteral("p-sem-links");
+    semGrupo.grupoProdutoId = {};
+    semGrupo.unidadeMedida = {};
     const struct {
         const char *what;
         bool isEditing;
@@ -470,7 +470,7 @@ TEST_F(SalvarProdutoTest, aNewProductIsCreatedWithDeliveryOnAndTheListOpensWithA
 TEST_F(SalvarProdutoTest, eachSaveSendsWhatTheFormHoldsAndNothingEmpty) {
     using Edit = std::function<void(CadastrarProdutoModel &)>;
     ProdutoEntityStruct semGrupo = produto(8);
-    semGrupo.setGrupoProdutoId(std::nullopt);
+    semGrupo.grupoProdutoId = {};
     const struct {
         const char *what;
         bool isEditing;
@@ -552,7 +552,7 @@ TEST_F(SalvarProdutoTest, theUnitGoesAsShownAndAnEditStoredWithoutOneAsksForIt) 
     server.requests.clear();
     router.replaced.clear();
     ProdutoEntityStruct semUnidade = produto(8);
-    semUnidade.setUnidadeMedida(std::nullopt);
+    semUnidade.unidadeMedida = {};
     const auto edicao = open(true, semUnidade);
     edicao->aplicarValoresIniciais();
     salvar(*edicao);
@@ -679,7 +679,7 @@ TEST_F(SalvarProdutoTest, aRefusedSaveShowsTheBodysMessageAndKeepsTheInput) {
 
 TEST_F(SalvarProdutoTest, anUpdateWithoutAnIdSendsNothing) {
     ProdutoEntityStruct semId = produto(12.5);
-    semId.setId(QString());
+    semId.id = QString();
     const auto model = open(true, semId);
     model->aplicarValoresIniciais();
     salvar(*model);
@@ -719,7 +719,7 @@ protected:
     }
     static QStringList nomes(const CadastroProdutosModel &model) {
         QStringList out;
-        for (const ProdutoEntityStruct &p : model.produtos()) out << p.nome();
+        for (const ProdutoEntityStruct &p : model.produtos()) out << p.nome;
         return out;
     }
 };
@@ -796,9 +796,9 @@ TEST_F(CadastroProdutosTest, aResponsibleUserWithAnEmptyIdIsAskedForAPassword) {
 TEST(ProdutoTextos, rowsAndTheChoiceCardCutTheirTextsAndFormatThePrice) {
     const auto make = [](const QString &nome, const QString &grupo, std::optional<double> valor) {
         ProdutoEntityStruct p;
-        p.setNome(nome);
-        p.setNomeGrupo(grupo);
-        p.setValor(valor);
+        p.nome = nome;
+        p.nomeGrupo = grupo;
+        p.valor = valor.value_or(0.0);
         return p;
     };
     const struct {
@@ -967,7 +967,7 @@ TEST_F(CadastroProdutosTest, theCopyModeChoosesAProductAndContinuesWithItAsANewO
     const test::FakeRouter::Navigation &n = router.replaced[0];
     EXPECT_EQ(n.name, QStringLiteral("CadastrarProduto"));
     EXPECT_EQ(n.query.value(QStringLiteral("isEditing")), QStringLiteral("false"));
-    EXPECT_EQ(deserializeParam<ProdutoEntityStruct>(n.query.value(QStringLiteral("fromEdition")))->id(),
+    EXPECT_EQ(deserializeParam<ProdutoEntityStruct>(n.query.value(QStringLiteral("fromEdition")))->id,
               QStringLiteral("p-calabresa"));
     EXPECT_FALSE(n.transition.has_value());
     EXPECT_EQ(deserializeParam<UsuarioPdvEntityStruct>(n.query.value(QStringLiteral("usuarioPdv")))->id(), kGarcom);
@@ -981,7 +981,7 @@ TEST_F(CadastroProdutosTest, aRowOpensItsProductToEditEvenOfflineAndBackLeadsToT
     ASSERT_EQ(router.replaced.size(), 1u);
     EXPECT_EQ(router.replaced[0].name, QStringLiteral("CadastrarProduto"));
     EXPECT_EQ(router.replaced[0].query.value(QStringLiteral("isEditing")), QStringLiteral("true"));
-    EXPECT_EQ(deserializeParam<ProdutoEntityStruct>(router.replaced[0].query.value(QStringLiteral("fromEdition")))->nome(),
+    EXPECT_EQ(deserializeParam<ProdutoEntityStruct>(router.replaced[0].query.value(QStringLiteral("fromEdition")))->nome,
               QStringLiteral("Água"));
     EXPECT_TRUE(notifier.sheets.isEmpty());
 

@@ -22,8 +22,8 @@ const QDateTime kCancelada(QDate(2026, 3, 11), QTime(9, 5), Qt::UTC);
 ProdutoLancadoEntityStruct item(const char *nome, std::optional<int> codigo, std::optional<double> quantidade,
                                 double unitario, double total) {
     ProdutoEntityStruct produto;
-    produto.setNome(QString::fromUtf8(nome));
-    produto.setCodigoProduto(codigo);
+    produto.nome = QString::fromUtf8(nome);
+    produto.codigoProduto = codigo.value_or(0);
     ProdutoLancadoEntityStruct p;
     p.setProduto(produto);
     p.setQuantidade(quantidade);

@@ -48,14 +48,14 @@ protected:
     }
 
     QCoro::Task<> escolher(ProdutoEntityStruct p) {
-        escolhidos << p.nome();
+        escolhidos << p.nome;
         if (falharEscolha) throw ValidationDomainError(QStringLiteral("Produto sem preço"));
         co_return;
     }
 
     QStringList nomes() const {
         QStringList out;
-        for (const ProdutoEntityStruct &p : model->produtos()) out << p.nome();
+        for (const ProdutoEntityStruct &p : model->produtos()) out << p.nome;
         return out;
     }
     int beepCount() const { return int(beeps->filter(QStringLiteral("play")).size()); }
@@ -99,7 +99,7 @@ TEST(SearchProductLook, pricesAndTheCameraPanelsWidth) {
         {10.5, "R$ 10,50"}, {12, "R$ 12,00"}, {7, "R$ 7,00"}, {std::nullopt, "R$ 0,00"}, {1234.25, "R$ 1.234,25"}};
     for (const auto &[valor, texto] : precos) {
         ProdutoEntityStruct p;
-        p.setValor(valor);
+        p.valor = valor.value_or(0.0);
         EXPECT_EQ(searchProductPreco(p), texto);
     }
     EXPECT_DOUBLE_EQ(searchProductCameraWidth(200), 280);

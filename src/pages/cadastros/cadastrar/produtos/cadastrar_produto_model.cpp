@@ -65,26 +65,25 @@ std::optional<QString> validateEanProduto(const QString &ean) {
 
 ProdutoTextosIniciais produtoTextosIniciais(bool isEditing, const std::optional<ProdutoEntityStruct> &fromEdition) {
     if (!fromEdition) return {};
-    const std::optional<double> valor = fromEdition->hasValor() ? std::optional<double>(fromEdition->valor()) : std::nullopt;
-    return {fromEdition->nome(), precoInicial(valor), isEditing ? fromEdition->codigoEan() : QString(),
-            fromEdition->descricao()};
+    return {fromEdition->nome, precoInicial(fromEdition->valor),
+            isEditing ? fromEdition->codigoEan.value_or(QString()) : QString(), fromEdition->descricao.value_or(QString())};
 }
 
 ProdutoValoresIniciais produtoValoresIniciais(bool isEditing, const std::optional<ProdutoEntityStruct> &fromEdition) {
     ProdutoValoresIniciais valores;
     if (isEditing && fromEdition) {
-        valores.ativo = fromEdition->ativo();
-        valores.favorito = fromEdition->favorito();
-        valores.incideTaxa = fromEdition->incideTaxa();
-        valores.abreComplementos = fromEdition->abreComplementos();
-        valores.desconto = fromEdition->permiteDesconto();
-        valores.acrescimo = fromEdition->permiteAcrescimo();
+        valores.ativo = fromEdition->ativo;
+        valores.favorito = fromEdition->favorito;
+        valores.incideTaxa = fromEdition->incideTaxa;
+        valores.abreComplementos = fromEdition->abreComplementos;
+        valores.desconto = fromEdition->permiteDesconto;
+        valores.acrescimo = fromEdition->permiteAcrescimo;
     } else if (isEditing) {
         valores.ativo = false;
     }
     if (fromEdition) {
-        valores.unidade = fromEdition->unidadeMedida();
-        valores.grupo = fromEdition->grupoProdutoId();
+        valores.unidade = fromEdition->unidadeMedida;
+        valores.grupo = fromEdition->grupoProdutoId;
     }
     // A new product starts as a unit sale: the field shows "UN" and the save sends it. An edit keeps what
     // is stored, even nothing, so that the save asks rather than choosing for the operator.
@@ -316,7 +315,7 @@ QVariantMap CadastrarProdutoModel::animacao(const QString &name) const {
 }
 
 QString CadastrarProdutoModel::produtoId() const {
-    return m_params.fromEdition ? m_params.fromEdition->id() : QString();
+    return m_params.fromEdition ? m_params.fromEdition->id : QString();
 }
 
 void CadastrarProdutoModel::start() {

@@ -43,16 +43,14 @@ QString produtoValorTexto(const std::optional<double> &valor) {
 }
 
 ProdutoTextos produtoTextosLinha(const ProdutoEntityStruct &produto) {
-    const std::optional<double> valor = produto.hasValor() ? std::optional<double>(produto.valor()) : std::nullopt;
-    return {cutWithEllipsis(produto.nome(), kNomeMax), cutWithEllipsis(produto.nomeGrupo(), kGrupoLinhaMax),
-            produtoValorTexto(valor)};
+    return {cutWithEllipsis(produto.nome, kNomeMax), cutWithEllipsis(produto.nomeGrupo, kGrupoLinhaMax),
+            produtoValorTexto(produto.valor)};
 }
 
 ProdutoTextos produtoTextosCartao(const ProdutoEntityStruct &produto) {
-    const std::optional<double> valor = produto.hasValor() ? std::optional<double>(produto.valor()) : std::nullopt;
-    const QString nome = produto.nome().isEmpty() ? QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXXXXXXX") : produto.nome();
-    const QString grupo = produto.nomeGrupo().isEmpty() ? QStringLiteral("nulo") : produto.nomeGrupo();
-    return {cutWithEllipsis(nome, kNomeMax), cutWithEllipsis(grupo, kGrupoCartaoMax), produtoValorTexto(valor)};
+    const QString nome = produto.nome.isEmpty() ? QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXXXXXXX") : produto.nome;
+    const QString grupo = produto.nomeGrupo.isEmpty() ? QStringLiteral("nulo") : produto.nomeGrupo;
+    return {cutWithEllipsis(nome, kNomeMax), cutWithEllipsis(grupo, kGrupoCartaoMax), produtoValorTexto(produto.valor)};
 }
 
 int ProdutoListModel::rowCount(const QModelIndex &parent) const {

@@ -133,7 +133,7 @@ ModificaProdutoLancadoModel::ModificaProdutoLancadoModel(ModificaProdutoLancadoS
 ModificaProdutoLancadoModel::~ModificaProdutoLancadoModel() = default;
 
 QString ModificaProdutoLancadoModel::nomeProduto() const {
-    const QString nome = m_produto.produto().nome();
+    const QString nome = m_produto.produto().nome;
     return nome.isEmpty() ? QStringLiteral("Produto") : nome;
 }
 

@@ -19,13 +19,13 @@ ProductInventoryModel::ProductInventoryModel(ProdutoEntityStruct produto, QObjec
     : PageModel(parent), m_produto(std::move(produto)) {}
 
 QString ProductInventoryModel::nome() const {
-    return m_produto.nome().isEmpty() ? QStringLiteral("Nome do produto") : m_produto.nome();
+    return m_produto.nome.isEmpty() ? QStringLiteral("Nome do produto") : m_produto.nome;
 }
 
-QString ProductInventoryModel::valor() const { return productInventoryValor(m_produto.valor()); }
+QString ProductInventoryModel::valor() const { return productInventoryValor(m_produto.valor); }
 
 QString ProductInventoryModel::descricao() const {
-    return m_produto.descricao().isEmpty() ? QStringLiteral("Descrição") : m_produto.descricao();
+    return m_produto.descricao.value_or(QString()).isEmpty() ? QStringLiteral("Descrição") : *m_produto.descricao;
 }
 
 QCoro::Task<> openProductInventory(DialogHost &dialogs, ProdutoEntityStruct produto) {

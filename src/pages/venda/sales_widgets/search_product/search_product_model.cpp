@@ -42,7 +42,7 @@ bool searchProductPreferenciaLeitor(const std::function<bool()> &leitorHabilitad
 const QString SearchProductModel::textKey = QStringLiteral("_model.textController");
 
 QString searchProductPreco(const ProdutoEntityStruct &produto) {
-    return formatMoney(produto.valor(), true);
+    return formatMoney(produto.valor, true);
 }
 
 double searchProductCameraWidth(double windowWidth) { return std::clamp(windowWidth * 0.92, 280.0, 560.0); }
@@ -64,8 +64,8 @@ QVariantList SearchProductModel::produtosView() const {
     QVariantList out;
     for (const ProdutoEntityStruct &p : m_produtos) {
         out << QVariantMap{
-            {QStringLiteral("nome"), p.nome().isEmpty() ? QStringLiteral("produto") : p.nome()},
-            {QStringLiteral("grupo"), p.nomeGrupo().isEmpty() ? QStringLiteral("grupo") : p.nomeGrupo()},
+            {QStringLiteral("nome"), p.nome.isEmpty() ? QStringLiteral("produto") : p.nome},
+            {QStringLiteral("grupo"), p.nomeGrupo.isEmpty() ? QStringLiteral("grupo") : p.nomeGrupo},
             {QStringLiteral("preco"), searchProductPreco(p)},
         };
     }

@@ -22,7 +22,7 @@ std::optional<double> parseManualPrice(const QString &typed) {
 
 // Written as the operator writes it (the field's hint is "Ex: 24,90"); the parse takes either separator.
 QString manualPriceInitialText(const ProdutoEntityStruct &produto) {
-    return QString::number(produto.hasValor() ? produto.valor() : 0.0, 'f', 2).replace(u'.', u',');
+    return QString::number(produto.valor, 'f', 2).replace(u'.', u',');
 }
 
 double ManualPriceRules::acceptedPrice(const QString &typed) {
@@ -33,7 +33,7 @@ double ManualPriceRules::acceptedPrice(const QString &typed) {
 
 QCoro::Task<std::optional<double>> showManualPriceDialog(DialogHost &dialogs, ProdutoEntityStruct produto) {
     const QVariantMap properties{
-        {QStringLiteral("nome"), produto.nome()},
+        {QStringLiteral("nome"), produto.nome},
         {QStringLiteral("precoInicial"), manualPriceInitialText(produto)},
     };
     QCoro::Task<QVariant> shown =

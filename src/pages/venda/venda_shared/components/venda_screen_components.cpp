@@ -67,7 +67,7 @@ void ProdutosGridState::setPressed(std::optional<QString> id) {
 }
 
 void ProdutosGridState::press(VendaProdutoListModel *lista, int row) {
-    if (const ProdutoEntityStruct *produto = lista ? lista->at(row) : nullptr) setPressed(produto->id());
+    if (const ProdutoEntityStruct *produto = lista ? lista->at(row) : nullptr) setPressed(produto->id);
 }
 
 void ProdutosGridState::tap(VendaProdutoListModel *lista, int row) {
@@ -148,7 +148,7 @@ QCoro::Task<> ProdutosLancadosListState::tapAsync(int row) {
     setHighlighted(row);
     std::exception_ptr failure;
     try {
-        co_await screen->onDoubleTapProdutoLancado(linha.produto().id(), linha);
+        co_await screen->onDoubleTapProdutoLancado(linha.produto().id, linha);
     } catch (...) {
         failure = std::current_exception();
     }

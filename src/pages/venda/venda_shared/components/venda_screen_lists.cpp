@@ -64,9 +64,9 @@ QVariant VendaProdutoListModel::data(const QModelIndex &index, int role) const {
     if (!linhaValida(*this, index)) return {};
     const ProdutoEntityStruct &p = m_rows[static_cast<size_t>(index.row())];
     switch (role) {
-    case ProdutoIdRole: return p.id();
-    case NomeRole: return venda_layout::produtoTileNome(p.nome());
-    case PrecoTextoRole: return venda_layout::produtoTilePreco(p.valor());
+    case ProdutoIdRole: return p.id;
+    case NomeRole: return venda_layout::produtoTileNome(p.nome);
+    case PrecoTextoRole: return venda_layout::produtoTilePreco(p.valor);
     }
     return {};
 }
@@ -95,8 +95,8 @@ QVariant ProdutoLancadoListModel::data(const QModelIndex &index, int role) const
     if (!linhaValida(*this, index)) return {};
     const ProdutoLancadoEntityStruct &l = m_rows[static_cast<size_t>(index.row())];
     switch (role) {
-    case ProdutoIdRole: return l.produto().id();
-    case NomeRole: return l.produto().nome().isEmpty() ? QStringLiteral("produto") : l.produto().nome();
+    case ProdutoIdRole: return l.produto().id;
+    case NomeRole: return l.produto().nome.isEmpty() ? QStringLiteral("produto") : l.produto().nome;
     case ObservacoesRole: {
         QStringList out;
         for (const auto &o : l.observacoes())

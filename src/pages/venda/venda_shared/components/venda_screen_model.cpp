@@ -205,7 +205,7 @@ QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
     setVendaContext(lancado->venda());
     ProdutoLancadoEntityStruct linha = lancado->produtoLancado();
 
-    if (produto.permiteAlterarPreco() && !linha.id().isEmpty() && edit.precoManual) {
+    if (produto.permiteAlterarPreco && !linha.id().isEmpty() && edit.precoManual) {
         QCoro::Task<std::optional<double>> asking = edit.precoManual(produto);
         const std::optional<double> preco = co_await std::move(asking);
         if (!self) co_return;
@@ -228,8 +228,8 @@ QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
     // A product that asks for a choice gets its sheet even when it does not open one by itself: the
     // kitchen must never read it without that choice.
     const ComplementsOpening abertura =
-        produto.abreComplementos() ? ComplementsOpening::launched : ComplementsOpening::launchedIfMandatory;
-    QCoro::Task<> complementing = callComplements(produto.id(), linha, abertura);
+        produto.abreComplementos ? ComplementsOpening::launched : ComplementsOpening::launchedIfMandatory;
+    QCoro::Task<> complementing = callComplements(produto.id, linha, abertura);
     co_await std::move(complementing);
 }
 

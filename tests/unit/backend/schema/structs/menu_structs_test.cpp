@@ -13,28 +13,29 @@ ComplementoEntityStruct complemento(const char *id, const char *impacto = "aumen
                                     .tipoImpactoPreco = QString::fromLatin1(impacto), .ativo = true});
 }
 
-TEST(ProdutoEntityStruct, anEmptyProductReadsItsDefaultsAndHasEmptyMaps) {
+TEST(ProdutoEntityStruct, anEmptyProductReadsItsDefaultsAndWritesEveryMemberButTheAbsentTexts) {
     const ProdutoEntityStruct p;
-    EXPECT_FALSE(p.ativo());
-    EXPECT_EQ(p.valor(), 0.0);
-    EXPECT_EQ(p.codigoProduto(), 0);
-    EXPECT_EQ(p.unidadeMedida(), QString());
-    EXPECT_FALSE(p.dataCriacao().has_value());
-    EXPECT_TRUE(p.toMap().empty());
-    EXPECT_EQ(p.serialize(), QStringLiteral("{}"));
+    const Json map = p.toSerializableMap();
+    EXPECT_EQ(map["ativo"], "false");
+    EXPECT_EQ(map["codigoProduto"], "0");
+    EXPECT_EQ(map["unidadeMedida"], "");
+    EXPECT_FALSE(map.contains("codigoEan"));
+    EXPECT_FALSE(map.contains("descricao"));
+    EXPECT_EQ(ProdutoEntityStruct::fromSerializableMap(map), p);
 }
 
-TEST(ProdutoEntityStruct, anUnsetNameEqualsTheEmptyNameButAnUnsetTimeDiffers) {
+TEST(ProdutoEntityStruct, anAbsentEanEqualsTheEmptyOneButAnUnsetTimeDiffers) {
     const ProdutoEntityStruct unset;
-    const ProdutoEntityStruct empty({.nome = QString()});
-    EXPECT_EQ(unset, empty);
-    EXPECT_EQ(unset.hashCode(), empty.hashCode());
+    EXPECT_EQ(unset, ProdutoEntityStruct({.codigoEan = QString()}));
+    EXPECT_EQ(unset.hashCode(), ProdutoEntityStruct({.codigoEan = QString()}).hashCode());
     EXPECT_FALSE(unset == ProdutoEntityStruct({.dataCriacao = QDateTime::currentDateTime()}));
+    // An unset time is left out of the text rather than written as a text no reader takes.
+    EXPECT_FALSE(unset.toSerializableMap().contains("dataCriacao"));
 }
 
 TEST(ProdutoEntityStruct, aFullProductPassesThroughItsTextForm) {
-    const ProdutoEntityStruct p({.id = QStringLiteral("p1"), .nome = QStringLiteral("X-Burger"), .ativo = true,
-                                 .codigoProduto = 12, .codigoEan = QStringLiteral("789"), .valor = 25.9, .ordem = 2,
+    const ProdutoEntityStruct p({.id = QStringLiteral("p1"), .nome = QStringLiteral("X-Burger"), .codigoProduto = 12,
+                                 .codigoEan = QStringLiteral("789"), .ativo = true, .valor = 25.9, .ordem = 2,
                                  .unidadeMedida = QStringLiteral("UN"), .permiteAlterarPreco = true,
                                  .nomeGrupo = QStringLiteral("Lanches"), .grupoProdutoId = QStringLiteral("g1"),
                                  .dataCriacao = QDateTime::fromMSecsSinceEpoch(1000, Qt::LocalTime)});

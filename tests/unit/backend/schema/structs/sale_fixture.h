@@ -64,7 +64,7 @@ inline UsuarioPdvEntityStruct usuario(const char *id, const char *nome, const ch
 inline VendaEntityStruct vendaCompleta() {
     const UsuarioPdvEntityStruct ana = usuario("u-ana", "Ana", "s3nh@Ana");
     const UsuarioPdvEntityStruct bruno = usuario("u-bruno", "Bruno", "s3nh@Bruno");
-    const ProdutoEntityStruct xBurger({.id = t("p-1"), .nome = t("X-Burger"), .ativo = true, .codigoProduto = 12, .valor = 25.9,
+    const ProdutoEntityStruct xBurger({.id = t("p-1"), .nome = t("X-Burger"), .codigoProduto = 12, .ativo = true, .valor = 25.9,
                                        .unidadeMedida = t("UN"), .incideTaxa = true, .grupoProdutoId = t("g-1")});
     const ProdutoLancadoEntityStruct linha(
         {.id = t("pl-1"), .produto = xBurger, .lancadoPreviamente = true, .removido = false, .incidiuTaxa = true,

@@ -102,7 +102,7 @@ protected:
         QStringList out;
         if (!model.venda()) return out;
         for (const ProdutoLancadoEntityStruct &l : model.venda()->produtosLancados()) {
-            out << QStringLiteral("%1 %2x%3").arg(l.produto().nome()).arg(l.quantidade()).arg(l.valorUnitario());
+            out << QStringLiteral("%1 %2x%3").arg(l.produto().nome).arg(l.quantidade()).arg(l.valorUnitario());
         }
         return out;
     }

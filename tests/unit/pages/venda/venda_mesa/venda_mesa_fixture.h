@@ -33,8 +33,8 @@ inline ProdutoLancadoEntityStruct linhaDeMesa(const char *id) {
     ProdutoLancadoEntityStruct l;
     l.setId(QString::fromLatin1(id));
     ProdutoEntityStruct p;
-    p.setId(QStringLiteral("p-") + QString::fromLatin1(id));
-    p.setNome(QStringLiteral("Chopp"));
+    p.id = QStringLiteral("p-") + QString::fromLatin1(id);
+    p.nome = QStringLiteral("Chopp");
     l.setProduto(p);
     l.setQuantidade(1);
     return l;
@@ -190,8 +190,8 @@ protected:
             co_return produtos;
         }
         ProdutoEntityStruct p;
-        p.setId(QStringLiteral("p-agua"));
-        p.setNome(QStringLiteral("Água mineral"));
+        p.id = QStringLiteral("p-agua");
+        p.nome = QStringLiteral("Água mineral");
         co_return ReadList<ProdutoEntityStruct>(std::vector<ProdutoEntityStruct>{p});
     }
     static QCoro::Task<> registra(VendaMesaFixture *f, QString what, VendaEntityStruct venda) {

@@ -89,7 +89,7 @@ public:
     /// The menu's product as the grid hands it over.
     ProdutoEntityStruct produto(const QString &id) {
         for (const ProdutoEntityStruct &p : runTask(produtosListAction(databases, QString(), std::nullopt, true, true)))
-            if (p.id() == id) return p;
+            if (p.id == id) return p;
         return {};
     }
 
@@ -134,7 +134,7 @@ public:
     [[nodiscard]] int beepCount() const { return int(beeps->filter(QStringLiteral("play")).size()); }
 
     static QCoro::Task<std::optional<double>> precoDigitado(VendaEditDoubles *f, ProdutoEntityStruct p) {
-        f->mostrados << QStringLiteral("preço:") + p.nome();
+        f->mostrados << QStringLiteral("preço:") + p.nome;
         std::optional<double> preco;
         if (!f->precos.empty()) {
             preco = f->precos.front();
@@ -151,7 +151,7 @@ public:
         QStringList nomes;
         for (const GrupoComplementosEntityStruct &g : grupos) nomes << g.nome();
         const QString omitidos = grupos.omittedLine();
-        f->mostrados << QStringLiteral("complementos:%1:%2:%3").arg(linha.produto().nome(), nomes.join(u','))
+        f->mostrados << QStringLiteral("complementos:%1:%2:%3").arg(linha.produto().nome, nomes.join(u','))
                                 .arg(linha.valorUnitario()) +
                             (omitidos.isEmpty() ? QString() : u':' + omitidos);
         std::optional<VendaEntityStruct> out;

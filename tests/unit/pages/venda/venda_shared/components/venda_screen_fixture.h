@@ -38,7 +38,7 @@ public:
         co_return;
     }
     QCoro::Task<> onLancarProduto(ProdutoEntityStruct produto) override {
-        eventos << QStringLiteral("lancar:") + produto.id();
+        eventos << QStringLiteral("lancar:") + produto.id;
         if (launchMs > 0) co_await m_time.sleep(std::chrono::milliseconds(launchMs));
         if (falharLancamento) throw std::runtime_error("sem estoque");
     }

@@ -22,8 +22,8 @@ ProdutoLancadoEntityStruct linhaDe(QString id, QString produtoId, double quantid
     ProdutoLancadoEntityStruct l;
     l.setId(id);
     ProdutoEntityStruct p;
-    p.setId(produtoId);
-    p.setNome(QStringLiteral("Chopp"));
+    p.id = produtoId;
+    p.nome = QStringLiteral("Chopp");
     l.setProduto(p);
     l.setQuantidade(quantidade);
     l.setRemovido(removido);
@@ -32,9 +32,9 @@ ProdutoLancadoEntityStruct linhaDe(QString id, QString produtoId, double quantid
 
 ProdutoEntityStruct produtoDe(QString id, std::optional<double> valor = 10.0) {
     ProdutoEntityStruct p;
-    p.setId(id);
-    p.setNome(QStringLiteral("Produto ") + id);
-    p.setValor(valor);
+    p.id = id;
+    p.nome = QStringLiteral("Produto ") + id;
+    p.valor = valor.value_or(0.0);
     return p;
 }
 
