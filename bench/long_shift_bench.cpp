@@ -203,7 +203,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não ficou pronta";
         const QString mesaId = tela(app)->venda()->id();
         ASSERT_NO_FATAL_FAILURE(lancaOsPratos(app));
-        if (venda % 10 == 1) ASSERT_NO_FATAL_FAILURE(abreEFechaOCliente(app));
+        if (venda % 10 == 1) {
+            ASSERT_NO_FATAL_FAILURE(abreEFechaOCliente(app));
+        }
 
         QQuickItem *salvar = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QStringLiteral("Salvar"));
         ASSERT_NE(salvar, nullptr);
@@ -285,8 +287,8 @@ protected:
     void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento) {
         const double crescimento = fim.rss - aquecido.rss;
         const bool confere = vendas >= 2 * kRecorte;
-        std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %zu pedidos na cozinha, %d comprovantes\n", vendas,
-                    (vendas + 1) / 2, vendas / 2, pedidos, recibos);
+        std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
+                    int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
         std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB, heap %.1f MiB\n", aquecimento,
                     aquecido.rss, aquecido.heap);
         std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB, heap %.1f MiB\n", fim.rss, fim.heap);
@@ -301,9 +303,13 @@ protected:
             std::printf("[turno] %-12s mediana das %d primeiras %.1f ms, das %d últimas %.1f ms: %.2f x; meta <= %.1f x: %s\n",
                         serie->nome, recorte, primeiras, recorte, ultimas, razao, kRazaoMaxima,
                         razao <= kRazaoMaxima ? "dentro" : "FORA");
-            if (confere) EXPECT_LE(razao, kRazaoMaxima) << serie->nome;
+            if (confere) {
+                EXPECT_LE(razao, kRazaoMaxima) << serie->nome;
+            }
         }
-        if (confere) EXPECT_LE(crescimento, kCrescimentoMaximoMiB);
+        if (confere) {
+            EXPECT_LE(crescimento, kCrescimentoMaximoMiB);
+        }
     }
 
     test::SaleJobs jobs;
@@ -344,7 +350,9 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     bool mesas = true;
     for (int venda = 0; venda < total; ++venda) {
         if (venda % kRodada == 0) {
-            if (venda > 0 && venda % 100 == 0) ASSERT_NO_FATAL_FAILURE(abreOHistorico(app)) << "venda " << venda;
+            if (venda > 0 && venda % 100 == 0) {
+                ASSERT_NO_FATAL_FAILURE(abreOHistorico(app)) << "venda " << venda;
+            }
             mesas = (venda / kRodada) % 2 == 0;
             ASSERT_NO_FATAL_FAILURE(vaiPara(app, mesas)) << "venda " << venda;
         }
