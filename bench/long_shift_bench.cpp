@@ -181,11 +181,23 @@ protected:
         }, 20'000)) << "a mesa " << numero.toStdString() << " não ficou livre na lista";
         QTest::qWait(300);   // the list's own transitions, as AppInstance::waitFor leaves them
         QElapsedTimer desde;
-        desde.start();
-        app.tap(tile);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto aberta = [&] {
             return app.router().currentRouteName() == u"VendaMesa" && tela(app) && tela(app)->mesaReady();
-        }, 20'000)) << "a mesa não reabriu";
+        };
+        // A tap that lands while the list is being laid out again (a table event from the socket) opens
+        // nothing: the tile is found and tapped again, and the time is the tap's that opened it. Counted.
+        for (int tentativa = 0; tentativa < 3; ++tentativa) {
+            if (tentativa > 0) {
+                if (app.router().currentRouteName() != u"AbrirMesas") break;
+                tile = app.find(QStringLiteral("mesaTile_") + numero);
+                if (!tile) break;
+                ++toquesRepetidos;
+            }
+            desde.start();
+            app.tap(tile);
+            if (QTest::qWaitFor(aberta, 8'000)) break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor(aberta, 12'000)) << "a mesa não reabriu; rota " << app.currentRoute().toStdString();
         abrirMesa.marca(venda, desde);
         ASSERT_EQ(tela(app)->venda()->id(), mesaId);
         ASSERT_TRUE(app.waitUntilGone("abrirMesasPage"));
@@ -289,6 +301,7 @@ protected:
         const bool confere = vendas >= 2 * kRecorte;
         std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
                     int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
+        std::printf("[turno] toques repetidos numa mesa que não abriu ao primeiro: %d\n", toquesRepetidos);
         std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB, heap %.1f MiB\n", aquecimento,
                     aquecido.rss, aquecido.heap);
         std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB, heap %.1f MiB\n", fim.rss, fim.heap);
@@ -318,6 +331,7 @@ protected:
     Serie pagamento{"pagamento", {}};
     qsizetype pedidos = 0;
     int recibos = 0;
+    int toquesRepetidos = 0;
 };
 
 TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
