@@ -29,7 +29,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwatch  # noqa: E402
-from first_sync_window import closed_proxy, write_assets  # noqa: E402
+from first_sync_window import closed_proxy, save_picture, write_assets  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STREAM = ("POST", "/sync/stream")
@@ -128,7 +128,7 @@ def main():
         watch.pump(2.0)   # the page's entrance animations
         watch.focus()
         watch.pump(0.2)
-        watch.key("Tab")
+        # The user's field has the focus as the page opens.
         watch.type_text("demo")
         watch.key("Tab")
         watch.type_text("demo123")
@@ -136,9 +136,10 @@ def main():
         watch.key("Return")
 
         # Logged in and syncing: the download stream open on the back office.
-        deadline = time.monotonic() + 180
+        deadline = time.monotonic() + 120
         while not any((e.get("method"), e.get("path")) == STREAM for e in control_log(port)):
             if time.monotonic() > deadline or process.poll() is not None:
+                save_picture(watch, os.path.join(tempfile.gettempdir(), "outage_window.png"))
                 seen = sorted({f"{e.get('method')} {e.get('path')} {e.get('status')}" for e in control_log(port)})
                 raise RuntimeError("o terminal não abriu o stream de download; o back office viu: " + "; ".join(seen))
             watch.pump(2.0)
