@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,10 +44,12 @@ constexpr int kRecorte = 100;   // the first and the last hundred sales
 constexpr double kCrescimentoMaximoMiB = 10.0;
 constexpr double kRazaoMaxima = 1.2;
 
-/// The process's resident memory and its heap in use, in MiB.
+/// The process's resident memory, its heap in use and the part of it SQLite holds (its page caches, its
+/// schemas and statements), in MiB.
 struct Memoria {
     double rss = 0;
     double heap = 0;
+    double sqlite = 0;
 };
 
 Memoria memoria() {
@@ -59,6 +62,7 @@ Memoria memoria() {
     }
     const struct mallinfo2 info = mallinfo2();
     m.heap = double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    m.sqlite = double(sqlite3_memory_used()) / (1024.0 * 1024.0);
     return m;
 }
 
@@ -302,11 +306,12 @@ protected:
         std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
                     int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
         std::printf("[turno] toques repetidos numa mesa que não abriu ao primeiro: %d\n", toquesRepetidos);
-        std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB, heap %.1f MiB\n", aquecimento,
-                    aquecido.rss, aquecido.heap);
-        std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB, heap %.1f MiB\n", fim.rss, fim.heap);
-        std::printf("[turno] crescimento do RSS: %+.1f MiB (heap %+.1f MiB); meta <= %.0f MiB: %s\n", crescimento,
-                    fim.heap - aquecido.heap, kCrescimentoMaximoMiB,
+        std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n",
+                    aquecimento, aquecido.rss, aquecido.heap, aquecido.sqlite);
+        std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n", fim.rss,
+                    fim.heap, fim.sqlite);
+        std::printf("[turno] crescimento do RSS: %+.1f MiB (heap %+.1f MiB, SQLite %+.1f); meta <= %.0f MiB: %s\n",
+                    crescimento, fim.heap - aquecido.heap, fim.sqlite - aquecido.sqlite, kCrescimentoMaximoMiB,
                     crescimento <= kCrescimentoMaximoMiB ? "dentro" : "FORA");
         const int recorte = std::min(kRecorte, vendas / 2);
         for (const Serie *serie : {&salvarMesa, &abrirMesa, &pagamento}) {
@@ -376,10 +381,10 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
             ASSERT_NO_FATAL_FAILURE(vendaDeBalcao(app, venda)) << "venda " << venda;
         }
         if (venda + 1 == aquecimento) aquecido = memoria();
-        if ((venda + 1) % 50 == 0) {
+        if ((venda + 1) % kRodada == 0) {
             const Memoria agora = memoria();
-            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB, heap %.1f MiB\n", venda + 1,
-                        double(dia.elapsed()) / 1000.0, agora.rss, agora.heap);
+            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n", venda + 1,
+                        double(dia.elapsed()) / 1000.0, agora.rss, agora.heap, agora.sqlite);
             std::fflush(stdout);
         }
     }
