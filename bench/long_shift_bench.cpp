@@ -66,6 +66,19 @@ Memoria memoria() {
     return m;
 }
 
+/// The statements a connection keeps prepared: how many, their memory, and the heads of text most repeated
+/// among them (one text kept many times over is a statement made anew for each sale).
+void contaComandos(const char *quando, const char *qual, sql::Connection &c) {
+    const auto total = c.selectFirst(QStringLiteral("SELECT count(*), coalesce(sum(mem), 0) FROM sqlite_stmt"));
+    if (!total) return;
+    std::printf("[turno] %s, conexão %s: %lld comandos preparados, %.1f KiB\n", quando, qual,
+                static_cast<long long>(total->at(0).toInt()), double(total->at(1).toInt()) / 1024.0);
+    for (const sql::SqlRow &row : c.select(QStringLiteral("SELECT substr(sql, 1, 90), count(*) FROM sqlite_stmt "
+                                                          "GROUP BY 1 HAVING count(*) > 3 ORDER BY 2 DESC LIMIT 5"))) {
+        std::printf("[turno]     %lld x %s\n", static_cast<long long>(row.at(1).toInt()), qPrintable(row.at(0).toText()));
+    }
+}
+
 double mediana(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -380,7 +393,11 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
         } else {
             ASSERT_NO_FATAL_FAILURE(vendaDeBalcao(app, venda)) << "venda " << venda;
         }
-        if (venda + 1 == aquecimento) aquecido = memoria();
+        if (venda + 1 == aquecimento) {
+            aquecido = memoria();
+            contaComandos("após o aquecimento", "do sync", *app.connection());
+            contaComandos("após o aquecimento", "do app", app.databases().appDb()->connection());
+        }
         if ((venda + 1) % kRodada == 0) {
             const Memoria agora = memoria();
             std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n", venda + 1,
@@ -394,6 +411,8 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     test::drainEvents();
     const Memoria fim = memoria();
     relata(total, aquecido, fim, aquecimento);
+    contaComandos("ao fim", "do sync", *app.connection());
+    contaComandos("ao fim", "do app", app.databases().appDb()->connection());
     const auto vendidas = app.connection()->selectFirst(
         QStringLiteral("SELECT count(*) FROM venda WHERE data_finalizacao IS NOT NULL"));
     ASSERT_TRUE(vendidas.has_value());
