@@ -20,7 +20,8 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# (what is measured, our benchmark, its baseline, target on both wall and CPU time or None)
+# (what is measured, our benchmark, its baseline, target on both wall and CPU time or None); a target given as
+# (low, high) is a band: the same time within that much either way.
 PAIRS = [
     ("History page (100,000 sales)", "BM_VendaHistoricoPagina", "BM_Bare_VendaHistoricoPagina", 1.5),
     ("One day's history page", "BM_VendaHistoricoPaginaDoDia", "BM_Bare_VendaHistoricoPaginaDoDia", 1.5),
@@ -29,6 +30,9 @@ PAIRS = [
     ("Applying a 10,000-row download", "BM_ApplyProductDownload/10000", "BM_Bare_ApplyProductDownload/10000", 1.3),
     ("Reading the 10,000-product menu", "BM_FindManyProdutos/1", "BM_Bare_FindManyProdutos/1", 1.3),
     ("Searching the menu (\"pizza\")", "BM_FindManyProdutos/0", "BM_Bare_FindManyProdutos/0", None),
+    # The history's first page over a million closed sales beside the same page over a thousand.
+    ("History at 1,000,000 / 1,000 sales", "BM_HistoricoAbreEmUmMilhaoDeVendas", "BM_HistoricoAbreEmMilVendas",
+     (0.8, 1.2)),
 ]
 
 
@@ -93,11 +97,13 @@ def main():
             met = False
             continue
         o, b, ratio = figures["ours"], figures["bare"], figures["ratio"]
-        within = target is None or max(ratio) <= target
+        low, high = target if isinstance(target, tuple) else (None, target)
+        within = (high is None or max(ratio) <= high) and (low is None or min(ratio) >= low)
         met = met and within
         load = f"{figures['load'][0]:.1f}-{figures['load'][1]:.1f}"
+        shown = "—" if high is None else (f"{high:.1f}x" if low is None else f"{low:.1f}-{high:.1f}x")
         print(f"{label:34}{o[0]:>9.3f} ({o[1]:.3f}){b[0]:>9.3f} ({b[1]:.3f}){ratio[0]:>7.2f}x ({ratio[1]:.2f}x)"
-              f"{(f'{target:.1f}x' if target else '—'):>8}{load:>12}{'' if within else '  OUTSIDE'}")
+              f"{shown:>8}{load:>12}{'' if within else '  OUTSIDE'}")
     print("within the targets" if met else "OUTSIDE the targets")
     return 0 if met else 1
 

@@ -340,8 +340,8 @@ protected:
 };
 
 // The back office goes away while the tables are on screen: its checks find it gone and "Sem conexão" covers
-// the grid, though no fetch of the list failed. It comes back: the first check that finds it takes the
-// notice away by itself, nobody tapping it.
+// the grid, though no fetch of the list failed. It comes back: once the terminal counts itself online again
+// (the stable state its uploads and downloads follow), the notice goes by itself, nobody tapping it.
 TEST_F(AbrirMesasComAsChecagensDoTerminal, theOfflineNoticeGoesByItselfWhenTheBackOfficeAnswersAgain) {
     // A check that finds a change takes up to an interval and a probe's time-out; the rest is for a loaded
     // machine under the sanitizers.
@@ -368,6 +368,7 @@ TEST_F(AbrirMesasComAsChecagensDoTerminal, theOfflineNoticeGoesByItselfWhenTheBa
     ASSERT_TRUE(backOffice->comeBack());
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, kUmaChecagem))
         << "the notice stayed after the back office answered again";
+    EXPECT_TRUE(conectividade->stableOnline().value()) << "the notice went before the sync counted the terminal online";
     EXPECT_TRUE(conectividade->isOnline());
     EXPECT_TRUE(mostra("mesaTile_7"));
     EXPECT_EQ(router->currentRouteName(), QStringLiteral("AbrirMesas"));

@@ -60,10 +60,10 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeGoesWhenT
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.errors.size() == 1; }, 15'000));
     EXPECT_TRUE(aberturas.isEmpty());
 
-    checker->report(false);
+    rede(false);
     ASSERT_NE(ui.waitFor("semConexao"), nullptr);
-    // No tap: the first answer after the drop takes the notice away.
-    checker->report(true);
+    // No tap: the return, once it holds, takes the notice away.
+    rede(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
 }
 

@@ -10,6 +10,12 @@ QCoro::Task<std::optional<CacheReadResult>> MemoryCacheStore::read(QString key) 
 }
 
 QCoro::Task<> MemoryCacheStore::write(CacheWrite entry) {
+    // What is past its hard age is never served again (a read drops it): dropped as others are written, so
+    // that keys nobody reads again (a table closed on another terminal) do not pile up over a day.
+    const qint64 agora = entry.updatedAtMs;
+    m_entries.removeIf([agora](const QHash<QString, CacheReadResult>::iterator &it) {
+        return it->updatedAtMs + it->hardTtlMs < agora;
+    });
     m_entries.insert(entry.key, CacheReadResult{entry.json, entry.schemaVersion, entry.updatedAtMs, entry.softTtlMs,
                                                 entry.hardTtlMs, entry.meta});
     co_return;

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] virtual QCoro::Task<qint64> purgeExpired(qint64 nowMs) = 0;
 };
 
-/// The memory level: a map that lives as long as its store.
+/// The memory level: a map that lives as long as its store; a write drops the entries past their hard age.
 class MemoryCacheStore final : public CacheStore {
 public:
     [[nodiscard]] QCoro::Task<std::optional<CacheReadResult>> read(QString key) override;

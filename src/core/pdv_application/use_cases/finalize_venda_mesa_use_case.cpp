@@ -62,6 +62,11 @@ QCoro::Task<FinalizeVendaResult> FinalizeVendaMesaUseCase::execute(std::shared_p
             co_await m_pendentes->markPendingDeletion(venda->id(), QStringLiteral("finalize_venda_mesa"), empresaId,
                                                       terminalId);
             co_await m_cache->invalidate(mesa_cache::mesasResumidasKey(empresaId));
+            // The closed table's own copy is never read again: kept, every table of the day would stay in
+            // the process's memory (and in the cache table) until the next start.
+            const QString propria = mesa_cache::mesaFullKey(empresaId, venda->id());
+            const AsyncKeyLock::Guard chave = co_await mesa_cache::keyLock().lock(propria);
+            co_await m_cache->invalidate(propria);
         } catch (...) {
             falha = std::current_exception();
         }

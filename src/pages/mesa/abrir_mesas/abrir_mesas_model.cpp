@@ -179,7 +179,9 @@ AbrirMesasModel::AbrirMesasModel(AbrirMesasServices services, UsuarioPdvParams p
       m_tiles(new MesaTileListModel(this)), m_eventos(std::make_unique<MesasSocketListener>()) {
     QQmlEngine::setObjectOwnership(m_tiles, QQmlEngine::CppOwnership);
     QPointer<AbrirMesasModel> self(this);
-    m_conectividade = m_services.connectivity.rawChanges().listen([self](const bool &online) {
+    // The stable state, as the uploads and downloads follow it: the notice and the reload after a return come
+    // when the terminal's sync resumes, not at the first answer of a check that may still flap.
+    m_conectividade = m_services.connectivity.stableOnline().changes().listen([self](const bool &online) {
         if (self) self->onConnectivity(online);
     });
 }
@@ -302,14 +304,14 @@ void AbrirMesasModel::onEmission(const CachedQueryResult<Mesas> &result, bool fr
     setMesasSynced(!result.hasError && !result.isStale);
     if (result.hasError) {
         LogService::e(QStringLiteral("(%1): falha ao listar mesas").arg(kAbrirMesasTag), result.error);
-        if (!m_services.connectivity.isOnline()) {
+        if (m_services.connectivity.isStableOffline()) {
             m_reloadOnReconnect = true;
             setSemConexao(true);
         }
         return;
     }
     m_reloadOnReconnect = false;
-    if (m_semConexao && m_services.connectivity.isOnline()) setSemConexao(false);
+    if (m_semConexao && !m_services.connectivity.isStableOffline()) setSemConexao(false);
 }
 
 void AbrirMesasModel::onStreamError(const std::exception_ptr &error, bool fromRetry) {
@@ -324,7 +326,7 @@ void AbrirMesasModel::onConnectivity(bool online) {
         setSemConexao(true);
         return;
     }
-    // The notice says the terminal is offline: it goes as soon as the check answers again, whether or not a
+    // The notice says the terminal is offline: it goes when the terminal is online again, whether or not a
     // fetch failed meanwhile, and the list is asked for afresh in case it changed while away.
     const bool estavaSemConexao = m_semConexao || m_reloadOnReconnect;
     m_reloadOnReconnect = false;

@@ -147,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FinalizeVendaTest, aSharedTableIsStoredHereThenMarkedDroppedFromTheCachedListAndDeleted) {
     (void)runTask(cache->write(CacheWrite{mesa_cache::mesasResumidasKey(QStringLiteral("e1")), QStringLiteral("[]"), 1,
                                           0, 10'000, 600'000, std::nullopt}));
+    // The table's own copy, as its screen cached it while it was open.
+    const QString propria = mesa_cache::mesaFullKey(QStringLiteral("e1"), QStringLiteral("venda-m1"));
+    (void)runTask(cache->write(CacheWrite{propria, QStringLiteral("{}"), 1, 0, 10'000, 3'000'000, std::nullopt}));
     const FinalizeVendaResult r =
         runTask(mesaUseCase(PersistenceLocation::remote).execute(mesaPaga(true), {FiscalOption::imprimir, {}}));
 
@@ -166,6 +169,7 @@ TEST_F(FinalizeVendaTest, aSharedTableIsStoredHereThenMarkedDroppedFromTheCached
     EXPECT_EQ(marcas.front().mesaId, QStringLiteral("venda-m1"));
     EXPECT_EQ(marcas.front().source, QStringLiteral("finalize_venda_mesa"));
     EXPECT_EQ(runTask(cache->read(mesa_cache::mesasResumidasKey(QStringLiteral("e1")))), std::nullopt);
+    EXPECT_EQ(runTask(cache->read(propria)), std::nullopt) << "a closed table's copy stays for the rest of the day";
 }
 
 // A double tap or a retry must not number, store or print the sale again.

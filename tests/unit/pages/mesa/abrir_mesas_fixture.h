@@ -93,6 +93,13 @@ protected:
 
     std::shared_ptr<CacheStore> store() const { return makeFollowingCacheStore(fonte); }
 
+    /// The network changes and the change holds past the connectivity's debounce: the terminal's stable state
+    /// follows it.
+    void rede(bool online) {
+        checker->report(online);
+        time->advance(online ? ConnectivityService::onlineDebounce : ConnectivityService::offlineDebounce);
+    }
+
     AbrirMesasServices services() {
         AbrirMesasServices s{router,
                              dialogs,

@@ -58,7 +58,7 @@ TEST_F(AbrirMesasModelTest, eachEmissionSetsTheGridTheBadgeAndTheOfflineNotice) 
         empresa = QUuid::createUuid().toString(QUuid::WithoutBraces);
         buscas = 0;
         listas.clear();
-        checker->report(c.online);
+        rede(c.online);
         servidor.clear();
         for (const char *id : c.servidor) servidor.push_back(resumo(QString::fromLatin1(id), QStringLiteral("1"), agora()));
         falhaBusca = c.falha;
@@ -85,7 +85,7 @@ TEST_F(AbrirMesasModelTest, eachEmissionSetsTheGridTheBadgeAndTheOfflineNotice) 
 }
 
 TEST_F(AbrirMesasModelTest, aListThatFailedOfflineReloadsByItselfWhenTheDeviceIsBack) {
-    checker->report(false);
+    rede(false);
     falhaBusca = true;
     AbrirMesasModel &m = abrirTela();
     ASSERT_TRUE(m.semConexao());
@@ -94,7 +94,7 @@ TEST_F(AbrirMesasModelTest, aListThatFailedOfflineReloadsByItselfWhenTheDeviceIs
 
     falhaBusca = false;
     servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), agora())};
-    checker->report(true);
+    rede(true);
     drainEvents();
     EXPECT_EQ(buscas, 2);
     EXPECT_EQ(idsDe(m.mesasMostradas()), QStringList{QStringLiteral("v-1")});
@@ -103,20 +103,37 @@ TEST_F(AbrirMesasModelTest, aListThatFailedOfflineReloadsByItselfWhenTheDeviceIs
     EXPECT_TRUE(m.mesasSincronizadas());
 }
 
-// A drop shows the notice though no fetch failed; the first answer of the check after the device is back
-// takes it away by itself, without a tap, and the list is asked for again (it may have changed meanwhile).
-TEST_F(AbrirMesasModelTest, theNoticeOfADropGoesByItselfAtTheFirstAnswerAfterTheDeviceIsBack) {
+// The notice follows the terminal's stable state, the one its uploads and downloads follow: a drop shows it
+// though no fetch failed once the drop has held, and the return takes it away by itself, without a tap, when
+// the sync resumes too; the list is asked for again then (it may have changed meanwhile). A drop shorter than
+// the debounce never shows it.
+TEST_F(AbrirMesasModelTest, theNoticeComesAndGoesWithTheStableStateTheSyncFollows) {
     servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), agora())};
     AbrirMesasModel &m = abrirTela();
     ASSERT_FALSE(m.semConexao());
 
     checker->report(false);
+    time->advance(ConnectivityService::offlineDebounce / 2);
+    checker->report(true);
+    time->advance(ConnectivityService::offlineDebounce * 2);
+    drainEvents();
+    EXPECT_FALSE(m.semConexao()) << "a short drop never reached the stable state";
+    EXPECT_EQ(buscas, 1);
+
+    checker->report(false);
+    EXPECT_FALSE(m.semConexao()) << "the sync still counts the terminal online";
+    time->advance(ConnectivityService::offlineDebounce);
     EXPECT_TRUE(m.semConexao());
     EXPECT_FALSE(m.reloadOnReconnect()) << "nothing failed: the drop alone shows it";
     time->advance(30s);
     servidor.push_back(resumo(QStringLiteral("v-2"), QStringLiteral("14"), agora()));
     checker->report(true);
-    EXPECT_FALSE(m.semConexao()) << "gone at the check's answer, before any list";
+    time->advance(ConnectivityService::onlineDebounce - 1ms);
+    drainEvents();
+    EXPECT_TRUE(m.semConexao()) << "the first answer of a check is not yet online for the sync";
+    EXPECT_EQ(buscas, 1);
+    time->advance(1ms);
+    EXPECT_FALSE(m.semConexao()) << "gone with the stable state, before any list";
     drainEvents();
     EXPECT_FALSE(m.semConexao());
     EXPECT_EQ(buscas, 2);
@@ -129,7 +146,7 @@ TEST_F(AbrirMesasModelTest, theNoticeOfADropGoesByItselfAtTheFirstAnswerAfterThe
 TEST_F(AbrirMesasModelTest, aRetryWhileOfflineKeepsTheNoticeAndItsIconTurnsAtLeast650Ms) {
     servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), agora())};
     AbrirMesasModel &m = abrirTela();
-    checker->report(false);
+    rede(false);
     ASSERT_TRUE(m.semConexao());
 
     falhaBusca = true;

@@ -268,6 +268,23 @@ TEST_F(CachedQueryTest, purgeKeepsAnEntryAtExactlyItsHardAgeAndDropsItOneMillise
     EXPECT_EQ(store->memory().size(), 0);
 }
 
+// Keys nobody reads again (a table closed elsewhere) leave the memory level as other entries are written
+// after their hard age, as they would at a read; one still within its age stays.
+TEST_F(CachedQueryTest, aWriteToTheMemoryLevelDropsTheEntriesPastTheirHardAge) {
+    MemoryCacheStore memoria;
+    const auto escreve = [&](const char *key, qint64 at, qint64 hard) {
+        test::runTask(memoria.write(CacheWrite{QString::fromLatin1(key), QStringLiteral("{}"), 1, at, 10, hard, std::nullopt}));
+    };
+    escreve("mesa-1", 0, 1'000);
+    escreve("mesa-2", 500, 1'000);
+    escreve("mesas", 1'000, 1'000);
+    EXPECT_EQ(memoria.size(), 3) << "mesa-1 is exactly at its hard age";
+    escreve("mesas", 1'001, 1'000);
+    EXPECT_EQ(memoria.size(), 2);
+    EXPECT_FALSE(test::runTask(memoria.read(QStringLiteral("mesa-1"))).has_value());
+    EXPECT_TRUE(test::runTask(memoria.read(QStringLiteral("mesa-2"))).has_value());
+}
+
 TEST_F(CachedQueryTest, theTableLevelReadsMetaOnlyWhenItIsAJsonObject) {
     seedTable(QStringLiteral(R"({"nome":"antigo"})"));
     DbCacheStore table(std::make_shared<CacheDao>(db));
