@@ -6,7 +6,6 @@
 #include "shared/async/subscription.h"
 
 #include <QString>
-#include <QUrl>
 #include <qcorotask.h>
 
 #include <chrono>
@@ -32,19 +31,6 @@ struct SyncConnectionSetup {
     std::function<std::shared_ptr<PowerSyncBackendConnector>()> makeConnector;
     std::shared_ptr<Scheduler> scheduler;
     std::chrono::milliseconds retryDelay{5'000};
-    /// Whether the back office answers now; without it a damaged database is never rebuilt.
-    std::function<QCoro::Task<bool>()> backOfficeReachable;
-};
-
-/// Whether the server of url (its root, asked with HEAD) answers HTTP within a few seconds, whatever the
-/// status: what "the back office can be reached" means to the rebuild of a damaged database.
-[[nodiscard]] QCoro::Task<bool> serverAnswers(QUrl url);
-
-/// The local database file is damaged and the back office can't be reached to rebuild it: the file is
-/// left as it is, unopened.
-class DamagedDatabaseError : public PdvError {
-public:
-    using PdvError::PdvError;
 };
 
 /// The data folder, or the database file in it, can't be written: nothing can be kept until it can.
@@ -79,9 +65,8 @@ public:
     /// Opens and migrates the database when it is not open, then emits DatabaseReadyEvent. A failure
     /// leaves it closed; a later call starts again.
     ///
-    /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: while the back
-    /// office can't be reached it fails with DamagedDatabaseError and leaves the file alone; otherwise a
-    /// fresh database is built beside it holding the local changes not yet uploaded that the damaged file
+    /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: a fresh database
+    /// is built beside it, whether or not the back office answers now, holding the local changes not yet uploaded that the damaged file
     /// still gives up (whole transactions queued again, the others kept aside: see planSalvage), then the
     /// damaged file is kept aside as "app.db.danificado-<date>-<time>" (never deleted) and the fresh one
     /// takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
