@@ -873,8 +873,14 @@ TEST_F(DamagedAppDbEndToEnd, aSaleChangedAtTheBackOfficeBeforeTheRecoveryIsListe
         EXPECT_TRUE(toCheck) << changed->label.toStdString() << " não está entre as vendas a conferir: " << notice.text().toStdString();
         EXPECT_FALSE(notice.recovered.contains(changed->label)) << changed->label.toStdString();
     }
+    // The others were at the back office as the damaged file holds them: nothing to tell of them.
     for (const QString &line : notice.toCheck) EXPECT_FALSE(line.contains(QStringLiteral("lance-a de novo"))) << line.toStdString();
-    expectEachSaleWholeOrNamed(false);
+    for (size_t i = 2; i < sales.size(); ++i) {
+        EXPECT_TRUE(differences(sales[i]).isEmpty()) << sales[i].label.toStdString();
+        const bool toCheck = std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(),
+                                         [&](const QString &line) { return line.contains(sales[i].label + u' '); });
+        EXPECT_FALSE(toCheck) << sales[i].label.toStdString();
+    }
 }
 
 // Every page of the queue lost, the morning after, and the back office refusing uploads: the sales come back
@@ -907,6 +913,8 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
             test::AppInstance rebuilding(machine, backOffice);
             ASSERT_TRUE(rebuilding.shown());
             ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+            // The validation ended, its check-in answered: nothing of this start is left in flight at its stop.
+            ASSERT_NE(rebuilding.waitFor("tile_0"), nullptr);
             ASSERT_TRUE(test::waitUntil([&] { return rebuilding.count(QStringLiteral("sync_crud")) > 0; }, 60'000))
                 << "nada da recuperação ficou na fila";
             EXPECT_FALSE(rebuilding.databases().recoveryNotice());
@@ -973,7 +981,7 @@ TEST_F(DamagedAppDbEndToEnd, aFinishedSaleWithItsNotePendingInTheDamagedFileAsks
         const auto damaged = sql::Connection::open(machine.databasePath());
         const auto waiting = damaged->selectFirst(QStringLiteral(
             "SELECT count(*) FROM jobs WHERE \"key\" IN ('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') "
-            "AND status NOT IN ('done', 'failed')"));
+            "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency')"));
         ASSERT_TRUE(waiting && waiting->at(0).toInt() >= 4) << "as notas das vendas finalizadas não ficaram na fila de tarefas";
     }
     ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
@@ -988,7 +996,7 @@ TEST_F(DamagedAppDbEndToEnd, aFinishedSaleWithItsNotePendingInTheDamagedFileAsks
     EXPECT_TRUE(test::waitUntil([&] {
         const auto left = app->connection()->selectFirst(QStringLiteral(
             "SELECT count(*) FROM jobs WHERE \"key\" IN ('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') "
-            "AND status NOT IN ('done', 'failed')"));
+            "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency')"));
         return left && left->at(0).toInt() == 0;
     }, 120'000));
     for (const Sale &sale : sales) {
