@@ -919,8 +919,10 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
                 << "nada da recuperação ficou na fila";
             EXPECT_FALSE(rebuilding.databases().recoveryNotice());
         }
-        app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
-        ASSERT_TRUE(app->booted());
+        // The sales' jobs as the start runs them: a process has one full start, and this test starts twice.
+        app = std::make_unique<test::AppInstance>(machine, backOffice);
+        ASSERT_TRUE(app->shown());
+        app->runJobs();
         ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
         ASSERT_TRUE(test::waitUntil([&] {
             return app->connection()
