@@ -65,11 +65,11 @@ public:
     /// Opens and migrates the database when it is not open, then emits DatabaseReadyEvent. A failure
     /// leaves it closed; a later call starts again.
     ///
-    /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: a fresh database
-    /// is built beside it, whether or not the back office answers now, holding the local changes not yet uploaded that the damaged file
-    /// still gives up (whole transactions queued again, the others kept aside: see planSalvage), then the
-    /// damaged file is kept aside as "app.db.danificado-<date>-<time>" (never deleted) and the fresh one
-    /// takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
+    /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: whether or not the
+    /// back office answers now, a fresh database is built beside it holding the local changes not yet
+    /// uploaded that the damaged file still gives up (whole transactions queued again, the others kept
+    /// aside: see planSalvage), then the damaged file is kept aside as "app.db.danificado-<date>-<time>"
+    /// (never deleted) and the fresh one takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
     /// once the first sync has brought the back office's copy down they are settled against it (see
     /// settleRecoveredSales). A stop at any moment of this leaves the damaged file to rebuild again or the
     /// fresh one whole. The account is then in recoveryNotice().
