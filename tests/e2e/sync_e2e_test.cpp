@@ -1006,6 +1006,41 @@ TEST_F(DamagedAppDbEndToEnd, aFinishedSaleWithItsNotePendingInTheDamagedFileAsks
     }
 }
 
+// The terminal stopped before the receipts of its last sales were printed: their jobs wait in the damaged
+// file. Recovered the morning after, each receipt runs once its sale is back in the file, and runs once.
+TEST_F(DamagedAppDbEndToEnd, aReceiptWaitingInTheDamagedFileRunsOnceItsSaleIsBack) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    const QString ofSale = QStringLiteral("\"key\" = 'print_checkout' AND json_extract(payload, '$.vendaId') = ?");
+    {
+        const auto damaged = sql::Connection::open(machine.databasePath());
+        for (const Sale &sale : sales) {
+            if (!sale.finished) continue;
+            const auto jobs = damaged->selectFirst(QStringLiteral("SELECT count(*) FROM jobs WHERE ") + ofSale, {sale.id});
+            ASSERT_TRUE(jobs && jobs->at(0).toInt() == 1) << sale.label.toStdString() << ": sem a tarefa do comprovante";
+        }
+        damaged->execute(QStringLiteral("UPDATE jobs SET status = 'pending', attempts = 0, finished_at = NULL, locked_at = NULL "
+                                        "WHERE \"key\" = 'print_checkout'"));
+    }
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    expectEachSaleWholeOrNamed(true);
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto left = app->connection()->selectFirst(QStringLiteral(
+            "SELECT count(*) FROM jobs WHERE \"key\" = 'print_checkout' AND status IN ('pending', 'running', 'waiting_network', "
+            "'waiting_dependency')"));
+        return left && left->at(0).toInt() == 0;
+    }, 120'000)) << "comprovantes ainda na fila";
+    for (const Sale &sale : sales) {
+        if (!sale.finished) continue;
+        QStringList states;
+        for (const auto &row : app->connection()->select(QStringLiteral("SELECT status FROM jobs WHERE ") + ofSale, {sale.id})) {
+            states << row.at(0).toText();
+        }
+        EXPECT_EQ(states.join(u',').toStdString(), "completed") << sale.label.toStdString();
+    }
+}
+
 // The damaged file found on a terminal whose session had ended: the first access opens the welcome, and the
 // account, ready once the first sync has settled the sales, comes above it whichever opened first: a tap on
 // the account's button reaches it, and the welcome is still there after.

@@ -3,6 +3,7 @@
 #include "core/job/domain/enums/job_key.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "core/job/application/job_engine.h"
 #include "core/job/domain/enums/job_status.h"
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
@@ -20,6 +21,7 @@
 #include "shared/events/app_event_bus.h"
 #include "shared/async/scheduler.h"
 #include "shared/async/background.h"
+#include "shared/async/detach.h"
 #include "shared/helpers/app_paths.h"
 #include "shared/helpers/format_money.h"
 #include "shared/helpers/session_secret_keys.h"
@@ -371,9 +373,27 @@ void DbServices::settleRecovery() {
     }
     if (!notice) return;
     m_recoveryWatch.cancel();
+    restoreHeldJobs();
     m_recoveryNotice = std::move(notice);
     LogService::w(QStringLiteral("(DB SERVICES) ") + m_recoveryNotice->text());
     if (m_noticeListener) m_noticeListener();
+}
+
+void DbServices::restoreHeldJobs() {
+    bool restored = false;
+    try {
+        restored = restoreLocalRows(*m_syncDb->connection());
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(DB SERVICES) Tarefas do banco refeito não devolvidas à fila"), e);
+        return;
+    }
+    if (!restored) return;
+    // Written straight into the table: the engine learns of them at a pass.
+    try {
+        detach(TovraAppServices::jobEngine().tick(), QStringLiteral("DB SERVICES"));
+    } catch (const std::exception &) {
+        // No engine yet: its first pass takes them.
+    }
 }
 
 QCoro::Task<> DbServices::connectPowerSync() {

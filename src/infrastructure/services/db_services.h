@@ -127,6 +127,8 @@ private:
     void watchRecovery();
     void watchNetworkReturn();
     void settleRecovery();
+    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled.
+    void restoreHeldJobs();
     void closeDatabases() noexcept;
 
     const Clock &m_clock;
