@@ -125,7 +125,6 @@ SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValu
             [&appState] { return AuthCredentials{appState.username(), appState.password()}; },
             [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
     };
-    setup.backOfficeReachable = [] { return serverAnswers(QUrl(Environment::get(QStringLiteral("BACKEND_BASE_URL")))); };
     return setup;
 }
 

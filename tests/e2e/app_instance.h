@@ -469,7 +469,6 @@ private:
                 [state] { return AuthCredentials{state->username(), state->password()}; },
                 [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
         };
-        setup.backOfficeReachable = [] { return serverAnswers(QUrl(Environment::get(QStringLiteral("BACKEND_BASE_URL")))); };
         setup.scheduler = std::make_shared<QtScheduler>();
         setup.retryDelay = m_machine.syncRetryDelay.value_or(syncRetryDelay);
         return setup;

@@ -5,7 +5,6 @@
 #include "support/wait_until.h"
 
 #include <QJsonObject>
-#include <QPointer>
 #include <gtest/gtest.h>
 
 // The Pdv module's plugin is imported once for this executable, in launched_item_dialog_e2e_test.cpp.
@@ -204,7 +203,9 @@ TEST_F(HomeSessionEndToEnd, theLogoutWaitsForUnsentChangesThenLeavesTheMachineAs
     expectNoWarnings(app);
 }
 
-TEST_F(HomeSessionEndToEnd, withoutItsLocalDataTheHomePageWaitsForSyncAndRetriesUntilItComes) {
+// The sync withheld while the local copy lacks the terminal: the page says it waits for the server and asks
+// nothing; it tries again by itself and opens the tiles once the rows have come.
+TEST_F(HomeSessionEndToEnd, withoutItsLocalDataTheHomePageWaitsForSyncByItselfUntilItComes) {
     storeSessionWithoutLocalData();
     ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/token")},
                                      {QStringLiteral("kind"), QStringLiteral("status")},
@@ -212,32 +213,25 @@ TEST_F(HomeSessionEndToEnd, withoutItsLocalDataTheHomePageWaitsForSyncAndRetries
     test::HurriedScheduler hurried;
     AppInstance app(machine, backOffice, &hurried);
     ASSERT_TRUE(app.shown());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("retryReason")) != nullptr; }, 60'000))
-        << "sem o diálogo de nova tentativa";
-    EXPECT_EQ(app.textOf("retryReason"),
-              QStringLiteral("Razão: Timeout aguardando sincronização do terminal. Verifique sua conexão com a internet."));
+    const QString waiting = QStringLiteral("Sem conexão com o servidor. O PDV continua sozinho assim que ele responder.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("loadingMessage") == waiting; }, 60'000))
+        << "a página não diz que espera o servidor: " << app.textOf("loadingMessage").toStdString();
     EXPECT_EQ(app.find(QStringLiteral("tile_0")), nullptr);
     EXPECT_GT(requests(QStringLiteral("POST /api/v1/powersync/token")), 0);
 
-    // Still withheld: the retry explains again and keeps the tiles away.
-    const QPointer<QQuickItem> firstReason = app.find(QStringLiteral("retryReason"));
-    ASSERT_TRUE(app.tapNamed("retryButton"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QQuickItem *shown = app.find(QStringLiteral("retryReason"));
-            return shown != nullptr && shown != firstReason.data();
-        },
-        60'000));
-    EXPECT_TRUE(app.textOf("retryReason").startsWith(QStringLiteral("Razão: "))) << app.textOf("retryReason").toStdString();
+    // Still withheld across another of its own tries: no question, no tiles.
+    const qsizetype tokens = requests(QStringLiteral("POST /api/v1/powersync/token"));
+    ASSERT_TRUE(test::waitUntil([&] { return requests(QStringLiteral("POST /api/v1/powersync/token")) > tokens; }, 60'000));
+    EXPECT_EQ(app.find(QStringLiteral("retryButton")), nullptr) << "a espera virou uma pergunta";
     EXPECT_EQ(app.find(QStringLiteral("tile_0")), nullptr);
 
-    // The sync service back: its rows arrive, and the next retry opens the tiles, with no welcome.
+    // The sync service back: its rows arrive and the tiles open by themselves, with no welcome.
     ASSERT_TRUE(backOffice.reset());
     ASSERT_TRUE(test::waitUntil([&] { return app.count(QStringLiteral("terminal")) > 0; }, 60'000)) << "o terminal não sincronizou";
-    ASSERT_TRUE(app.tapNamed("retryButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("tile_0")) != nullptr; }, 60'000));
     QTest::qWait(800);
     EXPECT_EQ(app.find(QStringLiteral("dialogTitle")), nullptr);
+    EXPECT_EQ(app.find(QStringLiteral("retryButton")), nullptr);
     EXPECT_EQ(requests(kLoginRoute), 0) << "o login recente não precisava ser renovado";
     expectNoWarnings(app);
 }

@@ -27,6 +27,7 @@
 #include "e2e/sync_terminal.h"
 #include "infrastructure/services/payment_service.h"
 #include "shared/helpers/format_money.h"
+#include "shared/helpers/session_secret_keys.h"
 #include "support/damaged_file.h"
 #include "ui/gate/db_usuario_pdv_reader.h"
 
@@ -562,8 +563,16 @@ protected:
         SaleRows rows;
     };
 
-    /// First access, then the sales made as the back office refuses every upload; the terminal stops.
-    void sellWhileTheBackOfficeRefuses() {
+    /// First access, then the sales made as the back office refuses every upload, with the sales' jobs
+    /// running; the terminal stops. `fiscal`: the fiscal mode on at the back office first, so that each
+    /// finished sale asks for its note. The process's one full start is left to the start over the damage.
+    void sellWhileTheBackOfficeRefuses(bool fiscal = false) {
+        if (fiscal) {
+            QJsonObject preferencias = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
+            preferencias[QStringLiteral("fiscal_ativo")] = 1;
+            ASSERT_TRUE(backOffice.putRow(QStringLiteral("preferencias_terminal"), preferencias.value(QStringLiteral("id")).toString(),
+                                          preferencias));
+        }
         {
             test::AppInstance app(machine, backOffice);
             ASSERT_TRUE(app.shown());
@@ -572,14 +581,18 @@ protected:
             ASSERT_TRUE(test::waitUntil([&] {
                 return app.count(QStringLiteral("produto")) >= 30 && app.count(QStringLiteral("usuario_pdv")) >= 2 &&
                        app.count(QStringLiteral("produto_grupo_complemento_map")) >= 3 &&
-                       app.count(QStringLiteral("meio_pagamento")) >= 4 && app.count(QStringLiteral("taxa")) >= 2;
+                       app.count(QStringLiteral("meio_pagamento")) >= 4 && app.count(QStringLiteral("taxa")) >= 2 &&
+                       (!fiscal || app.connection()
+                                       ->selectFirst(QStringLiteral("SELECT 1 FROM preferencias_terminal WHERE fiscal_ativo = 1"))
+                                       .has_value());
             }, 120'000)) << "o seed não chegou ao app.db";
         }
         ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/sync-updates")},
                                          {QStringLiteral("kind"), QStringLiteral("status")},
                                          {QStringLiteral("status"), 503}}));
-        test::AppInstance app(machine, backOffice, nullptr, test::AppInstance::Start::full);
-        ASSERT_TRUE(app.booted());
+        test::AppInstance app(machine, backOffice);
+        ASSERT_TRUE(app.shown());
+        app.runJobs();
         ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "a sessão não carregou";
         // The first start may have stopped before the whole seed came down; this one goes on with it.
         ASSERT_TRUE(test::waitUntil([&] {
@@ -601,6 +614,21 @@ protected:
                              .arg(formatMoney(venda.value(QStringLiteral("valor_final")).toDouble(), true));
         }
         ASSERT_GT(app.count(QStringLiteral("sync_crud")), 40);
+    }
+
+    /// The data folder's files copied aside, and put back over whatever is there since.
+    struct KeptFolder {
+        QTemporaryDir copy;
+        QStringList files;
+    };
+    void keepFolder(KeptFolder &kept) const {
+        ASSERT_TRUE(kept.copy.isValid());
+        kept.files = QDir(machine.path()).entryList(QDir::Files);
+        for (const QString &name : kept.files) ASSERT_TRUE(QFile::copy(machine.path() + u'/' + name, kept.copy.filePath(name)));
+    }
+    void putFolderBack(const KeptFolder &kept) const {
+        for (const QString &name : QDir(machine.path()).entryList(QDir::Files)) QFile::remove(machine.path() + u'/' + name);
+        for (const QString &name : kept.files) ASSERT_TRUE(QFile::copy(kept.copy.filePath(name), machine.path() + u'/' + name));
     }
 
     /// Lets the back office take uploads again and starts the terminal over the damaged file; with
@@ -759,6 +787,282 @@ TEST_F(DamagedAppDbEndToEnd, threeDamagedQueuePagesFoundTheMorningAfterAreRecove
     EXPECT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 60'000)) << "o contexto do terminal não carregou";
     expectEachSaleWholeOrNamed(true);
     expectTheAccountDialog(*app, notice, QStringLiteral("relato-manha-seguinte"));
+}
+
+// The same morning after with the back office out of reach when the terminal starts: the home page says so
+// and asks nothing; once the back office answers, the terminal logs in, syncs and recovers by itself, and
+// the account kept meanwhile is shown then.
+TEST_F(DamagedAppDbEndToEnd, theMorningAfterWithTheBackOfficeDownTheTerminalGoesOnOnceItAnswers) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+    ASSERT_TRUE(backOffice.goAway());
+    app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(app->booted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->textOf("loadingMessage").contains(QStringLiteral("servidor")); }, 60'000))
+        << "a página inicial não diz que o servidor não responde: " << app->textOf("loadingMessage").toStdString();
+    std::printf("[servidor fora] %s\n", qPrintable(pictureOf(app->window, QStringLiteral("servidor-fora-inicio"))));
+    // Long enough for a few of the terminal's own attempts: none of them ends on a question.
+    QTest::qWait(3000);
+    EXPECT_EQ(app->find(QStringLiteral("retryButton")), nullptr) << "a partida parou numa pergunta";
+    EXPECT_FALSE(app->databases().recoveryNotice()) << "o relato foi escrito antes de a sincronização trazer a cópia do servidor";
+
+    ASSERT_TRUE(backOffice.comeBack());
+    ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
+        << "o relato do banco refeito não ficou pronto";
+    ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
+    notice = *app->databases().recoveryNotice();
+    EXPECT_TRUE(loggedInAgain());
+    EXPECT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 60'000)) << "o contexto do terminal não carregou";
+    expectEachSaleWholeOrNamed(true);
+    ASSERT_NO_FATAL_FAILURE(expectTheAccountDialog(*app, notice, QStringLiteral("relato-servidor-voltou")));
+    EXPECT_NE(app->waitFor("tile_0"), nullptr) << app->currentRoute().toStdString();
+    EXPECT_EQ(app->find(QStringLiteral("retryButton")), nullptr);
+}
+
+// Sales the back office took while its answers were lost, so still queued here, then changed there before
+// the recovery: one cancelled, one paid by another means. The damaged file's older copy of each is listed to
+// be checked and never written over what the back office holds.
+TEST_F(DamagedAppDbEndToEnd, aSaleChangedAtTheBackOfficeBeforeTheRecoveryIsListedAndNeverOverwritten) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    // The uploads taken and their answers lost: the back office holds the sales whole, the terminal's file
+    // still queues them as it did before they went.
+    KeptFolder beforeTheUploads;
+    ASSERT_NO_FATAL_FAILURE(keepFolder(beforeTheUploads));
+    ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+    {
+        test::AppInstance uploading(machine, backOffice);
+        ASSERT_TRUE(uploading.shown());
+        ASSERT_TRUE(test::waitUntil([&] {
+            return std::all_of(sales.cbegin(), sales.cend(), [&](const Sale &sale) { return differences(sale).isEmpty(); });
+        }, 120'000)) << "as vendas não chegaram inteiras ao servidor";
+    }
+    ASSERT_NO_FATAL_FAILURE(putFolderBack(beforeTheUploads));
+    const QString later = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODateWithMs);
+    QJsonObject cancelled = backOffice.row(QStringLiteral("venda"), sales[0].id);
+    ASSERT_FALSE(cancelled.isEmpty());
+    cancelled[QStringLiteral("data_cancelamento")] = later;
+    cancelled[QStringLiteral("cancelado_por_id")] = kAna;
+    cancelled[QStringLiteral("motivo_cancelamento")] = QStringLiteral("Cancelada pelo gerente no escritório");
+    cancelled[QStringLiteral("data_ultima_modificacao")] = later;
+    ASSERT_TRUE(backOffice.putRow(QStringLiteral("venda"), sales[0].id, cancelled));
+    QJsonObject repaid;
+    for (const QJsonValue &row : backOffice.rows(QStringLiteral("pagamento"))) {
+        if (row.toObject().value(QStringLiteral("venda_id")).toString() == sales[1].id &&
+            row.toObject().value(QStringLiteral("meio_pagamento_id")).toString() == kPix) {
+            repaid = row.toObject();
+        }
+    }
+    ASSERT_FALSE(repaid.isEmpty()) << "sem o pagamento no PIX da segunda venda";
+    repaid[QStringLiteral("meio_pagamento_id")] = kDinheiro;
+    ASSERT_TRUE(backOffice.putRow(QStringLiteral("pagamento"), repaid.value(QStringLiteral("id")).toString(), repaid));
+
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    // Each changed sale as the back office changed it, and named to be checked.
+    const QJsonObject venda = backOffice.row(QStringLiteral("venda"), sales[0].id);
+    EXPECT_EQ(venda.value(QStringLiteral("data_cancelamento")).toString(), later);
+    EXPECT_EQ(venda.value(QStringLiteral("motivo_cancelamento")).toString(), QStringLiteral("Cancelada pelo gerente no escritório"));
+    EXPECT_EQ(backOffice.row(QStringLiteral("pagamento"), repaid.value(QStringLiteral("id")).toString())
+                  .value(QStringLiteral("meio_pagamento_id")).toString(), kDinheiro);
+    for (const Sale *changed : {&sales[0], &sales[1]}) {
+        const bool toCheck = std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(),
+                                         [&](const QString &line) { return line.contains(changed->label + u' '); });
+        EXPECT_TRUE(toCheck) << changed->label.toStdString() << " não está entre as vendas a conferir: " << notice.text().toStdString();
+        EXPECT_FALSE(notice.recovered.contains(changed->label)) << changed->label.toStdString();
+    }
+    // The others were at the back office as the damaged file holds them: nothing to tell of them.
+    for (const QString &line : notice.toCheck) EXPECT_FALSE(line.contains(QStringLiteral("lance-a de novo"))) << line.toStdString();
+    for (size_t i = 2; i < sales.size(); ++i) {
+        EXPECT_TRUE(differences(sales[i]).isEmpty()) << sales[i].label.toStdString();
+        const bool toCheck = std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(),
+                                         [&](const QString &line) { return line.contains(sales[i].label + u' '); });
+        EXPECT_FALSE(toCheck) << sales[i].label.toStdString();
+    }
+}
+
+// Every page of the queue lost, the morning after, and the back office refusing uploads: the sales come back
+// from the damaged file's tables, their write-backs wait in the queue, and the terminal sells meanwhile. The
+// new sale is numbered above every sale the recovery holds, nothing settles while anything waits for upload,
+// and once the uploads go every sale is at the back office once. Either at the first start over the damage,
+// or after a stop while the recovery was unsettled and a new start.
+TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAboveItAndNothingIsLost) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    KeptFolder sold;
+    ASSERT_NO_FATAL_FAILURE(keepFolder(sold));
+    const auto refuseUploads = [&] {
+        return backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/sync-updates")},
+                                    {QStringLiteral("kind"), QStringLiteral("status")},
+                                    {QStringLiteral("status"), 503}});
+    };
+    const auto sessionLoaded = [] { return TovraAppState::isInitialized(); };
+    for (const bool stoppedFirst : {false, true}) {
+        SCOPED_TRACE(stoppedFirst ? "parado com a recuperação pendente" : "na primeira partida");
+        if (stoppedFirst) {
+            app.reset();
+            ASSERT_TRUE(backOffice.reset());
+            ASSERT_TRUE(refuseUploads());
+            ASSERT_NO_FATAL_FAILURE(putFolderBack(sold));
+        }
+        ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), queueLeaves(machine.databasePath()), 0,
+                                                     *QRandomGenerator::global()));
+        ASSERT_NO_FATAL_FAILURE(theNightPasses());
+        if (stoppedFirst) {
+            test::AppInstance rebuilding(machine, backOffice);
+            ASSERT_TRUE(rebuilding.shown());
+            ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+            // The validation ended, its check-in answered: nothing of this start is left in flight at its stop.
+            ASSERT_NE(rebuilding.waitFor("tile_0"), nullptr);
+            ASSERT_TRUE(test::waitUntil([&] { return rebuilding.count(QStringLiteral("sync_crud")) > 0; }, 60'000))
+                << "nada da recuperação ficou na fila";
+            EXPECT_FALSE(rebuilding.databases().recoveryNotice());
+        }
+        // The sales' jobs as the start runs them: a process has one full start, and this test starts twice.
+        app = std::make_unique<test::AppInstance>(machine, backOffice);
+        ASSERT_TRUE(app->shown());
+        app->runJobs();
+        ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+        ASSERT_TRUE(test::waitUntil([&] {
+            return app->connection()
+                ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
+                .has_value();
+        }, 120'000)) << "o couvert do seed não chegou";
+        QString novaId;
+        try {
+            novaId = CounterSales(*app).sell(true);
+        } catch (const std::exception &e) {
+            FAIL() << "a venda falhou: " << e.what();
+        }
+        const qint64 numero = app->connection()
+                                  ->selectFirst(QStringLiteral("SELECT numero_venda FROM venda WHERE id = ?"), {novaId})
+                                  ->at(0).toInt();
+        for (const Sale &sale : sales) {
+            EXPECT_GT(numero, sale.rows.at({QStringLiteral("venda"), sale.id}).value(QStringLiteral("numero_venda")).toInteger())
+                << "a venda nova tomou o número de uma que a recuperação guarda: " << sale.label.toStdString();
+        }
+        // The new sale's upload refused a few times over, downloads going on meanwhile: nothing settled.
+        const auto uploads = [&] { return backOffice.logOf(QStringLiteral("POST /api/v1/powersync/sync-updates")).size(); };
+        const qsizetype before = uploads();
+        ASSERT_TRUE(test::waitUntil([&] { return uploads() >= before + 5; }, 60'000));
+        EXPECT_FALSE(app->databases().recoveryNotice()) << "a recuperação foi relatada com envios ainda na fila";
+
+        ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
+            << "o relato do banco refeito não ficou pronto";
+        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
+        notice = *app->databases().recoveryNotice();
+        QHash<qint64, int> byNumber;
+        for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) {
+            ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
+        }
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) EXPECT_EQ(it.value(), 1) << "venda nº " << it.key();
+        EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), novaId).isEmpty(); }, 60'000));
+        expectEachSaleWholeOrNamed(true);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The fiscal mode on: the sales finished while the back office refused their uploads left their note
+// requests waiting in the damaged file's jobs. Recovered the morning after, each finished sale asks for its
+// note once, as any finished sale does.
+TEST_F(DamagedAppDbEndToEnd, aFinishedSaleWithItsNotePendingInTheDamagedFileAsksForItOnce) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses(true));
+    const auto emissions = [&](const Sale &sale) {
+        qsizetype taken = 0;
+        for (const QJsonObject &entry :
+             backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/vendas/") + sale.id + QStringLiteral("/emitir-nota"))) {
+            const int status = entry.value(QStringLiteral("status")).toInt();
+            if (status >= 200 && status < 300) ++taken;
+        }
+        return taken;
+    };
+    for (const Sale &sale : sales) ASSERT_EQ(emissions(sale), 0) << sale.label.toStdString();
+    {
+        const auto damaged = sql::Connection::open(machine.databasePath());
+        const auto waiting = damaged->selectFirst(QStringLiteral(
+            "SELECT count(*) FROM jobs WHERE \"key\" IN ('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') "
+            "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency')"));
+        ASSERT_TRUE(waiting && waiting->at(0).toInt() >= 4) << "as notas das vendas finalizadas não ficaram na fila de tarefas";
+    }
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    expectEachSaleWholeOrNamed(true);
+    for (const Sale &sale : sales) {
+        if (!sale.finished) continue;
+        EXPECT_TRUE(test::waitUntil([&] { return emissions(sale) >= 1; }, 120'000)) << sale.label.toStdString() << ": a nota não foi pedida";
+    }
+    // Until no note job of these sales is left to run: none asks twice.
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto left = app->connection()->selectFirst(QStringLiteral(
+            "SELECT count(*) FROM jobs WHERE \"key\" IN ('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') "
+            "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency')"));
+        return left && left->at(0).toInt() == 0;
+    }, 120'000));
+    for (const Sale &sale : sales) {
+        EXPECT_EQ(emissions(sale), sale.finished ? 1 : 0) << sale.label.toStdString();
+    }
+}
+
+// The terminal stopped before the receipts of its last sales were printed: their jobs wait in the damaged
+// file. Recovered the morning after, each receipt runs once its sale is back in the file, and runs once.
+TEST_F(DamagedAppDbEndToEnd, aReceiptWaitingInTheDamagedFileRunsOnceItsSaleIsBack) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    const QString ofSale = QStringLiteral("\"key\" = 'print_checkout' AND json_extract(payload, '$.vendaId') = ?");
+    {
+        const auto damaged = sql::Connection::open(machine.databasePath());
+        for (const Sale &sale : sales) {
+            if (!sale.finished) continue;
+            const auto jobs = damaged->selectFirst(QStringLiteral("SELECT count(*) FROM jobs WHERE ") + ofSale, {sale.id});
+            ASSERT_TRUE(jobs && jobs->at(0).toInt() == 1) << sale.label.toStdString() << ": sem a tarefa do comprovante";
+        }
+        damaged->execute(QStringLiteral("UPDATE jobs SET status = 'pending', attempts = 0, finished_at = NULL, locked_at = NULL "
+                                        "WHERE \"key\" = 'print_checkout'"));
+    }
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    expectEachSaleWholeOrNamed(true);
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto left = app->connection()->selectFirst(QStringLiteral(
+            "SELECT count(*) FROM jobs WHERE \"key\" = 'print_checkout' AND status IN ('pending', 'running', 'waiting_network', "
+            "'waiting_dependency')"));
+        return left && left->at(0).toInt() == 0;
+    }, 120'000)) << "comprovantes ainda na fila";
+    for (const Sale &sale : sales) {
+        if (!sale.finished) continue;
+        QStringList states;
+        for (const auto &row : app->connection()->select(QStringLiteral("SELECT status FROM jobs WHERE ") + ofSale, {sale.id})) {
+            states << row.at(0).toText();
+        }
+        EXPECT_EQ(states.join(u',').toStdString(), "completed") << sale.label.toStdString();
+    }
+}
+
+// The damaged file found on a terminal whose session had ended: the first access opens the welcome, and the
+// account, ready once the first sync has settled the sales, comes above it whichever opened first: a tap on
+// the account's button reaches it, and the welcome is still there after.
+TEST_F(DamagedAppDbEndToEnd, theAccountShowsAboveTheWelcomeOfAFirstAccess) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    ASSERT_NO_FATAL_FAILURE(damageThreeQueuePages(machine.databasePath()));
+    test::runTask(machine.credentials.remove(SessionSecretKeys::authToken));
+    ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
+    app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(app->booted());
+    ASSERT_TRUE(app->accessThroughOnboarding());
+    ASSERT_NE(app->waitFor("confirmButton"), nullptr) << "sem as boas-vindas";
+    ASSERT_NE(app->waitFor("recoveryNoticeDialog"), nullptr) << "o relato não foi mostrado";
+    ASSERT_NE(app->find(QStringLiteral("confirmButton")), nullptr) << "as boas-vindas fecharam sozinhas";
+    std::printf("[relato e boas-vindas] %s\n", qPrintable(pictureOf(app->window, QStringLiteral("relato-sobre-boas-vindas"))));
+    QQuickItem *confirmAccount = app->find(QStringLiteral("confirmRecoveryButton"));
+    ASSERT_NE(confirmAccount, nullptr);
+    // A tap reaches only the topmost dialog: the account's, when it is above.
+    app->tap(confirmAccount);
+    EXPECT_TRUE(app->waitUntilGone("recoveryNoticeDialog")) << "o toque no botão do relato não o alcançou";
+    EXPECT_TRUE(test::waitUntil([&] { return !app->databases().recoveryNotice(); }, 10'000));
+    EXPECT_NE(app->find(QStringLiteral("confirmButton")), nullptr) << "as boas-vindas sumiram com o toque no relato";
 }
 
 // The database lost overnight while the preferences and the credential store kept the session: the start

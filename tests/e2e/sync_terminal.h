@@ -92,8 +92,6 @@ private:
         };
         setup.scheduler = std::make_shared<QtScheduler>();
         setup.retryDelay = retryDelay;
-        const QUrl api(backOffice.url(QStringLiteral("/api/v1")));
-        setup.backOfficeReachable = [api] { return serverAnswers(api); };
         return setup;
     }
 

@@ -67,7 +67,9 @@ QCoro::Task<> waitForTerminalSync(const DbServices &dbServices, Scheduler &sched
 
 QCoro::Task<> connectPowersync(DbServices &dbServices, Scheduler &scheduler) {
     if (dbServices.isConnected()) {
+        // Connected at an earlier validation whose wait ran out: the rows may still be on their way.
         LogService::i(QStringLiteral("(POWERSYNC) Já conectado"));
+        co_await waitForTerminalSync(dbServices, scheduler);
         co_return;
     }
     std::exception_ptr failure;

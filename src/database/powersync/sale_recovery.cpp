@@ -415,8 +415,13 @@ void keepLocalRows(sql::Connection &rebuilt, const LocalRows &local) {
     });
 }
 
-void restoreLocalRows(sql::Connection &c) {
-    if (!tableExists(c, QStringLiteral("db_recovery_local"))) return;
+bool restoreLocalRows(sql::Connection &c) {
+    if (!tableExists(c, QStringLiteral("db_recovery_local"))) return false;
+    // A job naming a sale the file doesn't hold yet (a receipt, a note of a sale still to be recovered)
+    // would fail for want of it: it stays kept until the recovery has settled, which brings the sale back
+    // or names it to be entered again.
+    const bool unsettled = recoveryPending(c);
+    bool wroteJob = false;
     c.transaction([&] {
         for (const QString &table : kRecoveredLocalTables) {
             const QStringList columns = localColumnsOf(c, table);
@@ -429,16 +434,27 @@ void restoreLocalRows(sql::Connection &c) {
             }
             const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3")
                                        .arg(sql::quoteIdentifier(table), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-            for (const auto &row : c.select(QStringLiteral("SELECT data FROM db_recovery_local WHERE table_name = ? ORDER BY rowid"), {table})) {
+            const QString venda = QStringLiteral(
+                "(CASE WHEN json_valid(json_extract(data, '$.payload')) "
+                "THEN json_extract(json_extract(data, '$.payload'), '$.vendaId') END)");
+            const QString kept = QStringLiteral(
+                "SELECT rowid, data FROM db_recovery_local WHERE table_name = ?1 AND NOT (?2 AND ?1 = 'jobs' AND %1 "
+                "IS NOT NULL AND NOT EXISTS (SELECT 1 FROM venda WHERE id = %1)) ORDER BY rowid").arg(venda);
+            for (const auto &row : c.select(kept, {table, unsettled})) {
                 try {
-                    c.execute(insert, {row.at(0).toText()});
+                    c.execute(insert, {row.at(1).toText()});
+                    if (table == QLatin1String("jobs")) wroteJob = true;
                 } catch (const sql::SqlError &) {
                     // Its parent row was on a lost page: nothing can show it.
                 }
+                c.execute(QStringLiteral("DELETE FROM db_recovery_local WHERE rowid = ?"), {row.at(0)});
             }
         }
-        c.execute(QStringLiteral("DROP TABLE db_recovery_local"));
+        if (!c.selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_local LIMIT 1"))) {
+            c.execute(QStringLiteral("DROP TABLE db_recovery_local"));
+        }
     });
+    return wroteJob;
 }
 
 QString RecoveryNotice::text() const {

@@ -56,8 +56,9 @@ struct LocalRows {
 /// Keeps them in the rebuilt file until its local tables exist (restoreLocalRows).
 void keepLocalRows(sql::Connection &rebuilt, const LocalRows &local);
 /// Writes the kept rows into the local tables, once those are created, and forgets them: a row whose
-/// parent was lost, or already there, is left out.
-void restoreLocalRows(sql::Connection &c);
+/// parent was lost, or already there, is left out. While the recovery is unsettled a job naming a sale the
+/// file lacks stays kept; run again once it has settled. Returns whether it wrote a job.
+bool restoreLocalRows(sql::Connection &c);
 
 /// The manager's account of a rebuild: what to check or enter again first, then what was recovered.
 struct RecoveryNotice {

@@ -3,6 +3,7 @@
 #include "core/job/domain/enums/job_key.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "core/job/application/job_engine.h"
 #include "core/job/domain/enums/job_status.h"
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
@@ -20,6 +21,7 @@
 #include "shared/events/app_event_bus.h"
 #include "shared/async/scheduler.h"
 #include "shared/async/background.h"
+#include "shared/async/detach.h"
 #include "shared/helpers/app_paths.h"
 #include "shared/helpers/format_money.h"
 #include "shared/helpers/session_secret_keys.h"
@@ -186,25 +188,6 @@ Salvage salvageFrom(const QString &path, const QString &terminalId) {
 
 } // namespace
 
-QCoro::Task<bool> serverAnswers(QUrl url) {
-    NetworkHttpClient client(sharedNetworkAccessManager(), std::make_shared<QtScheduler>(), std::chrono::seconds(5));
-    bool answered = false;
-    try {
-        // The server's root, as the connectivity probe asks it: no route of the back office's API is
-        // requested for nothing, and whatever the root answers, the server is there.
-        HttpRequest head;
-        head.method = QByteArrayLiteral("HEAD");
-        head.url = url.resolved(QUrl(QStringLiteral("/")));
-        head.followRedirects = false;
-        QCoro::Task<HttpResponse> asking = client.send(std::move(head));
-        const HttpResponse response = co_await std::move(asking);
-        answered = response.statusCode > 0;
-    } catch (const std::exception &e) {
-        LogService::w(QStringLiteral("(DB SERVICES) Servidor não respondeu: ") + errorLogText(e));
-    }
-    co_return answered;
-}
-
 QCoro::Task<QString> DatabasePathPolicy::getFilePath() {
     co_return applicationSupportDirectory() + QStringLiteral("/app.db");
 }
@@ -310,22 +293,11 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
         salvaged.plan.changesLost = true;
     }
 
-    bool reachable = false;
-    if (m_sync.backOfficeReachable) {
-        QCoro::Task<bool> asking = m_sync.backOfficeReachable();
-        reachable = co_await std::move(asking);
-    }
-    if (!reachable) {
-        throw DamagedDatabaseError(QStringLiteral(
-            "O banco de dados do PDV está danificado e não foi aberto. Conecte o terminal à internet e abra o PDV "
-            "de novo: o banco será refeito a partir do servidor, e as vendas não enviadas que puderem ser lidas "
-            "serão enviadas."));
-    }
-
     // The replacement is built whole beside the damaged file, with the salvaged changes, the sales its
     // tables still hold and what the first sync must settle committed, before the damaged file moves: a
     // stop at any moment leaves either the damaged file in place (the next start rebuilds it again) or a
-    // finished replacement.
+    // finished replacement. Nothing of it needs the back office: with it out of reach the sales wait in the
+    // replacement for the first sync, and the session waits for that sync by itself.
     const QString rebuilt = rebuildPathFor(path);
     const QString aside = asideNameFor(path, m_clock.now());
     removeDatabaseFile(rebuilt);
@@ -401,9 +373,27 @@ void DbServices::settleRecovery() {
     }
     if (!notice) return;
     m_recoveryWatch.cancel();
+    restoreHeldJobs();
     m_recoveryNotice = std::move(notice);
     LogService::w(QStringLiteral("(DB SERVICES) ") + m_recoveryNotice->text());
     if (m_noticeListener) m_noticeListener();
+}
+
+void DbServices::restoreHeldJobs() {
+    bool restored = false;
+    try {
+        restored = restoreLocalRows(*m_syncDb->connection());
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(DB SERVICES) Tarefas do banco refeito não devolvidas à fila"), e);
+        return;
+    }
+    if (!restored) return;
+    // Written straight into the table: the engine learns of them at a pass.
+    try {
+        detach(TovraAppServices::jobEngine().tick(), QStringLiteral("DB SERVICES"));
+    } catch (const std::exception &) {
+        // No engine yet: its first pass takes them.
+    }
 }
 
 QCoro::Task<> DbServices::connectPowerSync() {

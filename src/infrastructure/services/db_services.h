@@ -6,7 +6,6 @@
 #include "shared/async/subscription.h"
 
 #include <QString>
-#include <QUrl>
 #include <qcorotask.h>
 
 #include <chrono>
@@ -32,19 +31,6 @@ struct SyncConnectionSetup {
     std::function<std::shared_ptr<PowerSyncBackendConnector>()> makeConnector;
     std::shared_ptr<Scheduler> scheduler;
     std::chrono::milliseconds retryDelay{5'000};
-    /// Whether the back office answers now; without it a damaged database is never rebuilt.
-    std::function<QCoro::Task<bool>()> backOfficeReachable;
-};
-
-/// Whether the server of url (its root, asked with HEAD) answers HTTP within a few seconds, whatever the
-/// status: what "the back office can be reached" means to the rebuild of a damaged database.
-[[nodiscard]] QCoro::Task<bool> serverAnswers(QUrl url);
-
-/// The local database file is damaged and the back office can't be reached to rebuild it: the file is
-/// left as it is, unopened.
-class DamagedDatabaseError : public PdvError {
-public:
-    using PdvError::PdvError;
 };
 
 /// The data folder, or the database file in it, can't be written: nothing can be kept until it can.
@@ -79,12 +65,11 @@ public:
     /// Opens and migrates the database when it is not open, then emits DatabaseReadyEvent. A failure
     /// leaves it closed; a later call starts again.
     ///
-    /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: while the back
-    /// office can't be reached it fails with DamagedDatabaseError and leaves the file alone; otherwise a
-    /// fresh database is built beside it holding the local changes not yet uploaded that the damaged file
-    /// still gives up (whole transactions queued again, the others kept aside: see planSalvage), then the
-    /// damaged file is kept aside as "app.db.danificado-<date>-<time>" (never deleted) and the fresh one
-    /// takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
+    /// The file is checked first (PRAGMA quick_check) and a damaged one is never opened: whether or not the
+    /// back office answers now, a fresh database is built beside it holding the local changes not yet
+    /// uploaded that the damaged file still gives up (whole transactions queued again, the others kept
+    /// aside: see planSalvage), then the damaged file is kept aside as "app.db.danificado-<date>-<time>"
+    /// (never deleted) and the fresh one takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
     /// once the first sync has brought the back office's copy down they are settled against it (see
     /// settleRecoveredSales). A stop at any moment of this leaves the damaged file to rebuild again or the
     /// fresh one whole. The account is then in recoveryNotice().
@@ -142,6 +127,8 @@ private:
     void watchRecovery();
     void watchNetworkReturn();
     void settleRecovery();
+    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled.
+    void restoreHeldJobs();
     void closeDatabases() noexcept;
 
     const Clock &m_clock;

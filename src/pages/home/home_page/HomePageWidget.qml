@@ -99,7 +99,8 @@ Page {
     LoadingWrapper {
         anchors.fill: parent
         isLoading: !root.pageModel.sessionReady || root.pageModel.loading
-        message: root.pageModel.sessionReady ? "Carregando..." : "Carregando interface..."
+        message: root.pageModel.sessionReady ? "Carregando..."
+                 : root.pageModel.waitingMessage !== "" ? root.pageModel.waitingMessage : "Carregando interface..."
 
         Flickable {
             id: scroller

@@ -7,6 +7,7 @@
 #include "pages/venda/sales_widgets/home_sales_button/home_sales_button_model.h"
 #include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "shared/async/detach.h"
+#include "shared/async/scheduler.h"
 #include "shared/errors/errors.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/dialog_host.h"
@@ -17,11 +18,16 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <chrono>
+
 namespace pdv {
 
 namespace {
 
 const QString kHomeTag = QStringLiteral("HOME");
+// Between two validations while the back office does not answer: short enough that the terminal goes on
+// soon after it does, long enough not to crowd a back office coming up.
+constexpr std::chrono::milliseconds kBackOfficeRetryPause{5000};
 
 // Anybody the password finds, as long as they are active: an inactive user opens nothing.
 class HomeActiveUserPolicy final : public UserPolicy {
@@ -186,50 +192,67 @@ QCoro::Task<> HomePageModel::startAsync() {
 
 QCoro::Task<bool> HomePageModel::ensureSessionReady() {
     QPointer<HomePageModel> self(this);
-    std::optional<EnsureValidSessionResult> result;
-    QString escaped;
-    try {
-        QCoro::Task<EnsureValidSessionResult> validating = m_services.session.ensureValidSession();
-        result = co_await std::move(validating);
-    } catch (...) {
-        escaped = errorText(std::current_exception());
-    }
-    if (!self) co_return false;
-
-    QString retryMessage;
-    if (!result) {
-        warn(QStringLiteral("Erro inesperado ao garantir sessão válida: ") + escaped);
-        retryMessage = escaped;
-    } else if (result->shouldNavigateToOnboarding) {
-        warn(result->message);
-        navigateLater(m_services.router, [](Router &r) { r.replaceNamed(QStringLiteral("Onboarding")); });
-        co_return false;
-    } else {
-        const bool ready = result->success || result->step == EnsureValidSessionFailureStep::login
-                           || result->step == EnsureValidSessionFailureStep::checkin;
-        if (!result->success) {
-            const QString step = result->step ? toString(*result->step) : QString();
-            warn(QStringLiteral("Falha ao garantir sessão válida: ") + step + QStringLiteral(" - ") + result->message);
+    for (;;) {
+        std::optional<EnsureValidSessionResult> result;
+        QString escaped;
+        try {
+            QCoro::Task<EnsureValidSessionResult> validating = m_services.session.ensureValidSession();
+            result = co_await std::move(validating);
+        } catch (...) {
+            escaped = errorText(std::current_exception());
         }
-        if (ready) {
-            if (!m_sessionReady) {
-                m_sessionReady = true;
-                Q_EMIT sessionReadyChanged();
-                Q_EMIT contextChanged();
+        if (!self) co_return false;
+
+        if (result && result->awaitsBackOffice) {
+            // A question would only stop the terminal until someone answers it: it tries again by itself, and the
+            // sales a rebuild holds wait with it.
+            warn(QStringLiteral("Servidor fora de alcance, nova tentativa em instantes: ") + result->message);
+            setWaitingMessage(QStringLiteral("Sem conexão com o servidor. O PDV continua sozinho assim que ele responder."));
+            QCoro::Task<> pausing = m_services.scheduler.sleep(kBackOfficeRetryPause);
+            co_await std::move(pausing);
+            if (!self) co_return false;
+            continue;
+        }
+        setWaitingMessage(QString());
+
+        QString retryMessage;
+        if (!result) {
+            warn(QStringLiteral("Erro inesperado ao garantir sessão válida: ") + escaped);
+            retryMessage = escaped;
+        } else if (result->shouldNavigateToOnboarding) {
+            warn(result->message);
+            navigateLater(m_services.router, [](Router &r) { r.replaceNamed(QStringLiteral("Onboarding")); });
+            co_return false;
+        } else {
+            const bool ready = result->success || result->step == EnsureValidSessionFailureStep::login
+                               || result->step == EnsureValidSessionFailureStep::checkin;
+            if (!result->success) {
+                const QString step = result->step ? toString(*result->step) : QString();
+                warn(QStringLiteral("Falha ao garantir sessão válida: ") + step + QStringLiteral(" - ") + result->message);
             }
-            co_return true;
+            if (ready) {
+                if (!m_sessionReady) {
+                    m_sessionReady = true;
+                    Q_EMIT sessionReadyChanged();
+                    Q_EMIT contextChanged();
+                }
+                co_return true;
+            }
+            retryMessage = result->message;
         }
-        retryMessage = result->message;
-    }
 
-    // Loading the context, the sync connection or anything unforeseen failed: without a retry the operator
-    // would face a loading screen forever.
-    QCoro::Task<bool> asking = showRetryOverlay(retryMessage);
-    const bool again = co_await std::move(asking);
-    if (!self || !again) co_return false;
-    QCoro::Task<bool> retrying = ensureSessionReady();
-    const bool ready = co_await std::move(retrying);
-    co_return ready;
+        // Loading the context, the sync connection or anything unforeseen failed: without a retry the operator
+        // would face a loading screen forever.
+        QCoro::Task<bool> asking = showRetryOverlay(retryMessage);
+        const bool again = co_await std::move(asking);
+        if (!self || !again) co_return false;
+    }
+}
+
+void HomePageModel::setWaitingMessage(const QString &message) {
+    if (m_waitingMessage == message) return;
+    m_waitingMessage = message;
+    Q_EMIT waitingMessageChanged();
 }
 
 QCoro::Task<bool> HomePageModel::showRetryOverlay(QString message) {

@@ -44,6 +44,8 @@ class HomePageModel : public pdv::PageModel {
     Q_PROPERTY(bool fromLogin READ fromLogin CONSTANT)
     Q_PROPERTY(bool sessionReady READ sessionReady NOTIFY sessionReadyChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// Why the start is waiting, while it waits for the back office by itself; empty otherwise.
+    Q_PROPERTY(QString waitingMessage READ waitingMessage NOTIFY waitingMessageChanged)
     /// One map per tile: secao ("Venda" or "Geral"), label and icon, in display order.
     Q_PROPERTY(QVariantList tiles READ tilesForView CONSTANT)
     Q_PROPERTY(bool contextLoaded READ contextLoaded NOTIFY contextChanged)
@@ -87,6 +89,7 @@ public:
     [[nodiscard]] bool fromLogin() const { return m_fromLogin; }
     [[nodiscard]] bool sessionReady() const { return m_sessionReady; }
     [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] QString waitingMessage() const { return m_waitingMessage; }
     [[nodiscard]] QVariantList tilesForView() const;
     [[nodiscard]] bool contextLoaded() const;
     [[nodiscard]] QString nomeEmpresa() const;
@@ -124,12 +127,14 @@ public:
 signals:
     void sessionReadyChanged();
     void loadingChanged();
+    void waitingMessageChanged();
     void contextChanged();
     void versaoAppChanged();
     void closeDrawerRequested();
 
 private:
     void setLoading(bool loading);
+    void setWaitingMessage(const QString &message);
     void warn(const QString &line) const;
     [[nodiscard]] QCoro::Task<bool> showRetryOverlay(QString message);
     [[nodiscard]] QCoro::Task<> showWelcomeDialog();
@@ -138,6 +143,7 @@ private:
     bool m_fromLogin = false;
     bool m_sessionReady = false;
     bool m_loading = false;
+    QString m_waitingMessage;
     bool m_started = false;
     bool m_versionRead = false;
     QString m_versaoApp = QStringLiteral("1.0.0");

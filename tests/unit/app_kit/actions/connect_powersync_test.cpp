@@ -86,11 +86,19 @@ private:
     std::chrono::milliseconds m_elapsed{0};
 };
 
-TEST_F(ConnectPowersync, alreadyConnectedReturnsAtOnceWithoutATerminal) {
+// Connected by an earlier validation whose wait ran out: the next one waits for the terminal again instead
+// of going on without it, and goes on at once once it is there.
+TEST_F(ConnectPowersync, alreadyConnectedWaitsOnlyWhileTheTerminalIsMissing) {
     runTask(services.connectPowerSync());
     QCoro::Task<> connecting = connectPowersync(services, time);
-    EXPECT_TRUE(connecting.isReady());
+    EXPECT_FALSE(connecting.isReady());
+    putTerminal("t1");
+    advanceTo(1000ms);
+    ASSERT_TRUE(connecting.isReady());
     runTask(std::move(connecting));
+    QCoro::Task<> again = connectPowersync(services, time);
+    EXPECT_TRUE(again.isReady());
+    runTask(std::move(again));
 }
 
 // Reads at 0 s, 1 s, 2 s…: a row that lands at 1.5 s is found by the third read, at 2 s and not before.

@@ -493,19 +493,27 @@ TEST_F(SessionUseCasesTest, aLocalCopyWithoutTheTerminalLoadsTheContextOnceSyncH
         QString message;
         QStringList calls;
         int checkins;
+        // Only a back office that did not answer (or a sync that brought nothing) leaves the page to wait
+        // for it by itself; what it answered otherwise is the operator's to see.
+        bool awaitsBackOffice;
+        std::optional<FakeHttpServer::Reply> login = std::nullopt;
     };
     const QString timeoutText =
         QStringLiteral("Timeout aguardando sincronização do terminal. Verifique sua conexão com a internet.");
     const std::vector<Case> cases = {
         {"sync brings the rows", 3600, false, false, true, std::nullopt, QStringLiteral("Sessao validada com sucesso"),
-         {"load", "sync", "load"}, 1},
+         {"load", "sync", "load"}, 1, false},
         {"sync withheld", 3600, false, true, true, EnsureValidSessionFailureStep::powersync, timeoutText,
-         {"load", "sync"}, 0},
+         {"load", "sync"}, 0, true},
         {"connected without the rows", 3600, false, false, false, EnsureValidSessionFailureStep::loadAppState,
-         QStringLiteral("ValidationError: Terminal não encontrado"), {"load", "sync", "load"}, 0},
+         QStringLiteral("ValidationError: Terminal não encontrado"), {"load", "sync", "load"}, 0, false},
         // The page lets a failed login in: without a context that would open the tiles over nothing.
         {"login due offline", 3 * 3600, true, false, true, EnsureValidSessionFailureStep::loadAppState,
-         QStringLiteral("Erro de conexão. Verifique sua internet e tente novamente."), {"load"}, 0},
+         QStringLiteral("Erro de conexão. Verifique sua internet e tente novamente."), {"load"}, 0, true},
+        {"login due, back office starting", 3 * 3600, false, false, true, EnsureValidSessionFailureStep::loadAppState,
+         {}, {"load"}, 0, true, FakeHttpServer::Reply(503, R"({"message": "Serviço indisponível"})")},
+        {"login due, refused", 3 * 3600, false, false, true, EnsureValidSessionFailureStep::loadAppState,
+         {}, {"load"}, 0, false, FakeHttpServer::Reply(403, R"({"message": "Terminal bloqueado"})")},
     };
     for (const Case &c : cases) {
         server.requests.clear();
@@ -518,13 +526,21 @@ TEST_F(SessionUseCasesTest, aLocalCopyWithoutTheTerminalLoadsTheContextOnceSyncH
         session.checkin = std::nullopt;
         Environment::load({{QStringLiteral("BACKEND_BASE_URL"), server.url(QStringLiteral("/api")).toString()}});
         if (c.offline) goOffline();
-        answer({{QStringLiteral("POST /api/operacao-pdv/terminais/checkin"), FakeHttpServer::Reply(201, "")}});
+        if (c.login) {
+            answer({{QStringLiteral("POST /api/auth/login/pdv"), *c.login},
+                    {QStringLiteral("POST /api/operacao-pdv/terminais/checkin"), FakeHttpServer::Reply(201, "")}});
+        } else {
+            answer({{QStringLiteral("POST /api/operacao-pdv/terminais/checkin"), FakeHttpServer::Reply(201, "")}});
+        }
         const EnsureValidSessionResult result = validate();
         EXPECT_EQ(result.success, !c.step.has_value()) << c.name;
         EXPECT_EQ(result.step, c.step) << c.name;
-        EXPECT_EQ(result.message, c.message) << c.name;
+        if (!c.login) {
+            EXPECT_EQ(result.message, c.message) << c.name;
+        }
         EXPECT_EQ(steps->calls, c.calls) << c.name;
         EXPECT_EQ(requestsTo(QStringLiteral("/api/operacao-pdv/terminais/checkin")), c.checkins) << c.name;
+        EXPECT_EQ(result.awaitsBackOffice, c.awaitsBackOffice) << c.name;
     }
 }
 

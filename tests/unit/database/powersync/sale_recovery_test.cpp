@@ -347,5 +347,39 @@ TEST_F(SaleRecovery, theDamagedFilesJobsTicketsAndPrintFailuresComeBack) {
     EXPECT_EQ(all(QStringLiteral("SELECT id FROM jobs")), QStringList{QStringLiteral("nota")});
 }
 
+// A receipt of a sale the rebuilt file doesn't hold yet would fail for want of it: it stays kept while the
+// recovery is unsettled, and joins the queue once the settling has written its sale back; a job naming no
+// sale comes back at once.
+TEST_F(SaleRecovery, aJobOfASaleStillToRecoverWaitsUntilTheRecoverySettles) {
+    sell(QStringLiteral("perdida"), 1, QStringLiteral("2026-03-10T15:03:00.000Z"));
+    const QString jobs = QStringLiteral("CREATE TABLE jobs (id TEXT PRIMARY KEY, key TEXT, payload TEXT, status TEXT)");
+    file().execute(jobs);
+    file().execute(QStringLiteral("INSERT INTO jobs VALUES ('recibo', 'print_checkout', '{\"vendaId\":\"perdida\"}', 'pending')"));
+    file().execute(QStringLiteral("INSERT INTO jobs VALUES ('limpeza', 'cleanup_jobs', '{}', 'pending')"));
+    damaged.close();
+
+    keepLocalRows(fresh(), readLocalRowsFromFile(path));
+    keepSalesForRecovery(fresh(), readSalesFromFile(path, kTerminal, {}), SalvagePlan{},
+                         QStringLiteral("app.db.danificado-20260310-150600"));
+    fresh().execute(jobs);
+    const auto ids = [&] {
+        QStringList found;
+        for (const auto &row : fresh().select(QStringLiteral("SELECT id FROM jobs ORDER BY id"))) found << row.at(0).toText();
+        return found;
+    };
+    EXPECT_TRUE(restoreLocalRows(fresh()));
+    EXPECT_EQ(ids(), QStringList{QStringLiteral("limpeza")});
+    // A second open before the settling keeps it still.
+    EXPECT_FALSE(restoreLocalRows(fresh()));
+    EXPECT_EQ(ids(), QStringList{QStringLiteral("limpeza")});
+
+    // The settling writes the sale back (its account comes once the upload is answered).
+    static_cast<void>(settleRecoveredSales(fresh()));
+    ASSERT_TRUE(fresh().selectFirst(QStringLiteral("SELECT 1 FROM venda WHERE id = 'perdida'")));
+    EXPECT_TRUE(restoreLocalRows(fresh()));
+    EXPECT_EQ(ids(), (QStringList{QStringLiteral("limpeza"), QStringLiteral("recibo")}));
+    EXPECT_FALSE(fresh().selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'db_recovery_local'")));
+}
+
 } // namespace
 } // namespace pdv

@@ -102,6 +102,37 @@ TEST_F(HomePageModelTest, eachOutcomeOfValidationLeadsWhereItShould) {
     }
 }
 
+// The back office out of reach while the local copy waits for the terminal's rows: the page says so, asks
+// nothing and validates again by itself every few seconds until the session is ready.
+TEST_F(HomePageModelTest, aBackOfficeOutOfReachIsWaitedForWithoutAQuestion) {
+    EnsureValidSessionResult unreachable =
+        failed(Step::loadAppState, QStringLiteral("Erro de conexão. Verifique sua internet e tente novamente."));
+    unreachable.awaitsBackOffice = true;
+    validationQueue.assign({unreachable, unreachable, EnsureValidSessionResult::ok()});
+    auto model = homePage(false);
+    QSignalSpy waiting(model.get(), &HomePageModel::waitingMessageChanged);
+    QCoro::Task<bool> ready = model->ensureSessionReady();
+    EXPECT_EQ(validations, 1);
+    EXPECT_EQ(model->waitingMessage(),
+              QStringLiteral("Sem conexão com o servidor. O PDV continua sozinho assim que ele responder."));
+    EXPECT_FALSE(model->sessionReady());
+    time.advance(std::chrono::milliseconds(4900));
+    drainEvents();
+    EXPECT_EQ(validations, 1) << "validated again before the pause";
+    time.advance(std::chrono::milliseconds(100));
+    drainEvents();
+    EXPECT_EQ(validations, 2);
+    time.advance(std::chrono::seconds(5));
+    drainEvents();
+    ASSERT_TRUE(ready.isReady());
+    EXPECT_TRUE(runTask(std::move(ready)));
+    EXPECT_EQ(validations, 3);
+    EXPECT_TRUE(model->sessionReady());
+    EXPECT_TRUE(model->waitingMessage().isEmpty());
+    EXPECT_EQ(waiting.size(), 2) << "said once, taken away once";
+    EXPECT_TRUE(dialogs.customs.isEmpty()) << dialogs.customs.join(u',').toStdString();
+}
+
 TEST_F(HomePageModelTest, theWelcomeFollowsOnlyAFirstAccessThatReachedTheTiles) {
     nomeEmpresa = QStringLiteral("Bar & Cia <1>");
     auto fromLogin = homePage(true);

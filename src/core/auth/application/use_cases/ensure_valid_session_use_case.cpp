@@ -11,6 +11,19 @@ namespace pdv {
 
 namespace {
 const QString kSessionTag = QStringLiteral("(SESSION) ");
+
+// No answer, or one from a back office that is not up yet: a later attempt may go through.
+bool backOfficeOutOfReach(const AuthenticationResult &login) {
+    if (!login.appFailure) return false;
+    switch (login.appFailure->kind()) {
+    case AppFailure::Kind::Connection:
+    case AppFailure::Kind::Timeout: return true;
+    case AppFailure::Kind::Server: return login.appFailure->statusCode().value_or(0) >= 500;
+    case AppFailure::Kind::Unexpected:
+    case AppFailure::Kind::Unauthorized: return false;
+    }
+    return false;
+}
 } // namespace
 
 QString toString(EnsureValidSessionFailureStep step) {
@@ -94,7 +107,9 @@ QCoro::Task<EnsureValidSessionResult> EnsureValidSessionUseCase::runSteps() {
             // A failed login still lets the page in, which a context never loaded can't bear.
             const EnsureValidSessionFailureStep step =
                 contextAwaitsSync ? EnsureValidSessionFailureStep::loadAppState : EnsureValidSessionFailureStep::login;
-            co_return EnsureValidSessionResult::error(step, login.message());
+            EnsureValidSessionResult failed = EnsureValidSessionResult::error(step, login.message());
+            failed.awaitsBackOffice = contextAwaitsSync && backOfficeOutOfReach(login);
+            co_return failed;
         }
     }
 
@@ -107,7 +122,11 @@ QCoro::Task<EnsureValidSessionResult> EnsureValidSessionUseCase::runSteps() {
     if (syncFailure) {
         m_logger.log(LogLevel::Error, kSessionTag + QStringLiteral("falha ao conectar a sincronização"),
                      errorText(syncFailure));
-        co_return EnsureValidSessionResult::error(EnsureValidSessionFailureStep::powersync, errorText(syncFailure));
+        EnsureValidSessionResult failed =
+            EnsureValidSessionResult::error(EnsureValidSessionFailureStep::powersync, errorText(syncFailure));
+        // Nothing came down: the sync connection stays and keeps trying, and only it can fill this copy.
+        failed.awaitsBackOffice = contextAwaitsSync;
+        co_return failed;
     }
 
     if (contextAwaitsSync) {

@@ -27,6 +27,9 @@ struct EnsureValidSessionResult {
     QString message;
     bool shouldNavigateToOnboarding = false;
     std::optional<EnsureValidSessionFailureStep> step;
+    /// The back office did not answer, or the sync brought nothing, while the local copy still waits for the
+    /// terminal's rows: nothing the operator can do but wait, and validating again once it answers goes on.
+    bool awaitsBackOffice = false;
 
     [[nodiscard]] static EnsureValidSessionResult ok();
     [[nodiscard]] static EnsureValidSessionResult error(EnsureValidSessionFailureStep step, QString message,
