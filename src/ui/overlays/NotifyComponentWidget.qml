@@ -92,6 +92,10 @@ Item {
                     anchors.fill: parent
                     onClicked: root.closeRequested()
                 }
+                KeyStop {
+                    cornerRadius: 8
+                    onActivated: root.closeRequested()
+                }
             }
         }
     }
