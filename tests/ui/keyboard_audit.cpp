@@ -49,6 +49,10 @@ QRectF seenRect(const QQuickItem *item, const QRectF &window) {
     return seen;
 }
 
+// A tap beside the controls that only takes the keyboard away from a field, swallows the tap, or closes what
+// Esc closes (marked `tapAway` in the view): nothing there for a key to press.
+bool tapAway(const QObject *object) { return object->property("tapAway").toBool(); }
+
 bool takesLeftTaps(const QObject *object) {
     const QVariant buttons = object->property("acceptedButtons");
     return !buttons.isValid() || (buttons.toInt() & Qt::LeftButton);
@@ -56,10 +60,14 @@ bool takesLeftTaps(const QObject *object) {
 
 // Whether a tap on `item` presses something: a button, a mouse area or a tap handler of its own.
 bool tappable(const QQuickItem *item) {
+    if (tapAway(item)) return false;
     if (item->inherits("QQuickAbstractButton")) return true;
     if (item->inherits("QQuickMouseArea")) return takesLeftTaps(item);
     for (const QObject *child : item->children()) {
-        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && takesLeftTaps(child)) return true;
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && takesLeftTaps(child) &&
+            !tapAway(child)) {
+            return true;
+        }
     }
     return false;
 }

@@ -175,6 +175,10 @@ Item {
                                         TapHandler {
                                             onTapped: dica.open()
                                         }
+                                        KeyStop {
+                                            cornerRadius: 9
+                                            onActivated: dica.open()
+                                        }
                                         TovraTooltip {
                                             id: dica
                                             text: "Produto já expedido"
