@@ -72,6 +72,8 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeGoesWhenT
 TEST_F(AbrirMesasWidgetTest, theOfflineCaptionReadsOverTheEmptyListAndOverTheTiles) {
     for (const bool comMesas : {false, true}) {
         SCOPED_TRACE(comMesas ? "com mesas" : "sem mesas");
+        // A company of its own each time: the list cached for the first is not the second's.
+        empresa = QUuid::createUuid().toString(QUuid::WithoutBraces);
         servidor.clear();
         if (comMesas) {
             for (int i = 1; i <= 30; ++i) servidor.push_back(resumo(QStringLiteral("v-%1").arg(i), QString::number(i), time->now()));

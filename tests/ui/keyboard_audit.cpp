@@ -172,8 +172,9 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
     if (!window) return findings;
     const QRectF area(0, 0, window->width(), window->height());
     QObject *popup = OpenPopups::keyOwner(window->contentItem());
-    QQuickItem *box = popupBox(popup);
-    QQuickItem *scope = box ? box : window->contentItem();
+    // A popup that closes by itself (a toast's timeout) can go while the walk runs: the walk ends with it.
+    const QPointer<QQuickItem> box(popupBox(popup));
+    QQuickItem *scope = box ? box.data() : window->contentItem();
 
     std::vector<QPointer<QQuickItem>> controls;
     controlsUnder(scope, area, controls);
@@ -185,13 +186,16 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
     std::vector<QPointer<QQuickItem>> stops;
     std::set<const QQuickItem *> seen;
     bool underDialogTold = false;
+    const bool inDialog = !box.isNull();
     for (int i = 0; i < maxTabs; ++i) {
+        if (inDialog && !box) break;
         QTest::keyClick(window, Qt::Key_Tab);
         QQuickItem *focus = window->activeFocusItem();
         if (!focus) break;
         if (seen.count(focus) > 0) break;   // round once
         seen.insert(focus);
         stops.emplace_back(focus);
+        if (inDialog && !box) break;
         if (box && !inside(focus, box) && !underDialogTold) {
             underDialogTold = true;
             findings.push_back({AuditFinding::Kind::KeyUnderDialog, auditName(focus), {}, QStringLiteral("o Tab saiu do diálogo")});

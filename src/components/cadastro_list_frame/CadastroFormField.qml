@@ -47,7 +47,7 @@ Column {
         placeholderText: root.hint
         readOnly: root.readOnly
         // A field that can't be edited is no stop: there is nothing for the keys to do in it.
-        focusPolicy: root.readOnly ? Qt.NoFocus : Qt.StrongFocus
+        activeFocusOnTab: !root.readOnly
         font: Theme.bodyMedium.font
         inputMethodHints: root.digitsOnly ? Qt.ImhDigitsOnly : Qt.ImhNoPredictiveText
         // Typed and pasted characters other than digits are dropped.
