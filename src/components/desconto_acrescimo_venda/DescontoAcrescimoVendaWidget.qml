@@ -238,9 +238,9 @@ DialogFrame {
                         else
                             root.entrada.selectCampo(section.campo)
                     }
+                    // Clearing is its own tap; with nothing to clear, the tap is the row's, which chooses it.
                     TapHandler {
-                        // Its own tap alone, not the row's choosing as well.
-                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        enabled: section.temValor
                         onTapped: parent.toque()
                     }
                     // Only the clearing is its own: choosing the row is the row's.

@@ -180,7 +180,9 @@ DialogFrame {
                                 else
                                     root.model.decrementar(fixaRow.modelData.taxaId)
                             }
+                            // Its own tap only while it takes one off.
                             TapHandler {
+                                enabled: !fixaRow.zerada
                                 onTapped: parent.toque()
                             }
                             // Taking one off is its own; adding one is the row's.

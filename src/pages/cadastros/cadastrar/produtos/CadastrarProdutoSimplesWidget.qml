@@ -242,6 +242,10 @@ Page {
                     objectName: "aba" + tab.index
                     text: tab.modelData
                     Material.foreground: tabBar.currentIndex === tab.index ? "#006699" : "#57636C"
+                    FocusRing {
+                        visible: tab.activeFocus && tab.focusReason !== Qt.MouseFocusReason
+                        anchors.margins: 2
+                    }
                 }
             }
         }
@@ -257,6 +261,8 @@ Page {
         SwipeView {
             id: pages
             objectName: "abasConteudo"
+            // The pages' fields are the stops; the view that holds them is none.
+            focusPolicy: Qt.NoFocus
             Layout.fillWidth: true
             Layout.fillHeight: true
             interactive: false
