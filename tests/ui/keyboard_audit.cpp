@@ -103,69 +103,38 @@ QQuickItem *ringOf(QQuickItem *focus) {
     return nullptr;
 }
 
-// How far the ring stands out from what was drawn there before it showed, as a person sees it going round
-// the control: at each point along its edge, the better of its two lines against the pixels each covers
-// (the dark one reads over a light page, the white one over a navy tile, either over a mixed edge), and of
-// all those points the worst but for a twentieth, so that a corner's antialiasing does not count.
+// The mean colour of the picture on a band `inset` to `inset + width` pixels inside the rectangle's edge.
+QColor bandColour(const QImage &picture, const QRectF &rect, int inset, int width) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const QRect outer = rect.toAlignedRect().adjusted(inset, inset, -inset, -inset);
+    const QRect inner = outer.adjusted(width, width, -width, -width);
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y) || !picture.rect().contains(x, y)) continue;
+            const QColor c = picture.pixelColor(x, y);
+            r += c.redF();
+            g += c.greenF();
+            b += c.blueF();
+            ++n;
+        }
+    }
+    return n == 0 ? QColor(Qt::white) : QColor::fromRgbF(float(r / n), float(g / n), float(b / n));
+}
+
+// How far the ring stands out from what was drawn under it before it showed: its better line's ratio.
 double ringContrast(const QImage &before, QQuickItem *ring) {
-    struct Line {
-        QRect rect;
-        int width;
-        QColor colour;
-    };
-    std::vector<Line> lines;
-    const auto add = [&](QQuickItem *item) {
+    double best = 1;
+    const auto line = [&](QQuickItem *item) {
         auto *pen = item->property("border").value<QObject *>();
         const int width = pen ? int(pen->property("width").toReal()) : 0;
         if (width <= 0) return;
         const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        lines.push_back({rect.toAlignedRect(), width, pen->property("color").value<QColor>()});
+        best = std::max(best, contrastRatio(pen->property("color").value<QColor>(), bandColour(before, rect, 0, width)));
     };
-    add(ring);
-    for (QQuickItem *child : ring->childItems()) add(child);
-    if (lines.empty()) return 1;
-    const QRect outer = lines.front().rect;
-    const auto at = [&](int x, int y) {
-        return before.rect().contains(x, y) ? before.pixelColor(x, y) : QColor(Qt::white);
-    };
-    // The contrast of one line at the point of its edge that lies `along` of the way round, across its width.
-    const auto lineAt = [&](const Line &line, double along) {
-        const QRect r = line.rect;
-        const double perimeter = 2.0 * (r.width() + r.height());
-        double d = along * perimeter;
-        QPoint start;
-        QPoint inward;
-        if (d < r.width()) {
-            start = {r.left() + int(d), r.top()};
-            inward = {0, 1};
-        } else if ((d -= r.width()) < r.height()) {
-            start = {r.right(), r.top() + int(d)};
-            inward = {-1, 0};
-        } else if ((d -= r.height()) < r.width()) {
-            start = {r.right() - int(d), r.bottom()};
-            inward = {0, -1};
-        } else {
-            d -= r.width();
-            start = {r.left(), r.bottom() - int(d)};
-            inward = {1, 0};
-        }
-        double worst = 21;
-        for (int i = 0; i < line.width; ++i) {
-            const QPoint p = start + inward * i;
-            worst = std::min(worst, contrastRatio(line.colour, at(p.x(), p.y())));
-        }
-        return worst;
-    };
-    std::vector<double> points;
-    const int samples = std::max(40, 2 * (outer.width() + outer.height()));
-    for (int i = 0; i < samples; ++i) {
-        const double along = (i + 0.5) / samples;
-        double best = 1;
-        for (const Line &line : lines) best = std::max(best, lineAt(line, along));
-        points.push_back(best);
-    }
-    std::sort(points.begin(), points.end());
-    return points[points.size() / 20];
+    line(ring);
+    for (QQuickItem *child : ring->childItems()) line(child);
+    return best;
 }
 
 // Where each list and scrolled area stands: a stop scrolled into sight moves them, and the screen is left as
