@@ -589,11 +589,11 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     ASSERT_TRUE(app.settle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return linhaCom(app, QStringLiteral("Pudim de leite")) != nullptr; }, 15'000));
 
-    // Its line by Tab, Enter opens it; "Excluir" by Tab and Enter asks the manager's PIN, then her reason,
-    // which Enter confirms.
+    // Its line by Tab; the menu key, the keyboard's long press, opens its dialog; "Excluir" by Tab and Enter
+    // asks the manager's PIN, then her reason, which Enter confirms.
     ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return linhaCom(app, QStringLiteral("Pudim de leite")); }, "a linha do pudim"));
     foto(app, "linha-enviada-com-anel");
-    tecla(app, Qt::Key_Return);
+    tecla(app, Qt::Key_Menu);
     ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr);
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "excluirButton"));
     foto(app, "excluir-com-anel");
