@@ -271,6 +271,7 @@ Page {
             contentItem: ListView {
                 model: pages.contentModel
                 interactive: false
+                activeFocusOnTab: false
                 currentIndex: pages.currentIndex
                 spacing: pages.spacing
                 orientation: ListView.Horizontal
