@@ -62,7 +62,8 @@ bool takesLeftTaps(const QObject *object) {
 bool tappable(const QQuickItem *item) {
     if (tapAway(item)) return false;
     if (item->inherits("QQuickAbstractButton")) return true;
-    if (item->inherits("QQuickMouseArea")) return takesLeftTaps(item);
+    // A mouse area's own `enabled` (which hides the item's) says whether it takes taps at all.
+    if (item->inherits("QQuickMouseArea")) return item->property("enabled").toBool() && takesLeftTaps(item);
     for (const QObject *child : item->children()) {
         if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && takesLeftTaps(child) &&
             !tapAway(child)) {

@@ -261,8 +261,10 @@ Page {
         SwipeView {
             id: pages
             objectName: "abasConteudo"
-            // The pages' fields are the stops; the view that holds them is none.
+            // The pages' fields are the stops; the view that holds them is none (its policy alone does not
+            // take it out of the chain).
             focusPolicy: Qt.NoFocus
+            activeFocusOnTab: false
             Layout.fillWidth: true
             Layout.fillHeight: true
             interactive: false

@@ -69,23 +69,6 @@ Drawer {
             font.bold: true
             text: "Geral"
         }
-        // Outside the scrolled list: the keyboard's Tab did not reach the switch inside it.
-        RowLayout {
-            Layout.fillWidth: true
-            StyledText {
-                Layout.preferredWidth: 90
-                textStyle: Theme.bodySmall
-                wrapMode: Text.WordWrap
-                text: "Compartilhar mesas"
-            }
-            Item { Layout.fillWidth: true }
-            SwitchMesaCompartilhadaWidget {
-                objectName: "drawerSwitchMesa"
-                Layout.preferredWidth: 62
-                Layout.preferredHeight: 32
-                switchModel: root.pageModel.switchMesaCompartilhadaModel as SwitchMesaCompartilhadaModel
-            }
-        }
         ScrollView {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -94,6 +77,22 @@ Drawer {
             ColumnLayout {
                 width: parent.width
                 spacing: 10
+                RowLayout {
+                    Layout.fillWidth: true
+                    StyledText {
+                        Layout.preferredWidth: 90
+                        textStyle: Theme.bodySmall
+                        wrapMode: Text.WordWrap
+                        text: "Compartilhar mesas"
+                    }
+                    Item { Layout.fillWidth: true }
+                    SwitchMesaCompartilhadaWidget {
+                        objectName: "drawerSwitchMesa"
+                        Layout.preferredWidth: 62
+                        Layout.preferredHeight: 32
+                        switchModel: root.pageModel.switchMesaCompartilhadaModel as SwitchMesaCompartilhadaModel
+                    }
+                }
                 InfoRow {
                     objectName: "drawerEmpresa"
                     label: "Empresa"
