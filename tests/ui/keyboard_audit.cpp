@@ -50,6 +50,17 @@ QRectF seenRect(const QQuickItem *item, const QRectF &window) {
     return seen;
 }
 
+// Whether the item lies on a page of a tabs' view that is not the one shown: such pages stay alive beside
+// the shown one, and a stop on them takes the keys where nobody sees it.
+bool onHiddenPage(const QQuickItem *item) {
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickSwipeView") && !up->inherits("QQuickStackLayout")) continue;
+        if (!rect.intersects(up->mapRectToScene(QRectF(0, 0, up->width(), up->height())))) return true;
+    }
+    return false;
+}
+
 // A tap beside the controls that only takes the keyboard away from a field, swallows the tap, or closes what
 // Esc closes (marked `tapAway` in the view): nothing there for a key to press.
 bool tapAway(const QObject *object) { return object->property("tapAway").toBool(); }
@@ -159,7 +170,6 @@ double ringContrast(const QImage &before, QQuickItem *ring) {
         const int from = (across ? outer.rect.left() : outer.rect.top()) + skip;
         const int to = (across ? outer.rect.right() : outer.rect.bottom()) - skip;
         for (int along = from; along <= to; ++along) {
-            if (across ? (along < 0 || along >= before.width()) : (along < 0 || along >= before.height())) continue;
             double best = 0;
             bool seen = false;
             for (const RingLine &line : lines) {
@@ -270,6 +280,10 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
         if (box && !inside(focus, box) && !underDialogTold) {
             underDialogTold = true;
             findings.push_back({AuditFinding::Kind::KeyUnderDialog, auditName(focus), {}, QStringLiteral("o Tab saiu do diálogo")});
+        }
+        if (focus->activeFocusOnTab() && onHiddenPage(focus)) {
+            findings.push_back({AuditFinding::Kind::HiddenStop, auditName(focus), {}, QStringLiteral("o foco foi para o que não se vê")});
+            continue;
         }
         if (editable(focus)) continue;
         // The keys left with a page's or dialog's own scope when nothing in it is a stop: no control to show.

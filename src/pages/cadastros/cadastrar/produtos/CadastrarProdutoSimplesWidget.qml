@@ -287,6 +287,9 @@ Page {
 
             Flickable {
                 objectName: "abaInformacoes"
+                // Only the tab shown takes the keys: the pages beside it stay alive, out of sight, and Tab would walk
+                // into their fields.
+                enabled: SwipeView.isCurrentItem
                 contentHeight: informacoes.implicitHeight + 16
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
@@ -404,6 +407,7 @@ Page {
 
             Flickable {
                 objectName: "abaConfiguracoes"
+                enabled: SwipeView.isCurrentItem
                 contentHeight: configuracoes.implicitHeight + 16
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
@@ -436,6 +440,7 @@ Page {
 
             Flickable {
                 objectName: "abaFiscal"
+                enabled: SwipeView.isCurrentItem
                 contentHeight: fiscal.implicitHeight + 16
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
