@@ -221,6 +221,7 @@ protected:
                    !app.find(QStringLiteral("produtoTile1"));
         }, 10'000)) << "a busca não chegou ao hambúrguer";
         ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
+        foto(app, "produto-com-anel");
         tecla(app, Qt::Key_Return);
         ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
@@ -280,6 +281,8 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     AppInstance app(machine, backOffice);
     ASSERT_NO_FATAL_FAILURE(ateAMesa12(app));
     const QString mesaId = tela(app)->venda()->id();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "grupoTile1"));
+    foto(app, "grupo-com-anel");
 
     // The dish through the search: Tab to the field, its name, Tab to its tile, Enter.
     ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
@@ -417,6 +420,8 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     tecla(app, Qt::Key_Return);
     ASSERT_NE(app.waitFor("searchClientDialog"), nullptr);
     ASSERT_TRUE(focoEm(app, "pesquisaField")) << ondeEstaOFoco(app).toStdString();
+    // The bar button's label went when the dialog took the keys, not left over the dimmed screen.
+    EXPECT_EQ(app.find(QStringLiteral("tooltipTexto")), nullptr) << "o rótulo do botão ficou sobre o diálogo";
     tecla(app, Qt::Key_Return);
     EXPECT_NE(app.find(QStringLiteral("searchClientDialog")), nullptr) << "o Enter sem cliente fechou a busca";
     digita(app, QStringLiteral("Maria"));
@@ -651,10 +656,13 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     const QByteArray couvert = (QStringLiteral("fixaStop_") + kCouvert).toLatin1();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, servico.constData()));
     tecla(app, Qt::Key_Space);
+    EXPECT_TRUE(focoEm(app, servico.constData()) && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, couvert.constData()));
     tecla(app, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.textOf("fixaNome") == QStringLiteral("1x Couvert artístico"); }, 10'000))
         << app.textOf("fixaNome").toStdString();
+    // The row drawn anew keeps the keys and shows its ring: the person sees where Enter went.
+    EXPECT_TRUE(focoEm(app, couvert.constData()) && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
     foto(app, "taxas-escolhidas");
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "salvarButton"));
     tecla(app, Qt::Key_Return);
