@@ -37,6 +37,10 @@ const QString kTaxaServico = QStringLiteral("ecc5d778-1ff6-5d0c-894a-d0ea73d3ecf
 const QString kCouvert = QStringLiteral("2df2b51a-e079-5685-9e69-24de361e8795");
 const QString kCpf = QStringLiteral("52998224725");
 const QString kMaria = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c758");
+// The manager may remove a line that went to the kitchen; the waiter needs her PIN for it.
+const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
+const QString kSenhaAna = QStringLiteral("1234");
+const QString kSenhaBruno = QStringLiteral("5678");
 
 /// Whether the focused item is `item` or lies inside it.
 bool temFoco(const AppInstance &app, const QQuickItem *item) {
@@ -164,7 +168,7 @@ protected:
         }, 20'000)) << app.currentRoute().toStdString();
         if (app.currentRoute() == QLatin1String("PinPass")) {
             ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
-            digita(app, QStringLiteral("1234"));
+            digita(app, kSenhaAna);
         }
         ASSERT_TRUE(app.onRoute(rota)) << app.currentRoute().toStdString();
         ASSERT_TRUE(app.settle());
@@ -176,9 +180,9 @@ protected:
         ASSERT_TRUE(app.settle());
     }
 
-    /// From a fresh machine to table 12's sale screen by keys alone: the login, the "Mesa" tile behind the PIN,
-    /// the bar's round button, 12 and Enter.
-    void ateAMesa12(AppInstance &app) {
+    /// From a fresh machine to table 12's sale screen by keys alone: the login, the "Mesa" tile behind the PIN
+    /// (`pin`: whose table it is), the bar's round button, 12 and Enter.
+    void ateAMesa12(AppInstance &app, const QString &pin = kSenhaAna) {
         ASSERT_TRUE(app.shown());
         app.shareTablesOverSocket();
         ASSERT_NO_FATAL_FAILURE(entra(app));
@@ -193,7 +197,7 @@ protected:
         tecla(app, Qt::Key_Return);
         ASSERT_TRUE(app.onRoute("PinPass"));
         ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
-        digita(app, QStringLiteral("1234"));
+        digita(app, pin);
 
         // The tables: the bar's round button opens the new table's keypad; 12 and Enter.
         ASSERT_TRUE(app.onRoute("AbrirMesas"));
@@ -217,10 +221,33 @@ protected:
                    !app.find(QStringLiteral("produtoTile1"));
         }, 10'000)) << "a busca não chegou ao hambúrguer";
         ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
+        foto(app, "produto-com-anel");
         tecla(app, Qt::Key_Return);
         ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
         ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
+    }
+
+    /// A product with no complements found through the search and launched from its tile by Tab and Enter.
+    static void lancaSimples(AppInstance &app, const QString &busca, const QString &nome, int linhas) {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+        for (int i = 0; i < 20 && !app.textOf("produtosSearchInput").isEmpty(); ++i) tecla(app, Qt::Key_Backspace);
+        digita(app, busca);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
+            return tile && test::comTextoOuRotulo(tile, nome) && !app.find(QStringLiteral("produtoTile1"));
+        }, 10'000)) << "a busca não chegou a " << nome.toStdString();
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == linhas; }, 10'000));
+    }
+    /// The order line that shows `nome`.
+    static QQuickItem *linhaCom(AppInstance &app, const QString &nome) {
+        for (int i = 0; i < 10; ++i) {
+            QQuickItem *row = app.find(QStringLiteral("lancadoRow%1").arg(i));
+            if (row && test::comTextoOuRotulo(row, nome)) return row;
+        }
+        return nullptr;
     }
 
     /// The bar's round button by Tab and Enter: the payment screen, its keypad holding the keys.
@@ -254,6 +281,8 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     AppInstance app(machine, backOffice);
     ASSERT_NO_FATAL_FAILURE(ateAMesa12(app));
     const QString mesaId = tela(app)->venda()->id();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "grupoTile1"));
+    foto(app, "grupo-com-anel");
 
     // The dish through the search: Tab to the field, its name, Tab to its tile, Enter.
     ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
@@ -391,6 +420,8 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     tecla(app, Qt::Key_Return);
     ASSERT_NE(app.waitFor("searchClientDialog"), nullptr);
     ASSERT_TRUE(focoEm(app, "pesquisaField")) << ondeEstaOFoco(app).toStdString();
+    // The bar button's label went when the dialog took the keys, not left over the dimmed screen.
+    EXPECT_EQ(app.find(QStringLiteral("tooltipTexto")), nullptr) << "o rótulo do botão ficou sobre o diálogo";
     tecla(app, Qt::Key_Return);
     EXPECT_NE(app.find(QStringLiteral("searchClientDialog")), nullptr) << "o Enter sem cliente fechou a busca";
     digita(app, QStringLiteral("Maria"));
@@ -516,12 +547,13 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "CadastroClientes"));
 }
 
-// Off the first road: a note typed in the complements, a fixed discount and the fees chosen in their dialogs,
-// and a split payment with change, still by keys alone. After each payment the next digits are the next
-// amount, with no Tab between.
-TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeByKeysAlone) {
+// Off the first road, the waiter's table: a note typed in the complements, a line sent to the kitchen and
+// removed with the manager's PIN and a reason, a fixed discount and the fees chosen in their dialogs, and a
+// split payment with change, still by keys alone. After each payment the next digits are the next amount,
+// with no Tab between.
+TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWithChangeAreMadeByKeysAlone) {
     AppInstance app(machine, backOffice);
-    ASSERT_NO_FATAL_FAILURE(ateAMesa12(app));
+    ASSERT_NO_FATAL_FAILURE(ateAMesa12(app, kSenhaBruno));
     const QString mesaId = tela(app)->venda()->id();
     ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
 
@@ -544,6 +576,49 @@ TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeBy
         return !linhas.empty() && !linhas.front().observacoes().empty() &&
                linhas.front().observacoes().front().observacao() == u"sem cebola";
     }, 15'000)) << "a observação não ficou na linha";
+
+    // A pudding too; "Salvar" on the bar sends both lines to the kitchen, and the table's tile opens it again.
+    ASSERT_NO_FATAL_FAILURE(lancaSimples(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite"), 2));
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        QQuickItem *rotulo = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QStringLiteral("Salvar"));
+        return rotulo && rotulo->parentItem() ? rotulo->parentItem()->parentItem() : nullptr;
+    }, "o Salvar da barra"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("AbrirMesas")) << app.currentRoute().toStdString();
+    ASSERT_TRUE(app.settle());
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "mesaTile_12"));
+    foto(app, "mesas-anel-na-mesa");
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("VendaMesa")) << app.currentRoute().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linhaCom(app, QStringLiteral("Pudim de leite")) != nullptr; }, 15'000));
+
+    // Its line by Tab; the menu key, the keyboard's long press, opens its dialog; "Excluir" by Tab and Enter
+    // asks the manager's PIN, then her reason, which Enter confirms.
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return linhaCom(app, QStringLiteral("Pudim de leite")); }, "a linha do pudim"));
+    foto(app, "linha-enviada-com-anel");
+    tecla(app, Qt::Key_Menu);
+    ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "excluirButton"));
+    foto(app, "excluir-com-anel");
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("pinPassField"), nullptr) << "o Excluir do garçom não pediu a senha do gerente";
+    ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
+    digita(app, kSenhaAna);
+    ASSERT_NE(app.waitFor("reason"), nullptr);
+    ASSERT_TRUE(focoEm(app, "reason")) << ondeEstaOFoco(app).toStdString();
+    digita(app, QStringLiteral("cliente desistiu"));
+    foto(app, "motivo-digitado");
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("reason")) << "o Enter não confirmou o motivo";
+    ASSERT_TRUE(app.waitUntilGone("modificaProdutoCard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const auto &linha : tela(app)->venda()->produtosLancados()) {
+            if (linha.produto().nome() == u"Pudim de leite") return linha.removido();
+        }
+        return false;
+    }, 15'000)) << "o pudim não saiu da mesa";
 
     ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
 
@@ -572,7 +647,7 @@ TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeBy
     }, 15'000);
     foto(app, "desconto-confirmado");
     ASSERT_TRUE(respondeu) << app.textOf("notifyMessage").toStdString();
-    if (app.find(QStringLiteral("pinPassField"))) digita(app, QStringLiteral("1234"));
+    if (app.find(QStringLiteral("pinPassField"))) digita(app, kSenhaAna);
     ASSERT_TRUE(app.waitUntilGone("descontoAcrescimoVenda"));
 
     // "Taxas": the service fee's switch by Tab and Space, the cover charge's row by Tab and Enter, "Salvar".
@@ -581,10 +656,13 @@ TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeBy
     const QByteArray couvert = (QStringLiteral("fixaStop_") + kCouvert).toLatin1();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, servico.constData()));
     tecla(app, Qt::Key_Space);
+    EXPECT_TRUE(focoEm(app, servico.constData()) && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, couvert.constData()));
     tecla(app, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.textOf("fixaNome") == QStringLiteral("1x Couvert artístico"); }, 10'000))
         << app.textOf("fixaNome").toStdString();
+    // The row drawn anew keeps the keys and shows its ring: the person sees where Enter went.
+    EXPECT_TRUE(focoEm(app, couvert.constData()) && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
     foto(app, "taxas-escolhidas");
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "salvarButton"));
     tecla(app, Qt::Key_Return);
@@ -631,6 +709,14 @@ TEST_F(TecladoEndToEnd, aNoteADiscountTheFeesAndASplitPaymentWithChangeAreMadeBy
     EXPECT_EQ(pagamentos, 2);
     EXPECT_DOUBLE_EQ(pago, 210.0);
     EXPECT_GT(pago, total) << "sem troco";
+    // The pudding stays on the sale as removed, by the manager, with her reason.
+    const auto pudim = app.connection()->selectFirst(
+        QStringLiteral("SELECT removido, motivo_remocao, removido_por_id FROM produto_lancado WHERE venda_id = ? AND nome_produto = ?"),
+        {mesaId, QStringLiteral("Pudim de leite")});
+    ASSERT_TRUE(pudim.has_value()) << "o pudim não está no app.db";
+    EXPECT_EQ(pudim->at(0).toInt(), 1);
+    EXPECT_EQ(pudim->at(1).toText(), QStringLiteral("cliente desistiu"));
+    EXPECT_EQ(pudim->at(2).toText(), kAna);
 }
 
 } // namespace

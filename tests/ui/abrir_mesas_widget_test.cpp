@@ -67,6 +67,45 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeGoesWhenT
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
 }
 
+// The offline notice's caption reads at 4.5:1 as drawn, over the empty-list text and over the tiles: its colour
+// against the lightest pixel the dark layer leaves beside it, on the caption's own rows.
+TEST_F(AbrirMesasWidgetTest, theOfflineCaptionReadsOverTheEmptyListAndOverTheTiles) {
+    for (const bool comMesas : {false, true}) {
+        SCOPED_TRACE(comMesas ? "com mesas" : "sem mesas");
+        // A company of its own each time: the list cached for the first is not the second's.
+        empresa = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        servidor.clear();
+        if (comMesas) {
+            for (int i = 1; i <= 30; ++i) servidor.push_back(resumo(QStringLiteral("v-%1").arg(i), QString::number(i), time->now()));
+        }
+        ASSERT_NE(mostrar(1366), nullptr);
+        ASSERT_NE(ui.waitFor(comMesas ? "mesaTile_1" : "mesasVazias"), nullptr);
+        checker->report(false);
+        QQuickItem *legenda = ui.waitFor("semConexaoTexto");
+        ASSERT_NE(legenda, nullptr);
+        drainEvents();
+        const QImage tela = ui.window->grabWindow();
+        const double dpr = tela.devicePixelRatio();
+        const QRectF caixa = legenda->mapRectToScene(QRectF(0, 0, legenda->width(), legenda->height()));
+        QColor maisClaro = Qt::black;
+        const auto luz = [](const QColor &c) { return contrastRatio(c, Qt::black); };
+        for (double y = caixa.top(); y < caixa.bottom(); y += 1) {
+            for (const double x0 : {caixa.left() - 60, caixa.right() + 8}) {
+                for (double x = x0; x < x0 + 52; x += 1) {
+                    const QColor c = tela.pixelColor(QPointF(x * dpr, y * dpr).toPoint());
+                    if (luz(c) > luz(maisClaro)) maisClaro = c;
+                }
+            }
+        }
+        const QColor texto = legenda->property("color").value<QColor>();
+        EXPECT_GE(contrastRatio(texto, maisClaro), 4.5) << texto.name().toStdString() << " sobre " << maisClaro.name().toStdString();
+        checker->report(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
+        m_page.reset();
+        model.reset();
+    }
+}
+
 // The operator's name, shown by a tap on the avatar at the bar's right end, opens whole inside the window.
 TEST_F(AbrirMesasWidgetTest, theAvatarsNameOpensWholeInsideTheWindow) {
     for (const int largura : {1366, 1920}) {

@@ -14,8 +14,10 @@ namespace pdv::test {
 /// - "sem Tab": a shown, enabled control that takes taps (a button, a mouse area, a tap handler) which no
 ///   stop reached, neither itself, nor a stop inside it or beside it;
 /// - "sem anel": a stop, other than a text field (its border shows its focus), that shows no focus ring;
-/// - "anel sem contraste": a ring none of whose lines reaches 3:1 against what lies behind it;
-/// - "tecla sob o diálogo": a stop outside the dialog that owns the keyboard.
+/// - "anel sem contraste": a ring with a point on its edge where none of its lines reaches 3:1 against what lies there,
+///   or where it is clipped away;
+/// - "tecla sob o diálogo": a stop outside the dialog that owns the keyboard;
+/// - "foco escondido": a stop on a page of tabs that is not the one shown.
 /// With a dialog open only its controls count; without one, the page's. The focus is put back at the end.
 [[nodiscard]] QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs = 160);
 

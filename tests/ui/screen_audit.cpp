@@ -298,6 +298,7 @@ QString kindName(AuditFinding::Kind kind) {
     case AuditFinding::Kind::NoRing: return QStringLiteral("sem anel");
     case AuditFinding::Kind::RingContrast: return QStringLiteral("anel sem contraste");
     case AuditFinding::Kind::KeyUnderDialog: return QStringLiteral("tecla sob o diálogo");
+    case AuditFinding::Kind::HiddenStop: return QStringLiteral("foco escondido");
     }
     return {};
 }

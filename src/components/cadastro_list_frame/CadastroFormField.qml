@@ -46,6 +46,8 @@ Column {
         rightPadding: root.clearable && input.text !== "" ? 40 : leftPadding
         placeholderText: root.hint
         readOnly: root.readOnly
+        // A field that can't be edited is no stop: there is nothing for the keys to do in it.
+        activeFocusOnTab: !root.readOnly
         font: Theme.bodyMedium.font
         inputMethodHints: root.digitsOnly ? Qt.ImhDigitsOnly : Qt.ImhNoPredictiveText
         // Typed and pasted characters other than digits are dropped.
@@ -84,6 +86,14 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 28
             implicitHeight: 28
+            // Reached by Tab; a tap leaves the keys in the field.
+            focusPolicy: Qt.TabFocus
+            Keys.onReturnPressed: root.controller.text = ""
+            Keys.onEnterPressed: root.controller.text = ""
+            FocusRing {
+                visible: parent.activeFocus
+                cornerRadius: 14
+            }
             contentItem: Text {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -56,5 +56,9 @@ Item {
         TapHandler {
             onTapped: root.tapped()
         }
+        KeyStop {
+            cornerRadius: root.buttonSize / 2
+            onActivated: root.tapped()
+        }
     }
 }

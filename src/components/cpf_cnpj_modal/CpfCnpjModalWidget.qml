@@ -41,6 +41,7 @@ DialogFrame {
 
         // A tap outside the input takes the keyboard away.
         MouseArea {
+            readonly property bool tapAway: true
             anchors.fill: parent
             onClicked: header.forceActiveFocus()
         }

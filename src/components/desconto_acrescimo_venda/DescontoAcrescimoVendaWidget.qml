@@ -157,6 +157,10 @@ DialogFrame {
             implicitHeight: 52
             color: section.focado ? "#D8E4EE" : "transparent"
 
+            // A tap anywhere on the row chooses it, as Tab and Enter do.
+            TapHandler {
+                onTapped: root.entrada.selectCampo(section.campo)
+            }
             // Reached by Tab, the row is the one typed into: the digits, comma, backspace and Enter go on to
             // the keypad as if it had the keys.
             KeyStop {
@@ -203,9 +207,6 @@ DialogFrame {
                     font.pixelSize: 15
                     color: "#1E293B"
                     text: section.percentual ? "Percentual (%)" : "Valor fixo (R$)"
-                    TapHandler {
-                        onTapped: root.entrada.selectCampo(section.campo)
-                    }
                 }
                 // Read-only: typed through the keypad only, so it never holds a cursor or a keyboard.
                 Text {
@@ -217,9 +218,6 @@ DialogFrame {
                     font.weight: Font.Bold
                     color: section.texto === "" ? "#94A3B8" : "#003366"
                     text: section.texto === "" ? "0,00" : section.texto
-                    TapHandler {
-                        onTapped: root.entrada.selectCampo(section.campo)
-                    }
                 }
                 Text {
                     objectName: section.prefixo + "Unidade"
@@ -227,9 +225,6 @@ DialogFrame {
                     font.pixelSize: 15
                     color: "#475569"
                     text: section.percentual ? "(%)" : "(R$)"
-                    TapHandler {
-                        onTapped: root.entrada.selectCampo(section.campo)
-                    }
                 }
                 Text {
                     objectName: section.prefixo + "Acao"
@@ -243,7 +238,9 @@ DialogFrame {
                         else
                             root.entrada.selectCampo(section.campo)
                     }
+                    // Clearing is its own tap; with nothing to clear, the tap is the row's, which chooses it.
                     TapHandler {
+                        enabled: section.temValor
                         onTapped: parent.toque()
                     }
                     // Only the clearing is its own: choosing the row is the row's.

@@ -60,6 +60,9 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: TovraControls.run(root.closeAction, "FISCAL_DIALOG")
                 }
+                KeyStop {
+                    onActivated: TovraControls.run(root.closeAction, "FISCAL_DIALOG")
+                }
             }
         }
         StyledText {

@@ -36,32 +36,40 @@ Item {
         }
     }
 
-    component StepTitle: Row {
+    component StepTitle: Item {
         id: title
         required property int step
         required property string text
-        spacing: 12
-        Rectangle {
-            width: 28
-            height: 28
-            radius: 14
-            color: stepperState.currentStep === title.step ? Theme.primary : Theme.customColor2
-            Text {
-                anchors.centerIn: parent
-                // White reads only on the current step's dark disc.
-                color: stepperState.currentStep === title.step ? "white" : Theme.primaryText
-                font: Theme.labelMedium.font
-                text: String(title.step + 1)
+        implicitWidth: titleRow.implicitWidth
+        implicitHeight: titleRow.implicitHeight
+        Row {
+            id: titleRow
+            spacing: 12
+            Rectangle {
+                width: 28
+                height: 28
+                radius: 14
+                color: stepperState.currentStep === title.step ? Theme.primary : Theme.customColor2
+                Text {
+                    anchors.centerIn: parent
+                    // White reads only on the current step's dark disc.
+                    color: stepperState.currentStep === title.step ? "white" : Theme.primaryText
+                    font: Theme.labelMedium.font
+                    text: String(title.step + 1)
+                }
             }
-        }
-        StyledText {
-            anchors.verticalCenter: parent.verticalCenter
-            textStyle: Theme.titleMedium
-            color: "black"
-            text: title.text
+            StyledText {
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: Theme.titleMedium
+                color: "black"
+                text: title.text
+            }
         }
         TapHandler {
             onTapped: stepperState.abrirPeloTitulo(title.step)
+        }
+        KeyStop {
+            onActivated: stepperState.abrirPeloTitulo(title.step)
         }
     }
 

@@ -11,6 +11,15 @@ DialogFrame {
     id: root
 
     required property TaxasVendaModel model
+    // The fee whose row or "-" had the keys when they changed it: the list draws its rows anew on each change,
+    // and the new row takes the keys back so the ring stays where the person is.
+    property string _taxaComFoco: ""
+    property bool _menosComFoco: false
+
+    function _lembraFoco(taxaId, menos) {
+        root._taxaComFoco = taxaId
+        root._menosComFoco = menos
+    }
 
     width: Math.min(500, (root.parent ? root.parent.width : 532) - 32)
     height: Math.min(700, (root.parent ? root.parent.height : 724) - 24)
@@ -91,12 +100,23 @@ DialogFrame {
                             text: percentualRow.modelData.percentual
                         }
                         TovraIconSwitch {
+                            id: interruptor
                             objectName: "switch_" + percentualRow.modelData.taxaId
                             value: percentualRow.modelData.aplicada
                             changedAction: function (ligada) {
+                                if (interruptor.hasKeys)
+                                    root._lembraFoco(percentualRow.modelData.taxaId, false)
                                 return root.model.alternarPercentual(percentualRow.modelData.taxaId, ligada)
                             }
                         }
+                    }
+                    function retomaFoco() {
+                        interruptor.takeKeys()
+                    }
+                    // After the list has given the keys to its current row.
+                    Component.onCompleted: {
+                        if (root._taxaComFoco === percentualRow.modelData.taxaId)
+                            Qt.callLater(percentualRow.retomaFoco)
                     }
                 }
             }
@@ -127,9 +147,24 @@ DialogFrame {
                         onTapped: root.model.adicionar(fixaRow.modelData.taxaId)
                     }
                     KeyStop {
+                        id: fixaStop
                         objectName: "fixaStop_" + fixaRow.modelData.taxaId
                         ringMargin: 2
-                        onActivated: root.model.adicionar(fixaRow.modelData.taxaId)
+                        onActivated: {
+                            root._lembraFoco(fixaRow.modelData.taxaId, false)
+                            root.model.adicionar(fixaRow.modelData.taxaId)
+                        }
+                    }
+                    function retomaFoco() {
+                        if (root._menosComFoco && !fixaRow.zerada)
+                            menosStop.forceActiveFocus(Qt.TabFocusReason)
+                        else
+                            fixaStop.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                    // After the list has given the keys to its current row.
+                    Component.onCompleted: {
+                        if (root._taxaComFoco === fixaRow.modelData.taxaId)
+                            Qt.callLater(fixaRow.retomaFoco)
                     }
                     RowLayout {
                         anchors.fill: parent
@@ -180,14 +215,20 @@ DialogFrame {
                                 else
                                     root.model.decrementar(fixaRow.modelData.taxaId)
                             }
+                            // Its own tap only while it takes one off.
                             TapHandler {
+                                enabled: !fixaRow.zerada
                                 onTapped: parent.toque()
                             }
                             // Taking one off is its own; adding one is the row's.
                             KeyStop {
+                                id: menosStop
                                 enabled: !fixaRow.zerada
                                 cornerRadius: parent.height / 2
-                                onActivated: parent.toque()
+                                onActivated: {
+                                    root._lembraFoco(fixaRow.modelData.taxaId, true)
+                                    parent.toque()
+                                }
                             }
                         }
                     }

@@ -76,6 +76,39 @@ Item {
         TapHandler {
             onTapped: root.pageModel.escolher(escolha.opcao)
         }
+        KeyStop {
+            group: escolha.parent
+            ringMargin: 2
+            onActivated: root.pageModel.escolher(escolha.opcao)
+        }
+    }
+
+    Rectangle {
+        objectName: "filtroFechar"
+        // Above the panel it overlaps; first in the Tab order, as it reads first.
+        z: 1
+        x: (root.width - width) / 2
+        y: panel.y - height / 2
+        width: 32
+        height: 32
+        radius: 16
+        color: "white"
+        border.color: "#E0E3E7"
+
+        Text {
+            anchors.centerIn: parent
+            font.family: MdiFont.family
+            font.pixelSize: 20
+            color: "#C34848"
+            text: MdiFont.glyph("close")
+        }
+        TapHandler {
+            onTapped: root.pageModel.fechar()
+        }
+        KeyStop {
+            cornerRadius: 16
+            onActivated: root.pageModel.fechar()
+        }
     }
 
     Rectangle {
@@ -104,28 +137,6 @@ Item {
                 texto: "Últimos 7 dias"
                 opcao: VendasFilterModel.Ultimos7Dias
             }
-        }
-    }
-
-    Rectangle {
-        objectName: "filtroFechar"
-        x: (root.width - width) / 2
-        y: panel.y - height / 2
-        width: 32
-        height: 32
-        radius: 16
-        color: "white"
-        border.color: "#E0E3E7"
-
-        Text {
-            anchors.centerIn: parent
-            font.family: MdiFont.family
-            font.pixelSize: 20
-            color: "#C34848"
-            text: MdiFont.glyph("close")
-        }
-        TapHandler {
-            onTapped: root.pageModel.fechar()
         }
     }
 }

@@ -62,4 +62,9 @@ Rectangle {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.tapped()
     }
+    KeyStop {
+        enabled: root.leadsSomewhere
+        cornerRadius: root.radius
+        onActivated: root.tapped()
+    }
 }

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pdv
 
@@ -41,11 +39,11 @@ Item {
         }
     }
 
-    Switch {
+    AppSwitch {
         id: control
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        Material.accent: Theme.secondary
+        accent: Theme.secondary
         checked: root.checked
         onToggled: root.toggled(control.checked)
     }

@@ -100,6 +100,10 @@ Item {
                         onTapped: root.toggle(row.modelData)
                     }
                 }
+                KeyStop {
+                    group: column
+                    onActivated: root.toggle(row.modelData)
+                }
                 StyledText {
                     id: optionText
                     anchors.left: box.right

@@ -37,6 +37,11 @@ Item {
                 required property string modelData
                 readonly property bool selected: root.controller !== null && root.controller.value === row.modelData
 
+                function choose() {
+                    if (root.controller !== null)
+                        root.controller.value = row.modelData
+                }
+
                 implicitWidth: radio.width + optionText.implicitWidth
                 implicitHeight: 32
 
@@ -75,10 +80,12 @@ Item {
                 TapHandler {
                     // This control's tap alone: a passive one also reaches what lies under a modal popup.
                     gesturePolicy: TapHandler.ReleaseWithinBounds
-                    onTapped: {
-                        if (root.controller !== null)
-                            root.controller.value = row.modelData
-                    }
+                    onTapped: row.choose()
+                }
+                KeyStop {
+                    // The arrow keys move among this group's options only.
+                    group: column
+                    onActivated: row.choose()
                 }
             }
         }

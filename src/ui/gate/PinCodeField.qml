@@ -76,6 +76,9 @@ Item {
         anchors.fill: parent
         onClicked: root.forceActiveFocus()
     }
+    FocusRing {
+        visible: root.activeFocus
+    }
 
     // Once now and once more after the first frame, when the window is ready to take it.
     Component.onCompleted: root.forceActiveFocus()

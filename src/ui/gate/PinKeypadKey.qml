@@ -32,4 +32,8 @@ Rectangle {
         onCanceled: root.pin.cancelKey()
         onClicked: root.tapped(root.digit)
     }
+    KeyStop {
+        cornerRadius: root.radius
+        onActivated: root.tapped(root.digit)
+    }
 }

@@ -50,6 +50,7 @@ Page {
 
     // A tap outside any field takes the keyboard focus away.
     MouseArea {
+        readonly property bool tapAway: true
         anchors.fill: parent
         onClicked: root.forceActiveFocus()
     }

@@ -87,8 +87,11 @@ Item {
                     color: "#5F6068"
                     text: MdiFont.glyph("close")
                 }
+                // Esc closes the sheet, the top one open: the keyboard's way to the cross, as the sheet
+                // never takes the keys from what the person is doing.
                 MouseArea {
                     id: closeArea
+                    readonly property bool tapAway: true
                     anchors.fill: parent
                     onClicked: root.closeRequested()
                 }

@@ -82,5 +82,14 @@ Item {
             text: root.action.label
             timeout: 1500
         }
+        // The label belongs to the button: once the keys go elsewhere (the dialog the action opened) it goes
+        // too, not left lying over the dimmed screen beside the dialog.
+        Connections {
+            target: root.Window.window
+            enabled: tip.visible
+            function onActiveFocusItemChanged() {
+                tip.close()
+            }
+        }
     }
 }

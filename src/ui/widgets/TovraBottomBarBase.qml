@@ -222,8 +222,10 @@ Item {
                 width: Math.min(menuArea.width, 640)
                 height: Math.min(menuArea.height, 380)
 
+                // Esc closes it too.
                 MouseArea {
                     objectName: "menuOutside"
+                    readonly property bool tapAway: true
                     anchors.fill: parent
                     onClicked: root.closeMenu(undefined)
                 }
@@ -238,6 +240,7 @@ Item {
 
                     // Taps on the menu stay with it.
                     MouseArea {
+                        readonly property bool tapAway: true
                         anchors.fill: parent
                         z: -1
                     }

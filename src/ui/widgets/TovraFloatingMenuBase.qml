@@ -198,6 +198,11 @@ Item {
                 TapHandler {
                     onTapped: root.dispatch(undefined)
                 }
+                KeyStop {
+                    cornerRadius: 29
+                    ringMargin: 5
+                    onActivated: root.dispatch(undefined)
+                }
             }
         }
     }

@@ -16,6 +16,14 @@ Item {
     readonly property real thumbSize: 20
     readonly property real iconSize: 12
 
+    // Whether the switch has the keyboard, and giving it the keyboard: a list that draws its rows anew hands
+    // the keys back to the new row's switch.
+    readonly property bool hasKeys: stop.activeFocus
+
+    function takeKeys() {
+        stop.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     function toggle() {
         TovraControls.run(root.changedAction, "SWITCH", !root.value)
     }
@@ -99,6 +107,7 @@ Item {
         onTapped: root.toggle()
     }
     KeyStop {
+        id: stop
         cornerRadius: root.trackHeight / 2
         onActivated: root.toggle()
     }

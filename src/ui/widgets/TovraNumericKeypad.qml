@@ -140,4 +140,10 @@ DesktopKeypadArea {
             }
         }
     }
+
+    // Where the typed digits go while it holds the keys.
+    FocusRing {
+        visible: root.activeFocus
+        cornerRadius: 8
+    }
 }

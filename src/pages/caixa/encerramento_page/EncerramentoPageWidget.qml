@@ -190,7 +190,9 @@ Page {
                 anchors.fill: parent
                 active: pickerPopup.atual !== null
                 sourceComponent: Item {
+                    // Taps on the picker stay with it.
                     MouseArea {
+                        readonly property bool tapAway: true
                         anchors.fill: pickerView
                     }
                     SelectPrinterFromListWidget {

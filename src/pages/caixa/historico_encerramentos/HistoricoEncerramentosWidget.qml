@@ -247,6 +247,7 @@ Page {
                 sourceComponent: Item {
                     // A tap inside the picker, outside its controls, only takes the focus away.
                     MouseArea {
+                        readonly property bool tapAway: true
                         anchors.fill: pickerView
                         onClicked: pickerView.forceActiveFocus()
                     }

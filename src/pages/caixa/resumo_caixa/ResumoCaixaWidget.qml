@@ -182,6 +182,10 @@ Page {
                 anchors.fill: parent
                 onClicked: root.pageModel.alternarFiltro()
             }
+            KeyStop {
+                ringMargin: 2
+                onActivated: root.pageModel.alternarFiltro()
+            }
         }
 
         Item {

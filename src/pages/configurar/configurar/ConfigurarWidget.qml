@@ -74,6 +74,11 @@ Page {
             anchors.fill: parent
             onClicked: tile.tapped()
         }
+        KeyStop {
+            group: tile.parent
+            cornerRadius: tile.radius
+            onActivated: tile.tapped()
+        }
     }
 
     ColumnLayout {

@@ -147,7 +147,9 @@ Page {
                             textStyle: Theme.titleMedium
                             color: Theme.primaryText
                             text: "Senha da venda"
+                            // A larger target for the arrow at the row's end, which is the keyboard's way.
                             TapHandler {
+                                readonly property string sameAs: "senhaAbrirButton"
                                 onTapped: senhaSection.aberta = !senhaSection.aberta
                             }
                         }

@@ -93,6 +93,10 @@ Page {
                 TapHandler {
                     onTapped: badgeTip.open()
                 }
+                KeyStop {
+                    cornerRadius: 17
+                    onActivated: badgeTip.open()
+                }
                 TovraTooltip {
                     id: badgeTip
                     text: badge.texto
@@ -236,6 +240,7 @@ Page {
                     }
                 }
                 StyledText {
+                    objectName: "semConexaoTexto"
                     anchors.horizontalCenter: parent.horizontalCenter
                     textStyle: TextStyleHelper.override(Theme.titleMedium, {color: "white"})
                     text: "Sem conexão"

@@ -10,7 +10,9 @@ Rectangle {
     objectName: "confirmacaoVendaPage"
     color: "#14AE5C"
 
+    // A tap anywhere only takes the keyboard focus away.
     TapHandler {
+        readonly property bool tapAway: true
         onTapped: root.forceActiveFocus()
     }
 

@@ -692,7 +692,9 @@ Page {
         alvo: root.pageModel.picker
         conteudo: Component {
             Item {
+                // Taps on the picker stay with it.
                 MouseArea {
+                    readonly property bool tapAway: true
                     anchors.fill: pickerView
                 }
                 SelectPrinterFromListWidget {

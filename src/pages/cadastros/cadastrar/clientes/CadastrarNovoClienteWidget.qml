@@ -245,7 +245,7 @@ Page {
                                 wrapMode: Text.Wrap
                             }
                         }
-                        CheckBox {
+                        AppCheckBox {
                             id: enderecoCheck
                             objectName: "enderecoCheck"
                             checked: root.pageModel.checkboxListTileValue

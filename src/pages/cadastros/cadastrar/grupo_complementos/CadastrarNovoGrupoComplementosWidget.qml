@@ -152,7 +152,7 @@ Page {
                         borderRadius: 8
                         borderColor: Theme.customColor2
                     }
-                    CheckBox {
+                    AppCheckBox {
                         id: quantidade
                         objectName: "quantidadeCheck"
                         Layout.fillWidth: true

@@ -242,6 +242,10 @@ Page {
                     objectName: "aba" + tab.index
                     text: tab.modelData
                     Material.foreground: tabBar.currentIndex === tab.index ? "#006699" : "#57636C"
+                    FocusRing {
+                        visible: tab.activeFocus && tab.focusReason !== Qt.MouseFocusReason
+                        anchors.margins: 2
+                    }
                 }
             }
         }
@@ -257,6 +261,10 @@ Page {
         SwipeView {
             id: pages
             objectName: "abasConteudo"
+            // The pages' fields are the stops; the view that holds them is none (its policy alone does not
+            // take it out of the chain).
+            focusPolicy: Qt.NoFocus
+            activeFocusOnTab: false
             Layout.fillWidth: true
             Layout.fillHeight: true
             interactive: false
@@ -265,6 +273,7 @@ Page {
             contentItem: ListView {
                 model: pages.contentModel
                 interactive: false
+                activeFocusOnTab: false
                 currentIndex: pages.currentIndex
                 spacing: pages.spacing
                 orientation: ListView.Horizontal
@@ -278,6 +287,9 @@ Page {
 
             Flickable {
                 objectName: "abaInformacoes"
+                // Only the tab shown takes the keys: the pages beside it stay alive, out of sight, and Tab would walk
+                // into their fields.
+                enabled: SwipeView.isCurrentItem
                 contentHeight: informacoes.implicitHeight + 16
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
@@ -395,6 +407,7 @@ Page {
 
             Flickable {
                 objectName: "abaConfiguracoes"
+                enabled: SwipeView.isCurrentItem
                 contentHeight: configuracoes.implicitHeight + 16
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
@@ -427,6 +440,7 @@ Page {
 
             Flickable {
                 objectName: "abaFiscal"
+                enabled: SwipeView.isCurrentItem
                 contentHeight: fiscal.implicitHeight + 16
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true

@@ -351,7 +351,7 @@ Page {
                             { name: "descontoCheck", label: "Permite desconto", key: "permiteDesconto" },
                             { name: "acrescimoCheck", label: "Permite acréscimo", key: "permiteAcrescimo" }
                         ]
-                        delegate: CheckBox {
+                        delegate: AppCheckBox {
                             id: caixa
                             required property var modelData
                             objectName: caixa.modelData.name

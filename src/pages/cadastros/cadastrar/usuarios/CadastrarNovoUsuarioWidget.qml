@@ -185,7 +185,14 @@ Page {
                             y: senhaField.input.y + (senhaField.input.height - height) / 2
                             implicitWidth: 32
                             implicitHeight: 32
-                            focusPolicy: Qt.NoFocus
+                            // Reached by Tab; a tap leaves the keys in the password.
+                            focusPolicy: Qt.TabFocus
+                            Keys.onReturnPressed: root.pageModel.senhaVisibility = !root.pageModel.senhaVisibility
+                            Keys.onEnterPressed: root.pageModel.senhaVisibility = !root.pageModel.senhaVisibility
+                            FocusRing {
+                                visible: parent.activeFocus
+                                cornerRadius: 16
+                            }
                             contentItem: Text {
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter

@@ -115,23 +115,32 @@ Drawer {
                 }
             }
         }
-        RowLayout {
+        Item {
             objectName: "drawerLogout"
             Layout.fillWidth: true
-            spacing: 6
-            Text {
-                font.family: MdiFont.family
-                font.pixelSize: 22
-                color: Theme.error
-                text: MdiFont.glyph("trash-can-outline")
-            }
-            StyledText {
-                textStyle: Theme.bodyMedium
-                color: Theme.error
-                text: "Sair do terminal"
+            implicitHeight: logoutRow.implicitHeight
+            RowLayout {
+                id: logoutRow
+                anchors.fill: parent
+                spacing: 6
+                Text {
+                    font.family: MdiFont.family
+                    font.pixelSize: 22
+                    color: Theme.error
+                    text: MdiFont.glyph("trash-can-outline")
+                }
+                StyledText {
+                    Layout.fillWidth: true
+                    textStyle: Theme.bodyMedium
+                    color: Theme.error
+                    text: "Sair do terminal"
+                }
             }
             TapHandler {
                 onTapped: root.pageModel.pedirLogout()
+            }
+            KeyStop {
+                onActivated: root.pageModel.pedirLogout()
             }
         }
     }

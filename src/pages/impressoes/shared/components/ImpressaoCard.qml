@@ -41,6 +41,10 @@ Rectangle {
         anchors.fill: parent
         onClicked: root.abrir()
     }
+    KeyStop {
+        cornerRadius: root.radius
+        onActivated: root.abrir()
+    }
 
     ColumnLayout {
         id: conteudo
@@ -196,6 +200,10 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: root.imprimir()
+                }
+                KeyStop {
+                    cornerRadius: 22
+                    onActivated: root.imprimir()
                 }
             }
         }

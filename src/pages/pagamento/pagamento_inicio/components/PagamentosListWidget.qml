@@ -90,6 +90,12 @@ Item {
                 onTapped: root.listModel.showPaymentInfo(tile.index)
                 onLongPressed: root.listModel.removePagamento(tile.index)
             }
+            // The menu key is the keyboard's long press.
+            KeyStop {
+                ringMargin: 2
+                onActivated: root.listModel.showPaymentInfo(tile.index)
+                Keys.onMenuPressed: root.listModel.removePagamento(tile.index)
+            }
         }
     }
 }

@@ -167,6 +167,7 @@ DialogFrame {
 
         // A tap in the sheet outside an input takes the keyboard focus away.
         MouseArea {
+            readonly property bool tapAway: true
             anchors.fill: parent
             onClicked: card.forceActiveFocus()
         }

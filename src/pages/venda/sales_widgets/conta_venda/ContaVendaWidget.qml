@@ -175,6 +175,10 @@ Item {
                                         TapHandler {
                                             onTapped: dica.open()
                                         }
+                                        KeyStop {
+                                            cornerRadius: 9
+                                            onActivated: dica.open()
+                                        }
                                         TovraTooltip {
                                             id: dica
                                             text: "Produto já expedido"
@@ -400,7 +404,9 @@ Item {
                 anchors.fill: parent
                 active: pickerPopup.atual !== null
                 sourceComponent: Item {
+                    // Taps on the picker stay with it.
                     MouseArea {
+                        readonly property bool tapAway: true
                         anchors.fill: pickerView
                     }
                     SelectPrinterFromListWidget {

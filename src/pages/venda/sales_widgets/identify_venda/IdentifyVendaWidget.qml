@@ -17,6 +17,7 @@ Item {
 
     // A tap in the dialog outside the field takes the keyboard away from it.
     TapHandler {
+        readonly property bool tapAway: true
         onTapped: root.forceActiveFocus()
     }
 

@@ -35,6 +35,7 @@ DialogFrame {
 
         // A tap inside the card takes the focus away from its fields.
         MouseArea {
+            readonly property bool tapAway: true
             anchors.fill: parent
             onClicked: cardBox.forceActiveFocus()
         }

@@ -21,6 +21,7 @@ DialogFrame {
 
         // A tap in the pop-up outside a control takes the keyboard focus away.
         MouseArea {
+            readonly property bool tapAway: true
             anchors.fill: parent
             onClicked: box.forceActiveFocus()
         }

@@ -52,6 +52,7 @@ DialogFrame {
 
         // A tap outside the search field takes the keyboard away.
         MouseArea {
+            readonly property bool tapAway: true
             anchors.fill: parent
             onClicked: box.forceActiveFocus()
         }

@@ -45,6 +45,7 @@ DialogFrame {
 
         // A tap outside the search field takes the keyboard focus away from it.
         MouseArea {
+            readonly property bool tapAway: true
             anchors.fill: parent
             onClicked: box.forceActiveFocus()
         }

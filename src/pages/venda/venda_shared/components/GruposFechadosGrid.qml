@@ -128,9 +128,13 @@ Item {
             TapHandler {
                 onTapped: cell.choose()
             }
+            // The ring lies on the tile's own edge: the column clips at the tiles' sides, and the tiles are
+            // too close together for a ring around them.
             KeyStop {
                 objectName: "grupoTileKeys"
-                cornerRadius: 8
+                anchors.margins: 3
+                ringMargin: 0
+                cornerRadius: root.cornerRadius
                 onActivated: cell.choose()
             }
         }

@@ -124,7 +124,8 @@ Item {
                     objectName: "lancadoRowKeys"
                     cornerRadius: card.radius
                     ringMargin: 0
-                    onActivated: listState.tap(row.index)
+                    // One key press opens the line, as the double tap does.
+                    onActivated: listState.open(row.index)
                     Keys.onMenuPressed: listState.longPress(row.index)
                 }
 

@@ -28,6 +28,7 @@ Item {
 
     // A tap outside any field takes the keyboard focus away.
     TapHandler {
+        readonly property bool tapAway: true
         onTapped: root.forceActiveFocus()
     }
 

@@ -139,8 +139,16 @@ void ProdutosLancadosListState::tap(int row) { detach(tapAsync(row), QStringLite
 
 QCoro::Task<> ProdutosLancadosListState::tapAsync(int row) {
     if (!m_screen || !m_detector) co_return;
+    if (!m_screen->lancados()->at(row) || !m_detector->tap(row)) co_return;
+    co_await openAsync(row);
+}
+
+void ProdutosLancadosListState::open(int row) { detach(openAsync(row), QStringLiteral("VENDA")); }
+
+QCoro::Task<> ProdutosLancadosListState::openAsync(int row) {
+    if (!m_screen) co_return;
     const ProdutoLancadoEntityStruct *found = m_screen->lancados()->at(row);
-    if (!found || !m_detector->tap(row)) co_return;
+    if (!found) co_return;
     const ProdutoLancadoEntityStruct linha = *found;
     QPointer<ProdutosLancadosListState> self(this);
     QPointer<VendaScreenModel> screen(m_screen);

@@ -100,6 +100,9 @@ public:
     Q_INVOKABLE void cancelPress();
     Q_INVOKABLE void tap(int row);
     [[nodiscard]] QCoro::Task<> tapAsync(int row);
+    /// What a double tap opens, at once: the keyboard's Enter on the row, a single key press.
+    Q_INVOKABLE void open(int row);
+    [[nodiscard]] QCoro::Task<> openAsync(int row);
     Q_INVOKABLE void longPress(int row);
     /// A stepper: +1 or -1 on the row's quantity.
     Q_INVOKABLE void step(int row, int delta);

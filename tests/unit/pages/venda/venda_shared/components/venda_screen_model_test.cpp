@@ -416,6 +416,16 @@ TEST_F(LancadosGestures, doubleTapHighlightsTheRowWhileTheScreenWorks) {
     EXPECT_EQ(screen.duplos.size(), 1);
 }
 
+// Enter on a row is one key press: it opens what a double tap opens, with no second press awaited.
+TEST_F(LancadosGestures, oneKeyPressOpensWhatADoubleTapOpens) {
+    QCoro::Task<> aberta = list.openAsync(1);
+    EXPECT_EQ(screen.duplos, QStringList{QStringLiteral("/l2")});
+    EXPECT_EQ(list.highlightedRow(), 1);
+    time.advance(50ms);
+    QCoro::Task<> fora = list.openAsync(7);
+    EXPECT_EQ(screen.duplos.size(), 1);
+}
+
 TEST_F(LancadosGestures, releaseClearsTheHighlightAfter100ms) {
     list.press(0);
     EXPECT_EQ(list.highlightedRow(), 0);
