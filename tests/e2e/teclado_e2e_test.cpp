@@ -615,7 +615,7 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     ASSERT_TRUE(app.waitUntilGone("modificaProdutoCard"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (const auto &linha : tela(app)->venda()->produtosLancados()) {
-            if (linha.produto().nome() == u"Pudim de leite") return linha.removido();
+            if (linha.produto().nome == u"Pudim de leite") return linha.removido();
         }
         return false;
     }, 15'000)) << "o pudim não saiu da mesa";
