@@ -82,13 +82,15 @@ Item {
             text: root.action.label
             timeout: 1500
         }
-        // The label belongs to the button: once the keys go elsewhere (the dialog the action opened) it goes
-        // too, not left lying over the dimmed screen beside the dialog.
+        // The label belongs to the button: once the keys go to a dialog over it (the one the action opened) it
+        // goes too, not left lying over the dimmed screen beside the dialog. A focus that moves on the page
+        // itself, as a tap may do, leaves it showing for its time.
         Connections {
             target: root.Window.window
             enabled: tip.visible
             function onActiveFocusItemChanged() {
-                tip.close()
+                if (OpenPopups.coveredByPopup(button))
+                    tip.close()
             }
         }
     }
