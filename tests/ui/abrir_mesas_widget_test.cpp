@@ -80,7 +80,7 @@ TEST_F(AbrirMesasWidgetTest, theOfflineCaptionReadsOverTheEmptyListAndOverTheTil
         }
         ASSERT_NE(mostrar(1366), nullptr);
         ASSERT_NE(ui.waitFor(comMesas ? "mesaTile_1" : "mesasVazias"), nullptr);
-        checker->report(false);
+        rede(false);
         QQuickItem *legenda = ui.waitFor("semConexaoTexto");
         ASSERT_NE(legenda, nullptr);
         drainEvents();
@@ -99,7 +99,7 @@ TEST_F(AbrirMesasWidgetTest, theOfflineCaptionReadsOverTheEmptyListAndOverTheTil
         }
         const QColor texto = legenda->property("color").value<QColor>();
         EXPECT_GE(contrastRatio(texto, maisClaro), 4.5) << texto.name().toStdString() << " sobre " << maisClaro.name().toStdString();
-        checker->report(true);
+        rede(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
         m_page.reset();
         model.reset();
