@@ -227,6 +227,19 @@ bool related(const QQuickItem *stop, const QQuickItem *control) {
            (stop->parentItem() && stop->parentItem() == control->parentItem());
 }
 
+// Whether the control the ring (or a field's text) goes round lies where the window and every scrolled area it sits in show it.
+// The ring's own outer lines may stand a few pixels beyond a list's edge; the contrast check reads those.
+bool inSight(const QQuickItem *ring, const QRectF &window) {
+    constexpr qreal kRingOutset = 4;
+    const QRectF edge = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()))
+                            .adjusted(kRingOutset, kRingOutset, -kRingOutset, -kRingOutset);
+    QRectF shown = window;
+    for (const QQuickItem *up = ring->parentItem(); up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable")) shown &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    }
+    return shown.contains(edge);
+}
+
 } // namespace
 
 QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
@@ -285,12 +298,21 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
             findings.push_back({AuditFinding::Kind::HiddenStop, auditName(focus), {}, QStringLiteral("o foco foi para o que não se vê")});
             continue;
         }
-        if (editable(focus)) continue;
+        if (editable(focus)) {
+            // A field shows its focus by its border and caret: the field itself has to be in sight.
+            if (!inSight(focus, area))
+                findings.push_back({AuditFinding::Kind::OutOfSight, auditName(focus), {}, QStringLiteral("o foco foi para fora da vista")});
+            continue;
+        }
         // The keys left with a page's or dialog's own scope when nothing in it is a stop: no control to show.
         if (!focus->activeFocusOnTab()) continue;
         QQuickItem *ring = ringOf(focus);
         if (!ring) {
             findings.push_back({AuditFinding::Kind::NoRing, auditName(focus), {}, QStringLiteral("o foco não mostra o anel")});
+            continue;
+        }
+        if (!inSight(ring, area)) {
+            findings.push_back({AuditFinding::Kind::OutOfSight, auditName(focus), {}, QStringLiteral("o foco foi para fora da vista")});
             continue;
         }
         if (const double ratio = ringContrast(moved() ? behind(ring) : before, ring); ratio < 3.0) {

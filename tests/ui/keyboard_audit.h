@@ -17,7 +17,9 @@ namespace pdv::test {
 /// - "anel sem contraste": a ring with a point on its edge where none of its lines reaches 3:1 against what lies there,
 ///   or where it is clipped away;
 /// - "tecla sob o diálogo": a stop outside the dialog that owns the keyboard;
-/// - "foco escondido": a stop on a page of tabs that is not the one shown.
+/// - "foco escondido": a stop on a page of tabs that is not the one shown;
+/// - "foco fora de vista": a stop whose ring, once it has the keys, lies beyond the window or beyond the
+///   part of its scrolled area that shows.
 /// With a dialog open only its controls count; without one, the page's. The focus is put back at the end.
 [[nodiscard]] QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs = 160);
 

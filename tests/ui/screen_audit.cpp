@@ -299,6 +299,7 @@ QString kindName(AuditFinding::Kind kind) {
     case AuditFinding::Kind::RingContrast: return QStringLiteral("anel sem contraste");
     case AuditFinding::Kind::KeyUnderDialog: return QStringLiteral("tecla sob o diálogo");
     case AuditFinding::Kind::HiddenStop: return QStringLiteral("foco escondido");
+    case AuditFinding::Kind::OutOfSight: return QStringLiteral("foco fora de vista");
     }
     return {};
 }

@@ -14,7 +14,7 @@ class QQuickWindow;
 namespace pdv::test {
 
 struct AuditFinding {
-    enum class Kind { Contrast, OutsideWindow, NumberForm, RawId, Unreached, NoRing, RingContrast, KeyUnderDialog, HiddenStop };
+    enum class Kind { Contrast, OutsideWindow, NumberForm, RawId, Unreached, NoRing, RingContrast, KeyUnderDialog, HiddenStop, OutOfSight };
     Kind kind;
     /// The item's nearest named ancestor and its own name or type ("pagamentoBody/StyledText").
     QString item;

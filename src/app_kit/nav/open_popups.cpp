@@ -1,5 +1,7 @@
 #include "app_kit/nav/open_popups.h"
 
+#include "app_kit/nav/focus_in_sight.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJSValue>
@@ -222,6 +224,7 @@ private:
 void installPopupKeyboard() {
     auto *app = QCoreApplication::instance();
     app->installEventFilter(new PopupKeyboard(app));
+    installFocusInSight(app);
 }
 
 } // namespace

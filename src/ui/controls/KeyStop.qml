@@ -4,7 +4,7 @@ import Pdv
 // Gives an item that only takes taps a place in the Tab order: it lies over its parent, shows the focus ring
 // while it has the keyboard, and Enter or Space do what the tap does. Pointer events pass through it.
 // In a list or grid (the stops that share a scrolling area, or a `group` named for them) the arrow keys go
-// to the nearest stop that way, and the stop that takes the keyboard is scrolled into sight.
+// to the nearest stop that way; the stop that takes the keyboard is scrolled into sight as any control is.
 Item {
     id: root
 
@@ -71,30 +71,6 @@ Item {
         return true
     }
 
-    function _showInFlickable() {
-        const flickable = root._flickableOf(root)
-        if (!flickable)
-            return
-        const box = root.mapToItem(flickable.contentItem, 0, 0, root.parent.width, root.parent.height)
-        const margin = 8
-        if (flickable.contentHeight > flickable.height) {
-            const top = flickable.originY
-            const bottom = flickable.originY + flickable.contentHeight - flickable.height
-            if (box.y - margin < flickable.contentY)
-                flickable.contentY = Math.max(top, box.y - margin)
-            else if (box.y + box.height + margin > flickable.contentY + flickable.height)
-                flickable.contentY = Math.min(bottom, box.y + box.height + margin - flickable.height)
-        }
-        if (flickable.contentWidth > flickable.width) {
-            const left = flickable.originX
-            const right = flickable.originX + flickable.contentWidth - flickable.width
-            if (box.x - margin < flickable.contentX)
-                flickable.contentX = Math.max(left, box.x - margin)
-            else if (box.x + box.width + margin > flickable.contentX + flickable.width)
-                flickable.contentX = Math.min(right, box.x + box.width + margin - flickable.width)
-        }
-    }
-
     readonly property bool keyStopMarker: true
 
     anchors.fill: parent
@@ -109,8 +85,6 @@ Item {
     Keys.onDownPressed: (event) => { event.accepted = root._move(0, 1) }
     Keys.onLeftPressed: (event) => { event.accepted = root._move(-1, 0) }
     Keys.onRightPressed: (event) => { event.accepted = root._move(1, 0) }
-
-    onActiveFocusChanged: if (root.activeFocus) root._showInFlickable()
 
     FocusRing {
         visible: root.activeFocus
