@@ -26,6 +26,7 @@
 #include "core/print/infra/drivers/thermal_printer_provider.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
+#include "shared/cache/cached_query.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
@@ -236,6 +237,9 @@ public:
     ~AppInstance() {
         m_databases->setRecoveryNoticeListener({});
         drainEvents();
+        // A cached read still waiting for the back office writes into this terminal's store and clock when its
+        // answer comes: the answer must come before they go (a road that ends on the tables screen leaves one).
+        (void)waitUntil([] { return pdv::detail::CachedQueryEngine::inFlightCount() == 0; }, 15'000);
         m_socketLogin.reset();
         if (m_jobs) {
             m_jobs->shutdown();
