@@ -783,7 +783,11 @@ TEST_F(SyncOverLoopback, anOutageIsWaitedOutAtTheRetryDelayAndTheNetworksReturnE
 
     down = true;
     service.cutStream();
-    ASSERT_TRUE(test::waitUntil([&] { return !db->status().value().connected; }));
+    // The link's loss and its reason reach the status one after the other.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto status = db->status().value();
+        return !status.connected && !status.downloadError.isEmpty();
+    }));
     EXPECT_TRUE(db->status().value().downloadError.contains(QStringLiteral("Falha de conexão"))) << "a cut stream is no answer";
     for (int attempt = 2; attempt <= 5; ++attempt) {
         time.advance(5s - 1ms);
