@@ -110,18 +110,9 @@ protected:
     static bool linhas(AppInstance &app, int n) {
         return QTest::qWaitFor([&] { return tela(app) && tela(app)->lancados()->rowCount() == n; }, 15'000);
     }
-    /// The inline search narrowed to one product, whose tile is tapped.
-    static void lancaPelaBusca(AppInstance &app, const QString &busca, const QString &produto) {
-        ASSERT_TRUE(app.typeInto("produtosSearchInput", busca));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
-            return tile && test::comTextoOuRotulo(tile, produto) && !app.find(QStringLiteral("produtoTile1"));
-        }, 15'000)) << busca.toStdString();
-        ASSERT_TRUE(app.tapNamed("produtoTile0"));
-    }
     /// A dish whose doneness is chosen in its sheet, then a dessert: two lines on the screen.
     static void lancaOsPratos(AppInstance &app) {
-        ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
+        ASSERT_NO_FATAL_FAILURE(test::lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
         ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
         ASSERT_TRUE(linhas(app, 1));
         ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
@@ -134,7 +125,7 @@ protected:
         ASSERT_TRUE(app.tapNamed("confirmarButton"));
         ASSERT_TRUE(app.waitUntilGone("complementsSheet"));
         if (QQuickItem *limpar = app.find(QStringLiteral("produtosSearchClear"))) app.tap(limpar);
-        ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
+        ASSERT_NO_FATAL_FAILURE(test::lancaPelaBusca(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
         ASSERT_TRUE(linhas(app, 2));
         if (QQuickItem *limpar = app.find(QStringLiteral("produtosSearchClear"))) app.tap(limpar);
     }

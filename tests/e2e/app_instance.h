@@ -550,4 +550,14 @@ private:
     bool m_shown = false;
 };
 
+/// The sale screen's inline search narrowed to one product, whose tile is then tapped.
+inline void lancaPelaBusca(AppInstance &app, const QString &busca, const QString &produto) {
+    ASSERT_TRUE(app.typeInto("produtosSearchInput", busca));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
+        return tile && comTextoOuRotulo(tile, produto) && !app.find(QStringLiteral("produtoTile1"));
+    }, 15'000)) << busca.toStdString();
+    ASSERT_TRUE(app.tapNamed("produtoTile0"));
+}
+
 } // namespace pdv::test

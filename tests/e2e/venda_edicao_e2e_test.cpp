@@ -66,15 +66,6 @@ protected:
     static bool linhas(AppInstance &app, int n) {
         return QTest::qWaitFor([&] { return tela(app) && tela(app)->lancados()->rowCount() == n; }, 10'000);
     }
-    /// The inline search narrowed to one product, whose tile is tapped.
-    static void lancaPelaBusca(AppInstance &app, const QString &busca, const QString &produto) {
-        ASSERT_TRUE(app.typeInto("produtosSearchInput", busca));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
-            return tile && test::comTextoOuRotulo(tile, produto) && !app.find(QStringLiteral("produtoTile1"));
-        }, 10'000)) << busca.toStdString();
-        ASSERT_TRUE(app.tapNamed("produtoTile0"));
-    }
     /// Paid in cash and finished with the fiscal option titled `comoFinalizar`; typed and finished on the
     /// keyboard (Enter for the check mark), or by taps.
     // R$ 300,00 typed and paid in cash: what exceeds the total is the change, shown in the first card.
@@ -179,7 +170,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     const QString mesaId = tela(app)->venda()->id();
 
     // A product priced at the table: the dialog shows its price, "24,90" replaces it.
-    ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("quilo"), QStringLiteral("Comida por quilo")));
+    ASSERT_NO_FATAL_FAILURE(test::lancaPelaBusca(app, QStringLiteral("quilo"), QStringLiteral("Comida por quilo")));
     ASSERT_NE(app.waitFor("precoField"), nullptr);
     EXPECT_EQ(app.textOf("precoField"), QStringLiteral("69,90"));
     ASSERT_TRUE(app.typeInto("precoField", QStringLiteral("24,90")));
@@ -188,7 +179,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(linhas(app, 1));
 
     // A dish whose doneness is mandatory: "Confirmar" says so and opens that tab until one is chosen.
-    ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
+    ASSERT_NO_FATAL_FAILURE(test::lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
     ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
     ASSERT_TRUE(linhas(app, 2));
     ASSERT_NE(app.waitFor("complementoCard0"), nullptr);
@@ -204,7 +195,7 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(app.waitUntilGone("complementsSheet"));
 
     // Another steak, its sheet cancelled: it leaves the table rather than reach the kitchen undone.
-    ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("picanha"), QStringLiteral("Picanha na chapa")));
+    ASSERT_NO_FATAL_FAILURE(test::lancaPelaBusca(app, QStringLiteral("picanha"), QStringLiteral("Picanha na chapa")));
     ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
     ASSERT_TRUE(linhas(app, 3));
     ASSERT_TRUE(app.tapNamed("cancelarButton"));
@@ -319,14 +310,14 @@ TEST_F(VendaEdicaoEndToEnd, aTableEditedFromTheHomeTileIsSavedAndPrintedThenACou
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return tela(app) && tela(app)->hasVenda();
     }, 20'000));
-    ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
+    ASSERT_NO_FATAL_FAILURE(test::lancaPelaBusca(app, QStringLiteral("hamb"), QStringLiteral("Hambúrguer da casa")));
     ASSERT_NE(app.waitFor("complementsSheet"), nullptr);
     ASSERT_TRUE(linhas(app, 1));
     QTest::keyClick(app.window, Qt::Key_Escape);
     ASSERT_TRUE(app.waitUntilGone("complementsSheet"));
     ASSERT_TRUE(linhas(app, 0));
     if (QQuickItem *limpar = app.find(QStringLiteral("produtosSearchClear"))) app.tap(limpar);
-    ASSERT_NO_FATAL_FAILURE(lancaPelaBusca(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
+    ASSERT_NO_FATAL_FAILURE(test::lancaPelaBusca(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite")));
     ASSERT_TRUE(linhas(app, 1));
     const QString vendaBalcao = tela(app)->venda()->id();
     ASSERT_NO_FATAL_FAILURE(pagaEmDinheiro(app, QStringLiteral("Imprimir"), QStringLiteral("286,00")));
