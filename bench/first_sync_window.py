@@ -92,6 +92,38 @@ def write_assets(folder, environment):
         f.write(json.dumps({"baseUrl": base}) + "\n")
 
 
+def start_terminal(work, terminal, proxy):
+    """The built terminal on an Xvfb display of its own at 1366x768, its assets pointing at the back office whose
+    terminal.env lies in work/backoffice, with a home of its own and every proxy a closed one: (xvfb, process,
+    watch) once its login page has drawn and its entrance animations have run."""
+    with open(os.path.join(work, "backoffice", "terminal.env")) as f:
+        environment = f.read()
+    assets, home = os.path.join(work, "assets"), os.path.join(work, "home")
+    os.makedirs(assets)
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    write_assets(assets, environment)
+    xvfb, display = xwatch.start_xvfb("1366x768x24")
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "all_proxy", "ALL_PROXY", "QT_QUICK_BACKEND",
+                        "QSG_RHI_BACKEND")}
+    env.update({"DISPLAY": display, "HOME": home, "XDG_DATA_HOME": f"{home}/data",
+                "XDG_CONFIG_HOME": f"{home}/config", "XDG_CACHE_HOME": f"{home}/cache",
+                "XDG_RUNTIME_DIR": f"{home}/run", "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento",
+                "http_proxy": proxy, "https_proxy": proxy, "HTTP_PROXY": proxy, "HTTPS_PROXY": proxy,
+                "no_proxy": "127.0.0.1,localhost", "NO_PROXY": "127.0.0.1,localhost"})
+    watch = xwatch.Watch(display)
+    with open(os.path.join(work, "stderr"), "wb") as errors:
+        process = subprocess.Popen([terminal, "--assets", assets], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+    deadline = time.monotonic() + 120
+    while watch.first_content_ns() is None:
+        if time.monotonic() > deadline or process.poll() is not None:
+            raise RuntimeError("o terminal não mostrou a página de login")
+        watch.pump(0.05)
+    watch.read_pixels = False
+    watch.pump(2.0)   # the page's entrance animations
+    return xvfb, process, watch
+
+
 def status_mib(pid, field):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -152,32 +184,7 @@ def main():
     try:
         print(f"Starting the loopback back office with the {args.seed} seed...", flush=True)
         back_office = start_back_office(args.seed, os.path.join(work, "backoffice"), args.build)
-        with open(os.path.join(work, "backoffice", "terminal.env")) as f:
-            environment = f.read()
-        assets, home = os.path.join(work, "assets"), os.path.join(work, "home")
-        os.makedirs(assets)
-        os.makedirs(os.path.join(home, "run"), mode=0o700)
-        write_assets(assets, environment)
-        xvfb, display = xwatch.start_xvfb("1366x768x24")
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "all_proxy", "ALL_PROXY", "QT_QUICK_BACKEND",
-                            "QSG_RHI_BACKEND")}
-        env.update({"DISPLAY": display, "HOME": home, "XDG_DATA_HOME": f"{home}/data",
-                    "XDG_CONFIG_HOME": f"{home}/config", "XDG_CACHE_HOME": f"{home}/cache",
-                    "XDG_RUNTIME_DIR": f"{home}/run", "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento",
-                    "http_proxy": proxy, "https_proxy": proxy, "HTTP_PROXY": proxy, "HTTPS_PROXY": proxy,
-                    "no_proxy": "127.0.0.1,localhost", "NO_PROXY": "127.0.0.1,localhost"})
-        watch = xwatch.Watch(display)
-        with open(os.path.join(work, "stderr"), "wb") as errors:
-            process = subprocess.Popen([terminal, "--assets", assets], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=errors)
-        deadline = time.monotonic() + 120
-        while watch.first_content_ns() is None:
-            if time.monotonic() > deadline or process.poll() is not None:
-                raise RuntimeError("o terminal não mostrou a página de login")
-            watch.pump(0.05)
-        watch.read_pixels = False
-        watch.pump(2.0)   # the page's entrance animations
+        xvfb, process, watch = start_terminal(work, terminal, proxy)
         for _ in range(args.busy):
             busy.append(subprocess.Popen(["sh", "-c", "while :; do :; done"], start_new_session=True))
         watch.focus()

@@ -28,8 +28,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xwatch  # noqa: E402
-from first_sync_window import closed_proxy, save_picture, write_assets  # noqa: E402
+from first_sync_window import closed_proxy, save_picture, start_terminal  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STREAM = ("POST", "/sync/stream")
@@ -101,31 +100,7 @@ def main():
     proxy_server, proxy = closed_proxy()
     try:
         back_office, port = start_back_office(os.path.join(work, "backoffice"), args.build)
-        with open(os.path.join(work, "backoffice", "terminal.env")) as f:
-            environment = f.read()
-        assets, home = os.path.join(work, "assets"), os.path.join(work, "home")
-        os.makedirs(assets)
-        os.makedirs(os.path.join(home, "run"), mode=0o700)
-        write_assets(assets, environment)
-        xvfb, display = xwatch.start_xvfb("1366x768x24")
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "all_proxy", "ALL_PROXY")}
-        env.update({"DISPLAY": display, "HOME": home, "XDG_DATA_HOME": f"{home}/data",
-                    "XDG_CONFIG_HOME": f"{home}/config", "XDG_CACHE_HOME": f"{home}/cache",
-                    "XDG_RUNTIME_DIR": f"{home}/run", "DBUS_SESSION_BUS_ADDRESS": f"unix:path={home}/nenhum-barramento",
-                    "http_proxy": proxy, "https_proxy": proxy, "HTTP_PROXY": proxy, "HTTPS_PROXY": proxy,
-                    "no_proxy": "127.0.0.1,localhost", "NO_PROXY": "127.0.0.1,localhost"})
-        watch = xwatch.Watch(display)
-        with open(os.path.join(work, "stderr"), "wb") as errors:
-            process = subprocess.Popen([terminal, "--assets", assets], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=errors)
-        deadline = time.monotonic() + 120
-        while watch.first_content_ns() is None:
-            if time.monotonic() > deadline or process.poll() is not None:
-                raise RuntimeError("o terminal não mostrou a página de login")
-            watch.pump(0.05)
-        watch.read_pixels = False
-        watch.pump(2.0)   # the page's entrance animations
+        xvfb, process, watch = start_terminal(work, terminal, proxy)
         watch.focus()
         watch.pump(0.2)
         # The user's field has the focus as the page opens.
