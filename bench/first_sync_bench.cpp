@@ -116,11 +116,19 @@ private:
     int m_port = 0;
 };
 
+// The terminal the benchmark syncs as: its token names it, as every terminal's does.
+constexpr auto kTerminalId = "6f1c2d3e-4b5a-4c6d-8e7f-9a0b1c2d3e4f";
+
 QByteArray syncToken(QNetworkAccessManager &network, const BackOffice &backOffice) {
     QNetworkRequest request(QUrl(backOffice.url(QStringLiteral("/api/v1/powersync/token"))));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = network.post(request, QByteArrayLiteral(R"({"username":"demo","password":"demo123"})"));
+    // In the contract's key order, which a JSON object's sorted keys would not keep.
+    const QByteArray body = QByteArrayLiteral(R"({"username":"demo","password":"demo123","terminalId":")") + kTerminalId + "\"}";
+    QNetworkReply *reply = network.post(request, body);
     spinUntil([reply] { return reply->isFinished(); }, 30'000);
+    if (reply->error() != QNetworkReply::NoError) {
+        std::fprintf(stderr, "the sync token was refused: %s\n", reply->readAll().constData());
+    }
     const QByteArray token = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("accessToken")).toString().toUtf8();
     reply->deleteLater();
     return token;
@@ -150,13 +158,17 @@ double readStreamAlone(QNetworkAccessManager &network, const BackOffice &backOff
     });
     spinUntil([&] { return complete || reply->isFinished(); }, 600'000);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!complete) {
+        std::fprintf(stderr, "the stream alone ended before its checkpoint: HTTP %d, %s\n",
+                     reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), partial.left(300).constData());
+    }
     reply->abort();
     reply->deleteLater();
     QCoreApplication::processEvents();
     return seconds;
 }
 
-QCoro::Task<QString> fixedTerminalId() { co_return QStringLiteral("6f1c2d3e-4b5a-4c6d-8e7f-9a0b1c2d3e4f"); }
+QCoro::Task<QString> fixedTerminalId() { co_return QString::fromLatin1(kTerminalId); }
 QCoro::Task<QString> fixedText(QString text) { co_return text; }
 
 } // namespace
