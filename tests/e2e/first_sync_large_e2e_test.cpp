@@ -2,7 +2,9 @@
 // sales history of about 21,600 rows, onboarding counts them on its bar while the login waits, and the home
 // page opens over the whole download. PDV_E2E_LARGE_SEED=full runs it over the full-size restaurant (about
 // 215,100 rows) instead.
+#include "database/local_db/app_database.h"
 #include "e2e/app_instance.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -75,6 +77,25 @@ TEST(FirstSyncLargeEndToEnd, onboardingCountsTheRowsOnItsBarAndTheHomePageOpensO
     EXPECT_EQ(app.count(QStringLiteral("produto_lancado")), seed.linhas);
     EXPECT_EQ(app.count(QStringLiteral("pagamento")), seed.pagamentos);
     EXPECT_GT(rows, seed.announced - 1'700);
+
+    // The sales came down without the history's triggers and were counted once at the download's end: the
+    // kept totals are back and say what counting the sales says.
+    ASSERT_TRUE(test::waitUntil([&] { return AppDatabase::keepsHistoryCounts(*app.connection()); }, 60'000))
+        << "as contagens do histórico não voltaram depois da primeira sincronização";
+    const auto table = [&](const QString &sql) {
+        QStringList out;
+        for (const auto &row : app.connection()->select(sql)) {
+            QStringList values;
+            for (int i = 0; i < row.size(); ++i) values << row.at(i).debugText();
+            out << values.join(u'|');
+        }
+        return out;
+    };
+    const QStringList kept = table(QStringLiteral(
+        "SELECT tipo_venda, finalizada, cancelada, n FROM venda_historico_contagem WHERE n <> 0 ORDER BY 1, 2, 3"));
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_EQ(kept, table(QStringLiteral("SELECT coalesce(tipo_venda, ''), data_finalizacao IS NOT NULL, "
+                                         "data_cancelamento IS NOT NULL, count(*) FROM venda GROUP BY 1, 2, 3 ORDER BY 1, 2, 3")));
 
     // The count moves on the bar, and every line names the same announced total in the Brazilian form: the
     // seed's rows and the terminal row's update at the login.

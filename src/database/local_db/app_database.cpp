@@ -236,6 +236,12 @@ bool AppDatabase::keepsHistoryCounts(sql::Connection &c) {
     return row && row->at(0).toInt() == 5;
 }
 
+void AppDatabase::suspendHistoryCounts(sql::Connection &c) {
+    c.transaction([&] {
+        for (const QString &trigger : kHistoricoGatilhos) c.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
+    });
+}
+
 void AppDatabase::ensureHistoryCounts(sql::Connection &c) {
     if (keepsHistoryCounts(c) || !schema_steps::tableExists(c, QStringLiteral("venda"))) return;
     for (const char *column : {"id", "tipo_venda", "data_finalizacao", "data_cancelamento"}) {

@@ -113,6 +113,12 @@ public:
     /// Whether the file keeps the history's counts per kind and state (venda_historico_contagem), kept by
     /// triggers as sales are written; without them the history counts its sales.
     [[nodiscard]] static bool keepsHistoryCounts(sql::Connection &c);
+    /// A first sync writes tens of thousands of sales: their counts are taken once at its end
+    /// (`ensureHistoryCounts`) instead of by the triggers row after row. Meanwhile the history counts its sales,
+    /// and a file left so by a stop is counted again when it next opens.
+    static void suspendHistoryCounts(sql::Connection &c);
+    /// Lays out the history's counts and their triggers where they are missing, counted from the sales there.
+    static void ensureHistoryCounts(sql::Connection &c);
 
     /// Every table and the index, in creation order.
     [[nodiscard]] std::vector<SchemaEntity> allSchemaEntities();
@@ -123,7 +129,6 @@ private:
     void createAll(sql::Connection &c);
     static bool lacksSaleIndexes(sql::Connection &c);
     static void createSaleIndexes(sql::Connection &c);
-    static void ensureHistoryCounts(sql::Connection &c);
     void upgrade(sql::Connection &c, int from);
 
     std::unique_ptr<Tables> m_tables;

@@ -1,6 +1,7 @@
 #include "database/powersync/sync_client.h"
 
 #include "database/events/envio_events.h"
+#include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_stream_reader.h"
@@ -304,6 +305,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         // The file the download's log is checkpointed into from the thread pool (empty: by the connection
         // itself, as a database in memory or outside WAL must).
         QString checkpointedFile;
+        // A first sync's sales go in without the history's triggers, counted once at its end.
+        bool historySuspended = false;
     };
     std::optional<Bulk> bulk;
     // Where a download into a file is written while it streams in: a connection of its own, used on the
@@ -1048,7 +1051,10 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     void beginBulk(sql::Connection &c) {
         if (bulk) return;
         const bool fresh = !c.selectFirst(QStringLiteral("SELECT 1 FROM sync_oplog LIMIT 1")).has_value();
-        if (fresh) c.execute(QStringLiteral("DROP INDEX IF EXISTS sync_oplog_row"));
+        if (fresh) {
+            c.execute(QStringLiteral("DROP INDEX IF EXISTS sync_oplog_row"));
+            AppDatabase::suspendHistoryCounts(c);
+        }
         const auto cache = c.selectFirst(QStringLiteral("PRAGMA cache_size"));
         const auto checkpoint = c.selectFirst(QStringLiteral("PRAGMA wal_autocheckpoint"));
         const auto synchronous = c.selectFirst(QStringLiteral("PRAGMA synchronous"));
@@ -1057,7 +1063,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         const QString file = wal && c.path() != QStringLiteral(":memory:") ? c.path() : QString();
         bulk = Bulk{cache ? cache->at(0).toInt() : kDefaultCacheSize,
                     checkpoint ? checkpoint->at(0).toInt() : kDefaultAutoCheckpoint,
-                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}, file};
+                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}, file, fresh};
         c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(kBulkCacheSize));
         // A commit that checkpoints copies megabytes into the file and syncs it before the UI thread turns
         // again: the slices' log goes into the file from the thread pool instead.
@@ -1097,17 +1103,27 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             co_return;
         }
         auto built = std::make_shared<std::atomic<bool>>(false);
+        auto counted = std::make_shared<std::atomic<bool>>(false);
         runAside(QStringLiteral("Falha ao criar o índice do log de operações à parte: "),
-                 [file = bulk->checkpointedFile, built] {
+                 [file = bulk->checkpointedFile, built, counted, count = bulk->historySuspended] {
                      sql::executeOnOwnConnection(file, kOplogRowIndex);
                      built->store(true);
+                     // Counting a big restaurant's sales would hold the UI thread for a tenth of a second.
+                     if (!count) return;
+                     sql::Connection::Options options;
+                     options.synchronousFull = false;
+                     options.announcesChanges = false;
+                     AppDatabase::ensureHistoryCounts(*sql::Connection::open(file, options));
+                     counted->store(true);
                  });
         // A client stopped meanwhile waits for it before the file closes, and leaves the index to it.
         bulk->fresh = false;
+        bulk->historySuspended = false;
         QFuture<void> indexing = checkpointing;
         co_await indexing;
-        // Built on the UI thread after all when the connection aside could not.
+        // Built and counted on the UI thread after all when the connection aside could not.
         if (bulk && !built->load()) bulk->fresh = true;
+        if (bulk && !counted->load()) bulk->historySuspended = true;
         endBulk();
     }
 
@@ -1127,6 +1143,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         try {
             const auto c = db->connection();
             if (bulk->fresh) c->execute(kOplogRowIndex);
+            if (bulk->historySuspended) AppDatabase::ensureHistoryCounts(*c);
             // Integers only in the text: a pragma takes no bound value.
             c->execute(QStringLiteral("PRAGMA cache_size = %1").arg(bulk->cacheSize));
             (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(bulk->autoCheckpoint));
