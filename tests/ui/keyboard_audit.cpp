@@ -194,7 +194,8 @@ LineReading lineContrastAt(const Pictures &pictures, const RingLine &line, int s
     return reading;
 }
 
-// How the ring reads at its worst point, and where that is when the ring does not show there at all.
+// How the ring reads at its worst point and where that point lies; `missing` when the ring does not show there
+// at all.
 struct RingReading {
     double ratio = 21;
     std::optional<QPoint> missing;
@@ -228,18 +229,15 @@ RingReading ringContrast(const Pictures &pictures, QQuickItem *ring) {
                     drawn = drawn || at.drawn;
                 }
             }
-            if (!drawn) {
-                if (!reading.missing) {
-                    const int edge = side == 0 ? outer.rect.top() : side == 1 ? outer.rect.bottom()
-                                   : side == 2 ? outer.rect.left() : outer.rect.right();
-                    reading.ratio = 1;
-                    reading.missing = across ? QPoint(along, edge) : QPoint(edge, along);
-                }
-            } else if (!reading.missing && best < reading.ratio) {
-                const int edge = side == 0 ? outer.rect.top() : side == 1 ? outer.rect.bottom()
-                               : side == 2 ? outer.rect.left() : outer.rect.right();
+            const int edge = side == 0 ? outer.rect.top() : side == 1 ? outer.rect.bottom()
+                           : side == 2 ? outer.rect.left() : outer.rect.right();
+            const QPoint point = across ? QPoint(along, edge) : QPoint(edge, along);
+            if (!drawn && !reading.missing) {
+                reading.ratio = 1;
+                reading.missing = point;
+            } else if (drawn && !reading.missing && best < reading.ratio) {
                 reading.ratio = best;
-                reading.worst = across ? QPoint(along, edge) : QPoint(edge, along);
+                reading.worst = point;
             }
         }
     }
