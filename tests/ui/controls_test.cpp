@@ -274,6 +274,46 @@ TEST_F(ControlsTest, tabReachesTheDropDownAndTheKeysChooseAnOption) {
     expectNoWarnings();
 }
 
+// A row that has the keys in a list that clips: its ring lies outside it while the list leaves it room, and
+// comes inside the row's top edge while the list is scrolled so that the row stands at the list's own top.
+TEST_F(ControlsTest, aFocusedRowsRingComesInsideWhereTheScrolledListLeavesItNoRoom) {
+    make(R"(ListView { id: control; x: 20; y: 20; width: 200; height: 200; clip: true; leftMargin: 6; rightMargin: 6
+        model: 10; spacing: 10
+        delegate: Rectangle { required property int index; objectName: "linha" + index; width: 188; height: 40
+                              KeyStop {} } })");
+    auto *window = qobject_cast<QQuickWindow *>(m_window.get());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *list = m_window->property("control").value<QQuickItem *>();
+    ASSERT_NE(list, nullptr);
+    QQuickItem *linha = nullptr;
+    for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (row->objectName() == u"linha2") linha = row;
+    }
+    ASSERT_NE(linha, nullptr);
+    auto *stop = linha->childItems().value(0);
+    ASSERT_NE(stop, nullptr);
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    const auto ring = stop->findChild<QQuickItem *>(QStringLiteral("focusRing"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->isVisible());
+    // Where the ring's edges lie from the row's: negative outside it.
+    const auto top = [&] { return ring->mapToItem(linha, QPointF(0, 0)).y(); };
+    const auto left = [&] { return ring->mapToItem(linha, QPointF(0, 0)).x(); };
+    EXPECT_EQ(top(), -4);
+    EXPECT_EQ(left(), -4);
+
+    list->setProperty("contentY", 100);   // the row stands at the list's top
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(left(), -4);   // the list's side margin still leaves it room
+    list->setProperty("contentY", 98);
+    EXPECT_EQ(top(), -2);
+    list->setProperty("contentY", 60);
+    EXPECT_EQ(top(), -4);
+    expectNoWarnings();
+}
+
 TEST_F(ControlsTest, multipleChoiceStartsAListOnTheFirstTap) {
     FormListFieldController holder(std::nullopt, nullptr);
     QQuickItem *dropDown = make(R"(AppDropDown { id: control; isMultiSelect: true;

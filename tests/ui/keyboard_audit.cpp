@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -128,17 +130,53 @@ void ringLines(QQuickItem *item, std::vector<RingLine> &out) {
     auto *pen = item->property("border").value<QObject *>();
     const int width = pen ? int(pen->property("width").toReal()) : 0;
     if (width > 0 && item->isVisible()) {
-        const QRect rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+        // A rectangle that falls between pixels is drawn from the pixel nearest its corner, its size rounded.
+        const QRectF exact = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRect rect(qRound(exact.left()), qRound(exact.top()), qRound(exact.width()), qRound(exact.height()));
         out.push_back({pen->property("color").value<QColor>(), rect, width, int(std::ceil(item->property("radius").toReal()))});
     }
 }
 
+// The window as it was drawn before the ring showed, and as it is with the ring.
+struct Pictures {
+    const QImage &before;
+    const QImage &after;
+};
+
+// What shows of a line at a pixel: the line, nothing of it (cut away, covered, or beyond the window), or
+// the same colour as before, where a line of the colour that lay there reads the same drawn or not.
+enum class Shows { Line, Nothing, Same };
+
+// The line shows where what is drawn there now went at least half way from what lay there to its colour.
+Shows showsAt(const Pictures &pictures, const QColor &colour, QPoint p) {
+    if (!pictures.before.rect().contains(p) || !pictures.after.rect().contains(p)) return Shows::Nothing;
+    const QColor was = pictures.before.pixelColor(p);
+    const QColor is = pictures.after.pixelColor(p);
+    const int wanted[] = {colour.red() - was.red(), colour.green() - was.green(), colour.blue() - was.blue()};
+    const int got[] = {is.red() - was.red(), is.green() - was.green(), is.blue() - was.blue()};
+    int most = 0;
+    for (int c = 1; c < 3; ++c) {
+        if (std::abs(wanted[c]) > std::abs(wanted[most])) most = c;
+    }
+    constexpr int kSameColour = 16;
+    if (std::abs(wanted[most]) < kSameColour) return Shows::Same;
+    return double(got[most]) / wanted[most] >= 0.5 ? Shows::Line : Shows::Nothing;
+}
+
+// One line at one place along the ring's edge: how it reads (0 where nothing of it shows), and whether it
+// shows there at all.
+struct LineReading {
+    double ratio = 0;
+    bool drawn = false;
+};
+
 // The worst ratio of the line's colour to the pixels it covers across its width at one place along the edge:
 // a line reads only where it stands out from every pixel it hides there, its darkest and lightest neighbour.
-double lineContrastAt(const QImage &before, const RingLine &line, int side, int along) {
-    double worst = 21;
+// The pixels where it does not show (a container that clips, or something over it, cut it away) don't count.
+LineReading lineContrastAt(const Pictures &pictures, const RingLine &line, int side, int along, int shift) {
+    LineReading reading{21, false};
     bool any = false;
-    for (int d = 0; d < line.width; ++d) {
+    for (int d = shift; d < line.width + shift; ++d) {
         QPoint p;
         switch (side) {
         case 0: p = {along, line.rect.top() + d}; break;
@@ -146,44 +184,72 @@ double lineContrastAt(const QImage &before, const RingLine &line, int side, int 
         case 2: p = {line.rect.left() + d, along}; break;
         default: p = {line.rect.right() - d, along}; break;
         }
-        if (!before.rect().contains(p)) continue;
+        const Shows shows = showsAt(pictures, line.colour, p);
+        if (shows == Shows::Nothing) continue;
         any = true;
-        worst = std::min(worst, contrastRatio(line.colour, before.pixelColor(p)));
+        reading.drawn = reading.drawn || shows == Shows::Line;
+        reading.ratio = std::min(reading.ratio, contrastRatio(line.colour, pictures.before.pixelColor(p)));
     }
-    return any ? worst : 0;
+    if (!any) reading.ratio = 0;
+    return reading;
 }
 
+// How the ring reads at its worst point and where that point lies; `missing` when the ring does not show there
+// at all.
+struct RingReading {
+    double ratio = 21;
+    std::optional<QPoint> missing;
+    QPoint worst;
+};
+
 // How far the ring stands out from what was drawn under it before it showed, read point by point along its
-// straight edges: at each point its best line counts, and the ring reads as well as its worst point.
-double ringContrast(const QImage &before, QQuickItem *ring) {
+// straight edges where it is drawn now: at each point its best line counts, a point where none of its lines
+// shows reads 1:1, and the ring reads as well as its worst point.
+RingReading ringContrast(const Pictures &pictures, QQuickItem *ring) {
     std::vector<RingLine> lines;
     ringLines(ring, lines);
     for (QQuickItem *child : ring->childItems()) ringLines(child, lines);
-    if (lines.empty()) return 1;
+    RingReading reading;
+    if (lines.empty()) return {1, {}, {}};
     const RingLine &outer = lines.front();
     // The corners are left out: there the lines curve across each other's pixels.
     const int skip = outer.radius + outer.width;
-    double worst = 21;
-    bool any = false;
     for (int side = 0; side < 4; ++side) {
         const bool across = side < 2;
         const int from = (across ? outer.rect.left() : outer.rect.top()) + skip;
         const int to = (across ? outer.rect.right() : outer.rect.bottom()) - skip;
         for (int along = from; along <= to; ++along) {
             double best = 0;
-            bool seen = false;
+            bool drawn = false;
             for (const RingLine &line : lines) {
-                const double ratio = lineContrastAt(before, line, side, along);
-                if (ratio <= 0) continue;
-                seen = true;
-                best = std::max(best, ratio);
+                // An edge between pixels may be drawn on either: the line is read where it lies best.
+                for (const int shift : {0, -1, 1}) {
+                    const LineReading at = lineContrastAt(pictures, line, side, along, shift);
+                    best = std::max(best, at.ratio);
+                    drawn = drawn || at.drawn;
+                }
             }
-            if (!seen) continue;
-            any = true;
-            worst = std::min(worst, best);
+            const int edge = side == 0 ? outer.rect.top() : side == 1 ? outer.rect.bottom()
+                           : side == 2 ? outer.rect.left() : outer.rect.right();
+            const QPoint point = across ? QPoint(along, edge) : QPoint(edge, along);
+            if (!drawn && !reading.missing) {
+                reading.ratio = 1;
+                reading.missing = point;
+            } else if (drawn && !reading.missing && best < reading.ratio) {
+                reading.ratio = best;
+                reading.worst = point;
+            }
         }
     }
-    return any ? worst : 21;
+    return reading;
+}
+
+// What a ring that does not show at a point lies under: a clipping container or the window's edge cuts it,
+// or something drawn over it covers it.
+QString missingRing(const QQuickItem *ring, QPoint at, const QRectF &window) {
+    const QRectF seen = seenRect(ring, window);
+    const QString where = QStringLiteral("(%1, %2)").arg(at.x()).arg(at.y());
+    return seen.contains(QPointF(at) + QPointF(0.5, 0.5)) ? QStringLiteral("anel coberto em %1").arg(where) : QStringLiteral("anel cortado em %1").arg(where);
 }
 
 // Where each list and scrolled area stands: a stop scrolled into sight moves them, and the screen is left as
@@ -240,6 +306,82 @@ bool inSight(const QQuickItem *ring, const QRectF &window) {
     return shown.contains(edge);
 }
 
+// The box of the dialog, sheet or menu the item lies in (the overlay's child that holds it), or null on the page.
+const QQuickItem *dialogOf(const QQuickItem *item) {
+    for (const QQuickItem *up = item; up && up->parentItem(); up = up->parentItem()) {
+        if (up->parentItem()->inherits("QQuickOverlay")) return up;
+    }
+    return nullptr;
+}
+
+QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// A stop that has a place on the screen to be read in: a control that takes Tab or a field, on the page shown.
+bool readsInOrder(const QQuickItem *item) { return (item->activeFocusOnTab() || editable(item)) && !onHiddenPage(item); }
+
+// One press of Tab: from the stop that had the keys to the next, where both stood then.
+struct Step {
+    QPointer<QQuickItem> from;
+    QPointer<QQuickItem> to;
+    QRectF fromRect;
+    QRectF toRect;
+    bool placed = false;   // both read on the page, or both in one dialog
+};
+
+// A few pixels of overlap are the rounding of a layout, not a control standing above another.
+constexpr qreal kOrderSlack = 2;
+
+// The stops in the order the focus chain has them by itself (the item tree, depth first): the chain's first
+// one is where a round ends and begins again.
+void treeOrder(const QQuickItem *item, std::map<const QQuickItem *, int> &out) {
+    out.emplace(item, int(out.size()));
+    for (const QQuickItem *child : item->childItems()) treeOrder(child, out);
+}
+
+// Whether the step goes up to a control lying wholly above the one it left, and not on in a column to its right
+// (a form's second column from its top).
+bool goesUp(const Step &step) {
+    const QRectF &a = step.fromRect;
+    const QRectF &b = step.toRect;
+    return b.bottom() <= a.top() + kOrderSlack && b.left() < a.right() - kOrderSlack;
+}
+
+// A person reads a screen from top to bottom, a column at a time, and Tab goes round: once past the last stop
+// it starts again from the first. A round in reading order goes up once, where it starts again; a round that
+// goes up more often takes the controls out of that order. Where it starts again is the step to the chain's
+// first stop (the item tree's, depth first) when that one goes up; else it is the longest way up, as a
+// dialog's cross at its top right corner, taken after its buttons, begins the round again on its top row.
+QList<AuditFinding> outOfOrder(const std::vector<Step> &steps, const QQuickItem *scope) {
+    std::vector<const Step *> ups;
+    for (const Step &step : steps) {
+        if (step.placed && step.from && step.to && goesUp(step)) ups.push_back(&step);
+    }
+    if (ups.size() <= 1) return {};
+    std::map<const QQuickItem *, int> order;
+    treeOrder(scope, order);
+    const auto rank = [&](const Step *step) {
+        const auto at = order.find(step->to.data());
+        return at == order.end() ? int(order.size()) : at->second;
+    };
+    const auto rise = [](const Step *step) { return step->fromRect.top() - step->toRect.bottom(); };
+    const Step *first = *std::min_element(ups.cbegin(), ups.cend(), [&](const Step *a, const Step *b) { return rank(a) < rank(b); });
+    const bool firstIsChainStart = std::none_of(steps.cbegin(), steps.cend(), [&](const Step &step) {
+        const auto at = step.to ? order.find(step.to.data()) : order.end();
+        return at != order.end() && at->second < rank(first);
+    });
+    const Step *again = firstIsChainStart ? first
+                                          : *std::max_element(ups.cbegin(), ups.cend(), [&](const Step *a, const Step *b) {
+                                                return rise(a) < rise(b);
+                                            });
+    QList<AuditFinding> findings;
+    for (const Step *step : ups) {
+        if (step == again) continue;
+        findings.push_back({AuditFinding::Kind::OutOfOrder, auditName(step->to), {},
+                            QStringLiteral("o Tab sobe de %1 para o que está acima").arg(auditName(step->from))});
+    }
+    return findings;
+}
+
 } // namespace
 
 QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
@@ -278,6 +420,14 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
     };
 
     std::vector<QPointer<QQuickItem>> stops;
+    // Each Tab from one stop to the next, both where they stand once the second has the keys (and any list
+    // it lies in has scrolled it into sight).
+    std::vector<Step> steps;
+    const auto step = [&](QQuickItem *from, QQuickItem *to) {
+        const bool placed = from && to && readsInOrder(from) && readsInOrder(to) &&
+                            dialogOf(from) == dialogOf(to);
+        return Step{from, to, from ? sceneRect(from) : QRectF(), to ? sceneRect(to) : QRectF(), placed};
+    };
     std::set<const QQuickItem *> seen;
     bool underDialogTold = false;
     const bool inDialog = !box.isNull();
@@ -286,8 +436,12 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
         QTest::keyClick(window, Qt::Key_Tab);
         QQuickItem *focus = window->activeFocusItem();
         if (!focus) break;
-        if (seen.count(focus) > 0) break;   // round once
+        if (seen.count(focus) > 0) {   // round once
+            if (!stops.empty() && focus == stops.front()) steps.push_back(step(stops.back(), focus));
+            break;
+        }
         seen.insert(focus);
+        if (!stops.empty()) steps.push_back(step(stops.back(), focus));
         stops.emplace_back(focus);
         if (inDialog && !box) break;
         if (box && !inside(focus, box) && !underDialogTold) {
@@ -315,11 +469,18 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
             findings.push_back({AuditFinding::Kind::OutOfSight, auditName(focus), {}, QStringLiteral("o foco foi para fora da vista")});
             continue;
         }
-        if (const double ratio = ringContrast(moved() ? behind(ring) : before, ring); ratio < 3.0) {
+        const QImage under = moved() ? behind(ring) : before;
+        const QImage shown = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        if (const RingReading reading = ringContrast({under, shown}, ring); reading.ratio < 3.0) {
             findings.push_back({AuditFinding::Kind::RingContrast, auditName(focus), {},
-                                QStringLiteral("contraste do anel %1:1").arg(ratio, 0, 'f', 2)});
+                                reading.missing ? missingRing(ring, *reading.missing, area)
+                                                : QStringLiteral("contraste do anel %1:1 em (%2, %3)")
+                                                      .arg(reading.ratio, 0, 'f', 2)
+                                                      .arg(reading.worst.x())
+                                                      .arg(reading.worst.y())});
         }
     }
+    findings += outOfOrder(steps, scope);
     for (const QPointer<QQuickItem> &control : controls) {
         if (!control || !control->isVisible() || !control->isEnabled()) continue;
         const bool reached = std::any_of(stops.cbegin(), stops.cend(), [&](const QPointer<QQuickItem> &stop) {

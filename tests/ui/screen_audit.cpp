@@ -300,6 +300,7 @@ QString kindName(AuditFinding::Kind kind) {
     case AuditFinding::Kind::KeyUnderDialog: return QStringLiteral("tecla sob o diálogo");
     case AuditFinding::Kind::HiddenStop: return QStringLiteral("foco escondido");
     case AuditFinding::Kind::OutOfSight: return QStringLiteral("foco fora de vista");
+    case AuditFinding::Kind::OutOfOrder: return QStringLiteral("fora de ordem");
     }
     return {};
 }

@@ -14,7 +14,7 @@ class QQuickWindow;
 namespace pdv::test {
 
 struct AuditFinding {
-    enum class Kind { Contrast, OutsideWindow, NumberForm, RawId, Unreached, NoRing, RingContrast, KeyUnderDialog, HiddenStop, OutOfSight };
+    enum class Kind { Contrast, OutsideWindow, NumberForm, RawId, Unreached, NoRing, RingContrast, KeyUnderDialog, HiddenStop, OutOfSight, OutOfOrder };
     Kind kind;
     /// The item's nearest named ancestor and its own name or type ("pagamentoBody/StyledText").
     QString item;
@@ -25,7 +25,7 @@ struct AuditFinding {
 };
 
 /// "contraste", "fora da janela", "número", "id", and the keyboard's: "sem Tab", "sem anel", "anel sem
-/// contraste", "tecla sob o diálogo", "foco escondido"
+/// contraste", "tecla sob o diálogo", "foco escondido", "foco fora de vista", "fora de ordem"
 [[nodiscard]] QString kindName(AuditFinding::Kind kind);
 /// One line naming the item, its text and the fault.
 [[nodiscard]] QString describe(const AuditFinding &finding);

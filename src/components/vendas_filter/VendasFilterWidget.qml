@@ -121,6 +121,8 @@ Item {
 
         Column {
             id: escolhas
+            // The cross stands over the panel's top edge: the first choice, and its ring, start below it.
+            topPadding: 16
             Escolha {
                 objectName: "filtroHoje"
                 texto: "Hoje"

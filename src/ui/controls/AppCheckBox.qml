@@ -12,7 +12,7 @@ CheckBox {
 
     FocusRing {
         visible: control.activeFocus && control.focusReason !== Qt.MouseFocusReason
-        anchors.margins: 0
+        margin: 0
         cornerRadius: 4
     }
 }

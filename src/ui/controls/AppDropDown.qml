@@ -243,7 +243,7 @@ Item {
                         color: item.down ? Theme.customColor2 : item.hovered ? Theme.primaryBackground : "transparent"
                         // The row the arrows are on.
                         FocusRing {
-                            anchors.margins: 2
+                            margin: 2
                             visible: list.activeFocus && item.ListView.isCurrentItem
                         }
                     }

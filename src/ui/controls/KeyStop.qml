@@ -9,7 +9,8 @@ Item {
     id: root
 
     property real cornerRadius: 4
-    // Where the ring lies from the parent's edge: outside by default; inside for a parent that clips.
+    // Where the ring lies from the parent's edge: outside by default (a side with no room for it comes inside
+    // by itself); inside on purpose for a parent whose own edge it would hide.
     property real ringMargin: -4
     // The stops the arrow keys move among: those under this item. Null: the scrolling area the stop lies in.
     property Item group: null
@@ -74,6 +75,9 @@ Item {
     readonly property bool keyStopMarker: true
 
     anchors.fill: parent
+    // Over what its parent lays out after it, as the ring of a control is: the row's own content must not
+    // hide its ring.
+    z: 10
     // The focus chain passes over a hidden or disabled stop by itself; a binding here would try to drop the
     // flag from the stop that has the keys (when its tap hides it), which Qt refuses.
     activeFocusOnTab: true
@@ -88,7 +92,7 @@ Item {
 
     FocusRing {
         visible: root.activeFocus
-        anchors.margins: root.ringMargin
+        margin: root.ringMargin
         cornerRadius: root.cornerRadius
     }
 }

@@ -108,13 +108,14 @@ Item {
                                 color: "#ADDE0B"
                                 text: entryView.entry.icon !== "" ? MdiFont.glyph(entryView.entry.icon) : ""
                             }
+                            // Round the circle itself: a ring round the whole box ran under the caption's tail.
+                            KeyStop {
+                                cornerRadius: 30
+                                onActivated: itemButton.choose()
+                            }
                         }
                         TapHandler {
                             onTapped: itemButton.choose()
-                        }
-                        KeyStop {
-                            cornerRadius: 30
-                            onActivated: itemButton.choose()
                         }
                         function choose() {
                             if (entryView.entry.hint !== "")

@@ -104,7 +104,7 @@ Item {
                     // The box the scroll view draws says nothing of the focus: the ring does, inside it.
                     FocusRing {
                         visible: descricaoField.activeFocus
-                        anchors.margins: 0
+                        margin: 0
                         cornerRadius: 8
                     }
                 }

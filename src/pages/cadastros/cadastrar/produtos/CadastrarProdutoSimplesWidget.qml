@@ -244,7 +244,7 @@ Page {
                     Material.foreground: tabBar.currentIndex === tab.index ? "#006699" : "#57636C"
                     FocusRing {
                         visible: tab.activeFocus && tab.focusReason !== Qt.MouseFocusReason
-                        anchors.margins: 2
+                        margin: 2
                     }
                 }
             }

@@ -134,7 +134,7 @@ DialogFrame {
                 // Inside the field: the scroll view moves its box out of it and clips what lies beyond.
                 FocusRing {
                     visible: area.activeFocus
-                    anchors.margins: 1
+                    margin: 1
                     cornerRadius: 4
                 }
             }

@@ -234,7 +234,7 @@ DialogFrame {
                         onActiveFocusChanged: if (activeFocus) lista.positionViewAtIndex(index, ListView.Contain)
 
                         FocusRing {
-                            anchors.margins: 0
+                            margin: 0
                             visible: parent.activeFocus || (pesquisa.activeFocus && clienteLinha.index === root.realce)
                         }
                         contentItem: RowLayout {
