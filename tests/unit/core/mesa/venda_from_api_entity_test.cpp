@@ -9,6 +9,7 @@
 #include "shared/helpers/json.h"
 #include "shared/sql/sql_error.h"
 #include "support/golden.h"
+#include "support/table_columns.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -55,36 +56,17 @@ TEST(VendaFromApiEntity, theGoldenDocumentReadsAndWritesBackByteForByte) {
 
 TEST(VendaFromApiEntity, writesEveryKeyInColumnOrderWithNullsThenTheThreeLists) {
     const Json json = VendaFromApiEntity::fromJson(documentoGolden()).toJson();
-    EXPECT_EQ(chavesDoDocumento(json),
-              (QStringList{"id", "numeroVenda", "codigoVenda", "senha", "tipoVenda", "identificacao",
-                           "operacaoCaixaTerminalId", "vendaCompartilhada", "numeroMesa", "statusMesa", "empresaId",
-                           "terminalId", "valorFinal", "totalDesconto", "totalAcrescimo", "tipoDesconto",
-                           "valorDesconto", "tipoAcrescimo", "valorAcrescimo", "dataCriacao", "dataUltimaModificacao",
-                           "dataUltimoProdutoLancado", "dataFinalizacao", "dataCancelamento", "motivoCancelamento",
-                           "firstSyncedAt", "finalizacaoSyncedAt", "feedbackEmissaoFiscal", "documentoCpfCnpj",
-                           "clientId", "ultimoResponsavelId", "abertoPorId", "canceladoPorId", "produtosLancados",
-                           "pagamentos", "taxasLancadas"}));
+    EXPECT_EQ(chavesDoDocumento(json), test::fieldNames(VendaTable(nullptr).columns())
+                                           << "produtosLancados" << "pagamentos" << "taxasLancadas");
     EXPECT_TRUE(json["senha"].is_null());
     const Json &linha = json["produtosLancados"][1];
-    EXPECT_EQ(chavesDoDocumento(linha),
-              (QStringList{"id", "quantidade", "valorUnitario", "valorUnitarioOriginal", "valorFinal", "empresaId",
-                           "terminalId", "removido", "incidiuTaxa", "tipoDesconto", "valorDesconto", "tipoAcrescimo",
-                           "valorAcrescimo", "dataLancamento", "dataRemocao", "motivoRemocao", "produtoId",
-                           "nomeProduto", "vendaId", "lancadoPorId", "removidoPorId", "complementos",
-                           "observacoesLancadas"}));
+    EXPECT_EQ(chavesDoDocumento(linha), test::fieldNames(ProdutoLancadoTable(nullptr).columns())
+                                            << "complementos" << "observacoesLancadas");
     EXPECT_EQ(linha["complementos"], Json::array());
     EXPECT_EQ(chavesDoDocumento(json["produtosLancados"][0]["complementos"][0]),
-              (QStringList{"id", "grupoComplementoId", "quantidade", "empresaId", "terminalId", "valorUnitario",
-                           "dataLancamento", "complementoId", "nomeComplemento", "produtoLancadoId"}));
-    EXPECT_EQ(chavesDoDocumento(json["pagamentos"][0]),
-              (QStringList{"id", "valor", "cancelado", "empresaId", "terminalId", "isTefUsed", "isTefConfirmed",
-                           "tefIdentifier", "tefAdquirente", "cnpjAdquirente", "codigoAutorizacao", "tipoIntegracao",
-                           "bandeiraCartao", "dataCriacao", "dataCancelamento", "vendaId", "realizadoPorId",
-                           "canceladoPorId", "meioPagamentoId"}));
-    EXPECT_EQ(chavesDoDocumento(json["taxasLancadas"][0]),
-              (QStringList{"id", "vendaId", "taxaId", "empresaId", "terminalId", "nome", "tipo", "valor", "quantidade",
-                           "valorCalculado", "lancadoAutomatico", "lancadoPorId", "removidoPorId", "dataLancamento",
-                           "dataRemocao"}));
+              test::fieldNames(ComplementoLancadoTable(nullptr).columns()));
+    EXPECT_EQ(chavesDoDocumento(json["pagamentos"][0]), test::fieldNames(PagamentoTable(nullptr).columns()));
+    EXPECT_EQ(chavesDoDocumento(json["taxasLancadas"][0]), test::fieldNames(TaxaLancadaTable(nullptr).columns()));
 
     // An empty sale still writes its three lists.
     const Json vazia = VendaFromApiEntity{VendaFromApiEntity::fromJson(documentoGolden()).venda, {}, {}, {}}.toJson();
