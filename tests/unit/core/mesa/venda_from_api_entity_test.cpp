@@ -33,6 +33,27 @@ QStringList chavesDoDocumento(const Json &object) {
     return keys;
 }
 
+/// `written` without the null keys that `golden`'s object in the same place lacks: a nullable column added
+/// after the golden was written, which its reading gives as null. Everything the golden holds is still
+/// compared, order included; that the added keys sit in their columns' places is the key-order test's.
+Json semColunasNovas(Json written, const Json &golden) {
+    if (written.is_object() && golden.is_object()) {
+        for (auto it = written.begin(); it != written.end();) {
+            if (it->is_null() && !golden.contains(it.key())) {
+                it = written.erase(it);
+            } else {
+                if (golden.contains(it.key())) *it = semColunasNovas(std::move(*it), golden.at(it.key()));
+                ++it;
+            }
+        }
+    } else if (written.is_array() && golden.is_array()) {
+        for (std::size_t i = 0; i < written.size() && i < golden.size(); ++i) {
+            written[i] = semColunasNovas(std::move(written[i]), golden[i]);
+        }
+    }
+    return written;
+}
+
 /// The message of the refusal that reading `json` raises, or a marker when it reads.
 QString falhaDeLeitura(const Json &json) {
     try {
@@ -51,7 +72,32 @@ TEST(VendaFromApiEntity, theGoldenDocumentReadsAndWritesBackByteForByte) {
     EXPECT_EQ(venda.pagamentos.size(), 2u);
     EXPECT_EQ(venda.taxasLancadas.size(), 2u);
     EXPECT_EQ(venda.venda.dataUltimaModificacao, QStringLiteral("2026-03-10T19:30:00.123456Z"));
-    test::expectMatchesGolden(QString::fromStdString(venda.toJson().dump(2)) + u'\n', QString::fromLatin1(kDocumento));
+    test::expectMatchesGolden(QString::fromStdString(semColunasNovas(venda.toJson(), golden).dump(2)) + u'\n',
+                              QString::fromLatin1(kDocumento));
+}
+
+// What the golden leaves out is only a null key it lacks, at any depth: a key renamed, dropped, moved or
+// given a value still differs from it.
+TEST(VendaFromApiEntity, theGoldenDocumentLeavesOutOnlyANullKeyItLacks) {
+    const Json golden = Json::parse(R"({"a": 1, "b": null, "linhas": [{"x": 1, "y": "t"}]})");
+    const struct {
+        const char *what;
+        const char *written;
+        bool same;
+    } cases[] = {
+        {"the same", R"({"a": 1, "b": null, "linhas": [{"x": 1, "y": "t"}]})", true},
+        {"a null key added", R"({"a": 1, "c": null, "b": null, "linhas": [{"x": 1, "y": "t"}]})", true},
+        {"a null key added in a line", R"({"a": 1, "b": null, "linhas": [{"x": 1, "z": null, "y": "t"}]})", true},
+        {"a key added with a value", R"({"a": 1, "b": null, "c": 2, "linhas": [{"x": 1, "y": "t"}]})", false},
+        {"a null key renamed", R"({"a": 1, "b2": null, "linhas": [{"x": 1, "y": "t"}]})", false},
+        {"a key dropped", R"({"a": 1, "b": null, "linhas": [{"y": "t"}]})", false},
+        {"two keys swapped", R"({"a": 1, "b": null, "linhas": [{"y": "t", "x": 1}]})", false},
+        {"a line dropped", R"({"a": 1, "b": null, "linhas": []})", false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(semColunasNovas(Json::parse(k.written), golden).dump() == golden.dump(), k.same);
+    }
 }
 
 TEST(VendaFromApiEntity, writesEveryKeyInColumnOrderWithNullsThenTheThreeLists) {
