@@ -33,27 +33,6 @@ QStringList chavesDoDocumento(const Json &object) {
     return keys;
 }
 
-/// `written` without the null keys that `golden`'s object in the same place lacks: a nullable column added
-/// after the golden was written, which its reading gives as null. Everything the golden holds is still
-/// compared, order included; that the added keys sit in their columns' places is the key-order test's.
-Json semColunasNovas(Json written, const Json &golden) {
-    if (written.is_object() && golden.is_object()) {
-        for (auto it = written.begin(); it != written.end();) {
-            if (it->is_null() && !golden.contains(it.key())) {
-                it = written.erase(it);
-            } else {
-                if (golden.contains(it.key())) *it = semColunasNovas(std::move(*it), golden.at(it.key()));
-                ++it;
-            }
-        }
-    } else if (written.is_array() && golden.is_array()) {
-        for (std::size_t i = 0; i < written.size() && i < golden.size(); ++i) {
-            written[i] = semColunasNovas(std::move(written[i]), golden[i]);
-        }
-    }
-    return written;
-}
-
 /// The message of the refusal that reading `json` raises, or a marker when it reads.
 QString falhaDeLeitura(const Json &json) {
     try {
@@ -72,7 +51,7 @@ TEST(VendaFromApiEntity, theGoldenDocumentReadsAndWritesBackByteForByte) {
     EXPECT_EQ(venda.pagamentos.size(), 2u);
     EXPECT_EQ(venda.taxasLancadas.size(), 2u);
     EXPECT_EQ(venda.venda.dataUltimaModificacao, QStringLiteral("2026-03-10T19:30:00.123456Z"));
-    test::expectMatchesGolden(QString::fromStdString(semColunasNovas(venda.toJson(), golden).dump(2)) + u'\n',
+    test::expectMatchesGolden(QString::fromStdString(test::withoutNullKeysTheGoldenLacks(venda.toJson(), golden).dump(2)) + u'\n',
                               QString::fromLatin1(kDocumento));
 }
 
@@ -96,7 +75,7 @@ TEST(VendaFromApiEntity, theGoldenDocumentLeavesOutOnlyANullKeyItLacks) {
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
-        EXPECT_EQ(semColunasNovas(Json::parse(k.written), golden).dump() == golden.dump(), k.same);
+        EXPECT_EQ(test::withoutNullKeysTheGoldenLacks(Json::parse(k.written), golden).dump() == golden.dump(), k.same);
     }
 }
 

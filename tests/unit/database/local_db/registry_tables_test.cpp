@@ -617,8 +617,7 @@ TEST_P(RegistryTables, aFeeOfTenReadsWritesAndPrintsAsARealWithItsNullsLeftOutOf
     EXPECT_EQ(db->taxa().toText(taxa),
               QStringLiteral("TaxaData(id: tx1, empresaId: e1, nome: Serviço, valor: 10.0, tipo: percentual, "
                              "ativo: true, tributado: false, ncm: null, dataCriacao: 2026-01-01T10:00:00Z, "
-                             "dataAtualizacao: 2026-01-02T10:00:00Z, dataExclusao: null") +
-                  colunasNulasDepoisDe(db->produto().columns(), QStringLiteral("dataExclusao")) + u')');
+                             "dataAtualizacao: 2026-01-02T10:00:00Z, dataExclusao: null)"));
     EXPECT_EQ(keysOf(db->taxa().toColumns(taxa)).size(), 9);
     Json json;
     db->taxa().toJson(taxa, json);
