@@ -109,26 +109,15 @@ Json grupoDeComplementosBody(const A &args) {
     return body;
 }
 
-template <class A>
-Json produtoBody(const A &args) {
+Json bodyValue(const QString &value) { return value; }
+Json bodyValue(const std::optional<QString> &value) { return optionalText(value); }
+Json bodyValue(const std::optional<double> &value) { return number(value); }
+Json bodyValue(const std::optional<bool> &value) { return flag(value); }
+Json bodyValue(const std::optional<QStringList> &value) { return textList(value); }
+
+Json produtoBody(const ProdutoBody &produto) {
     Json body = Json::object();
-    body["nome"] = args.nome;
-    body["impressorasIds"] = textList(args.impressorasIdsList);
-    body["ativo"] = flag(args.ativo);
-    body["descricao"] = args.descricao;
-    body["codigoEan"] = optionalText(args.codigoEan);
-    body["imagemUrl"] = args.imageUrl;
-    body["valor"] = number(args.valor);
-    body["grupoId"] = args.grupoId;
-    body["unidadeMedida"] = args.unidadeDeMedida;
-    body["favorito"] = flag(args.favorito);
-    body["abreComplementos"] = flag(args.abreComplementos);
-    body["incideTaxa"] = flag(args.incideTaxa);
-    body["permiteAcrescimo"] = flag(args.permiteAcrescimo);
-    body["permiteDesconto"] = flag(args.permiteDesconto);
-    body["ativoDelivery"] = flag(args.ativoDelivery);
-    body["ativoLocal"] = flag(args.ativoLocal);
-    body["gruposComplementosIds"] = textList(args.gruposComplementosIdsList);
+    produto.keys([&body](const char *key, const auto &member) { body[key] = bodyValue(member); });
     return body;
 }
 
@@ -306,14 +295,17 @@ QString GrupoDeProdutosGroup::baseUrl(const std::optional<QString> &baseurl) {
 // ---- ProdutosGroup ----
 
 QCoro::Task<ApiCallResponse> PostProdutoCall::call(Args args) const {
-    const Json body = produtoBody(args);
+    if (!args.produto.ativo) args.produto.ativo = false;
+    if (!args.produto.ativoDelivery) args.produto.ativoDelivery = true;
+    const Json body = produtoBody(args.produto);
     return send(backOfficeCall(QStringLiteral("Post Produto"), ApiCallType::Post,
                                ProdutosGroup::baseUrl(args.baseurl) + QStringLiteral("produtos"), args.authToken,
                                &body));
 }
 
 QCoro::Task<ApiCallResponse> PatchProdutoCall::call(Args args) const {
-    const Json body = produtoBody(args);
+    if (!args.produto.ativo) args.produto.ativo = true;
+    const Json body = produtoBody(args.produto);
     return send(backOfficeCall(QStringLiteral("Patch  Produto "), ApiCallType::Patch,
                                ProdutosGroup::baseUrl(args.baseurl) + QStringLiteral("produtos/") + segment(args.id),
                                args.authToken, &body));

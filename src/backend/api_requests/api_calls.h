@@ -247,19 +247,54 @@ public:
 
 // ---- ProdutosGroup: base + "/cardapio/" ----
 
+/// What a product's create and edit send, one record for both: a key of the body is its member here and its
+/// line in `keys`, which gives them in the order the body writes them.
+struct ProdutoBody {
+    QString nome{};
+    std::optional<QStringList> impressorasIdsList{};
+    /// Unset: off for a new product, on for an edit.
+    std::optional<bool> ativo{};
+    QString descricao{};
+    /// Sent as a JSON text, or null when absent.
+    std::optional<QString> codigoEan{};
+    QString imageUrl{};
+    std::optional<double> valor{};
+    QString grupoId{}, unidadeDeMedida{};
+    std::optional<bool> favorito = false, abreComplementos = false, incideTaxa = false, permiteAcrescimo = false,
+                        permiteDesconto = false;
+    /// Unset: on for a new product, and left out of an edit, so that an edit never switches delivery off
+    /// by itself.
+    std::optional<bool> ativoDelivery{};
+    std::optional<bool> ativoLocal = false;
+    std::optional<QStringList> gruposComplementosIdsList{};
+
+    template <class Write>
+    void keys(Write &&write) const {
+        write("nome", nome);
+        write("impressorasIds", impressorasIdsList);
+        write("ativo", ativo);
+        write("descricao", descricao);
+        write("codigoEan", codigoEan);
+        write("imagemUrl", imageUrl);
+        write("valor", valor);
+        write("grupoId", grupoId);
+        write("unidadeMedida", unidadeDeMedida);
+        write("favorito", favorito);
+        write("abreComplementos", abreComplementos);
+        write("incideTaxa", incideTaxa);
+        write("permiteAcrescimo", permiteAcrescimo);
+        write("permiteDesconto", permiteDesconto);
+        write("ativoDelivery", ativoDelivery);
+        write("ativoLocal", ativoLocal);
+        write("gruposComplementosIds", gruposComplementosIdsList);
+    }
+};
+
 /// "Post Produto": POST produtos.
 class PostProdutoCall : public ApiGroupCall {
 public:
     struct Args {
-        QString nome{}, descricao{}, grupoId{}, unidadeDeMedida{}, imageUrl{};
-        /// Sent as a JSON text, or null when absent.
-        std::optional<QString> codigoEan{};
-        std::optional<double> valor{};
-        std::optional<bool> ativo = false;
-        std::optional<bool> favorito = false, abreComplementos = false, incideTaxa = false,
-                            permiteAcrescimo = false, permiteDesconto = false, ativoLocal = false;
-        std::optional<bool> ativoDelivery = true;
-        std::optional<QStringList> impressorasIdsList{}, gruposComplementosIdsList{};
+        ProdutoBody produto{};
         QString authToken{};
         std::optional<QString> baseurl{};
     };
@@ -267,20 +302,12 @@ public:
     [[nodiscard]] QCoro::Task<ApiCallResponse> call(Args args) const;
 };
 
-/// "Patch  Produto ": PATCH produtos/<id>. "ativoDelivery" goes only when passed, so that an update
-/// never switches delivery off by itself.
+/// "Patch  Produto ": PATCH produtos/<id>.
 class PatchProdutoCall : public ApiGroupCall {
 public:
     struct Args {
         QString id{};
-        QString nome{}, descricao{}, grupoId{}, unidadeDeMedida{}, imageUrl{};
-        std::optional<QString> codigoEan{};
-        std::optional<double> valor{};
-        std::optional<bool> ativo = true;
-        std::optional<bool> favorito = false, abreComplementos = false, incideTaxa = false,
-                            permiteAcrescimo = false, permiteDesconto = false, ativoLocal = false;
-        std::optional<bool> ativoDelivery{};
-        std::optional<QStringList> impressorasIdsList{}, gruposComplementosIdsList{};
+        ProdutoBody produto{};
         QString authToken{};
         std::optional<QString> baseurl{};
     };

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,26 @@ struct ProdutoEntity {
     QString grupoProdutoId{};
     QDateTime dataCriacao{};
     QDateTime dataAtualizacao{};
+
+    /// Takes over the members the product keeps as its menu row stores them, each under its name there: a
+    /// column carried as stored is its member above, its key in the screen form and its line here.
+    template <class Row>
+        requires(!std::is_lvalue_reference_v<Row>)
+    void takeStoredMembers(Row &&row) {
+        id = std::move(row.id);
+        nome = std::move(row.nome);
+        codigoEan = std::move(row.codigoEan);
+        ativo = row.ativo;
+        descricao = std::move(row.descricao);
+        valor = row.valor;
+        unidadeMedida = std::move(row.unidadeMedida);
+        ativoLocal = row.ativoLocal;
+        incideTaxa = row.incideTaxa;
+        favorito = row.favorito;
+        abreComplementos = row.abreComplementos;
+        permiteDesconto = row.permiteDesconto;
+        permiteAcrescimo = row.permiteAcrescimo;
+    }
 
     /// The same product in its screen form.
     [[nodiscard]] ProdutoEntityStruct toStruct() const;

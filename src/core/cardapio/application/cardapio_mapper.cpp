@@ -66,28 +66,17 @@ ProdutoEntity CardapioMapper::produtoFromRowToEntity(ProdutoData &&produto, cons
     checkPrecoDoCardapio(produto.valor, QStringLiteral("produto"));
     QDateTime dataCriacao = dates.criacao.read(produto.dataCriacao);
     QDateTime dataAtualizacao = dates.atualizacao.read(produto.dataAtualizacao);
-    return ProdutoEntity{
-        .id = std::move(produto.id),
-        .nome = std::move(produto.nome),
+    ProdutoEntity entity{
         .codigoProduto = int(produto.codigoProduto),
-        .codigoEan = std::move(produto.codigoEan),
-        .ativo = produto.ativo,
-        .descricao = std::move(produto.descricao),
-        .valor = produto.valor,
         .ordem = int(produto.ordem),
-        .unidadeMedida = std::move(produto.unidadeMedida),
-        .ativoLocal = produto.ativoLocal,
-        .incideTaxa = produto.incideTaxa,
-        .favorito = produto.favorito,
-        .abreComplementos = produto.abreComplementos,
-        .permiteDesconto = produto.permiteDesconto,
-        .permiteAcrescimo = produto.permiteAcrescimo,
         .permiteAlterarPreco = produto.permiteAlterarPreco.value_or(false),
         .nomeGrupo = grupo.nome,
         .grupoProdutoId = std::move(produto.grupoProdutosId),
         .dataCriacao = std::move(dataCriacao),
         .dataAtualizacao = std::move(dataAtualizacao),
     };
+    entity.takeStoredMembers(std::move(produto));
+    return entity;
 }
 
 ComplementoProdutoEntity CardapioMapper::complementoFromRowToEntity(const ComplementoProdutoData &complemento) {

@@ -30,6 +30,21 @@ struct CacheEntriesCompanion {
     bool operator==(const CacheEntriesCompanion &) const = default;
 };
 
+/// The columns of cache_entries, in column order: a column is its member above and its line here.
+template <class Description>
+void describeCacheEntriesColumns(Description &d) {
+    using R = CacheEntry;
+    using C = CacheEntriesCompanion;
+    d.column(QStringLiteral("key"), QStringLiteral("key"), &R::key, &C::key);
+    d.column(QStringLiteral("schema_version"), QStringLiteral("schemaVersion"), &R::schemaVersion, &C::schemaVersion)
+        .defaultLiteral = QStringLiteral("1");
+    d.column(QStringLiteral("json_value"), QStringLiteral("jsonValue"), &R::jsonValue, &C::jsonValue);
+    d.column(QStringLiteral("updated_at_ms"), QStringLiteral("updatedAtMs"), &R::updatedAtMs, &C::updatedAtMs);
+    d.column(QStringLiteral("soft_ttl_ms"), QStringLiteral("softTtlMs"), &R::softTtlMs, &C::softTtlMs);
+    d.column(QStringLiteral("hard_ttl_ms"), QStringLiteral("hardTtlMs"), &R::hardTtlMs, &C::hardTtlMs);
+    d.column(QStringLiteral("meta_json"), QStringLiteral("metaJson"), &R::metaJson, &C::metaJson);
+}
+
 /// The table level of the query cache.
 class CacheEntriesTable : public sql::Table<CacheEntry, CacheEntriesCompanion> {
 public:

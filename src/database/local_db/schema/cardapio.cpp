@@ -6,18 +6,7 @@ namespace {
 
 std::shared_ptr<const sql::TableDescription<GrupoProduto, sql::NoCompanion>> describeGrupoProdutosTable() {
     sql::TableDescription<GrupoProduto, sql::NoCompanion> d;
-    using R = GrupoProduto;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
-    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
-    d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem);
-    d.column(QStringLiteral("cor_hex"), QStringLiteral("corHex"), &R::corHex);
-    d.column(QStringLiteral("icon_name"), QStringLiteral("iconName"), &R::iconName);
-    d.column(QStringLiteral("ativo_local"), QStringLiteral("ativoLocal"), &R::ativoLocal);
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
-    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
-    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    describeGrupoProdutosColumns(d);
     d.fromPeers();
     return d.build(QStringLiteral("grupo_produtos"), QStringLiteral("GrupoProduto"), QString(), {QStringLiteral("id")});
 }
@@ -29,30 +18,7 @@ std::shared_ptr<const sql::TableDescription<GrupoProduto, sql::NoCompanion>> gru
 
 std::shared_ptr<const sql::TableDescription<ProdutoData, sql::NoCompanion>> describeProdutoTable() {
     sql::TableDescription<ProdutoData, sql::NoCompanion> d;
-    using R = ProdutoData;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
-    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
-    d.column(QStringLiteral("codigo_produto"), QStringLiteral("codigoProduto"), &R::codigoProduto);
-    d.column(QStringLiteral("codigo_ean"), QStringLiteral("codigoEan"), &R::codigoEan);
-    d.column(QStringLiteral("descricao"), QStringLiteral("descricao"), &R::descricao);
-    d.column(QStringLiteral("imagem_url"), QStringLiteral("imagemUrl"), &R::imagemUrl);
-    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor);
-    d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem);
-    d.column(QStringLiteral("unidade_medida"), QStringLiteral("unidadeMedida"), &R::unidadeMedida);
-    d.column(QStringLiteral("ativo_local"), QStringLiteral("ativoLocal"), &R::ativoLocal);
-    d.column(QStringLiteral("incide_taxa"), QStringLiteral("incideTaxa"), &R::incideTaxa);
-    d.column(QStringLiteral("permite_desconto"), QStringLiteral("permiteDesconto"), &R::permiteDesconto);
-    d.column(QStringLiteral("permite_acrescimo"), QStringLiteral("permiteAcrescimo"), &R::permiteAcrescimo);
-    d.column(QStringLiteral("favorito"), QStringLiteral("favorito"), &R::favorito);
-    d.column(QStringLiteral("abre_complementos"), QStringLiteral("abreComplementos"), &R::abreComplementos);
-    d.column(QStringLiteral("permite_alterar_preco"), QStringLiteral("permiteAlterarPreco"), &R::permiteAlterarPreco);
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
-    d.column(QStringLiteral("grupo_produtos_id"), QStringLiteral("grupoProdutosId"), &R::grupoProdutosId).constraint =
-        QStringLiteral("REFERENCES grupo_produtos (id)");
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
-    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
-    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    describeProdutoColumns(d);
     d.fromPeers();
     return d.build(QStringLiteral("produto"), QStringLiteral("ProdutoData"), QString(), {QStringLiteral("id")});
 }
@@ -65,17 +31,7 @@ std::shared_ptr<const sql::TableDescription<ProdutoData, sql::NoCompanion>> prod
 std::shared_ptr<const sql::TableDescription<ComplementoProdutoData, sql::NoCompanion>>
 describeComplementoProdutoTable() {
     sql::TableDescription<ComplementoProdutoData, sql::NoCompanion> d;
-    using R = ComplementoProdutoData;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
-    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
-    d.column(QStringLiteral("descricao"), QStringLiteral("descricao"), &R::descricao);
-    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor);
-    d.column(QStringLiteral("tipo_impacto_preco"), QStringLiteral("tipoImpactoPreco"), &R::tipoImpactoPreco);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
-    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
-    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+    describeComplementoProdutoColumns(d);
     d.fromPeers();
     return d.build(QStringLiteral("complemento_produto"), QStringLiteral("ComplementoProdutoData"), QString(),
                    {QStringLiteral("id")});
@@ -89,20 +45,8 @@ std::shared_ptr<const sql::TableDescription<ComplementoProdutoData, sql::NoCompa
 std::shared_ptr<const sql::TableDescription<GrupoComplemento, GrupoComplementosCompanion>>
 describeGrupoComplementosTable() {
     sql::TableDescription<GrupoComplemento, GrupoComplementosCompanion> d;
-    using R = GrupoComplemento;
     using C = GrupoComplementosCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
-    d.column(QStringLiteral("obrigatorio"), QStringLiteral("obrigatorio"), &R::obrigatorio, &C::obrigatorio);
-    d.column(QStringLiteral("qtd_minima"), QStringLiteral("qtdMinima"), &R::qtdMinima, &C::qtdMinima);
-    d.column(QStringLiteral("qtd_maxima"), QStringLiteral("qtdMaxima"), &R::qtdMaxima, &C::qtdMaxima);
-    d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem, &C::ordem);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo);
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
-    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao,
-             &C::dataAtualizacao);
-    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao, &C::dataExclusao);
+    describeGrupoComplementosColumns(d);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("grupo_complementos"), QStringLiteral("GrupoComplemento"),
@@ -121,16 +65,8 @@ using ComplementoGrupoComplementosMapDescription =
 std::shared_ptr<const ComplementoGrupoComplementosMapDescription>
 describeComplementoGrupoComplementosMapTable() {
     ComplementoGrupoComplementosMapDescription d;
-    using R = ComplementoGrupoComplementosMapData;
     using C = ComplementoGrupoComplementosMapCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId)
-        .constraint = QStringLiteral("REFERENCES complemento_produto (id)");
-    d.column(QStringLiteral("grupo_complementos_id"), QStringLiteral("grupoComplementosId"), &R::grupoComplementosId,
-             &C::grupoComplementosId)
-        .constraint = QStringLiteral("REFERENCES grupo_complementos (id)");
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    describeComplementoGrupoComplementosMapColumns(d);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("complemento_grupo_complementos_map"),
@@ -147,16 +83,8 @@ complementoGrupoComplementosMapDescription() {
 std::shared_ptr<const sql::TableDescription<ProdutoGrupoComplementoMapData, ProdutoGrupoComplementoMapCompanion>>
 describeProdutoGrupoComplementoMapTable() {
     sql::TableDescription<ProdutoGrupoComplementoMapData, ProdutoGrupoComplementoMapCompanion> d;
-    using R = ProdutoGrupoComplementoMapData;
     using C = ProdutoGrupoComplementoMapCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId, &C::produtoId).constraint =
-        QStringLiteral("REFERENCES produto (id)");
-    d.column(QStringLiteral("grupo_complementos_id"), QStringLiteral("grupoComplementosId"), &R::grupoComplementosId,
-             &C::grupoComplementosId)
-        .constraint = QStringLiteral("REFERENCES grupo_complementos (id)");
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    describeProdutoGrupoComplementoMapColumns(d);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("produto_grupo_complemento_map"), QStringLiteral("ProdutoGrupoComplementoMapData"),

@@ -21,6 +21,23 @@ struct GrupoProduto {
     bool operator==(const GrupoProduto &) const = default;
 };
 
+/// The columns of grupo_produtos, in column order: a column is its member above and its line here.
+template <class Description>
+void describeGrupoProdutosColumns(Description &d) {
+    using R = GrupoProduto;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem);
+    d.column(QStringLiteral("cor_hex"), QStringLiteral("corHex"), &R::corHex);
+    d.column(QStringLiteral("icon_name"), QStringLiteral("iconName"), &R::iconName);
+    d.column(QStringLiteral("ativo_local"), QStringLiteral("ativoLocal"), &R::ativoLocal);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
+    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+}
+
 /// The synced product groups; the terminal only reads them.
 class GrupoProdutosTable : public sql::Table<GrupoProduto, sql::NoCompanion> {
 public:
@@ -57,6 +74,35 @@ struct ProdutoData {
     bool operator==(const ProdutoData &) const = default;
 };
 
+/// The columns of produto, in column order: a column is its member above and its line here.
+template <class Description>
+void describeProdutoColumns(Description &d) {
+    using R = ProdutoData;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("codigo_produto"), QStringLiteral("codigoProduto"), &R::codigoProduto);
+    d.column(QStringLiteral("codigo_ean"), QStringLiteral("codigoEan"), &R::codigoEan);
+    d.column(QStringLiteral("descricao"), QStringLiteral("descricao"), &R::descricao);
+    d.column(QStringLiteral("imagem_url"), QStringLiteral("imagemUrl"), &R::imagemUrl);
+    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor);
+    d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem);
+    d.column(QStringLiteral("unidade_medida"), QStringLiteral("unidadeMedida"), &R::unidadeMedida);
+    d.column(QStringLiteral("ativo_local"), QStringLiteral("ativoLocal"), &R::ativoLocal);
+    d.column(QStringLiteral("incide_taxa"), QStringLiteral("incideTaxa"), &R::incideTaxa);
+    d.column(QStringLiteral("permite_desconto"), QStringLiteral("permiteDesconto"), &R::permiteDesconto);
+    d.column(QStringLiteral("permite_acrescimo"), QStringLiteral("permiteAcrescimo"), &R::permiteAcrescimo);
+    d.column(QStringLiteral("favorito"), QStringLiteral("favorito"), &R::favorito);
+    d.column(QStringLiteral("abre_complementos"), QStringLiteral("abreComplementos"), &R::abreComplementos);
+    d.column(QStringLiteral("permite_alterar_preco"), QStringLiteral("permiteAlterarPreco"), &R::permiteAlterarPreco);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
+    d.column(QStringLiteral("grupo_produtos_id"), QStringLiteral("grupoProdutosId"), &R::grupoProdutosId).constraint =
+        QStringLiteral("REFERENCES grupo_produtos (id)");
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
+    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+}
+
 /// The synced products; the terminal only reads them, also under an alias in joins.
 class ProdutoTable : public sql::Table<ProdutoData, sql::NoCompanion> {
 public:
@@ -79,6 +125,22 @@ struct ComplementoProdutoData {
 
     bool operator==(const ComplementoProdutoData &) const = default;
 };
+
+/// The columns of complemento_produto, in column order: a column is its member above and its line here.
+template <class Description>
+void describeComplementoProdutoColumns(Description &d) {
+    using R = ComplementoProdutoData;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
+    d.column(QStringLiteral("descricao"), QStringLiteral("descricao"), &R::descricao);
+    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor);
+    d.column(QStringLiteral("tipo_impacto_preco"), QStringLiteral("tipoImpactoPreco"), &R::tipoImpactoPreco);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
+    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+}
 
 /// The synced complements; the terminal only reads them, also under an alias in joins.
 class ComplementoProdutoTable : public sql::Table<ComplementoProdutoData, sql::NoCompanion> {
@@ -130,6 +192,25 @@ struct GrupoComplementosCompanion {
     bool operator==(const GrupoComplementosCompanion &) const = default;
 };
 
+/// The columns of grupo_complementos, in column order: a column is its member above and its line here.
+template <class Description>
+void describeGrupoComplementosColumns(Description &d) {
+    using R = GrupoComplemento;
+    using C = GrupoComplementosCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
+    d.column(QStringLiteral("obrigatorio"), QStringLiteral("obrigatorio"), &R::obrigatorio, &C::obrigatorio);
+    d.column(QStringLiteral("qtd_minima"), QStringLiteral("qtdMinima"), &R::qtdMinima, &C::qtdMinima);
+    d.column(QStringLiteral("qtd_maxima"), QStringLiteral("qtdMaxima"), &R::qtdMaxima, &C::qtdMaxima);
+    d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem, &C::ordem);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao,
+             &C::dataAtualizacao);
+    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao, &C::dataExclusao);
+}
+
 /// The synced complement groups; the terminal only reads them, also under an alias in joins.
 class GrupoComplementosTable : public sql::Table<GrupoComplemento, GrupoComplementosCompanion> {
 public:
@@ -166,6 +247,21 @@ struct ComplementoGrupoComplementosMapCompanion {
     bool operator==(const ComplementoGrupoComplementosMapCompanion &) const = default;
 };
 
+/// The columns of complemento_grupo_complementos_map, in column order: a column is its member above and its line here.
+template <class Description>
+void describeComplementoGrupoComplementosMapColumns(Description &d) {
+    using R = ComplementoGrupoComplementosMapData;
+    using C = ComplementoGrupoComplementosMapCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId)
+        .constraint = QStringLiteral("REFERENCES complemento_produto (id)");
+    d.column(QStringLiteral("grupo_complementos_id"), QStringLiteral("grupoComplementosId"), &R::grupoComplementosId,
+             &C::grupoComplementosId)
+        .constraint = QStringLiteral("REFERENCES grupo_complementos (id)");
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+}
+
 /// The synced complement-to-group links; the terminal only reads them.
 class ComplementoGrupoComplementosMapTable
     : public sql::Table<ComplementoGrupoComplementosMapData, ComplementoGrupoComplementosMapCompanion> {
@@ -200,6 +296,21 @@ struct ProdutoGrupoComplementoMapCompanion {
                                                                     QString dataCriacao, sql::Value<qint64> rowid = {});
     bool operator==(const ProdutoGrupoComplementoMapCompanion &) const = default;
 };
+
+/// The columns of produto_grupo_complemento_map, in column order: a column is its member above and its line here.
+template <class Description>
+void describeProdutoGrupoComplementoMapColumns(Description &d) {
+    using R = ProdutoGrupoComplementoMapData;
+    using C = ProdutoGrupoComplementoMapCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId, &C::produtoId).constraint =
+        QStringLiteral("REFERENCES produto (id)");
+    d.column(QStringLiteral("grupo_complementos_id"), QStringLiteral("grupoComplementosId"), &R::grupoComplementosId,
+             &C::grupoComplementosId)
+        .constraint = QStringLiteral("REFERENCES grupo_complementos (id)");
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
+}
 
 /// The synced product-to-group links; the terminal only reads them.
 class ProdutoGrupoComplementoMapTable

@@ -41,6 +41,30 @@ struct ComplementoLancadoCompanion {
     bool operator==(const ComplementoLancadoCompanion &) const = default;
 };
 
+/// The columns of complemento_lancado, in column order: a column is its member above and its line here.
+template <class Description>
+void describeComplementoLancadoColumns(Description &d) {
+    using R = ComplementoLancadoData;
+    using C = ComplementoLancadoCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
+    d.column(QStringLiteral("grupo_complemento_id"), QStringLiteral("grupoComplementoId"), &R::grupoComplementoId,
+             &C::grupoComplementoId);
+    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
+    d.column(QStringLiteral("valor_unitario"), QStringLiteral("valorUnitario"), &R::valorUnitario, &C::valorUnitario)
+        .as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
+             &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId)
+        .constraint = QStringLiteral("REFERENCES complemento_produto (id)");
+    d.column(QStringLiteral("nome_complemento"), QStringLiteral("nomeComplemento"), &R::nomeComplemento,
+             &C::nomeComplemento);
+    d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId,
+             &C::produtoLancadoId).as(sql::ColumnFormat::NewId)
+        .constraint = QStringLiteral("REFERENCES produto_lancado (id)");
+}
+
 /// The synced table of the complements of product lines.
 class ComplementoLancadoTable : public sql::Table<ComplementoLancadoData, ComplementoLancadoCompanion> {
 public:
@@ -78,6 +102,22 @@ struct ObservacaoLancadaCompanion {
     sql::Value<qint64> rowid;
     bool operator==(const ObservacaoLancadaCompanion &) const = default;
 };
+
+/// The columns of observacao_lancada, in column order: a column is its member above and its line here.
+template <class Description>
+void describeObservacaoLancadaColumns(Description &d) {
+    using R = ObservacaoLancadaData;
+    using C = ObservacaoLancadaCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
+    d.column(QStringLiteral("observacao"), QStringLiteral("observacao"), &R::observacao, &C::observacao);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
+    d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
+             &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId,
+             &C::produtoLancadoId).as(sql::ColumnFormat::NewId)
+        .constraint = QStringLiteral("REFERENCES produto_lancado (id)");
+}
 
 /// The synced table of the notes of product lines.
 class ObservacaoLancadaTable : public sql::Table<ObservacaoLancadaData, ObservacaoLancadaCompanion> {

@@ -47,6 +47,28 @@ struct ImpressaoRecusadaCompanion {
     bool operator==(const ImpressaoRecusadaCompanion &) const = default;
 };
 
+/// The columns of impressao_recusada, in column order: a column is its member above and its line here.
+template <class Description>
+void describeImpressaoRecusadaColumns(Description &d) {
+    using R = ImpressaoRecusadaData;
+    using C = ImpressaoRecusadaCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("tipo"), QStringLiteral("tipo"), &R::tipo, &C::tipo);
+    d.column(QStringLiteral("referencia"), QStringLiteral("referencia"), &R::referencia, &C::referencia);
+    d.column(QStringLiteral("rotulo"), QStringLiteral("rotulo"), &R::rotulo, &C::rotulo);
+    d.column(QStringLiteral("impressora_id"), QStringLiteral("impressoraId"), &R::impressoraId, &C::impressoraId);
+    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome,
+             &C::impressoraNome);
+    d.column(QStringLiteral("conteudo"), QStringLiteral("conteudo"), &R::conteudo, &C::conteudo);
+    d.column(QStringLiteral("data_falha"), QStringLiteral("dataFalha"), &R::dataFalha, &C::dataFalha);
+    d.column(QStringLiteral("resolucao"), QStringLiteral("resolucao"), &R::resolucao, &C::resolucao);
+    d.column(QStringLiteral("data_resolucao"), QStringLiteral("dataResolucao"), &R::dataResolucao, &C::dataResolucao);
+    d.column(QStringLiteral("resolvido_por_id"), QStringLiteral("resolvidoPorId"), &R::resolvidoPorId,
+             &C::resolvidoPorId);
+    d.column(QStringLiteral("resolvido_por_nome"), QStringLiteral("resolvidoPorNome"), &R::resolvidoPorNome,
+             &C::resolvidoPorNome);
+}
+
 /// The local table of refused prints other than order tickets (those are in falha_impressao).
 class ImpressaoRecusadaTable : public sql::Table<ImpressaoRecusadaData, ImpressaoRecusadaCompanion> {
 public:

@@ -44,6 +44,26 @@ struct JobsCompanion {
     bool operator==(const JobsCompanion &) const = default;
 };
 
+/// The columns of jobs, in column order: a column is its member above and its line here.
+template <class Description>
+void describeJobsColumns(Description &d) {
+    using R = Job;
+    using C = JobsCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("key"), QStringLiteral("key"), &R::key, &C::key);
+    d.column(QStringLiteral("payload"), QStringLiteral("payload"), &R::payload, &C::payload);
+    d.column(QStringLiteral("scheduled_at"), QStringLiteral("scheduledAt"), &R::scheduledAt, &C::scheduledAt);
+    d.column(QStringLiteral("expires_at"), QStringLiteral("expiresAt"), &R::expiresAt, &C::expiresAt);
+    d.column(QStringLiteral("status"), QStringLiteral("status"), &R::status, &C::status);
+    d.column(QStringLiteral("attempts"), QStringLiteral("attempts"), &R::attempts, &C::attempts).defaultLiteral =
+        QStringLiteral("0");
+    d.column(QStringLiteral("priority"), QStringLiteral("priority"), &R::priority, &C::priority);
+    d.column(QStringLiteral("finished_at"), QStringLiteral("finishedAt"), &R::finishedAt, &C::finishedAt);
+    d.column(QStringLiteral("created_at"), QStringLiteral("createdAt"), &R::createdAt, &C::createdAt).clientDefaultNow =
+        true;
+    d.column(QStringLiteral("locked_at"), QStringLiteral("lockedAt"), &R::lockedAt, &C::lockedAt);
+}
+
 /// The local table of the job engine's persistent jobs.
 class JobsTable : public sql::Table<Job, JobsCompanion> {
 public:

@@ -7,27 +7,8 @@ namespace {
 std::shared_ptr<const sql::TableDescription<PreferenciasTerminalData, PreferenciasTerminalCompanion>>
 describePreferenciasTerminalTable() {
     sql::TableDescription<PreferenciasTerminalData, PreferenciasTerminalCompanion> d;
-    using R = PreferenciasTerminalData;
     using C = PreferenciasTerminalCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId).constraint =
-        QStringLiteral("REFERENCES terminal (id)");
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
-    d.column(QStringLiteral("impressora_finalizacao_id"), QStringLiteral("impressoraFinalizacaoId"),
-             &R::impressoraFinalizacaoId, &C::impressoraFinalizacaoId)
-        .constraint = QStringLiteral("REFERENCES impressora (id)");
-    d.column(QStringLiteral("compartilhar_mesas"), QStringLiteral("compartilharMesas"), &R::compartilharMesas,
-             &C::compartilharMesas)
-        .clientDefault = sql::FieldValue(true);
-    d.column(QStringLiteral("fiscal_ativo"), QStringLiteral("fiscalAtivo"), &R::fiscalAtivo, &C::fiscalAtivo);
-    d.column(QStringLiteral("leitor_habilitado"), QStringLiteral("leitorHabilitado"), &R::leitorHabilitado,
-             &C::leitorHabilitado);
-    d.column(QStringLiteral("senha_numero_min"), QStringLiteral("senhaNumeroMin"), &R::senhaNumeroMin,
-             &C::senhaNumeroMin);
-    d.column(QStringLiteral("senha_numero_max"), QStringLiteral("senhaNumeroMax"), &R::senhaNumeroMax,
-             &C::senhaNumeroMax);
-    d.column(QStringLiteral("senha_proximo_numero"), QStringLiteral("senhaProximoNumero"), &R::senhaProximoNumero,
-             &C::senhaProximoNumero);
+    describePreferenciasTerminalColumns(d);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("preferencias_terminal"), QStringLiteral("PreferenciasTerminalData"),

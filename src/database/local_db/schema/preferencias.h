@@ -43,6 +43,32 @@ struct PreferenciasTerminalCompanion {
     bool operator==(const PreferenciasTerminalCompanion &) const = default;
 };
 
+/// The columns of preferencias_terminal, in column order: a column is its member above and its line here.
+template <class Description>
+void describePreferenciasTerminalColumns(Description &d) {
+    using R = PreferenciasTerminalData;
+    using C = PreferenciasTerminalCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId).constraint =
+        QStringLiteral("REFERENCES terminal (id)");
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("impressora_finalizacao_id"), QStringLiteral("impressoraFinalizacaoId"),
+             &R::impressoraFinalizacaoId, &C::impressoraFinalizacaoId)
+        .constraint = QStringLiteral("REFERENCES impressora (id)");
+    d.column(QStringLiteral("compartilhar_mesas"), QStringLiteral("compartilharMesas"), &R::compartilharMesas,
+             &C::compartilharMesas)
+        .clientDefault = sql::FieldValue(true);
+    d.column(QStringLiteral("fiscal_ativo"), QStringLiteral("fiscalAtivo"), &R::fiscalAtivo, &C::fiscalAtivo);
+    d.column(QStringLiteral("leitor_habilitado"), QStringLiteral("leitorHabilitado"), &R::leitorHabilitado,
+             &C::leitorHabilitado);
+    d.column(QStringLiteral("senha_numero_min"), QStringLiteral("senhaNumeroMin"), &R::senhaNumeroMin,
+             &C::senhaNumeroMin);
+    d.column(QStringLiteral("senha_numero_max"), QStringLiteral("senhaNumeroMax"), &R::senhaNumeroMax,
+             &C::senhaNumeroMax);
+    d.column(QStringLiteral("senha_proximo_numero"), QStringLiteral("senhaProximoNumero"), &R::senhaProximoNumero,
+             &C::senhaProximoNumero);
+}
+
 /// The synced preferences of the terminal; the terminal inserts and updates its own row.
 class PreferenciasTerminalTable : public sql::Table<PreferenciasTerminalData, PreferenciasTerminalCompanion> {
 public:

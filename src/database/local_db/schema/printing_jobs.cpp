@@ -7,18 +7,8 @@ namespace {
 std::shared_ptr<const sql::TableDescription<OrderPrintingJobData, OrderPrintingJobCompanion>>
 describeOrderPrintingJobTable() {
     sql::TableDescription<OrderPrintingJobData, OrderPrintingJobCompanion> d;
-    using R = OrderPrintingJobData;
     using C = OrderPrintingJobCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId);
-    d.column(QStringLiteral("codigo_venda"), QStringLiteral("codigoVenda"), &R::codigoVenda, &C::codigoVenda);
-    d.column(QStringLiteral("senha"), QStringLiteral("senha"), &R::senha, &C::senha);
-    d.column(QStringLiteral("numero_mesa"), QStringLiteral("numeroMesa"), &R::numeroMesa, &C::numeroMesa);
-    d.column(QStringLiteral("tipo_venda"), QStringLiteral("tipoVenda"), &R::tipoVenda, &C::tipoVenda);
-    d.column(QStringLiteral("nome_usuario_responsavel"), QStringLiteral("nomeUsuarioResponsavel"),
-             &R::nomeUsuarioResponsavel, &C::nomeUsuarioResponsavel);
-    d.column(QStringLiteral("identificacao"), QStringLiteral("identificacao"), &R::identificacao, &C::identificacao);
-    d.column(QStringLiteral("data_impressao"), QStringLiteral("dataImpressao"), &R::dataImpressao, &C::dataImpressao);
+    describeOrderPrintingJobColumns(d);
     d.rowid(&C::rowid);
     return d.build(QStringLiteral("order_printing_job"), QStringLiteral("OrderPrintingJobData"),
                    QStringLiteral("OrderPrintingJobCompanion"), {QStringLiteral("id")});
@@ -27,23 +17,8 @@ describeOrderPrintingJobTable() {
 std::shared_ptr<const sql::TableDescription<ProdutoPrintingData, ProdutoPrintingCompanion>>
 describeProdutoPrintingTable() {
     sql::TableDescription<ProdutoPrintingData, ProdutoPrintingCompanion> d;
-    using R = ProdutoPrintingData;
     using C = ProdutoPrintingCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId,
-             &C::produtoLancadoId);
-    d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId, &C::produtoId);
-    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
-    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
-    d.column(QStringLiteral("valor_unitario"), QStringLiteral("valorUnitario"), &R::valorUnitario, &C::valorUnitario);
-    d.column(QStringLiteral("success"), QStringLiteral("success"), &R::success, &C::success);
-    d.column(QStringLiteral("is_ficha"), QStringLiteral("isFicha"), &R::isFicha, &C::isFicha);
-    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome,
-             &C::impressoraNome);
-    d.column(QStringLiteral("impressora_id"), QStringLiteral("impressoraId"), &R::impressoraId, &C::impressoraId);
-    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId,
-             &C::orderPrintingJobId)
-        .constraint = QStringLiteral("REFERENCES order_printing_job (id)");
+    describeProdutoPrintingColumns(d);
     d.rowid(&C::rowid);
     return d.build(QStringLiteral("produto_printing"), QStringLiteral("ProdutoPrintingData"),
                    QStringLiteral("ProdutoPrintingCompanion"), {QStringLiteral("id")});
@@ -52,17 +27,8 @@ describeProdutoPrintingTable() {
 std::shared_ptr<const sql::TableDescription<ComplementoPrintingData, ComplementoPrintingCompanion>>
 describeComplementoPrintingTable() {
     sql::TableDescription<ComplementoPrintingData, ComplementoPrintingCompanion> d;
-    using R = ComplementoPrintingData;
     using C = ComplementoPrintingCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId);
-    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
-    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
-    d.column(QStringLiteral("tipo_impacto_preco"), QStringLiteral("tipoImpactoPreco"), &R::tipoImpactoPreco,
-             &C::tipoImpactoPreco);
-    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId,
-             &C::produtoPrintingId)
-        .constraint = QStringLiteral("REFERENCES produto_printing (id)");
+    describeComplementoPrintingColumns(d);
     d.rowid(&C::rowid);
     return d.build(QStringLiteral("complemento_printing"), QStringLiteral("ComplementoPrintingData"),
                    QStringLiteral("ComplementoPrintingCompanion"), {QStringLiteral("id")});
@@ -71,14 +37,8 @@ describeComplementoPrintingTable() {
 std::shared_ptr<const sql::TableDescription<ObservacaoProdutoPrintingData, ObservacaoProdutoPrintingCompanion>>
 describeObservacaoProdutoPrintingTable() {
     sql::TableDescription<ObservacaoProdutoPrintingData, ObservacaoProdutoPrintingCompanion> d;
-    using R = ObservacaoProdutoPrintingData;
     using C = ObservacaoProdutoPrintingCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("observacao_id"), QStringLiteral("observacaoId"), &R::observacaoId, &C::observacaoId);
-    d.column(QStringLiteral("observacao"), QStringLiteral("observacao"), &R::observacao, &C::observacao);
-    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId,
-             &C::produtoPrintingId)
-        .constraint = QStringLiteral("REFERENCES produto_printing (id)");
+    describeObservacaoProdutoPrintingColumns(d);
     d.rowid(&C::rowid);
     return d.build(QStringLiteral("observacao_produto_printing"), QStringLiteral("ObservacaoProdutoPrintingData"),
                    QStringLiteral("ObservacaoProdutoPrintingCompanion"), {QStringLiteral("id")});

@@ -41,6 +41,23 @@ struct OrderPrintingJobCompanion {
     bool operator==(const OrderPrintingJobCompanion &) const = default;
 };
 
+/// The columns of order_printing_job, in column order: a column is its member above and its line here.
+template <class Description>
+void describeOrderPrintingJobColumns(Description &d) {
+    using R = OrderPrintingJobData;
+    using C = OrderPrintingJobCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId);
+    d.column(QStringLiteral("codigo_venda"), QStringLiteral("codigoVenda"), &R::codigoVenda, &C::codigoVenda);
+    d.column(QStringLiteral("senha"), QStringLiteral("senha"), &R::senha, &C::senha);
+    d.column(QStringLiteral("numero_mesa"), QStringLiteral("numeroMesa"), &R::numeroMesa, &C::numeroMesa);
+    d.column(QStringLiteral("tipo_venda"), QStringLiteral("tipoVenda"), &R::tipoVenda, &C::tipoVenda);
+    d.column(QStringLiteral("nome_usuario_responsavel"), QStringLiteral("nomeUsuarioResponsavel"),
+             &R::nomeUsuarioResponsavel, &C::nomeUsuarioResponsavel);
+    d.column(QStringLiteral("identificacao"), QStringLiteral("identificacao"), &R::identificacao, &C::identificacao);
+    d.column(QStringLiteral("data_impressao"), QStringLiteral("dataImpressao"), &R::dataImpressao, &C::dataImpressao);
+}
+
 /// The local table of order-print events.
 class OrderPrintingJobTable : public sql::Table<OrderPrintingJobData, OrderPrintingJobCompanion> {
 public:
@@ -92,6 +109,28 @@ struct ProdutoPrintingCompanion {
     bool operator==(const ProdutoPrintingCompanion &) const = default;
 };
 
+/// The columns of produto_printing, in column order: a column is its member above and its line here.
+template <class Description>
+void describeProdutoPrintingColumns(Description &d) {
+    using R = ProdutoPrintingData;
+    using C = ProdutoPrintingCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("produto_lancado_id"), QStringLiteral("produtoLancadoId"), &R::produtoLancadoId,
+             &C::produtoLancadoId);
+    d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId, &C::produtoId);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
+    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
+    d.column(QStringLiteral("valor_unitario"), QStringLiteral("valorUnitario"), &R::valorUnitario, &C::valorUnitario);
+    d.column(QStringLiteral("success"), QStringLiteral("success"), &R::success, &C::success);
+    d.column(QStringLiteral("is_ficha"), QStringLiteral("isFicha"), &R::isFicha, &C::isFicha);
+    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome,
+             &C::impressoraNome);
+    d.column(QStringLiteral("impressora_id"), QStringLiteral("impressoraId"), &R::impressoraId, &C::impressoraId);
+    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId,
+             &C::orderPrintingJobId)
+        .constraint = QStringLiteral("REFERENCES order_printing_job (id)");
+}
+
 /// The local table of the product lines of order-print events.
 class ProdutoPrintingTable : public sql::Table<ProdutoPrintingData, ProdutoPrintingCompanion> {
 public:
@@ -129,6 +168,22 @@ struct ComplementoPrintingCompanion {
     bool operator==(const ComplementoPrintingCompanion &) const = default;
 };
 
+/// The columns of complemento_printing, in column order: a column is its member above and its line here.
+template <class Description>
+void describeComplementoPrintingColumns(Description &d) {
+    using R = ComplementoPrintingData;
+    using C = ComplementoPrintingCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("complemento_id"), QStringLiteral("complementoId"), &R::complementoId, &C::complementoId);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
+    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
+    d.column(QStringLiteral("tipo_impacto_preco"), QStringLiteral("tipoImpactoPreco"), &R::tipoImpactoPreco,
+             &C::tipoImpactoPreco);
+    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId,
+             &C::produtoPrintingId)
+        .constraint = QStringLiteral("REFERENCES produto_printing (id)");
+}
+
 /// The local table of the complements of printed product lines.
 class ComplementoPrintingTable : public sql::Table<ComplementoPrintingData, ComplementoPrintingCompanion> {
 public:
@@ -160,6 +215,19 @@ struct ObservacaoProdutoPrintingCompanion {
                                                                    QString produtoPrintingId);
     bool operator==(const ObservacaoProdutoPrintingCompanion &) const = default;
 };
+
+/// The columns of observacao_produto_printing, in column order: a column is its member above and its line here.
+template <class Description>
+void describeObservacaoProdutoPrintingColumns(Description &d) {
+    using R = ObservacaoProdutoPrintingData;
+    using C = ObservacaoProdutoPrintingCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("observacao_id"), QStringLiteral("observacaoId"), &R::observacaoId, &C::observacaoId);
+    d.column(QStringLiteral("observacao"), QStringLiteral("observacao"), &R::observacao, &C::observacao);
+    d.column(QStringLiteral("produto_printing_id"), QStringLiteral("produtoPrintingId"), &R::produtoPrintingId,
+             &C::produtoPrintingId)
+        .constraint = QStringLiteral("REFERENCES produto_printing (id)");
+}
 
 /// The local table of the notes of printed product lines.
 class ObservacaoProdutoPrintingTable

@@ -73,6 +73,45 @@ struct ProdutoLancadoCompanion {
     bool operator==(const ProdutoLancadoCompanion &) const = default;
 };
 
+/// The columns of produto_lancado, in column order: a column is its member above and its line here.
+template <class Description>
+void describeProdutoLancadoColumns(Description &d) {
+    using R = ProdutoLancadoData;
+    using C = ProdutoLancadoCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
+    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
+    d.column(QStringLiteral("valor_unitario"), QStringLiteral("valorUnitario"), &R::valorUnitario, &C::valorUnitario)
+        .as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("valor_unitario_original"), QStringLiteral("valorUnitarioOriginal"),
+             &R::valorUnitarioOriginal, &C::valorUnitarioOriginal).as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("valor_final"), QStringLiteral("valorFinal"), &R::valorFinal, &C::valorFinal)
+        .as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
+    d.column(QStringLiteral("removido"), QStringLiteral("removido"), &R::removido, &C::removido);
+    d.column(QStringLiteral("incidiu_taxa"), QStringLiteral("incidiuTaxa"), &R::incidiuTaxa, &C::incidiuTaxa);
+    d.column(QStringLiteral("tipo_desconto"), QStringLiteral("tipoDesconto"), &R::tipoDesconto, &C::tipoDesconto);
+    d.column(QStringLiteral("valor_desconto"), QStringLiteral("valorDesconto"), &R::valorDesconto, &C::valorDesconto);
+    d.column(QStringLiteral("tipo_acrescimo"), QStringLiteral("tipoAcrescimo"), &R::tipoAcrescimo, &C::tipoAcrescimo);
+    d.column(QStringLiteral("valor_acrescimo"), QStringLiteral("valorAcrescimo"), &R::valorAcrescimo,
+             &C::valorAcrescimo);
+    d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
+             &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("data_remocao"), QStringLiteral("dataRemocao"), &R::dataRemocao, &C::dataRemocao)
+        .as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("motivo_remocao"), QStringLiteral("motivoRemocao"), &R::motivoRemocao, &C::motivoRemocao);
+    d.column(QStringLiteral("produto_id"), QStringLiteral("produtoId"), &R::produtoId, &C::produtoId).constraint =
+        QStringLiteral("REFERENCES produto (id)");
+    d.column(QStringLiteral("nome_produto"), QStringLiteral("nomeProduto"), &R::nomeProduto, &C::nomeProduto);
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId)
+        .as(sql::ColumnFormat::NewId).constraint =
+        QStringLiteral("REFERENCES venda (id)");
+    d.column(QStringLiteral("lancado_por_id"), QStringLiteral("lancadoPorId"), &R::lancadoPorId, &C::lancadoPorId)
+        .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
+    d.column(QStringLiteral("removido_por_id"), QStringLiteral("removidoPorId"), &R::removidoPorId, &C::removidoPorId)
+        .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
+}
+
 /// The synced table of the product lines of sales.
 class ProdutoLancadoTable : public sql::Table<ProdutoLancadoData, ProdutoLancadoCompanion> {
 public:

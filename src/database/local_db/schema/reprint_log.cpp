@@ -6,22 +6,8 @@ namespace {
 
 std::shared_ptr<const sql::TableDescription<ReprintLogData, ReprintLogCompanion>> describeReprintLogTable() {
     sql::TableDescription<ReprintLogData, ReprintLogCompanion> d;
-    using R = ReprintLogData;
     using C = ReprintLogCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
-    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId,
-             &C::orderPrintingJobId)
-        .constraint = QStringLiteral("REFERENCES order_printing_job (id)");
-    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId);
-    d.column(QStringLiteral("nome_responsavel"), QStringLiteral("nomeResponsavel"), &R::nomeResponsavel,
-             &C::nomeResponsavel);
-    d.column(QStringLiteral("usuario_responsavel_id"), QStringLiteral("usuarioResponsavelId"), &R::usuarioResponsavelId,
-             &C::usuarioResponsavelId);
-    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome,
-             &C::impressoraNome);
-    d.column(QStringLiteral("impressora_id"), QStringLiteral("impressoraId"), &R::impressoraId, &C::impressoraId);
-    d.column(QStringLiteral("data_reimpressao"), QStringLiteral("dataReimpressao"), &R::dataReimpressao,
-             &C::dataReimpressao);
+    describeReprintLogColumns(d);
     d.rowid(&C::rowid);
     return d.build(QStringLiteral("reprint_log"), QStringLiteral("ReprintLogData"),
                    QStringLiteral("ReprintLogCompanion"), {QStringLiteral("id")});

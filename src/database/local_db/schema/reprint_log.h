@@ -38,6 +38,27 @@ struct ReprintLogCompanion {
     bool operator==(const ReprintLogCompanion &) const = default;
 };
 
+/// The columns of reprint_log, in column order: a column is its member above and its line here.
+template <class Description>
+void describeReprintLogColumns(Description &d) {
+    using R = ReprintLogData;
+    using C = ReprintLogCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id);
+    d.column(QStringLiteral("order_printing_job_id"), QStringLiteral("orderPrintingJobId"), &R::orderPrintingJobId,
+             &C::orderPrintingJobId)
+        .constraint = QStringLiteral("REFERENCES order_printing_job (id)");
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId);
+    d.column(QStringLiteral("nome_responsavel"), QStringLiteral("nomeResponsavel"), &R::nomeResponsavel,
+             &C::nomeResponsavel);
+    d.column(QStringLiteral("usuario_responsavel_id"), QStringLiteral("usuarioResponsavelId"), &R::usuarioResponsavelId,
+             &C::usuarioResponsavelId);
+    d.column(QStringLiteral("impressora_nome"), QStringLiteral("impressoraNome"), &R::impressoraNome,
+             &C::impressoraNome);
+    d.column(QStringLiteral("impressora_id"), QStringLiteral("impressoraId"), &R::impressoraId, &C::impressoraId);
+    d.column(QStringLiteral("data_reimpressao"), QStringLiteral("dataReimpressao"), &R::dataReimpressao,
+             &C::dataReimpressao);
+}
+
 /// The local table of reprints.
 class ReprintLogTable : public sql::Table<ReprintLogData, ReprintLogCompanion> {
 public:

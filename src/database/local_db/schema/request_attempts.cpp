@@ -8,19 +8,7 @@ namespace {
 
 std::shared_ptr<const sql::TableDescription<RequestAttempt, RequestAttemptsCompanion>> describeRequestAttemptsTable() {
     sql::TableDescription<RequestAttempt, RequestAttemptsCompanion> d;
-    using R = RequestAttempt;
-    using C = RequestAttemptsCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).autoIncrement = true;
-    d.column(QStringLiteral("origin"), QStringLiteral("origin"), &R::origin, &C::origin);
-    d.column(QStringLiteral("status"), QStringLiteral("status"), &R::status, &C::status);
-    d.column(QStringLiteral("error_type"), QStringLiteral("errorType"), &R::errorType, &C::errorType);
-    d.column(QStringLiteral("failure_category"), QStringLiteral("failureCategory"), &R::failureCategory,
-             &C::failureCategory);
-    d.column(QStringLiteral("http_status_code"), QStringLiteral("httpStatusCode"), &R::httpStatusCode,
-             &C::httpStatusCode);
-    d.column(QStringLiteral("message"), QStringLiteral("message"), &R::message, &C::message);
-    d.column(QStringLiteral("attempted_at"), QStringLiteral("attemptedAt"), &R::attemptedAt, &C::attemptedAt)
-        .clientDefaultNow = true;
+    describeRequestAttemptsColumns(d);
     return d.build(QStringLiteral("request_attempts"), QStringLiteral("RequestAttempt"),
                    QStringLiteral("RequestAttemptsCompanion"), {QStringLiteral("id")});
 }

@@ -38,6 +38,24 @@ struct RequestAttemptsCompanion {
     bool operator==(const RequestAttemptsCompanion &) const = default;
 };
 
+/// The columns of request_attempts, in column order: a column is its member above and its line here.
+template <class Description>
+void describeRequestAttemptsColumns(Description &d) {
+    using R = RequestAttempt;
+    using C = RequestAttemptsCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).autoIncrement = true;
+    d.column(QStringLiteral("origin"), QStringLiteral("origin"), &R::origin, &C::origin);
+    d.column(QStringLiteral("status"), QStringLiteral("status"), &R::status, &C::status);
+    d.column(QStringLiteral("error_type"), QStringLiteral("errorType"), &R::errorType, &C::errorType);
+    d.column(QStringLiteral("failure_category"), QStringLiteral("failureCategory"), &R::failureCategory,
+             &C::failureCategory);
+    d.column(QStringLiteral("http_status_code"), QStringLiteral("httpStatusCode"), &R::httpStatusCode,
+             &C::httpStatusCode);
+    d.column(QStringLiteral("message"), QStringLiteral("message"), &R::message, &C::message);
+    d.column(QStringLiteral("attempted_at"), QStringLiteral("attemptedAt"), &R::attemptedAt, &C::attemptedAt)
+        .clientDefaultNow = true;
+}
+
 /// The local log of login attempts, kept short per origin.
 class RequestAttemptsTable : public sql::Table<RequestAttempt, RequestAttemptsCompanion> {
 public:

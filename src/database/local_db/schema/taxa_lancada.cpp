@@ -8,28 +8,8 @@ namespace {
 
 std::shared_ptr<const sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanion>> describeTaxaLancadaTable() {
     sql::TableDescription<TaxaLancadaData, TaxaLancadaCompanion> d;
-    using R = TaxaLancadaData;
     using C = TaxaLancadaCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
-    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId)
-        .as(sql::ColumnFormat::NewId);
-    d.column(QStringLiteral("taxa_id"), QStringLiteral("taxaId"), &R::taxaId, &C::taxaId);
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
-    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
-    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome, &C::nome);
-    d.column(QStringLiteral("tipo"), QStringLiteral("tipo"), &R::tipo, &C::tipo);
-    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor, &C::valor);
-    d.column(QStringLiteral("quantidade"), QStringLiteral("quantidade"), &R::quantidade, &C::quantidade);
-    d.column(QStringLiteral("valor_calculado"), QStringLiteral("valorCalculado"), &R::valorCalculado,
-             &C::valorCalculado).as(sql::ColumnFormat::Money);
-    d.column(QStringLiteral("lancado_automatico"), QStringLiteral("lancadoAutomatico"), &R::lancadoAutomatico,
-             &C::lancadoAutomatico);
-    d.column(QStringLiteral("lancado_por_id"), QStringLiteral("lancadoPorId"), &R::lancadoPorId, &C::lancadoPorId);
-    d.column(QStringLiteral("removido_por_id"), QStringLiteral("removidoPorId"), &R::removidoPorId, &C::removidoPorId);
-    d.column(QStringLiteral("data_lancamento"), QStringLiteral("dataLancamento"), &R::dataLancamento,
-             &C::dataLancamento).as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("data_remocao"), QStringLiteral("dataRemocao"), &R::dataRemocao, &C::dataRemocao)
-        .as(sql::ColumnFormat::UtcTime);
+    describeTaxaLancadaColumns(d);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("taxa_lancada"), QStringLiteral("TaxaLancadaData"),

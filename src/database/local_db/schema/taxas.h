@@ -21,6 +21,23 @@ struct TaxaData {
     bool operator==(const TaxaData &) const = default;
 };
 
+/// The columns of taxa, in column order: a column is its member above and its line here.
+template <class Description>
+void describeTaxaColumns(Description &d) {
+    using R = TaxaData;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
+    d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
+    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor);
+    d.column(QStringLiteral("tipo"), QStringLiteral("tipo"), &R::tipo);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("tributado"), QStringLiteral("tributado"), &R::tributado);
+    d.column(QStringLiteral("ncm"), QStringLiteral("ncm"), &R::ncm);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
+    d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
+    d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
+}
+
 /// The synced fees; the terminal only reads them.
 class TaxaTable : public sql::Table<TaxaData, sql::NoCompanion> {
 public:
@@ -45,6 +62,20 @@ struct TaxaTerminalData {
 
     bool operator==(const TaxaTerminalData &) const = default;
 };
+
+/// The columns of taxa_terminal, in column order: a column is its member above and its line here.
+template <class Description>
+void describeTaxaTerminalColumns(Description &d) {
+    using R = TaxaTerminalData;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
+    d.column(QStringLiteral("taxa_id"), QStringLiteral("taxaId"), &R::taxaId);
+    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("automatico"), QStringLiteral("automatico"), &R::automatico);
+    d.column(QStringLiteral("mesa"), QStringLiteral("mesa"), &R::mesa);
+    d.column(QStringLiteral("balcao"), QStringLiteral("balcao"), &R::balcao);
+}
 
 /// The synced fee settings of the terminals; the terminal only reads them.
 class TaxaTerminalTable : public sql::Table<TaxaTerminalData, sql::NoCompanion> {

@@ -8,65 +8,8 @@ namespace {
 
 std::shared_ptr<const sql::TableDescription<VendaData, VendaCompanion>> describeVendaTable() {
     sql::TableDescription<VendaData, VendaCompanion> d;
-    using R = VendaData;
     using C = VendaCompanion;
-    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
-    d.column(QStringLiteral("numero_venda"), QStringLiteral("numeroVenda"), &R::numeroVenda, &C::numeroVenda);
-    d.column(QStringLiteral("codigo_venda"), QStringLiteral("codigoVenda"), &R::codigoVenda, &C::codigoVenda);
-    d.column(QStringLiteral("senha"), QStringLiteral("senha"), &R::senha, &C::senha);
-    d.column(QStringLiteral("tipo_venda"), QStringLiteral("tipoVenda"), &R::tipoVenda, &C::tipoVenda);
-    d.column(QStringLiteral("identificacao"), QStringLiteral("identificacao"), &R::identificacao, &C::identificacao);
-    d.column(QStringLiteral("operacao_caixa_terminal_id"), QStringLiteral("operacaoCaixaTerminalId"),
-             &R::operacaoCaixaTerminalId, &C::operacaoCaixaTerminalId);
-    d.column(QStringLiteral("venda_compartilhada"), QStringLiteral("vendaCompartilhada"), &R::vendaCompartilhada,
-             &C::vendaCompartilhada);
-    d.column(QStringLiteral("numero_mesa"), QStringLiteral("numeroMesa"), &R::numeroMesa, &C::numeroMesa);
-    d.column(QStringLiteral("status_mesa"), QStringLiteral("statusMesa"), &R::statusMesa, &C::statusMesa);
-    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
-    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
-    d.column(QStringLiteral("valor_final"), QStringLiteral("valorFinal"), &R::valorFinal, &C::valorFinal)
-        .as(sql::ColumnFormat::Money);
-    d.column(QStringLiteral("total_desconto"), QStringLiteral("totalDesconto"), &R::totalDesconto, &C::totalDesconto)
-        .as(sql::ColumnFormat::Money);
-    d.column(QStringLiteral("total_acrescimo"), QStringLiteral("totalAcrescimo"), &R::totalAcrescimo,
-             &C::totalAcrescimo).as(sql::ColumnFormat::Money);
-    d.column(QStringLiteral("tipo_desconto"), QStringLiteral("tipoDesconto"), &R::tipoDesconto, &C::tipoDesconto);
-    d.column(QStringLiteral("valor_desconto"), QStringLiteral("valorDesconto"), &R::valorDesconto, &C::valorDesconto);
-    d.column(QStringLiteral("tipo_acrescimo"), QStringLiteral("tipoAcrescimo"), &R::tipoAcrescimo, &C::tipoAcrescimo);
-    d.column(QStringLiteral("valor_acrescimo"), QStringLiteral("valorAcrescimo"), &R::valorAcrescimo,
-             &C::valorAcrescimo);
-    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao)
-        .as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("data_ultima_modificacao"), QStringLiteral("dataUltimaModificacao"),
-             &R::dataUltimaModificacao, &C::dataUltimaModificacao).as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("data_ultimo_produto_lancado"), QStringLiteral("dataUltimoProdutoLancado"),
-             &R::dataUltimoProdutoLancado, &C::dataUltimoProdutoLancado).as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("data_finalizacao"), QStringLiteral("dataFinalizacao"), &R::dataFinalizacao,
-             &C::dataFinalizacao).as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("data_cancelamento"), QStringLiteral("dataCancelamento"), &R::dataCancelamento,
-             &C::dataCancelamento).as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("motivo_cancelamento"), QStringLiteral("motivoCancelamento"), &R::motivoCancelamento,
-             &C::motivoCancelamento);
-    d.column(QStringLiteral("first_synced_at"), QStringLiteral("firstSyncedAt"), &R::firstSyncedAt, &C::firstSyncedAt)
-        .as(sql::ColumnFormat::UtcTime);
-    d.column(QStringLiteral("finalizacao_synced_at"), QStringLiteral("finalizacaoSyncedAt"), &R::finalizacaoSyncedAt,
-             &C::finalizacaoSyncedAt).as(sql::ColumnFormat::UtcTime);
-    // A JSON text that its own reader checks: cut, it would no longer read.
-    d.column(QStringLiteral("feedback_emissao_fiscal"), QStringLiteral("feedbackEmissaoFiscal"),
-             &R::feedbackEmissaoFiscal, &C::feedbackEmissaoFiscal)
-        .readLimit = 0;
-    d.column(QStringLiteral("documento_cpf_cnpj"), QStringLiteral("documentoCpfCnpj"), &R::documentoCpfCnpj,
-             &C::documentoCpfCnpj);
-    d.column(QStringLiteral("client_id"), QStringLiteral("clientId"), &R::clientId, &C::clientId).constraint =
-        QStringLiteral("REFERENCES cliente (id)");
-    d.column(QStringLiteral("ultimo_responsavel_id"), QStringLiteral("ultimoResponsavelId"), &R::ultimoResponsavelId,
-             &C::ultimoResponsavelId)
-        .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
-    d.column(QStringLiteral("aberto_por_id"), QStringLiteral("abertoPorId"), &R::abertoPorId, &C::abertoPorId)
-        .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
-    d.column(QStringLiteral("cancelado_por_id"), QStringLiteral("canceladoPorId"), &R::canceladoPorId,
-             &C::canceladoPorId)
-        .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
+    describeVendaColumns(d);
     d.rowid(&C::rowid);
     d.fromPeers();
     return d.build(QStringLiteral("venda"), QStringLiteral("VendaData"), QStringLiteral("VendaCompanion"),

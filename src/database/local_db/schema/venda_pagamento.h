@@ -69,6 +69,47 @@ struct PagamentoCompanion {
     bool operator==(const PagamentoCompanion &) const = default;
 };
 
+/// The columns of pagamento, in column order: a column is its member above and its line here.
+template <class Description>
+void describePagamentoColumns(Description &d) {
+    using R = PagamentoData;
+    using C = PagamentoCompanion;
+    d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id, &C::id).as(sql::ColumnFormat::NewId);
+    d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor, &C::valor).as(sql::ColumnFormat::Money);
+    d.column(QStringLiteral("cancelado"), QStringLiteral("cancelado"), &R::cancelado, &C::cancelado);
+    d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
+    d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
+    d.column(QStringLiteral("is_tef_used"), QStringLiteral("isTefUsed"), &R::isTefUsed, &C::isTefUsed);
+    d.column(QStringLiteral("is_tef_confirmed"), QStringLiteral("isTefConfirmed"), &R::isTefConfirmed,
+             &C::isTefConfirmed);
+    d.column(QStringLiteral("tef_identifier"), QStringLiteral("tefIdentifier"), &R::tefIdentifier, &C::tefIdentifier);
+    d.column(QStringLiteral("tef_adquirente"), QStringLiteral("tefAdquirente"), &R::tefAdquirente, &C::tefAdquirente);
+    d.column(QStringLiteral("cnpj_adquirente"), QStringLiteral("cnpjAdquirente"), &R::cnpjAdquirente,
+             &C::cnpjAdquirente);
+    d.column(QStringLiteral("codigo_autorizacao"), QStringLiteral("codigoAutorizacao"), &R::codigoAutorizacao,
+             &C::codigoAutorizacao);
+    d.column(QStringLiteral("tipo_integracao"), QStringLiteral("tipoIntegracao"), &R::tipoIntegracao,
+             &C::tipoIntegracao);
+    d.column(QStringLiteral("bandeira_cartao"), QStringLiteral("bandeiraCartao"), &R::bandeiraCartao,
+             &C::bandeiraCartao);
+    d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao)
+        .as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("data_cancelamento"), QStringLiteral("dataCancelamento"), &R::dataCancelamento,
+             &C::dataCancelamento).as(sql::ColumnFormat::UtcTime);
+    d.column(QStringLiteral("venda_id"), QStringLiteral("vendaId"), &R::vendaId, &C::vendaId)
+        .as(sql::ColumnFormat::NewId).constraint =
+        QStringLiteral("REFERENCES venda (id)");
+    d.column(QStringLiteral("realizado_por_id"), QStringLiteral("realizadoPorId"), &R::realizadoPorId,
+             &C::realizadoPorId)
+        .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
+    d.column(QStringLiteral("cancelado_por_id"), QStringLiteral("canceladoPorId"), &R::canceladoPorId,
+             &C::canceladoPorId)
+        .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
+    d.column(QStringLiteral("meio_pagamento_id"), QStringLiteral("meioPagamentoId"), &R::meioPagamentoId,
+             &C::meioPagamentoId)
+        .constraint = QStringLiteral("REFERENCES meio_pagamento (id)");
+}
+
 /// The synced table of the payments of sales.
 class PagamentoTable : public sql::Table<PagamentoData, PagamentoCompanion> {
 public:

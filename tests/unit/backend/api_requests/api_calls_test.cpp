@@ -80,19 +80,18 @@ TEST(RegistryCalls, createClienteWithANameSendsOnlyTheNameWithBearerAndAppHeader
 
 TEST(RegistryCalls, postProdutoSendsTheEanAsTextAndItsDefaults) {
     BackOfficeCalls o;
-    test::runTask(o.produtos.postProdutoCall.call({.nome = QStringLiteral("X"),
-                                                   .codigoEan = QStringLiteral("789"),
-                                                   .valor = 10,
-                                                   .authToken = QStringLiteral("T"),
-                                                   .baseurl = o.base}));
+    test::runTask(o.produtos.postProdutoCall.call(
+        {.produto = {.nome = QStringLiteral("X"), .codigoEan = QStringLiteral("789"), .valor = 10},
+         .authToken = QStringLiteral("T"),
+         .baseurl = o.base}));
     EXPECT_EQ(o.last().path, QStringLiteral("/api/v1/cardapio/produtos"));
     EXPECT_EQ(o.last().body,
               R"({"nome":"X","ativo":false,"codigoEan":"789","valor":10.0,"favorito":false,"abreComplementos":false,)"
               R"("incideTaxa":false,"permiteAcrescimo":false,"permiteDesconto":false,"ativoDelivery":true,"ativoLocal":false})");
 
-    test::runTask(o.produtos.postProdutoCall.call({.nome = QStringLiteral("Y"),
-                                                   .impressorasIdsList = QStringList{QStringLiteral("i1")},
-                                                   .baseurl = o.base}));
+    test::runTask(o.produtos.postProdutoCall.call(
+        {.produto = {.nome = QStringLiteral("Y"), .impressorasIdsList = QStringList{QStringLiteral("i1")}},
+         .baseurl = o.base}));
     const Json body = test::bodyOf(o.last());
     EXPECT_FALSE(body.contains("codigoEan"));
     EXPECT_EQ(body.at("impressorasIds"), Json::array({"i1"}));
@@ -101,7 +100,7 @@ TEST(RegistryCalls, postProdutoSendsTheEanAsTextAndItsDefaults) {
 TEST(RegistryCalls, patchProdutoLeavesDeliveryAloneUnlessPassed) {
     BackOfficeCalls o;
     test::runTask(o.produtos.patchProdutoCall.call(
-        {.id = QStringLiteral("p/1 x"), .nome = QStringLiteral("X"), .baseurl = o.base}));
+        {.id = QStringLiteral("p/1 x"), .produto = {.nome = QStringLiteral("X")}, .baseurl = o.base}));
     EXPECT_EQ(o.last().method, "PATCH");
     EXPECT_EQ(o.last().encodedPath, QStringLiteral("/api/v1/cardapio/produtos/p%2F1%20x"));
     Json body = test::bodyOf(o.last());
@@ -109,7 +108,7 @@ TEST(RegistryCalls, patchProdutoLeavesDeliveryAloneUnlessPassed) {
     EXPECT_FALSE(body.contains("ativoDelivery"));
 
     test::runTask(o.produtos.patchProdutoCall.call(
-        {.id = QStringLiteral("p1"), .nome = QStringLiteral("X"), .ativoDelivery = false, .baseurl = o.base}));
+        {.id = QStringLiteral("p1"), .produto = {.nome = QStringLiteral("X"), .ativoDelivery = false}, .baseurl = o.base}));
     body = test::bodyOf(o.last());
     EXPECT_EQ(body.at("ativoDelivery"), false);
 }
@@ -205,9 +204,10 @@ TEST(RegistryCalls, bodiesUseTheBackOfficeKeysAndKeepTextsIntact) {
         {.nome = QStringLiteral("Bacon"), .tipoImpacatoPreco = QStringLiteral("acrescimo"), .valor = 2.5, .baseurl = o.base}));
     EXPECT_EQ(o.last().body, R"({"nome":"Bacon","valor":2.5,"ativo":true,"tipoImpactoPreco":"acrescimo"})");
 
-    test::runTask(o.produtos.postProdutoCall.call({.nome = QStringLiteral("P"), .unidadeDeMedida = QStringLiteral("UN"),
-                                                   .imageUrl = QStringLiteral("http://127.0.0.1:1/produto.png"),
-                                                   .gruposComplementosIdsList = QStringList{QStringLiteral("g")},
+    test::runTask(o.produtos.postProdutoCall.call({.produto = {.nome = QStringLiteral("P"),
+                                                               .imageUrl = QStringLiteral("http://127.0.0.1:1/produto.png"),
+                                                               .unidadeDeMedida = QStringLiteral("UN"),
+                                                               .gruposComplementosIdsList = QStringList{QStringLiteral("g")}},
                                                    .baseurl = o.base}));
     const Json produto = test::bodyOf(o.last());
     EXPECT_EQ(produto.at("unidadeMedida"), "UN");

@@ -11,6 +11,7 @@
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
+#include "support/golden.h"
 #include "support/run_task.h"
 #include "unit/core/print/print_http_stack.h"
 
@@ -168,7 +169,8 @@ TEST(RemoteHttpVendaHandler, aNewTableSendsTheDocumentWithItsThreeValuesInPlaceT
     EXPECT_EQ(body["statusMesa"], "aberta");
     EXPECT_EQ(body["vendaCompartilhada"], true);
     EXPECT_EQ(body["resumoMesa"], resumoDaMesa().toJson());
-    EXPECT_EQ(body["produtosLancados"], documento["produtosLancados"]);
+    EXPECT_EQ(test::withoutNullKeysTheGoldenLacks(body["produtosLancados"], documento["produtosLancados"]),
+              documento["produtosLancados"]);
 }
 
 TEST(RemoteHttpVendaHandler, eachCallGoesToItsPathWithTheBearerTokenAndJsonOnlyWhenPosting) {

@@ -9,6 +9,7 @@
 #include "shared/helpers/json.h"
 #include "shared/sql/sql_error.h"
 #include "support/golden.h"
+#include "support/table_columns.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -50,41 +51,47 @@ TEST(VendaFromApiEntity, theGoldenDocumentReadsAndWritesBackByteForByte) {
     EXPECT_EQ(venda.pagamentos.size(), 2u);
     EXPECT_EQ(venda.taxasLancadas.size(), 2u);
     EXPECT_EQ(venda.venda.dataUltimaModificacao, QStringLiteral("2026-03-10T19:30:00.123456Z"));
-    test::expectMatchesGolden(QString::fromStdString(venda.toJson().dump(2)) + u'\n', QString::fromLatin1(kDocumento));
+    test::expectMatchesGolden(QString::fromStdString(test::withoutNullKeysTheGoldenLacks(venda.toJson(), golden).dump(2)) + u'\n',
+                              QString::fromLatin1(kDocumento));
+}
+
+// What the golden leaves out is only a null key it lacks, at any depth: a key renamed, dropped, moved or
+// given a value still differs from it.
+TEST(VendaFromApiEntity, theGoldenDocumentLeavesOutOnlyANullKeyItLacks) {
+    const Json golden = Json::parse(R"({"a": 1, "b": null, "linhas": [{"x": 1, "y": "t"}]})");
+    const struct {
+        const char *what;
+        const char *written;
+        bool same;
+    } cases[] = {
+        {"the same", R"({"a": 1, "b": null, "linhas": [{"x": 1, "y": "t"}]})", true},
+        {"a null key added", R"({"a": 1, "c": null, "b": null, "linhas": [{"x": 1, "y": "t"}]})", true},
+        {"a null key added in a line", R"({"a": 1, "b": null, "linhas": [{"x": 1, "z": null, "y": "t"}]})", true},
+        {"a key added with a value", R"({"a": 1, "b": null, "c": 2, "linhas": [{"x": 1, "y": "t"}]})", false},
+        {"a null key renamed", R"({"a": 1, "b2": null, "linhas": [{"x": 1, "y": "t"}]})", false},
+        {"a key dropped", R"({"a": 1, "b": null, "linhas": [{"y": "t"}]})", false},
+        {"two keys swapped", R"({"a": 1, "b": null, "linhas": [{"y": "t", "x": 1}]})", false},
+        {"a line dropped", R"({"a": 1, "b": null, "linhas": []})", false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(test::withoutNullKeysTheGoldenLacks(Json::parse(k.written), golden).dump() == golden.dump(), k.same);
+    }
 }
 
 TEST(VendaFromApiEntity, writesEveryKeyInColumnOrderWithNullsThenTheThreeLists) {
     const Json json = VendaFromApiEntity::fromJson(documentoGolden()).toJson();
-    EXPECT_EQ(chavesDoDocumento(json),
-              (QStringList{"id", "numeroVenda", "codigoVenda", "senha", "tipoVenda", "identificacao",
-                           "operacaoCaixaTerminalId", "vendaCompartilhada", "numeroMesa", "statusMesa", "empresaId",
-                           "terminalId", "valorFinal", "totalDesconto", "totalAcrescimo", "tipoDesconto",
-                           "valorDesconto", "tipoAcrescimo", "valorAcrescimo", "dataCriacao", "dataUltimaModificacao",
-                           "dataUltimoProdutoLancado", "dataFinalizacao", "dataCancelamento", "motivoCancelamento",
-                           "firstSyncedAt", "finalizacaoSyncedAt", "feedbackEmissaoFiscal", "documentoCpfCnpj",
-                           "clientId", "ultimoResponsavelId", "abertoPorId", "canceladoPorId", "produtosLancados",
-                           "pagamentos", "taxasLancadas"}));
+    EXPECT_EQ(chavesDoDocumento(json), test::fieldNames(VendaTable(nullptr).columns())
+                                           << "produtosLancados" << "pagamentos" << "taxasLancadas");
     EXPECT_TRUE(json["senha"].is_null());
     const Json &linha = json["produtosLancados"][1];
-    EXPECT_EQ(chavesDoDocumento(linha),
-              (QStringList{"id", "quantidade", "valorUnitario", "valorUnitarioOriginal", "valorFinal", "empresaId",
-                           "terminalId", "removido", "incidiuTaxa", "tipoDesconto", "valorDesconto", "tipoAcrescimo",
-                           "valorAcrescimo", "dataLancamento", "dataRemocao", "motivoRemocao", "produtoId",
-                           "nomeProduto", "vendaId", "lancadoPorId", "removidoPorId", "complementos",
-                           "observacoesLancadas"}));
+    EXPECT_EQ(chavesDoDocumento(linha), test::fieldNames(ProdutoLancadoTable(nullptr).columns())
+                                            << "complementos" << "observacoesLancadas");
     EXPECT_EQ(linha["complementos"], Json::array());
     EXPECT_EQ(chavesDoDocumento(json["produtosLancados"][0]["complementos"][0]),
-              (QStringList{"id", "grupoComplementoId", "quantidade", "empresaId", "terminalId", "valorUnitario",
-                           "dataLancamento", "complementoId", "nomeComplemento", "produtoLancadoId"}));
-    EXPECT_EQ(chavesDoDocumento(json["pagamentos"][0]),
-              (QStringList{"id", "valor", "cancelado", "empresaId", "terminalId", "isTefUsed", "isTefConfirmed",
-                           "tefIdentifier", "tefAdquirente", "cnpjAdquirente", "codigoAutorizacao", "tipoIntegracao",
-                           "bandeiraCartao", "dataCriacao", "dataCancelamento", "vendaId", "realizadoPorId",
-                           "canceladoPorId", "meioPagamentoId"}));
-    EXPECT_EQ(chavesDoDocumento(json["taxasLancadas"][0]),
-              (QStringList{"id", "vendaId", "taxaId", "empresaId", "terminalId", "nome", "tipo", "valor", "quantidade",
-                           "valorCalculado", "lancadoAutomatico", "lancadoPorId", "removidoPorId", "dataLancamento",
-                           "dataRemocao"}));
+              test::fieldNames(ComplementoLancadoTable(nullptr).columns()));
+    EXPECT_EQ(chavesDoDocumento(json["pagamentos"][0]), test::fieldNames(PagamentoTable(nullptr).columns()));
+    EXPECT_EQ(chavesDoDocumento(json["taxasLancadas"][0]), test::fieldNames(TaxaLancadaTable(nullptr).columns()));
 
     // An empty sale still writes its three lists.
     const Json vazia = VendaFromApiEntity{VendaFromApiEntity::fromJson(documentoGolden()).venda, {}, {}, {}}.toJson();

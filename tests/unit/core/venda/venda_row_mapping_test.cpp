@@ -15,6 +15,7 @@
 #include "shared/helpers/json.h"
 #include "shared/helpers/persisted_app_state.h"
 #include "support/run_task.h"
+#include "support/table_columns.h"
 #include "unit/core/shared/terminal_context_fakes.h"
 #include "unit/core/venda/venda_sale_fixture.h"
 
@@ -369,7 +370,8 @@ TEST_F(VendaSharedForm, aSaleWithoutClientWritesNullIds) {
 }
 
 // A line read from its row goes back up (the upload, the shared document) through the same mapper: a column
-// it leaves out would go up as null. Every column is given here, so any one forgotten shows by its key.
+// it leaves out would go up as null. Every column is given a value (one of its kind when none is set here),
+// so any one forgotten shows by its key.
 TEST_F(VendaSharedForm, everyColumnOfAStoredLineGoesBackIntoItsRow) {
     iniciaSessao();
     ProdutoLancadoRow row = test::produtoLancadoRow();
@@ -385,13 +387,15 @@ TEST_F(VendaSharedForm, everyColumnOfAStoredLineGoesBackIntoItsRow) {
     d.tipoAcrescimo = QStringLiteral("fixo");
     d.valorAcrescimo = 1;
     d.valorUnitarioOriginal = 12;
+    // A column with no value of its own above gets one of its kind, so a column added later is covered too.
+    const ProdutoLancadoTable tabela(nullptr);
+    test::giveEveryColumnAValue(tabela, d);
 
     const Json guardada = d.toJson();
     const Json volta = ProdutoLancadoMapper::toProdutoLancadoData(ProdutoLancadoMapper::fromRow(row), d.vendaId, d.terminalId)
                            .toJson();
-    for (const sql::ColumnDef &coluna : ProdutoLancadoTable(nullptr).columns()) {
+    for (const sql::ColumnDef &coluna : tabela.columns()) {
         const std::string chave = coluna.fieldName.toStdString();
-        ASSERT_FALSE(guardada.at(chave).is_null()) << chave << ": give it a value above";
         EXPECT_EQ(volta.at(chave), guardada.at(chave)) << chave;
     }
 }
@@ -400,9 +404,9 @@ TEST_F(VendaSharedForm, everyColumnOfAStoredLineGoesBackIntoItsRow) {
 // payment, each read from its row and written back by its mapper, every column given a value.
 TEST_F(VendaSharedForm, everyColumnOfTheSaleRowsGoesBackIntoItsRow) {
     iniciaSessao();
-    const ProdutoLancadoRow linha = test::produtoLancadoRow();
-    const ComplementoLancadoRow &complemento = linha.complementos.at(0);
-    const ObservacaoProdutoLancadaRow &nota = linha.observacoes.at(0);
+    ProdutoLancadoRow linha = test::produtoLancadoRow();
+    ComplementoLancadoRow &complemento = linha.complementos.at(0);
+    ObservacaoProdutoLancadaRow &nota = linha.observacoes.at(0);
     TaxaLancadaData taxa = test::taxaRow("servico", "percentual", 0.1);
     taxa.removidoPorId = QStringLiteral("gerente");
     taxa.dataRemocao = QStringLiteral("2026-01-01T11:00:00.000Z");
@@ -422,6 +426,10 @@ TEST_F(VendaSharedForm, everyColumnOfTheSaleRowsGoesBackIntoItsRow) {
     pg.dataCancelamento = QStringLiteral("2026-01-01T12:05:00.000Z");
     pg.canceladoPorId = QStringLiteral("gerente");
     pagamento.canceladoPor = test::usuarioRow("gerente");
+    test::giveEveryColumnAValue(ComplementoLancadoTable(nullptr), complemento.complementoLancado);
+    test::giveEveryColumnAValue(ObservacaoLancadaTable(nullptr), nota.observacao);
+    test::giveEveryColumnAValue(TaxaLancadaTable(nullptr), taxa);
+    test::giveEveryColumnAValue(PagamentoTable(nullptr), pg);
 
     const QString empresa = QStringLiteral("e1"), terminal = QStringLiteral("t1");
     const struct {
@@ -464,7 +472,6 @@ TEST_F(VendaSharedForm, everyColumnOfTheSaleRowsGoesBackIntoItsRow) {
         const Json volta = caso.volta();
         for (const sql::ColumnDef &coluna : caso.colunas) {
             const std::string chave = coluna.fieldName.toStdString();
-            ASSERT_FALSE(caso.guardada.at(chave).is_null()) << chave << ": give it a value above";
             EXPECT_EQ(volta.at(chave), caso.guardada.at(chave)) << chave;
         }
     }

@@ -4,6 +4,7 @@
 #include "shared/helpers/json.h"
 #include "shared/sql/sql_error.h"
 #include "support/run_task.h"
+#include "support/table_columns.h"
 
 #include <algorithm>
 
@@ -14,6 +15,14 @@ QStringList keysOf(const Json &json) {
     QStringList keys;
     for (const auto &item : json.items()) keys << QString::fromStdString(item.key());
     return keys;
+}
+
+/// ", name: null" for each column after `last`: the text form of the columns a test's row leaves null.
+QString colunasNulasDepoisDe(const std::vector<sql::ColumnDef> &columns, const QString &last) {
+    const QStringList names = test::fieldNames(columns);
+    QString out;
+    for (qsizetype i = names.indexOf(last) + 1; i > 0 && i < names.size(); ++i) out += QStringLiteral(", ") + names[i] + QStringLiteral(": null");
+    return out;
 }
 
 QStringList keysOf(const sql::ColumnMap &map) {
@@ -122,28 +131,29 @@ protected:
 INSTANTIATE_TEST_SUITE_P(BothLayouts, RegistryTables, ::testing::Values(Layout::Sync, Layout::Class),
                          [](const auto &info) { return info.param == Layout::Sync ? "sync" : "classe"; });
 
-const ProdutoData kProduto{QStringLiteral("p1"),
-                           QStringLiteral("X-Burger"),
-                           true,
-                           101,
-                           std::nullopt,
-                           std::nullopt,
-                           std::nullopt,
-                           25.5,
-                           3,
-                           QStringLiteral("UN"),
-                           true,
-                           false,
-                           true,
-                           false,
-                           false,
-                           true,
-                           std::nullopt,
-                           QStringLiteral("e1"),
-                           QStringLiteral("g1"),
-                           QStringLiteral("2026-01-01T10:00:00Z"),
-                           QStringLiteral("2026-01-02T10:00:00Z"),
-                           std::nullopt};
+// The product putProduto writes; a column it leaves out is null.
+ProdutoData produtoGravado() {
+    ProdutoData p;
+    p.id = QStringLiteral("p1");
+    p.nome = QStringLiteral("X-Burger");
+    p.ativo = true;
+    p.codigoProduto = 101;
+    p.valor = 25.5;
+    p.ordem = 3;
+    p.unidadeMedida = QStringLiteral("UN");
+    p.ativoLocal = true;
+    p.incideTaxa = false;
+    p.permiteDesconto = true;
+    p.permiteAcrescimo = false;
+    p.favorito = false;
+    p.abreComplementos = true;
+    p.empresaId = QStringLiteral("e1");
+    p.grupoProdutosId = QStringLiteral("g1");
+    p.dataCriacao = QStringLiteral("2026-01-01T10:00:00Z");
+    p.dataAtualizacao = QStringLiteral("2026-01-02T10:00:00Z");
+    return p;
+}
+const ProdutoData kProduto = produtoGravado();
 
 TEST_P(RegistryTables, aProductReadsByColumnNameWithItsNullsLeftOutOfTheColumnMapOnly) {
     putGrupo(QStringLiteral("g1"));
@@ -156,28 +166,7 @@ TEST_P(RegistryTables, aProductReadsByColumnNameWithItsNullsLeftOutOfTheColumnMa
     EXPECT_EQ(db->produto().toColumns(rows[0]).size(), 17u);
     Json json;
     db->produto().toJson(rows[0], json);
-    EXPECT_EQ(keysOf(json), QStringList({"id",
-                                         "nome",
-                                         "ativo",
-                                         "codigoProduto",
-                                         "codigoEan",
-                                         "descricao",
-                                         "imagemUrl",
-                                         "valor",
-                                         "ordem",
-                                         "unidadeMedida",
-                                         "ativoLocal",
-                                         "incideTaxa",
-                                         "permiteDesconto",
-                                         "permiteAcrescimo",
-                                         "favorito",
-                                         "abreComplementos",
-                                         "permiteAlterarPreco",
-                                         "empresaId",
-                                         "grupoProdutosId",
-                                         "dataCriacao",
-                                         "dataAtualizacao",
-                                         "dataExclusao"}));
+    EXPECT_EQ(keysOf(json), test::fieldNames(db->produto().columns()));
     EXPECT_TRUE(json.at("codigoEan").is_null());
     EXPECT_EQ(json.at("ativo"), true);
     EXPECT_EQ(json.at("valor"), 25.5);
@@ -187,7 +176,8 @@ TEST_P(RegistryTables, aProductReadsByColumnNameWithItsNullsLeftOutOfTheColumnMa
                              "ativoLocal: true, incideTaxa: false, permiteDesconto: true, permiteAcrescimo: false, "
                              "favorito: false, abreComplementos: true, permiteAlterarPreco: null, empresaId: e1, "
                              "grupoProdutosId: g1, dataCriacao: 2026-01-01T10:00:00Z, "
-                             "dataAtualizacao: 2026-01-02T10:00:00Z, dataExclusao: null)"));
+                             "dataAtualizacao: 2026-01-02T10:00:00Z, dataExclusao: null") +
+                  colunasNulasDepoisDe(db->produto().columns(), QStringLiteral("dataExclusao")) + u')');
 }
 
 TEST_P(RegistryTables, theProductsWithGroupJoinGivesTheSameRecordsAndLeavesOutProductsWithoutGroup) {

@@ -446,51 +446,33 @@ QCoro::Task<ApiCallResponse> CadastrarProdutoModel::enviar() {
     const std::optional<QString> codigoEan = ean.isEmpty() ? std::nullopt : std::optional<QString>(ean);
     const std::optional<double> valor = registrationMoneyValue(m_preco->text());
     const ProdutoValoresIniciais &v = *m_valores;
-    const auto lista = [](const FormListFieldController *picker) { return picker->list(); };
+    ProdutoBody produto{.nome = m_nome->text(),
+                        .ativo = v.ativo,
+                        .descricao = m_descricao->text(),
+                        .codigoEan = codigoEan,
+                        .imageUrl = QString(),
+                        .valor = valor,
+                        .grupoId = v.grupo.value_or(QString()),
+                        .unidadeDeMedida = v.unidade.value_or(QString()),
+                        .favorito = v.favorito,
+                        .abreComplementos = v.abreComplementos,
+                        .incideTaxa = v.incideTaxa,
+                        .permiteAcrescimo = v.acrescimo,
+                        .permiteDesconto = v.desconto,
+                        .ativoLocal = true};
     if (m_isEditing) {
         // "ativoDelivery" is left out: a fixed value here would switch delivery off at every edit.
+        produto.impressorasIdsList = impressorasPicker()->list();
+        produto.gruposComplementosIdsList = gruposComplementosPicker()->list();
         PatchProdutoCall::Args args{.id = produtoId(),
-                                    .nome = m_nome->text(),
-                                    .descricao = m_descricao->text(),
-                                    .grupoId = v.grupo.value_or(QString()),
-                                    .unidadeDeMedida = v.unidade.value_or(QString()),
-                                    .imageUrl = QString(),
-                                    .codigoEan = codigoEan,
-                                    .valor = valor,
-                                    .ativo = v.ativo,
-                                    .favorito = v.favorito,
-                                    .abreComplementos = v.abreComplementos,
-                                    .incideTaxa = v.incideTaxa,
-                                    .permiteAcrescimo = v.acrescimo,
-                                    .permiteDesconto = v.desconto,
-                                    .ativoLocal = true,
-                                    .ativoDelivery = std::nullopt,
-                                    .impressorasIdsList = lista(impressorasPicker()),
-                                    .gruposComplementosIdsList = lista(gruposComplementosPicker()),
+                                    .produto = std::move(produto),
                                     .authToken = token,
                                     .baseurl = m_services.backOfficeUrl};
         return calls.patchProdutoCall.call(std::move(args));
     }
     // A new product or a copy goes without complement groups or printers: the form offers neither.
-    PostProdutoCall::Args args{.nome = m_nome->text(),
-                               .descricao = m_descricao->text(),
-                               .grupoId = v.grupo.value_or(QString()),
-                               .unidadeDeMedida = v.unidade.value_or(QString()),
-                               .imageUrl = QString(),
-                               .codigoEan = codigoEan,
-                               .valor = valor,
-                               .ativo = v.ativo,
-                               .favorito = v.favorito,
-                               .abreComplementos = v.abreComplementos,
-                               .incideTaxa = v.incideTaxa,
-                               .permiteAcrescimo = v.acrescimo,
-                               .permiteDesconto = v.desconto,
-                               .ativoLocal = true,
-                               .ativoDelivery = true,
-                               .impressorasIdsList = std::nullopt,
-                               .gruposComplementosIdsList = std::nullopt,
-                               .authToken = token,
-                               .baseurl = m_services.backOfficeUrl};
+    produto.ativoDelivery = true;
+    PostProdutoCall::Args args{.produto = std::move(produto), .authToken = token, .baseurl = m_services.backOfficeUrl};
     return calls.postProdutoCall.call(std::move(args));
 }
 
