@@ -243,6 +243,9 @@ public:
         m_socketLogin.reset();
         if (m_jobs) {
             m_jobs->shutdown();
+            // As below for a full start: a job in flight (a login whose answer is still coming) finds this
+            // terminal's session and gateways when it resumes.
+            (void)waitUntil([] { return JobEngine::runningInThisProcess().isEmpty(); }, 30'000);
             m_jobs.reset();
             TovraAppServices::setJobEngine(nullptr);
         }
