@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 #include <QQmlExtensionPlugin>
 #include <gtest/gtest.h>
@@ -178,16 +179,17 @@ protected:
             return false;
         }, 20'000)) << "a mesa continua bloqueada no servidor";
         ASSERT_TRUE(app.settle());
-        QQuickItem *tile = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            tile = app.find(QStringLiteral("mesaTile_") + numero);
+        const QString nome = QStringLiteral("mesaTile_") + numero;
+        const auto livre = [&](QQuickItem *tile) {
             if (!tile) return false;
             for (QQuickItem *child : tile->childItems()) {
                 if (child->objectName() == u"mesaCadeado" && child->isVisible()) return false;
             }
             return true;
-        }, 20'000)) << "a mesa " << numero.toStdString() << " não ficou livre na lista";
-        QTest::qWait(300);   // the list's own transitions, as AppInstance::waitFor leaves them
+        };
+        QQuickItem *tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return livre(app.find(nome)); }, 20'000))
+            << "a mesa " << numero.toStdString() << " não ficou livre na lista";
         QElapsedTimer desde;
         const auto aberta = [&] {
             return app.router().currentRouteName() == u"VendaMesa" && tela(app) && tela(app)->mesaReady();
@@ -195,15 +197,14 @@ protected:
         // A tap that lands while the list is being laid out again (a table event from the socket) opens
         // nothing: the tile is found and tapped again, and the time is the tap's that opened it. Counted.
         for (int tentativa = 0; tentativa < 3; ++tentativa) {
-            if (tentativa > 0) {
-                if (app.router().currentRouteName() != u"AbrirMesas") break;
-                tile = app.find(QStringLiteral("mesaTile_") + numero);
-                if (!tile) break;
-                ++toquesRepetidos;
-            }
+            if (tentativa > 0 && app.router().currentRouteName() != u"AbrirMesas") break;
+            tile = app.waitUntilReady(nome);
+            if (!tile) break;
+            if (tentativa > 0) ++toquesRepetidos;
             desde.start();
             app.tap(tile);
             if (QTest::qWaitFor(aberta, 8'000)) break;
+            relataToquePerdido(app, venda, nome, QStringLiteral("a mesa"), "");
         }
         ASSERT_TRUE(QTest::qWaitFor(aberta, 12'000)) << "a mesa não reabriu; rota " << app.currentRoute().toStdString();
         abrirMesa.marca(venda, desde);
@@ -211,11 +212,42 @@ protected:
         ASSERT_TRUE(app.waitUntilGone("abrirMesasPage"));
     }
 
+    /// The new table's keypad from the round button. A tap that opened nothing is tapped again (counted),
+    /// and what the harness saw at the miss is printed.
+    void abreOTeclado(AppInstance &app, int venda) {
+        for (int tentativa = 0; tentativa < 3; ++tentativa) {
+            QQuickItem *botao = app.waitFor("centerButton");
+            ASSERT_NE(botao, nullptr) << "o botão redondo não ficou pronto: " << app.currentRoute().toStdString();
+            if (tentativa > 0) ++toquesRepetidos;
+            QObject *modelo = app.router().currentPageModel();
+            const QPointer<QObject> painel = modelo ? modelo->property("painelNovaMesa").value<QObject *>() : nullptr;
+            app.tap(botao);
+            if (QTest::qWaitFor([&] { return app.find(QStringLiteral("mesaTeclado")) != nullptr; }, 8'000)) return;
+            const QObject *agora = modelo ? modelo->property("painelNovaMesa").value<QObject *>() : nullptr;
+            relataToquePerdido(app, venda, QStringLiteral("centerButton"), QStringLiteral("o teclado da mesa nova"),
+                               agora && agora != painel.data() ? "painel da mesa nova feito" : "nenhum painel novo");
+        }
+        FAIL() << "o botão redondo não abriu o teclado em três toques";
+    }
+    /// What a tap that opened nothing left behind: the page, what keeps a tap from the control now, whether
+    /// the tables' screen is loading (a table being opened loads too), and what the caller saw of the tap.
+    static void relataToquePerdido(AppInstance &app, int venda, const QString &controle, const QString &esperado,
+                                   const char *visto) {
+        QObject *modelo = app.router().currentPageModel();
+        QQuickItem *agora = app.find(controle);
+        const QString impede = agora ? app.whatKeepsFromTap(agora) : QStringLiteral("o controle sumiu");
+        std::printf("[turno] venda %d: o toque em %s não abriu %s em 8 s; rota %s; agora: %s; carregando: %s%s%s\n",
+                    venda, qPrintable(controle), qPrintable(esperado), qPrintable(app.router().currentRouteName()),
+                    impede.isEmpty() ? "nada impede um toque" : qPrintable(impede),
+                    modelo && modelo->property("loading").toBool() ? "sim" : "não", *visto ? "; " : "", visto);
+        std::fflush(stdout);
+    }
+
     /// A table sale from the tables' list back to it: opened from the keypad, two dishes, the client dialog
     /// now and then, saved (the kitchen prints it), reopened, paid.
     void vendaDeMesa(AppInstance &app, int venda) {
         const QString numero = QString::number(1 + venda % kMesas);
-        ASSERT_TRUE(app.tapNamed("centerButton"));
+        ASSERT_NO_FATAL_FAILURE(abreOTeclado(app, venda));
         ASSERT_NE(app.waitFor("mesaTeclado"), nullptr);
         for (const QChar c : numero) QTest::keyClick(app.window, c.toLatin1());
         QTest::keyClick(app.window, Qt::Key_Return);
@@ -304,11 +336,12 @@ protected:
         ASSERT_TRUE(app.onRoute("HomePage"));
     }
 
-    void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento) {
+    void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento, double segundos) {
         const double crescimento = fim.rss - aquecido.rss;
         const bool confere = vendas >= 2 * kRecorte;
         std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
                     int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
+        std::printf("[turno] as vendas em %.0f s: %.2f s por venda\n", segundos, segundos / vendas);
         std::printf("[turno] toques repetidos numa mesa que não abriu ao primeiro: %d\n", toquesRepetidos);
         std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n",
                     aquecimento, aquecido.rss, aquecido.heap, aquecido.sqlite);
@@ -355,6 +388,7 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
 
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
+    app.setPace(AppInstance::Pace::whenReady);
     app.shareTablesOverSocket();
     ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
     ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
@@ -396,12 +430,13 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
             std::fflush(stdout);
         }
     }
+    const double segundos = double(dia.elapsed()) / 1000.0;
     ASSERT_NO_FATAL_FAILURE(abreOHistorico(app));
     ASSERT_NO_FATAL_FAILURE(encerraOCaixa(app));
     // What the day's last screens and jobs left to run has run: the memory is read at rest.
     test::drainEvents();
     const Memoria fim = memoria();
-    relata(total, aquecido, fim, aquecimento);
+    relata(total, aquecido, fim, aquecimento, segundos);
     contaComandos("ao fim", "do sync", *app.connection());
     contaComandos("ao fim", "do app", app.databases().appDb()->connection());
     const auto vendidas = app.connection()->selectFirst(
