@@ -45,10 +45,12 @@ constexpr int kRecorte = 100;   // the first and the last hundred sales
 constexpr double kCrescimentoMaximoMiB = 10.0;
 constexpr double kRazaoMaxima = 1.2;
 
-/// The process's resident memory, its heap in use and the part of it SQLite holds (its page caches, its
-/// schemas and statements), in MiB.
+/// The process's resident memory, and of it the pages of files (the program and its libraries, which the
+/// kernel drops and reads back as the machine's memory runs short, whatever the program does); its heap in
+/// use and the part of it SQLite holds (its page caches, its schemas and statements), in MiB.
 struct Memoria {
     double rss = 0;
+    double arquivos = 0;
     double heap = 0;
     double sqlite = 0;
 };
@@ -59,6 +61,7 @@ Memoria memoria() {
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
             if (line.startsWith("VmRSS:")) m.rss = line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+            if (line.startsWith("RssFile:")) m.arquivos = line.mid(8).trimmed().split(' ').front().toDouble() / 1024.0;
         }
     }
     const struct mallinfo2 info = mallinfo2();
@@ -342,14 +345,20 @@ protected:
         std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
                     int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
         std::printf("[turno] as vendas em %.0f s: %.2f s por venda\n", segundos, segundos / vendas);
-        std::printf("[turno] toques repetidos numa mesa que não abriu ao primeiro: %d\n", toquesRepetidos);
-        std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n",
-                    aquecimento, aquecido.rss, aquecido.heap, aquecido.sqlite);
-        std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n", fim.rss,
-                    fim.heap, fim.sqlite);
-        std::printf("[turno] crescimento do RSS: %+.1f MiB (heap %+.1f MiB, SQLite %+.1f); meta <= %.0f MiB: %s\n",
-                    crescimento, fim.heap - aquecido.heap, fim.sqlite - aquecido.sqlite, kCrescimentoMaximoMiB,
+        std::printf("[turno] toques repetidos (uma mesa ou o teclado da mesa nova que não abriu ao primeiro): %d\n",
+                    toquesRepetidos);
+        std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB (arquivos %.1f), heap %.1f MiB "
+                    "(SQLite %.1f)\n",
+                    aquecimento, aquecido.rss, aquecido.arquivos, aquecido.heap, aquecido.sqlite);
+        std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB (arquivos %.1f), heap %.1f MiB "
+                    "(SQLite %.1f)\n",
+                    fim.rss, fim.arquivos, fim.heap, fim.sqlite);
+        const double heap = fim.heap - aquecido.heap;
+        std::printf("[turno] crescimento do RSS: %+.1f MiB (arquivos %+.1f); meta <= %.0f MiB: %s\n", crescimento,
+                    fim.arquivos - aquecido.arquivos, kCrescimentoMaximoMiB,
                     crescimento <= kCrescimentoMaximoMiB ? "dentro" : "FORA");
+        std::printf("[turno] crescimento do heap: %+.1f MiB (SQLite %+.1f); meta <= %.0f MiB: %s\n", heap,
+                    fim.sqlite - aquecido.sqlite, kCrescimentoMaximoMiB, heap <= kCrescimentoMaximoMiB ? "dentro" : "FORA");
         const int recorte = std::min(kRecorte, vendas / 2);
         for (const Serie *serie : {&salvarMesa, &abrirMesa, &pagamento}) {
             const double primeiras = mediana(serie->entre(0, recorte));
@@ -364,6 +373,7 @@ protected:
         }
         if (confere) {
             EXPECT_LE(crescimento, kCrescimentoMaximoMiB);
+            EXPECT_LE(heap, kCrescimentoMaximoMiB);
         }
     }
 
@@ -425,8 +435,8 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
         }
         if ((venda + 1) % kRodada == 0) {
             const Memoria agora = memoria();
-            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n", venda + 1,
-                        double(dia.elapsed()) / 1000.0, agora.rss, agora.heap, agora.sqlite);
+            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB (arquivos %.1f), heap %.1f MiB (SQLite %.1f)\n",
+                        venda + 1, double(dia.elapsed()) / 1000.0, agora.rss, agora.arquivos, agora.heap, agora.sqlite);
             std::fflush(stdout);
         }
     }
