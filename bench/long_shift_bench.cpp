@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 #include <QQmlExtensionPlugin>
 #include <gtest/gtest.h>
@@ -44,10 +45,12 @@ constexpr int kRecorte = 100;   // the first and the last hundred sales
 constexpr double kCrescimentoMaximoMiB = 10.0;
 constexpr double kRazaoMaxima = 1.2;
 
-/// The process's resident memory, its heap in use and the part of it SQLite holds (its page caches, its
-/// schemas and statements), in MiB.
+/// The process's resident memory, and of it the pages of files (the program and its libraries, which the
+/// kernel drops and reads back as the machine's memory runs short, whatever the program does); its heap in
+/// use and the part of it SQLite holds (its page caches, its schemas and statements), in MiB.
 struct Memoria {
     double rss = 0;
+    double arquivos = 0;
     double heap = 0;
     double sqlite = 0;
 };
@@ -58,6 +61,7 @@ Memoria memoria() {
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
             if (line.startsWith("VmRSS:")) m.rss = line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+            if (line.startsWith("RssFile:")) m.arquivos = line.mid(8).trimmed().split(' ').front().toDouble() / 1024.0;
         }
     }
     const struct mallinfo2 info = mallinfo2();
@@ -178,16 +182,17 @@ protected:
             return false;
         }, 20'000)) << "a mesa continua bloqueada no servidor";
         ASSERT_TRUE(app.settle());
-        QQuickItem *tile = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            tile = app.find(QStringLiteral("mesaTile_") + numero);
+        const QString nome = QStringLiteral("mesaTile_") + numero;
+        const auto livre = [&](QQuickItem *tile) {
             if (!tile) return false;
             for (QQuickItem *child : tile->childItems()) {
                 if (child->objectName() == u"mesaCadeado" && child->isVisible()) return false;
             }
             return true;
-        }, 20'000)) << "a mesa " << numero.toStdString() << " não ficou livre na lista";
-        QTest::qWait(300);   // the list's own transitions, as AppInstance::waitFor leaves them
+        };
+        QQuickItem *tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return livre(app.find(nome)); }, 20'000))
+            << "a mesa " << numero.toStdString() << " não ficou livre na lista";
         QElapsedTimer desde;
         const auto aberta = [&] {
             return app.router().currentRouteName() == u"VendaMesa" && tela(app) && tela(app)->mesaReady();
@@ -195,15 +200,14 @@ protected:
         // A tap that lands while the list is being laid out again (a table event from the socket) opens
         // nothing: the tile is found and tapped again, and the time is the tap's that opened it. Counted.
         for (int tentativa = 0; tentativa < 3; ++tentativa) {
-            if (tentativa > 0) {
-                if (app.router().currentRouteName() != u"AbrirMesas") break;
-                tile = app.find(QStringLiteral("mesaTile_") + numero);
-                if (!tile) break;
-                ++toquesRepetidos;
-            }
+            if (tentativa > 0 && app.router().currentRouteName() != u"AbrirMesas") break;
+            tile = app.waitUntilReady(nome);
+            if (!tile) break;
+            if (tentativa > 0) ++toquesRepetidos;
             desde.start();
             app.tap(tile);
             if (QTest::qWaitFor(aberta, 8'000)) break;
+            relataToquePerdido(app, venda, nome, QStringLiteral("a mesa"), "");
         }
         ASSERT_TRUE(QTest::qWaitFor(aberta, 12'000)) << "a mesa não reabriu; rota " << app.currentRoute().toStdString();
         abrirMesa.marca(venda, desde);
@@ -211,11 +215,42 @@ protected:
         ASSERT_TRUE(app.waitUntilGone("abrirMesasPage"));
     }
 
+    /// The new table's keypad from the round button. A tap that opened nothing is tapped again (counted),
+    /// and what the harness saw at the miss is printed.
+    void abreOTeclado(AppInstance &app, int venda) {
+        for (int tentativa = 0; tentativa < 3; ++tentativa) {
+            QQuickItem *botao = app.waitFor("centerButton");
+            ASSERT_NE(botao, nullptr) << "o botão redondo não ficou pronto: " << app.currentRoute().toStdString();
+            if (tentativa > 0) ++toquesRepetidos;
+            QObject *modelo = app.router().currentPageModel();
+            const QPointer<QObject> painel = modelo ? modelo->property("painelNovaMesa").value<QObject *>() : nullptr;
+            app.tap(botao);
+            if (QTest::qWaitFor([&] { return app.find(QStringLiteral("mesaTeclado")) != nullptr; }, 8'000)) return;
+            const QObject *agora = modelo ? modelo->property("painelNovaMesa").value<QObject *>() : nullptr;
+            relataToquePerdido(app, venda, QStringLiteral("centerButton"), QStringLiteral("o teclado da mesa nova"),
+                               agora && agora != painel.data() ? "painel da mesa nova feito" : "nenhum painel novo");
+        }
+        FAIL() << "o botão redondo não abriu o teclado em três toques";
+    }
+    /// What a tap that opened nothing left behind: the page, what keeps a tap from the control now, whether
+    /// the tables' screen is loading (a table being opened loads too), and what the caller saw of the tap.
+    static void relataToquePerdido(AppInstance &app, int venda, const QString &controle, const QString &esperado,
+                                   const char *visto) {
+        QObject *modelo = app.router().currentPageModel();
+        QQuickItem *agora = app.find(controle);
+        const QString impede = agora ? app.whatKeepsFromTap(agora) : QStringLiteral("o controle sumiu");
+        std::printf("[turno] venda %d: o toque em %s não abriu %s em 8 s; rota %s; agora: %s; carregando: %s%s%s\n",
+                    venda, qPrintable(controle), qPrintable(esperado), qPrintable(app.router().currentRouteName()),
+                    impede.isEmpty() ? "nada impede um toque" : qPrintable(impede),
+                    modelo && modelo->property("loading").toBool() ? "sim" : "não", *visto ? "; " : "", visto);
+        std::fflush(stdout);
+    }
+
     /// A table sale from the tables' list back to it: opened from the keypad, two dishes, the client dialog
     /// now and then, saved (the kitchen prints it), reopened, paid.
     void vendaDeMesa(AppInstance &app, int venda) {
         const QString numero = QString::number(1 + venda % kMesas);
-        ASSERT_TRUE(app.tapNamed("centerButton"));
+        ASSERT_NO_FATAL_FAILURE(abreOTeclado(app, venda));
         ASSERT_NE(app.waitFor("mesaTeclado"), nullptr);
         for (const QChar c : numero) QTest::keyClick(app.window, c.toLatin1());
         QTest::keyClick(app.window, Qt::Key_Return);
@@ -304,19 +339,26 @@ protected:
         ASSERT_TRUE(app.onRoute("HomePage"));
     }
 
-    void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento) {
+    void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento, double segundos) {
         const double crescimento = fim.rss - aquecido.rss;
         const bool confere = vendas >= 2 * kRecorte;
         std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
                     int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
-        std::printf("[turno] toques repetidos numa mesa que não abriu ao primeiro: %d\n", toquesRepetidos);
-        std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n",
-                    aquecimento, aquecido.rss, aquecido.heap, aquecido.sqlite);
-        std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n", fim.rss,
-                    fim.heap, fim.sqlite);
-        std::printf("[turno] crescimento do RSS: %+.1f MiB (heap %+.1f MiB, SQLite %+.1f); meta <= %.0f MiB: %s\n",
-                    crescimento, fim.heap - aquecido.heap, fim.sqlite - aquecido.sqlite, kCrescimentoMaximoMiB,
+        std::printf("[turno] as vendas em %.0f s: %.2f s por venda\n", segundos, segundos / vendas);
+        std::printf("[turno] toques repetidos (uma mesa ou o teclado da mesa nova que não abriu ao primeiro): %d\n",
+                    toquesRepetidos);
+        std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB (arquivos %.1f), heap %.1f MiB "
+                    "(SQLite %.1f)\n",
+                    aquecimento, aquecido.rss, aquecido.arquivos, aquecido.heap, aquecido.sqlite);
+        std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB (arquivos %.1f), heap %.1f MiB "
+                    "(SQLite %.1f)\n",
+                    fim.rss, fim.arquivos, fim.heap, fim.sqlite);
+        const double heap = fim.heap - aquecido.heap;
+        std::printf("[turno] crescimento do RSS: %+.1f MiB (arquivos %+.1f); meta <= %.0f MiB: %s\n", crescimento,
+                    fim.arquivos - aquecido.arquivos, kCrescimentoMaximoMiB,
                     crescimento <= kCrescimentoMaximoMiB ? "dentro" : "FORA");
+        std::printf("[turno] crescimento do heap: %+.1f MiB (SQLite %+.1f); meta <= %.0f MiB: %s\n", heap,
+                    fim.sqlite - aquecido.sqlite, kCrescimentoMaximoMiB, heap <= kCrescimentoMaximoMiB ? "dentro" : "FORA");
         const int recorte = std::min(kRecorte, vendas / 2);
         for (const Serie *serie : {&salvarMesa, &abrirMesa, &pagamento}) {
             const double primeiras = mediana(serie->entre(0, recorte));
@@ -331,6 +373,7 @@ protected:
         }
         if (confere) {
             EXPECT_LE(crescimento, kCrescimentoMaximoMiB);
+            EXPECT_LE(heap, kCrescimentoMaximoMiB);
         }
     }
 
@@ -355,6 +398,7 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
 
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
+    app.setPace(AppInstance::Pace::whenReady);
     app.shareTablesOverSocket();
     ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
     ASSERT_TRUE(app.tapNamed("confirmButton")) << "sem as boas-vindas";
@@ -391,17 +435,18 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
         }
         if ((venda + 1) % kRodada == 0) {
             const Memoria agora = memoria();
-            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB, heap %.1f MiB (SQLite %.1f)\n", venda + 1,
-                        double(dia.elapsed()) / 1000.0, agora.rss, agora.heap, agora.sqlite);
+            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB (arquivos %.1f), heap %.1f MiB (SQLite %.1f)\n",
+                        venda + 1, double(dia.elapsed()) / 1000.0, agora.rss, agora.arquivos, agora.heap, agora.sqlite);
             std::fflush(stdout);
         }
     }
+    const double segundos = double(dia.elapsed()) / 1000.0;
     ASSERT_NO_FATAL_FAILURE(abreOHistorico(app));
     ASSERT_NO_FATAL_FAILURE(encerraOCaixa(app));
     // What the day's last screens and jobs left to run has run: the memory is read at rest.
     test::drainEvents();
     const Memoria fim = memoria();
-    relata(total, aquecido, fim, aquecimento);
+    relata(total, aquecido, fim, aquecimento, segundos);
     contaComandos("ao fim", "do sync", *app.connection());
     contaComandos("ao fim", "do app", app.databases().appDb()->connection());
     const auto vendidas = app.connection()->selectFirst(

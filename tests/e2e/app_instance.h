@@ -63,6 +63,8 @@
 #include "ui/theme/app_fonts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -324,13 +326,79 @@ public:
 
     /// The visible item of that name, dialogs and drawers included.
     [[nodiscard]] QQuickItem *find(const QString &name) const { return window ? find(root(), name) : nullptr; }
+    /// How waitFor lets a control it found end its opening before handing it over. The suite's pace is a fixed
+    /// 300 ms after the control shows; a run of hundreds of sales waits for what the harness can see instead
+    /// (whatKeepsFromTap), a few frames for most controls.
+    enum class Pace { fixedPause, whenReady };
+    void setPace(Pace pace) { m_pace = pace; }
+
     /// The named item once it shows and its opening transition has run; null after 15 s.
     QQuickItem *waitFor(const char *name) {
+        if (m_pace == Pace::whenReady) return waitUntilReady(QString::fromLatin1(name));
         QQuickItem *item = nullptr;
         const bool found = QTest::qWaitFor([&] { return (item = find(QString::fromLatin1(name))) != nullptr; }, 15'000);
         if (!found) return nullptr;
         QTest::qWait(300);
         return item;
+    }
+    /// The named item once nothing the harness can see keeps a tap from it, and its place on the screen has
+    /// stayed the same over two turns of the event loop and more than an animation frame (a list laying its
+    /// delegates out, a sheet sliding in); null after timeoutMs. The item is looked up again at each turn:
+    /// the page that goes may still show one by the name.
+    QQuickItem *waitUntilReady(const QString &name, int timeoutMs = 15'000) {
+        constexpr qint64 kFrameMs = 20;
+        QPointer<QQuickItem> item;
+        QRectF where;
+        QElapsedTimer still;
+        int turnsStill = 0;
+        const bool ready = QTest::qWaitFor([&] {
+            QQuickItem *now = find(name);
+            if (!now || !whatKeepsFromTap(now).isEmpty()) {
+                item = nullptr;
+                return false;
+            }
+            const QRectF at = now->mapRectToScene(QRectF(0, 0, now->width(), now->height()));
+            if (now != item.data() || at != where) {
+                item = now;
+                where = at;
+                still.start();
+                turnsStill = 0;
+                return false;
+            }
+            return ++turnsStill >= 2 && still.elapsed() > kFrameMs;
+        }, timeoutMs);
+        return ready ? item.data() : nullptr;
+    }
+    /// What would keep a tap from reaching item now, in words; empty when nothing the harness can see: the
+    /// page stack in transition, the popup it lies in not yet opened (its enter transition running) or
+    /// closing, a loading layer over it, a modal popup over the page it lies on.
+    [[nodiscard]] QString whatKeepsFromTap(QQuickItem *item) const {
+        if (!item || !window || !item->isVisible()) return QStringLiteral("o controle não está à vista");
+        if (QQuickItem *stack = findStack(root()); stack && stack->property("busy").toBool())
+            return QStringLiteral("a pilha de páginas em transição");
+        QQuickItem *surface = window->contentItem();
+        QObject *popup = nullptr;
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            // A popup's item has the popup as its QObject parent.
+            if (up->inherits("QQuickPopupItem")) {
+                surface = up;
+                popup = up->parent();
+                break;
+            }
+        }
+        if (popup && !popup->property("opened").toBool()) return QStringLiteral("o popup dele abrindo ou fechando");
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (coveredByLoadingLayer(surface, centre)) return QStringLiteral("a camada de carregamento por cima");
+        if (!popup) {
+            for (QQuickItem *child : root()->childItems()) {
+                if (!child->inherits("QQuickOverlay")) continue;
+                for (QQuickItem *shown : child->childItems()) {
+                    if (!shown->isVisible() || !shown->inherits("QQuickPopupItem") || !shown->parent()) continue;
+                    if (shown->parent()->property("modal").toBool()) return QStringLiteral("um popup modal por cima");
+                }
+            }
+        }
+        return {};
     }
     /// True once the page stack has ended its transition: a stack in transition takes no taps.
     [[nodiscard]] bool settle() {
@@ -519,6 +587,17 @@ private:
         }
         return nullptr;
     }
+    static bool coveredByLoadingLayer(QQuickItem *item, const QPointF &scenePoint) {
+        if (!item->isVisible()) return false;
+        if (item->objectName() == u"loadingLayer" &&
+            item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).contains(scenePoint)) {
+            return true;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            if (coveredByLoadingLayer(child, scenePoint)) return true;
+        }
+        return false;
+    }
     static QQuickItem *find(QQuickItem *item, const QString &name) {
         if (!item->isVisible()) return nullptr;
         if (item->objectName() == name) return item;
@@ -530,6 +609,7 @@ private:
 
     TerminalMachine &m_machine;
     Start m_start = Start::screens;
+    Pace m_pace = Pace::fixedPause;
     bool m_booted = true;
     QTemporaryDir m_assets;
     SystemClock m_clock;
