@@ -2,6 +2,7 @@
 
 #include "app_kit/nav/open_popups.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
@@ -389,6 +390,23 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
     if (!window) return findings;
     const QRectF area(0, 0, window->width(), window->height());
     QObject *popup = OpenPopups::keyOwner(window->contentItem());
+    // A notice that leaves by itself in a few seconds, over controls it does not own, is no part of what the
+    // keys walk through: it is set aside for the walk (a person who waits sees the page without it).
+    struct Notice {
+        QPointer<QObject> sheet;
+        QPointer<QQuickItem> box;
+        double opacity;
+        QVariant dim;
+    };
+    std::vector<Notice> notices;
+    for (QObject *sheet : window->contentItem()->findChildren<QObject *>(QStringLiteral("notifySheet"))) {
+        QQuickItem *notice = sheet != popup && sheet->property("visible").toBool() ? popupBox(sheet) : nullptr;
+        if (!notice) continue;
+        notices.push_back({sheet, notice, notice->opacity(), sheet->property("dim")});
+        notice->setOpacity(0);
+        sheet->setProperty("dim", false);
+    }
+    QCoreApplication::processEvents();
     // A popup that closes by itself (a toast's timeout) can go while the walk runs: the walk ends with it.
     const QPointer<QQuickItem> box(popupBox(popup));
     QQuickItem *scope = box ? box.data() : window->contentItem();
@@ -489,6 +507,10 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
         if (!reached) findings.push_back({AuditFinding::Kind::Unreached, auditName(control), {}, QStringLiteral("o Tab não chega")});
     }
     if (start) start->forceActiveFocus(Qt::OtherFocusReason);
+    for (const Notice &notice : notices) {
+        if (notice.box) notice.box->setOpacity(notice.opacity);
+        if (notice.sheet) notice.sheet->setProperty("dim", notice.dim);
+    }
     for (const Scrolled &area : scrolled) {
         if (!area.flickable) continue;
         area.flickable->setProperty("contentX", area.at.x());

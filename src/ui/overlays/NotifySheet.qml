@@ -38,28 +38,7 @@ Popup {
         NumberAnimation { property: "y"; to: root.parent ? root.parent.height : 0; duration: 200; easing.type: Easing.InCubic }
     }
 
-    // The keys moving on to a control the sheet lies over are the keyboard's tap beside it: it goes at once,
-    // and the control with its ring shows.
-    Connections {
-        target: root.opened ? banner.Window.window : null
-        function onActiveFocusItemChanged() {
-            const item = banner.Window.activeFocusItem
-            if (!item)
-                return
-            for (let up = item; up; up = up.parent) {
-                if (up === banner)
-                    return
-            }
-            const box = item.mapToItem(null, 0, 0, item.width, item.height)
-            if (box.y + box.height <= root.y)
-                return
-            root.exit = null
-            root.close()
-        }
-    }
-
     NotifyComponentWidget {
-        id: banner
         objectName: "notifyBanner"
         anchors.fill: parent
         title: root.title
