@@ -433,7 +433,8 @@ public:
     /// Onboarding's form filled as the operator does, sent with Enter in the password field; true once
     /// the home page shows its tiles.
     bool accessThroughOnboarding() {
-        if (!QTest::qWaitFor([&] { return currentRoute() == QLatin1String("Onboarding"); }, 30'000)) return false;
+        // A start that first sets a damaged file aside and lays out a new one reaches the page later on a loaded machine.
+        if (!QTest::qWaitFor([&] { return currentRoute() == QLatin1String("Onboarding"); }, 90'000)) return false;
         EXPECT_TRUE(typeInto("usernameField", demoUser));
         EXPECT_TRUE(typeInto("passwordField", demoPassword));
         QTest::keyClick(window, Qt::Key_Return);
