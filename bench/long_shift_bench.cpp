@@ -47,7 +47,7 @@ constexpr double kRazaoMaxima = 1.2;
 
 /// The process's resident memory, and of it the pages of files (the program and its libraries, which the
 /// kernel drops and reads back as the machine's memory runs short, whatever the program does); its heap in
-/// use and the part of it SQLite holds (its page caches, its schemas and statements), in MiB.
+/// use and how much of it SQLite holds (its page caches, its schemas and statements), in MiB.
 struct Memoria {
     double rss = 0;
     double arquivos = 0;

@@ -390,7 +390,7 @@ QList<AuditFinding> tabWalk(QQuickWindow *window, int maxTabs) {
     if (!window) return findings;
     const QRectF area(0, 0, window->width(), window->height());
     QObject *popup = OpenPopups::keyOwner(window->contentItem());
-    // A notice that leaves by itself in a few seconds, over controls it does not own, is no part of what the
+    // A notice that leaves by itself in a few seconds, over controls it does not own, is not among what the
     // keys walk through: it is set aside for the walk (a person who waits sees the page without it).
     struct Notice {
         QPointer<QObject> sheet;

@@ -20,7 +20,7 @@ namespace pdv::test {
 /// - "tecla sob o diálogo": a stop outside the dialog that owns the keyboard;
 /// - "foco escondido": a stop on a page of tabs that is not the one shown;
 /// - "foco fora de vista": a stop whose ring, once it has the keys, lies beyond the window or beyond the
-///   part of its scrolled area that shows;
+///   stretch of its scrolled area that shows;
 /// - "fora de ordem": a stop that Tab reaches from one lying wholly below it, not in a column to its left (the
 ///   screen is read from the top down, a column at a time); the step round from the last stop to the first
 ///   and a step between the page and a dialog do not count.

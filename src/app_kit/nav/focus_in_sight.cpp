@@ -47,7 +47,7 @@ public:
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) return false;
         auto *item = qobject_cast<QQuickItem *>(watched);
         if (!item) return false;
-        // Innermost first: a list inside a scrolled form shows the row, then the form shows the list's part.
+        // Innermost first: a list inside a scrolled form shows the row, then the form shows the list's own box.
         for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
             if (up->inherits("QQuickFlickable")) showIn(up, item);
         }
