@@ -122,9 +122,18 @@ void report(const QString &what) {
 
 // ---- the terminal's side: one process of the road ----
 
-/// TCP links that stop this process (SIGSTOP) once an order ticket has gone out whole and its connection is
-/// closed, before its job can write down that it printed: the test kills it there, the one moment a random
-/// kill almost never lands on, and the next start must print that ticket again with the reprint mark.
+/// The codes of the sales this process opened. A table left open by the road before a rebuild is finished
+/// by the next process, but those sales are checked only at the back office: a stop at one of their tickets
+/// would leave the reprint it causes unjudged.
+QSet<QString> &salesOpenedHere() {
+    static QSet<QString> codes;
+    return codes;
+}
+
+/// TCP links that stop this process (SIGSTOP) once an order ticket of a sale it opened has gone out whole
+/// and its connection is closed, before its job can write down that it printed: the test kills it there,
+/// the one moment a random kill almost never lands on, and the next start must print that ticket again
+/// with the reprint mark.
 PrinterLinkFactory linksThatStopAtTheFirstOrderTicket() {
     class Stopping final : public PrinterLink {
     public:
@@ -141,6 +150,9 @@ PrinterLinkFactory linksThatStopAtTheFirstOrderTicket() {
             m_inner->close();
             // Only an order ticket carries its order's hour.
             if (!m_sent.contains("H. PED")) return;
+            static const QRegularExpression title(QStringLiteral("(?:MESA: \\S*|BALCAO) #([0-9A-Za-z]+)"));
+            const QRegularExpressionMatch sale = title.match(QString::fromLatin1(m_sent));
+            if (!sale.hasMatch() || !salesOpenedHere().contains(sale.captured(1))) return;
             report(kStoppedAtATicket);
             std::raise(SIGSTOP);
         }
@@ -217,6 +229,7 @@ public:
         if (m_taxas.empty()) throw std::runtime_error("sem taxas no terminal");
         const TryModifyVendaOutputStruct aberta = test::runTask(mesaAddNewMesa(context(), m_usuario, QStringLiteral("7"), {}));
         if (!aberta.success()) throw std::runtime_error(aberta.message().toStdString());
+        salesOpenedHere().insert(aberta.venda().codigoVenda());
         VendaEntityStruct mesa = launch(aberta.venda(), daCozinha.at(0), true);
         save(mesa);
         mesa = launch(mesa, daCozinha.at(1), false);
@@ -226,6 +239,7 @@ public:
         payAndFinish(mesa, QStringLiteral("mesa"));
         const TryModifyVendaOutputStruct nova = test::runTask(balcaoCreateNewVenda(context(), m_usuario));
         if (!nova.success()) throw std::runtime_error(nova.message().toStdString());
+        salesOpenedHere().insert(nova.venda().codigoVenda());
         payAndFinish(launch(nova.venda(), daCozinha.at(0), true), QStringLiteral("balcao"));
     }
 
@@ -247,6 +261,7 @@ private:
         } while (abertas.contains(numero));
         const TryModifyVendaOutputStruct aberta = test::runTask(mesaAddNewMesa(context(), m_usuario, numero, abertas));
         if (!aberta.success()) throw std::runtime_error(aberta.message().toStdString());
+        salesOpenedHere().insert(aberta.venda().codigoVenda());
         pause();
         VendaEntityStruct venda = launchSome(aberta.venda());
         save(venda);
@@ -266,6 +281,7 @@ private:
     void sellAtTheCounter() {
         const TryModifyVendaOutputStruct nova = test::runTask(balcaoCreateNewVenda(context(), m_usuario));
         if (!nova.success()) throw std::runtime_error(nova.message().toStdString());
+        salesOpenedHere().insert(nova.venda().codigoVenda());
         const VendaEntityStruct venda = launchSome(nova.venda());
         pause();
         payAndFinish(venda, QStringLiteral("balcao"));
