@@ -255,13 +255,21 @@ protected:
             return;
         }
         app->tap(semImprimir);
-        // The confirmation shows for half a second once it has slid in: read as soon as it stands.
-        if (QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("ConfirmacaoVendaPage"); }, 5000)) {
+        // The confirmation shows for half a second, then takes the cashier back to the counter by itself.
+        if (!QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("ConfirmacaoVendaPage"); }, 5000)) {
+            ADD_FAILURE() << "a venda finalizada não mostrou a confirmação";
+            return;
+        }
+        if (!QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("VendaBalcao"); }, 5000)) {
+            ADD_FAILURE() << "a confirmação não voltou ao balcão";
+            return;
+        }
+        (void)app->settle();
+        // Read while it stands: opened without a kind of sale it stays. Read as it leaves, the walk met the
+        // next page sliding over it on a loaded machine.
+        if (open(QStringLiteral("ConfirmacaoVendaPage"))) {
             m_routes.insert(QStringLiteral("ConfirmacaoVendaPage"));
-            audit(QStringLiteral("ConfirmacaoVendaPage"), 0);
-            // Then it takes the cashier back to the counter by itself.
-            (void)QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("VendaBalcao"); }, 5000);
-            (void)app->settle();
+            audit(QStringLiteral("ConfirmacaoVendaPage"));
         }
     }
 
