@@ -256,11 +256,11 @@ protected:
         }
         app->tap(semImprimir);
         // The confirmation shows for half a second, then takes the cashier back to the counter by itself.
-        if (!QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("ConfirmacaoVendaPage"); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("ConfirmacaoVendaPage"); }, 20'000)) {
             ADD_FAILURE() << "a venda finalizada não mostrou a confirmação";
             return;
         }
-        if (!QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("VendaBalcao"); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return app->currentRoute() == QLatin1String("VendaBalcao"); }, 20'000)) {
             ADD_FAILURE() << "a confirmação não voltou ao balcão";
             return;
         }

@@ -56,7 +56,15 @@ TEST_P(KeyboardAuditTest, findsWhatAPersonAtTheKeyboardWouldMissAndNothingElse) 
                            c.qml + QByteArrayLiteral("\n}\n");
     const auto fixture = ui.host.create(qml, {{QStringLiteral("parent"), QVariant::fromValue<QObject *>(ui.window->contentItem())}});
     ASSERT_NE(fixture, nullptr) << ui.warnings().join(u'\n').toStdString();
-    QTest::qWait(250);   // a popup's opening transition
+    // The walk reads where a popup's controls are once its opening has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QObject *popup : fixture->findChildren<QObject *>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("visible").toBool() && !popup->property("opened").toBool()) {
+                return false;
+            }
+        }
+        return true;
+    }, 10'000));
 
     const QList<AuditFinding> found = test::tabWalk(ui.window);
     QStringList got;

@@ -471,7 +471,6 @@ QCoro::Task<ApiCallResponse> CadastrarProdutoModel::enviar() {
         return calls.patchProdutoCall.call(std::move(args));
     }
     // A new product or a copy goes without complement groups or printers: the form offers neither.
-    produto.ativoDelivery = true;
     PostProdutoCall::Args args{.produto = std::move(produto), .authToken = token, .baseurl = m_services.backOfficeUrl};
     return calls.postProdutoCall.call(std::move(args));
 }
