@@ -106,6 +106,33 @@ produtosListAction(const AppDatabaseSource &databases, QString search, std::opti
     co_return out;
 }
 
+QCoro::Task<std::optional<ProdutoEntityStruct>>
+produtoAtivoAction(const AppDatabaseSource &databases, QString produtoId, std::optional<bool> ativoLocal) {
+    std::optional<ProdutoEntityStruct> out;
+    // An empty id filters nothing: it would answer the first active product of all.
+    if (produtoId.isEmpty()) co_return out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ProdutoDataProvider> provider = makeProdutoDataProvider(databases);
+        ProdutoFilterOptions filter;
+        filter.ativo = true;
+        filter.ativoLocal = ativoLocal;
+        filter.id = produtoId;
+        QCoro::Task<ReadList<ProdutoEntity>> reading = provider->getAll(std::nullopt, filter);
+        const ReadList<ProdutoEntity> produtos = co_await std::move(reading);
+        if (!produtos.empty()) {
+            out = produtos.front().toStruct();
+        } else if (produtos.omitted > 0) {
+            throw sql::UnreadableRecordError(unreadableRecordText(OmittedRows::Produto, QString()),
+                                             QStringLiteral("produto ") + produtoId);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure("produtoAtivoAction", failure);
+    co_return out;
+}
+
 QCoro::Task<ReadList<GrupoProdutoEntityStruct>>
 grupoProdutosListAction(const AppDatabaseSource &databases, QString search, bool comProdutos,
                         std::optional<bool> ativo) {
