@@ -98,6 +98,7 @@ TEST_F(SocketSessaoEndToEnd, afterTheBackOfficeRestartsWithNewTokensTheSocketCom
 
     // The back office restarted while the terminal was off: the token it kept is no longer known there.
     ASSERT_TRUE(backOffice.revokeSessions());
+    sessaoB = backOffice.login();
     const qsizetype antesDaPartida = backOffice.logOf(kSocket).size();
     AppInstance app(machine, backOffice, nullptr, AppInstance::Start::full);
     ASSERT_TRUE(app.booted());
