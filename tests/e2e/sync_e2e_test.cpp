@@ -1142,11 +1142,27 @@ TEST_F(DamagedAppDbEndToEnd, aLostDatabaseIsToldAfterTheLoginWithTheTimeOfTheLas
         EXPECT_TRUE(again.waitUntilGone("recoveryNoticeDialog"));
         ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     }
-    test::AppInstance third(machine, backOffice, nullptr, test::AppInstance::Start::full);
-    ASSERT_TRUE(third.booted());
-    ASSERT_NE(third.waitFor("tile_0"), nullptr);
-    QTest::qWait(1000);
-    EXPECT_EQ(third.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
+    {
+        test::AppInstance third(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(third.booted());
+        ASSERT_NE(third.waitFor("tile_0"), nullptr);
+        QTest::qWait(1000);
+        EXPECT_EQ(third.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
+    }
+
+    // Lost again with the session too: the start is a first access, and the notice comes over its welcome.
+    machine.loseTheDatabase();
+    test::runTask(machine.credentials.remove(SessionSecretKeys::authToken));
+    test::AppInstance fourth(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(fourth.booted());
+    ASSERT_TRUE(fourth.accessThroughOnboarding());
+    ASSERT_NE(fourth.waitFor("confirmButton"), nullptr) << "sem as boas-vindas";
+    ASSERT_NE(fourth.waitFor("recoveryNoticeDialog"), nullptr) << "a perda do banco não foi dita depois do primeiro acesso";
+    std::printf("[banco perdido, primeiro acesso] %s\n",
+                qPrintable(pictureOf(fourth.window, QStringLiteral("banco-perdido-sobre-boas-vindas"))));
+    ASSERT_TRUE(fourth.tapNamed("confirmRecoveryButton"));
+    EXPECT_TRUE(fourth.waitUntilGone("recoveryNoticeDialog")) << "o toque no botão do aviso não o alcançou";
+    EXPECT_NE(fourth.find(QStringLiteral("confirmButton")), nullptr) << "as boas-vindas sumiram com o toque no aviso";
 }
 
 // Every page of the queue lost with the counter's senha changes in it: the rebuilt file takes the back
