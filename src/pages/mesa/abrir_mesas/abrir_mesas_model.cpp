@@ -16,7 +16,6 @@
 #include "core/shared/application/connectivity.h"
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
 #include "infrastructure/services/websocket/socket_registry.h"
-#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
@@ -512,7 +511,7 @@ void AbrirMesasModel::menuEscolhido(const QVariant &intent) {
     if (!intent.isValid() || !ok) return;
     switch (valor) {
     case int(FloatingMesasMenuIntent::historicoImpressoes):
-        HistoricoImpressoesModel::open(m_services.router, TipoVenda::mesa, m_params.usuarioPdv);
+        openHistoricoImpressoes(m_services.router, TipoVenda::mesa, m_params.usuarioPdv);
         break;
     case int(FloatingMesasMenuIntent::historicoVendas): {
         const Router::QueryParameters query = withoutNulls({

@@ -63,7 +63,7 @@ protected:
                                        return produtoAtivoAction(edicao.databases, std::move(produtoId), true);
                                    }};
         VendaBalcaoServices services{std::move(screen), dialogs, notifier, prompter, router, calls(),
-                                     FloatingSalesMenuServices{router, notifier, {}, &HistoricoImpressoesModel::open},
+                                     FloatingSalesMenuServices{router, notifier, {}, &openHistoricoImpressoes},
                                      {}};
         return std::make_unique<VendaBalcaoModel>(std::move(services), std::move(params));
     }
