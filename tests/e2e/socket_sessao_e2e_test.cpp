@@ -133,6 +133,9 @@ TEST_F(SocketSessaoEndToEnd, afterTheBackOfficeRestartsWithNewTokensTheSocketCom
         << "a trava do terminal B não chegou pelo socket depois do reinício";
     EXPECT_TRUE(QTest::qWaitFor([&] { return tela->mesasSincronizadas(); }, 15'000));
     std::printf("[trava depois do reinício] %s\n", qPrintable(picture(app.window, QStringLiteral("socket-trava-no-reinicio"))));
+    std::printf("[servidor de mesas] handshakes na partida %s; no reinício %s\n",
+                qPrintable(handshakes(antesDaPartida).mid(0, int(antesDoReinicio - antesDaPartida)).join(u',')),
+                qPrintable(handshakes(antesDoReinicio).join(u',')));
 }
 
 } // namespace
