@@ -49,6 +49,16 @@ protected:
         keepSalesForRecovery(fresh(), sales, plan, QStringLiteral("app.db.danificado"));
     }
 
+    /// A change of the damaged queue, put on a row of table.
+    static QueuedChange queued(const char *table, const char *rowId, const char *data) {
+        QueuedChange change;
+        change.op = QStringLiteral("PUT");
+        change.table = QString::fromLatin1(table);
+        change.rowId = QString::fromLatin1(rowId);
+        change.data = QString::fromUtf8(data);
+        return change;
+    }
+
     VirtualTime time;
     QTemporaryDir dir;
     SyncDatabase rebuilt{dir.filePath(QStringLiteral("rebuilt.db")), syncSchema(), time};
@@ -85,16 +95,9 @@ TEST_F(SenhaAfterRecovery, theNextSenhaComesAfterTheLastRecoveredOneOfTheRange) 
 }
 
 TEST_F(SenhaAfterRecovery, theSenhasOutliveTheSettledRecoveryUntilTheFirstSaleTakesOne) {
-    // Only the queue names the sale: nothing is left to settle, and the account is written at once.
+    // Only the queue names the sales: nothing is left to settle, and the account is written at once.
     SalvagePlan plan;
-    QueuedChange venda;
-    venda.op = QStringLiteral("PUT");
-    venda.table = QStringLiteral("venda");
-    venda.rowId = QStringLiteral("venda-fila");
-    venda.data = QStringLiteral(R"({"senha":"2"})");
-    plan.requeued.push_back(venda);
-    venda.data = QStringLiteral(R"({"senha":"3"})");
-    plan.requeued.push_back(venda);
+    plan.requeued = {queued("venda", "venda-1", R"({"senha":"2"})"), queued("venda", "venda-2", R"({"senha":"3"})")};
     keep({}, plan);
     ASSERT_FALSE(recoveryPending(fresh()));
     ASSERT_TRUE(readRecoveryNotice(fresh()).has_value());
@@ -105,20 +108,9 @@ TEST_F(SenhaAfterRecovery, theSenhasOutliveTheSettledRecoveryUntilTheFirstSaleTa
 
 TEST_F(SenhaAfterRecovery, theQueuesChangesOfSalesCountWithTheTables) {
     SalvagePlan plan;
-    QueuedChange requeued;
-    requeued.op = QStringLiteral("PUT");
-    requeued.table = QStringLiteral("venda");
-    requeued.rowId = QStringLiteral("venda-fila");
-    requeued.data = QStringLiteral(R"({"senha":"5","numero_venda":9})");
-    plan.requeued.push_back(requeued);
-    QueuedChange aside = requeued;
-    aside.rowId = QStringLiteral("venda-aparte");
-    aside.data = QStringLiteral(R"({"senha":"6"})");
-    plan.keptAside.push_back(aside);
-    QueuedChange line = requeued;
-    line.table = QStringLiteral("produto_lancado");
-    line.data = QStringLiteral(R"({"senha":"40"})");
-    plan.requeued.push_back(line);
+    plan.requeued = {queued("venda", "venda-fila", R"({"senha":"5","numero_venda":9})"),
+                     queued("produto_lancado", "linha-1", R"({"senha":"40"})")};
+    plan.keptAside = {queued("venda", "venda-aparte", R"({"senha":"6"})")};
     keep({QStringLiteral("3")}, plan);
     EXPECT_EQ(takeSenhaAfterRecovery(fresh(), 3, 1, 999), 7);
 }

@@ -555,12 +555,14 @@ QCoro::Task<> VendaScreenModel::fetchProdutos(QString grupoId) {
     ReadList<ProdutoEntityStruct> produtos = co_await std::move(listing);
     // A group chosen, or the menu read again, while this read ran: only the latest one's answer counts.
     if (!self || numero != m_produtosNumber) co_return;
-    const QString omitidos = produtos.omittedLine();
-    if (omitidos != m_produtosOmitidos) {
-        m_produtosOmitidos = omitidos;
-        Q_EMIT omitidosChanged();
-    }
+    setOmitidos(m_produtosOmitidos, produtos.omittedLine());
     setProdutos(std::move(produtos));
+}
+
+void VendaScreenModel::setOmitidos(QString &linha, QString omitidos) {
+    if (omitidos == linha) return;
+    linha = std::move(omitidos);
+    Q_EMIT omitidosChanged();
 }
 
 QString VendaScreenModel::omitidosTexto() const {
@@ -575,11 +577,7 @@ QCoro::Task<> VendaScreenModel::loadGruposFrom(GruposListing listing) {
     QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listed = listing();
     ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
     if (!self) co_return;
-    const QString omitidos = grupos.omittedLine();
-    if (omitidos != m_gruposOmitidos) {
-        m_gruposOmitidos = omitidos;
-        Q_EMIT omitidosChanged();
-    }
+    setOmitidos(m_gruposOmitidos, grupos.omittedLine());
     std::optional<GrupoProdutoEntityStruct> primeiro;
     if (!grupos.empty()) primeiro = grupos.front();
     setGrupos(std::move(grupos));
@@ -635,11 +633,7 @@ QCoro::Task<> VendaScreenModel::readCardapioAgain() {
         QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listed = m_gruposListing();
         ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
         if (!self) co_return;
-        const QString omitidos = grupos.omittedLine();
-        if (omitidos != m_gruposOmitidos) {
-            m_gruposOmitidos = omitidos;
-            Q_EMIT omitidosChanged();
-        }
+        setOmitidos(m_gruposOmitidos, grupos.omittedLine());
         // The selected group as it is now (its name, its colour); the first one when it left the menu.
         std::optional<GrupoProdutoEntityStruct> selecionado;
         for (const GrupoProdutoEntityStruct &grupo : grupos) {

@@ -297,6 +297,8 @@ private:
     [[nodiscard]] QCoro::Task<> showManualPriceError(QString message);
     /// The product to launch as it is stored now; none, told to the operator, when it can't be launched.
     [[nodiscard]] QCoro::Task<std::optional<ProdutoEntityStruct>> produtoParaLancar(ProdutoEntityStruct produto);
+    /// One of the lines about what the menu's reads left out: the groups' or the products'.
+    void setOmitidos(QString &linha, QString omitidos);
     void followCardapio();
     [[nodiscard]] QCoro::Task<> readCardapioAgain();
 
