@@ -53,9 +53,9 @@ QSet<qint64> recoveredSenhas(const FileSales &fileSales, const SalvagePlan &plan
     for (const std::vector<QueuedChange> *changes : {&plan.requeued, &plan.keptAside}) {
         for (const QueuedChange &change : *changes) {
             if (change.table != QLatin1String("venda") || !change.data) continue;
+            // The column is text: a change that carries anything else there was not written by a sale.
             const QJsonValue senha = QJsonDocument::fromJson(change.data->toUtf8()).object().value(QLatin1String("senha"));
             if (senha.isString()) take(senha.toString());
-            if (senha.isDouble()) senhas.insert(qint64(senha.toDouble()));
         }
     }
     return senhas;
