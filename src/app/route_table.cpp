@@ -29,7 +29,6 @@
 #include "pages/configurar/impressoras/impressoras_model.h"
 #include "pages/configurar/preferencias/preferencias_model.h"
 #include "pages/configurar/impressoras_config/impressoras_config_model.h"
-#include "pages/configurar/sobre/sobre_model.h"
 #include "pages/impressoes/detalhe_impressao/detalhe_impressao_model.h"
 #include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/mesa/abrir_mesas/abrir_mesas_model.h"
@@ -456,7 +455,6 @@ std::vector<FFRoute> createRoutes() {
         [](Router &router, const ScreenServices &s, DetalheImpressaoParams params) {
             return std::make_unique<DetalheImpressaoModel>(router, s, std::move(params));
         }));
-    r.push_back(routedScreen<SobreModel>(u"Sobre"_s, u"/sobre"_s, u"pages/configurar/sobre/SobreWidget.qml"_s));
     return r;
 }
 

@@ -517,7 +517,7 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
     }
 
     // Settings.
-    for (const char *name : {"Configurar", "Conexao", "Sobre"}) {
+    for (const char *name : {"Configurar", "Conexao"}) {
         if (open(QString::fromLatin1(name))) {
             route(QString::fromLatin1(name));
             audit(QString::fromLatin1(name));

@@ -1,10 +1,9 @@
-// The configuration menu, the preferences screen, the connection page and the about page in a window, each over its model
+// The configuration menu, the preferences screen and the connection page in a window, each over its model
 // with the calls stood in for, tapped and typed into as the operator does; any QML warning fails.
 #include "core/configuracoes/domain/entities/preferencias_terminal_entity.h"
 #include "pages/configurar/conexao/conexao_model.h"
 #include "pages/configurar/configurar/configurar_model.h"
 #include "pages/configurar/preferencias/preferencias_model.h"
-#include "pages/configurar/sobre/sobre_model.h"
 #include "ui/text_contrast.h"
 #include "ui/ui_window.h"
 #include "unit/pages/configurar/impressoras_fixture.h"
@@ -134,18 +133,6 @@ TEST_F(ConfigurarPages, theMenuOpensItsTilesAndTheConnectionSwitchShowsTheAddres
     ui.tapNamed("compartilharSwitch");
     ASSERT_NE(ui.waitFor("enderecoField"), nullptr);
     EXPECT_EQ(ui.textOf("enderecoField"), QStringLiteral("Host")) << "the text survives the switch";
-    m_page.reset();   // before the model it shows
-}
-
-TEST_F(ConfigurarPages, theAboutPageShowsTheProgramAndGoesBackHome) {
-    SobreModel sobre(router);
-    ASSERT_NE(show("SobreWidget", &sobre), nullptr);
-    EXPECT_EQ(ui.textOf("nomeText"), QStringLiteral("PDV"));
-    EXPECT_EQ(ui.textOf("versaoQtText"), SobreModel::versaoQt());
-    EXPECT_EQ(pdv::test::unreadableTexts(ui.window), QStringList{});
-    ui.tapNamed("voltarButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !router.replaced.empty(); }, 15'000));
-    EXPECT_EQ(router.replaced.back().name, QStringLiteral("HomePage"));
     m_page.reset();   // before the model it shows
 }
 

@@ -92,8 +92,6 @@ const std::vector<HomePageModel::Tile> &HomePageModel::tileTable() {
          homePolicy<CanAcessoConfiguracoesPolicy>(), UserParams::none, {}, fade},
         {geral, QStringLiteral("Cadastros"), QStringLiteral("file-document-edit-outline"), QStringLiteral("Cadastros"),
          homePolicy<HomeActiveUserPolicy>(), UserParams::usuarioPdvEAcesso, {}, fade},
-        {geral, QStringLiteral("Sobre"), QStringLiteral("information"), QStringLiteral("Sobre"), {}, UserParams::none,
-         {}, fade},
     };
     return table;
 }

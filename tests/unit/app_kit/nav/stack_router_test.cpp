@@ -63,7 +63,6 @@ TEST_F(StackRouterTest, everyRouteHasItsNameAndPathAndNavigates) {
         {"HomePage", "/homePage"}, {"AbrirMesas", "/abrirMesas"}, {"VendaBalcao", "/vendaBalcao"},
         {"VendaMesa", "/vendaMesa"}, {"PaymentPage", "/paymentPage"}, {"Preferencias", "/preferencias"},
         {"HistoricoImpressoes", "/historicoImpressoes"}, {"DetalheImpressao", "/detalheImpressao"},
-        {"Sobre", "/sobre"},
     };
     const std::vector<FFRoute> table = createRoutes();
     ASSERT_EQ(table.size(), std::size(routes));

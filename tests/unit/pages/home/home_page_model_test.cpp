@@ -180,7 +180,6 @@ TEST_F(HomePageModelTest, eachTileOpensItsModuleBehindItsOwnGate) {
         // Any active user opens the registrations; an inactive one opens nothing.
         {7, QStringLiteral("Cadastros"), true, ok, ok, sem,
          {QStringLiteral("usuarioPdv"), QStringLiteral("usuarioPdvAcesso")}, TransitionType::Fade, 300},
-        {8, QStringLiteral("Sobre"), false, {}, {}, {}, {}, TransitionType::Fade, 300},
     };
     ASSERT_EQ(HomePageModel::tileTable().size(), cases.size());
     auto model = homePage(false);
