@@ -6,7 +6,6 @@
 #include "core/caixa/factories/make_find_many_operacoes_finalizadas.h"
 #include "core/caixa/factories/make_get_current_operacao.h"
 #include "core/caixa/factories/make_get_operacao_by_id_use_case.h"
-#include "core/caixa/factories/make_operacao_gateway.h"
 #include "core/caixa/factories/make_registry_sangria_current_operacao.h"
 #include "core/caixa/factories/make_registry_suprimento_current_operacao.h"
 #include "core/shared/cache/tovra_app_state.h"
@@ -89,20 +88,6 @@ TEST_F(CaixaEndToEnd, theOpenOperationTakesMovementsAndClosesIntoTheHistory) {
     ASSERT_TRUE(fechada.resumoFechamento);
     EXPECT_DOUBLE_EQ(fechada.resumoFechamento->diferencaValorFornecidoEValorCaixa, 1.5);
     EXPECT_EQ(fechada.resumoFechamento->responsavelFechamento, QStringLiteral("Ana Gerente"));
-}
-
-// The drawer alone, as the open operation's own answer sums it; nothing once the operation is closed.
-TEST_F(CaixaEndToEnd, theOpenOperationsDrawerIsReadAloneAndIsNothingOnceClosed) {
-    const std::shared_ptr<OperacaoCaixaGateway> gateway = makeOperacaoGateway();
-    runTask(makeRegistrySuprimentoCurrentOperacao()->execute(QStringLiteral("Fundo de troco"), kAnaGerente, 50));
-    const std::optional<ResumoCaixa> gaveta = runTask(gateway->getCurrentResumoCaixa());
-    ASSERT_TRUE(gaveta);
-    EXPECT_DOUBLE_EQ(gaveta->totalSuprimento, 50.0);
-    EXPECT_DOUBLE_EQ(gaveta->valorLiquidoDinheiroCaixa, 69.0);
-    EXPECT_EQ(*gaveta, runTask(makeGetCurrentOperacao()->execute()).resumoCaixa);
-
-    (void)runTask(makeEncerraCurrentOperacaoUseCase()->execute(kAnaGerente, 69));
-    EXPECT_FALSE(runTask(gateway->getCurrentResumoCaixa()).has_value());
 }
 
 } // namespace

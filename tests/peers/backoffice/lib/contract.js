@@ -354,7 +354,6 @@ function routes(schema) {
     [`GET ${caixa}`]: read({
       query: { limit: literal("50"), terminalId: text, status: literal("fechado") }, ...stack, terminalOf: ({ query }) => query.terminalId,
     }),
-    [`GET ${caixa}/current/:terminalId/resumo-caixa`]: read(ownTerminal),
     [`GET ${caixa}/current/:terminalId/sangrias`]: read(ownTerminal),
     [`GET ${caixa}/current/:terminalId/suprimentos`]: read(ownTerminal),
     [`POST ${caixa}/current/:terminalId/sangrias`]: json(movimentacao, caixaWrite),

@@ -208,10 +208,6 @@ function register(app) {
     return { status: 201, body: movimentacao };
   };
 
-  router.get(`${BASE}/current/:terminalId/resumo-caixa`, (ctx) => {
-    app.requireToken(ctx, "sessao");
-    return { status: 200, body: detalhada(abertaOu404(ctx.params.terminalId)).resumoCaixa };
-  });
   router.get(`${BASE}/current/:terminalId/sangrias`, listaDe("sangrias"));
   router.get(`${BASE}/current/:terminalId/suprimentos`, listaDe("suprimentos"));
   router.post(`${BASE}/current/:terminalId/sangrias`, registraEm("sangrias"));

@@ -146,7 +146,6 @@ public:
     QCoro::Task<std::optional<OperacaoCaixa>> getCurrentOperacao(TipoRetornoOperacaoCaixa) override { co_return std::nullopt; }
     QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() override { co_return {}; }
     QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrentMovimentacoes() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<ResumoCaixa>> getCurrentResumoCaixa() override { co_return std::nullopt; }
     QCoro::Task<> registrySangria(QString, QString, double) override { co_return; }
     QCoro::Task<> registrySuprimento(QString, QString, double) override { co_return; }
     QCoro::Task<EncerraOperacaoRes> encerraCurrentOperacao(QString, double) override { co_return {}; }

@@ -39,7 +39,6 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() override { co_return {}; }
-    QCoro::Task<std::optional<ResumoCaixa>> getCurrentResumoCaixa() override { co_return std::nullopt; }
     QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrentMovimentacoes() override {
         ++listas;
         if (!falhasDaLista.empty()) {

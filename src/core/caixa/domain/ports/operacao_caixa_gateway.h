@@ -5,7 +5,6 @@
 #include "core/caixa/domain/vos/operacao_caixa/find_many_operacoes_finalizadas_res.h"
 #include "core/caixa/domain/vos/operacao_caixa/movimentacao.h"
 #include "core/caixa/domain/vos/operacao_caixa/operacao_caixa.h"
-#include "core/caixa/domain/vos/operacao_caixa/resumo_caixa.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -34,8 +33,6 @@ public:
     /// Withdrawals and reinforcements of the open operation together, newest first; nothing when the back
     /// office knows no open operation (both lists answered 404).
     [[nodiscard]] virtual QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrentMovimentacoes() = 0;
-    /// The open operation's drawer alone; nothing when the back office knows no open operation (a 404).
-    [[nodiscard]] virtual QCoro::Task<std::optional<ResumoCaixa>> getCurrentResumoCaixa() = 0;
     [[nodiscard]] virtual QCoro::Task<> registrySangria(QString descricao, QString realizadoPorId, double valor) = 0;
     [[nodiscard]] virtual QCoro::Task<> registrySuprimento(QString descricao, QString realizadoPorId, double valor) = 0;
     [[nodiscard]] virtual QCoro::Task<EncerraOperacaoRes> encerraCurrentOperacao(QString fechadoPorId,

@@ -63,9 +63,4 @@ std::vector<Movimentacao> readMovimentacoes(const Json &body, TipoMovimentacao t
     return movimentacoes;
 }
 
-ResumoCaixa readResumoCaixa(const Json &body) {
-    if (!body.is_object()) throw ApiError(QStringLiteral("(GET Error) resposta inesperada: esperado um objeto"));
-    return ResumoCaixa::fromJson(body);
-}
-
 } // namespace pdv

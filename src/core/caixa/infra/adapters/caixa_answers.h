@@ -2,7 +2,6 @@
 
 #include "core/caixa/domain/vos/operacao_caixa/find_many_operacoes_finalizadas_res.h"
 #include "core/caixa/domain/vos/operacao_caixa/movimentacao.h"
-#include "core/caixa/domain/vos/operacao_caixa/resumo_caixa.h"
 #include "shared/helpers/json_fwd.h"
 #include "shared/http/http_client.h"
 
@@ -30,7 +29,5 @@ namespace pdv {
 [[nodiscard]] std::vector<FindManyOperacoesFinalizadasRes> readOperacoesFinalizadas(const Json &body);
 /// The list of the current operation's withdrawals or top-ups; anything but a list is an ApiError.
 [[nodiscard]] std::vector<Movimentacao> readMovimentacoes(const Json &body, TipoMovimentacao tipo);
-/// The open operation's drawer; anything but an object is an ApiError.
-[[nodiscard]] ResumoCaixa readResumoCaixa(const Json &body);
 
 } // namespace pdv

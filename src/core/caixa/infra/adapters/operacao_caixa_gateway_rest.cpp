@@ -124,26 +124,6 @@ QCoro::Task<std::optional<OperacaoCaixa>> OperacaoCaixaGatewayRest::getCurrentOp
     co_return operacao;
 }
 
-QCoro::Task<std::optional<ResumoCaixa>> OperacaoCaixaGatewayRest::getCurrentResumoCaixa() {
-    std::optional<ResumoCaixa> resumo;
-    std::exception_ptr failure;
-    try {
-        HttpRequest request =
-            readRequest(url({QStringLiteral("current"), TovraAppState::terminalId(), QStringLiteral("resumo-caixa")}));
-        const HttpResponse response = co_await m_client->send(std::move(request));
-        if (response.statusCode != 404) {
-            if (response.statusCode != 200) {
-                throw ApiError(QStringLiteral("(GET Error) em recuperar o resumo do caixa ") + caixaStatusEBody(response));
-            }
-            resumo = readResumoCaixa(caixaJsonOf(response));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) caixaRethrow(failure, kCaixaGetSemConexao, kCaixaGetFalhou);
-    co_return resumo;
-}
-
 QCoro::Task<std::optional<OperacaoCaixa>> OperacaoCaixaGatewayRest::getOperacaoById(QString id,
                                                                                    TipoRetornoOperacaoCaixa tipo) {
     std::optional<OperacaoCaixa> operacao;

@@ -24,7 +24,6 @@ public:
                                                                            TipoRetornoOperacaoCaixa tipo) override;
     [[nodiscard]] QCoro::Task<std::vector<FindManyOperacoesFinalizadasRes>> findManyOperacoesFinalizadas() override;
     [[nodiscard]] QCoro::Task<std::optional<std::vector<Movimentacao>>> listCurrentMovimentacoes() override;
-    [[nodiscard]] QCoro::Task<std::optional<ResumoCaixa>> getCurrentResumoCaixa() override;
     [[nodiscard]] QCoro::Task<> registrySangria(QString descricao, QString realizadoPorId, double valor) override;
     [[nodiscard]] QCoro::Task<> registrySuprimento(QString descricao, QString realizadoPorId, double valor) override;
     [[nodiscard]] QCoro::Task<EncerraOperacaoRes> encerraCurrentOperacao(QString fechadoPorId,
