@@ -47,6 +47,7 @@ ProdutoEntity produtoDaLinha(const ProdutoLancadoRow &row) {
         produto.dataAtualizacao = lancamento;
     }
     produto.nome = linha.nomeProduto;   // the name as sold, not as renamed since
+    produto.nomeCozinha = linha.nomeCozinha;
     return produto;
 }
 
@@ -128,6 +129,7 @@ ProdutoLancadoData ProdutoLancadoMapper::toProdutoLancadoData(const ProdutoLanca
     d.vendaId = vendaId;
     d.lancadoPorId = produto.lancadoPor().id;
     d.removidoPorId = storedIdOrNull(produto.removidoPor());
+    d.nomeCozinha = produto.produto().nomeCozinha;
     return d;
 }
 
