@@ -66,7 +66,6 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     ASSERT_TRUE(QTest::qWaitFor([&] { return form()->grupoNomes().size() >= 3; }, 15'000));
     const QString grupoId = form()->grupoIds().at(form()->grupoNomes().indexOf(QStringLiteral("Pratos")));
     ui.typeInto("nomeField", QStringLiteral("Pastel de queijo"));
-    ui.typeInto("nomeCozinhaField", QStringLiteral("PASTEL QJ"));
     ui.typeInto("precoField", QStringLiteral("8,5"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.textOf("precoField") == QStringLiteral("8,5"); }, 15'000));
     ui.typeInto("eanField", QStringLiteral("7891000100110"));
@@ -83,8 +82,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     EXPECT_EQ(writes[0].value(QStringLiteral("status")).toInt(), 201);
-    QJsonObject esperado = QJsonDocument::fromJson(R"({"nome":"Pastel de queijo","ativo":true,"nomeCozinha":"PASTEL QJ",
-        "codigoEan":"7891000100110",
+    QJsonObject esperado = QJsonDocument::fromJson(R"({"nome":"Pastel de queijo","ativo":true,"codigoEan":"7891000100110",
         "valor":8.5,"unidadeMedida":"UN","favorito":false,"abreComplementos":false,"incideTaxa":false,
         "permiteAcrescimo":false,"permiteDesconto":false,"ativoDelivery":true,"ativoLocal":true})").object();
     esperado.insert(QStringLiteral("grupoId"), grupoId);
@@ -94,8 +92,7 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     // The sync brings it into app.db, and the list opened after the save shows it.
     ASSERT_TRUE(test::waitUntil([&] {
         return sync->count(QStringLiteral("produto"),
-                           QStringLiteral("nome = 'Pastel de queijo' AND codigo_ean = '7891000100110' AND valor = 8.5 "
-                                          "AND nome_cozinha = 'PASTEL QJ'")) == 1;
+                           QStringLiteral("nome = 'Pastel de queijo' AND codigo_ean = '7891000100110' AND valor = 8.5")) == 1;
     })) << "o produto não voltou pelo sync";
     ASSERT_TRUE(mostra([this] { return produtosShown(); }, QStringLiteral("Pastel de queijo"))) << produtosShown().join(u',').toStdString();
 
@@ -107,7 +104,6 @@ TEST_F(ProdutosEndToEnd, aProductCreatedFromTheMenuComesBackByTheSyncAndItsEditK
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(ui.textOf("formTitulo"), QStringLiteral("Editar Produto"));
     EXPECT_EQ(ui.textOf("precoField"), QStringLiteral("8,50"));
-    EXPECT_EQ(form()->nomeCozinhaController()->text(), QStringLiteral("PASTEL QJ")) << "the edit starts from the synced row";
     ui.tapNamed("favoritoCheck");
     test::PushedFrames camera;
     QPointer<CadastrarProdutoModel> editado(form());

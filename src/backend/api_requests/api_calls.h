@@ -255,7 +255,6 @@ struct ProdutoBody {
     /// Unset: off for a new product, on for an edit.
     std::optional<bool> ativo{};
     QString descricao{};
-    std::optional<QString> nomeCozinha{};
     /// Sent as a JSON text, or null when absent.
     std::optional<QString> codigoEan{};
     QString imageUrl{};
@@ -275,7 +274,6 @@ struct ProdutoBody {
         write("impressorasIds", impressorasIdsList);
         write("ativo", ativo);
         write("descricao", descricao);
-        write("nomeCozinha", nomeCozinha);
         write("codigoEan", codigoEan);
         write("imagemUrl", imageUrl);
         write("valor", valor);

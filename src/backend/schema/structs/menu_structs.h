@@ -26,7 +26,6 @@ struct ProdutoEntity {
     std::optional<QString> codigoEan{};
     bool ativo = false;
     std::optional<QString> descricao{};
-    std::optional<QString> nomeCozinha{};   // the name the kitchen's ticket gives it
     double valor = 0.0;   // unit price
     int ordem = 0;
     QString unidadeMedida{};
@@ -52,7 +51,6 @@ struct ProdutoEntity {
         codigoEan = std::move(row.codigoEan);
         ativo = row.ativo;
         descricao = std::move(row.descricao);
-        nomeCozinha = std::move(row.nomeCozinha);
         valor = row.valor;
         unidadeMedida = std::move(row.unidadeMedida);
         ativoLocal = row.ativoLocal;
@@ -90,7 +88,6 @@ protected:
         t.add("codigoProduto", codigoProduto);
         t.add("codigoEan", codigoEan);
         t.add("descricao", descricao);
-        t.add("nomeCozinha", nomeCozinha);
         t.add("valor", valor);
         t.add("ordem", ordem);
         t.add("unidadeMedida", unidadeMedida);

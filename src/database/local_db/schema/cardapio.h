@@ -70,7 +70,6 @@ struct ProdutoData {
     QString dataCriacao;
     QString dataAtualizacao;
     std::optional<QString> dataExclusao;
-    std::optional<QString> nomeCozinha;
 
     bool operator==(const ProdutoData &) const = default;
 };
@@ -102,7 +101,6 @@ void describeProdutoColumns(Description &d) {
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
     d.column(QStringLiteral("data_exclusao"), QStringLiteral("dataExclusao"), &R::dataExclusao);
-    d.column(QStringLiteral("nome_cozinha"), QStringLiteral("nomeCozinha"), &R::nomeCozinha);
 }
 
 /// The synced products; the terminal only reads them, also under an alias in joins.

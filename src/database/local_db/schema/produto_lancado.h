@@ -27,7 +27,6 @@ struct ProdutoLancadoData {
     QString vendaId;
     QString lancadoPorId;
     std::optional<QString> removidoPorId;
-    std::optional<QString> nomeCozinha;
 
     /// Reads the JSON form; throws RowMappingError, naming the field, on a missing or null required
     /// member or a member of the wrong JSON type. Members that are not columns are ignored.
@@ -60,7 +59,6 @@ struct ProdutoLancadoCompanion {
     sql::Value<QString> vendaId;
     sql::Value<QString> lancadoPorId;
     sql::Value<std::optional<QString>> removidoPorId;
-    sql::Value<std::optional<QString>> nomeCozinha;
     sql::Value<qint64> rowid;
 
     [[nodiscard]] static ProdutoLancadoCompanion
@@ -113,7 +111,6 @@ void describeProdutoLancadoColumns(Description &d) {
         .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
     d.column(QStringLiteral("removido_por_id"), QStringLiteral("removidoPorId"), &R::removidoPorId, &C::removidoPorId)
         .constraint = QStringLiteral("REFERENCES usuario_pdv (id)");
-    d.column(QStringLiteral("nome_cozinha"), QStringLiteral("nomeCozinha"), &R::nomeCozinha, &C::nomeCozinha);
 }
 
 /// The synced table of the product lines of sales.

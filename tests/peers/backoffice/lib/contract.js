@@ -250,8 +250,7 @@ const grupoProdutosAlterado = object({
   "ativoDelivery?": bool, "ativoLocal?": bool,
 });
 const produto = (delivery) => object({
-  "nome?": text, "impressorasIds?": array(text), ativo: bool, "descricao?": text, "nomeCozinha?": text,
-  "codigoEan?": text,
+  "nome?": text, "impressorasIds?": array(text), ativo: bool, "descricao?": text, "codigoEan?": text,
   "imagemUrl?": text, "valor?": money, "grupoId?": text, "unidadeMedida?": text, favorito: bool,
   abreComplementos: bool, incideTaxa: bool, permiteAcrescimo: bool, permiteDesconto: bool,
   [delivery]: bool, ativoLocal: bool, "gruposComplementosIds?": array(text),

@@ -88,12 +88,6 @@ ProdutoEntityStruct produto(std::optional<double> valor) {
     return p;
 }
 
-ProdutoEntityStruct comNomeNaCozinha() {
-    ProdutoEntityStruct p = produto(12.5);
-    p.nomeCozinha = QStringLiteral("CALAB");
-    return p;
-}
-
 TEST(CadastrarProdutoTexts, newEditAndCopyStartFromTheirOwnTexts) {
     const struct {
         const char *what;
@@ -104,19 +98,15 @@ TEST(CadastrarProdutoTexts, newEditAndCopyStartFromTheirOwnTexts) {
         {"new", false, std::nullopt, {}},
         {"edit", true, produto(12.5),
          {QStringLiteral("Calabresa"), QStringLiteral("12,50"), QStringLiteral("7891234567895"),
-          QStringLiteral("Molho, mussarela e calabresa"), QString()}},
+          QStringLiteral("Molho, mussarela e calabresa")}},
         {"a whole price shows its cents", true, produto(10), {QStringLiteral("Calabresa"), QStringLiteral("10,00"),
                                                                       QStringLiteral("7891234567895"),
-                                                                      QStringLiteral("Molho, mussarela e calabresa"),
-                                                                      QString()}},
+                                                                      QStringLiteral("Molho, mussarela e calabresa")}},
         {"no price", true, produto(std::nullopt), {QStringLiteral("Calabresa"), QStringLiteral("0,00"),
                                                    QStringLiteral("7891234567895"),
-                                                   QStringLiteral("Molho, mussarela e calabresa"), QString()}},
+                                                   QStringLiteral("Molho, mussarela e calabresa")}},
         {"a copy drops the EAN", false, produto(0.1), {QStringLiteral("Calabresa"), QStringLiteral("0,10"), QString(),
-                                                       QStringLiteral("Molho, mussarela e calabresa"), QString()}},
-        {"a copy keeps the kitchen's name", false, comNomeNaCozinha(),
-         {QStringLiteral("Calabresa"), QStringLiteral("12,50"), QString(), QStringLiteral("Molho, mussarela e calabresa"),
-          QStringLiteral("CALAB")}},
+                                                       QStringLiteral("Molho, mussarela e calabresa")}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -125,7 +115,6 @@ TEST(CadastrarProdutoTexts, newEditAndCopyStartFromTheirOwnTexts) {
         EXPECT_EQ(textos.preco, k.textos.preco);
         EXPECT_EQ(textos.codigoEan, k.textos.codigoEan);
         EXPECT_EQ(textos.descricao, k.textos.descricao);
-        EXPECT_EQ(textos.nomeCozinha, k.textos.nomeCozinha);
     }
     EXPECT_EQ(precoInicial(1234567.0), QStringLiteral("1.234.567,00"));
 }
@@ -520,20 +509,6 @@ TEST_F(SalvarProdutoTest, eachSaveSendsWhatTheFormHoldsAndNothingEmpty) {
          R"({"nome":"Calabresa 2","ativo":true,"descricao":"Molho, mussarela e calabresa","valor":12.5,
              "grupoId":"gp-pizzas","unidadeMedida":"KG","favorito":false,"abreComplementos":false,"incideTaxa":false,
              "permiteAcrescimo":false,"permiteDesconto":false,"ativoDelivery":true,"ativoLocal":true})"},
-        {"the kitchen's name goes trimmed", true, comNomeNaCozinha(),
-         [](CadastrarProdutoModel &m) { m.nomeCozinhaController()->setText(QStringLiteral(" CALABRESA ")); },
-         QStringLiteral("PATCH /api/v1/cardapio/produtos/p-calabresa"),
-         R"({"nome":"Calabresa","impressorasIds":["i-cozinha"],"ativo":false,"descricao":"Molho, mussarela e calabresa",
-             "nomeCozinha":"CALABRESA","codigoEan":"7891234567895","valor":12.5,"grupoId":"gp-pizzas",
-             "unidadeMedida":"KG","favorito":true,"abreComplementos":true,"incideTaxa":true,"permiteAcrescimo":false,
-             "permiteDesconto":true,"ativoLocal":true,"gruposComplementosIds":["gc1"]})"},
-        {"an emptied kitchen's name is left out", true, comNomeNaCozinha(),
-         [](CadastrarProdutoModel &m) { m.nomeCozinhaController()->setText(QStringLiteral("  ")); },
-         QStringLiteral("PATCH /api/v1/cardapio/produtos/p-calabresa"),
-         R"({"nome":"Calabresa","impressorasIds":["i-cozinha"],"ativo":false,"descricao":"Molho, mussarela e calabresa",
-             "codigoEan":"7891234567895","valor":12.5,"grupoId":"gp-pizzas","unidadeMedida":"KG","favorito":true,
-             "abreComplementos":true,"incideTaxa":true,"permiteAcrescimo":false,"permiteDesconto":true,
-             "ativoLocal":true,"gruposComplementosIds":["gc1"]})"},
         {"a scanned-looking EAN is sent trimmed, as a string", false, produto(0.1),
          [](CadastrarProdutoModel &m) {
              m.codigoEanController()->setText(QStringLiteral(" 7891234567890 "));

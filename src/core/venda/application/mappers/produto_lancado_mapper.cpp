@@ -47,7 +47,6 @@ ProdutoEntity produtoDaLinha(const ProdutoLancadoRow &row) {
         produto.dataAtualizacao = lancamento;
     }
     produto.nome = linha.nomeProduto;   // the name as sold, not as renamed since
-    produto.nomeCozinha = linha.nomeCozinha;
     return produto;
 }
 
@@ -129,7 +128,6 @@ ProdutoLancadoData ProdutoLancadoMapper::toProdutoLancadoData(const ProdutoLanca
     d.vendaId = vendaId;
     d.lancadoPorId = produto.lancadoPor().id;
     d.removidoPorId = storedIdOrNull(produto.removidoPor());
-    d.nomeCozinha = produto.produto().nomeCozinha;
     return d;
 }
 

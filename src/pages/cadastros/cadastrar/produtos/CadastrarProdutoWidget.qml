@@ -164,13 +164,6 @@ Page {
                         hint: "Digite o nome que aparecerá no PDV"
                         errorText: root.pageModel.nomeErro
                     }
-                    CadastroFormField {
-                        objectName: "nomeCozinhaField"
-                        Layout.fillWidth: true
-                        controller: root.pageModel.nomeCozinhaTextFieldTextController
-                        label: "Nome na cozinha"
-                        hint: "Como o pedido da cozinha chama o produto"
-                    }
 
                     RowLayout {
                         Layout.fillWidth: true

@@ -66,8 +66,7 @@ std::optional<QString> validateEanProduto(const QString &ean) {
 ProdutoTextosIniciais produtoTextosIniciais(bool isEditing, const std::optional<ProdutoEntityStruct> &fromEdition) {
     if (!fromEdition) return {};
     return {fromEdition->nome, precoInicial(fromEdition->valor),
-            isEditing ? fromEdition->codigoEan.value_or(QString()) : QString(), fromEdition->descricao.value_or(QString()),
-            fromEdition->nomeCozinha.value_or(QString())};
+            isEditing ? fromEdition->codigoEan.value_or(QString()) : QString(), fromEdition->descricao.value_or(QString())};
 }
 
 ProdutoValoresIniciais produtoValoresIniciais(bool isEditing, const std::optional<ProdutoEntityStruct> &fromEdition) {
@@ -119,7 +118,6 @@ CadastrarProdutoModel::CadastrarProdutoModel(Router &router, ScreenServices serv
       m_preco(new TextFieldController(TextCapitalization::none, this)),
       m_codigoEan(new TextFieldController(TextCapitalization::none, this)),
       m_descricao(new TextFieldController(TextCapitalization::none, this)),
-      m_nomeCozinha(new TextFieldController(TextCapitalization::none, this)),
       m_unidade(new FormFieldController(this)), m_grupo(new FormFieldController(this)),
       m_gruposComplementosValue1(new FormListFieldController(this)),
       m_gruposComplementosValue2(new FormListFieldController(this)),
@@ -131,7 +129,6 @@ CadastrarProdutoModel::CadastrarProdutoModel(Router &router, ScreenServices serv
     m_preco->setText(textos.preco);
     m_codigoEan->setText(textos.codigoEan);
     m_descricao->setText(textos.descricao);
-    m_nomeCozinha->setText(textos.nomeCozinha);
     redesenhar();
     // The drop-downs write their choice into the values the save reads.
     connect(m_unidade, &FormFieldController::valueChanged, this, [this] {
@@ -448,12 +445,10 @@ QCoro::Task<ApiCallResponse> CadastrarProdutoModel::enviar() {
     const QString ean = m_codigoEan->text().trimmed();
     const std::optional<QString> codigoEan = ean.isEmpty() ? std::nullopt : std::optional<QString>(ean);
     const std::optional<double> valor = registrationMoneyValue(m_preco->text());
-    const QString cozinha = m_nomeCozinha->text().trimmed();
     const ProdutoValoresIniciais &v = *m_valores;
     ProdutoBody produto{.nome = m_nome->text(),
                         .ativo = v.ativo,
                         .descricao = m_descricao->text(),
-                        .nomeCozinha = cozinha.isEmpty() ? std::nullopt : std::optional<QString>(cozinha),
                         .codigoEan = codigoEan,
                         .imageUrl = QString(),
                         .valor = valor,

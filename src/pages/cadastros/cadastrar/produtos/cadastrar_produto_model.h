@@ -45,7 +45,6 @@ struct ProdutoTextosIniciais {
     QString preco;
     QString codigoEan;
     QString descricao;
-    QString nomeCozinha;
 };
 [[nodiscard]] ProdutoTextosIniciais produtoTextosIniciais(bool isEditing,
                                                           const std::optional<ProdutoEntityStruct> &fromEdition);
@@ -83,7 +82,6 @@ class CadastrarProdutoModel : public pdv::PageModel {
     Q_PROPERTY(pdv::TextFieldController *precoTextFieldTextController READ precoController CONSTANT)
     Q_PROPERTY(pdv::TextFieldController *codigoEanTextFieldTextController READ codigoEanController CONSTANT)
     Q_PROPERTY(pdv::TextFieldController *descricaoTextFieldTextController READ descricaoController CONSTANT)
-    Q_PROPERTY(pdv::TextFieldController *nomeCozinhaTextFieldTextController READ nomeCozinhaController CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *unidadeProdutoValueController READ unidadeController CONSTANT)
     Q_PROPERTY(pdv::FormFieldController *grupoProdutoValueController READ grupoController CONSTANT)
     Q_PROPERTY(QList<QString> unidadesOferecidas READ unidadesOferecidas CONSTANT)
@@ -129,7 +127,6 @@ public:
     [[nodiscard]] TextFieldController *precoController() const { return m_preco; }
     [[nodiscard]] TextFieldController *codigoEanController() const { return m_codigoEan; }
     [[nodiscard]] TextFieldController *descricaoController() const { return m_descricao; }
-    [[nodiscard]] TextFieldController *nomeCozinhaController() const { return m_nomeCozinha; }
     [[nodiscard]] FormFieldController *unidadeController() const { return m_unidade; }
     [[nodiscard]] FormFieldController *grupoController() const { return m_grupo; }
     [[nodiscard]] static QStringList unidadesOferecidas();
@@ -262,7 +259,6 @@ private:
     TextFieldController *m_preco;
     TextFieldController *m_codigoEan;
     TextFieldController *m_descricao;
-    TextFieldController *m_nomeCozinha;
     FormFieldController *m_unidade;
     FormFieldController *m_grupo;
     FormListFieldController *m_gruposComplementosValue1;
