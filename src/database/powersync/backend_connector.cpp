@@ -59,7 +59,8 @@ std::optional<Json> formatChange(const CrudEntry &entry) {
     if (entry.op == CrudOp::Patch && ownedOnly) return std::nullopt;
     Json data = Json::object();
     data["id"] = entry.id.toStdString();
-    const Json converted = convertMapKeysToCamelCase(normalizeBooleansFields(columns, booleanColumns().value(entry.table)));
+    const Json converted =
+        convertMapKeysToCamelCase(normalizeBooleansFields(columns, booleanColumns().value(entry.table)));
     for (const auto &[key, value] : converted.items()) {
         if (key != "id") data[key] = value;
     }

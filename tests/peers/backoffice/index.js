@@ -111,7 +111,8 @@ async function main() {
     process.exit(1);
   }
   if (!schema.given) {
-    process.stderr.write(`backoffice: PDV_BACKOFFICE_SCHEMA_DIR não foi dado; esquema da construção mais recente: ${schema.dir}\n`);
+    process.stderr.write("backoffice: PDV_BACKOFFICE_SCHEMA_DIR não foi dado; " +
+      `esquema da construção mais recente: ${schema.dir}\n`);
   }
   const { App, envLines } = require("./lib/app");
   if (options.printEnv) {

@@ -65,4 +65,4 @@ function readGenerated(name) {
   }
 }
 
-module.exports = { readGenerated, schemaDir, builtSchemaDirs };
+module.exports = { readGenerated, schemaDir };
