@@ -31,6 +31,15 @@ void applyHeapPolicy() {
     constexpr int kMiB = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, 16 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
+    // glibc gives each thread that allocates while the others hold their arenas one of its own, up to eight
+    // per core, and the thread pool has a thread per core: each worker's arena grows to the most that
+    // worker ever held at once and keeps it, free, since the trim threshold above is each arena's. On
+    // fifteen cores that was twenty-two arenas and some 60 MiB more after a night's sales, on five a third
+    // of it. The pool's work is a handful of tasks at a time, most of them waiting on SQLite or the network:
+    // with one arena beside the main one they reuse each other's freed memory, and what the terminal keeps
+    // no longer depends on the machine's cores. A thread that finds both busy waits on the lock of one; its
+    // small blocks come from its own cache meanwhile.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 
