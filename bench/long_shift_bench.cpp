@@ -375,7 +375,9 @@ protected:
     }
 
     void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento, double segundos) {
-        const double crescimento = fim.rss - aquecido.rss;
+        // The file pages are the kernel's to drop and read back as the machine runs short, whatever the
+        // program does: counted in, a shared machine's pressure hides the program's own growth.
+        const double crescimento = (fim.rss - fim.arquivos) - (aquecido.rss - aquecido.arquivos);
         const bool confere = vendas >= 2 * kRecorte;
         std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
                     int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
@@ -390,8 +392,10 @@ protected:
                     fim.rss, fim.arquivos, fim.heap, fim.sqlite);
         const double heap = fim.heap - aquecido.heap;
         const double maximo = crescimentoMaximoMiB(vendas);
-        std::printf("[turno] crescimento do RSS: %+.1f MiB (arquivos %+.1f); meta <= %.0f MiB: %s\n", crescimento,
-                    fim.arquivos - aquecido.arquivos, maximo, crescimento <= maximo ? "dentro" : "FORA");
+        std::printf("[turno] crescimento do RSS sem os arquivos: %+.1f MiB (RSS %+.1f, arquivos %+.1f); meta <= %.0f "
+                    "MiB: %s\n",
+                    crescimento, fim.rss - aquecido.rss, fim.arquivos - aquecido.arquivos, maximo,
+                    crescimento <= maximo ? "dentro" : "FORA");
         std::printf("[turno] crescimento do heap: %+.1f MiB (SQLite %+.1f); meta <= %.0f MiB: %s\n", heap,
                     fim.sqlite - aquecido.sqlite, maximo, heap <= maximo ? "dentro" : "FORA");
         const int recorte = std::min(kRecorte, vendas / 2);
@@ -454,7 +458,8 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     bool mesas = true;
     for (int venda = 0; venda < total; ++venda) {
         if (venda % kRodada == 0) {
-            if (venda > 0 && venda % 100 == 0) {
+            // The history every hundred sales, and once in the warm-up's last round.
+            if ((venda > 0 && venda % 100 == 0) || venda == aquecimento - kRodada) {
                 ASSERT_NO_FATAL_FAILURE(abreOHistorico(app)) << "venda " << venda;
             }
             mesas = (venda / kRodada) % 2 == 0;
