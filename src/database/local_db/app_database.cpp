@@ -250,6 +250,17 @@ const QString kBuscaSemDonos = QStringLiteral(
 const QStringList kBuscaGatilhos{QStringLiteral("venda_busca_insert"), QStringLiteral("venda_busca_update"),
                                  QStringLiteral("venda_busca_delete")};
 
+/// Whether the file has every one of these tables and triggers.
+bool holdsAll(sql::Connection &c, const QStringList &tables, const QStringList &triggers) {
+    sql::SqlParams names;
+    for (const QString &name : tables + triggers) names.emplace_back(name);
+    const QString marks = QStringLiteral("?, ").repeated(tables.size() + triggers.size()).chopped(2);
+    const auto row = c.selectFirst(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', "
+                                                  "'trigger') AND name IN (%1)").arg(marks),
+                                   names);
+    return row && row->at(0).toInt() == tables.size() + triggers.size();
+}
+
 void dropTriggers(sql::Connection &c, const QStringList &triggers) {
     for (const QString &trigger : triggers) c.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
 }
@@ -318,19 +329,12 @@ void ensureHistorySearch(sql::Connection &c) {
 } // namespace
 
 bool AppDatabase::keepsHistoryCounts(sql::Connection &c) {
-    const auto row = c.selectFirst(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name IN "
-                       "('venda_historico_estado', 'venda_historico_contagem')) OR (type = 'trigger' AND name IN "
-                       "('venda_historico_insert', 'venda_historico_update', 'venda_historico_delete'))"));
-    return row && row->at(0).toInt() == 5;
+    return holdsAll(c, {QStringLiteral("venda_historico_estado"), QStringLiteral("venda_historico_contagem")},
+                    kHistoricoGatilhos);
 }
 
 bool AppDatabase::keepsHistorySearch(sql::Connection &c) {
-    const auto row = c.selectFirst(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = 'venda_busca') OR "
-                       "(type = 'trigger' AND name IN ('venda_busca_insert', 'venda_busca_update', "
-                       "'venda_busca_delete'))"));
-    return row && row->at(0).toInt() == 4;
+    return holdsAll(c, {QStringLiteral("venda_busca")}, kBuscaGatilhos);
 }
 
 void AppDatabase::suspendKeptHistory(sql::Connection &c) {
