@@ -47,9 +47,12 @@ struct HistoricoBenchDb {
         db = std::make_shared<pdv::AppDatabase>(pdv::sql::Database::fileFactory(dir.filePath(QStringLiteral("app.db"))),
                                                 clock);
         auto &c = db->connection();
+        // Written as a first sync writes them: the kept counts and search index made once at the end.
+        pdv::AppDatabase::suspendKeptHistory(c);
         c.transaction([&] {
             bench::seedClosedSales(c, vendas, resumos);
         });
+        pdv::AppDatabase::ensureKeptHistory(c);
         source = std::make_unique<HistoricoBenchSource>(db);
         listar = pdv::makeListVendasUseCase(*source);
     }
@@ -182,9 +185,12 @@ void buscaEmUmMilhao(benchmark::State &state, const QString &texto, std::size_t 
 void BM_HistoricoBuscaCodigoEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, bench::codigoDaVenda(765'432), 1); }
 void BM_HistoricoBuscaNumeroEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, QStringLiteral("765433"), 1); }
 void BM_HistoricoBuscaSenhaEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, QStringLiteral("573"), 10); }
+// Two characters: no run of three for the index, every sale read as before it.
+void BM_HistoricoBuscaCurtaEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, QStringLiteral("57"), 10); }
 BENCHMARK(BM_HistoricoBuscaCodigoEmUmMilhao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoricoBuscaNumeroEmUmMilhao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoricoBuscaSenhaEmUmMilhao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoBuscaCurtaEmUmMilhao)->Unit(benchmark::kMillisecond);
 
 void BM_HistoricoPrimeiraPagina(benchmark::State &s) { paginaDoHistorico(s, kPrimeira); }
 void BM_HistoricoPrimeiraPaginaCrua(benchmark::State &s) { paginaCrua(s, kPrimeira); }

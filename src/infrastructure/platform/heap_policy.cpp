@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -31,16 +34,18 @@ void applyHeapPolicy() {
     constexpr int kMiB = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, 16 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
-    // glibc gives each thread that allocates while the others hold their arenas one of its own, up to eight
-    // per core, and the thread pool has a thread per core: each worker's arena grows to the most that
-    // worker ever held at once and keeps it, free, since the trim threshold above is each arena's. On
-    // fifteen cores that was twenty-two arenas and some 60 MiB more after a night's sales, on five a third
-    // of it. The pool's work is a handful of tasks at a time, most of them waiting on SQLite or the network:
-    // with one arena beside the main one they reuse each other's freed memory, and what the terminal keeps
-    // no longer depends on the machine's cores. A thread that finds both busy waits on the lock of one; its
-    // small blocks come from its own cache meanwhile.
-    mallopt(M_ARENA_MAX, 2);
 #endif
+}
+
+void releaseFreedHeapAtMostEvery(std::chrono::milliseconds interval) {
+    static std::atomic<qint64> last{std::numeric_limits<qint64>::min() / 2};
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    qint64 before = last.load(std::memory_order_relaxed);
+    do {
+        if (now - before < interval.count()) return;
+    } while (!last.compare_exchange_weak(before, now, std::memory_order_relaxed));
+    releaseFreedHeap();
 }
 
 void releaseFreedHeap() {

@@ -40,6 +40,21 @@ namespace pdv {
 
 namespace {
 
+const QString kVenda = QStringLiteral("venda");
+
+// glibc gives each thread of the pool an arena of its own (the pool has a thread per core), and each arena
+// keeps what its thread freed, up to the trim threshold the heap policy sets for the main thread's sake: the
+// free space of twenty-odd arenas grew by some 60 MiB over a night's sales on fifteen cores, by a third of
+// that on five, never used again and never given back. Bounding the arenas to two held it, but made the
+// threads of a first sync wait on each other's arena (twice its time, 60 MiB more at its peak). So the
+// arenas stay as glibc makes them and their free pages go back to the system as the day's sales are
+// stored, at most once a minute: a few milliseconds on the thread pool.
+constexpr std::chrono::minutes kReleaseBetweenSales{1};
+
+} // namespace
+
+namespace {
+
 const QString kNotInitialized = QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro.");
 
 bool removeWithQFile(const QString &path) { return QFile::remove(path); }
@@ -248,7 +263,10 @@ QCoro::Task<> DbServices::initialize() {
         closeDatabases();
         std::rethrow_exception(failure);
     }
-    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &) { DiskSpace::reportWritten(); });
+    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &tables) {
+        DiskSpace::reportWritten();
+        if (tables.contains(kVenda)) releaseFreedHeapAtMostEvery(kReleaseBetweenSales);
+    });
     m_initialized = true;
     AppEventBus::emit(DatabaseReadyEvent());
 }
