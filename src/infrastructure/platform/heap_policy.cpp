@@ -3,8 +3,11 @@
 #include "shared/async/background.h"
 
 #include <QByteArray>
+#include <QThread>
+#include <QThreadPool>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +18,14 @@
 #endif
 
 namespace pdv {
+
+namespace {
+
+#if defined(__GLIBC__)
+constexpr int kPoolThreads = 4;
+#endif
+
+} // namespace
 
 void applyHeapPolicy() {
     // Qt Quick packs small pictures into one texture sized to the next powers of two of the window: 2048×1024
@@ -34,6 +45,15 @@ void applyHeapPolicy() {
     constexpr int kMiB = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, 16 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
+    // glibc gives each thread that allocates an arena of its own, up to eight per core, and Qt's pool has a
+    // thread per core. An arena keeps the pages its thread's blocks lie on for as long as any of them lives,
+    // and what the UI thread keeps of a read (a list's texts, a cache's entries) was allocated on whichever
+    // worker ran it: spread over fifteen workers' arenas, the pages held grew some 60 MiB over a night's
+    // sales, while the heap in use stayed flat, and handing the free pages back did not bring it down.
+    // Bounding the arenas instead made the threads wait on each other's (a first sync took twice as long).
+    // The pool's work is a handful of tasks at a time, most of them waiting on SQLite or the network: four
+    // threads give each its arena and hold what the terminal keeps whatever the machine's cores.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(kPoolThreads, QThread::idealThreadCount()));
 #endif
 }
 

@@ -4,8 +4,9 @@
 
 namespace pdv {
 
-/// How the C library's allocator keeps memory the program has freed, and how large the scene graph's shared
-/// texture of small pictures grows. Called once at the top of main, before any other thread starts and before
+/// How the C library's allocator keeps memory the program has freed (and, where it gives each thread an
+/// arena, how many threads the thread pool runs), and how large the scene graph's shared texture of small
+/// pictures grows. Called once at the top of main, before any other thread starts and before
 /// the first window; nothing where the allocator has no such setting.
 void applyHeapPolicy();
 

@@ -42,13 +42,9 @@ namespace {
 
 const QString kVenda = QStringLiteral("venda");
 
-// glibc gives each thread of the pool an arena of its own (the pool has a thread per core), and each arena
-// keeps what its thread freed, up to the trim threshold the heap policy sets for the main thread's sake: the
-// free space of twenty-odd arenas grew by some 60 MiB over a night's sales on fifteen cores, by a third of
-// that on five, never used again and never given back. Bounding the arenas to two held it, but made the
-// threads of a first sync wait on each other's arena (twice its time, 60 MiB more at its peak). So the
-// arenas stay as glibc makes them and their free pages go back to the system as the day's sales are
-// stored, at most once a minute: a few milliseconds on the thread pool.
+// What the day's sales free lies on pages glibc keeps, up to the trim threshold the heap policy sets for
+// the UI thread's sake: once a minute at most, as sales are stored, the free ones go back to the system, a
+// few milliseconds on the thread pool.
 constexpr std::chrono::minutes kReleaseBetweenSales{1};
 
 } // namespace
