@@ -228,7 +228,6 @@ const QString kHistoricoPor = QStringLiteral(
 const QStringList kHistoricoGatilhos{QStringLiteral("venda_historico_insert"), QStringLiteral("venda_historico_update"),
                                      QStringLiteral("venda_historico_delete")};
 
-
 // The history's search by a sale's code, senha or table number: every run of three characters of the three
 // columns, so that a text of three or more finds its sales without reading the others. Without a copy of
 // its own the index could be told to forget only the very texts it holds, which a REPLACE (the download

@@ -22,7 +22,7 @@ namespace pdv {
 namespace {
 
 #if defined(__GLIBC__)
-constexpr int kPoolThreads = 4;
+constexpr int kPoolThreads = 2;
 #endif
 
 } // namespace
@@ -49,10 +49,11 @@ void applyHeapPolicy() {
     // thread per core. An arena keeps the pages its thread's blocks lie on for as long as any of them lives,
     // and what the UI thread keeps of a read (a list's texts, a cache's entries) was allocated on whichever
     // worker ran it: spread over fifteen workers' arenas, the pages held grew some 60 MiB over a night's
-    // sales, while the heap in use stayed flat, and handing the free pages back did not bring it down.
+    // sales while the heap in use stayed flat, and handing the free pages back did not bring it down.
     // Bounding the arenas instead made the threads wait on each other's (a first sync took twice as long).
-    // The pool's work is a handful of tasks at a time, most of them waiting on SQLite or the network: four
-    // threads give each its arena and hold what the terminal keeps whatever the machine's cores.
+    // The pool's work is a few tasks at a time, most of them waiting on SQLite or the network: two threads
+    // give each its arena, what the terminal keeps no longer depends on the machine's cores, and a first sync
+    // reads its lines two at a time, a fifth slower than on every core (four threads held twice the growth).
     QThreadPool::globalInstance()->setMaxThreadCount(std::min(kPoolThreads, QThread::idealThreadCount()));
 #endif
 }
