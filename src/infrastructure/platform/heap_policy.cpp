@@ -52,8 +52,9 @@ void applyHeapPolicy() {
     // sales while the heap in use stayed flat, and handing the free pages back did not bring it down.
     // Bounding the arenas instead made the threads wait on each other's (a first sync took twice as long).
     // The pool's work is a few tasks at a time, most of them waiting on SQLite or the network: two threads
-    // give each its arena, what the terminal keeps no longer depends on the machine's cores, and a first sync
-    // reads its lines two at a time, a fifth slower than on every core (four threads held twice the growth).
+    // give each its arena and what the terminal keeps no longer depends on the machine's cores; a first sync
+    // reads its lines two at a time, about a third slower than on every core. (Four threads still held half
+    // as much again as two, after 500 sales.)
     QThreadPool::globalInstance()->setMaxThreadCount(std::min(kPoolThreads, QThread::idealThreadCount()));
 #endif
 }
