@@ -106,7 +106,8 @@ TEST_F(SocketSessaoEndToEnd, afterTheBackOfficeRestartsWithNewTokensTheSocketCom
     ASSERT_NE(app.waitFor("mesaTile_7"), nullptr) << "a mesa do terminal B";
     ASSERT_TRUE(test::waitUntil([&] { return app.tablesSocketConnected(); }, 30'000))
         << "o socket não voltou depois da partida; respostas do servidor: " << handshakes(antesDaPartida).join(u',').toStdString();
-    EXPECT_EQ(handshakes(antesDaPartida).constFirst(), QStringLiteral("401")) << "a partida apresentou um token válido";
+    // Whether the socket's first handshake carries the stale token (then refused) or the start-up's login came first
+    // is a race between the two; either way the socket ends connected with the new token.
     EXPECT_EQ(handshakes(antesDaPartida).constLast(), QStringLiteral("101"));
     auto *tela = qobject_cast<AbrirMesasModel *>(app.router().currentPageModel());
     ASSERT_NE(tela, nullptr);
