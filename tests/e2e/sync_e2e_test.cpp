@@ -645,9 +645,18 @@ protected:
         }
         app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
         ASSERT_TRUE(app->booted());
-        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
+        ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
+    }
+
+    /// Until the rebuilt database's account is ready and the queue is empty. A start that stopped on a question
+    /// instead fails at once, naming it: nothing goes on until someone answers, so no budget would help.
+    void waitForTheAccount() {
+        const auto stopped = [&] { return app->find(QStringLiteral("retryReason")) != nullptr; };
+        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value() || stopped(); }, 180'000))
             << "o relato do banco refeito não ficou pronto";
-        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
+        ASSERT_FALSE(stopped()) << "a partida parou numa pergunta: " << app->textOf("retryReason").toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0 || stopped(); }, 120'000));
+        ASSERT_FALSE(stopped()) << "a partida parou numa pergunta: " << app->textOf("retryReason").toStdString();
         notice = *app->databases().recoveryNotice();
     }
 
@@ -803,16 +812,20 @@ TEST_F(DamagedAppDbEndToEnd, theMorningAfterWithTheBackOfficeDownTheTerminalGoes
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->textOf("loadingMessage").contains(QStringLiteral("servidor")); }, 60'000))
         << "a página inicial não diz que o servidor não responde: " << app->textOf("loadingMessage").toStdString();
     std::printf("[servidor fora] %s\n", qPrintable(pictureOf(app->window, QStringLiteral("servidor-fora-inicio"))));
-    // Long enough for a few of the terminal's own attempts: none of them ends on a question.
-    QTest::qWait(3000);
+    // A few of the terminal's own logins refused for want of the back office, each kept in its log of
+    // attempts: an attempt that ended on a question would have been the last.
+    const auto unanswered = [&] {
+        const auto row = app->connection()->selectFirst(
+            QStringLiteral("SELECT count(*) FROM request_attempts WHERE failure_category = 'connection'"));
+        return row ? row->at(0).toInt() : 0;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return unanswered() >= 3 || app->find(QStringLiteral("retryButton")); }, 60'000))
+        << "o terminal não tentou de novo: " << unanswered() << " tentativas sem resposta";
     EXPECT_EQ(app->find(QStringLiteral("retryButton")), nullptr) << "a partida parou numa pergunta";
     EXPECT_FALSE(app->databases().recoveryNotice()) << "o relato foi escrito antes de a sincronização trazer a cópia do servidor";
 
     ASSERT_TRUE(backOffice.comeBack());
-    ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
-        << "o relato do banco refeito não ficou pronto";
-    ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
-    notice = *app->databases().recoveryNotice();
+    ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
     EXPECT_TRUE(loggedInAgain());
     EXPECT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 60'000)) << "o contexto do terminal não carregou";
     expectEachSaleWholeOrNamed(true);
@@ -949,10 +962,7 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         EXPECT_FALSE(app->databases().recoveryNotice()) << "a recuperação foi relatada com envios ainda na fila";
 
         ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
-        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
-            << "o relato do banco refeito não ficou pronto";
-        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
-        notice = *app->databases().recoveryNotice();
+        ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
         QHash<qint64, int> byNumber;
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) {
             ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
@@ -1220,7 +1230,9 @@ TEST_F(DamagedAppDbEndToEnd, aLongAccountScrollsAndStaysUntilConfirmed) {
     }
     test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
     ASSERT_TRUE(again.booted());
-    QTest::qWait(1000);
+    // Booted, the start has read the file's account and would have shown it by now; the home page is up over it.
+    EXPECT_FALSE(again.databases().recoveryNotice()) << "confirmado, o relato ficou no banco";
+    ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     EXPECT_EQ(again.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
 }
 
