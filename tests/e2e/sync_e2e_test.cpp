@@ -500,6 +500,13 @@ QString pictureOf(QQuickWindow *window, const QString &name) {
 /// The account's dialog as the manager meets it: every line readable in the window (the list scrolls
 /// when it is longer than the window allows), the lines to check above those recovered, and neither Esc
 /// nor a tap outside it closes it; Enter confirms it.
+/// Whether the terminal's context loads; false at once when the start stopped on a question instead, which
+/// nothing here answers (its reason is on the window: retryReason).
+bool contextLoads(test::AppInstance &terminal) {
+    (void)test::waitUntil([&] { return TovraAppState::isInitialized() || terminal.find(QStringLiteral("retryReason")); }, 120'000);
+    return TovraAppState::isInitialized();
+}
+
 void expectTheAccountDialog(test::AppInstance &app, const RecoveryNotice &notice, const QString &picture) {
     QQuickItem *card = app.waitFor("recoveryNoticeDialog");
     ASSERT_NE(card, nullptr) << "o relato não foi mostrado";
@@ -593,7 +600,7 @@ protected:
         test::AppInstance app(machine, backOffice);
         ASSERT_TRUE(app.shown());
         app.runJobs();
-        ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "a sessão não carregou";
+        ASSERT_TRUE(contextLoads(app)) << "a sessão não carregou: " << app.textOf("retryReason").toStdString();
         // The first start may have stopped before the whole seed came down; this one goes on with it.
         ASSERT_TRUE(test::waitUntil([&] {
             return app.connection()
@@ -910,7 +917,6 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
                                     {QStringLiteral("kind"), QStringLiteral("status")},
                                     {QStringLiteral("status"), 503}});
     };
-    const auto sessionLoaded = [] { return TovraAppState::isInitialized(); };
     for (const bool stoppedFirst : {false, true}) {
         SCOPED_TRACE(stoppedFirst ? "parado com a recuperação pendente" : "na primeira partida");
         if (stoppedFirst) {
@@ -925,7 +931,8 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         if (stoppedFirst) {
             test::AppInstance rebuilding(machine, backOffice);
             ASSERT_TRUE(rebuilding.shown());
-            ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+            ASSERT_TRUE(contextLoads(rebuilding)) << "o contexto do terminal não carregou: "
+                                                  << rebuilding.textOf("retryReason").toStdString();
             // The validation ended, its check-in answered: nothing of this start is left in flight at its stop.
             ASSERT_NE(rebuilding.waitFor("tile_0"), nullptr);
             ASSERT_TRUE(test::waitUntil([&] { return rebuilding.count(QStringLiteral("sync_crud")) > 0; }, 60'000))
@@ -936,7 +943,7 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         app = std::make_unique<test::AppInstance>(machine, backOffice);
         ASSERT_TRUE(app->shown());
         app->runJobs();
-        ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+        ASSERT_TRUE(contextLoads(*app)) << "o contexto do terminal não carregou: " << app->textOf("retryReason").toStdString();
         ASSERT_TRUE(test::waitUntil([&] {
             return app->connection()
                 ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
@@ -1088,7 +1095,7 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
     ASSERT_NO_FATAL_FAILURE(theNightPasses());
     test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
     ASSERT_TRUE(again.booted());
-    ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "o contexto do terminal não carregou";
+    ASSERT_TRUE(contextLoads(again)) << "o contexto do terminal não carregou: " << again.textOf("retryReason").toStdString();
     EXPECT_TRUE(loggedInAgain());
     ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     EXPECT_EQ(again.find(QStringLiteral("retryButton")), nullptr);
