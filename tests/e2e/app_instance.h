@@ -47,6 +47,7 @@
 #include "shared/http/socket_io/socket_io_client.h"
 #include "shared/sql/connection.h"
 #include "support/back_office_peer.h"
+#include "support/night.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 #include "ui/dialogs/dialog_host.h"
@@ -145,15 +146,7 @@ struct TerminalMachine {
 
     /// The machine left overnight, switched off: its stored login and check-in are a day older at the
     /// next start, so the session asks the back office for a new login before anything else.
-    void passTheNight() const {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        for (const char *key : {"ff_lastLogin", "ff_lastCheckin"}) {
-            bool stored = false;
-            const qint64 at = settings.value(QLatin1String(key)).toString().toLongLong(&stored);
-            if (stored) settings.setValue(QLatin1String(key), QString::number(at - 24LL * 3600 * 1000));
-        }
-        settings.sync();
-    }
+    void passTheNight() const { passTheNightIn(settingsPath()); }
     /// The data folder's database lost (a disk replaced, a folder wiped) while the preferences and the
     /// credential store, kept elsewhere on the machine, still hold the session.
     void loseTheDatabase() const {
