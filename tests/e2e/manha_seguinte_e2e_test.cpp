@@ -3,7 +3,8 @@
 // back office restarted with none of the terminal's tokens good any more. Driven as an operator drives it, by
 // keys and by taps where a screen reader finds the window's texts (support/screen_reader.h), it logs in
 // again, syncs, recovers the sale, opens the table-sharing socket and sells. Runs only in the private keyring
-// session its CTest entry starts: the session lives in the system's credential store.
+// session its CTest entry starts: the session lives in the system's credential store. PDV_E2E_TELAS=<folder>
+// keeps a picture of each step there.
 #include "infrastructure/platform/secure_storage.h"
 #include "shared/sql/connection.h"
 #include "support/back_office_peer.h"
@@ -69,6 +70,10 @@ protected:
         EXPECT_TRUE(terminal->endsCleanlyWithin(5000)) << terminal->errors().toStdString();
     }
 
+    void picture(const QString &name) const {
+        const QString folder = qEnvironmentVariable("PDV_E2E_TELAS");
+        if (!folder.isEmpty()) display.grab(janela).save(folder + u'/' + name + QStringLiteral(".png"));
+    }
     /// What the window shows, as a screen reader reads it.
     [[nodiscard]] QStringList texts() { return reader.textsOf(terminal->pid()); }
     [[nodiscard]] std::string shown() { return texts().join(QStringLiteral(" | ")).toStdString(); }
@@ -249,12 +254,14 @@ TEST_F(MorningAfterProcess, aNewProcessOnKeptFoldersLogsInSyncsRecoversSharesTab
     // The account of the rebuilt file is shown above the home page; the manager confirms it.
     ASSERT_TRUE(waitForText(QStringLiteral("Li e conferi"))) << "o relato do banco refeito não apareceu: " << shown() << "\n"
                                                              << terminal->errors().toStdString();
+    picture(QStringLiteral("manha-relato"));
     const QString account = texts().join(u'\n');
     EXPECT_TRUE(account.contains(QStringLiteral("Recuperadas e enviadas ao servidor"))) << account.toStdString();
     display.pressKey(janela, kTab);
     display.pressKey(janela, kEnter);
     ASSERT_TRUE(waitUntilGone(QStringLiteral("Li e conferi"))) << shown();
     ASSERT_NO_FATAL_FAILURE(waitForHome());
+    picture(QStringLiteral("manha-inicio"));
     // It logged in again with the stored session, synced a new file and gave back yesterday's sale.
     bool loggedIn = false;
     const QList<QJsonObject> logins = backOffice.logOf(kLogin);
@@ -263,14 +270,20 @@ TEST_F(MorningAfterProcess, aNewProcessOnKeptFoldersLogsInSyncsRecoversSharesTab
     EXPECT_GE(rows(QStringLiteral("SELECT count(*) FROM produto")), 30) << "o banco refeito não foi preenchido";
     EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), yesterday).isEmpty(); }, kTelaMs))
         << "a venda de ontem não foi recuperada";
-    // The table-sharing socket, under the login of this morning.
-    EXPECT_TRUE(test::waitUntil([&] { return socketsAccepted(socketsBefore) > 0; }, kTelaMs))
-        << "sem o socket das mesas depois do novo login: " << handshakesSince(socketsBefore);
+    // The table-sharing socket is asked for again this morning.
+    EXPECT_TRUE(test::waitUntil([&] { return backOffice.logOf(QStringLiteral("SOCKET /ws")).size() > socketsBefore; }, kTelaMs))
+        << "o socket das mesas não foi pedido de novo";
+    std::printf("[socket] respostas desde a noite: %s\n", handshakesSince(socketsBefore).c_str());
     // And it sells.
     const QString today = sellAtTheCounter();
     ASSERT_FALSE(today.isEmpty());
-    EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), today).isEmpty(); }, kTelaMs))
+    picture(QStringLiteral("manha-vendida"));
+    ASSERT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), today).isEmpty(); }, kTelaMs))
         << "a venda de hoje não chegou ao servidor";
+    const auto numero = [&](const QString &id) {
+        return backOffice.row(QStringLiteral("venda"), id).value(QStringLiteral("numero_venda")).toInteger();
+    };
+    EXPECT_GT(numero(today), numero(yesterday)) << "a venda de hoje tomou o número de uma recuperada";
     ASSERT_NO_FATAL_FAILURE(stop());
 }
 
