@@ -33,6 +33,8 @@ struct BootLists {
 struct TerminalSeams {
     /// The credential store; it must outlive the terminal.
     SecureStorage *secureStorage = nullptr;
+    /// The clock; the terminal's own when null. The boot lists' listeners keep it for the whole process.
+    const Clock *clock = nullptr;
     /// The configuration files (".env", ".env.<environment>", environment_values/).
     QString assetsDirectory;
     /// The data folder: app.db and the print files.

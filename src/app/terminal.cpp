@@ -19,6 +19,7 @@ namespace pdv {
 
 Terminal::Terminal(TerminalSeams seams)
     : m_seams(std::move(seams)),
+      m_clock(m_seams.clock ? *m_seams.clock : m_ownClock),
       m_appState(*m_seams.secureStorage),
       m_notifier(m_engine, m_appRouter, m_scheduler),
       // The top-level view: its first page shows before the boot lists run.

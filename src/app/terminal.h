@@ -55,7 +55,8 @@ private:
 
     TerminalSeams m_seams;
     QQmlApplicationEngine m_engine;
-    const SystemClock m_clock;
+    const SystemClock m_ownClock;
+    const Clock &m_clock;
     FFAppState m_appState;
     // The router fills this in once it is built; until then the sheet has no window and only logs.
     AppRouter m_appRouter;

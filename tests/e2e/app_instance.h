@@ -62,7 +62,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -194,7 +193,7 @@ public:
     /// for a process that did not start the back office itself.
     AppInstance(TerminalMachine &machine, const QString &environment, Scheduler *sessionScheduler = nullptr,
                 Start start = Start::screens)
-        : m_machine(machine), m_start(start), m_terminal(seamsOf(machine, sessionScheduler, start)) {
+        : m_start(start), m_terminal(seamsOf(machine, sessionScheduler, start)) {
         useMaterialStyle();
         loadBundledFonts();
         QObject::connect(&m_terminal.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { m_warnings += w; });
@@ -472,8 +471,12 @@ private:
     /// The machine's folders and credential store, the harness's pace, and for Start::screens the boot lists
     /// narrowed to app.db and a network that is always up.
     TerminalSeams seamsOf(TerminalMachine &machine, Scheduler *sessionScheduler, Start start) {
+        // The boot lists' listeners live as long as the process and keep the clock of its first full start:
+        // every start of a test process runs on one.
+        static const SystemClock processClock;
         TerminalSeams seams;
         seams.secureStorage = &machine.secrets();
+        seams.clock = &processClock;
         seams.assetsDirectory = m_assets.path();
         seams.dataFolder = machine.path();
         seams.settingsPath = machine.settingsPath();
@@ -558,7 +561,6 @@ private:
         return nullptr;
     }
 
-    TerminalMachine &m_machine;
     Start m_start = Start::screens;
     Pace m_pace = Pace::fixedPause;
     QTemporaryDir m_assets;
