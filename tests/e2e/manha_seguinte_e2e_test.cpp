@@ -15,6 +15,7 @@
 #include "support/x_display.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -77,16 +78,19 @@ protected:
     /// What the window shows, as a screen reader reads it.
     [[nodiscard]] QStringList texts() { return reader.textsOf(terminal->pid()); }
     [[nodiscard]] std::string shown() { return texts().join(QStringLiteral(" | ")).toStdString(); }
-    /// Until the window shows that text and it has stayed in one place a moment (a page sliding in moves it).
+    /// Until the window shows that text and it has stayed in one place a moment (a page sliding in moves it);
+    /// nothing once the start stopped on a question instead, which nothing here answers.
     std::optional<QRect> waitForText(const QString &text, int limitMs = kTelaMs) {
         std::optional<QRect> last;
         std::optional<QRect> still;
+        bool stopped = false;
         test::waitUntil([&] {
             const std::optional<QRect> now = reader.placeOf(terminal->pid(), text);
             if (now && last && *now == *last) still = now;
             last = now;
-            if (!still) test::waitUntil([] { return false; }, 150);
-            return still.has_value() || !terminal->running();
+            stopped = !now && reader.placeOf(terminal->pid(), QStringLiteral("Tentar novamente")).has_value();
+            if (!still && !stopped) test::waitUntil([] { return false; }, 150);
+            return still.has_value() || stopped || !terminal->running();
         }, limitMs);
         return still;
     }
@@ -145,9 +149,21 @@ protected:
         EXPECT_TRUE(waitForText(QStringLiteral("Digite sua senha"))) << shown();
         display.typeKeys(janela, {kDigito[1], kDigito[2], kDigito[3], kDigito[4]});
         EXPECT_TRUE(waitForText(QStringLiteral("Comandas"))) << "a tela do balcão não abriu: " << shown();
-        // The grid's first tile, then the round button once the order holds it: the payment screen.
-        tapAt(0.2, 0.274);
-        (void)test::waitUntil([] { return false; }, 500);
+        // The grid's first tile, then the round button once the order on the right shows its line: the
+        // payment screen.
+        const QSize size = display.sizeOf(janela);
+        const QRect order(int(size.width() * 0.62), int(size.height() * 0.13), int(size.width() * 0.37), int(size.height() * 0.65));
+        // Inside the first tile, above its name.
+        const QPoint tile(int(size.width() * 0.17), int(size.height() * 0.235));
+        // The grid laid out: a tile's white where the group's panel is blue.
+        EXPECT_TRUE(test::waitUntil([&] {
+            const QImage now = display.grab(janela);
+            return !now.isNull() && now.pixel(tile) == qRgb(255, 255, 255);
+        }, kTelaMs)) << "os produtos não apareceram";
+        const QImage empty = display.grab(janela).copy(order);
+        display.click(janela, tile);
+        EXPECT_TRUE(test::waitUntil([&] { return display.grab(janela).copy(order) != empty; }, 30'000))
+            << "o produto não foi lançado: " << shown();
         tapAt(0.5, 0.919);
         if (!waitForText(QStringLiteral("A pagar"))) {
             ADD_FAILURE() << "o pagamento não abriu: " << shown();
