@@ -102,7 +102,7 @@ protected:
         if (place) display.click(janela, place->center());
         return place.has_value();
     }
-    /// A tap at that fraction of the window, for what no text names: a product's tile, the bar's round button.
+    /// A tap at that fraction of the window, for what no text names: the bar's round button.
     void tapAt(double x, double y) {
         const QSize size = display.sizeOf(janela);
         display.click(janela, QPoint(int(size.width() * x), int(size.height() * y)));
