@@ -497,9 +497,6 @@ QString pictureOf(QQuickWindow *window, const QString &name) {
     return path;
 }
 
-/// The account's dialog as the manager meets it: every line readable in the window (the list scrolls
-/// when it is longer than the window allows), the lines to check above those recovered, and neither Esc
-/// nor a tap outside it closes it; Enter confirms it.
 /// Whether the terminal's context loads; false at once when the start stopped on a question instead, which
 /// nothing here answers (its reason is on the window: retryReason).
 bool contextLoads(test::AppInstance &terminal) {
@@ -507,6 +504,9 @@ bool contextLoads(test::AppInstance &terminal) {
     return TovraAppState::isInitialized();
 }
 
+/// The account's dialog as the manager meets it: every line readable in the window (the list scrolls
+/// when it is longer than the window allows), the lines to check above those recovered, and neither Esc
+/// nor a tap outside it closes it; Enter confirms it.
 void expectTheAccountDialog(test::AppInstance &app, const RecoveryNotice &notice, const QString &picture) {
     QQuickItem *card = app.waitFor("recoveryNoticeDialog");
     ASSERT_NE(card, nullptr) << "o relato não foi mostrado";
