@@ -286,10 +286,9 @@ TEST_F(MorningAfterProcess, aNewProcessOnKeptFoldersLogsInSyncsRecoversSharesTab
     EXPECT_GE(rows(QStringLiteral("SELECT count(*) FROM produto")), 30) << "o banco refeito não foi preenchido";
     EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), yesterday).isEmpty(); }, kTelaMs))
         << "a venda de ontem não foi recuperada";
-    // The table-sharing socket is asked for again this morning.
-    EXPECT_TRUE(test::waitUntil([&] { return backOffice.logOf(QStringLiteral("SOCKET /ws")).size() > socketsBefore; }, kTelaMs))
-        << "o socket das mesas não foi pedido de novo";
-    std::printf("[socket] respostas desde a noite: %s\n", handshakesSince(socketsBefore).c_str());
+    // The table-sharing socket, under the login of this morning.
+    EXPECT_TRUE(test::waitUntil([&] { return socketsAccepted(socketsBefore) > 0; }, kTelaMs))
+        << "sem o socket das mesas depois do novo login: " << handshakesSince(socketsBefore);
     // And it sells.
     const QString today = sellAtTheCounter();
     ASSERT_FALSE(today.isEmpty());

@@ -413,7 +413,7 @@ TEST_F(VendaDbRepositoryStore, whileTheHistorysTriggersAreSuspendedItCountsTheSt
     }
     c().execute(QStringLiteral("UPDATE venda SET data_finalizacao = '2026-03-10T16:00:00.000Z'"));
     ASSERT_TRUE(AppDatabase::keepsHistoryCounts(c()));
-    AppDatabase::suspendHistoryCounts(c());
+    AppDatabase::suspendKeptHistory(c());
     // Written while a first sync has the triggers: three more, finished, one of them cancelled.
     for (int numero = 3; numero <= 5; ++numero) {
         const QString id = QStringLiteral("baixada-%1").arg(numero);
