@@ -497,6 +497,13 @@ QString pictureOf(QQuickWindow *window, const QString &name) {
     return path;
 }
 
+/// Whether the terminal's context loads; false at once when the start stopped on a question instead, which
+/// nothing here answers (its reason is on the window: retryReason).
+bool contextLoads(test::AppInstance &terminal) {
+    (void)test::waitUntil([&] { return TovraAppState::isInitialized() || terminal.find(QStringLiteral("retryReason")); }, 120'000);
+    return TovraAppState::isInitialized();
+}
+
 /// The account's dialog as the manager meets it: every line readable in the window (the list scrolls
 /// when it is longer than the window allows), the lines to check above those recovered, and neither Esc
 /// nor a tap outside it closes it; Enter confirms it.
@@ -593,7 +600,7 @@ protected:
         test::AppInstance app(machine, backOffice);
         ASSERT_TRUE(app.shown());
         app.runJobs();
-        ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "a sessão não carregou";
+        ASSERT_TRUE(contextLoads(app)) << "a sessão não carregou: " << app.textOf("retryReason").toStdString();
         // The first start may have stopped before the whole seed came down; this one goes on with it.
         ASSERT_TRUE(test::waitUntil([&] {
             return app.connection()
@@ -645,9 +652,18 @@ protected:
         }
         app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
         ASSERT_TRUE(app->booted());
-        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
+        ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
+    }
+
+    /// Until the rebuilt database's account is ready and the queue is empty. A start that stopped on a question
+    /// instead fails at once, naming it: nothing goes on until someone answers, so no budget would help.
+    void waitForTheAccount() {
+        const auto stopped = [&] { return app->find(QStringLiteral("retryReason")) != nullptr; };
+        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value() || stopped(); }, 180'000))
             << "o relato do banco refeito não ficou pronto";
-        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
+        ASSERT_FALSE(stopped()) << "a partida parou numa pergunta: " << app->textOf("retryReason").toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0 || stopped(); }, 120'000));
+        ASSERT_FALSE(stopped()) << "a partida parou numa pergunta: " << app->textOf("retryReason").toStdString();
         notice = *app->databases().recoveryNotice();
     }
 
@@ -803,16 +819,20 @@ TEST_F(DamagedAppDbEndToEnd, theMorningAfterWithTheBackOfficeDownTheTerminalGoes
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->textOf("loadingMessage").contains(QStringLiteral("servidor")); }, 60'000))
         << "a página inicial não diz que o servidor não responde: " << app->textOf("loadingMessage").toStdString();
     std::printf("[servidor fora] %s\n", qPrintable(pictureOf(app->window, QStringLiteral("servidor-fora-inicio"))));
-    // Long enough for a few of the terminal's own attempts: none of them ends on a question.
-    QTest::qWait(3000);
+    // A few of the terminal's own logins refused for want of the back office, each kept in its log of
+    // attempts: an attempt that ended on a question would have been the last.
+    const auto unanswered = [&] {
+        const auto row = app->connection()->selectFirst(
+            QStringLiteral("SELECT count(*) FROM request_attempts WHERE failure_category = 'connection'"));
+        return row ? row->at(0).toInt() : 0;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return unanswered() >= 3 || app->find(QStringLiteral("retryButton")); }, 60'000))
+        << "o terminal não tentou de novo: " << unanswered() << " tentativas sem resposta";
     EXPECT_EQ(app->find(QStringLiteral("retryButton")), nullptr) << "a partida parou numa pergunta";
     EXPECT_FALSE(app->databases().recoveryNotice()) << "o relato foi escrito antes de a sincronização trazer a cópia do servidor";
 
     ASSERT_TRUE(backOffice.comeBack());
-    ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
-        << "o relato do banco refeito não ficou pronto";
-    ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
-    notice = *app->databases().recoveryNotice();
+    ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
     EXPECT_TRUE(loggedInAgain());
     EXPECT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 60'000)) << "o contexto do terminal não carregou";
     expectEachSaleWholeOrNamed(true);
@@ -897,7 +917,6 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
                                     {QStringLiteral("kind"), QStringLiteral("status")},
                                     {QStringLiteral("status"), 503}});
     };
-    const auto sessionLoaded = [] { return TovraAppState::isInitialized(); };
     for (const bool stoppedFirst : {false, true}) {
         SCOPED_TRACE(stoppedFirst ? "parado com a recuperação pendente" : "na primeira partida");
         if (stoppedFirst) {
@@ -912,7 +931,8 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         if (stoppedFirst) {
             test::AppInstance rebuilding(machine, backOffice);
             ASSERT_TRUE(rebuilding.shown());
-            ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+            ASSERT_TRUE(contextLoads(rebuilding)) << "o contexto do terminal não carregou: "
+                                                  << rebuilding.textOf("retryReason").toStdString();
             // The validation ended, its check-in answered: nothing of this start is left in flight at its stop.
             ASSERT_NE(rebuilding.waitFor("tile_0"), nullptr);
             ASSERT_TRUE(test::waitUntil([&] { return rebuilding.count(QStringLiteral("sync_crud")) > 0; }, 60'000))
@@ -923,7 +943,7 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         app = std::make_unique<test::AppInstance>(machine, backOffice);
         ASSERT_TRUE(app->shown());
         app->runJobs();
-        ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+        ASSERT_TRUE(contextLoads(*app)) << "o contexto do terminal não carregou: " << app->textOf("retryReason").toStdString();
         ASSERT_TRUE(test::waitUntil([&] {
             return app->connection()
                 ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
@@ -949,10 +969,7 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         EXPECT_FALSE(app->databases().recoveryNotice()) << "a recuperação foi relatada com envios ainda na fila";
 
         ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
-        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
-            << "o relato do banco refeito não ficou pronto";
-        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
-        notice = *app->databases().recoveryNotice();
+        ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
         QHash<qint64, int> byNumber;
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) {
             ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
@@ -1078,7 +1095,7 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
     ASSERT_NO_FATAL_FAILURE(theNightPasses());
     test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
     ASSERT_TRUE(again.booted());
-    ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "o contexto do terminal não carregou";
+    ASSERT_TRUE(contextLoads(again)) << "o contexto do terminal não carregou: " << again.textOf("retryReason").toStdString();
     EXPECT_TRUE(loggedInAgain());
     ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     EXPECT_EQ(again.find(QStringLiteral("retryButton")), nullptr);
@@ -1321,7 +1338,9 @@ TEST_F(DamagedAppDbEndToEnd, aLongAccountScrollsAndStaysUntilConfirmed) {
     }
     test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
     ASSERT_TRUE(again.booted());
-    QTest::qWait(1000);
+    // Booted, the start has read the file's account and would have shown it by now; the home page is up over it.
+    EXPECT_FALSE(again.databases().recoveryNotice()) << "confirmado, o relato ficou no banco";
+    ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     EXPECT_EQ(again.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
 }
 

@@ -498,9 +498,14 @@ void DbServices::watchNetworkReturn() {
     try {
         const Connectivity &connectivity = TovraAppServices::connectivityService();
         // The same return that wakes the parked jobs: downloads and uploads come back with them, not at the
-        // end of a pause that began while the link was down.
+        // end of a pause that began while the link was down, nor on a stream the outage left dead.
         m_networkWatch = connectivity.stableOnline().changes().listen([this](const bool &online) {
-            if (online && m_syncClient) m_syncClient->networkRestored();
+            if (!m_syncClient) return;
+            if (online) {
+                m_syncClient->networkRestored();
+            } else {
+                m_syncClient->networkLost();
+            }
         });
     } catch (const std::exception &) {
         LogService::w(QStringLiteral("(DB SERVICES) Sem o serviço de conectividade: a sincronização volta no seu "

@@ -5,7 +5,9 @@
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
+#include "database/powersync/sale_recovery.h"
 #include "database/powersync/sync_database.h"
+#include "database/powersync/sync_schema.h"
 #include "fakes/fake_connectivity.h"
 #include "fakes/fake_stores.h"
 #include "shared/async/virtual_time.h"
@@ -73,7 +75,10 @@ private:
             throw SocketError(QStringLiteral("sem rede"));
             co_return PowerSyncCredentials{};
         }
-        QCoro::Task<> uploadData(SyncDatabase &) override { co_return; }
+        QCoro::Task<> uploadData(SyncDatabase &) override {
+            throw SocketError(QStringLiteral("sem rede"));
+            co_return;
+        }
 
     private:
         int &m_asks;
@@ -159,6 +164,41 @@ TEST_F(DbServicesFile, theNetworksReturnWakesTheSyncClientAtOnce) {
     net->stable.setValue(true);
     test::drainEvents();
     EXPECT_EQ(credentialAsks, 2);
+}
+
+// A rebuilt file's recovery settles against the back office's copy once a download lands with nothing local
+// waiting for upload: a sale queued meanwhile is not in that copy yet, so the account waits for the next
+// download, once its upload went.
+TEST_F(DbServicesFile, aRecoverySettlesOnlyAtADownloadWithNothingQueued) {
+    {
+        SyncDatabase rebuilt(path(), syncSchema(), clock);
+        test::runTask(rebuilt.waitForReady());
+        FileSales lost;
+        lost.sales.insert(QStringLiteral("perdida-9"), SalvagedSale{9, 42.5});
+        keepSalesForRecovery(*rebuilt.connection(), lost, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
+        rebuilt.close();
+    }
+    test::runTask(services.connectPowerSync());
+    ASSERT_TRUE(recoveryPending(c()));
+    // A sale made since the start, its upload not yet answered.
+    c().execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) VALUES "
+                               "(1, 'PUT', 'venda', 'nova', '{\"numero_venda\":10}', 'op-1')"));
+    const auto downloadLands = [&] {
+        // A later download: its time is its own (the sync client's timers stay where they are).
+        clock.setNow(clock.now().addSecs(1));
+        services.powerSyncDb()->markDownloadApplied();
+        test::drainEvents();
+    };
+    downloadLands();
+    EXPECT_FALSE(services.recoveryNotice()) << "settled while a sale waited for upload";
+    EXPECT_TRUE(recoveryPending(c()));
+
+    c().execute(QStringLiteral("DELETE FROM sync_crud"));
+    downloadLands();
+    ASSERT_TRUE(services.recoveryNotice()) << "nothing queued, and still unsettled";
+    EXPECT_TRUE(services.recoveryNotice()->text().contains(QStringLiteral("venda nº 9"))) << services.recoveryNotice()->text().toStdString();
+    EXPECT_FALSE(recoveryPending(c()));
+    test::runTask(services.disconnectPowerSync());
 }
 
 TEST_F(DbServicesFile, resetWipesTheFilesPreferencesAndSessionButKeepsTheMachineFallback) {
