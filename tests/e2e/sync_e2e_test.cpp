@@ -52,6 +52,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace pdv {
 namespace {
@@ -566,7 +567,7 @@ protected:
     /// First access, then the sales made as the back office refuses every upload, with the sales' jobs
     /// running; the terminal stops. `fiscal`: the fiscal mode on at the back office first, so that each
     /// finished sale asks for its note. The process's one full start is left to the start over the damage.
-    void sellWhileTheBackOfficeRefuses(bool fiscal = false) {
+    void sellWhileTheBackOfficeRefuses(bool fiscal = false, bool receiptsRefused = false) {
         if (fiscal) {
             QJsonObject preferencias = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
             preferencias[QStringLiteral("fiscal_ativo")] = 1;
@@ -590,6 +591,10 @@ protected:
         ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/sync-updates")},
                                          {QStringLiteral("kind"), QStringLiteral("status")},
                                          {QStringLiteral("status"), 503}}));
+        // The bar is the finalization printer: refusing, it leaves each receipt among the failed prints.
+        if (receiptsRefused) {
+            ASSERT_TRUE(backOffice.setPrinterMode(QStringLiteral("Bar"), QStringLiteral("refuse")));
+        }
         test::AppInstance app(machine, backOffice);
         ASSERT_TRUE(app.shown());
         app.runJobs();
@@ -614,6 +619,75 @@ protected:
                              .arg(formatMoney(venda.value(QStringLiteral("valor_final")).toDouble(), true));
         }
         ASSERT_GT(app.count(QStringLiteral("sync_crud")), 40);
+        if (receiptsRefused) {
+            ASSERT_TRUE(test::waitUntil([&] {
+                const auto refused = app.connection()->selectFirst(QStringLiteral(
+                    "SELECT count(*) FROM impressao_recusada WHERE tipo = 'comprovante' AND resolucao IS NULL"));
+                return refused && refused->at(0).toInt() == 4;
+            }, 60'000)) << "os comprovantes recusados não ficaram entre as falhas de impressão";
+            ASSERT_TRUE(backOffice.setPrinterMode(QStringLiteral("Bar"), QStringLiteral("none")));
+        }
+    }
+
+    /// The note requests of a sale the back office took.
+    [[nodiscard]] qsizetype emissions(const Sale &sale) const {
+        qsizetype taken = 0;
+        for (const QJsonObject &entry :
+             backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/vendas/") + sale.id + QStringLiteral("/emitir-nota"))) {
+            const int status = entry.value(QStringLiteral("status")).toInt();
+            if (status >= 200 && status < 300) ++taken;
+        }
+        return taken;
+    }
+    /// Each finished sale at the back office asks for its note once, and no other sale asks for one:
+    /// waited for until no note job of those sales is left to run.
+    void expectEachNoteOfASaleAtTheBackOfficeAskedOnce() {
+        QStringList there;
+        for (const Sale &sale : sales) {
+            if (sale.finished && differences(sale).isEmpty()) there << sale.id;
+        }
+        for (const Sale &sale : sales) {
+            if (!there.contains(sale.id)) continue;
+            EXPECT_TRUE(test::waitUntil([&] { return emissions(sale) >= 1; }, 120'000)) << sale.label.toStdString() << ": a nota não foi pedida";
+        }
+        EXPECT_TRUE(test::waitUntil([&] {
+            for (const QString &id : there) {
+                const auto left = app->connection()->selectFirst(QStringLiteral(
+                    "SELECT count(*) FROM jobs WHERE \"key\" IN ('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') "
+                    "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency') "
+                    "AND json_extract(payload, '$.vendaId') = ?"),
+                    {id});
+                if (!left || left->at(0).toInt() != 0) return false;
+            }
+            return true;
+        }, 120'000)) << "notas ainda na fila";
+        for (const Sale &sale : sales) EXPECT_EQ(emissions(sale), there.contains(sale.id) ? 1 : 0) << sale.label.toStdString();
+    }
+
+    /// Every line of the account to check names its sale by what the manager can find: its number, or its
+    /// time with what was sold in it.
+    void expectEveryLineToCheckNamesItsSale() const {
+        for (const QString &line : notice.toCheck) {
+            const bool named = std::any_of(sales.cbegin(), sales.cend(), [&](const Sale &sale) {
+                if (line.contains(sale.label + u' ') || line.contains(sale.label + u':')) return true;
+                bool atItsTime = false;
+                bool withItsProducts = false;
+                for (const auto &[key, row] : sale.rows) {
+                    for (const char *column : {"data_criacao", "data_lancamento"}) {
+                        const QDateTime at = QDateTime::fromString(row.value(QLatin1String(column)).toString(), Qt::ISODateWithMs);
+                        if (at.isValid() && line.contains(at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")))) {
+                            atItsTime = true;
+                        }
+                    }
+                    if (key.first == QLatin1String("produto_lancado") &&
+                        line.contains(row.value(QStringLiteral("nome_produto")).toString())) {
+                        withItsProducts = true;
+                    }
+                }
+                return atItsTime && withItsProducts;
+            });
+            EXPECT_TRUE(named) << "uma linha do relato não diz de que venda é: " << line.toStdString();
+        }
     }
 
     /// The data folder's files copied aside, and put back over whatever is there since.
@@ -758,6 +832,18 @@ protected:
 
 std::vector<qint64> queueLeaves(const QString &path) {
     return test::pagesOf(path, QStringLiteral("sync_crud"), QStringLiteral("leaf"));
+}
+
+// The leaf of the schema's tree that holds the statement creating a table.
+qint64 schemaPageNaming(const QString &path, const QString &table) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray creates = QStringLiteral("CREATE TABLE \"%1\" (").arg(table).toUtf8();
+    for (const qint64 page : test::pagesOf(path, QStringLiteral("sqlite_schema"), QStringLiteral("leaf"))) {
+        file.seek((page - 1) * 4096);
+        if (file.read(4096).contains(creates)) return page;
+    }
+    return 0;
 }
 
 // Random bytes over three of the queue's pages, a quarter, half and three quarters into it.
@@ -969,15 +1055,6 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
 // note once, as any finished sale does.
 TEST_F(DamagedAppDbEndToEnd, aFinishedSaleWithItsNotePendingInTheDamagedFileAsksForItOnce) {
     ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses(true));
-    const auto emissions = [&](const Sale &sale) {
-        qsizetype taken = 0;
-        for (const QJsonObject &entry :
-             backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/vendas/") + sale.id + QStringLiteral("/emitir-nota"))) {
-            const int status = entry.value(QStringLiteral("status")).toInt();
-            if (status >= 200 && status < 300) ++taken;
-        }
-        return taken;
-    };
     for (const Sale &sale : sales) ASSERT_EQ(emissions(sale), 0) << sale.label.toStdString();
     {
         const auto damaged = sql::Connection::open(machine.databasePath());
@@ -1097,25 +1174,32 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
     EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), venda).isEmpty(); }, 60'000));
 }
 
-// Random pages of the queue and the sale tables overwritten, over twenty seeds, each the morning after: every
-// sale is whole at the back office and told as recovered, or named for the manager; no sale whole at the
-// back office is named to be entered again, and no number is given twice.
+// Random pages overwritten, over twenty seeds, each the morning after: of the queue, the sale tables, the
+// schema (SQLite then reads no table of the file), the jobs and the refused prints. Every sale is whole at the
+// back office and told as recovered, or named for the manager by what identifies it; a sale whose rows all lie
+// on intact pages is never to be entered again; no number is given twice; each finished sale at the back
+// office asks for its note once, whether or not its job was read.
 TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly) {
-    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses(true, true));
     QTemporaryDir kept;
     ASSERT_TRUE(kept.isValid());
     const QStringList files = QDir(machine.path()).entryList(QDir::Files);
     for (const QString &name : files) ASSERT_TRUE(QFile::copy(machine.path() + u'/' + name, kept.filePath(name)));
     std::vector<qint64> pages;
-    for (const QString &table : QStringList{QStringLiteral("sync_crud")} + recoveredSaleTables()) {
+    std::set<qint64> salePages;
+    for (const QString &table : QStringList{QStringLiteral("sync_crud"), QStringLiteral("sqlite_schema"), QStringLiteral("jobs"),
+                                            QStringLiteral("impressao_recusada")} + recoveredSaleTables()) {
         const std::vector<qint64> of = test::pagesOf(machine.databasePath(), table);
         pages.insert(pages.end(), of.begin(), of.end());
+        if (recoveredSaleTables().contains(table)) salePages.insert(of.begin(), of.end());
     }
-    ASSERT_GT(pages.size(), 8U);
+    ASSERT_GT(pages.size(), 40U);
+    const QJsonObject fiscal = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
     for (quint32 seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(testing::Message() << "semente " << seed);
         if (seed > 1) {
             ASSERT_TRUE(backOffice.reset());
+            ASSERT_TRUE(backOffice.putRow(QStringLiteral("preferencias_terminal"), fiscal.value(QStringLiteral("id")).toString(), fiscal));
             for (const QString &name : QDir(machine.path()).entryList(QDir::Files)) QFile::remove(machine.path() + u'/' + name);
             for (const QString &name : files) ASSERT_TRUE(QFile::copy(kept.filePath(name), machine.path() + u'/' + name));
         }
@@ -1123,14 +1207,69 @@ TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly
         std::vector<qint64> damaged;
         const int count = 1 + int(random.bounded(8));
         for (int i = 0; i < count; ++i) damaged.push_back(pages.at(random.bounded(quint32(pages.size()))));
+        const bool salesIntact = std::none_of(damaged.cbegin(), damaged.cend(), [&](qint64 page) { return salePages.count(page) > 0; });
         ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), damaged, 0, random));
         ASSERT_NO_FATAL_FAILURE(theNightPasses());
         ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
         expectEachSaleWholeOrNamed(false);
+        expectEveryLineToCheckNamesItsSale();
+        if (salesIntact) {
+            for (const Sale &sale : sales) {
+                EXPECT_TRUE(differences(sale).isEmpty()) << sale.label.toStdString() << ", de linhas em páginas intactas, não está "
+                                                         << "inteira no servidor: " << notice.text().toStdString();
+            }
+        }
         QHash<qint64, int> byNumber;
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
         for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) EXPECT_EQ(it.value(), 1) << "venda nº " << it.key();
+        expectEachNoteOfASaleAtTheBackOfficeAskedOnce();
         app.reset();
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The page of the schema that page 1 is, and one more: the one that names the sale tables, or the one that
+// names the jobs and the refused prints; and a queue page, so that the queue alone can't give every sale
+// back. SQLite reads no table of the file: each sale, the request of its note still pending and its receipt
+// the bar refused are read from their pages; the sales whole at the back office, each note asked once,
+// each receipt waiting again among the failed prints.
+TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesLoseNoSaleNorItsPendingNoteNorItsRefusedReceipt) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses(true, true));
+    KeptFolder sold;
+    ASSERT_NO_FATAL_FAILURE(keepFolder(sold));
+    const QJsonObject fiscal = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
+    for (const QString &named : {QStringLiteral("venda"), QStringLiteral("jobs")}) {
+        SCOPED_TRACE(named.toStdString());
+        if (named != QLatin1String("venda")) {
+            app.reset();
+            ASSERT_TRUE(backOffice.reset());
+            ASSERT_TRUE(backOffice.putRow(QStringLiteral("preferencias_terminal"), fiscal.value(QStringLiteral("id")).toString(), fiscal));
+            ASSERT_NO_FATAL_FAILURE(putFolderBack(sold));
+        }
+        const qint64 naming = schemaPageNaming(machine.databasePath(), named);
+        ASSERT_GT(naming, 1) << "sem a página do esquema que cria " << named.toStdString();
+        const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
+        ASSERT_GE(leaves.size(), 4U);
+        ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {naming, leaves[leaves.size() / 2]}, 0,
+                                                     *QRandomGenerator::global()));
+        ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {1}, 100, *QRandomGenerator::global()));
+        ASSERT_NO_FATAL_FAILURE(theNightPasses());
+        ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+        expectEachSaleWholeOrNamed(true);
+        for (const Sale &sale : sales) {
+            EXPECT_TRUE(differences(sale).isEmpty()) << sale.label.toStdString() << ": " << differences(sale).join(u',').toStdString();
+            EXPECT_TRUE(notice.recovered.contains(sale.label)) << sale.label.toStdString() << ": " << notice.text().toStdString();
+        }
+        EXPECT_TRUE(notice.toCheck.isEmpty()) << notice.text().toStdString();
+        expectEachNoteOfASaleAtTheBackOfficeAskedOnce();
+        for (const Sale &sale : sales) {
+            const auto waiting = app->connection()->selectFirst(
+                QStringLiteral("SELECT count(*) FROM impressao_recusada WHERE tipo = 'comprovante' AND referencia = ? AND "
+                               "resolucao IS NULL"),
+                {sale.id});
+            EXPECT_EQ(waiting ? waiting->at(0).toInt() : -1, sale.finished ? 1 : 0)
+                << sale.label.toStdString() << ": o comprovante recusado não voltou às falhas de impressão";
+        }
         if (HasFatalFailure()) return;
     }
 }
