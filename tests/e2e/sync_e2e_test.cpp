@@ -11,12 +11,15 @@
 #include "app_kit/actions/venda_upsert_venda.h"
 #include "core/cardapio/application/produto_data_provider.h"
 #include "core/cardapio/factories/make_produto_data_provider.h"
+#include "core/fiscal/factories/make_emitir_nota_dependency_reactor.h"
+#include "core/job/engine_initializer.h"
 #include "core/pagamento/application/pagamento_mapper.h"
 #include "core/pagamento/infra/models/meio_pagamento_row.h"
 #include "core/pagamento/infra/repositories/pagamento_db_repository.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
+#include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/taxas/factories/make_taxa_repository.h"
 #include "core/taxas/infra/repositories/taxa_db_repository.h"
@@ -723,7 +726,43 @@ protected:
             << "o relato do banco refeito não ficou pronto";
         ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
         notice = *app->databases().recoveryNotice();
+        // The start-up's job engine follows the process's first database only: a test that starts over
+        // the damage again runs this start's jobs itself.
+        bool engineHere = false;
+        try {
+            engineHere = !TovraAppServices::jobEngine().stopped();
+        } catch (const std::exception &) {
+        }
+        if (!engineHere) runThisStartsJobs();
     }
+
+    /// The jobs of this start as its own start-up runs them: the engine, with the reactor that wakes a note
+    /// once its sale has reached the back office.
+    void runThisStartsJobs() {
+        const std::shared_ptr<DbServices> databases = app->databaseServices();
+        jobs = std::make_unique<EngineInitializer>(
+            jobsClock, jobsScheduler, databases,
+            [this, databases](std::shared_ptr<JobRepository> repository) {
+                return EngineInitializer::defaultHandlers(std::move(repository), jobsClock, databases);
+            },
+            [this, databases](std::shared_ptr<JobEngine> engine, std::shared_ptr<JobRepository> repository)
+                -> std::shared_ptr<JobDependencyReactor> {
+                return makeEmitirNotaDependencyReactor(std::move(engine), std::move(repository), *databases, jobsClock,
+                                                       jobsScheduler);
+            });
+        test::runTask(jobs->init(databases->appDb()));
+    }
+    /// The terminal stops: the jobs this fixture ran first, as its start-up stops them.
+    void stopTheTerminal() {
+        if (jobs) {
+            jobs->shutdown();
+            (void)test::waitUntil([] { return JobEngine::runningInThisProcess().isEmpty(); }, 30'000);
+            jobs.reset();
+            TovraAppServices::setJobEngine(nullptr);
+        }
+        app.reset();
+    }
+    void TearDown() override { stopTheTerminal(); }
 
     /// The morning after: the machine was off overnight and the back office restarted meanwhile, so the
     /// stored login is due again and none of the terminal's tokens is good any more.
@@ -826,6 +865,9 @@ protected:
 
     std::vector<Sale> sales;
     std::unique_ptr<test::AppInstance> app;
+    SystemClock jobsClock;
+    QtScheduler jobsScheduler;
+    std::unique_ptr<EngineInitializer> jobs;
     RecoveryNotice notice;
     qsizetype loginsBefore = 0;
 };
@@ -987,7 +1029,7 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
     for (const bool stoppedFirst : {false, true}) {
         SCOPED_TRACE(stoppedFirst ? "parado com a recuperação pendente" : "na primeira partida");
         if (stoppedFirst) {
-            app.reset();
+            stopTheTerminal();
             ASSERT_TRUE(backOffice.reset());
             ASSERT_TRUE(refuseUploads());
             ASSERT_NO_FATAL_FAILURE(putFolderBack(sold));
@@ -1223,7 +1265,7 @@ TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
         for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) EXPECT_EQ(it.value(), 1) << "venda nº " << it.key();
         expectEachNoteOfASaleAtTheBackOfficeAskedOnce();
-        app.reset();
+        stopTheTerminal();
         if (HasFatalFailure()) return;
     }
 }
@@ -1241,7 +1283,7 @@ TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesLoseNoSaleNorItsPendingNoteNorIts
     for (const QString &named : {QStringLiteral("venda"), QStringLiteral("jobs")}) {
         SCOPED_TRACE(named.toStdString());
         if (named != QLatin1String("venda")) {
-            app.reset();
+            stopTheTerminal();
             ASSERT_TRUE(backOffice.reset());
             ASSERT_TRUE(backOffice.putRow(QStringLiteral("preferencias_terminal"), fiscal.value(QStringLiteral("id")).toString(), fiscal));
             ASSERT_NO_FATAL_FAILURE(putFolderBack(sold));

@@ -203,8 +203,8 @@ int comparePageValues(const PageValue &a, const PageValue &b) {
 
 bool FilePages::IndexTree::mayHaveLost(const PageValue &key) const {
     return std::any_of(lost.cbegin(), lost.cend(), [&](const Gap &gap) {
-        const bool fromBelow = !gap.after || gap.after->empty() || comparePageValues(gap.after->front(), key) <= 0;
-        const bool fromAbove = !gap.before || gap.before->empty() || comparePageValues(key, gap.before->front()) <= 0;
+        const bool fromBelow = !gap.after || comparePageValues(*gap.after, key) <= 0;
+        const bool fromAbove = !gap.before || comparePageValues(key, *gap.before) <= 0;
         return fromBelow && fromAbove;
     });
 }
@@ -499,15 +499,14 @@ struct Walk {
 
 } // namespace
 
-FilePages::TableTree FilePages::readTable(quint32 root) const {
+bool FilePages::readTable(quint32 root, const std::function<void(const PageRow &)> &row) const {
     const State &s = *m_state;
-    TableTree read;
-    read.whole = true;
+    bool whole = true;
     Walk walk;
     const std::function<void(quint32, int)> visit = [&](quint32 number, int depth) {
         const auto tree = s.btree(number);
         if (!tree || !tree->table() || !walk.enter(number, depth)) {
-            read.whole = false;
+            whole = false;
             return;
         }
         if (tree->type == kTableInterior) {
@@ -518,23 +517,23 @@ FilePages::TableTree FilePages::readTable(quint32 root) const {
         for (const qsizetype cell : tree->cells) {
             const auto payload = s.payload(p, cell, kTableLeaf);
             if (!payload) {
-                read.whole = false;
+                whole = false;
                 continue;
             }
-            PageRow row{payload->rowid, payload->whole ? recordOf(payload->bytes) : std::nullopt};
-            if (!row.record) read.whole = false;
-            read.rows.push_back(std::move(row));
+            const PageRow read{payload->rowid, payload->whole ? recordOf(payload->bytes) : std::nullopt};
+            if (!read.record) whole = false;
+            row(read);
         }
     };
     visit(root, 0);
-    return read;
+    return whole;
 }
 
 FilePages::IndexTree FilePages::readIndex(quint32 root) const {
     const State &s = *m_state;
     IndexTree read;
     Walk walk;
-    using Bound = std::optional<PageRecord>;
+    using Bound = std::optional<PageValue>;
     const std::function<void(quint32, int, const Bound &, const Bound &)> visit =
         [&](quint32 number, int depth, const Bound &after, const Bound &before) {
             const auto tree = s.btree(number);
@@ -544,14 +543,19 @@ FilePages::IndexTree FilePages::readIndex(quint32 root) const {
             }
             const Byte *p = s.page(number);
             // Each cell's entry (an interior page's are entries of the index too), nothing where it was lost.
-            std::vector<Bound> entries;
+            std::vector<std::optional<IndexTree::Entry>> entries;
             for (const qsizetype cell : tree->cells) {
                 const auto payload = s.payload(p, cell, tree->type);
-                entries.push_back(payload && payload->whole ? recordOf(payload->bytes) : std::nullopt);
+                const auto record = payload && payload->whole ? recordOf(payload->bytes) : std::nullopt;
+                if (record && record->size() >= 2 && record->back().kind == PageValue::Kind::Integer) {
+                    entries.push_back(IndexTree::Entry{record->front(), record->back().integer});
+                } else {
+                    entries.emplace_back();
+                }
             }
             const auto nextRead = [&](size_t from) -> Bound {
                 for (size_t i = from; i < entries.size(); ++i) {
-                    if (entries[i]) return entries[i];
+                    if (entries[i]) return entries[i]->key;
                 }
                 return before;
             };
@@ -562,8 +566,8 @@ FilePages::IndexTree FilePages::readIndex(quint32 root) const {
                     read.lost.push_back({previous, nextRead(i + 1)});
                     continue;
                 }
-                read.entries.push_back(*entries[i]);
-                previous = entries[i];
+                previous = entries[i]->key;
+                read.entries.push_back(std::move(*entries[i]));
             }
             if (tree->type == kIndexInterior) visit(tree->children.back(), depth + 1, previous, before);
         };
@@ -571,7 +575,7 @@ FilePages::IndexTree FilePages::readIndex(quint32 root) const {
     return read;
 }
 
-std::vector<FilePages::TableTree> FilePages::orphanTables() const {
+std::vector<quint32> FilePages::orphanTables() const {
     const State &s = *m_state;
     // The pages every known tree reaches, and those some intact page names as a child.
     QSet<quint32> reached;
@@ -591,11 +595,11 @@ std::vector<FilePages::TableTree> FilePages::orphanTables() const {
             for (const quint32 child : tree->children) named.insert(child);
         }
     }
-    std::vector<TableTree> orphans;
+    std::vector<quint32> orphans;
     for (quint32 number = 2; number <= s.count; ++number) {
         const auto tree = s.btree(number);
         if (!tree || !tree->table() || reached.contains(number) || named.contains(number)) continue;
-        orphans.push_back(readTable(number));
+        orphans.push_back(number);
     }
     return orphans;
 }

@@ -73,22 +73,23 @@ public:
     [[nodiscard]] const std::vector<SchemaEntry> &schema() const;
     [[nodiscard]] std::optional<quint32> rootOf(const QString &name) const;
 
-    /// A table's tree read from its root page: its rows, and whether every page below the root was read
-    /// (a lost page or payload means rows lost).
-    struct TableTree {
-        std::vector<PageRow> rows;
-        bool whole = false;
-    };
-    [[nodiscard]] TableTree readTable(quint32 root) const;
+    /// A table's tree read from its root page down, each row handed over as it is read (a row whose
+    /// payload was lost with its record empty); whether every page below the root was read and every
+    /// payload whole.
+    bool readTable(quint32 root, const std::function<void(const PageRow &)> &row) const;
 
-    /// An index's tree read from its root page: every entry read (its key's values, then the rowid), and
-    /// the stretches of the index order where a page or entry was lost, each between the entries around
-    /// it (nothing for an open end).
+    /// An index's tree read from its root page: every entry read (its first value and the rowid it ends
+    /// with), and the stretches of the index's order where a page or entry was lost, each between the
+    /// first values of the entries around it (nothing for an open end).
     struct IndexTree {
-        std::vector<PageRecord> entries;
+        struct Entry {
+            PageValue key;
+            qint64 rowid = 0;
+        };
+        std::vector<Entry> entries;
         struct Gap {
-            std::optional<PageRecord> after;
-            std::optional<PageRecord> before;
+            std::optional<PageValue> after;
+            std::optional<PageValue> before;
         };
         std::vector<Gap> lost;
         [[nodiscard]] bool whole() const { return lost.empty(); }
@@ -97,10 +98,9 @@ public:
     };
     [[nodiscard]] IndexTree readIndex(quint32 root) const;
 
-    /// Table trees no intact page or schema record leads to: the upper pages above them were lost. Each
-    /// read from its top page down, as readTable reads (with page 1 lost, the schema's own leaves are
-    /// among them).
-    [[nodiscard]] std::vector<TableTree> orphanTables() const;
+    /// The top pages of the table trees no intact page or schema record leads to: the pages above them
+    /// were lost (with page 1 lost, the schema's own leaves are among them). Each is read with readTable.
+    [[nodiscard]] std::vector<quint32> orphanTables() const;
 
     /// Whether every page the file holds is accounted for: a page of a tree an intact page or schema
     /// record leads to, of the free list, of an overflow chain, or a lost page some intact page or record
