@@ -667,6 +667,28 @@ protected:
         for (const Sale &sale : sales) EXPECT_EQ(emissions(sale), there.contains(sale.id) ? 1 : 0) << sale.label.toStdString();
     }
 
+    /// A line of the account about a sale's receipt or order ticket, not about the sale.
+    static bool aboutAPrint(const QString &line) {
+        return line.contains(QStringLiteral("comprovante da ")) || line.contains(QStringLiteral("pedido da "));
+    }
+    /// Each receipt the bar refused of a finished sale at the back office waits again among the failed
+    /// prints, or the account names it.
+    void expectEachRefusedReceiptWaitingOrNamed() const {
+        for (const Sale &sale : sales) {
+            if (!sale.finished || !differences(sale).isEmpty()) continue;
+            const auto waiting = app->connection()->selectFirst(
+                QStringLiteral("SELECT count(*) FROM impressao_recusada WHERE tipo = 'comprovante' AND referencia = ? AND "
+                               "resolucao IS NULL"),
+                {sale.id});
+            const bool named = std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), [&](const QString &line) {
+                return aboutAPrint(line) && line.contains(QStringLiteral("comprovante da ") + sale.label + u' ');
+            });
+            EXPECT_TRUE((waiting && waiting->at(0).toInt() == 1) != named)
+                << sale.label.toStdString() << ": o comprovante recusado não voltou às falhas de impressão nem está no relato "
+                << "(ou os dois): " << notice.text().toStdString();
+        }
+    }
+
     /// Every line of the account to check names its sale by what the manager can find: its number, or its
     /// time with what was sold in it.
     void expectEveryLineToCheckNamesItsSale() const {
@@ -831,9 +853,11 @@ protected:
                     if (at.isValid()) times << at.toLocalTime().toString(QStringLiteral("'A venda de 'dd/MM/yyyy 'às' HH:mm"));
                 }
             }
+            // The lines about the sale itself: those about its prints are told apart (aboutAPrint).
             const auto named = [&](const QStringList &names) {
                 return std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), [&](const QString &line) {
-                    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
+                    return !aboutAPrint(line) &&
+                           std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
                 });
             };
             const bool toCheck = named({sale.label + u' '});
@@ -1265,6 +1289,7 @@ TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
         for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) EXPECT_EQ(it.value(), 1) << "venda nº " << it.key();
         expectEachNoteOfASaleAtTheBackOfficeAskedOnce();
+        expectEachRefusedReceiptWaitingOrNamed();
         stopTheTerminal();
         if (HasFatalFailure()) return;
     }

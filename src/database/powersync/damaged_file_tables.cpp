@@ -242,6 +242,14 @@ struct DamagedFileTables::State {
                 }
             }
             pages = std::make_unique<FilePages>(view, wal);
+            // A header lost with page 1 no longer tells the page size: the size whose pages give the most
+            // records of the schema is the file's.
+            if (!pages->readable()) {
+                for (const quint32 size : FilePages::possiblePageSizes()) {
+                    auto guess = std::make_unique<FilePages>(view, wal, size);
+                    if (guess->schema().size() > pages->schema().size()) pages = std::move(guess);
+                }
+            }
         }
         return *pages;
     }
