@@ -26,7 +26,27 @@ namespace {
 using Kind = TableLayout::Kind;
 
 TableLayout::Column column(QString name, Kind kind, bool nullable = true, bool rowid = false) {
-    return TableLayout::Column{std::move(name), kind, nullable, rowid};
+    return TableLayout::Column{std::move(name), kind, nullable, rowid, {}};
+}
+
+// The parent a sale's row names: the sale, or the line.
+QString saleParentOf(const QString &table, const QString &column) {
+    if (column == QLatin1String("venda_id") && (table == QLatin1String("produto_lancado") || table == QLatin1String("taxa_lancada") ||
+                                                table == QLatin1String("pagamento"))) {
+        return QStringLiteral("venda");
+    }
+    if (column == QLatin1String("produto_lancado_id") &&
+        (table == QLatin1String("complemento_lancado") || table == QLatin1String("observacao_lancada"))) {
+        return QStringLiteral("produto_lancado");
+    }
+    return {};
+}
+
+// "REFERENCES order_printing_job (id)" → "order_printing_job".
+QString referencedBy(const QString &constraint) {
+    const qsizetype at = constraint.indexOf(QLatin1String("REFERENCES "));
+    if (at < 0) return {};
+    return constraint.mid(at + 11).section(u' ', 0, 0).remove(u'"');
 }
 
 // As the column is declared (ColumnDef::sqlType): dates and flags are stored as integers.
@@ -44,6 +64,7 @@ TableLayout localLayout() {
     for (const sql::ColumnDef &c : table.columns()) {
         layout.columns.push_back(column(c.sqlName, c.autoIncrement ? Kind::Integer : kindOf(c), c.nullable || c.autoIncrement,
                                         c.autoIncrement));
+        layout.columns.back().references = referencedBy(c.constraint);
     }
     return layout;
 }
@@ -55,6 +76,7 @@ std::vector<TableLayout> makeLayouts() {
         for (const SyncColumn &c : synced.columns) {
             const Kind kind = c.type == SyncColumnType::Integer ? Kind::Integer : c.type == SyncColumnType::Real ? Kind::Real : Kind::Text;
             layout.columns.push_back(column(c.name, kind));
+            layout.columns.back().references = saleParentOf(synced.name, c.name);
         }
         layouts.push_back(std::move(layout));
     }
@@ -287,6 +309,21 @@ struct DamagedFileTables::State {
         if (!orphan.fits.contains(layout.name)) return false;
         if (orphan.exactly.size() == 1 && orphan.exactly.contains(layout.name)) return true;
         const FilePages &p = filePages();
+        // Each of its rows names a parent row the file holds: a line's sale, a complement's line.
+        for (size_t at = 0; at < layout.columns.size(); ++at) {
+            const QString &parent = layout.columns[at].references;
+            if (parent.isEmpty() || !orphan.exactly.contains(layout.name)) continue;
+            const QSet<QString> &parents = idsOf(parent);
+            bool all = true;
+            qsizetype rows = 0;
+            (void)p.readTable(orphan.top, [&](const PageRow &row) {
+                if (!row.record) return;
+                ++rows;
+                all = all && at < row.record->size() && (*row.record)[at].kind == PageValue::Kind::Text &&
+                      parents.contains((*row.record)[at].text());
+            });
+            if (all && rows > 0) return true;
+        }
         for (const auto &[name, column] : indexesOn(layout.name)) {
             const std::optional<quint32> root = p.rootOf(name);
             const int at = layout.indexOf(column);
@@ -333,14 +370,33 @@ struct DamagedFileTables::State {
     }
 
     Read readPages(const TableLayout &layout, const Keep &keep);
+    Read read(const QString &table, const Keep &keep);
+
+    /// The ids of the rows of a table the file gives up, read once.
+    const QSet<QString> &idsOf(const QString &table) {
+        auto it = ids.find(table);
+        if (it != ids.end()) return it->second;
+        // Marked first: a table that names itself, through a damaged file's loop, reads nothing twice.
+        it = ids.emplace(table, QSet<QString>()).first;
+        QSet<QString> found;
+        (void)read(table, [&](const FileRow &row, const TableLayout &layout) {
+            if (const int at = layout.indexOf(QStringLiteral("id")); at >= 0) found.insert(row.values.at(size_t(at)).toText());
+            return false;
+        });
+        ids[table] = std::move(found);
+        return ids[table];
+    }
+    std::map<QString, QSet<QString>> ids;
 };
 
 DamagedFileTables::DamagedFileTables(QString path) : m_state(std::make_unique<State>()) { m_state->path = std::move(path); }
 
 DamagedFileTables::~DamagedFileTables() = default;
 
-DamagedFileTables::Read DamagedFileTables::read(const QString &table, const Keep &keep) {
-    State &s = *m_state;
+DamagedFileTables::Read DamagedFileTables::read(const QString &table, const Keep &keep) { return m_state->read(table, keep); }
+
+DamagedFileTables::Read DamagedFileTables::State::read(const QString &table, const Keep &keep) {
+    State &s = *this;
     const TableLayout *terminal = terminalLayoutOf(table);
     if (!terminal) return {};
     if (const std::optional<TableLayout> layout = s.sqliteLayout(table, *terminal)) {

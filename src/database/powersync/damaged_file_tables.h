@@ -22,6 +22,8 @@ struct TableLayout {
         bool nullable = true;
         /// An INTEGER PRIMARY KEY: the row's rowid, stored as null in the record.
         bool rowid = false;
+        /// The table whose id it holds, when it names a parent row.
+        QString references;
     };
     QString name;
     std::vector<Column> columns;
