@@ -183,14 +183,14 @@ FileRow rowOf(const PageRow &row, const TableLayout &layout) {
     return out;
 }
 
-bool sameRow(const PageRow &a, const PageRow &b) {
-    if (!a.record || !b.record || a.record->size() != b.record->size()) return false;
-    for (size_t i = 0; i < a.record->size(); ++i) {
-        const PageValue &x = (*a.record)[i];
-        const PageValue &y = (*b.record)[i];
-        if (x.kind != y.kind || comparePageValues(x, y) != 0) return false;
+// What tells two copies of a row apart: each value's kind and content.
+size_t digestOf(const PageRecord &record) {
+    size_t digest = qHash(record.size());
+    for (const PageValue &value : record) {
+        digest = qHashMulti(digest, int(value.kind), value.integer, value.bytes);
+        if (value.kind == PageValue::Kind::Real) digest = qHashMulti(digest, value.real);
     }
-    return true;
+    return digest;
 }
 
 } // namespace
@@ -427,13 +427,22 @@ DamagedFileTables::Read DamagedFileTables::State::readPages(const TableLayout &l
     const FilePages &p = filePages();
     if (!p.readable()) return read;
     // Every row read, by rowid: the tree under the table's root first, then the lost trees only its rows
-    // fit. Two different rows under one rowid are neither (one of them is a stale copy).
-    std::map<qint64, PageRow> rows;
+    // fit. Two different rows under one rowid are neither (one of them is a stale copy). Only the rows kept
+    // are held whole: a table of a long history is otherwise held as a rowid and a digest a row.
+    std::map<qint64, FileRow> kept;
+    QHash<qint64, size_t> digests;
     QSet<qint64> conflicting;
     const auto take = [&](const PageRow &row) {
         if (!row.record || !fits(*row.record, layout)) return;
-        const auto [it, added] = rows.try_emplace(row.rowid, row);
-        if (!added && !sameRow(it->second, row)) conflicting.insert(row.rowid);
+        const size_t digest = digestOf(*row.record);
+        const auto seen = digests.constFind(row.rowid);
+        if (seen != digests.cend()) {
+            if (*seen != digest) conflicting.insert(row.rowid);
+            return;
+        }
+        digests.insert(row.rowid, digest);
+        FileRow found = rowOf(row, layout);
+        if (!keep || keep(found, read.layout)) kept.emplace(row.rowid, std::move(found));
     };
     const std::optional<quint32> root = p.rootOf(layout.name);
     bool whole = false;
@@ -457,7 +466,10 @@ DamagedFileTables::Read DamagedFileTables::State::readPages(const TableLayout &l
             whole = *lostPagesNamed && candidates.size() == 1 && onlyItsOwn && candidates.front()->whole;
         }
     }
-    for (const qint64 rowid : conflicting) rows.erase(rowid);
+    for (const qint64 rowid : conflicting) {
+        kept.erase(rowid);
+        digests.remove(rowid);
+    }
     whole = whole && conflicting.isEmpty();
     // An index read whole lists every row the table has: when each was found, the table was read whole,
     // and a row it doesn't list is none of the table's.
@@ -467,18 +479,15 @@ DamagedFileTables::Read DamagedFileTables::State::readPages(const TableLayout &l
             const FilePages::IndexTree &tree = index(entry.root, entry.name);
             if (!tree.whole()) continue;
             QSet<qint64> listed;
-            for (const auto &entry : tree.entries) listed.insert(entry.rowid);
-            if (!std::all_of(listed.cbegin(), listed.cend(), [&](qint64 rowid) { return rows.count(rowid) > 0; })) continue;
-            for (auto it = rows.begin(); it != rows.end();) it = listed.contains(it->first) ? std::next(it) : rows.erase(it);
+            for (const auto &listing : tree.entries) listed.insert(listing.rowid);
+            if (!std::all_of(listed.cbegin(), listed.cend(), [&](qint64 rowid) { return digests.contains(rowid); })) continue;
+            for (auto it = kept.begin(); it != kept.end();) it = listed.contains(it->first) ? std::next(it) : kept.erase(it);
             whole = true;
             break;
         }
     }
     read.whole = whole;
-    for (const auto &[rowid, row] : rows) {
-        FileRow found = rowOf(row, layout);
-        if (!keep || keep(found, read.layout)) read.rows.push_back(std::move(found));
-    }
+    for (auto &[rowid, row] : kept) read.rows.push_back(std::move(row));
     return read;
 }
 

@@ -449,7 +449,11 @@ RecoveryNotice finish(sql::Connection &c) {
                                              "como está no servidor: confira-a.").arg(label);
         }
         if (result == QLatin1String("incompleta")) continue;
-        c.execute(QStringLiteral("INSERT OR IGNORE INTO db_recovery_nota (venda_id) VALUES (?)"), {sale});
+        // A sale recovered, or at the back office as the file holds it: its note is this terminal's to ask
+        // for. One the back office or the sharing server holds otherwise is theirs, as the account says.
+        if (result == QLatin1String("recuperada") || result == QLatin1String("igual")) {
+            c.execute(QStringLiteral("INSERT OR IGNORE INTO db_recovery_nota (venda_id) VALUES (?)"), {sale});
+        }
         if (row.at(5).toInt() != 0) lostPrints << lostPrintsOf(c, sale, label);
     }
     notice.toCheck << lostPrints;
@@ -497,7 +501,8 @@ FileSales readSalesFromFile(DamagedFileTables &file, const QString &terminalId, 
     const QSet<QString> named(namedSales.cbegin(), namedSales.cend());
     QHash<QString, QString> saleOfLine;
     QHash<QString, QStringList> linesOfSale;
-    // How many rows of each table carry an id: a second one is a stale copy, and its sale not known whole.
+    // The sales with an id read twice in one table: one of the two is a stale copy, and the sale not known
+    // whole.
     QSet<QString> seenTwice;
     std::map<QString, DamagedFileTables::Read> reads;
     for (const QString &table : recoveredSaleTables()) {

@@ -31,8 +31,8 @@ struct FileSaleRow {
 /// terminal whose finish the back office never confirmed, and those its queue names.
 struct FileSales {
     std::vector<FileSaleRow> rows;
-    /// Every sale read, with what its rows tell of it (its number and total, its time, table, senha and
-    /// products).
+    /// Every sale read, with what is known of it besides its rows (what they tell of it, its number,
+    /// total, time, table, senha and products, is read from them as it is kept).
     QHash<QString, SalvagedSale> sales;
     /// The sales known to have been read with every row they have: their own, their lines with each
     /// line's complements and notes, their fees and payments. A table read whole gives all of its sales'

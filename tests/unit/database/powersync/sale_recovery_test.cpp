@@ -401,13 +401,13 @@ TEST_F(SaleRecovery, eachRecoveredFinishedSaleWithNoRequestOfItsNoteLeftIsAskedF
     file().execute(jobs);
     file().execute(QStringLiteral("INSERT INTO jobs VALUES ('guardada', 'emitir_nota_from_venda', '{\"vendaId\":\"tarefa-guardada\"}', "
                                   "'waiting_dependency')"));
+    for (const Sale &sale : sold) {
+        file().execute(QStringLiteral("UPDATE venda SET feedback_emissao_fiscal = ? WHERE id = ?"),
+                       {feedback(sale.reason), QString::fromLatin1(sale.id)});
+    }
     // The back office holds each as the file does; a note was issued for one, another was cancelled there.
     for (const Sale &sale : sold) backOfficeHolds(QLatin1String(sale.id));
     damaged.close();
-    for (const Sale &sale : sold) {
-        fresh().execute(QStringLiteral("UPDATE venda SET feedback_emissao_fiscal = ? WHERE id = ?"),
-                        {feedback(sale.reason), QString::fromLatin1(sale.id)});
-    }
     fresh().execute(QStringLiteral("UPDATE venda SET data_cancelamento = ? WHERE id = 'cancelada'"), {kFinished});
     fresh().execute(QStringLiteral("INSERT INTO resumo_fiscal (id, status, venda_pos_id) VALUES ('r', 'EMITIDA', 'emitida')"));
     fresh().execute(jobs);
