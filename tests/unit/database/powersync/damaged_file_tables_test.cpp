@@ -165,6 +165,9 @@ TEST_F(DamagedFileTablesTest, theSchemasPagesLostLoseNoRowAndATableIsWholeOnlyWh
              overwrite({1}, 100);
          },
          recoveredSaleTables(), {QStringLiteral("jobs")}},
+        // Page 1 intact names every other page of the schema: the one lost held the jobs' own record and
+        // its indexes', and the one tree the jobs' rows fill is the table.
+        {"só a que cria os jobs", [&] { overwrite({schemaPageWith("CREATE TABLE \"jobs\" (")}, 0); }, kTables, {}},
         {"a página 1 com o cabeçalho e a que cria as tabelas de venda",
          [&] { overwrite({schemaPageWith("CREATE TABLE \"venda\" ("), 1}, 0); }, kTables, {}},
         {"todas as páginas do esquema",
