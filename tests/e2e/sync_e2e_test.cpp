@@ -744,18 +744,14 @@ protected:
         }
         app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
         ASSERT_TRUE(app->booted());
+        // The start-up's job engine follows the process's first database only: a test that starts over the
+        // damage again runs this start's jobs itself, started as the start-up starts them, before the
+        // recovery has settled.
+        if (++fullStarts > 1) runThisStartsJobs();
         ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
             << "o relato do banco refeito não ficou pronto";
         ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
         notice = *app->databases().recoveryNotice();
-        // The start-up's job engine follows the process's first database only: a test that starts over
-        // the damage again runs this start's jobs itself.
-        bool engineHere = false;
-        try {
-            engineHere = !TovraAppServices::jobEngine().stopped();
-        } catch (const std::exception &) {
-        }
-        if (!engineHere) runThisStartsJobs();
     }
 
     /// The jobs of this start as its own start-up runs them: the engine, with the reactor that wakes a note
@@ -892,6 +888,8 @@ protected:
     SystemClock jobsClock;
     QtScheduler jobsScheduler;
     std::unique_ptr<EngineInitializer> jobs;
+    /// The full starts of this process (ctest runs each test in one of its own).
+    static inline int fullStarts = 0;
     RecoveryNotice notice;
     qsizetype loginsBefore = 0;
 };
