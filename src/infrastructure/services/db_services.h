@@ -130,7 +130,8 @@ private:
     void watchRecovery();
     void watchNetworkReturn();
     void settleRecovery();
-    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled.
+    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled, then
+    /// the notes of its sales that nothing asks for any more.
     void restoreHeldJobs();
     void closeDatabases() noexcept;
 
