@@ -44,6 +44,17 @@ namespace pdv {
 
 namespace {
 
+const QString kVenda = QStringLiteral("venda");
+
+// What the day's sales free lies on pages glibc keeps, up to the trim threshold the heap policy sets for
+// the UI thread's sake: once a minute at most, as sales are stored, the free ones go back to the system, a
+// few milliseconds on the thread pool.
+constexpr std::chrono::minutes kReleaseBetweenSales{1};
+
+} // namespace
+
+namespace {
+
 const QString kNotInitialized = QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro.");
 
 bool removeWithQFile(const QString &path) { return QFile::remove(path); }
@@ -281,7 +292,10 @@ QCoro::Task<> DbServices::initialize() {
         closeDatabases();
         std::rethrow_exception(failure);
     }
-    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &) { DiskSpace::reportWritten(); });
+    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &tables) {
+        DiskSpace::reportWritten();
+        if (tables.contains(kVenda)) releaseFreedHeapAtMostEvery(kReleaseBetweenSales);
+    });
     m_initialized = true;
     AppEventBus::emit(DatabaseReadyEvent());
 }
