@@ -69,10 +69,13 @@ public:
     /// back office answers now, a fresh database is built beside it holding the local changes not yet
     /// uploaded that the damaged file still gives up (whole transactions queued again, the others kept
     /// aside: see planSalvage), then the damaged file is kept aside as "app.db.danificado-<date>-<time>"
-    /// (never deleted) and the fresh one takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
-    /// once the first sync has brought the back office's copy down they are settled against it (see
-    /// settleRecoveredSales). A stop at any moment of this leaves the damaged file to rebuild again or the
-    /// fresh one whole. The account is then in recoveryNotice().
+    /// (never deleted) and the fresh one takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it,
+    /// with its jobs, kitchen tickets and print failures, read from their pages where SQLite can't read
+    /// them (see DamagedFileTables); once the first sync has brought the back office's copy down they are
+    /// settled against it (see settleRecoveredSales), the jobs come back, and each recovered finished sale
+    /// whose note nothing asks for any more has it asked for (recoveredNotesToRequest). A stop at any
+    /// moment of this leaves the damaged file to rebuild again or the fresh one whole. The account is then
+    /// in recoveryNotice().
     ///
     /// A data folder (or file) that can't be written fails with DataFolderError, naming it.
     [[nodiscard]] QCoro::Task<> initialize();
@@ -136,7 +139,8 @@ private:
     void watchRecovery();
     void watchNetworkReturn();
     void settleRecovery();
-    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled.
+    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled, then
+    /// the notes of its sales that nothing asks for any more.
     void restoreHeldJobs();
     /// Keeps in the preferences that the database was lost, when they say the terminal was in service.
     void noteLostDatabase();
