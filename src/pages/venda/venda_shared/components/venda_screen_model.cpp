@@ -18,8 +18,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +52,7 @@ VendaEntityStruct semLancamento(const Clock &clock, const VendaEntityStruct &ven
 
 VendaScreenModel::VendaScreenModel(VendaScreenServices services, QObject *parent)
     : PageModel(parent), m_services(std::move(services)),
-      m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }),
+      m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }, {}, BarcodeHidInput::UnderDialogs::read),
       m_lancados(new ProdutoLancadoListModel(this)), m_grupos(new VendaGrupoListModel(this)),
       m_produtos(new VendaProdutoListModel(this)), m_searchResults(new VendaProdutoListModel(this)) {}
 
@@ -419,12 +417,9 @@ void VendaScreenModel::startKeyboardReader() {
 }
 
 bool VendaScreenModel::eventFilter(QObject *watched, QEvent *event) {
-    // A key reaches the window first and then each item on its way: only the window's delivery counts.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)) {
-        if (const std::optional<QString> code = m_reader.processKeyEvent(*static_cast<QKeyEvent *>(event)))
-            detach(processKeyboardScan(*code), kVendaTag);
-    }
-    return PageModel::eventFilter(watched, event);
+    const BarcodeHidInput::Reading reading = m_reader.read(watched, event);
+    if (reading.code) detach(processKeyboardScan(*reading.code), kVendaTag);
+    return reading.taken || PageModel::eventFilter(watched, event);
 }
 
 QCoro::Task<> VendaScreenModel::processKeyboardScan(QString code) {
