@@ -115,6 +115,17 @@ private:
     QtScheduler m_timers;
 };
 
+/// The machine's time, moved ahead when a test says so: a wait the terminal measures on its clock (the
+/// scanner's 2.5 s between two accepted reads) passes without the test sleeping through it.
+class AheadClock final : public Clock {
+public:
+    [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTime().addMSecs(m_ahead.count()); }
+    void advance(std::chrono::milliseconds by) { m_ahead += by; }
+
+private:
+    std::chrono::milliseconds m_ahead{0};
+};
+
 /// What a machine keeps between two starts of the terminal: its data folder (settings and app.db) and
 /// the platform's credential store.
 struct TerminalMachine {
@@ -288,6 +299,8 @@ public:
         return row ? row->at(0).toInt() : 0;
     }
     [[nodiscard]] int exitRequests() const { return *m_exits; }
+    /// Moves the terminal's clock ahead; its timers keep their own pace.
+    void advanceClock(std::chrono::milliseconds by) { m_clock.advance(by); }
 
     /// The table-sharing socket as the app runs it: registered and connected now, as at start (refused
     /// while the machine has no session), and connected again after each successful first access. Its
@@ -613,7 +626,7 @@ private:
     Pace m_pace = Pace::fixedPause;
     bool m_booted = true;
     QTemporaryDir m_assets;
-    SystemClock m_clock;
+    AheadClock m_clock;
     QtScheduler m_scheduler;
     std::shared_ptr<int> m_exits = std::make_shared<int>(0);
     QList<QQmlError> m_warnings;

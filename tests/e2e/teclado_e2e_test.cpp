@@ -342,7 +342,9 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     // Tab and Enter.
     ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return app.find(QStringLiteral("tecladoPagamento")); }, "o teclado", false));
     for (const Qt::Key k : {Qt::Key_3, Qt::Key_0, Qt::Key_0, Qt::Key_Comma, Qt::Key_0, Qt::Key_0}) tecla(app, k);
-    ASSERT_TRUE(valorDigitado().contains(QStringLiteral("300,00"))) << valorDigitado().toStdString();
+    // A key is the scanner's or a person's once the next one comes, or none within a scanner's pause.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return valorDigitado().contains(QStringLiteral("300,00")); }, 5000))
+        << valorDigitado().toStdString();
     const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, dinheiro.constData()));
     tecla(app, Qt::Key_Return);

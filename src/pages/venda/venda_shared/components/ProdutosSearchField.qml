@@ -21,6 +21,25 @@ Rectangle {
         screen: root.screen
     }
 
+    // The sale opens with the keys here, and they come back here whenever a dialog or a loading layer leaves
+    // them with nobody: letters typed search at once, and the scanner's bursts still launch (readsScans).
+    function takeKeys() {
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        Qt.callLater(function () { // qmllint disable type
+            const window = root.Window.window
+            if (!input.visible || window === null || OpenPopups.coveredByPopup(input))
+                return
+            const focus = window.activeFocusItem
+            if (focus === null || focus === window.contentItem)
+                input.forceActiveFocus()
+        })
+    }
+    Component.onCompleted: root.takeKeys()
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.takeKeys() }
+    }
+
     FocusRing {
         visible: input.activeFocus
         cornerRadius: root.radius
@@ -51,6 +70,8 @@ Rectangle {
         color: "#171A1C"
         inputMethodHints: Qt.ImhNoPredictiveText
         activeFocusOnTab: true
+        // A code the scanner types here is read as a code, never left as a search.
+        property bool readsScans: true
         onTextEdited: debounce.textEdited(input.text)
         onAccepted: debounce.submit(input.text)
 

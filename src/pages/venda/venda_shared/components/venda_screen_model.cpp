@@ -4,6 +4,7 @@
 #include "components/nav_bar_sales/nav_bar_sales_model.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "core/venda/application/mappers/produto_lancado_mapper.h"
 #include "pages/venda/sales_widgets/complements/complements_model.h"
 #include "backend/schema/rules/validity_rules.h"
 #include "pages/venda/venda_shared/components/venda_layout_rules.h"
@@ -46,6 +47,25 @@ VendaEntityStruct semLancamento(const Clock &clock, const VendaEntityStruct &ven
     const VendaPtr atual = VendaDomainMapper::fromStruct(venda, clock);
     const VendaPtr sem = atual->removeProduto(clock, linhaId, UsuarioPdvEntity::fromStruct(venda.ultimoResponsavel()));
     return VendaDomainPresenter::toStruct(*sem);
+}
+
+bool temLinha(const VendaEntityStruct &venda, const QString &linhaId) {
+    const auto &linhas = venda.produtosLancados();
+    return std::any_of(linhas.begin(), linhas.end(), [&](const ProdutoLancadoEntityStruct &l) { return l.id() == linhaId; });
+}
+
+// A sheet over the sale works on the sale as it was when it opened (`antes`): a line launched since (a scan
+// under the sheet) is no part of its result, and is added to it rather than lost.
+VendaEntityStruct comLancadosDepois(const Clock &clock, const VendaEntityStruct &antes, const VendaEntityStruct &resultado,
+                                    const VendaEntityStruct &agora) {
+    std::vector<ProdutoLancadoEntityStruct> depois;
+    for (const ProdutoLancadoEntityStruct &linha : agora.produtosLancados()) {
+        if (!temLinha(antes, linha.id()) && !temLinha(resultado, linha.id())) depois.push_back(linha);
+    }
+    if (depois.empty()) return resultado;
+    VendaPtr venda = VendaDomainMapper::fromStruct(resultado, clock);
+    for (const ProdutoLancadoEntityStruct &linha : depois) venda = venda->addProduto(clock, ProdutoLancadoMapper::fromStruct(linha));
+    return VendaDomainPresenter::toStruct(*venda);
 }
 
 } // namespace
@@ -156,8 +176,8 @@ void VendaScreenModel::setNavBarModel(QObject *model) {
 
 void VendaScreenModel::attachNavBar(NavBarSalesModel *bar, NavBarSalesHost host) {
     QPointer<VendaScreenModel> self(this);
-    host.onVendaIdentificada = [self](VendaEntityStruct venda) {
-        if (self) self->onActionFinished(venda);
+    host.onVendaIdentificada = [self](const VendaEntityStruct &antes, VendaEntityStruct venda) {
+        if (self) self->onActionFinished(self->withLaunchedMeanwhile(antes, std::move(venda)));
     };
     bar->setHost(std::move(host));
     // Every way the sale changes (edits, sheets, the load) reaches the bar, which works on its own copy.
@@ -264,9 +284,10 @@ QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancad
     QCoro::Task<std::optional<VendaEntityStruct>> sheet = edit.complementos(std::move(grupos), atual, std::move(linha));
     std::optional<VendaEntityStruct> resultado = co_await std::move(sheet);
     if (!self) co_return;
-    // The sheet worked on the sale as it stands: taken as it is, the route's user already applied.
+    // The sheet worked on the sale as it was when it opened, the route's user already applied; what was
+    // launched under it since stays.
     if (resultado) {
-        setVenda(std::move(resultado));
+        setVenda(withLaunchedMeanwhile(atual, std::move(*resultado)));
         co_return;
     }
     // Cancelled on a line just launched whose product asks for a choice: the line goes, rather than reach
@@ -383,7 +404,18 @@ QCoro::Task<> VendaScreenModel::onLongPressProdutoLancadoAsync(ProdutoLancadoEnt
     const VendaEntityStruct atual = *m_venda;
     QCoro::Task<std::optional<VendaEntityStruct>> shown = m_services.edit.modificaLancado(atual, std::move(linha));
     std::optional<VendaEntityStruct> resultado = co_await std::move(shown);
-    if (self && resultado) setVendaContext(std::move(resultado));
+    if (self && resultado) setVendaContext(withLaunchedMeanwhile(atual, std::move(*resultado)));
+}
+
+VendaEntityStruct VendaScreenModel::withLaunchedMeanwhile(const VendaEntityStruct &antes, VendaEntityStruct resultado) {
+    if (!m_venda) return resultado;
+    try {
+        return comLancadosDepois(m_services.clock, antes, resultado, *m_venda);
+    } catch (...) {
+        reportFailure(QStringLiteral("os produtos lançados com o diálogo aberto não entraram no resultado"),
+                      std::current_exception());
+    }
+    return resultado;
 }
 
 void VendaScreenModel::onChangeProdutoQuantidade(const ProdutoLancadoEntityStruct &linha, double quantidade) {
@@ -560,7 +592,7 @@ QCoro::Task<> VendaScreenModel::identificarClienteAsync() {
     const VendaEntityStruct venda = *m_venda;
     const std::optional<SalesActionReturnStruct> result = co_await m_services.identificarCliente(venda);
     if (!self || !result) co_return;
-    onActionFinished(result->updatedVenda());
+    onActionFinished(withLaunchedMeanwhile(venda, result->updatedVenda()));
 }
 
 void VendaScreenModel::informacaoProduto(VendaProdutoListModel *lista, int row) {
