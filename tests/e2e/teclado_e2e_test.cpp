@@ -10,6 +10,7 @@
 #include "e2e/sale_jobs.h"
 #include "fakes/fixed_database_source.h"
 #include "support/escpos_decoder.h"
+#include "pages/pagamento/pagamento_inicio/pagamento_inicio_model.h"
 #include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "support/wait_until.h"
@@ -41,6 +42,8 @@ const QString kMaria = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c758");
 const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
 const QString kSenhaAna = QStringLiteral("1234");
 const QString kSenhaBruno = QStringLiteral("5678");
+// A product with no complements: its scan launches it and opens nothing.
+const QString kEanRefrigerante = QStringLiteral("7891000000021");
 
 /// Whether the focused item is `item` or lies inside it.
 bool temFoco(const AppInstance &app, const QQuickItem *item) {
@@ -76,12 +79,58 @@ QString ondeEstaOFoco(const AppInstance &app) {
     return nomes.isEmpty() ? QStringLiteral("(nenhum)") : nomes.join(QStringLiteral(" < "));
 }
 
+/// The focused control as a stop of the Tab walk: its names, and which item it is (two bar items share the
+/// bar's name).
+QString paradaAtual(const AppInstance &app) {
+    return ondeEstaOFoco(app) + QStringLiteral(" #") +
+           QString::number(reinterpret_cast<quintptr>(app.window->activeFocusItem()), 16);
+}
+
 /// With PDV_SCREENS_DIR set, the window as it is now, kept there with the other screen pictures.
 void foto(const AppInstance &app, const char *nome) {
     const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR");
     if (dir.isEmpty()) return;
     QTest::qWait(300);   // past the opening and the ring's first frame
     app.window->grabWindow().save(dir + QStringLiteral("/1366x768-teclado-") + QLatin1String(nome) + QStringLiteral(".png"));
+}
+
+/// Counts the keys that reach the window past the application's filters, where the scanner's reader is:
+/// a key of a code must never get that far.
+class TeclasNaJanela final : public QObject {
+public:
+    explicit TeclasNaJanela(QWindow *janela) : m_janela(janela) { m_janela->installEventFilter(this); }
+    ~TeclasNaJanela() override { m_janela->removeEventFilter(this); }
+    int vistas = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) ++vistas;
+        return false;
+    }
+
+private:
+    QWindow *m_janela;
+};
+
+bool contem(const QQuickItem *item, const QString &nome) {
+    if (item->objectName() == nome) return true;
+    const QList<QQuickItem *> filhos = item->childItems();
+    return std::any_of(filhos.cbegin(), filhos.cend(), [&](const QQuickItem *filho) { return contem(filho, nome); });
+}
+
+/// The dialogs and sheets shown over the page, a notice's sheet left out (it takes no keys).
+QList<QQuickItem *> dialogosAbertos(const AppInstance &app) {
+    QQuickItem *root = app.window->contentItem();
+    while (root->parentItem()) root = root->parentItem();
+    QList<QQuickItem *> fila{root};
+    QList<QQuickItem *> abertos;
+    while (!fila.isEmpty()) {
+        QQuickItem *item = fila.takeFirst();
+        if (item->inherits("QQuickPopupItem") && item->isVisible()) {
+            if (!contem(item, QStringLiteral("notifyBanner"))) abertos << item;
+            continue;
+        }
+        fila += item->childItems();
+    }
+    return abertos;
 }
 
 class TecladoEndToEnd : public test::TerminalWithBackOffice<> {
@@ -271,6 +320,69 @@ protected:
             return opcao;
         }, "Não Imprimir"));
         tecla(app, Qt::Key_Return);
+    }
+
+    /// The scanner: the code's digits and Enter, as fast as the window takes them.
+    static void escaneia(AppInstance &app, const QString &codigo = kEanRefrigerante) {
+        for (const QChar c : codigo) QTest::keyClick(app.window, char(c.unicode()));
+        QTest::keyClick(app.window, Qt::Key_Return);
+    }
+    /// The stops of Tab once round the screen from where the focus is, in their order.
+    static QStringList paradasDaTela(AppInstance &app) {
+        QStringList paradas;
+        for (int i = 0; i < 150; ++i) {
+            tecla(app, Qt::Key_Tab);
+            const QString parada = paradaAtual(app);
+            if (paradas.contains(parada)) return paradas;
+            paradas << parada;
+        }
+        ADD_FAILURE() << "o Tab não voltou a uma parada; passou por:\n" << paradas.join(u'\n').toStdString();
+        return paradas;
+    }
+    /// `emCada` at each stop of Tab once round the screen, with its name: the stops the screen had before
+    /// the first, not those its effects add (a line launched).
+    static void percorre(AppInstance &app, const std::function<void(const QString &parada)> &emCada) {
+        const QStringList todas = paradasDaTela(app);
+        ASSERT_FALSE(todas.isEmpty());
+        QStringList feitas;
+        QStringList passou;
+        // Each launch adds its line's stops to those still ahead: the way round grows as it goes.
+        for (int i = 0; i < 600 && feitas.size() < todas.size(); ++i) {
+            tecla(app, Qt::Key_Tab);
+            const QString parada = paradaAtual(app);
+            passou << parada;
+            if (!todas.contains(parada) || feitas.contains(parada)) continue;
+            feitas << parada;
+            emCada(parada);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        for (const QString &parada : todas) {
+            EXPECT_TRUE(feitas.contains(parada)) << "o Tab não voltou a " << parada.toStdString() << "; passou por:\n"
+                                                 << passou.join(u'\n').toStdString();
+        }
+    }
+    /// At each stop of the walk round the screen a code scanned launches its product and nothing else: no key
+    /// of it reaches the screen, the page and the dialogs over it stay, the focus stays on its stop, and
+    /// `igual` (what else the screen shows) reads as before. The clock moves past the reader's pause between
+    /// two accepted reads after each one.
+    static void escaneiaEmCadaParada(AppInstance &app, const std::function<QString()> &igual) {
+        ASSERT_NO_FATAL_FAILURE(percorre(app, [&](const QString &parada) {
+            const int linhas = tela(app)->lancados()->rowCount();
+            const QString rota = app.currentRoute();
+            const QList<QQuickItem *> dialogos = dialogosAbertos(app);
+            const QString antes = igual();
+            TeclasNaJanela teclas(app.window);
+            escaneia(app);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == linhas + 1; }, 15'000))
+                << "a leitura com o foco em " << parada.toStdString() << " não lançou o produto";
+            ASSERT_TRUE(app.settle());
+            EXPECT_EQ(teclas.vistas, 0) << "a leitura chegou à tela com o foco em " << parada.toStdString();
+            EXPECT_EQ(app.currentRoute(), rota) << parada.toStdString();
+            EXPECT_EQ(dialogosAbertos(app), dialogos) << "um diálogo abriu ou fechou com o foco em " << parada.toStdString();
+            EXPECT_EQ(paradaAtual(app), parada) << "o foco saiu do lugar com a leitura";
+            EXPECT_EQ(igual(), antes) << parada.toStdString();
+            app.advanceClock(std::chrono::seconds(3));
+        }));
     }
 
     /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
@@ -719,6 +831,59 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     EXPECT_EQ(pudim->at(0).toInt(), 1);
     EXPECT_EQ(pudim->at(1).toText(), QStringLiteral("cliente desistiu"));
     EXPECT_EQ(pudim->at(2).toText(), kAna);
+}
+
+// A keyboard-wedge scanner read while each control of the counter sale holds the focus, then each of its
+// payment screen's: on the sale the product is launched and nothing else happens; on the payment the burst
+// types nothing into the amount and presses nothing, and the cashier is told where products are launched.
+TEST_F(TecladoEndToEnd, aScanWhereverTheFocusIsOnTheCounterSaleAndItsPaymentLaunchesOnly) {
+    AppInstance app(machine, backOffice);
+    ASSERT_TRUE(app.shown());
+    app.shareTablesOverSocket();
+    ASSERT_NO_FATAL_FAILURE(entra(app));
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Balcão"), "VendaBalcao"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->hasVenda(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("produtoTile0")) != nullptr; }, 15'000));
+    // The screen opens with the keys on the search; the first scan there gives the order its first line,
+    // whose controls are stops of the walk too.
+    ASSERT_TRUE(focoEm(app, "produtosSearchInput")) << ondeEstaOFoco(app).toStdString();
+    escaneia(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 15'000));
+    EXPECT_EQ(app.textOf("produtosSearchInput"), QString()) << "a leitura ficou na busca";
+    app.advanceClock(std::chrono::seconds(3));
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [&] {
+        return app.textOf("produtosSearchInput") + u'|' + tela(app)->grupoSelecionadoId() + u'|' + tela(app)->clienteLabel();
+    }));
+    foto(app, "leitura-no-balcao");
+
+    // The round button, by Shift+Tab: the order has a line for each scan now, and Tab would pass them all.
+    for (int i = 0; i < 150 && !temFoco(app, app.find(QStringLiteral("centerButton"))); ++i)
+        QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(temFoco(app, app.find(QStringLiteral("centerButton")))) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
+    ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    const auto *pagamento = qobject_cast<PagamentoInicioModel *>(app.router().currentPageModel());
+    ASSERT_NE(pagamento, nullptr);
+    const QString valor = pagamento->valorDigitadoText();
+    ASSERT_NO_FATAL_FAILURE(percorre(app, [&](const QString &parada) {
+        const QList<QQuickItem *> dialogos = dialogosAbertos(app);
+        TeclasNaJanela teclas(app.window);
+        escaneia(app);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return app.textOf("notifyMessage").contains(kEanRefrigerante);
+        }, 15'000)) << "a leitura com o foco em " << parada.toStdString() << " não foi dita";
+        ASSERT_TRUE(app.settle());
+        EXPECT_EQ(teclas.vistas, 0) << "a leitura chegou à tela com o foco em " << parada.toStdString();
+        EXPECT_EQ(app.currentRoute(), QStringLiteral("PagamentoInicio")) << parada.toStdString();
+        EXPECT_EQ(dialogosAbertos(app), dialogos) << "um diálogo abriu ou fechou com o foco em " << parada.toStdString();
+        EXPECT_EQ(paradaAtual(app), parada) << "o foco saiu do lugar com a leitura";
+        EXPECT_EQ(pagamento->valorDigitadoText(), valor) << "a leitura digitou no valor com o foco em " << parada.toStdString();
+        EXPECT_TRUE(pagamento->venda()->pagamentos().empty()) << "a leitura pagou com o foco em " << parada.toStdString();
+    }));
+    foto(app, "leitura-no-pagamento");
 }
 
 } // namespace

@@ -109,9 +109,24 @@ Item {
             }
         }
 
+        // The round button's place in the Tab order, between the items drawn on either side of it: its stop
+        // lies over the button, which is drawn above the strip.
         Component {
             id: middleSlot
-            Item {}
+            Item {
+                id: middle
+                Item {
+                    objectName: "centerButton"
+                    x: center.x - 5 - (middle.parent ? middle.parent.x : 0)
+                    y: center.y - strip.y
+                    width: center.width
+                    height: center.height
+                    KeyStop {
+                        cornerRadius: center.radius
+                        onActivated: root.tapCenter()
+                    }
+                }
+            }
         }
 
         Component {
@@ -148,7 +163,7 @@ Item {
 
         Rectangle {
             id: center
-            objectName: "centerButton"
+            objectName: "centerCircle"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 3
             width: 70
@@ -180,10 +195,6 @@ Item {
             }
             TapHandler {
                 onTapped: root.tapCenter()
-            }
-            KeyStop {
-                cornerRadius: center.radius
-                onActivated: root.tapCenter()
             }
         }
     }

@@ -135,12 +135,20 @@ PagamentoInicioModel::~PagamentoInicioModel() {
 bool PagamentoInicioModel::eventFilter(QObject *watched, QEvent *event) {
     if (!m_reader || m_disposed) return false;
     const BarcodeHidInput::Reading reading = m_reader->read(watched, event);
-    if (reading.code) {
-        m_services.notifier.notify(QStringLiteral("O código ") + *reading.code +
-                                       QStringLiteral(" foi lido na tela de pagamento: volte à venda para lançá-lo."),
-                                   QStringLiteral("Produto não lançado"), schema::TiposDeNotificacao::warn);
-    }
+    if (reading.code) detach(tellScanNotLaunched(*reading.code), kPagamentoTag);
     return reading.taken;
+}
+
+QCoro::Task<> PagamentoInicioModel::tellScanNotLaunched(QString code) {
+    // One notice at a time: a scanner read again and again stacks no sheets over the screen.
+    if (m_scanNoticeShown) co_return;
+    QPointer<PagamentoInicioModel> self(this);
+    m_scanNoticeShown = true;
+    QCoro::Task<> notice = m_services.notifier.notifyUntilClosed(
+        QStringLiteral("O código ") + code + QStringLiteral(" foi lido na tela de pagamento: volte à venda para lançá-lo."),
+        QStringLiteral("Produto não lançado"), schema::TiposDeNotificacao::warn);
+    co_await std::move(notice);
+    if (self) m_scanNoticeShown = false;
 }
 
 void PagamentoInicioModel::dispose() {

@@ -191,6 +191,7 @@ private:
     [[nodiscard]] QCoro::Task<> runReported(QCoro::Task<> task);
     [[nodiscard]] QCoro::Task<> pagar(MeioPagamentoEntityStruct meio);
     [[nodiscard]] QCoro::Task<> finalizarSteps();
+    [[nodiscard]] QCoro::Task<> tellScanNotLaunched(QString code);
 
     Router &m_router;
     PagamentoInicioServices m_services;
@@ -209,6 +210,7 @@ private:
     bool m_enviando = false;
     bool m_disposed = false;
     std::unique_ptr<BarcodeHidInput> m_reader;
+    bool m_scanNoticeShown = false;
 };
 
 } // namespace pdv

@@ -72,6 +72,12 @@ DesktopKeypadArea {
             return root.digitAction(key.text)
         }
         onActionFinished: root.changed()
+        // A key left by Tab is not where Tab comes back in: the keypad itself is, then its keys from the first
+        // (the keypad remembered the key, and Tab from the means passed over the digits to it).
+        onActiveFocusChanged: {
+            if (!key.activeFocus)
+                key.focus = false
+        }
 
         Text {
             visible: key.isDelete && !key.loading

@@ -47,7 +47,11 @@ Item {
 
     Connections {
         target: root.screen
-        function onScrollRequested() { list.positionViewAtEnd() }
+        // A line that holds the keyboard stays in view: scrolled away, its row would go, and the focus with it.
+        function onScrollRequested() {
+            if (!list.activeFocus)
+                list.positionViewAtEnd()
+        }
     }
 
     ProdutosLancadosListState {

@@ -29,8 +29,12 @@ Rectangle {
             const window = root.Window.window
             if (!input.visible || window === null || OpenPopups.coveredByPopup(input))
                 return
+            // Nobody, or only what holds the page (the page itself as it opens, the stack).
             const focus = window.activeFocusItem
-            if (focus === null || focus === window.contentItem)
+            let holder = focus === null
+            for (let item = input.parent; item && !holder; item = item.parent)
+                holder = item === focus
+            if (holder)
                 input.forceActiveFocus()
         })
     }
