@@ -90,11 +90,31 @@ Item {
                 onTapped: root.listModel.showPaymentInfo(tile.index)
                 onLongPressed: root.listModel.removePagamento(tile.index)
             }
-            // The menu key is the keyboard's long press.
+            // The menu key is the keyboard's long press; Delete, on every keyboard, too.
             KeyStop {
                 ringMargin: 2
                 onActivated: root.listModel.showPaymentInfo(tile.index)
                 Keys.onMenuPressed: root.listModel.removePagamento(tile.index)
+                Keys.onDeletePressed: root.listModel.removePagamento(tile.index)
+            }
+            // The payment's removal, where the keyboard and the eye find it: its own stop after the tile's.
+            Text {
+                objectName: "pagamentoRemover" + tile.index
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: 4
+                font.family: MdiFont.family
+                font.pixelSize: 18
+                color: "#DC2626"
+                text: MdiFont.glyph("close-circle")
+                TapHandler {
+                    onTapped: root.listModel.removePagamento(tile.index)
+                }
+                KeyStop {
+                    cornerRadius: 9
+                    ringMargin: -2
+                    onActivated: root.listModel.removePagamento(tile.index)
+                }
             }
         }
     }

@@ -128,8 +128,9 @@ Item {
                     objectName: "lancadoRowKeys"
                     cornerRadius: card.radius
                     ringMargin: 0
-                    // One key press opens the line, as the double tap does.
-                    onActivated: listState.open(row.index)
+                    // One key press opens the line, as the double tap does; a line the kitchen has opens its
+                    // dialog, the only change it still takes, so no key a keyboard may lack is needed.
+                    onActivated: listState.openByKey(row.index)
                     Keys.onMenuPressed: listState.longPress(row.index)
                 }
 
