@@ -82,9 +82,21 @@ Item {
     // flag from the stop that has the keys (when its tap hides it), which Qt refuses.
     activeFocusOnTab: true
 
+    // Letters typed while the stop holds the keys were meant for a field: the space among them presses
+    // nothing (a switch typed over stays as it was), until the stop is left and reached again.
+    property bool _typing: false
+    onActiveFocusChanged: root._typing = false
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
-    Keys.onSpacePressed: root.activated()
+    Keys.onSpacePressed: {
+        if (!root._typing)
+            root.activated()
+    }
+    Keys.onPressed: (event) => {
+        if (TovraControls.typesText(event.text, event.modifiers))
+            root._typing = true
+        event.accepted = false
+    }
     Keys.onUpPressed: (event) => { event.accepted = root._move(0, -1) }
     Keys.onDownPressed: (event) => { event.accepted = root._move(0, 1) }
     Keys.onLeftPressed: (event) => { event.accepted = root._move(-1, 0) }
