@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -146,6 +147,14 @@ public:
     }
 };
 
+// A key that writes or erases: a character, a space, Backspace or Delete.
+bool typesIntoDialog(const QKeyEvent &key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    const QString text = key.text();
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isPrint(); });
+}
+
 // Sends every key of a window whose keyboard a popup owns to that popup.
 class PopupKeyboard final : public QObject {
 public:
@@ -163,6 +172,9 @@ public:
         if (!within(box, window->activeFocusItem())) OpenPopups::focusFirstControl(popup);
 
         auto *key = static_cast<QKeyEvent *>(event);
+        // What is typed into a dialog is kept from a press beside it (DialogFrame's typedInto).
+        if (type == QEvent::KeyPress && typesIntoDialog(*key) && popup->property("typedInto").isValid())
+            popup->setProperty("typedInto", true);
         if (type != QEvent::KeyPress || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)) return false;
         // A text area keeps its new lines: Enter there is the default only when it wrote nothing (a one-line
         // area refuses them). A field's own Enter (its accepted handler) is the dialog's choice and leaves the
