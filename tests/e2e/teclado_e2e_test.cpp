@@ -671,13 +671,24 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     const QString mesaId = tela(app)->venda()->id();
     ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
 
-    // The doneness, then the notes' tab by Tab and Enter, the note typed, and "Confirmar".
+    // The doneness, then the notes' tab by Tab and Enter, the note typed, and "Confirmar". The card chosen
+    // with Space keeps the keys as the grid is drawn anew, and so does the note's field once Enter added it.
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "complementoCard0"));
     tecla(app, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
+    EXPECT_TRUE(focoEm(app, "complementoCard0") && anelVisivel(app)) << "o foco saiu do complemento: " << ondeEstaOFoco(app).toStdString();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "observacaoPill"));
     tecla(app, Qt::Key_Return);
     ASSERT_NE(app.waitFor("novaObservacaoField"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "novaObservacaoField"));
+    digita(app, QStringLiteral("bem passado"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("observacaoField0") == QStringLiteral("bem passado"); }, 15'000));
+    EXPECT_TRUE(focoEm(app, "novaObservacaoField")) << "o foco saiu da observação: " << ondeEstaOFoco(app).toStdString();
+    // The first note goes with its glyph; the next one is typed where the keys stayed.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "removerObservacao0"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("observacaoField0"));
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "novaObservacaoField"));
     digita(app, QStringLiteral("sem cebola"));
     EXPECT_EQ(app.textOf("novaObservacaoField"), QStringLiteral("sem cebola"));
@@ -708,12 +719,20 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     ASSERT_TRUE(app.settle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return linhaCom(app, QStringLiteral("Pudim de leite")) != nullptr; }, 15'000));
 
-    // Its line by Tab; the menu key, the keyboard's long press, opens its dialog; "Excluir" by Tab and Enter
-    // asks the manager's PIN, then her reason, which Enter confirms.
+    // Its line by Tab; the menu key, the keyboard's long press, opens its dialog, and Esc gives the keys back
+    // to the line. Enter opens it too: a sent line takes no complements, and a keyboard may lack the menu key.
+    // "Excluir" by Tab and Enter asks the manager's PIN, then her reason, which Enter confirms.
     ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return linhaCom(app, QStringLiteral("Pudim de leite")); }, "a linha do pudim"));
     foto(app, "linha-enviada-com-anel");
     tecla(app, Qt::Key_Menu);
     ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr);
+    tecla(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.waitUntilGone("modificaProdutoCard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return temFoco(app, linhaCom(app, QStringLiteral("Pudim de leite"))); }, 15'000))
+        << "o foco não voltou à linha: " << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr) << "o Enter na linha enviada não abriu o seu diálogo";
+    EXPECT_EQ(app.textOf("notifyMessage"), QString()) << "o Enter recusou a linha enviada";
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "excluirButton"));
     foto(app, "excluir-com-anel");
     tecla(app, Qt::Key_Return);
@@ -733,7 +752,16 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
         }
         return false;
     }, 15'000)) << "o pudim não saiu da mesa";
+    // Its line went with it: the keys are on the line now in its place, with its ring, not lost.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return temFoco(app, app.find(QStringLiteral("lancadoRow0"))); }, 15'000) &&
+                anelVisivel(app))
+        << "o foco se perdeu depois do motivo: " << ondeEstaOFoco(app).toStdString();
 
+    // To the payment and back with Esc: the sale takes the keys at its search again.
+    ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "VendaMesa"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000));
+    EXPECT_TRUE(focoEm(app, "produtosSearchInput")) << "o foco se perdeu na volta do pagamento: " << ondeEstaOFoco(app).toStdString();
     ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
 
     // "Ações" → "Desconto e Acréscimo": the discount's kind by Tab and Space, its row by Tab, 5 typed.
@@ -792,6 +820,18 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     };
     ASSERT_NO_FATAL_FAILURE(paga("10,00", kPix));
     ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+    // A payment taken back without the menu key: its removal control by Tab and Enter, the question's
+    // "Confirmar" by Enter; then paid again.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "pagamentoRemover0"));
+    foto(app, "remover-pagamento-com-anel");
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("dialogTitle"), nullptr) << "a remoção do pagamento não perguntou";
+    EXPECT_EQ(app.textOf("dialogTitle"), QStringLiteral("Tem certeza que deseja cancelar este pagamento?"));
+    tecla(app, Qt::Key_Return);
+    if (QTest::qWaitFor([&] { return app.find(QStringLiteral("pinPassField")) != nullptr; }, 3000)) digita(app, kSenhaAna);
+    ASSERT_TRUE(app.waitUntilGone("pagamentoTile0")) << "o pagamento não saiu";
+    ASSERT_NO_FATAL_FAILURE(paga("10,00", kPix));
+    ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
     ASSERT_NO_FATAL_FAILURE(paga("200,00", kDinheiro));
     ASSERT_NE(app.waitFor("pagamentoTile1"), nullptr);
     QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
@@ -816,11 +856,17 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     EXPECT_EQ(taxas, (QStringList{kCouvert, kTaxaServico}));
     double pago = 0;
     int pagamentos = 0;
-    for (const auto &row : app.connection()->select(QStringLiteral("SELECT valor FROM pagamento WHERE venda_id = ?"), {mesaId})) {
+    for (const auto &row : app.connection()->select(
+             QStringLiteral("SELECT valor FROM pagamento WHERE venda_id = ? AND cancelado = 0"), {mesaId})) {
         pago += row.at(0).toReal();
         ++pagamentos;
     }
     EXPECT_EQ(pagamentos, 2);
+    // The PIX taken back by keys stays on the sale as cancelled.
+    const auto cancelado = app.connection()->selectFirst(
+        QStringLiteral("SELECT count(*) FROM pagamento WHERE venda_id = ? AND cancelado = 1"), {mesaId});
+    ASSERT_TRUE(cancelado.has_value());
+    EXPECT_EQ(cancelado->at(0).toInt(), 1);
     EXPECT_DOUBLE_EQ(pago, 210.0);
     EXPECT_GT(pago, total) << "sem troco";
     // The pudding stays on the sale as removed, by the manager, with her reason.

@@ -305,6 +305,58 @@ bool OpenPopups::typingInField(const QQuickItem *anyItem) {
     return focus && editable(focus);
 }
 
+void OpenPopups::whenUncovered(QQuickItem *item, const QJSValue &callback) {
+    if (!item || !callback.isCallable()) return;
+    QObject *popup = keyOwner(item);
+    QQuickItem *box = popup ? popupItem(popup) : nullptr;
+    if (!box || within(box, item)) {
+        QJSValue call = callback;
+        (void)call.call();
+        return;
+    }
+    const int closed = popup->metaObject()->indexOfSignal("closed()");
+    if (closed < 0) return;
+    // Once, after that popup has closed or gone (the item's own, so it outlives the popup); another one may
+    // still lie beneath it.
+    auto *relay = new QTimer(item);
+    relay->setSingleShot(true);
+    relay->setInterval(0);
+    const QMetaMethod start = relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()"));
+    QObject::connect(popup, popup->metaObject()->method(closed), relay, start);
+    QObject::connect(popup, &QObject::destroyed, relay, qOverload<>(&QTimer::start));
+    QObject::connect(relay, &QTimer::timeout, relay, [relay, item, callback] {
+        relay->deleteLater();
+        whenUncovered(item, callback);
+    });
+}
+
+bool OpenPopups::keysWithNobody(const QQuickItem *anyItem) {
+    const QQuickWindow *window = anyItem ? anyItem->window() : nullptr;
+    if (!window) return false;
+    const QQuickItem *holder = window->activeFocusItem();
+    return !holder || holder == window->contentItem() || !holder->isVisible();
+}
+
+QQuickItem *OpenPopups::keyHolder(const QQuickItem *anyItem) {
+    const QQuickWindow *window = anyItem ? anyItem->window() : nullptr;
+    return window ? window->activeFocusItem() : nullptr;
+}
+
+void OpenPopups::giveKeysBack(QQuickItem *item, QObject *popup) {
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window || !item->isVisible() || !item->isEnabled()) return;
+    QQuickItem *box = popup ? popupItem(popup) : nullptr;
+    const QQuickItem *holder = window->activeFocusItem();
+    const bool nobody = keysWithNobody(item) || holder->inherits("QQuickPopupItem") || (box && within(box, holder));
+    if (!nobody) return;
+    // A dialog still open beneath keeps the keys unless the item is its own.
+    if (QObject *owner = keyOwner(window->contentItem()); owner && owner != popup) {
+        const QQuickItem *ownerBox = popupItem(owner);
+        if (!ownerBox || !within(ownerBox, item)) return;
+    }
+    item->forceActiveFocus(Qt::TabFocusReason);
+}
+
 bool OpenPopups::focusWindowOwnedByPopup() {
     auto *window = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
     return window && keyOwner(window->contentItem()) != nullptr;

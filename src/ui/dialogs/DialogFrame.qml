@@ -80,9 +80,17 @@ Popup {
             root.close()
         }
     }
+    // The control that had the keys when the dialog opened gets them back when it closes, if it still stands
+    // and nothing else took them: the next key goes on from where the person was.
+    property Item _keysBefore: null
+    onAboutToShow: root._keysBefore = OpenPopups.keyHolder(root.parent)
     onOpened: {
         if (root.focusOnOpen)
             OpenPopups.focusFirstControl(root)
     }
-    onClosed: root.session.closed()
+    onClosed: {
+        OpenPopups.giveKeysBack(root._keysBefore, root)
+        root._keysBefore = null
+        root.session.closed()
+    }
 }

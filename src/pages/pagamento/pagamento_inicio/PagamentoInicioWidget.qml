@@ -266,6 +266,7 @@ Rectangle {
                         listModel: root.m.pagamentosList
                         leftInset: 0
                         rightInset: 0
+                        onKeysLeft: root.keypadShown().requestKeypadFocus()
                     }
                     GridView {
                         id: grade
@@ -366,6 +367,7 @@ Rectangle {
             PagamentosListWidget {
                 Layout.fillWidth: true
                 listModel: root.m.pagamentosList
+                onKeysLeft: root.keypadShown().requestKeypadFocus()
             }
             NavBarPaymentWidget {
                 Layout.fillWidth: true

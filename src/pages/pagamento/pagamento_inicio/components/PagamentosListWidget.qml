@@ -9,6 +9,19 @@ Item {
     objectName: "pagamentosList"
 
     required property PagamentosListModel listModel
+    // The tiles were drawn anew (a payment added or removed) and the keys went with the tile that had them:
+    // the screen gives them to what it types into.
+    signal keysLeft()
+    Connections {
+        target: root.listModel
+        function onTilesChanged() {
+            // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+            Qt.callLater(function () { // qmllint disable type
+                if (OpenPopups.keysWithNobody(root))
+                    root.keysLeft()
+            })
+        }
+    }
     property real leftInset: 15
     property real topInset: 0
     property real rightInset: 10

@@ -59,6 +59,23 @@ Item {
         screen: root.screen
     }
 
+    // The row that had the keys went (its line removed): the line now in its place takes them, or, with no
+    // line left, the page does (its product search takes them from there).
+    property int _linhaComFoco: -1
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            if (root.Window.activeFocusItem !== list)
+                return
+            const linha = Math.min(root._linhaComFoco, list.count - 1)
+            const row = linha >= 0 ? list.itemAtIndex(linha) : null
+            if (row)
+                row.takeKeys()
+            else
+                list.focus = false
+        }
+    }
+
     ListView {
         id: list
         objectName: "lancadosList"
@@ -71,6 +88,9 @@ Item {
         delegate: Column {
             id: row
             required property int index
+            function takeKeys() {
+                rowStop.forceActiveFocus(Qt.TabFocusReason)
+            }
             required property string nome
             required property var observacoes
             required property var complementos
@@ -125,9 +145,11 @@ Item {
                 }
                 // The menu key is the keyboard's long press.
                 KeyStop {
+                    id: rowStop
                     objectName: "lancadoRowKeys"
                     cornerRadius: card.radius
                     ringMargin: 0
+                    onActiveFocusChanged: if (rowStop.activeFocus) root._linhaComFoco = row.index
                     // One key press opens the line, as the double tap does; a line the kitchen has opens its
                     // dialog, the only change it still takes, so no key a keyboard may lack is needed.
                     onActivated: listState.openByKey(row.index)

@@ -27,8 +27,12 @@ Rectangle {
         // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
         Qt.callLater(function () { // qmllint disable type
             const window = root.Window.window
-            if (!input.visible || window === null || OpenPopups.coveredByPopup(input))
+            if (!input.visible || window === null)
                 return
+            if (OpenPopups.coveredByPopup(input)) {
+                OpenPopups.whenUncovered(input, root.takeKeys)
+                return
+            }
             // Nobody, or only what holds the page (the page itself as it opens, the stack).
             const focus = window.activeFocusItem
             let holder = focus === null
