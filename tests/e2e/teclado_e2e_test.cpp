@@ -509,19 +509,43 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     app.shareTablesOverSocket();
     ASSERT_NO_FATAL_FAILURE(entra(app));
 
-    // A counter sale: the pudding through the search, its line reached, then the payment.
+    // The tables' tile asks for the PIN; Esc on its page goes back home, as its arrow does.
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        for (int i = 0; i < 8; ++i) {
+            QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
+            if (tile && tile->property("label").toString() == u"Mesa") return tile;
+        }
+        return static_cast<QQuickItem *>(nullptr);
+    }, "a mesa da tela inicial"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("PinPass"));
+    ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
+    foto(app, "pin-antes-do-esc");
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
+
+    // A counter sale: letters typed as it opens search at once, with no Tab; the pudding's tile by Tab and
+    // Enter; fourteen cans by the scanner, which reads with the search holding the keys; then the payment.
     ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Balcão"), "VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) != nullptr; }, 20'000));
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+    ASSERT_TRUE(focoEm(app, "produtosSearchInput")) << "a venda abriu sem o foco na busca: " << ondeEstaOFoco(app).toStdString();
     digita(app, QStringLiteral("pudim"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
         return tile && test::comTextoOuRotulo(tile, QStringLiteral("Pudim de leite"));
     }, 10'000)) << "a busca não chegou ao pudim";
+    EXPECT_EQ(app.textOf("produtosSearchInput"), QStringLiteral("pudim"));
+    foto(app, "busca-ao-abrir");
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
     tecla(app, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
     const QString vendaId = tela(app)->venda()->id();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+    for (int i = 0; i < 14; ++i) {
+        escaneia(app);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 2 + i; }, 10'000)) << "leitura " << i;
+        app.advanceClock(std::chrono::seconds(3));
+    }
+    EXPECT_EQ(app.textOf("produtosSearchInput"), QStringLiteral("pudim")) << "as leituras ficaram na busca";
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "lancadoRow0"));
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
     tecla(app, Qt::Key_Return);
@@ -579,7 +603,27 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     const auto *extrato = qobject_cast<ExtratoVendaModel *>(app.router().currentPageModel());
     ASSERT_TRUE(extrato && extrato->venda());
     EXPECT_EQ(extrato->venda()->id(), vendaId);
+    // Its fifteen items run past the window: the arrows and the page keys scroll them, End and Home to the ends.
+    QQuickItem *corpo = app.waitFor("extratoCorpo");
+    ASSERT_NE(corpo, nullptr);
+    const auto rolagem = [&] { return corpo->property("contentY").toReal(); };
+    ASSERT_GT(corpo->property("contentHeight").toReal(), corpo->height()) << "o extrato coube na janela";
+    ASSERT_EQ(rolagem(), 0.0);
+    tecla(app, Qt::Key_Down);
+    EXPECT_GT(rolagem(), 0.0) << "a seta não rolou o extrato";
+    const qreal depoisDaSeta = rolagem();
+    tecla(app, Qt::Key_PageDown);
+    EXPECT_GT(rolagem(), depoisDaSeta) << "o Page Down não rolou o extrato";
+    tecla(app, Qt::Key_End);
+    EXPECT_DOUBLE_EQ(rolagem(), corpo->property("contentHeight").toReal() - corpo->height());
+    foto(app, "extrato-rolado");
+    tecla(app, Qt::Key_PageUp);
+    EXPECT_LT(rolagem(), corpo->property("contentHeight").toReal() - corpo->height());
+    tecla(app, Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(rolagem(), 0.0);
+    // Back in the history, the keys are on the row that opened the statement.
     ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HistoricoVendas"));
+    EXPECT_TRUE(focoEm(app, "vendaRow0") && anelVisivel(app)) << "o foco não voltou à linha: " << ondeEstaOFoco(app).toStdString();
     tecla(app, Qt::Key_Tab);   // the page's own keys, out of any field
     ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
 
@@ -605,6 +649,20 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     QQuickItem *descricao = app.find(QStringLiteral("movimentacaoRow0"))->findChild<QQuickItem *>(QStringLiteral("movimentacaoDescricao"));
     ASSERT_NE(descricao, nullptr);
     EXPECT_EQ(descricao->property("text").toString(), QStringLiteral("Troco inicial"));
+    // The keys are back on the button that opened the dialog; a withdrawal the same way, and the keys back
+    // on its button too.
+    EXPECT_TRUE(focoEm(app, "insercaoButton") && anelVisivel(app)) << "o foco não voltou à inserção: " << ondeEstaOFoco(app).toStdString();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "sangriaButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("insertRemoveMoney"), nullptr);
+    ASSERT_TRUE(focoEm(app, "valorField")) << ondeEstaOFoco(app).toStdString();
+    digita(app, QStringLiteral("20"));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "descricaoField"));
+    digita(app, QStringLiteral("Cofre"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("insertRemoveMoney")) << "o Enter na descrição não salvou a sangria";
+    ASSERT_NE(app.waitFor("movimentacaoRow1"), nullptr);
+    EXPECT_TRUE(focoEm(app, "sangriaButton") && anelVisivel(app)) << "o foco não voltou à sangria: " << ondeEstaOFoco(app).toStdString();
 
     // The closing: the amount's field has the keys; Enter asks first, and only Enter on that question
     // closes the register; the report goes to the printer chosen by Tab and Enter.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJSValue>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -146,6 +147,25 @@ public:
         return true;
     }
 };
+
+// Where an item stands: the names of it and the items it lies in, which a row drawn anew keeps.
+QString placeOf(const QQuickItem *item) {
+    QStringList names;
+    for (; item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty()) names << item->objectName();
+    }
+    return names.join(u'<');
+}
+
+// The last stop that had the keys in each window, and where it stood.
+struct KeysPlace {
+    QPointer<QQuickItem> stop;
+    QString place;
+};
+QHash<const QQuickWindow *, KeysPlace> &lastKeys() {
+    static QHash<const QQuickWindow *, KeysPlace> places;
+    return places;
+}
 
 // A key that writes or erases: a character, a space, Backspace or Delete.
 bool typesIntoDialog(const QKeyEvent &key) {
@@ -328,6 +348,24 @@ void OpenPopups::whenUncovered(QQuickItem *item, const QJSValue &callback) {
         relay->deleteLater();
         whenUncovered(item, callback);
     });
+}
+
+void OpenPopups::noteKeys(QQuickItem *stop) {
+    const QQuickWindow *window = stop ? stop->window() : nullptr;
+    if (!window) return;
+    if (lastKeys().size() > 8) lastKeys().clear();   // windows come and go in tests; a few live at once
+    lastKeys().insert(window, KeysPlace{stop, placeOf(stop)});
+}
+
+bool OpenPopups::takesKeysBack(QQuickItem *stop) {
+    const QQuickWindow *window = stop ? stop->window() : nullptr;
+    if (!window || !stop->isVisible()) return false;
+    const auto found = lastKeys().constFind(window);
+    if (found == lastKeys().cend() || found->stop == stop) return false;
+    if (found->stop && found->stop->isVisible()) return false;
+    if (found->place != placeOf(stop)) return false;
+    const QQuickItem *holder = window->activeFocusItem();
+    return keysWithNobody(stop) || (holder && holder->isAncestorOf(stop));
 }
 
 bool OpenPopups::keysWithNobody(const QQuickItem *anyItem) {

@@ -85,7 +85,19 @@ Item {
     // Letters typed while the stop holds the keys were meant for a field: the space among them presses
     // nothing (a switch typed over stays as it was), until the stop is left and reached again.
     property bool _typing: false
-    onActiveFocusChanged: root._typing = false
+    onActiveFocusChanged: {
+        root._typing = false
+        if (root.activeFocus)
+            OpenPopups.noteKeys(root)
+    }
+    // A stop drawn anew (its list or grid rebuilt under it) takes back the keys its former self had.
+    Component.onCompleted: {
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        Qt.callLater(function () { // qmllint disable type
+            if (OpenPopups.takesKeysBack(root))
+                root.forceActiveFocus(Qt.TabFocusReason)
+        })
+    }
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
     Keys.onSpacePressed: {

@@ -86,44 +86,27 @@ DialogFrame {
     component GlyphButton: Text {
         id: glyphButton
         signal tapped()
-        readonly property bool hasKeys: glyphStop.activeFocus
-        function takeKeys() {
-            glyphStop.forceActiveFocus(Qt.TabFocusReason)
-        }
         font.family: MdiFont.family
         font.pixelSize: 32
         TapHandler {
             onTapped: glyphButton.tapped()
         }
         KeyStop {
-            id: glyphStop
             cornerRadius: glyphButton.height / 2
             onActivated: glyphButton.tapped()
         }
     }
 
-    // A choice made by a key draws the grid anew: its card (or its removal glyph) takes the keys back, as
-    // long as they were left with nobody.
-    property int _cardComFoco: -1
-    property bool _retirarComFoco: false
-    function _lembraFoco(indice: int, retirar: bool) {
-        root._cardComFoco = indice
-        root._retirarComFoco = retirar
-    }
-    // The keys left with the grid or the notes' list (the card, glyph or field that had them drawn anew,
-    // and the view's own item given them) go back to the card, glyph or field that had them.
+    // A note added by Enter draws the notes anew: the keys left with the list (or an item of it that takes
+    // none) go back to the field for the next note. Cards and glyphs drawn anew take theirs back themselves.
     Connections {
         target: root.contentItem ? root.contentItem.Window.window : null
         function onActiveFocusItemChanged() {
             const foco = root.contentItem.Window.activeFocusItem
-            // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
-            if (root._cardComFoco >= 0 && root._semControle(foco, grid))
-                Qt.callLater(root._retomaCard) // qmllint disable type
-            else if (root.novaObservacao && root.novaObservacao.visible && root._semControle(foco, notas))
+            if (root.novaObservacao && root.novaObservacao.visible && root._semControle(foco, notas))
                 root.novaObservacao.forceActiveFocus(Qt.TabFocusReason)
         }
     }
-    // Whether the keys are with the view `area` or an item of it that takes none (not a field, not a stop).
     function _semControle(foco: Item, area: Item): bool {
         if (!foco || foco.keyStopMarker === true || foco instanceof TextEdit || foco instanceof TextInput)
             return false
@@ -132,11 +115,6 @@ DialogFrame {
                 return true
         }
         return false
-    }
-    function _retomaCard() {
-        const celula = grid.itemAtIndex(root._cardComFoco)
-        if (celula && root._semControle(root.contentItem.Window.activeFocusItem, grid))
-            celula.retomaFoco()
     }
 
     // A note's input: one to three lines, at most 100 characters, red with its notice at the limit.
@@ -365,22 +343,11 @@ DialogFrame {
                             onTapped: root.model.adicionar(cell.index)
                         }
                         KeyStop {
-                            id: cardStop
                             cornerRadius: 10
-                            onActivated: {
-                                root._lembraFoco(cell.index, false)
-                                root.model.adicionar(cell.index)
-                            }
+                            onActivated: root.model.adicionar(cell.index)
                         }
                     }
-                    function retomaFoco() {
-                        if (root._retirarComFoco && retirar.visible)
-                            retirar.takeKeys()
-                        else
-                            cardStop.forceActiveFocus(Qt.TabFocusReason)
-                    }
                     GlyphButton {
-                        id: retirar
                         objectName: "complementoRetirar" + cell.index
                         visible: cell.modelData.selecionado
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -389,11 +356,7 @@ DialogFrame {
                         font.pixelSize: 24
                         color: "#DC2626"
                         text: MdiFont.glyph("minus-circle")
-                        onTapped: {
-                            if (retirar.hasKeys)
-                                root._lembraFoco(cell.index, true)
-                            root.model.retirar(cell.index)
-                        }
+                        onTapped: root.model.retirar(cell.index)
                     }
                 }
             }
