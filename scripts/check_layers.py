@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Fails when a file of src/ uses a file of a folder above its own.
+"""Fails when a file of src/ uses a file of a folder above its own, or a screen uses another page group's.
 
 The folders of src/ stack up, each using only itself and those below it:
 
     app > pages > components > ui > app_kit > infrastructure > core > database, backend > shared
+
+Within pages/, each group (pages/<group>/) uses only its own files: what two groups share lives in
+components/ or lower, and the route table (app/) is what ties the screens together.
 
 A use is an #include "..." or <...> of a C++ file, a QML file naming a type that another file of the module
 defines (a .qml file's own name, or a C++ class registered with QML_ELEMENT, QML_NAMED_ELEMENT or
@@ -42,6 +45,12 @@ QML_TYPE_USE = re.compile(r"(?<![\w.])([A-Z]\w*)\s*[{.]")
 
 def floor_of(rel):
     return rel.split("/", 1)[0]
+
+
+def page_group(rel):
+    """pages/<group>/… gives <group>; a file right under pages/ belongs to no group."""
+    parts = rel.split("/")
+    return parts[1] if parts[0] == "pages" and len(parts) > 2 else None
 
 
 def read(path):
@@ -92,6 +101,8 @@ def main():
         a, b = floor_of(rel), floor_of(target)
         if a in FLOORS and b in FLOORS and FLOORS[b] > FLOORS[a]:
             found.append(f"{rel}: {how} {target} ({b} is above {a})")
+        elif a == b == "pages" and page_group(rel) != page_group(target):
+            found.append(f"{rel}: {how} {target} (another page group: what two share goes to components/)")
 
     for rel, path in all_files:
         if floor_of(rel) not in FLOORS:
@@ -119,8 +130,8 @@ def main():
     for line in found:
         print(line)
     if found:
-        print(f"check_layers: {len(found)} use(s) of a folder above; the order, top to bottom: "
-              "app, pages, components, ui, app_kit, infrastructure, core, database/backend, shared",
+        print(f"check_layers: {len(found)} use(s) of a folder above or of another page group; the order, top to "
+              "bottom: app, pages, components, ui, app_kit, infrastructure, core, database/backend, shared",
               file=sys.stderr)
         return 1
     return 0

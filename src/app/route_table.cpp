@@ -6,7 +6,7 @@
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastrar_novo_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupo_complementos/cadastro_grupo_complementos_model.h"
 #include "pages/cadastros/cadastrar/grupos/cadastrar_novo_grupo_model.h"
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_model.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_complementos_model.h"
 #include "pages/cadastros/cadastrar/complementos/cadastro_novo_complemento_model.h"
@@ -273,7 +273,7 @@ std::vector<FFRoute> createRoutes() {
         }));
     r.push_back(serviced(
         u"CadastrarNovoCliente"_s, u"/cadastrarNovoCliente"_s, u"CadastrarNovoClienteWidget"_s,
-        u"pages/cadastros/cadastrar/clientes/CadastrarNovoClienteWidget.qml"_s,
+        u"components/cadastrar_novo_cliente/CadastrarNovoClienteWidget.qml"_s,
         [](P p) {
             return CadastrarNovoClienteParams{p.getParam<ClienteEntityStruct>(u"fromEdition"_s),
                                               p.getParam<bool>(u"isEditing"_s), false, usuario(p, u"usuarioPdv"_s),

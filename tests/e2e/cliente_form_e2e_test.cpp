@@ -6,9 +6,9 @@
 // typed with or without its mask however it is stored; and the form over a dialog handing the created client
 // to whoever asked.
 #include "app_kit/qml_action.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_model.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_opener.h"
 #include "e2e/cadastro_end_to_end.h"
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
 #include "pages/cadastros/cadastrar/clientes/cadastro_clientes_model.h"
 #include "ui/dialogs/dialog_host.h"
 

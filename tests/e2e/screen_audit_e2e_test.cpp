@@ -474,7 +474,7 @@ TEST_P(ScreenAuditEndToEnd, everyRouteAndWhatItsScreenOpensCanBeReadAndStaysInTh
     }
 
     // The print history of tables, and the detail of the kitchen print of the table saved above.
-    HistoricoImpressoesModel::open(app->router(), TipoVenda::mesa, ana->toStruct());
+    openHistoricoImpressoes(app->router(), TipoVenda::mesa, ana->toStruct());
     if (at(HistoricoImpressoesModel::routeName)) {
         route(HistoricoImpressoesModel::routeName);
         audit(QStringLiteral("HistoricoImpressoes"));

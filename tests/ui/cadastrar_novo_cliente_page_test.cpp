@@ -2,10 +2,10 @@
 // chosen from the locality lists, saved back to the list; and opened over a dialog in return mode.
 #include "app_kit/app_router.h"
 #include "app_kit/nav/stack_router.h"
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
-#include "ui/dialogs/dialog_host.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_model.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_opener.h"
 #include "ui/cadastro_pages_window.h"
+#include "ui/dialogs/dialog_host.h"
 #include "unit/pages/cadastros/grupo_complementos_fixture.h"
 
 #include <QTest>
@@ -34,8 +34,10 @@ public:
         services.localidades = [this]() -> ApiManager & { return manager.manager; };
         services.localidadesUrl = ibge.url(QStringLiteral("/ibge")).toString();
         services.dialogs = &dialogs;
-        ASSERT_NO_FATAL_FAILURE(mostrarRotas(1366, 2000, {"cadastros/cadastrar/clientes/CadastrarNovoClienteWidget.qml",
-                                                          "cadastros/cadastrar/clientes/CadastrarNovoClienteDialog.qml"}));
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(
+            1366, 2000,
+            {"components/cadastrar_novo_cliente/CadastrarNovoClienteWidget.qml",
+             "components/cadastrar_novo_cliente/CadastrarNovoClienteDialog.qml"}));
         appRouter.init(router.get());
     }
 

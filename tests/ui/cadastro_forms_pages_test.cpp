@@ -21,8 +21,10 @@ using test::FakeHttpServer;
 class CadastroFormsPages : public test::CadastroPagesWindow<test::CadastroFormsScreens> {
 public:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(mostrarRotas(1366, 1400, {"cadastros/cadastrar/complementos/CadastroNovoComplementoWidget.qml",
-                                                          "cadastros/cadastrar/usuarios/CadastrarNovoUsuarioWidget.qml"}));
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(
+            1366, 1400,
+            {"pages/cadastros/cadastrar/complementos/CadastroNovoComplementoWidget.qml",
+             "pages/cadastros/cadastrar/usuarios/CadastrarNovoUsuarioWidget.qml"}));
     }
 
     Router::QueryParameters novo() const {

@@ -20,10 +20,12 @@ using namespace std::chrono_literals;
 class CadastroListsPages : public test::CadastroPagesWindow<test::CadastroListsScreens> {
 public:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(mostrarRotas(900, 1400, {"geral/cadastros/CadastrosWidget.qml",
-                                                         "cadastros/cadastrar/clientes/CadastroClientesWidget.qml",
-                                                         "cadastros/cadastrar/complementos/CadastroComplementosWidget.qml",
-                                                         "cadastros/cadastrar/usuarios/CadastroUsuariosWidget.qml"}));
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(
+            900, 1400,
+            {"pages/geral/cadastros/CadastrosWidget.qml",
+             "pages/cadastros/cadastrar/clientes/CadastroClientesWidget.qml",
+             "pages/cadastros/cadastrar/complementos/CadastroComplementosWidget.qml",
+             "pages/cadastros/cadastrar/usuarios/CadastroUsuariosWidget.qml"}));
     }
     Router::QueryParameters usuarios(const QString &pdv, const QString &acesso) const {
         return {{QStringLiteral("usuarioPdv"), *usuarioParam(comoParametro(pdv))},

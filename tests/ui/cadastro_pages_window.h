@@ -26,7 +26,7 @@ template <class Screens>
 class CadastroPagesWindow : public Screens {
 protected:
     /// Sizes the window, lays the router's stack over it and attaches the router to the fixture's services.
-    /// Each page under qrc:/Pdv/pages/ named must load. Called from SetUp inside ASSERT_NO_FATAL_FAILURE,
+    /// Each QML file named (a path under qrc:/Pdv/) must load. Called from SetUp inside ASSERT_NO_FATAL_FAILURE,
     /// after the services are complete.
     void mostrarRotas(int largura, int altura, std::initializer_list<const char *> paginas) {
         ASSERT_NE(ui.window, nullptr);
@@ -37,7 +37,7 @@ protected:
         ASSERT_NE(stack, nullptr);
         // The router can't show a page whose file doesn't load; say why here instead.
         for (const char *file : paginas) {
-            QQmlComponent page(&ui.host.engine(), QUrl(QStringLiteral("qrc:/Pdv/pages/") + QLatin1String(file)));
+            QQmlComponent page(&ui.host.engine(), QUrl(QStringLiteral("qrc:/Pdv/") + QLatin1String(file)));
             ASSERT_FALSE(page.isError()) << page.errorString().toStdString();
         }
         router->setScreenServices(&this->services);

@@ -24,9 +24,10 @@ class GrupoComplementosPages : public test::CadastroPagesWindow<test::GrupoCompl
 public:
     void SetUp() override {
         // Tall enough for the whole form.
-        ASSERT_NO_FATAL_FAILURE(
-            mostrarRotas(900, 1400, {"cadastros/cadastrar/grupo_complementos/CadastroGrupoComplementosWidget.qml",
-                                     "cadastros/cadastrar/grupo_complementos/CadastrarNovoGrupoComplementosWidget.qml"}));
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(
+            900, 1400,
+            {"pages/cadastros/cadastrar/grupo_complementos/CadastroGrupoComplementosWidget.qml",
+             "pages/cadastros/cadastrar/grupo_complementos/CadastrarNovoGrupoComplementosWidget.qml"}));
     }
     void openList(bool hasNewItem = false) {
         Router::QueryParameters query{

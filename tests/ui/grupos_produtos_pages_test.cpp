@@ -24,8 +24,10 @@ public:
             if (request.path.endsWith(QStringLiteral("/cores-disponiveis"))) return {200, R"(["#43A047", "nada"])"};
             return {200, R"([{"name": "beer"}, {"name": "coffee"}])"};
         };
-        ASSERT_NO_FATAL_FAILURE(mostrarRotas(900, 1400, {"cadastros/cadastrar/grupos/CadastroGruposWidget.qml",
-                                                         "cadastros/cadastrar/grupos/CadastrarNovoGrupoWidget.qml"}));
+        ASSERT_NO_FATAL_FAILURE(mostrarRotas(
+            900, 1400,
+            {"pages/cadastros/cadastrar/grupos/CadastroGruposWidget.qml",
+             "pages/cadastros/cadastrar/grupos/CadastrarNovoGrupoWidget.qml"}));
     }
 };
 

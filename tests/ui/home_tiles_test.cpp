@@ -1,6 +1,6 @@
 // The two kinds of home tile in a window: their faces, the press feedback, the glow and the model's hook.
 #include "components/home_general_button_widget/home_general_button_model.h"
-#include "pages/venda/sales_widgets/home_sales_button/home_sales_button_model.h"
+#include "pages/home/home_sales_button/home_sales_button_model.h"
 #include "ui/ui_window.h"
 
 #include <QQuickItem>

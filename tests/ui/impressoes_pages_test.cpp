@@ -56,7 +56,7 @@ TEST_F(ImpressoesPagesTest, aCardIsReprintedThenItsDetailReprintsAgainAndTheCard
     store(eventoMesa("ev-1", "v-1",
                      {naImpressora(linhaPendente("a", 2, {complementoImpresso("OVO", 2)}), "p-cozinha", true)},
                      horaLocal("2026-03-10T12:00:00.000")));
-    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::mesa, operador("u-gerente"), QStringLiteral("v-1"));
+    openHistoricoImpressoes(*stackRouter, TipoVenda::mesa, operador("u-gerente"), QStringLiteral("v-1"));
     settle();
     ASSERT_EQ(stackRouter->currentRouteName(), QStringLiteral("HistoricoImpressoes"));
     EXPECT_EQ(stackRouter->depth(), 2);
@@ -122,7 +122,7 @@ TEST_F(ImpressoesPagesTest, eachProductOfTheDetailStandsBelowThePreviousOne) {
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         ui.window->resize(size);
-        HistoricoImpressoesModel::open(*stackRouter, TipoVenda::mesa, operador("u-gerente"), QStringLiteral("v-1"));
+        openHistoricoImpressoes(*stackRouter, TipoVenda::mesa, operador("u-gerente"), QStringLiteral("v-1"));
         settle();
         ASSERT_NE(ui.waitFor("impressaoCardArea"), nullptr);
         ui.tapNamed("impressaoCardArea");
@@ -176,7 +176,7 @@ TEST_F(ImpressoesPagesTest, eachProductOfTheDetailStandsBelowThePreviousOne) {
 }
 
 TEST_F(ImpressoesPagesTest, anEmptyHistoryAndAFailedOneLoadWithoutWarnings) {
-    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
+    openHistoricoImpressoes(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
     settle();
     EXPECT_NE(ui.waitFor("historicoVazio"), nullptr);
     EXPECT_EQ(ui.textOf("listaVaziaText"), QStringLiteral("Nenhuma impressão encontrada no histórico recente"));
@@ -188,7 +188,7 @@ TEST_F(ImpressoesPagesTest, anEmptyHistoryAndAFailedOneLoadWithoutWarnings) {
     // Opened again, it fails on the reprints of the event it finds.
     store(eventoBalcao("ev-b", "v-b", {naImpressora(linhaPendente("a", 1), "p-cozinha", true)}));
     c().execute(QStringLiteral("ALTER TABLE reprint_log RENAME TO guardado"));
-    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
+    openHistoricoImpressoes(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
     settle();
     EXPECT_NE(ui.waitFor("historicoErro"), nullptr);
     EXPECT_TRUE(ui.textOf("historicoErroTexto").startsWith(QStringLiteral("Erro ao carregar histórico: ")));
@@ -201,7 +201,7 @@ TEST_F(ImpressoesPagesTest, aPrintThatCantBeReadIsLeftOutAndTheLineSaysSo) {
     store(eventoBalcao("ev-b", "v-b", {naImpressora(linhaPendente("a", 1), "p-cozinha", true)}));
     store(eventoBalcao("ev-ruim", "v-c", {naImpressora(linhaPendente("b", 1), "p-cozinha", true)}));
     c().execute(QStringLiteral("UPDATE produto_printing SET quantidade = 'muito' WHERE order_printing_job_id = 'ev-ruim'"));
-    HistoricoImpressoesModel::open(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
+    openHistoricoImpressoes(*stackRouter, TipoVenda::balcao, operador("u-garcom"));
     settle();
     ASSERT_TRUE(shows("omitidosTexto", QStringLiteral("1 impressão não pôde ser lida e foi omitida.")))
         << ui.textOf("omitidosTexto").toStdString();

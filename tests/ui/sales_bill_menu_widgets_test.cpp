@@ -2,12 +2,12 @@
 // controls reach the models; any QML warning fails.
 #include "app_kit/app_router.h"
 #include "backend/schema/structs/pagamento_structs.h"
+#include "components/conta_venda/conta_venda_model.h"
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_router.h"
 #include "fakes/fixed_database_source.h"
-#include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "pages/venda/sales_widgets/identify_venda/identify_venda_model.h"
 #include "support/run_task.h"
 #include "ui/dialogs/dialog_host.h"

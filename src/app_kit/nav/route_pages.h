@@ -20,6 +20,8 @@
 
 namespace pdv {
 
+class Router;
+
 using schema::TipoVenda;
 using OptionalUsuario = std::optional<UsuarioPdvEntityStruct>;
 
@@ -171,6 +173,10 @@ struct HistoricoImpressoesParams {
     OptionalUsuario usuarioPdv;   // who reprints unless somebody types a password
     std::optional<QString> vendaId;   // one sale's events; the kind then filters nothing
 };
+
+/// Pushes the print history over the current page; the sale screens' menu and the tables' map open it.
+void openHistoricoImpressoes(Router &router, TipoVenda tipoVenda, OptionalUsuario usuarioPdv,
+                             std::optional<QString> vendaId = std::nullopt);
 
 /// One card of the print history, pushed over it.
 struct DetalheImpressaoParams {

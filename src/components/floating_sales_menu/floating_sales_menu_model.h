@@ -50,7 +50,7 @@ struct FloatingSalesMenuContext {
 };
 
 /// What the handler reaches beyond the bar: the router, the error sheet, and the two screens the menu opens,
-/// which the sale screens hand over (openIdentifyVenda and HistoricoImpressoesModel::open in the app).
+/// which the sale screens hand over (openIdentifyVenda and openHistoricoImpressoes in app_kit/nav).
 struct FloatingSalesMenuServices {
     using OpenIdentify = std::function<QCoro::Task<std::optional<SalesActionReturnStruct>>(VendaEntityStruct venda)>;
     /// Pushes the print history of a kind of sale, for a table its sale.

@@ -30,7 +30,7 @@ VendaEntityStruct menuVenda(const char *tipo, const char *id, std::optional<QStr
 
 struct MenuFixture : ::testing::Test {
     FloatingSalesMenuServices services(FloatingSalesMenuServices::OpenIdentify open = {}) {
-        return {router, notifier, std::move(open), &HistoricoImpressoesModel::open};
+        return {router, notifier, std::move(open), &openHistoricoImpressoes};
     }
     FloatingSalesMenuContext context(VendaEntityStruct venda) {
         FloatingSalesMenuContext c;

@@ -61,7 +61,7 @@ protected:
     VirtualTime time;
     test::FakeRouter router;
     test::FakeNotifier notifier;
-    NavBarSalesModel model{FloatingSalesMenuServices{router, notifier, {}, &HistoricoImpressoesModel::open},
+    NavBarSalesModel model{FloatingSalesMenuServices{router, notifier, {}, &openHistoricoImpressoes},
                            [this](VendaEntityStruct v) { return abreConta(this, std::move(v)); }};
     QStringList feitos;
     std::chrono::milliseconds demora{0};

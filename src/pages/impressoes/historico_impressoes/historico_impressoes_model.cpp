@@ -90,15 +90,6 @@ HistoricoImpressoesModel::HistoricoImpressoesModel(Router &router, const ScreenS
 
 HistoricoImpressoesModel::~HistoricoImpressoesModel() = default;
 
-void HistoricoImpressoesModel::open(Router &router, TipoVenda tipoVenda, OptionalUsuario usuarioPdv,
-                                    std::optional<QString> vendaId) {
-    NavigationExtra extra;
-    extra.emplace(QStringLiteral("tipoVenda"), tipoVenda);
-    if (usuarioPdv) extra.emplace(QStringLiteral("usuarioPdv"), *usuarioPdv);
-    if (vendaId) extra.emplace(QStringLiteral("vendaId"), *vendaId);
-    router.goNamed(routeName, {}, std::move(extra), NavigationMode::Push);
-}
-
 QString HistoricoImpressoesModel::contagemTexto() const {
     return eventosImpressaoTexto(groupCount());
 }

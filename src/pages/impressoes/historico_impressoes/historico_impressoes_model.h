@@ -91,10 +91,6 @@ public:
                              QObject *parent = nullptr);
     ~HistoricoImpressoesModel() override;
 
-    /// Pushes the history over the current page.
-    static void open(Router &router, TipoVenda tipoVenda, OptionalUsuario usuarioPdv,
-                     std::optional<QString> vendaId = std::nullopt);
-
     [[nodiscard]] ImpressaoCardListModel *cards() const { return m_cards; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] QString errorText() const { return m_errorText; }

@@ -14,7 +14,6 @@
 #include "core/mesa/application/socket/mesas_socket_listener.h"
 #include "core/mesa/factories/mesa_cache_factories.h"
 #include "core/shared/application/connectivity.h"
-#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
@@ -481,7 +480,7 @@ void AbrirMesasModel::menuEscolhido(const QVariant &intent) {
     if (!intent.isValid() || !ok) return;
     switch (valor) {
     case int(FloatingMesasMenuIntent::historicoImpressoes):
-        HistoricoImpressoesModel::open(m_services.router, TipoVenda::mesa, m_params.usuarioPdv);
+        openHistoricoImpressoes(m_services.router, TipoVenda::mesa, m_params.usuarioPdv);
         break;
     case int(FloatingMesasMenuIntent::historicoVendas): {
         const Router::QueryParameters query = withoutNulls({

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/cpf_cnpj_modal/cpf_cnpj_modal_model.h"
+#include "components/search_client/search_client_model.h"
 #include "pages/pagamento/pagamento_inicio/pagamento_inicio_dialogs.h"
-#include "pages/venda/sales_widgets/search_client/search_client_model.h"
 
 namespace pdv {
 

@@ -1,6 +1,6 @@
 // The home page's model with no window: what each outcome of session validation leads to, the tiles'
 // password gates and the queries they open their modules with, the exit, the logout and the drawer's values.
-#include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
+#include "pages/home/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "unit/pages/home/home_fixture.h"
 
 #include <QSignalSpy>

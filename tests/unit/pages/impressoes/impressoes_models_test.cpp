@@ -316,7 +316,7 @@ TEST_F(HistoricoImpressoesTest, theDetailShowsTheCardInFull) {
 }
 
 TEST_F(HistoricoImpressoesTest, pagesArePushedWithTheirRecordsInTheExtra) {
-    HistoricoImpressoesModel::open(router, TipoVenda::balcao, operador("u-garcom"));
+    openHistoricoImpressoes(router, TipoVenda::balcao, operador("u-garcom"));
     ASSERT_EQ(router.went.size(), 1U);
     EXPECT_EQ(router.went[0].name, QStringLiteral("HistoricoImpressoes"));
     EXPECT_TRUE(router.went[0].query.isEmpty());

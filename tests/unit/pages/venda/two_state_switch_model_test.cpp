@@ -1,5 +1,5 @@
+#include "pages/home/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "pages/venda/sales_widgets/switch_acrescimo_desconto/switch_acrescimo_desconto_model.h"
-#include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 #include "pages/venda/sales_widgets/switch_tipo_desconto_acrescimo/switch_tipo_desconto_acrescimo_model.h"
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"

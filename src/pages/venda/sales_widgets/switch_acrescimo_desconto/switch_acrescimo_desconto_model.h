@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/schema/enums/enums.h"
-#include "pages/venda/sales_widgets/two_state_switch_model.h"
+#include "components/two_state_switch/two_state_switch_model.h"
 
 namespace pdv {
 

@@ -3,16 +3,15 @@
 #include "app_kit/actions/venda_actions_context.h"
 #include "app_kit/actions/venda_cancel_venda.h"
 #include "app_kit/nav/screen_services.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_opener.h"
+#include "components/conta_venda/conta_venda_model.h"
 #include "components/has_new_items_to_save_dialog/has_new_items_to_save_dialog_model.h"
+#include "components/search_client/search_client_model.h"
 #include "core/pdv_application/actions/registry_list_actions.h"
 #include "core/pdv_application/dispatchers/cancela_venda_dispatcher.h"
 #include "core/pdv_application/factories/dispatchers.h"
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
-#include "pages/impressoes/historico_impressoes/historico_impressoes_model.h"
-#include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "pages/venda/sales_widgets/identify_venda/identify_venda_model.h"
 #include "pages/venda/sales_widgets/product_inventory/product_inventory_model.h"
-#include "pages/venda/sales_widgets/search_client/search_client_model.h"
 #include "pages/venda/venda_shared/components/venda_edit_calls.h"
 #include "ui/dialogs/model_dialog.h"
 #include "ui/overlays/notifier.h"
@@ -80,7 +79,7 @@ VendaScreenWiring wireVendaScreen(Router &router, const ScreenServices &s, std::
                                           dialogs, IdentifyVendaServices{identifyVendaAction(clock), reporter},
                                           std::move(venda));
                                   },
-                                  &HistoricoImpressoesModel::open},
+                                  &openHistoricoImpressoes},
         [&dialogs, conta](VendaEntityStruct venda) { return openContaVenda(dialogs, conta, std::move(venda)); },
         [source] { return grupoProdutosListAction(*source, QString(), true, true); },
         vendaCancelCalls(context),

@@ -59,7 +59,7 @@ protected:
                                    },
                                    edicao.calls()};
         VendaBalcaoServices services{std::move(screen), dialogs, notifier, prompter, router, calls(),
-                                     FloatingSalesMenuServices{router, notifier, {}, &HistoricoImpressoesModel::open},
+                                     FloatingSalesMenuServices{router, notifier, {}, &openHistoricoImpressoes},
                                      {}};
         return std::make_unique<VendaBalcaoModel>(std::move(services), std::move(params));
     }

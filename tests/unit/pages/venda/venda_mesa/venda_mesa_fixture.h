@@ -144,7 +144,7 @@ protected:
                                    prompter,
                                    router,
                                    calls(),
-                                   FloatingSalesMenuServices{router, notifier, {}, &HistoricoImpressoesModel::open},
+                                   FloatingSalesMenuServices{router, notifier, {}, &openHistoricoImpressoes},
                                    {}};
         return std::make_unique<VendaMesaModel>(std::move(services), std::move(params));
     }

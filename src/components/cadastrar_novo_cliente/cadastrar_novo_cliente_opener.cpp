@@ -1,6 +1,6 @@
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_opener.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_opener.h"
 
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_model.h"
 #include "shared/log/log_service.h"
 #include "ui/dialogs/model_dialog.h"
 
@@ -23,7 +23,7 @@ abrirCadastroClienteRetorno(Router &router, ScreenServices services, std::option
                                       .usuarioPdvAcesso = std::nullopt};
     auto *model = new CadastrarNovoClienteModel(router, std::move(services), std::move(params));
     QCoro::Task<std::optional<ClienteEntityStruct>> shown = openOverModel(
-        *dialogs, QUrl(QStringLiteral("qrc:/Pdv/pages/cadastros/cadastrar/clientes/CadastrarNovoClienteDialog.qml")),
+        *dialogs, QUrl(QStringLiteral("qrc:/Pdv/components/cadastrar_novo_cliente/CadastrarNovoClienteDialog.qml")),
         model, [](CadastrarNovoClienteModel &m) { return m.clienteDevolvido(); });
     std::optional<ClienteEntityStruct> salvo = co_await std::move(shown);
     co_return salvo;

@@ -3,8 +3,8 @@
 
 #include "app_kit/text_field_controller.h"
 #include "backend/schema/util/param_serialization.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_model.h"
 #include "fakes/deferred_http_server.h"
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
 #include "unit/pages/cadastros/grupo_complementos_fixture.h"
 
 #include "shared/errors/errors.h"

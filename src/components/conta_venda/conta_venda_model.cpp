@@ -1,4 +1,4 @@
-#include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
+#include "components/conta_venda/conta_venda_model.h"
 
 #include "app_kit/nav/screen_services.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
@@ -219,7 +219,7 @@ QCoro::Task<> openContaVenda(DialogHost &dialogs, ContaVendaServices services, V
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.data())}};
     QCoro::Task<QVariant> shown =
-        dialogs.custom(QUrl(QStringLiteral("qrc:/Pdv/pages/venda/sales_widgets/conta_venda/ContaVendaDialog.qml")),
+        dialogs.custom(QUrl(QStringLiteral("qrc:/Pdv/components/conta_venda/ContaVendaDialog.qml")),
                        properties);
     (void)co_await std::move(shown);
     // The view lets go of the model when it is deleted, which is queued as well.

@@ -1,4 +1,4 @@
-#include "pages/cadastros/cadastrar/clientes/cadastrar_novo_cliente_model.h"
+#include "components/cadastrar_novo_cliente/cadastrar_novo_cliente_model.h"
 
 #include "app_kit/app_router.h"
 #include "backend/api_requests/api_call_results.h"

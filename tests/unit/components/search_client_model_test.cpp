@@ -1,7 +1,7 @@
 // The client search as its model sees it, over a real local database of clients: the band of the chosen
 // client, the typed search with its quiet time, "Novo Cliente" and "Salvar".
+#include "components/search_client/search_client_model.h"
 #include "fakes/fake_dialogs.h"
-#include "pages/venda/sales_widgets/search_client/search_client_model.h"
 #include "unit/app_kit/actions/venda_actions_fixture.h"
 #include "unit/core/pessoa/pessoa_test_support.h"
 

@@ -1,12 +1,12 @@
 // The bill's texts from a sale built as the domain builds it, and its print flow over fakes of the print
 // and the sheet.
 #include "backend/schema/structs/pagamento_structs.h"
+#include "components/conta_venda/conta_venda_model.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fixed_database_source.h"
-#include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "support/run_task.h"
 #include "unit/core/venda/venda_sale_fixture.h"
 

@@ -1,9 +1,9 @@
 // The bill printed for real: the terminal's printers from its database, the receipt built by the print use
 // case and sent over TCP to a socket on 127.0.0.1 standing in for the printer.
+#include "components/conta_venda/conta_venda_model.h"
 #include "components/select_printer_from_list/select_printer_from_list_model.h"
 #include "core/balcao/domain/entities/venda_balcao_entity.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
-#include "pages/venda/sales_widgets/conta_venda/conta_venda_model.h"
 #include "shared/helpers/environment.h"
 #include "support/loopback_printer_links.h"
 #include "support/wait_until.h"

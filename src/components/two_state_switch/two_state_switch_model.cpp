@@ -1,4 +1,4 @@
-#include "pages/venda/sales_widgets/two_state_switch_model.h"
+#include "components/two_state_switch/two_state_switch_model.h"
 
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"

@@ -1,4 +1,4 @@
-#include "pages/venda/sales_widgets/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
+#include "pages/home/switch_mesa_compartilhada/switch_mesa_compartilhada_model.h"
 
 #include "shared/log/log_service.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/venda/sales_widgets/two_state_switch_model.h"
+#include "components/two_state_switch/two_state_switch_model.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "pages/venda/sales_widgets/search_client/search_client_model.h"
+#include "components/search_client/search_client_model.h"
 
 #include "app_kit/actions/venda_set_cliente_action.h"
 #include "app_kit/qml_action.h"
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<SalesActionReturnStruct>> openSearchClient(SearchClien
     QPointer<SearchClientModel> model = new SearchClientModel(std::move(services), std::move(venda));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.data())}};
-    const QUrl file(QStringLiteral("qrc:/Pdv/pages/venda/sales_widgets/search_client/SearchClientWidget.qml"));
+    const QUrl file(QStringLiteral("qrc:/Pdv/components/search_client/SearchClientWidget.qml"));
     QCoro::Task<QVariant> shown = dialogs.custom(file, properties);
     const QVariant closedWith = co_await std::move(shown);
     std::optional<SalesActionReturnStruct> result;
