@@ -367,6 +367,13 @@ protected:
     /// two accepted reads after each one.
     static void escaneiaEmCadaParada(AppInstance &app, const std::function<QString()> &igual) {
         ASSERT_NO_FATAL_FAILURE(percorre(app, [&](const QString &parada) {
+            // A text field keeps what is typed into it, a burst too: the reader reads none there, but the
+            // product search, which finds what the scanner finds.
+            const QQuickItem *foco = app.window->activeFocusItem();
+            if ((foco->inherits("QQuickTextInput") || foco->inherits("QQuickTextEdit")) &&
+                !foco->property("readOnly").toBool() && !foco->property("readsScans").toBool()) {
+                return;
+            }
             const int linhas = tela(app)->lancados()->rowCount();
             const QString rota = app.currentRoute();
             const QList<QQuickItem *> dialogos = dialogosAbertos(app);
@@ -988,6 +995,90 @@ TEST_F(TecladoEndToEnd, aScanWhereverTheFocusIsOnTheCounterSaleAndItsPaymentLaun
         EXPECT_TRUE(pagamento->venda()->pagamentos().empty()) << "a leitura pagou com o foco em " << parada.toStdString();
     }));
     foto(app, "leitura-no-pagamento");
+}
+
+// The scanner read at table 12 while each control holds the focus: of the complements sheet open over a dish,
+// of the table's screen ("Salvar" among them) and of a sent line's dialog. Each read launches the can and
+// nothing else; the cans read under the sheet stay on the table when it confirms, and reach the bar's ticket
+// as the dish reaches the kitchen's.
+TEST_F(TecladoEndToEnd, aScanWhereverTheFocusIsAtATableUnderItsSheetAndItsDialogLaunchesOnlyAndIsPrinted) {
+    AppInstance app(machine, backOffice);
+    ASSERT_NO_FATAL_FAILURE(ateAMesa12(app));
+    const QString mesaId = tela(app)->venda()->id();
+    const auto latas = [&] {
+        int n = 0;
+        for (const auto &linha : tela(app)->venda()->produtosLancados()) {
+            if (linha.produto().nome == u"Refrigerante lata" && !linha.removido()) ++n;
+        }
+        return n;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [&] {
+        return app.textOf("complementoQuantidade0") + u'|' + app.textOf("complementsAvisoTexto");
+    }));
+    const int sobAFolha = latas();
+    ASSERT_GT(sobAFolha, 0);
+    foto(app, "leitura-sob-complementos");
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "complementoCard0"));
+    tecla(app, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "confirmarButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("complementsSheet")) << app.textOf("complementsAvisoTexto").toStdString();
+    EXPECT_EQ(latas(), sobAFolha) << "as latas lidas com a folha aberta saíram da mesa ao confirmar";
+    EXPECT_EQ(tela(app)->lancados()->rowCount(), 1 + sobAFolha);
+
+    // "Salvar", by Shift+Tab past the bar's round button: the kitchen gets the dish, the bar every can.
+    const auto salvar = [&] {
+        QQuickItem *rotulo = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QStringLiteral("Salvar"));
+        return rotulo && rotulo->parentItem() ? rotulo->parentItem()->parentItem() : nullptr;
+    };
+    for (int i = 0; i < 150 && !temFoco(app, salvar()); ++i) QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(temFoco(app, salvar())) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("AbrirMesas")) << app.currentRoute().toStdString();
+    QString bar;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (int i = 0; i < backOffice.printerJobs(QStringLiteral("Bar")).size(); ++i) {
+            bar = backOffice.printedJob(QStringLiteral("Bar"), i);
+            if (bar.contains(QStringLiteral("MESA: 12"))) return true;
+        }
+        return false;
+    }, 30'000)) << "o bar não recebeu o pedido da mesa";
+    qsizetype noTicket = 0;
+    for (const QString &linha : bar.split(u'\n')) {
+        if (!linha.contains(QStringLiteral("REFRIGERANTE LATA"))) continue;
+        const QRegularExpressionMatch quantidade = QRegularExpression(QStringLiteral("(\\d+)\\s*X")).match(linha);
+        noTicket += quantidade.hasMatch() ? quantidade.captured(1).toInt() : 1;
+    }
+    EXPECT_EQ(noTicket, sobAFolha) << bar.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (int i = 0; i < backOffice.printerJobs(QStringLiteral("Cozinha")).size(); ++i) {
+            if (backOffice.printedJob(QStringLiteral("Cozinha"), i).contains(QStringLiteral("HAMBURGUER DA CASA"))) return true;
+        }
+        return false;
+    }, 30'000)) << "a cozinha não recebeu o hambúrguer";
+
+    // The table again: every control of its screen, "Salvar" included, then the sent dish's dialog.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "mesaTile_12"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("VendaMesa")) << app.currentRoute().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->venda() && tela(app)->venda()->id() == mesaId; }, 15'000));
+    app.advanceClock(std::chrono::seconds(3));
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [&] {
+        return app.textOf("produtosSearchInput") + u'|' + tela(app)->grupoSelecionadoId() + u'|' + tela(app)->clienteLabel();
+    }));
+    foto(app, "leitura-na-mesa");
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return linhaCom(app, QStringLiteral("Hambúrguer da casa")); }, "a linha do hambúrguer"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [] { return QString(); }));
+    foto(app, "leitura-sob-o-dialogo-da-linha");
+    tecla(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.waitUntilGone("modificaProdutoCard"));
 }
 
 } // namespace
