@@ -416,6 +416,17 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     ASSERT_TRUE(app.waitUntilGone("complementsSheet")) << app.textOf("complementsAvisoTexto").toStdString();
     ASSERT_EQ(tela(app)->lancados()->rowCount(), 1);
 
+    // The bar by Tab in the order it is drawn: "Conta", the round button, "Salvar".
+    const auto itemDaBarra = [&](const char *rotulo) {
+        QQuickItem *texto = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QString::fromLatin1(rotulo));
+        return texto && texto->parentItem() ? texto->parentItem()->parentItem() : nullptr;
+    };
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return itemDaBarra("Conta"); }, "a Conta da barra"));
+    tecla(app, Qt::Key_Tab);
+    EXPECT_TRUE(temFoco(app, app.find(QStringLiteral("centerButton"))) && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Tab);
+    EXPECT_TRUE(temFoco(app, itemDaBarra("Salvar"))) << ondeEstaOFoco(app).toStdString();
+
     // To the payment through the bar's round button.
     ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
     const auto valorDigitado = [&] {
@@ -456,6 +467,57 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     ASSERT_TRUE(app.waitUntilGone("cpfCnpjModal"));
     EXPECT_EQ(app.find(QStringLiteral("fiscalOptionsModal")), nullptr) << "o Enter do CPF abriu a finalização";
     EXPECT_EQ(valorDigitado(), valorAntes);
+
+    // The dialog again: its clear control shows its ring under Tab; the field emptied and Enter take the
+    // document off the shared table's sale; then the CPF typed again for the receipt.
+    const auto *pagamento = qobject_cast<PagamentoInicioModel *>(app.router().currentPageModel());
+    ASSERT_NE(pagamento, nullptr);
+    const auto abreDocumento = [&] {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "acoesButton"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return temFoco(app, app.find(QStringLiteral("menuEntry0"))); }, 5000));
+        tecla(app, Qt::Key_Return);
+        ASSERT_NE(app.waitFor("cpfCnpjModal"), nullptr);
+        ASSERT_TRUE(focoEm(app, "documentoInput")) << ondeEstaOFoco(app).toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(abreDocumento());
+    EXPECT_EQ(app.textOf("documentoInput"), QStringLiteral("529.982.247-25"));
+    tecla(app, Qt::Key_Tab);
+    EXPECT_TRUE(focoEm(app, "documentoLimpar") && anelVisivel(app)) << "o ⊗ sem o anel: " << ondeEstaOFoco(app).toStdString();
+    foto(app, "cpf-limpar-com-anel");
+    QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(focoEm(app, "documentoInput"));
+    QTest::keyClick(app.window, Qt::Key_A, Qt::ControlModifier);
+    tecla(app, Qt::Key_Backspace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("documentoInput").isEmpty(); }, 5000)) << app.textOf("documentoInput").toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("cpfCnpjModal")) << app.textOf("notifyMessage").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pagamento->venda() && pagamento->venda()->documentoCpfCnpj().isEmpty(); }, 15'000))
+        << "o campo vazio não tirou o CPF da venda";
+    ASSERT_NO_FATAL_FAILURE(abreDocumento());
+    digita(app, kCpf);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("documentoInput") == QStringLiteral("529.982.247-25"); }, 5000));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("cpfCnpjModal"));
+
+    // Tab and Shift+Tab walk the payment screen round in one order, the one it is drawn in. Going round past
+    // the last control, Tab hands the keys to the amount itself (the keypad, no control of its own), which
+    // the ring leaves out.
+    const auto semOValor = [](QStringList paradas) {
+        paradas.removeIf([](const QString &p) { return p.startsWith(QStringLiteral("tecladoPagamento ")); });
+        return paradas;
+    };
+    const QStringList adiante = semOValor(paradasDaTela(app));
+    QStringList atras;
+    for (qsizetype i = 0; i < adiante.size(); ++i) {
+        QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+        atras.prepend(paradaAtual(app));
+    }
+    atras = semOValor(atras);
+    // The same ring of stops, read from wherever the walk back ended.
+    const qsizetype inicio = adiante.indexOf(atras.value(0));
+    const QStringList giro = inicio < 0 ? QStringList() : adiante.mid(inicio) + adiante.mid(0, inicio);
+    EXPECT_EQ(atras, giro) << "Tab:\n" << adiante.join(u'\n').toStdString() << "\nShift+Tab:\n" << atras.join(u'\n').toStdString();
 
     // Back on "Ações", Tab goes on to the keypad: R$ 300,00 typed, cash by Tab and Enter, the check mark by
     // Tab and Enter.
@@ -724,6 +786,28 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     tecla(app, Qt::Key_Return);
     ASSERT_TRUE(app.onRoute("CadastrarNovoCliente")) << app.currentRoute().toStdString();
     ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "CadastroClientes"));
+
+    // A new counter sale with a can scanned, left by Esc: the question has the keys on "Salvar e sair", so
+    // a stray Enter keeps the can on the sale instead of throwing it away.
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "Cadastros"));
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Balcão"), "VendaBalcao"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->hasVenda(); }, 20'000));
+    ASSERT_TRUE(focoEm(app, "produtosSearchInput")) << ondeEstaOFoco(app).toStdString();
+    app.advanceClock(std::chrono::seconds(3));
+    escaneia(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
+    const QString novaVenda = tela(app)->venda()->id();
+    tecla(app, Qt::Key_Escape);
+    ASSERT_NE(app.waitFor("salvarESairButton"), nullptr) << "o Esc não perguntou";
+    EXPECT_TRUE(focoEm(app, "salvarESairButton") && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
+    foto(app, "sair-com-itens");
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("HomePage")) << app.currentRoute().toStdString();
+    const auto guardada = app.connection()->selectFirst(
+        QStringLiteral("SELECT count(*) FROM produto_lancado WHERE venda_id = ?"), {novaVenda});
+    ASSERT_TRUE(guardada.has_value());
+    EXPECT_EQ(guardada->at(0).toInt(), 1) << "o Enter jogou fora a lata";
 }
 
 // Off the first road, the waiter's table: a note typed in the complements, a line sent to the kitchen and

@@ -21,6 +21,9 @@ DesktopKeypadArea {
     signal changed()
 
     hasDecimal: root.decimalAction !== null
+    // Its keys are the stops: Tab reaches the first one as Shift+Tab leaves it, the same way both ways. The
+    // keypad still takes the keys itself when the screen hands them to the amount.
+    activeFocusOnTab: false
 
     onDigit: function (digit) { root.runKey(root.digitAction, digit) }
     onBackspace: root.runKey(root.deleteAction)
