@@ -70,8 +70,13 @@ bool BarcodeHidInput::editableTextHasFocus() {
 
 BarcodeHidInput::Reading BarcodeHidInput::read(QObject *receiver, QEvent *event) {
     const QEvent::Type type = event->type();
-    if (g_handingOn > 0 || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) return {};
-    if (!qobject_cast<QWindow *>(receiver)) return {};
+    if (g_handingOn > 0 || !qobject_cast<QWindow *>(receiver)) return {};
+    // A tap or a click moves on from what was typed: the keys land where they were aimed, before it.
+    if (type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) {
+        handOn();
+        return {};
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return {};
     const auto &key = *static_cast<const QKeyEvent *>(event);
     return type == QEvent::KeyPress ? readPress(receiver, key) : readRelease(receiver, key);
 }

@@ -51,8 +51,9 @@ public:
     BarcodeHidInput &operator=(const BarcodeHidInput &) = delete;
 
     /// One event as it reaches `receiver`; only key presses and releases delivered to a window count (a key
-    /// reaches the window first and then each item on its way). Held keys that turn out to be typed are
-    /// sent to their window again, and every reader lets those pass.
+    /// reaches the window first and then each item on its way), and a press of the mouse or a touch there
+    /// hands on what is held first. Held keys that turn out to be typed are sent to their window again, and
+    /// every reader lets those pass.
     [[nodiscard]] Reading read(QObject *receiver, QEvent *event);
     /// Drops what is held and cancels the pending timer; the owner calls it when it is disposed.
     void disposeBarcodeReader();

@@ -362,10 +362,19 @@ bool OpenPopups::takesKeysBack(QQuickItem *stop) {
     if (!window || !stop->isVisible()) return false;
     const auto found = lastKeys().constFind(window);
     if (found == lastKeys().cend() || found->stop == stop) return false;
-    if (found->stop && found->stop->isVisible()) return false;
+    // The one it replaces still holds them: it hands them on as it goes (standsWhereKeysAre).
+    if (found->stop && found->stop->hasActiveFocus()) return false;
     if (found->place != placeOf(stop)) return false;
     const QQuickItem *holder = window->activeFocusItem();
     return keysWithNobody(stop) || (holder && holder->isAncestorOf(stop));
+}
+
+bool OpenPopups::standsWhereKeysAre(QQuickItem *stop) {
+    const QQuickWindow *window = stop ? stop->window() : nullptr;
+    if (!window) return false;
+    const auto found = lastKeys().constFind(window);
+    return found != lastKeys().cend() && found->stop && found->stop != stop && found->stop->hasActiveFocus() &&
+           found->place == placeOf(stop);
 }
 
 bool OpenPopups::keysWithNobody(const QQuickItem *anyItem) {

@@ -49,10 +49,12 @@ public:
     Q_INVOKABLE static void whenUncovered(QQuickItem *item, const QJSValue &callback);
     /// Notes that the stop `stop` has the keys, by where it stands (the names of the items it lies in).
     Q_INVOKABLE static void noteKeys(QQuickItem *stop);
-    /// Whether the stop `stop`, just made, stands where the last stop that had the keys stood, that one is
-    /// gone or hidden (its row drawn anew), and the keys were left with nobody or with what holds the stop:
-    /// then the stop takes them back.
+    /// Whether the stop `stop`, just made, stands where the last stop that had the keys stood (its row drawn
+    /// anew), that one no longer holds them, and they were left with nobody or with what holds the stop (the
+    /// page shown again, the view): then the stop takes them back.
     Q_INVOKABLE static bool takesKeysBack(QQuickItem *stop);
+    /// Whether another stop at the place of `stop` has the keys now (the one its row drawn anew replaces).
+    Q_INVOKABLE static bool standsWhereKeysAre(QQuickItem *stop);
     /// Whether nobody has the keyboard in `anyItem`'s window: no item, the window's own root, or one hidden.
     Q_INVOKABLE static bool keysWithNobody(const QQuickItem *anyItem);
     /// The item that has the keyboard in `anyItem`'s window, or null.

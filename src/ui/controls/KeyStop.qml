@@ -90,12 +90,26 @@ Item {
         if (root.activeFocus)
             OpenPopups.noteKeys(root)
     }
-    // A stop drawn anew (its list or grid rebuilt under it) takes back the keys its former self had.
+    // A stop drawn anew (its list or grid rebuilt under it) takes back the keys its former self had: at once
+    // when that one has gone, else as soon as it goes and hands the keys on.
+    function _takeKeysBack() {
+        if (root && OpenPopups.takesKeysBack(root))
+            root.forceActiveFocus(Qt.TabFocusReason)
+    }
     Component.onCompleted: {
         // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
         Qt.callLater(function () { // qmllint disable type
-            if (OpenPopups.takesKeysBack(root))
-                root.forceActiveFocus(Qt.TabFocusReason)
+            if (!root)
+                return
+            root._takeKeysBack()
+            const window = root.Window.window
+            if (!root.activeFocus && window && OpenPopups.standsWhereKeysAre(root)) {
+                const once = function () {
+                    window.activeFocusItemChanged.disconnect(once)
+                    root._takeKeysBack()
+                }
+                window.activeFocusItemChanged.connect(once)
+            }
         })
     }
     Keys.onReturnPressed: root.activated()

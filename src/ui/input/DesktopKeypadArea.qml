@@ -22,14 +22,14 @@ FocusScope {
     function requestKeypadFocus() {
         // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
         Qt.callLater(function () { // qmllint disable type
-            if (!root.visible || root.Window.window === null)
+            if (!root || !root.visible || root.Window.window === null)
                 return
             if (!OpenPopups.coveredByPopup(root)) {
                 root.forceActiveFocus()
                 return
             }
             OpenPopups.whenUncovered(root, function () {
-                if (root.visible && OpenPopups.keysWithNobody(root))
+                if (root && root.visible && OpenPopups.keysWithNobody(root))
                     root.forceActiveFocus()
             })
         })
@@ -39,12 +39,15 @@ FocusScope {
 
     // When a dialog over it closes and leaves the keyboard with nobody, the keypad takes it back.
     Connections {
+        id: keysWatcher
         target: root.Window.window
         function onActiveFocusItemChanged() {
             if (OpenPopups.keysWithNobody(root))
                 root.requestKeypadFocus()
         }
     }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
 
     Keys.onPressed: function (event) {
         const action = DesktopKeypad.action(event.key, event.modifiers, root.hasDecimal, root.hasCancel)

@@ -4,6 +4,7 @@
 #include "shared/async/virtual_time.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -216,6 +217,17 @@ TEST_F(BarcodeHidInputTest, aReleaseThatComesAfterTheCodeGoesNowhere) {
     (void)digit('5');
     time.advance(100ms);
     EXPECT_EQ(janela.recebidas.join(u' '), QStringLiteral("p5 r5"));
+}
+
+// A tap after typing moves the focus elsewhere: what was typed lands first, where it was aimed.
+TEST_F(BarcodeHidInputTest, aPressOfTheMouseHandsOnWhatWasTypedBeforeIt) {
+    (void)digit('1');
+    (void)digit('0');
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(input.read(&janela, &clique).taken);
+    EXPECT_EQ(janela.recebidas.join(u' '), QStringLiteral("p1 r1 p0 r0"));
+    EXPECT_EQ(input.buffer(), QString());
+    EXPECT_EQ(time.pendingTimers(), 0u);
 }
 
 TEST_F(BarcodeHidInputTest, onlyKeysAimedAtAWindowCount) {

@@ -25,6 +25,7 @@ Rectangle {
     // that opened it: the next digits are the next payment's.
     property bool underDialog: false
     Connections {
+        id: keysWatcher
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const covered = OpenPopups.coveredByPopup(root.keypadShown())
@@ -33,6 +34,8 @@ Rectangle {
             root.underDialog = covered
         }
     }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
     function keypadShown() {
         return root.wide ? tecladoLargo : tecladoEstreito
     }

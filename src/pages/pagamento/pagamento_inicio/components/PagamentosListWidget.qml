@@ -13,15 +13,17 @@ Item {
     // the screen gives them to what it types into.
     signal keysLeft()
     Connections {
+        id: tilesWatcher
         target: root.listModel
         function onTilesChanged() {
             // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
             Qt.callLater(function () { // qmllint disable type
-                if (OpenPopups.keysWithNobody(root))
+                if (root && OpenPopups.keysWithNobody(root))
                     root.keysLeft()
             })
         }
     }
+    Component.onDestruction: tilesWatcher.enabled = false
     property real leftInset: 15
     property real topInset: 0
     property real rightInset: 10

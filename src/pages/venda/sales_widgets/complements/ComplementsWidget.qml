@@ -100,6 +100,7 @@ DialogFrame {
     // A note added by Enter draws the notes anew: the keys left with the list (or an item of it that takes
     // none) go back to the field for the next note. Cards and glyphs drawn anew take theirs back themselves.
     Connections {
+        id: keysWatcher
         target: root.contentItem ? root.contentItem.Window.window : null
         function onActiveFocusItemChanged() {
             const foco = root.contentItem.Window.activeFocusItem
@@ -107,6 +108,8 @@ DialogFrame {
                 root.novaObservacao.forceActiveFocus(Qt.TabFocusReason)
         }
     }
+    // Not while the sheet goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
     function _semControle(foco: Item, area: Item): bool {
         if (!foco || foco.keyStopMarker === true || foco instanceof TextEdit || foco instanceof TextInput)
             return false

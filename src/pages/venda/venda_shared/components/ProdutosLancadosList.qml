@@ -63,6 +63,7 @@ Item {
     // line left, the page does (its product search takes them from there).
     property int _linhaComFoco: -1
     Connections {
+        id: keysWatcher
         target: root.Window.window
         function onActiveFocusItemChanged() {
             if (root.Window.activeFocusItem !== list)
@@ -75,6 +76,8 @@ Item {
                 list.focus = false
         }
     }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
 
     ListView {
         id: list

@@ -26,6 +26,9 @@ Rectangle {
     function takeKeys() {
         // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
         Qt.callLater(function () { // qmllint disable type
+            // The page may have gone meanwhile.
+            if (!root)
+                return
             const window = root.Window.window
             if (!input.visible || window === null)
                 return
@@ -44,9 +47,12 @@ Rectangle {
     }
     Component.onCompleted: root.takeKeys()
     Connections {
+        id: keysWatcher
         target: root.Window.window
         function onActiveFocusItemChanged() { root.takeKeys() }
     }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
 
     FocusRing {
         visible: input.activeFocus
