@@ -4,6 +4,8 @@
 // links a CPF through "Ações" and its dialog, pays in cash and finishes without a receipt. Every step is a key
 // to the window; each control is reached with Tab and shows its focus ring. The CPF's digits must all land in
 // its field and none in the payment's amount, and the finished sale reaches the back office with the CPF.
+// The same window takes a keyboard-wedge scanner's bursts: read with each control of the sale screens, their
+// payment and the sheets over them in focus, a code launches its product and does nothing else.
 #include "core/job/engine_initializer.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "e2e/app_instance.h"
@@ -567,11 +569,14 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
 }
 
 
-// The pages off the sale's road, by keys alone: a counter sale for a client chosen from "Selecione o
-// cliente" by typing and Enter; its statement opened from the history's row; Esc back from each page; a
-// described insertion in Meu Caixa (Tab leaves the description, Enter saves it); the register closed with
-// Enter only after the confirmation it shows, and its report printed on the printer chosen from the list;
-// a client's row of the registries opened.
+// The pages off the sale's road, by keys alone: the PIN page left by Esc; a counter sale searched by letters
+// as it opens and filled by the scanner with the search holding the keys, for a client chosen from "Selecione
+// o cliente" by typing and Enter; its statement opened from the history's row, scrolled by the arrows and the
+// page keys, and left by Esc with the keys back on its row; Esc back from each page; a described insertion
+// and a withdrawal in Meu Caixa (Tab leaves the description, Enter saves it, the keys back on the button);
+// the register closed with Enter only after the confirmation it shows, and its report printed on the printer
+// chosen from the list; a client's row of the registries opened; a counter sale left with Enter on the
+// question's "Salvar e sair".
 TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeysAlone) {
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
@@ -810,10 +815,11 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     EXPECT_EQ(guardada->at(0).toInt(), 1) << "o Enter jogou fora a lata";
 }
 
-// Off the first road, the waiter's table: a note typed in the complements, a line sent to the kitchen and
-// removed with the manager's PIN and a reason, a fixed discount and the fees chosen in their dialogs, and a
-// split payment with change, still by keys alone. After each payment the next digits are the next amount,
-// with no Tab between.
+// Off the first road, the waiter's table: a complement chosen and a note added with the keys staying where
+// they were, a line sent to the kitchen opened by Enter and removed with the manager's PIN and a reason, the
+// payment left by Esc and opened again, a fixed discount and the fees chosen in their dialogs, a payment
+// taken back by its own control, and a split payment with change, still by keys alone. After each payment
+// the next digits are the next amount, with no Tab between.
 TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWithChangeAreMadeByKeysAlone) {
     AppInstance app(machine, backOffice);
     ASSERT_NO_FATAL_FAILURE(ateAMesa12(app, kSenhaBruno));

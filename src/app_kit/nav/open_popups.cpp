@@ -369,6 +369,13 @@ bool OpenPopups::takesKeysBack(QQuickItem *stop) {
     return keysWithNobody(stop) || (holder && holder->isAncestorOf(stop));
 }
 
+bool OpenPopups::focusStopIn(QQuickItem *item) {
+    QQuickItem *stop = item ? firstUnder(item, [](QQuickItem *child) { return child->property("keyStopMarker").toBool(); })
+                            : nullptr;
+    if (stop) stop->forceActiveFocus(Qt::TabFocusReason);
+    return stop != nullptr;
+}
+
 bool OpenPopups::standsWhereKeysAre(QQuickItem *stop) {
     const QQuickWindow *window = stop ? stop->window() : nullptr;
     if (!window) return false;

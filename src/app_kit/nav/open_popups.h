@@ -53,6 +53,8 @@ public:
     /// anew), that one no longer holds them, and they were left with nobody or with what holds the stop (the
     /// page shown again, the view): then the stop takes them back.
     Q_INVOKABLE static bool takesKeysBack(QQuickItem *stop);
+    /// Gives the keys to the first stop under `item`; false when it holds none.
+    Q_INVOKABLE static bool focusStopIn(QQuickItem *item);
     /// Whether another stop at the place of `stop` has the keys now (the one its row drawn anew replaces).
     Q_INVOKABLE static bool standsWhereKeysAre(QQuickItem *stop);
     /// Whether nobody has the keyboard in `anyItem`'s window: no item, the window's own root, or one hidden.

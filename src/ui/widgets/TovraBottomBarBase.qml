@@ -109,8 +109,8 @@ Item {
             }
         }
 
-        // The round button's place in the Tab order, between the items drawn on either side of it: its stop
-        // lies over the button, which is drawn above the strip.
+        // The round button's control, in the Tab order between the items drawn on either side of it: it lies
+        // where the button is drawn above the strip, and takes its taps (the drawing takes none).
         Component {
             id: middleSlot
             Item {
@@ -121,6 +121,9 @@ Item {
                     y: center.y - strip.y
                     width: center.width
                     height: center.height
+                    TapHandler {
+                        onTapped: root.tapCenter()
+                    }
                     KeyStop {
                         cornerRadius: center.radius
                         onActivated: root.tapCenter()
@@ -192,9 +195,6 @@ Item {
                 font.pixelSize: 32
                 color: root.centerAction.iconColor
                 text: root.centerAction.icon !== "" ? MdiFont.glyph(root.centerAction.icon) : ""
-            }
-            TapHandler {
-                onTapped: root.tapCenter()
             }
         }
     }

@@ -111,7 +111,7 @@ DialogFrame {
     // Not while the sheet goes: its items leave one by one, each handing the keys on.
     Component.onDestruction: keysWatcher.enabled = false
     function _semControle(foco: Item, area: Item): bool {
-        if (!foco || foco.keyStopMarker === true || foco instanceof TextEdit || foco instanceof TextInput)
+        if (!foco || (foco as KeyStop) !== null || foco instanceof TextEdit || foco instanceof TextInput)
             return false
         for (let item = foco; item; item = item.parent) {
             if (item === area)

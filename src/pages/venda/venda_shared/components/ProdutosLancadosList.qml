@@ -70,9 +70,7 @@ Item {
                 return
             const linha = Math.min(root._linhaComFoco, list.count - 1)
             const row = linha >= 0 ? list.itemAtIndex(linha) : null
-            if (row)
-                row.takeKeys()
-            else
+            if (!row || !OpenPopups.focusStopIn(row))
                 list.focus = false
         }
     }
@@ -91,9 +89,6 @@ Item {
         delegate: Column {
             id: row
             required property int index
-            function takeKeys() {
-                rowStop.forceActiveFocus(Qt.TabFocusReason)
-            }
             required property string nome
             required property var observacoes
             required property var complementos
