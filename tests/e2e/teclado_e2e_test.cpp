@@ -390,6 +390,15 @@ protected:
             EXPECT_EQ(dialogosAbertos(app), dialogos) << "um diálogo abriu ou fechou com o foco em " << parada.toStdString();
             EXPECT_EQ(paradaAtual(app), parada) << "o foco saiu do lugar com a leitura";
             EXPECT_EQ(igual(), antes) << parada.toStdString();
+            // The window as the scan left it, at the controls a scan pressed before: "$", "Salvar", the client.
+            QQuickItem *noFoco = app.window->activeFocusItem();
+            const char *figura = temFoco(app, app.find(QStringLiteral("centerButton")))  ? "leitura-no-cifrao-"
+                                 : temFoco(app, app.find(QStringLiteral("clienteAction"))) ? "leitura-no-cliente-"
+                                 : noFoco && noFoco->parentItem() &&
+                                         test::comTextoOuRotulo(noFoco->parentItem(), QStringLiteral("Salvar"))
+                                     ? "leitura-no-salvar-"
+                                     : nullptr;
+            if (figura) foto(app, (QByteArray(figura) + rota.toLatin1()).constData());
             app.advanceClock(std::chrono::seconds(3));
         }));
     }
