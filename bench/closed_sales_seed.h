@@ -1,7 +1,8 @@
 #pragma once
 
 // The stored sales the history benchmarks read: closed counter sales, one every five minutes from March
-// 2025, two lines and a payment each, one in ten cancelled, over the registry rows they name; and the
+// 2025, two lines and a payment each, one in ten cancelled, each with a code of eight capital letters as the
+// terminal makes them and a senha (1 to 999, round and round), over the registry rows they name; and the
 // session of their company.
 
 #include "shared/helpers/persisted_app_state.h"
@@ -18,6 +19,13 @@ public:
     [[nodiscard]] QString physicalIdentifier() const override { return {}; }
     void setPhysicalIdentifier(const QString &) override {}
 };
+
+/// The code of the i-th sale: i in base 26, eight letters.
+inline QString codigoDaVenda(int i) {
+    QString codigo(8, u'A');
+    for (int k = 7; k >= 0; --k, i /= 26) codigo[k] = QChar(u'A' + i % 26);
+    return codigo;
+}
 
 /// Writes `count` sales inside the caller's transaction; with fiscal summaries, every tenth sale has one.
 inline void seedClosedSales(pdv::sql::Connection &c, int count, bool withFiscalSummaries) {
@@ -40,13 +48,14 @@ inline void seedClosedSales(pdv::sql::Connection &c, int count, bool withFiscalS
     for (int i = 0; i < count; ++i) {
         const QString id = QStringLiteral("v%1").arg(i);
         const QString quando = inicio.addSecs(qint64(i) * 300).toString(Qt::ISODateWithMs);
-        c.execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, tipo_venda, "
+        c.execute(QStringLiteral("INSERT INTO venda (id, numero_venda, codigo_venda, senha, tipo_venda, "
                                  "venda_compartilhada, empresa_id, terminal_id, valor_final, total_desconto, "
                                  "total_acrescimo, data_criacao, data_ultima_modificacao, "
                                  "data_ultimo_produto_lancado, data_finalizacao, data_cancelamento, "
-                                 "ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, 'balcao', 0, 'e1', "
+                                 "ultimo_responsavel_id, aberto_por_id) VALUES (?, ?, ?, ?, 'balcao', 0, 'e1', "
                                  "'t1', 20, 0, 0, ?, ?, ?, ?, ?, 'u1', 'u1')"),
-                  {id, i + 1, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), quando, quando, quando,
+                  {id, i + 1, codigoDaVenda(i), QString::number(i % 999 + 1),
+                   quando, quando, quando,
                    i % 10 == 0 ? pdv::sql::SqlValue() : pdv::sql::SqlValue(quando),
                    i % 10 == 0 ? pdv::sql::SqlValue(quando) : pdv::sql::SqlValue()});
         for (int l = 0; l < 2; ++l) {

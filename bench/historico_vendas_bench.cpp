@@ -47,9 +47,12 @@ struct HistoricoBenchDb {
         db = std::make_shared<pdv::AppDatabase>(pdv::sql::Database::fileFactory(dir.filePath(QStringLiteral("app.db"))),
                                                 clock);
         auto &c = db->connection();
+        // Written as a first sync writes them: the kept counts and search index made once at the end.
+        pdv::AppDatabase::suspendKeptHistory(c);
         c.transaction([&] {
             bench::seedClosedSales(c, vendas, resumos);
         });
+        pdv::AppDatabase::ensureKeptHistory(c);
         source = std::make_unique<HistoricoBenchSource>(db);
         listar = pdv::makeListVendasUseCase(*source);
     }
@@ -156,12 +159,38 @@ void BM_HistoricoAbreEmMilVendas(benchmark::State &s) {
     static HistoricoBenchDb mil(bench::sized(1'000), false);
     primeiraPaginaEm(s, mil);
 }
-void BM_HistoricoAbreEmUmMilhaoDeVendas(benchmark::State &s) {
+HistoricoBenchDb &umMilhaoDeVendas() {
     static HistoricoBenchDb milhao(bench::sized(1'000'000), false);
-    primeiraPaginaEm(s, milhao);
+    return milhao;
 }
+void BM_HistoricoAbreEmUmMilhaoDeVendas(benchmark::State &s) { primeiraPaginaEm(s, umMilhaoDeVendas()); }
 BENCHMARK(BM_HistoricoAbreEmMilVendas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoricoAbreEmUmMilhaoDeVendas)->Unit(benchmark::kMillisecond);
+
+// ---- a search over a million closed sales, as its rows come once the field has rested after the last key:
+// by a sale's code, its number and its senha (a thousand sales hold each), through the history's index
+
+void buscaEmUmMilhao(benchmark::State &state, const QString &texto, std::size_t linhas) {
+    auto &b = umMilhaoDeVendas();
+    const int n = bench::sized(1'000'000);
+    const PaginaPedida pedido{0, std::nullopt, std::nullopt, texto};
+    std::size_t achadas = 0;
+    for (auto _ : state) {
+        achadas = QCoro::waitFor(carregarPagina(b, pedido)).size();
+        benchmark::DoNotOptimize(achadas);
+    }
+    if (n == 1'000'000 && achadas != linhas) state.SkipWithError("a busca não achou as vendas esperadas");
+    state.counters["linhas"] = double(achadas);
+}
+void BM_HistoricoBuscaCodigoEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, bench::codigoDaVenda(765'432), 1); }
+void BM_HistoricoBuscaNumeroEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, QStringLiteral("765433"), 1); }
+void BM_HistoricoBuscaSenhaEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, QStringLiteral("573"), 10); }
+// Two characters: no run of three for the index, every sale read as before it.
+void BM_HistoricoBuscaCurtaEmUmMilhao(benchmark::State &s) { buscaEmUmMilhao(s, QStringLiteral("57"), 10); }
+BENCHMARK(BM_HistoricoBuscaCodigoEmUmMilhao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoBuscaNumeroEmUmMilhao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoBuscaSenhaEmUmMilhao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoricoBuscaCurtaEmUmMilhao)->Unit(benchmark::kMillisecond);
 
 void BM_HistoricoPrimeiraPagina(benchmark::State &s) { paginaDoHistorico(s, kPrimeira); }
 void BM_HistoricoPrimeiraPaginaCrua(benchmark::State &s) { paginaCrua(s, kPrimeira); }

@@ -12,6 +12,7 @@
 // where the first and last hundred are different sales; a shorter run (CI's) prints its figures only.
 #include "e2e/app_instance.h"
 #include "e2e/sale_jobs.h"
+#include "infrastructure/platform/heap_policy.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "support/wait_until.h"
 
@@ -20,6 +21,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QThreadPool>
 #include <QTest>
 #include <QQmlExtensionPlugin>
 #include <gtest/gtest.h>
@@ -36,14 +39,21 @@ Q_IMPORT_QML_PLUGIN(PdvPlugin)
 namespace pdv::long_shift_bench {
 namespace {
 
+// The allocator as main() sets it up, before any thread of the process starts: the day's memory is the
+// terminal's, not glibc's defaults'.
+[[maybe_unused]] const bool kPoliticaDoHeap = (applyHeapPolicy(), true);
+
 using test::AppInstance;
 
 const QString kDinheiro = QStringLiteral("9b69445f-e6f6-5c35-8769-a18c752a5f48");
 const QString kCliente = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c758");
 constexpr int kMesas = 20;
 constexpr int kRecorte = 100;   // the first and the last hundred sales
-constexpr double kCrescimentoMaximoMiB = 10.0;
 constexpr double kRazaoMaxima = 1.2;
+
+/// How much the resident memory and the heap in use may grow from the warm-up to the end: 5 MiB over a
+/// night of up to 500 sales, 10 MiB over five such days without a restart.
+double crescimentoMaximoMiB(int vendas) { return vendas <= 500 ? 5.0 : 10.0; }
 
 /// The process's resident memory, and of it the pages of files (the program and its libraries, which the
 /// kernel drops and reads back as the machine's memory runs short, whatever the program does); its heap in
@@ -68,6 +78,31 @@ Memoria memoria() {
     m.heap = double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     m.sqlite = double(sqlite3_memory_used()) / (1024.0 * 1024.0);
     return m;
+}
+
+/// The allocator's arenas (the main one and those of the other threads) and the memory they hold from the
+/// system, in MiB, as glibc's own report gives them.
+struct Arenas {
+    int quantas = 0;
+    double sistema = 0;
+};
+
+Arenas arenas() {
+    char *texto = nullptr;
+    size_t tamanho = 0;
+    FILE *saida = open_memstream(&texto, &tamanho);
+    if (!saida) return {};
+    malloc_info(0, saida);
+    std::fclose(saida);
+    const QString xml = QString::fromUtf8(texto, qsizetype(tamanho));
+    std::free(texto);
+    Arenas a;
+    a.quantas = int(xml.count(QStringLiteral("<heap nr=")));
+    // The last "current" figure is the whole process's, after one per arena.
+    static const QRegularExpression atual(QStringLiteral("<system type=\"current\" size=\"(\\d+)\"/>"));
+    auto it = atual.globalMatch(xml);
+    while (it.hasNext()) a.sistema = it.next().captured(1).toDouble() / (1024.0 * 1024.0);
+    return a;
 }
 
 /// The statements a connection keeps prepared: how many, their memory, and the heads of text most repeated
@@ -340,7 +375,9 @@ protected:
     }
 
     void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento, double segundos) {
-        const double crescimento = fim.rss - aquecido.rss;
+        // The file pages are the kernel's to drop and read back as the machine runs short, whatever the
+        // program does: counted in, a shared machine's pressure hides the program's own growth.
+        const double crescimento = (fim.rss - fim.arquivos) - (aquecido.rss - aquecido.arquivos);
         const bool confere = vendas >= 2 * kRecorte;
         std::printf("[turno] %d vendas (%d de mesa, %d de balcão), %lld pedidos na cozinha, %d comprovantes\n", vendas,
                     int(pedidos), vendas - int(pedidos), static_cast<long long>(pedidos), recibos);
@@ -354,11 +391,13 @@ protected:
                     "(SQLite %.1f)\n",
                     fim.rss, fim.arquivos, fim.heap, fim.sqlite);
         const double heap = fim.heap - aquecido.heap;
-        std::printf("[turno] crescimento do RSS: %+.1f MiB (arquivos %+.1f); meta <= %.0f MiB: %s\n", crescimento,
-                    fim.arquivos - aquecido.arquivos, kCrescimentoMaximoMiB,
-                    crescimento <= kCrescimentoMaximoMiB ? "dentro" : "FORA");
+        const double maximo = crescimentoMaximoMiB(vendas);
+        std::printf("[turno] crescimento do RSS sem os arquivos: %+.1f MiB (RSS %+.1f, arquivos %+.1f); meta <= %.0f "
+                    "MiB: %s\n",
+                    crescimento, fim.rss - aquecido.rss, fim.arquivos - aquecido.arquivos, maximo,
+                    crescimento <= maximo ? "dentro" : "FORA");
         std::printf("[turno] crescimento do heap: %+.1f MiB (SQLite %+.1f); meta <= %.0f MiB: %s\n", heap,
-                    fim.sqlite - aquecido.sqlite, kCrescimentoMaximoMiB, heap <= kCrescimentoMaximoMiB ? "dentro" : "FORA");
+                    fim.sqlite - aquecido.sqlite, maximo, heap <= maximo ? "dentro" : "FORA");
         const int recorte = std::min(kRecorte, vendas / 2);
         for (const Serie *serie : {&salvarMesa, &abrirMesa, &pagamento}) {
             const double primeiras = mediana(serie->entre(0, recorte));
@@ -372,8 +411,8 @@ protected:
             }
         }
         if (confere) {
-            EXPECT_LE(crescimento, kCrescimentoMaximoMiB);
-            EXPECT_LE(heap, kCrescimentoMaximoMiB);
+            EXPECT_LE(crescimento, maximo);
+            EXPECT_LE(heap, maximo);
         }
     }
 
@@ -396,6 +435,8 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     // Sales come in rounds of ten of one kind, as a shift switches between the tables and the counter.
     constexpr int kRodada = 10;
 
+    std::printf("[turno] pool de %d threads em %d núcleos\n", QThreadPool::globalInstance()->maxThreadCount(),
+                QThread::idealThreadCount());
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
     app.setPace(AppInstance::Pace::whenReady);
@@ -417,7 +458,8 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     bool mesas = true;
     for (int venda = 0; venda < total; ++venda) {
         if (venda % kRodada == 0) {
-            if (venda > 0 && venda % 100 == 0) {
+            // The history every hundred sales, and once in the warm-up's last round.
+            if ((venda > 0 && venda % 100 == 0) || venda == aquecimento - kRodada) {
                 ASSERT_NO_FATAL_FAILURE(abreOHistorico(app)) << "venda " << venda;
             }
             mesas = (venda / kRodada) % 2 == 0;
@@ -435,8 +477,11 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
         }
         if ((venda + 1) % kRodada == 0) {
             const Memoria agora = memoria();
-            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB (arquivos %.1f), heap %.1f MiB (SQLite %.1f)\n",
-                        venda + 1, double(dia.elapsed()) / 1000.0, agora.rss, agora.arquivos, agora.heap, agora.sqlite);
+            const Arenas a = arenas();
+            std::printf("[turno] %d vendas em %.0f s: RSS %.1f MiB (arquivos %.1f), heap %.1f MiB (SQLite %.1f), "
+                        "%d arenas com %.1f MiB do sistema\n",
+                        venda + 1, double(dia.elapsed()) / 1000.0, agora.rss, agora.arquivos, agora.heap, agora.sqlite,
+                        a.quantas, a.sistema);
             std::fflush(stdout);
         }
     }

@@ -20,19 +20,23 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# (what is measured, our benchmark, its baseline, target on both wall and CPU time or None); a target given as
-# (low, high) is a band: the same time within that much either way.
+# (what is measured, our benchmark, its baseline, target on both wall and CPU time or None, target of the worst
+# round or None); a target given as (low, high) is a band: the same time within that much either way. A round
+# is one repetition of each side, taken in the order they ran: its ratio is that repetition's over the
+# baseline's.
 PAIRS = [
-    ("History page (100,000 sales)", "BM_VendaHistoricoPagina", "BM_Bare_VendaHistoricoPagina", 1.5),
-    ("One day's history page", "BM_VendaHistoricoPaginaDoDia", "BM_Bare_VendaHistoricoPaginaDoDia", 1.5),
-    ("Storing a 60-line table", "BM_VendaGuardarMesa60Linhas", "BM_Bare_VendaGuardarMesa60Linhas", 1.5),
-    ("Storing a 30-line kitchen event", "BM_CreatePendingEvent30Linhas", "BM_Bare_CreatePendingEvent30Linhas", 1.5),
-    ("Applying a 10,000-row download", "BM_ApplyProductDownload/10000", "BM_Bare_ApplyProductDownload/10000", 1.3),
-    ("Reading the 10,000-product menu", "BM_FindManyProdutos/1", "BM_Bare_FindManyProdutos/1", 1.3),
-    ("Searching the menu (\"pizza\")", "BM_FindManyProdutos/0", "BM_Bare_FindManyProdutos/0", None),
+    ("History page (100,000 sales)", "BM_VendaHistoricoPagina", "BM_Bare_VendaHistoricoPagina", 1.5, None),
+    ("One day's history page", "BM_VendaHistoricoPaginaDoDia", "BM_Bare_VendaHistoricoPaginaDoDia", 1.5, None),
+    ("Storing a 60-line table", "BM_VendaGuardarMesa60Linhas", "BM_Bare_VendaGuardarMesa60Linhas", 1.5, None),
+    ("Storing a 30-line kitchen event", "BM_CreatePendingEvent30Linhas", "BM_Bare_CreatePendingEvent30Linhas", 1.5,
+     None),
+    ("Applying a 10,000-row download", "BM_ApplyProductDownload/10000", "BM_Bare_ApplyProductDownload/10000", 1.3,
+     1.5),
+    ("Reading the 10,000-product menu", "BM_FindManyProdutos/1", "BM_Bare_FindManyProdutos/1", 1.3, 1.5),
+    ("Searching the menu (\"pizza\")", "BM_FindManyProdutos/0", "BM_Bare_FindManyProdutos/0", None, None),
     # The history's first page over a million closed sales beside the same page over a thousand.
     ("History at 1,000,000 / 1,000 sales", "BM_HistoricoAbreEmUmMilhaoDeVendas", "BM_HistoricoAbreEmMilVendas",
-     (0.8, 1.2)),
+     (0.8, 1.2), None),
 ]
 
 
@@ -58,8 +62,10 @@ def run_pair(program, ours, bare, args):
         return None
     o = [statistics.median(r[i] for r in runs[ours]) for i in (0, 1)]
     b = [statistics.median(r[i] for r in runs[bare]) for i in (0, 1)]
-    return {"ours": o, "bare": b, "ratio": [o[i] / b[i] for i in (0, 1)], "load": (load_before, load_after),
-            "share": (o[0] / o[1], b[0] / b[1])}
+    rounds = list(zip(runs[ours], runs[bare]))
+    worst = [max(ours_round[i] / bare_round[i] for ours_round, bare_round in rounds) for i in (0, 1)]
+    return {"ours": o, "bare": b, "ratio": [o[i] / b[i] for i in (0, 1)], "worst": worst,
+            "load": (load_before, load_after), "share": (o[0] / o[1], b[0] / b[1])}
 
 
 def main():
@@ -80,9 +86,9 @@ def main():
 
     print(f"\nMedians of {args.repetitions} interleaved repetitions, ms, wall (CPU), each pair run on its own with the "
           f"machine's load (1-minute average) before and after it, on {os.cpu_count()} cores")
-    print(f"{'':34}{'ours':>18}{'bare':>18}{'ratio':>16}{'target':>8}{'load':>12}")
+    print(f"{'':34}{'ours':>18}{'bare':>18}{'ratio':>16}{'target':>8}{'worst round':>18}{'load':>12}")
     met = True
-    for label, ours, bare, target in pairs:
+    for label, ours, bare, target, worst_target in pairs:
         figures = None
         for attempt in range(1 + args.retries):
             figures = run_pair(program, ours, bare, args)
@@ -96,14 +102,16 @@ def main():
             print(f"{label:34}  (not run)")
             met = False
             continue
-        o, b, ratio = figures["ours"], figures["bare"], figures["ratio"]
+        o, b, ratio, worst = figures["ours"], figures["bare"], figures["ratio"], figures["worst"]
         low, high = target if isinstance(target, tuple) else (None, target)
         within = (high is None or max(ratio) <= high) and (low is None or min(ratio) >= low)
+        within = within and (worst_target is None or max(worst) <= worst_target)
         met = met and within
         load = f"{figures['load'][0]:.1f}-{figures['load'][1]:.1f}"
         shown = "—" if high is None else (f"{high:.1f}x" if low is None else f"{low:.1f}-{high:.1f}x")
+        worst_shown = f"{worst[0]:.2f}x ({worst[1]:.2f}x)" + ("" if worst_target is None else f" <={worst_target:.1f}")
         print(f"{label:34}{o[0]:>9.3f} ({o[1]:.3f}){b[0]:>9.3f} ({b[1]:.3f}){ratio[0]:>7.2f}x ({ratio[1]:.2f}x)"
-              f"{shown:>8}{load:>12}{'' if within else '  OUTSIDE'}")
+              f"{shown:>8}{worst_shown:>22}{load:>12}{'' if within else '  OUTSIDE'}")
     print("within the targets" if met else "OUTSIDE the targets")
     return 0 if met else 1
 

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -97,6 +99,57 @@ TEST(BackOffice, refusesASeedThatDoesNotFitTheTerminalsSchemaNamingWhatIsWrong) 
         EXPECT_NE(backOffice.exitCode(), 0);
         EXPECT_TRUE(backOffice.output().contains(QString::fromUtf8(c.named))) << backOffice.output().toStdString();
     }
+}
+
+/// The back office started as a person starts it by hand: from the repository, node and its folder, with or
+/// without the schema's folder named. Waits for its "ready" line; the first line of its stderr.
+struct StartedByHand {
+    bool ready = false;
+    QString firstErrorLine;
+};
+
+StartedByHand startByHand(const std::optional<QString> &schemaDir) {
+    QTemporaryDir data;
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PDV_BACKOFFICE_SCHEMA_DIR"));
+    if (schemaDir) environment.insert(QStringLiteral("PDV_BACKOFFICE_SCHEMA_DIR"), *schemaDir);
+    node.setProcessEnvironment(environment);
+    node.setWorkingDirectory(QStringLiteral(PDV_PEERS_DIR "/../.."));
+    node.start(QStandardPaths::findExecutable(QStringLiteral("node")),
+               {QStringLiteral("tests/peers/backoffice"), QStringLiteral("--port-base"), QStringLiteral("0"),
+                QStringLiteral("--data"), data.path()});
+    QByteArray out;
+    StartedByHand started;
+    test::waitUntil([&] {
+        out += node.readAllStandardOutput();
+        started.ready = out.contains("{\"ready\":");
+        return started.ready || node.state() == QProcess::NotRunning;
+    });
+    node.terminate();
+    node.waitForFinished(10'000);
+    started.firstErrorLine = QString::fromUtf8(node.readAllStandardError()).section(u'\n', 0, 0);
+    return started;
+}
+
+// A person who has just built the terminal starts the back office with no variable: it takes the schema the
+// newest build under build/ wrote and says which first; with the variable it says nothing of the kind.
+TEST(BackOffice, startedByHandItTakesTheNewestBuildsSchemaAndSaysWhichFirst) {
+    SKIP_WITHOUT_NODE();
+    const StartedByHand byHand = startByHand(std::nullopt);
+    ASSERT_TRUE(byHand.ready) << byHand.firstErrorLine.toStdString();
+    const QString prefix =
+        QStringLiteral("backoffice: PDV_BACKOFFICE_SCHEMA_DIR não foi dado; esquema da construção mais recente: ");
+    ASSERT_TRUE(byHand.firstErrorLine.startsWith(prefix)) << byHand.firstErrorLine.toStdString();
+    const QString named = byHand.firstErrorLine.mid(prefix.size());
+    EXPECT_EQ(QDir(named).dirName(), QStringLiteral("backoffice"));
+    EXPECT_EQ(QDir::cleanPath(named + QStringLiteral("/../..")),
+              QDir::cleanPath(QStringLiteral(PDV_PEERS_DIR "/../../build")));
+    EXPECT_TRUE(QFile::exists(named + QStringLiteral("/sync_schema.json")));
+
+    const StartedByHand given = startByHand(qEnvironmentVariable("PDV_BACKOFFICE_SCHEMA_DIR"));
+    ASSERT_TRUE(given.ready) << given.firstErrorLine.toStdString();
+    EXPECT_TRUE(given.firstErrorLine.isEmpty()) << given.firstErrorLine.toStdString();
 }
 
 class BackOfficeRunning : public ::testing::Test {

@@ -1097,6 +1097,107 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
     EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), venda).isEmpty(); }, 60'000));
 }
 
+// The database lost while the preferences and the credential store kept the terminal in service: once the
+// login and the first sync have filled a new file, the manager reads that the local database was lost, that
+// the sales made since the last sync the terminal knows may be missing at the back office, and when that
+// sync was. Confirmed, it is not told again at the next start.
+TEST_F(DamagedAppDbEndToEnd, aLostDatabaseIsToldAfterTheLoginWithTheTimeOfTheLastSync) {
+    QDateTime lastSync;
+    {
+        test::AppInstance first(machine, backOffice);
+        ASSERT_TRUE(first.shown());
+        ASSERT_TRUE(first.accessThroughOnboarding());
+        ASSERT_TRUE(first.tapNamed("confirmButton")) << "sem as boas-vindas";
+        ASSERT_TRUE(test::waitUntil([&] { return first.count(QStringLiteral("produto")) >= 30; }, 120'000));
+        const std::optional<QDateTime> synced = first.databases().powerSyncDb()->status().value().lastSyncedAt;
+        ASSERT_TRUE(synced.has_value());
+        lastSync = synced->toLocalTime();
+    }
+    machine.loseTheDatabase();
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    {
+        test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(again.booted());
+        QQuickItem *card = again.waitFor("recoveryNoticeDialog");
+        ASSERT_NE(card, nullptr) << "a perda do banco não foi dita";
+        EXPECT_TRUE(loggedInAgain()) << "dito antes do login";
+        EXPECT_GT(again.count(QStringLiteral("produto")), 0) << "dito antes de a sincronização encher o banco novo";
+        const QStringList shown = [&] {
+            QStringList texts;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible()) return;
+                if (const QString text = item->property("text").toString(); !text.isEmpty()) texts << text;
+                for (QQuickItem *child : item->childItems()) walk(child);
+            };
+            walk(card);
+            return texts;
+        }();
+        const QString all = shown.join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("Banco de dados perdido"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("podem não ter chegado ao servidor"))) << all.toStdString();
+        const QString at = lastSync.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
+        EXPECT_TRUE(all.contains(at)) << at.toStdString() << "\n" << all.toStdString();
+        std::printf("[banco perdido] %s\n", qPrintable(pictureOf(again.window, QStringLiteral("banco-perdido-aviso"))));
+        ASSERT_TRUE(again.tapNamed("confirmRecoveryButton"));
+        EXPECT_TRUE(again.waitUntilGone("recoveryNoticeDialog"));
+        ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
+    }
+    {
+        test::AppInstance third(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(third.booted());
+        ASSERT_NE(third.waitFor("tile_0"), nullptr);
+        QTest::qWait(1000);
+        EXPECT_EQ(third.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
+    }
+
+    // Lost again with the session too: the start is a first access, and the notice comes over its welcome.
+    machine.loseTheDatabase();
+    test::runTask(machine.credentials.remove(SessionSecretKeys::authToken));
+    test::AppInstance fourth(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(fourth.booted());
+    ASSERT_TRUE(fourth.accessThroughOnboarding());
+    ASSERT_NE(fourth.waitFor("confirmButton"), nullptr) << "sem as boas-vindas";
+    ASSERT_NE(fourth.waitFor("recoveryNoticeDialog"), nullptr) << "a perda do banco não foi dita depois do primeiro acesso";
+    std::printf("[banco perdido, primeiro acesso] %s\n",
+                qPrintable(pictureOf(fourth.window, QStringLiteral("banco-perdido-sobre-boas-vindas"))));
+    ASSERT_TRUE(fourth.tapNamed("confirmRecoveryButton"));
+    EXPECT_TRUE(fourth.waitUntilGone("recoveryNoticeDialog")) << "o toque no botão do aviso não o alcançou";
+    EXPECT_NE(fourth.find(QStringLiteral("confirmButton")), nullptr) << "as boas-vindas sumiram com o toque no aviso";
+}
+
+// Every page of the queue lost with the counter's senha changes in it: the rebuilt file takes the back
+// office's preferences, whose next senha is one the recovered sales already hold. The next counter sale is
+// handed the senha after the highest of them.
+TEST_F(DamagedAppDbEndToEnd, aCounterSaleAfterARebuildTakesTheSenhaAfterEveryRecoveredOne) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    QList<qint64> given;
+    for (const Sale &sale : sales) {
+        const QString senha = sale.rows.at({QStringLiteral("venda"), sale.id}).value(QStringLiteral("senha")).toString();
+        if (!senha.isEmpty()) given << senha.toLongLong();
+    }
+    ASSERT_GE(given.size(), 2) << "as vendas do balcão não receberam senha";
+    const qint64 highest = *std::max_element(given.cbegin(), given.cend());
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), queueLeaves(machine.databasePath()), 0,
+                                                 *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "o contexto do terminal não carregou";
+    EXPECT_EQ(backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject().value(QStringLiteral("senha_proximo_numero")).toInt(), 1)
+        << "a fila danificada ainda levou a senha ao servidor";
+    QString nova;
+    try {
+        nova = CounterSales(*app).sell(true);
+    } catch (const std::exception &e) {
+        FAIL() << "a venda falhou: " << e.what();
+    }
+    const QString senha = app->connection()->selectFirst(QStringLiteral("SELECT senha FROM venda WHERE id = ?"), {nova})->at(0).toText();
+    EXPECT_EQ(senha, QString::number(highest + 1)) << "senhas recuperadas: " << [&] {
+        QStringList texts;
+        for (const qint64 s : given) texts << QString::number(s);
+        return texts.join(u',').toStdString();
+    }();
+    EXPECT_FALSE(given.contains(senha.toLongLong())) << "a venda nova repetiu a senha " << senha.toStdString();
+}
+
 // Random pages of the queue and the sale tables overwritten, over twenty seeds, each the morning after: every
 // sale is whole at the back office and told as recovered, or named for the manager; no sale whole at the
 // back office is named to be entered again, and no number is given twice.

@@ -10,6 +10,7 @@
 #include "ui/ui_window.h"
 #include "unit/pages/venda/historico_fixture.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -112,6 +113,50 @@ TEST_F(HistoricoVendasWidgetTest, passwordChipsPeriodSearchScrollAndARow) {
     settle();
     EXPECT_EQ(stackRouter->currentRouteName(), QStringLiteral("ExtratoVenda"));
     EXPECT_EQ(stackRouter->depth(), 1);
+}
+
+// A count of any size stays inside its box, drawn smaller past what the chip's third holds, and the boxes
+// inside their thirds: six digits ran out of the box of a few.
+TEST_F(HistoricoVendasWidgetTest, countsOfAnySizeFitTheirBoxes) {
+    putVendas(1, QDateTime(QDate(2026, 1, 14), QTime(9, 0)));
+    putVenda({.id = "can", .numero = 99, .codigo = "CANC", .criacao = QDateTime(QDate(2026, 1, 13), QTime(9, 0)),
+              .cancelamento = QDateTime(QDate(2026, 1, 13), QTime(9, 5))});
+    clock.setNow(QDateTime(QDate(2026, 1, 14), QTime(12, 0)));
+    prompter.passwords = {QStringLiteral("1234")};
+    stackRouter->go(QStringLiteral("/historicoVendas"));
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return textOf("chipConcluidaNumero") == QStringLiteral("1"); }, 15'000));
+    for (const QSize tela : {QSize(1366, 768), QSize(1920, 1080)}) {
+        ui.window->resize(tela);
+        for (const qint64 n : {qint64(7), qint64(900004), qint64(2147483647)}) {
+            // The kept totals are what the chips show: set, then read again by a chip's two taps.
+            c().execute(QStringLiteral("UPDATE venda_historico_contagem SET n = ?"), {n});
+            ui.tapNamed("chipCanceladaBox");
+            ASSERT_TRUE(QTest::qWaitFor([this] { return textOf("chipConcluidaNumero") == QStringLiteral("0"); }, 15'000));
+            ui.tapNamed("chipCanceladaBox");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return textOf("chipConcluidaNumero") == QString::number(n); }, 15'000))
+                << textOf("chipConcluidaNumero").toStdString();
+            ASSERT_EQ(textOf("chipCanceladaNumero"), QString::number(n));
+            settle();
+            qreal fimAnterior = 0;
+            for (const char *chip : {"chipConcluida", "chipCancelada", "chipFalha"}) {
+                QQuickItem *box = ui.find(QString::fromLatin1(chip) + QStringLiteral("Box"));
+                QQuickItem *numero = ui.find(QString::fromLatin1(chip) + QStringLiteral("Numero"));
+                ASSERT_TRUE(box && numero) << chip;
+                const qreal conteudo = numero->property("contentWidth").toReal();
+                EXPECT_LE(conteudo, box->width() - 8) << chip << " com " << n << " em " << tela.width();
+                EXPECT_GT(conteudo, 0) << chip;
+                const QPointF inicio = box->mapToItem(box->parentItem()->parentItem(), QPointF(0, 0));
+                EXPECT_GE(inicio.x(), fimAnterior) << chip << " com " << n << ": sobre a caixa ao lado";
+                EXPECT_LE(box->width(), box->parentItem()->width()) << chip << " com " << n;
+                fimAnterior = inicio.x() + box->width();
+            }
+            if (const QString dir = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                ui.window->grabWindow().save(QDir(dir).filePath(
+                    QStringLiteral("historico_contagens_%1_%2x%3.png").arg(n).arg(tela.width()).arg(tela.height())));
+            }
+        }
+    }
 }
 
 } // namespace

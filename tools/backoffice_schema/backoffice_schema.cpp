@@ -71,9 +71,11 @@ QByteArray backOfficeContractColumns() {
         if (!table.rows) throw std::runtime_error("tabela sem descrição: " + table.name.toStdString());
         QStringList columns;
         for (const sql::ColumnDef &column : table.rows->columns()) {
-            columns << QStringLiteral("{\"key\": %1, \"column\": %2, \"kind\": \"%3\", \"nullable\": %4}")
+            columns << QStringLiteral("{\"key\": %1, \"column\": %2, \"kind\": \"%3\", \"nullable\": %4, "
+                                      "\"booleanOnUpload\": %5}")
                            .arg(quoted(column.fieldName), quoted(column.sqlName), contractKind(column),
-                                column.nullable ? QStringLiteral("true") : QStringLiteral("false"));
+                                column.nullable ? QStringLiteral("true") : QStringLiteral("false"),
+                                column.booleanOnUpload ? QStringLiteral("true") : QStringLiteral("false"));
         }
         tables << QStringLiteral("    %1: [\n      %2\n    ]")
                       .arg(quoted(table.name), columns.join(QStringLiteral(",\n      ")));

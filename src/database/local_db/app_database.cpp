@@ -3,6 +3,8 @@
 #include <tuple>
 
 #include "database/local_db/table_managers.h"
+#include "shared/log/log_service.h"
+#include "shared/sql/sql_error.h"
 
 #include <QSet>
 
@@ -226,31 +228,59 @@ const QString kHistoricoPor = QStringLiteral(
 const QStringList kHistoricoGatilhos{QStringLiteral("venda_historico_insert"), QStringLiteral("venda_historico_update"),
                                      QStringLiteral("venda_historico_delete")};
 
-} // namespace
+// The history's search by a sale's code, senha or table number: every run of three characters of the three
+// columns, so that a text of three or more finds its sales without reading the others. Without a copy of
+// its own the index could be told to forget only the very texts it holds, which a REPLACE (the download
+// writes so) never hands a trigger; with its copy a sale's entry goes by its rowid alone. A REPLACE gives the
+// sale a new rowid and leaves its old entry behind: the insert drops the entries of its code whose rowid no
+// sale has any more. An entry left over can only find a rowid that is no sale's, and a search also checks
+// the texts themselves on the sales it finds.
+const QString kBuscaIndice = QStringLiteral(
+    "CREATE VIRTUAL TABLE venda_busca USING fts5(codigo_venda, senha, numero_mesa, tokenize = 'trigram', "
+    "detail = none, columnsize = 0)");
+const QString kBuscaPor = QStringLiteral(
+    "INSERT OR REPLACE INTO venda_busca (rowid, codigo_venda, senha, numero_mesa) VALUES (NEW.rowid, "
+    "NEW.codigo_venda, NEW.senha, NEW.numero_mesa); ");
+// A code of fewer than three characters, or with LIKE's wildcards, would make this a read of the whole index.
+const QString kBuscaSemDonos = QStringLiteral(
+    "DELETE FROM venda_busca WHERE length(NEW.codigo_venda) >= 3 AND NEW.codigo_venda NOT GLOB '*[%_]*' AND "
+    "rowid IN (SELECT rowid FROM venda_busca WHERE codigo_venda LIKE NEW.codigo_venda) AND "
+    "NOT EXISTS (SELECT 1 FROM venda WHERE venda.rowid = venda_busca.rowid); ");
+const QStringList kBuscaGatilhos{QStringLiteral("venda_busca_insert"), QStringLiteral("venda_busca_update"),
+                                 QStringLiteral("venda_busca_delete")};
 
-bool AppDatabase::keepsHistoryCounts(sql::Connection &c) {
-    const auto row = c.selectFirst(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name IN "
-                       "('venda_historico_estado', 'venda_historico_contagem')) OR (type = 'trigger' AND name IN "
-                       "('venda_historico_insert', 'venda_historico_update', 'venda_historico_delete'))"));
-    return row && row->at(0).toInt() == 5;
+/// Whether the file has every one of these tables and triggers.
+bool holdsAll(sql::Connection &c, const QStringList &tables, const QStringList &triggers) {
+    sql::SqlParams names;
+    for (const QString &name : tables + triggers) names.emplace_back(name);
+    const QString marks = QStringLiteral("?, ").repeated(tables.size() + triggers.size()).chopped(2);
+    const auto row = c.selectFirst(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', "
+                                                  "'trigger') AND name IN (%1)").arg(marks),
+                                   names);
+    return row && row->at(0).toInt() == tables.size() + triggers.size();
 }
 
-void AppDatabase::suspendHistoryCounts(sql::Connection &c) {
-    c.transaction([&] {
-        for (const QString &trigger : kHistoricoGatilhos) c.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
-    });
+void dropTriggers(sql::Connection &c, const QStringList &triggers) {
+    for (const QString &trigger : triggers) c.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
 }
 
-void AppDatabase::ensureHistoryCounts(sql::Connection &c) {
-    if (keepsHistoryCounts(c) || !schema_steps::tableExists(c, QStringLiteral("venda"))) return;
-    for (const char *column : {"id", "tipo_venda", "data_finalizacao", "data_cancelamento"}) {
-        if (!schema_steps::columnExists(c, QStringLiteral("venda"), QLatin1String(column))) return;
+bool vendaHasColumns(sql::Connection &c, std::initializer_list<const char *> columns) {
+    if (!schema_steps::tableExists(c, QStringLiteral("venda"))) return false;
+    for (const char *column : columns) {
+        if (!schema_steps::columnExists(c, QStringLiteral("venda"), QLatin1String(column))) return false;
+    }
+    return true;
+}
+
+void ensureHistoryCounts(sql::Connection &c) {
+    if (AppDatabase::keepsHistoryCounts(c) ||
+        !vendaHasColumns(c, {"id", "tipo_venda", "data_finalizacao", "data_cancelamento"})) {
+        return;
     }
     // Laid out anew and counted once from the sales there: a file whose triggers went missing may have
     // sales written without them.
     c.transaction([&] {
-        for (const QString &trigger : kHistoricoGatilhos) c.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
+        dropTriggers(c, kHistoricoGatilhos);
         c.execute(QStringLiteral("DROP TABLE IF EXISTS venda_historico_estado"));
         c.execute(QStringLiteral("DROP TABLE IF EXISTS venda_historico_contagem"));
         c.execute(kHistoricoEstado);
@@ -269,6 +299,55 @@ void AppDatabase::ensureHistoryCounts(sql::Connection &c) {
     });
 }
 
+void ensureHistorySearch(sql::Connection &c) {
+    if (AppDatabase::keepsHistorySearch(c) || !vendaHasColumns(c, {"codigo_venda", "senha", "numero_mesa"})) return;
+    try {
+        // Made anew from the sales there, as the counts are.
+        c.transaction([&] {
+            dropTriggers(c, kBuscaGatilhos);
+            c.execute(QStringLiteral("DROP TABLE IF EXISTS venda_busca"));
+            c.execute(kBuscaIndice);
+            c.execute(QStringLiteral("INSERT INTO venda_busca (rowid, codigo_venda, senha, numero_mesa) "
+                                     "SELECT rowid, codigo_venda, senha, numero_mesa FROM venda"));
+            c.execute(QStringLiteral("CREATE TRIGGER venda_busca_insert AFTER INSERT ON venda BEGIN ") + kBuscaSemDonos
+                      + kBuscaPor + QStringLiteral("END"));
+            c.execute(QStringLiteral("CREATE TRIGGER venda_busca_update AFTER UPDATE ON venda WHEN OLD.rowid IS NOT "
+                                     "NEW.rowid OR OLD.codigo_venda IS NOT NEW.codigo_venda OR OLD.senha IS NOT "
+                                     "NEW.senha OR OLD.numero_mesa IS NOT NEW.numero_mesa BEGIN DELETE FROM "
+                                     "venda_busca WHERE rowid = OLD.rowid; ")
+                      + kBuscaPor + QStringLiteral("END"));
+            c.execute(QStringLiteral("CREATE TRIGGER venda_busca_delete AFTER DELETE ON venda BEGIN DELETE FROM "
+                                     "venda_busca WHERE rowid = OLD.rowid; END"));
+        });
+    } catch (const sql::SqlError &e) {
+        // A SQLite built without its full-text module: the history searches by reading its sales, as it did.
+        LogService::w(QStringLiteral("(DB) Índice de busca do histórico indisponível: ") + e.message());
+    }
+}
+
+} // namespace
+
+bool AppDatabase::keepsHistoryCounts(sql::Connection &c) {
+    return holdsAll(c, {QStringLiteral("venda_historico_estado"), QStringLiteral("venda_historico_contagem")},
+                    kHistoricoGatilhos);
+}
+
+bool AppDatabase::keepsHistorySearch(sql::Connection &c) {
+    return holdsAll(c, {QStringLiteral("venda_busca")}, kBuscaGatilhos);
+}
+
+void AppDatabase::suspendKeptHistory(sql::Connection &c) {
+    c.transaction([&] {
+        dropTriggers(c, kHistoricoGatilhos);
+        dropTriggers(c, kBuscaGatilhos);
+    });
+}
+
+void AppDatabase::ensureKeptHistory(sql::Connection &c) {
+    ensureHistoryCounts(c);
+    ensureHistorySearch(c);
+}
+
 void AppDatabase::setUpSchema(sql::Connection &c) {
     const int stored = c.userVersion();
     if (stored == schemaVersion) {
@@ -281,7 +360,7 @@ void AppDatabase::setUpSchema(sql::Connection &c) {
                 c.transaction([&] { schema_steps::createTableIfMissing(c, *table); });
             }
         }
-        ensureHistoryCounts(c);
+        ensureKeptHistory(c);
         return;
     }
     // One transaction: a stop half-way leaves the file as it was, at its old version.
@@ -293,7 +372,7 @@ void AppDatabase::setUpSchema(sql::Connection &c) {
         }
         c.setUserVersion(schemaVersion);
     });
-    ensureHistoryCounts(c);
+    ensureKeptHistory(c);
 }
 
 void AppDatabase::createAll(sql::Connection &c) {

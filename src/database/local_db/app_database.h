@@ -113,12 +113,17 @@ public:
     /// Whether the file keeps the history's counts per kind and state (venda_historico_contagem), kept by
     /// triggers as sales are written; without them the history counts its sales.
     [[nodiscard]] static bool keepsHistoryCounts(sql::Connection &c);
-    /// A first sync writes tens of thousands of sales: their counts are taken once at its end
-    /// (`ensureHistoryCounts`) instead of by the triggers row after row. Meanwhile the history counts its sales,
-    /// and a file left so by a stop is counted again when it next opens.
-    static void suspendHistoryCounts(sql::Connection &c);
-    /// Lays out the history's counts and their triggers where they are missing, counted from the sales there.
-    static void ensureHistoryCounts(sql::Connection &c);
+    /// Whether the file keeps the history's search index (venda_busca: the runs of three characters of each
+    /// sale's code, senha and table), kept by triggers as sales are written; without it a search reads every
+    /// sale.
+    [[nodiscard]] static bool keepsHistorySearch(sql::Connection &c);
+    /// A first sync writes tens of thousands of sales: their counts and search index are made once at its
+    /// end (`ensureKeptHistory`) instead of by the triggers row after row. Meanwhile the history counts and
+    /// searches its sales, and a file left so by a stop has them made again when it next opens.
+    static void suspendKeptHistory(sql::Connection &c);
+    /// Lays out the history's counts, its search index and their triggers where they are missing, made from
+    /// the sales there.
+    static void ensureKeptHistory(sql::Connection &c);
 
     /// Every table and the index, in creation order.
     [[nodiscard]] std::vector<SchemaEntity> allSchemaEntities();

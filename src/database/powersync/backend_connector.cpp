@@ -1,11 +1,13 @@
 #include "database/powersync/backend_connector.h"
 
 #include "database/powersync/sync_database.h"
+#include "database/powersync/sync_schema.h"
 #include "shared/errors/errors.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/helpers/sync_fields.h"
 #include "shared/http/http_client.h"
+#include "shared/sql/table.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,10 +18,21 @@ namespace pdv {
 
 namespace {
 
-// The 0/1 columns the back office reads as booleans; the others it takes as numbers.
-const QSet<QString> kBooleanColumns{QStringLiteral("ativo"), QStringLiteral("imprimir_senha"),
-                                    QStringLiteral("removido"), QStringLiteral("incidiu_taxa"),
-                                    QStringLiteral("exigir_motivo_cancelamento")};
+// The 0/1 columns the back office reads as booleans, per table, as the tables' descriptions mark them
+// (asBooleanOnUpload); the others it takes as numbers.
+const QHash<QString, QSet<QString>> &booleanColumns() {
+    static const QHash<QString, QSet<QString>> columns = [] {
+        QHash<QString, QSet<QString>> byTable;
+        for (const SyncTable &table : syncSchema()) {
+            if (!table.rows) continue;
+            for (const sql::ColumnDef &column : table.rows->columns()) {
+                if (column.booleanOnUpload) byTable[table.name].insert(column.sqlName);
+            }
+        }
+        return byTable;
+    }();
+    return columns;
+}
 
 // Columns the back office stamps and owns: the terminal only carries what the sync brings down, so an
 // upload never sends them (a null sent back would erase the back office's own stamp).
@@ -46,7 +59,8 @@ std::optional<Json> formatChange(const CrudEntry &entry) {
     if (entry.op == CrudOp::Patch && ownedOnly) return std::nullopt;
     Json data = Json::object();
     data["id"] = entry.id.toStdString();
-    const Json converted = convertMapKeysToCamelCase(normalizeBooleansFields(columns, kBooleanColumns));
+    const Json converted =
+        convertMapKeysToCamelCase(normalizeBooleansFields(columns, booleanColumns().value(entry.table)));
     for (const auto &[key, value] : converted.items()) {
         if (key != "id") data[key] = value;
     }

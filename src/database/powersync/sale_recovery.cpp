@@ -32,6 +32,34 @@ const QString kCreateRows = QStringLiteral(
 const QString kCreateState = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS db_recovery_state (arquivo TEXT NOT NULL, perdas INTEGER NOT NULL)");
 const QString kCreateNotice = QStringLiteral("CREATE TABLE IF NOT EXISTS db_recovery_notice (texto TEXT NOT NULL)");
+// The senhas the sales of the damaged file and its queue hold, until the next counter sale takes its own.
+const QString kCreateSenhas = QStringLiteral("CREATE TABLE IF NOT EXISTS db_recovery_senha (senha INTEGER NOT NULL)");
+
+// The senhas the sales read from the damaged file, and the queue's changes of sales, carry.
+QSet<qint64> recoveredSenhas(const FileSales &fileSales, const SalvagePlan &plan) {
+    QSet<qint64> senhas;
+    const auto take = [&senhas](const QString &text) {
+        bool ok = false;
+        const qint64 senha = text.trimmed().toLongLong(&ok);
+        if (ok) senhas.insert(senha);
+    };
+    const int column = int(recoveredSaleColumns(QStringLiteral("venda")).indexOf(QStringLiteral("senha")));
+    for (const FileSaleRow &row : fileSales.rows) {
+        if (row.table == QLatin1String("venda") && column >= 0 && size_t(column) < row.values.size() &&
+            !row.values.at(size_t(column)).isNull()) {
+            take(row.values.at(size_t(column)).toText());
+        }
+    }
+    for (const std::vector<QueuedChange> *changes : {&plan.requeued, &plan.keptAside}) {
+        for (const QueuedChange &change : *changes) {
+            if (change.table != QLatin1String("venda") || !change.data) continue;
+            // The column is text: a change that carries anything else there was not written by a sale.
+            const QJsonValue senha = QJsonDocument::fromJson(change.data->toUtf8()).object().value(QLatin1String("senha"));
+            if (senha.isString()) take(senha.toString());
+        }
+    }
+    return senhas;
+}
 
 // A damaged file opened to be read only as far as it reads, without its journal being touched; nothing
 // when SQLite can't open it at all.
@@ -515,6 +543,11 @@ void keepSalesForRecovery(sql::Connection &rebuilt, const FileSales &fileSales, 
         }
         for (const QString &id : plan.requeuedSales) keep(id, plan.sales.value(id));
         for (const QString &id : plan.heldSales) keep(id, plan.sales.value(id));
+        const QSet<qint64> senhas = recoveredSenhas(fileSales, plan);
+        if (!senhas.isEmpty()) {
+            rebuilt.execute(kCreateSenhas);
+            for (const qint64 senha : senhas) rebuilt.execute(QStringLiteral("INSERT INTO db_recovery_senha (senha) VALUES (?)"), {senha});
+        }
         if (!rebuilt.selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_sale"))) finish(rebuilt);
     });
 }
@@ -535,6 +568,34 @@ qint64 highestNumberAwaitingRecovery(sql::Connection &c) {
     for (const QString &term : highest) terms << QStringLiteral("coalesce(%1, 0)").arg(term);
     const auto row = c.selectFirst(QStringLiteral("SELECT max(%1)").arg(terms.join(QStringLiteral(", "))));
     return row ? row->at(0).toInt() : 0;
+}
+
+qint64 takeSenhaAfterRecovery(sql::Connection &c, qint64 next, qint64 min, qint64 max) {
+    if (!tableExists(c, QStringLiteral("db_recovery_senha"))) return next;
+    std::vector<qint64> senhas;
+    for (const auto &row : c.select(QStringLiteral("SELECT DISTINCT senha FROM db_recovery_senha WHERE senha BETWEEN ? AND ? "
+                                                   "ORDER BY senha"),
+                                    {min, max})) {
+        senhas.push_back(row.at(0).toInt());
+    }
+    c.execute(QStringLiteral("DROP TABLE db_recovery_senha"));
+    if (senhas.empty() || max < min) return next;
+    const qint64 size = max - min + 1;
+    const auto offset = [&](qint64 from, qint64 to) { return ((to - from) % size + size) % size; };
+    // Handed out in order through the range, the recovered senhas leave their widest gap between the
+    // last one given and the first: the run goes from the end of that gap round to its start.
+    size_t last = senhas.size() - 1;
+    qint64 widest = offset(senhas.back(), senhas.front());
+    for (size_t i = 0; i + 1 < senhas.size(); ++i) {
+        const qint64 gap = senhas[i + 1] - senhas[i];
+        if (gap > widest) {
+            widest = gap;
+            last = i;
+        }
+    }
+    const qint64 first = senhas[(last + 1) % senhas.size()];
+    if (offset(first, next) > offset(first, senhas[last])) return next;
+    return senhas[last] >= max ? min : senhas[last] + 1;
 }
 
 bool recoveryPending(sql::Connection &c) { return tableExists(c, QStringLiteral("db_recovery_state")); }

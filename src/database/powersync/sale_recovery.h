@@ -81,6 +81,13 @@ void keepSalesForRecovery(sql::Connection &rebuilt, const FileSales &fileSales, 
 /// their rows: they reach the back office with their own numbers, so a new sale is numbered above them.
 [[nodiscard]] qint64 highestNumberAwaitingRecovery(sql::Connection &c);
 
+/// The senha a counter sale takes next, once, after a rebuild: the queue's change that moved the terminal's
+/// next senha may have been lost, so the preferences the first sync brings can name one a recovered sale
+/// already holds. When `next` lies within the recovered senhas of the range [min, max] (taken as the run the
+/// range wraps through), the one after the last of them; otherwise `next`. The recovered senhas are
+/// forgotten here, in the caller's transaction: later senhas follow the preferences.
+[[nodiscard]] qint64 takeSenhaAfterRecovery(sql::Connection &c, qint64 next, qint64 min, qint64 max);
+
 /// Whether sales of a rebuild wait for the back office's copy to be compared with.
 [[nodiscard]] bool recoveryPending(sql::Connection &c);
 

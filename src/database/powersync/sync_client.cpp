@@ -1053,7 +1053,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         const bool fresh = !c.selectFirst(QStringLiteral("SELECT 1 FROM sync_oplog LIMIT 1")).has_value();
         if (fresh) {
             c.execute(QStringLiteral("DROP INDEX IF EXISTS sync_oplog_row"));
-            AppDatabase::suspendHistoryCounts(c);
+            AppDatabase::suspendKeptHistory(c);
         }
         const auto cache = c.selectFirst(QStringLiteral("PRAGMA cache_size"));
         const auto checkpoint = c.selectFirst(QStringLiteral("PRAGMA wal_autocheckpoint"));
@@ -1108,12 +1108,12 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                  [file = bulk->checkpointedFile, built, counted, count = bulk->historySuspended] {
                      sql::executeOnOwnConnection(file, kOplogRowIndex);
                      built->store(true);
-                     // Counting a big restaurant's sales would hold the UI thread for a tenth of a second.
+                     // Counting and indexing a big restaurant's sales would hold the UI thread for a second.
                      if (!count) return;
                      sql::Connection::Options options;
                      options.synchronousFull = false;
                      options.announcesChanges = false;
-                     AppDatabase::ensureHistoryCounts(*sql::Connection::open(file, options));
+                     AppDatabase::ensureKeptHistory(*sql::Connection::open(file, options));
                      counted->store(true);
                  });
         // A client stopped meanwhile waits for it before the file closes, and leaves the index to it.
@@ -1143,7 +1143,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         try {
             const auto c = db->connection();
             if (bulk->fresh) c->execute(kOplogRowIndex);
-            if (bulk->historySuspended) AppDatabase::ensureHistoryCounts(*c);
+            if (bulk->historySuspended) AppDatabase::ensureKeptHistory(*c);
             // Integers only in the text: a pragma takes no bound value.
             c->execute(QStringLiteral("PRAGMA cache_size = %1").arg(bulk->cacheSize));
             (void)c->select(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(bulk->autoCheckpoint));

@@ -3,15 +3,29 @@
 #include "shared/async/background.h"
 
 #include <QByteArray>
+#include <QThread>
+#include <QThreadPool>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace pdv {
+
+namespace {
+
+#if defined(__GLIBC__)
+constexpr int kPoolThreads = 2;
+#endif
+
+} // namespace
 
 void applyHeapPolicy() {
     // Qt Quick packs small pictures into one texture sized to the next powers of two of the window: 2048×1024
@@ -31,7 +45,29 @@ void applyHeapPolicy() {
     constexpr int kMiB = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, 16 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
+    // glibc gives each thread that allocates an arena of its own, up to eight per core, and Qt's pool has a
+    // thread per core. An arena keeps the pages its thread's blocks lie on for as long as any of them lives,
+    // and what the UI thread keeps of a read (a list's texts, a cache's entries) was allocated on whichever
+    // worker ran it: spread over fifteen workers' arenas, the pages held grew some 60 MiB over a night's
+    // sales while the heap in use stayed flat, and handing the free pages back did not bring it down.
+    // Bounding the arenas instead made the threads wait on each other's (a first sync took twice as long).
+    // The pool's work is a few tasks at a time, most of them waiting on SQLite or the network: two threads
+    // give each its arena and what the terminal keeps no longer depends on the machine's cores; a first sync
+    // reads its lines two at a time, about a third slower than on every core. (Four threads still held half
+    // as much again as two, after 500 sales.)
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(kPoolThreads, QThread::idealThreadCount()));
 #endif
+}
+
+void releaseFreedHeapAtMostEvery(std::chrono::milliseconds interval) {
+    static std::atomic<qint64> last{std::numeric_limits<qint64>::min() / 2};
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    qint64 before = last.load(std::memory_order_relaxed);
+    do {
+        if (now - before < interval.count()) return;
+    } while (!last.compare_exchange_weak(before, now, std::memory_order_relaxed));
+    releaseFreedHeap();
 }
 
 void releaseFreedHeap() {

@@ -40,6 +40,17 @@ namespace pdv {
 
 namespace {
 
+const QString kVenda = QStringLiteral("venda");
+
+// What the day's sales free lies on pages glibc keeps, up to the trim threshold the heap policy sets for
+// the UI thread's sake: once a minute at most, as sales are stored, the free ones go back to the system, a
+// few milliseconds on the thread pool.
+constexpr std::chrono::minutes kReleaseBetweenSales{1};
+
+} // namespace
+
+namespace {
+
 const QString kNotInitialized = QStringLiteral("DbServices não foi inicializado. Chame initialize() primeiro.");
 
 bool removeWithQFile(const QString &path) { return QFile::remove(path); }
@@ -225,6 +236,8 @@ QCoro::Task<> DbServices::initialize() {
         LogService::w(QStringLiteral("(DB SERVICES) Banco refeito posto no lugar do danificado"));
         moveDatabaseFile(rebuildPathFor(path), path);
     }
+    if (!QFileInfo::exists(path) && !m_deletedOnPurpose) noteLostDatabase();
+    m_deletedOnPurpose = false;
     co_await rebuildIfDamaged(path);
 
     auto sync = std::make_shared<SyncDatabase>(path, syncSchema(), m_clock);
@@ -248,7 +261,11 @@ QCoro::Task<> DbServices::initialize() {
         closeDatabases();
         std::rethrow_exception(failure);
     }
-    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &) { DiskSpace::reportWritten(); });
+    m_writes = sync->connection()->tableUpdates().listen([](const QSet<QString> &tables) {
+        DiskSpace::reportWritten();
+        if (tables.contains(kVenda)) releaseFreedHeapAtMostEvery(kReleaseBetweenSales);
+    });
+    watchSyncTimes();
     m_initialized = true;
     AppEventBus::emit(DatabaseReadyEvent());
 }
@@ -329,6 +346,70 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
     moveDatabaseFile(path, aside);
     moveDatabaseFile(rebuilt, path);
     LogService::w(QStringLiteral("(DB SERVICES) Banco danificado guardado como ") + aside);
+}
+
+namespace {
+
+// Outside app.db, so that they outlive it: when the last download was applied (UTC, ISO 8601), and, while
+// the notice of a lost database waits for the manager, the time of the last sync known when it was found
+// lost (empty when none was).
+const QString kUltimaSincronizacao = QStringLiteral("ultima_sincronizacao");
+const QString kBancoPerdido = QStringLiteral("banco_perdido_ultima_sincronizacao");
+// Written by the terminal's own services: its id, and its last login's time.
+const QString kTerminalId = QStringLiteral("terminal_id");
+const QString kUltimoLogin = QStringLiteral("ff_lastLogin");
+
+bool hasText(const std::optional<QString> &value) { return value && !value->isEmpty(); }
+
+} // namespace
+
+void DbServices::noteLostDatabase() {
+    if (!m_preferences || m_preferences->getString(kBancoPerdido)) return;
+    const std::optional<QString> lastSync = m_preferences->getString(kUltimaSincronizacao);
+    if (!hasText(m_preferences->getString(kTerminalId)) ||
+        !(hasText(m_preferences->getString(kUltimoLogin)) || hasText(lastSync))) {
+        return;
+    }
+    LogService::w(QStringLiteral("(DB SERVICES) Banco de dados não encontrado num terminal em uso; última sincronização: ") +
+                  lastSync.value_or(QStringLiteral("desconhecida")));
+    detach(m_preferences->setString(kBancoPerdido, lastSync.value_or(QString())), QStringLiteral("DB SERVICES"));
+}
+
+void DbServices::watchSyncTimes() {
+    if (!m_syncDb || !m_preferences) return;
+    auto lastApplied = std::make_shared<std::optional<QDateTime>>(m_syncDb->status().value().lastSyncedAt);
+    m_syncTimes = m_syncDb->status().changes().listen([this, lastApplied](const SyncStatus &status) {
+        if (!status.lastSyncedAt || status.lastSyncedAt == *lastApplied) return;
+        const bool first = !lastApplied->has_value();
+        *lastApplied = status.lastSyncedAt;
+        detach(m_preferences->setString(kUltimaSincronizacao, status.lastSyncedAt->toUTC().toString(Qt::ISODateWithMs)),
+               QStringLiteral("DB SERVICES"));
+        // The new file holds what the back office has: the notice of its loss is due now.
+        if (first && m_preferences->getString(kBancoPerdido) && m_noticeListener) m_noticeListener();
+    });
+}
+
+std::optional<RecoveryNotice> DbServices::lostDatabaseNotice() const {
+    if (!m_preferences || !m_syncDb || !m_syncDb->status().value().hasSynced) return std::nullopt;
+    const std::optional<QString> lastSync = m_preferences->getString(kBancoPerdido);
+    if (!lastSync) return std::nullopt;
+    RecoveryNotice notice;
+    notice.summary << QStringLiteral("O banco de dados deste PDV não foi encontrado, embora o terminal já estivesse em uso. "
+                                     "Um banco novo foi preenchido pela sincronização com o servidor.");
+    const QDateTime at = QDateTime::fromString(*lastSync, Qt::ISODateWithMs);
+    if (at.isValid()) {
+        notice.summary << QStringLiteral("As vendas feitas neste terminal depois da última sincronização, em %1, podem não "
+                                         "ter chegado ao servidor. Confira-as no servidor e lance de novo as que faltarem.")
+                              .arg(at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")));
+    } else {
+        notice.summary << QStringLiteral("A última sincronização deste terminal não é conhecida: as vendas feitas nele podem "
+                                         "não ter chegado ao servidor. Confira-as no servidor e lance de novo as que faltarem.");
+    }
+    return notice;
+}
+
+void DbServices::confirmLostDatabaseNotice() {
+    if (m_preferences) detach(m_preferences->remove(kBancoPerdido), QStringLiteral("DB SERVICES"));
 }
 
 void DbServices::confirmRecoveryNotice() {
@@ -444,6 +525,7 @@ void DbServices::closeDatabases() noexcept {
     m_syncClient.reset();
     m_downloadWatch = Subscription();
     m_recoveryWatch = Subscription();
+    m_syncTimes = Subscription();
     m_writes = Subscription();
     // Both share one connection: the typed database first, so that nothing runs on it after the close.
     if (m_appDb) m_appDb->close();
@@ -488,6 +570,7 @@ QCoro::Task<> DbServices::deleteDatabaseFile() {
         co_await reopenAfterFailure();
         throw InternalError(QStringLiteral("Não foi possível apagar o arquivo do banco de dados ") + failed);
     }
+    m_deletedOnPurpose = true;
     LogService::i(QStringLiteral("✅ Database deleted at ") + path);
 }
 

@@ -82,8 +82,17 @@ public:
     [[nodiscard]] std::optional<RecoveryNotice> recoveryNotice() const { return m_recoveryNotice; }
     /// The manager read the account: it is dropped from the file.
     void confirmRecoveryNotice();
-    /// Called on the UI thread when the account of a rebuild becomes complete (after the first sync).
+    /// Called on the UI thread when the account of a rebuild becomes complete (after the first sync), and
+    /// when the notice of a lost database becomes due.
     void setRecoveryNoticeListener(std::function<void()> listener) { m_noticeListener = std::move(listener); }
+    /// A start that found no database where the preferences kept a terminal in service (its id and a login
+    /// or a sync): the manager's notice that the local database was lost and that the sales made since the
+    /// last sync the terminal recorded may be missing at the back office, with its time. Due once a
+    /// download has been applied in this run (so after a login); kept in the preferences until
+    /// confirmLostDatabaseNotice, so a terminal closed before that tells it again.
+    [[nodiscard]] std::optional<RecoveryNotice> lostDatabaseNotice() const;
+    /// The manager read it: it is dropped.
+    void confirmLostDatabaseNotice();
 
     [[nodiscard]] bool isInitialized() const override;
     [[nodiscard]] bool isConnected() const { return m_connected; }
@@ -129,6 +138,11 @@ private:
     void settleRecovery();
     /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled.
     void restoreHeldJobs();
+    /// Keeps in the preferences that the database was lost, when they say the terminal was in service.
+    void noteLostDatabase();
+    /// Keeps the time of each download applied where a lost database can't take it, and tells the lost
+    /// database's notice once it is due.
+    void watchSyncTimes();
     void closeDatabases() noexcept;
 
     const Clock &m_clock;
@@ -148,6 +162,9 @@ private:
     std::optional<RecoveryNotice> m_recoveryNotice;
     std::function<void()> m_noticeListener;
     Subscription m_recoveryWatch;
+    Subscription m_syncTimes;
+    /// The file was deleted here (a logout): a start without it is no loss.
+    bool m_deletedOnPurpose = false;
     bool m_connected = false;
     bool m_initialized = false;
 };

@@ -586,7 +586,8 @@ Stream<QSet<QString>> Connection::tableUpdates() const { return m_notifier->cont
 int Connection::authorize(void *self, int action, const char *table, const char *, const char *, const char *) {
     auto &connection = *static_cast<Connection *>(self);
     // DROP TABLE asks for its table's DELETE right after the drop itself; declining that would skip the drop.
-    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
+    // A virtual table's drop (a full-text index) asks the same.
+    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE || action == SQLITE_DROP_VTABLE) {
         connection.m_droppingTable = QString::fromUtf8(table);
         return SQLITE_OK;
     }

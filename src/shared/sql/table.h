@@ -68,9 +68,16 @@ struct ColumnDef {
     /// its own reader checks). Unset, a table of the peers' (TableDescription::fromPeers) sets it from the
     /// column's name (outsideTextLimit).
     std::optional<qsizetype> readLimit;
+    /// A 0/1 flag the back office reads as a JSON boolean: the upload sends it as true or false. Every other
+    /// column goes up as it is stored, a flag as the number the back office takes it as.
+    bool booleanOnUpload = false;
 
     ColumnDef &as(ColumnFormat f) {
         format = f;
+        return *this;
+    }
+    ColumnDef &asBooleanOnUpload() {
+        booleanOnUpload = true;
         return *this;
     }
     [[nodiscard]] bool requiredOnInsert() const {

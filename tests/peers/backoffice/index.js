@@ -2,6 +2,10 @@
 //
 //   node tests/peers/backoffice [--port-base N] [--data DIR] [--seed FILE] [--large-seed ci|full] [--print-env]
 //
+// The synced tables' schema and the contract's columns are the ones the terminal's build wrote into
+// build/<preset>/backoffice (lib/generated.js): PDV_BACKOFFICE_SCHEMA_DIR names that folder; without it the
+// newest build's is taken, and the first line on stderr says which. --help prints the usage.
+//
 // Ports: N is HTTP (back office "/api/v1", sync service, table sharing "/compartilhador/api/v1" and
 // "/compartilhador/api/v2", socket.io "/ws", control API "/_control"); N+1, N+2 and N+3 are the printer
 // sinks "Cozinha", "Bar" and "Caixa". --port-base 0 takes free ports, the HTTP one below the ephemeral range
@@ -45,13 +49,27 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 
-const { App, envLines } = require("./lib/app");
+const { schemaDir } = require("./lib/generated");
 
 const DEFAULT_PORT_BASE = 18600; // below Linux's ephemeral range (32768 on)
 
+const USAGE = `uso: node tests/peers/backoffice [--port-base N] [--data DIR] [--seed FILE] [--large-seed ci|full]
+                                   [--print-env] [--help]
+
+  --port-base N    HTTP em N (${DEFAULT_PORT_BASE} sem ele; 0: portas livres), as impressoras em N+1 a N+3
+  --data DIR       a pasta dos dados (terminal.env, impressões, log do contrato); sem ela, uma temporária
+  --seed FILE      as tabelas iniciais (seed.json sem ele)
+  --large-seed ci|full  o restaurante grande gerado em memória
+  --print-env      escreve a configuração do terminal para a porta N e sai
+
+  PDV_BACKOFFICE_SCHEMA_DIR  a pasta "backoffice" da construção do terminal (build/<preset>/backoffice),
+                   com o esquema das tabelas sincronizadas e as colunas do contrato que a construção
+                   escreve; sem ela, a da construção mais recente em build/
+`;
+
 function parseArgs(argv) {
   const options = { portBase: DEFAULT_PORT_BASE, data: null, seed: path.join(__dirname, "seed.json"), largeSeed: null,
-    printEnv: false };
+    printEnv: false, help: false };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
     const value = () => {
@@ -66,6 +84,7 @@ function parseArgs(argv) {
     else if (arg === "--seed") options.seed = path.resolve(value());
     else if (arg === "--large-seed") options.largeSeed = value();
     else if (arg === "--print-env") options.printEnv = true;
+    else if (arg === "--help") options.help = true;
     else throw new Error(`argumento desconhecido: ${arg}`);
   }
   return options;
@@ -76,9 +95,26 @@ async function main() {
   try {
     options = parseArgs(process.argv.slice(2));
   } catch (error) {
-    process.stderr.write(`backoffice: ${error.message}\n`);
+    process.stderr.write(`backoffice: ${error.message}\n${USAGE}`);
     process.exit(2);
   }
+  if (options.help) {
+    process.stdout.write(USAGE);
+    return;
+  }
+  // Before the contract and the store load it: said first, so that whoever started it sees which build.
+  let schema;
+  try {
+    schema = schemaDir();
+  } catch (error) {
+    process.stderr.write(`backoffice: ${error.message}\n`);
+    process.exit(1);
+  }
+  if (!schema.given) {
+    process.stderr.write("backoffice: PDV_BACKOFFICE_SCHEMA_DIR não foi dado; " +
+      `esquema da construção mais recente: ${schema.dir}\n`);
+  }
+  const { App, envLines } = require("./lib/app");
   if (options.printEnv) {
     if (options.portBase === 0) {
       process.stderr.write("backoffice: --print-env precisa de uma --port-base fixa\n");

@@ -27,7 +27,7 @@ void describeGrupoProdutosColumns(Description &d) {
     using R = GrupoProduto;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload();
     d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem);
     d.column(QStringLiteral("cor_hex"), QStringLiteral("corHex"), &R::corHex);
     d.column(QStringLiteral("icon_name"), QStringLiteral("iconName"), &R::iconName);
@@ -80,7 +80,7 @@ void describeProdutoColumns(Description &d) {
     using R = ProdutoData;
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload();
     d.column(QStringLiteral("codigo_produto"), QStringLiteral("codigoProduto"), &R::codigoProduto);
     d.column(QStringLiteral("codigo_ean"), QStringLiteral("codigoEan"), &R::codigoEan);
     d.column(QStringLiteral("descricao"), QStringLiteral("descricao"), &R::descricao);
@@ -135,7 +135,7 @@ void describeComplementoProdutoColumns(Description &d) {
     d.column(QStringLiteral("descricao"), QStringLiteral("descricao"), &R::descricao);
     d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor);
     d.column(QStringLiteral("tipo_impacto_preco"), QStringLiteral("tipoImpactoPreco"), &R::tipoImpactoPreco);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload();
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao);
@@ -203,7 +203,7 @@ void describeGrupoComplementosColumns(Description &d) {
     d.column(QStringLiteral("qtd_minima"), QStringLiteral("qtdMinima"), &R::qtdMinima, &C::qtdMinima);
     d.column(QStringLiteral("qtd_maxima"), QStringLiteral("qtdMaxima"), &R::qtdMaxima, &C::qtdMaxima);
     d.column(QStringLiteral("ordem"), QStringLiteral("ordem"), &R::ordem, &C::ordem);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo).asBooleanOnUpload();
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao, &C::dataCriacao);
     d.column(QStringLiteral("data_atualizacao"), QStringLiteral("dataAtualizacao"), &R::dataAtualizacao,

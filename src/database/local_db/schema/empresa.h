@@ -28,7 +28,7 @@ void describeEmpresaColumns(Description &d) {
     d.column(QStringLiteral("cnpj"), QStringLiteral("cnpj"), &R::cnpj);
     d.column(QStringLiteral("telefone"), QStringLiteral("telefone"), &R::telefone);
     // The back office's own flags: stored, never acted on, so a row that arrives without them still reads.
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).readNullAs = false;
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload().readNullAs = false;
     d.column(QStringLiteral("bloqueado"), QStringLiteral("bloqueado"), &R::bloqueado).readNullAs = false;
     d.column(QStringLiteral("parametro_empresa_id"), QStringLiteral("parametroEmpresaId"), &R::parametroEmpresaId);
 }

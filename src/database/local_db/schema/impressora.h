@@ -85,7 +85,7 @@ void describeImpressoraTerminalMapColumns(Description &d) {
         QStringLiteral("REFERENCES terminal (id)");
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("modelo"), QStringLiteral("modelo"), &R::modelo, &C::modelo).maxLength = 20;
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo).clientDefault =
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo, &C::ativo).asBooleanOnUpload().clientDefault =
         sql::FieldValue(true);
     d.column(QStringLiteral("modo_ficha"), QStringLiteral("modoFicha"), &R::modoFicha, &C::modoFicha).clientDefault =
         sql::FieldValue(false);
@@ -96,6 +96,7 @@ void describeImpressoraTerminalMapColumns(Description &d) {
     d.column(QStringLiteral("nome_impressora_usb"), QStringLiteral("nomeImpressoraUsb"), &R::nomeImpressoraUsb,
              &C::nomeImpressoraUsb);
     d.column(QStringLiteral("imprimir_senha"), QStringLiteral("imprimirSenha"), &R::imprimirSenha, &C::imprimirSenha)
+        .asBooleanOnUpload()
         .clientDefault = sql::FieldValue(false);
 }
 

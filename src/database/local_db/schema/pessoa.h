@@ -33,7 +33,8 @@ void describeClienteColumns(Description &d) {
     d.column(QStringLiteral("razao_social"), QStringLiteral("razaoSocial"), &R::razaoSocial);
     d.column(QStringLiteral("telefone"), QStringLiteral("telefone"), &R::telefone);
     d.column(QStringLiteral("email"), QStringLiteral("email"), &R::email);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).clientDefault = sql::FieldValue(true);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload().clientDefault =
+        sql::FieldValue(true);
     d.column(QStringLiteral("cpf"), QStringLiteral("cpf"), &R::cpf);
     d.column(QStringLiteral("cnpj"), QStringLiteral("cnpj"), &R::cnpj);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
@@ -76,7 +77,8 @@ void describeUsuarioPdvColumns(Description &d) {
     d.column(QStringLiteral("id"), QStringLiteral("id"), &R::id);
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
     d.column(QStringLiteral("telefone"), QStringLiteral("telefone"), &R::telefone);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).clientDefault = sql::FieldValue(true);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload().clientDefault =
+        sql::FieldValue(true);
     d.column(QStringLiteral("password"), QStringLiteral("password"), &R::password).hiddenInText = true;
     d.column(QStringLiteral("perfil_pdv_id"), QStringLiteral("perfilPdvId"), &R::perfilPdvId).constraint =
         QStringLiteral("REFERENCES perfil_pdv (id)");
@@ -137,6 +139,7 @@ void describePerfilPdvColumns(Description &d) {
     d.column(QStringLiteral("cancelar_produto"), QStringLiteral("cancelarProduto"), &R::cancelarProduto);
     d.column(QStringLiteral("exigir_motivo_cancelamento"), QStringLiteral("exigirMotivoCancelamento"),
              &R::exigirMotivoCancelamento)
+        .asBooleanOnUpload()
         .defaultLiteral = QStringLiteral("1");
     d.column(QStringLiteral("aplicar_desconto_produto"), QStringLiteral("aplicarDescontoProduto"),
              &R::aplicarDescontoProduto);

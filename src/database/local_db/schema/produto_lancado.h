@@ -88,8 +88,9 @@ void describeProdutoLancadoColumns(Description &d) {
         .as(sql::ColumnFormat::Money);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId, &C::empresaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId, &C::terminalId);
-    d.column(QStringLiteral("removido"), QStringLiteral("removido"), &R::removido, &C::removido);
-    d.column(QStringLiteral("incidiu_taxa"), QStringLiteral("incidiuTaxa"), &R::incidiuTaxa, &C::incidiuTaxa);
+    d.column(QStringLiteral("removido"), QStringLiteral("removido"), &R::removido, &C::removido).asBooleanOnUpload();
+    d.column(QStringLiteral("incidiu_taxa"), QStringLiteral("incidiuTaxa"), &R::incidiuTaxa, &C::incidiuTaxa)
+        .asBooleanOnUpload();
     d.column(QStringLiteral("tipo_desconto"), QStringLiteral("tipoDesconto"), &R::tipoDesconto, &C::tipoDesconto);
     d.column(QStringLiteral("valor_desconto"), QStringLiteral("valorDesconto"), &R::valorDesconto, &C::valorDesconto);
     d.column(QStringLiteral("tipo_acrescimo"), QStringLiteral("tipoAcrescimo"), &R::tipoAcrescimo, &C::tipoAcrescimo);

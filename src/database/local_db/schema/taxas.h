@@ -30,7 +30,7 @@ void describeTaxaColumns(Description &d) {
     d.column(QStringLiteral("nome"), QStringLiteral("nome"), &R::nome);
     d.column(QStringLiteral("valor"), QStringLiteral("valor"), &R::valor);
     d.column(QStringLiteral("tipo"), QStringLiteral("tipo"), &R::tipo);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload();
     d.column(QStringLiteral("tributado"), QStringLiteral("tributado"), &R::tributado);
     d.column(QStringLiteral("ncm"), QStringLiteral("ncm"), &R::ncm);
     d.column(QStringLiteral("data_criacao"), QStringLiteral("dataCriacao"), &R::dataCriacao);
@@ -71,7 +71,7 @@ void describeTaxaTerminalColumns(Description &d) {
     d.column(QStringLiteral("taxa_id"), QStringLiteral("taxaId"), &R::taxaId);
     d.column(QStringLiteral("terminal_id"), QStringLiteral("terminalId"), &R::terminalId);
     d.column(QStringLiteral("empresa_id"), QStringLiteral("empresaId"), &R::empresaId);
-    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo);
+    d.column(QStringLiteral("ativo"), QStringLiteral("ativo"), &R::ativo).asBooleanOnUpload();
     d.column(QStringLiteral("automatico"), QStringLiteral("automatico"), &R::automatico);
     d.column(QStringLiteral("mesa"), QStringLiteral("mesa"), &R::mesa);
     d.column(QStringLiteral("balcao"), QStringLiteral("balcao"), &R::balcao);

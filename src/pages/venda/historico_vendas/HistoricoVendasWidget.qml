@@ -211,17 +211,31 @@ Page {
                                 objectName: chip.objectName + "Box"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 y: 26
-                                width: 48
+                                // As wide as its number, from the 48 of a few digits to the chip's third; a
+                                // number wider still is drawn smaller.
+                                width: Math.min(chip.width - 8, Math.max(48, numeroLargura.advanceWidth + 16))
                                 height: 30
                                 radius: 6
                                 color: chip.cor
                                 border.width: chip.selecionado ? 2 : 0
                                 border.color: chip.borda
 
+                                TextMetrics {
+                                    id: numeroLargura
+                                    font: numeroTexto.font
+                                    text: chip.numero
+                                }
                                 Text {
+                                    id: numeroTexto
                                     objectName: chip.objectName + "Numero"
-                                    anchors.centerIn: parent
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 4
+                                    anchors.rightMargin: 4
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
                                     font.bold: true
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 8
                                     color: Theme.primaryText
                                     text: chip.numero
                                 }

@@ -259,8 +259,10 @@ const togglePrinter = object({
   terminais: array(object({ terminalId: text, config: object({ ativo: nullable(bool) }) })),
 });
 
-// The columns the sync connector sends as booleans; every other 0/1 column goes as the stored integer.
-const BOOLEAN_COLUMNS = new Set(["ativo", "imprimir_senha", "removido", "incidiu_taxa", "exigir_motivo_cancelamento"]);
+// The columns the sync connector sends as booleans, per table, as the terminal's description marks them
+// (contract_columns.json); every other 0/1 column goes as the stored integer.
+const BOOLEAN_COLUMNS = new Map(Object.entries(COLUMNS).map(([table, columns]) =>
+  [table, new Set(columns.filter((column) => column.booleanOnUpload).map((column) => column.column))]));
 // A sale's rows go up as the shared-sale document describes them: each column whose record declares it money
 // (whole centavos) or a date (the contract's UTC form) is held to that there too, not to the store's type.
 const SALE_RECORDS = new Map([
@@ -296,7 +298,7 @@ function uploadBody(schema) {
       const declared = SALE_RECORDS.get(table)?.get(key);
       const isMoney = declared?.kind === "money";
       const isDate = declared?.kind === "date";
-      const expected = BOOLEAN_COLUMNS.has(column.column) ? nullable(bool) : isMoney ? nullable(money) : isDate ? nullable(date)
+      const expected = BOOLEAN_COLUMNS.get(table)?.has(column.column) ? nullable(bool) : isMoney ? nullable(money) : isDate ? nullable(date)
         : column.type === "integer" ? nullable(integer) : column.type === "real" ? nullable(number) : nullable(text);
       check(expected, data[key], `${at}.${key}`, problems);
     }

@@ -1,4 +1,5 @@
 #include "core/venda/application/use_cases/list_venda_local_use_case.h"
+#include "database/local_db/app_database.h"
 #include "unit/core/venda/venda_db_file.h"
 
 #include <QTimeZone>
@@ -103,6 +104,119 @@ TEST_F(VendaHistory, searchMatchesNumberCodeSenhaTableAndFiscalNoteWithWildcards
     EXPECT_EQ(ids(0, QStringLiteral("12"), false, false, QStringLiteral("mesa")), QStringList{"mesa"});
     EXPECT_EQ(vendaErrorMessage([&] { (void)ids(0, {}, false, false, QStringLiteral("delivery")); }),
               QStringLiteral("Tipo de venda inválido"));
+}
+
+// What a search finds read from every sale, the stored texts tried one by one: the reference that the
+// index must match, whatever the text and whatever was written since.
+class VendaHistorySearch : public VendaHistory {
+protected:
+    QStringList lidas(const QString &busca) {
+        bool inteiro = false;
+        const qint64 numero = busca.trimmed().toLongLong(&inteiro);
+        const QString padrao = u'%' + sql::escapeLike(busca) + u'%';
+        QStringList found;
+        for (const sql::SqlRow &row : c().select(
+                 QStringLiteral("SELECT id FROM venda WHERE (data_cancelamento IS NOT NULL OR data_finalizacao IS NOT "
+                                "NULL) AND (codigo_venda LIKE ?1 ESCAPE '\\' OR senha LIKE ?1 ESCAPE '\\' OR "
+                                "numero_mesa LIKE ?1 ESCAPE '\\' OR (?2 AND (numero_venda = ?3 OR id IN (SELECT "
+                                "venda_pos_id FROM resumo_fiscal WHERE numero = ?3))))"),
+                 {padrao, inteiro, numero})) {
+            found << row.at(0).toText();
+        }
+        found.sort();
+        return found;
+    }
+    QStringList achadas(const QString &busca) {
+        QStringList found = ids(0, busca);
+        found.sort();
+        return found;
+    }
+    qint64 scalar(const char *sql) { return c().selectFirst(QString::fromLatin1(sql))->at(0).toInt(); }
+    void putTodas() {
+        put({.id = "codigo", .numero = 2, .codigo = "XAB12YZW"});
+        put({.id = "minusculas", .numero = 3, .codigo = "abcdefgh"});
+        put({.id = "acento", .numero = 4, .codigo = "ÁBÇDEFGH"});
+        put({.id = "espaco", .numero = 5, .codigo = "AB CDEFG"});
+        put({.id = "senha", .numero = 6, .senha = "312"});
+        put({.id = "senha-longa", .numero = 7, .senha = "1234"});
+        put({.id = "mesa", .numero = 8, .tipo = "mesa", .numeroMesa = "120"});
+        put({.id = "numero", .numero = 123});
+        put({.id = "nota", .numero = 9});
+        put({.id = "aberta", .numero = 10, .codigo = "XAB12YZW", .finalizada = false});
+        put({.id = "cancelada", .numero = 11, .codigo = "CANCELAD", .finalizada = false, .cancelada = true});
+        c().execute("INSERT INTO resumo_fiscal (id, status, numero, tipo_doc, modelo, empresa_id, venda_pos_id, "
+                    "data_criacao, data_ultima_modificacao) VALUES ('r1', 'EMITIDA', 777, 'NFCE', 65, 'e1', 'nota', "
+                    "'2026-03-10T16:00:00Z', '2026-03-10T16:00:00Z')");
+    }
+    // Texts of three characters or more go through the index; the shorter, the wildcards and the escape
+    // read every sale, and must find the same.
+    const QStringList buscas{"XAB12YZW", "xab12yzw", "ab1", "AB1", "abc", "BCD", "ÁBÇ", "áBÇ", "Ç", "B C", "312",
+                             "123", "1234", "234", "12", "120", "777", "cancel", "zzz", "a%b", "5_%", "\\12"};
+};
+
+TEST_F(VendaHistorySearch, aSearchThroughTheIndexFindsWhatReadingEverySaleFindsAfterEveryKindOfWrite) {
+    putTodas();
+    ASSERT_TRUE(AppDatabase::keepsHistorySearch(c()));
+    // A REPLACE that also changes the code leaves the old code's entry behind, under a rowid no sale has.
+    const struct {
+        const char *what;
+        const char *sql;
+        int sobra;
+    } writes[] = {
+        {"as stored", "SELECT 1", 0},
+        {"code changed", "UPDATE venda SET codigo_venda = 'QWERTYUI' WHERE id = 'codigo'", 0},
+        {"senha set", "UPDATE venda SET senha = '777' WHERE id = 'minusculas'", 0},
+        {"table cleared", "UPDATE venda SET numero_mesa = NULL WHERE id = 'mesa'", 0},
+        {"replaced whole, as a download writes", "INSERT OR REPLACE INTO venda SELECT * FROM venda WHERE id = 'senha'", 0},
+        {"replaced with a new code", "INSERT OR REPLACE INTO venda (id, numero_venda, codigo_venda, tipo_venda, "
+                                     "venda_compartilhada, empresa_id, terminal_id, valor_final, total_desconto, "
+                                     "total_acrescimo, data_criacao, data_ultima_modificacao, "
+                                     "data_ultimo_produto_lancado, data_finalizacao, ultimo_responsavel_id, aberto_por_id) "
+                                     "SELECT id, numero_venda, 'NOVO1234', tipo_venda, venda_compartilhada, empresa_id, "
+                                     "terminal_id, valor_final, total_desconto, total_acrescimo, data_criacao, "
+                                     "data_ultima_modificacao, data_ultimo_produto_lancado, data_finalizacao, "
+                                     "ultimo_responsavel_id, aberto_por_id FROM venda WHERE id = 'espaco'", 1},
+        {"upserted", "INSERT INTO venda SELECT * FROM venda WHERE id = 'senha-longa' ON CONFLICT (id) DO UPDATE SET "
+                     "senha = '9876'", 1},
+        {"closed", "UPDATE venda SET data_finalizacao = '2026-03-10T18:00:00.000Z' WHERE id = 'aberta'", 1},
+        {"deleted", "DELETE FROM venda WHERE id = 'acento'", 1},
+    };
+    for (const auto &[what, sql, sobra] : writes) {
+        c().execute(QString::fromUtf8(sql));
+        for (const QString &busca : buscas) {
+            EXPECT_EQ(achadas(busca), lidas(busca)) << what << ", busca " << busca.toStdString();
+        }
+        // One entry a sale: what a REPLACE of the same code left under the sale's old rowid went with the
+        // insert.
+        EXPECT_EQ(scalar("SELECT count(*) FROM venda_busca"), scalar("SELECT count(*) FROM venda") + sobra) << what;
+    }
+    // Not a reference that finds nothing: the texts the table holds do find their sales.
+    EXPECT_EQ(achadas(QStringLiteral("xab12")), QStringList{"aberta"});
+    EXPECT_EQ(achadas(QStringLiteral("9876")), QStringList{"senha-longa"});
+    EXPECT_EQ(achadas(QStringLiteral("777")), (QStringList{"minusculas", "nota"}));
+    EXPECT_EQ(achadas(QStringLiteral("novo1")), QStringList{"espaco"});
+}
+
+TEST_F(VendaHistorySearch, aTextOfThreeOrMoreIsFoundThroughTheIndexAndReadsEverySaleWhileTheIndexIsNotKept) {
+    putTodas();
+    // A sale the index does not hold: a search that goes through the index does not find it; a shorter
+    // text still reads every sale and does.
+    c().execute("DELETE FROM venda_busca WHERE rowid = (SELECT rowid FROM venda WHERE id = 'senha-longa')");
+    EXPECT_EQ(achadas(QStringLiteral("1234")), QStringList{});
+    EXPECT_EQ(achadas(QStringLiteral("34")), QStringList{"senha-longa"});
+
+    // Suspended as a first sync suspends it, the index is not read, and the search finds what every sale
+    // holds; laid out again, it holds every sale once more.
+    AppDatabase::suspendKeptHistory(c());
+    EXPECT_FALSE(AppDatabase::keepsHistorySearch(c()));
+    c().execute("UPDATE venda SET codigo_venda = 'DURANTE1' WHERE id = 'codigo'");
+    for (const QString &busca : buscas) EXPECT_EQ(achadas(busca), lidas(busca)) << "suspenso, " << busca.toStdString();
+    EXPECT_EQ(achadas(QStringLiteral("1234")), QStringList{"senha-longa"});
+    AppDatabase::ensureKeptHistory(c());
+    ASSERT_TRUE(AppDatabase::keepsHistorySearch(c()));
+    EXPECT_EQ(scalar("SELECT count(*) FROM venda_busca"), scalar("SELECT count(*) FROM venda"));
+    for (const QString &busca : buscas) EXPECT_EQ(achadas(busca), lidas(busca)) << "refeito, " << busca.toStdString();
+    EXPECT_EQ(achadas(QStringLiteral("durante")), QStringList{"codigo"});
 }
 
 TEST_F(VendaHistory, everyFilterAtOnceBindsEachValueToItsOwnCondition) {

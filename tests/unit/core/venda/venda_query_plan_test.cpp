@@ -1,9 +1,13 @@
 #include "unit/core/venda/venda_db_file.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace pdv {
 namespace {
+
+using test::runTask;
 
 class VendaQueryPlan : public test::VendaDbFixture {
 protected:
@@ -57,6 +61,40 @@ TEST_F(VendaQueryPlan, historyAndReadBackUseTheSaleIndexes) {
     for (const auto &caso : casos) {
         const QString passos = plan(caso.sql, caso.params);
         EXPECT_TRUE(passos.contains(QString::fromLatin1(caso.indice))) << caso.caso << ": " << passos.toStdString();
+    }
+}
+
+// A search by a sale's code, senha or number, in each form the history asks for it: its page and its counts,
+// as the repository prepared them, reach the sales the index finds and read no other.
+TEST_F(VendaQueryPlan, aSearchOfThreeCharactersOrMoreReadsOnlyTheSalesTheIndexFinds) {
+    (void)runTask(repo->saveVenda("e1", 1, "t1", ptr(balcao({}, 1, "v1"))));
+    VendaFilters todas;
+    VendaFilters estreitas;
+    estreitas.tipoVenda = TipoVenda::mesa;
+    estreitas.finalizadas = true;
+    estreitas.dataInicio = test::utc("2026-03-10T03:00:00.000Z");
+    estreitas.dataFim = test::utc("2026-03-11T02:59:59.999Z");
+    for (const VendaFilters &filters : {todas, estreitas}) {
+        for (const char *busca : {"XAB12YZW", "312", "1234"}) {
+            PaginationParams params;
+            params.search = QString::fromLatin1(busca);
+            (void)runTask(repo->findManyVendas(filters, params));
+        }
+    }
+    const QRegularExpression todasAsVendas(QStringLiteral("\\bSCAN venda\\b(?!_)"));
+    QStringList comandos;
+    for (const sql::SqlRow &row : c().select(QStringLiteral("SELECT sql FROM sqlite_stmt WHERE sql LIKE '%FROM venda_busca%' "
+                                                            "AND sql NOT LIKE '%sqlite_stmt%'"))) {
+        comandos << row.at(0).toText();
+    }
+    comandos.removeDuplicates();
+    // The page and the counts of a text and of a number, with and without the other filters.
+    ASSERT_GE(comandos.size(), 8) << comandos.join(QStringLiteral("\n")).toStdString();
+    for (const QString &comando : comandos) {
+        // Planned with every value unbound: the plan of these statements does not depend on the values.
+        const QString passos = plan(comando, sql::SqlParams(size_t(comando.count(u'?')), sql::SqlValue()));
+        EXPECT_FALSE(passos.contains(todasAsVendas)) << comando.toStdString() << "\n" << passos.toStdString();
+        EXPECT_TRUE(passos.contains(QStringLiteral("venda_busca"))) << passos.toStdString();
     }
 }
 

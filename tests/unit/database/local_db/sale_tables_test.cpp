@@ -4,6 +4,7 @@
 #include "shared/helpers/json.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/sql_error.h"
+#include "support/table_columns.h"
 
 #include <limits>
 
@@ -226,39 +227,7 @@ const Json null = nullptr;
 TEST(SaleTablesJson, vendaWritesAllMembersInColumnOrderAndReadsStrictly) {
     const VendaData sale = counterSale();
     const Json json = sale.toJson();
-    EXPECT_EQ(keysOf(json), QStringList({"id",
-                                         "numeroVenda",
-                                         "codigoVenda",
-                                         "senha",
-                                         "tipoVenda",
-                                         "identificacao",
-                                         "operacaoCaixaTerminalId",
-                                         "vendaCompartilhada",
-                                         "numeroMesa",
-                                         "statusMesa",
-                                         "empresaId",
-                                         "terminalId",
-                                         "valorFinal",
-                                         "totalDesconto",
-                                         "totalAcrescimo",
-                                         "tipoDesconto",
-                                         "valorDesconto",
-                                         "tipoAcrescimo",
-                                         "valorAcrescimo",
-                                         "dataCriacao",
-                                         "dataUltimaModificacao",
-                                         "dataUltimoProdutoLancado",
-                                         "dataFinalizacao",
-                                         "dataCancelamento",
-                                         "motivoCancelamento",
-                                         "firstSyncedAt",
-                                         "finalizacaoSyncedAt",
-                                         "feedbackEmissaoFiscal",
-                                         "documentoCpfCnpj",
-                                         "clientId",
-                                         "ultimoResponsavelId",
-                                         "abertoPorId",
-                                         "canceladoPorId"}));
+    EXPECT_EQ(keysOf(json), test::fieldNames(VendaTable(nullptr).columns()));
     for (const char *key : {"numeroMesa", "statusMesa", "tipoDesconto", "valorDesconto", "tipoAcrescimo",
                             "valorAcrescimo", "operacaoCaixaTerminalId"}) {
         EXPECT_TRUE(json.at(key).is_null()) << key;
@@ -306,30 +275,11 @@ TEST(SaleTablesJson, vendaWritesAllMembersInColumnOrderAndReadsStrictly) {
 TEST(SaleTablesJson, produtoLancadoWritesAllMembersAndReadsStrictly) {
     const ProdutoLancadoData line = plainLine();
     const Json json = line.toJson();
-    EXPECT_EQ(keysOf(json), QStringList({"id",
-                                         "quantidade",
-                                         "valorUnitario",
-                                         "valorUnitarioOriginal",
-                                         "valorFinal",
-                                         "empresaId",
-                                         "terminalId",
-                                         "removido",
-                                         "incidiuTaxa",
-                                         "tipoDesconto",
-                                         "valorDesconto",
-                                         "tipoAcrescimo",
-                                         "valorAcrescimo",
-                                         "dataLancamento",
-                                         "dataRemocao",
-                                         "motivoRemocao",
-                                         "produtoId",
-                                         "nomeProduto",
-                                         "vendaId",
-                                         "lancadoPorId",
-                                         "removidoPorId"}));
-    int nulls = 0;
-    for (const auto &item : json.items()) nulls += item.value().is_null() ? 1 : 0;
-    EXPECT_EQ(nulls, 8);
+    EXPECT_EQ(keysOf(json), test::fieldNames(ProdutoLancadoTable(nullptr).columns()));
+    // The plain line gives every required member and none of the optional ones.
+    for (const sql::ColumnDef &column : ProdutoLancadoTable(nullptr).columns()) {
+        EXPECT_EQ(json.at(column.fieldName.toStdString()).is_null(), column.nullable) << column.fieldName.toStdString();
+    }
     EXPECT_EQ(json.at("removido"), false);
     EXPECT_EQ(json.at("incidiuTaxa"), true);
 
@@ -357,9 +307,7 @@ TEST(SaleTablesJson, produtoLancadoWritesAllMembersAndReadsStrictly) {
 }
 
 TEST(SaleTablesJson, launchedComplementsAndNotesRefuseEveryNull) {
-    EXPECT_EQ(keysOf(complement().toJson()),
-              QStringList({"id", "grupoComplementoId", "quantidade", "empresaId", "terminalId", "valorUnitario",
-                           "dataLancamento", "complementoId", "nomeComplemento", "produtoLancadoId"}));
+    EXPECT_EQ(keysOf(complement().toJson()), test::fieldNames(ComplementoLancadoTable(nullptr).columns()));
     EXPECT_EQ(note().toJson().dump(),
               R"({"id":"obs-1","observacao":"sem cebola","empresaId":"empresa-1","terminalId":"terminal-1",)"
               R"("dataLancamento":"2026-03-10T13:04:00.000Z","produtoLancadoId":"linha-1"})");
@@ -390,9 +338,7 @@ TEST(SaleTablesJson, launchedComplementsAndNotesRefuseEveryNull) {
 TEST(SaleTablesJson, taxaLancadaTakesOnlyWholeQuantities) {
     const TaxaLancadaData fee = standingFee();
     const Json json = fee.toJson();
-    EXPECT_EQ(keysOf(json), QStringList({"id", "vendaId", "taxaId", "empresaId", "terminalId", "nome", "tipo", "valor",
-                                         "quantidade", "valorCalculado", "lancadoAutomatico", "lancadoPorId",
-                                         "removidoPorId", "dataLancamento", "dataRemocao"}));
+    EXPECT_EQ(keysOf(json), test::fieldNames(TaxaLancadaTable(nullptr).columns()));
     EXPECT_TRUE(json.at("removidoPorId").is_null());
     EXPECT_TRUE(json.at("dataRemocao").is_null());
     EXPECT_EQ(json.at("lancadoAutomatico"), true);
@@ -420,11 +366,7 @@ TEST(SaleTablesJson, taxaLancadaTakesOnlyWholeQuantities) {
 TEST(SaleTablesJson, pagamentoKeepsAMissingConfirmationAsNull) {
     const PagamentoData cash = cashPayment();
     const Json json = cash.toJson();
-    EXPECT_EQ(keysOf(json),
-              QStringList({"id", "valor", "cancelado", "empresaId", "terminalId", "isTefUsed", "isTefConfirmed",
-                           "tefIdentifier", "tefAdquirente", "cnpjAdquirente", "codigoAutorizacao", "tipoIntegracao",
-                           "bandeiraCartao", "dataCriacao", "dataCancelamento", "vendaId", "realizadoPorId",
-                           "canceladoPorId", "meioPagamentoId"}));
+    EXPECT_EQ(keysOf(json), test::fieldNames(PagamentoTable(nullptr).columns()));
     EXPECT_EQ(json.at("isTefConfirmed"), false);
     for (const char *key : {"tefIdentifier", "tefAdquirente", "cnpjAdquirente", "codigoAutorizacao", "tipoIntegracao",
                             "bandeiraCartao", "dataCancelamento", "canceladoPorId"}) {
@@ -466,10 +408,7 @@ TEST(SaleTablesJson, resumoFiscalWritesEveryColumnAndIsNeverRead) {
     r.dataCriacao = s("2026-03-10T14:00:00.000Z");
     r.dataUltimaModificacao = s("2026-03-10T14:00:00.000Z");
     const Json json = r.toJson();
-    EXPECT_EQ(keysOf(json),
-              QStringList({"id", "status", "numero", "serie", "dataEmissao", "tipoDoc", "modelo", "documentoFiscalId",
-                           "chaveFiscal", "retornoSefaz", "codigoRetorno", "empresaId", "vendaGestorId", "vendaPosId",
-                           "dataCriacao", "dataUltimaModificacao", "ocorridoEm", "terminalId"}));
+    EXPECT_EQ(keysOf(json), test::fieldNames(ResumoFiscalTable(nullptr).columns()));
     EXPECT_EQ(json.at("numero"), 123);
     EXPECT_TRUE(json.at("ocorridoEm").is_null());
 }

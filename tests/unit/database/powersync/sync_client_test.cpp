@@ -15,6 +15,7 @@
 #include "shared/http/network_http_client.h"
 #include "shared/sql/connection.h"
 #include "shared/sql/sql_error.h"
+#include "shared/sql/table.h"
 #include "support/run_task.h"
 #include "support/small_disk.h"
 
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace pdv {
 namespace {
@@ -384,6 +387,46 @@ TEST_F(SyncOverLoopback, localWritesReachTheBackOfficeOnceEachAndARefusalIsRetri
     EXPECT_FALSE(uploads[2].idempotencyKey.isEmpty());
     EXPECT_EQ(uploads[2].body, R"([{"op":"delete","table":"produto_lancado","data":{"id":"pl1"}}])");
     EXPECT_TRUE(db->status().value().uploadError.isEmpty());
+}
+
+// Each 0/1 column of every synced table goes up as its table's description says: a JSON boolean where the
+// back office reads one (asBooleanOnUpload), else the number stored, which is how the back office takes it.
+TEST_F(SyncOverLoopback, eachFlagGoesUpAsABooleanWhereItsDescriptionSaysAndAsItsNumberElsewhere) {
+    client.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1; }));
+
+    std::map<std::pair<QString, QString>, bool> asBoolean;   // (table, key sent) → sent as a boolean
+    db->connection()->execute(QStringLiteral("BEGIN"));
+    for (const SyncTable &table : syncSchema()) {
+        QStringList columns{QStringLiteral("id")};
+        for (const sql::ColumnDef &column : table.rows->columns()) {
+            if (column.kind != sql::ColumnKind::Boolean) continue;
+            columns << sql::quoteIdentifier(column.sqlName);
+            asBoolean[{table.name, snakeToCamel(column.sqlName)}] = column.booleanOnUpload;
+        }
+        if (columns.size() == 1) continue;
+        QStringList values{QStringLiteral("'flags-1'")};
+        for (int i = 1; i < columns.size(); ++i) values << QStringLiteral("1");
+        db->connection()->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(sql::quoteIdentifier(table.name), columns.join(u','), values.join(u',')));
+    }
+    db->connection()->execute(QStringLiteral("COMMIT"));
+    ASSERT_TRUE(test::waitUntil([&] { return queued() == 0 && !service.uploads().empty(); }));
+
+    size_t seen = 0;
+    for (const auto &change : Json::parse(service.uploads().back().body.toStdString())) {
+        const QString table = QString::fromStdString(change.at("table").get<std::string>());
+        for (const auto &[key, value] : change.at("data").items()) {
+            const auto flag = asBoolean.find({table, QString::fromStdString(key)});
+            if (flag == asBoolean.end()) continue;
+            ++seen;
+            EXPECT_EQ(value, flag->second ? Json(true) : Json(1)) << table.toStdString() << "." << key;
+        }
+    }
+    EXPECT_EQ(seen, asBoolean.size());
+    // What the back office reads: a line's removal as a boolean, a sale's sharing as a number.
+    EXPECT_TRUE(asBoolean.at({QStringLiteral("produto_lancado"), QStringLiteral("removido")}));
+    EXPECT_FALSE(asBoolean.at({QStringLiteral("venda"), QStringLiteral("vendaCompartilhada")}));
 }
 
 // A back office that refuses a transaction is heard: its words go out to the screens at each refusal and

@@ -763,6 +763,7 @@ enum VendaHistoricoForma : unsigned {
     kHistoricoBuscaNumero = 1u << 4,
     kHistoricoInicio = 1u << 5,
     kHistoricoFim = 1u << 6,
+    kHistoricoBuscaIndice = 1u << 7,
 };
 
 /// The page and the counts of one form of history query.
@@ -786,13 +787,24 @@ VendaHistoricoSql vendaHistoricoSqlOf(unsigned forma) {
     }
     if (forma & kHistoricoTipo) where << QStringLiteral("tipo_venda = ?");
     if (forma & kHistoricoBusca) {
-        QStringList any{QStringLiteral("codigo_venda LIKE ? ESCAPE '\\'"), QStringLiteral("senha LIKE ? ESCAPE '\\'"),
-                        QStringLiteral("numero_mesa LIKE ? ESCAPE '\\'")};
-        if (forma & kHistoricoBuscaNumero) {
-            any.prepend(QStringLiteral("numero_venda = ?"));
-            any << QStringLiteral("id IN (SELECT venda_pos_id FROM resumo_fiscal WHERE numero = ?)");
+        const auto busca = [forma](const QString &texto) {
+            QStringList any{texto};
+            if (forma & kHistoricoBuscaNumero) {
+                any.prepend(QStringLiteral("numero_venda = ?"));
+                any << QStringLiteral("id IN (SELECT venda_pos_id FROM resumo_fiscal WHERE numero = ?)");
+            }
+            return u'(' + any.join(QStringLiteral(" OR ")) + u')';
+        };
+        // Through the index, each branch of the OR finds its own few sales (the texts' by their runs of three
+        // characters, the number by its index): the sales found are read, none of the others. The texts are
+        // then checked on them as a search without the index checks them on every sale.
+        if (forma & kHistoricoBuscaIndice) {
+            where << busca(QStringLiteral(
+                "rowid IN (SELECT rowid FROM venda_busca WHERE codigo_venda LIKE ? UNION SELECT rowid FROM venda_busca "
+                "WHERE senha LIKE ? UNION SELECT rowid FROM venda_busca WHERE numero_mesa LIKE ?)"));
         }
-        where << u'(' + any.join(QStringLiteral(" OR ")) + u')';
+        where << busca(QStringLiteral("codigo_venda LIKE ? ESCAPE '\\' OR senha LIKE ? ESCAPE '\\' OR "
+                                      "numero_mesa LIKE ? ESCAPE '\\'"));
     }
     // Bounds in the stored form ("T" and "Z"), so that text order is time order against data_criacao.
     if (forma & kHistoricoInicio) where << QStringLiteral("data_criacao >= ?");
@@ -816,6 +828,13 @@ VendaHistoricoSql vendaHistoricoSqlOf(unsigned forma) {
                            .arg(condicao)),
         std::move(mantida),
     };
+}
+
+/// Whether the index finds every sale a search for `texto` finds: a text of three characters or more (its
+/// runs of three are what the index holds) without LIKE's wildcards or escape, which the index does not read.
+bool buscaPeloIndice(const QString &texto) {
+    if (texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'\\')) return false;
+    return texto.toUcs4().size() >= 3;
 }
 
 /// Each form's texts are made the first time it is asked for and kept: paging and filtering the history
@@ -844,15 +863,19 @@ QCoro::Task<FindManyVendasResult> VendaDbRepository::findManyVendas(VendaFilters
         }
         if (!params.search.isEmpty()) {
             forma |= kHistoricoBusca;
-            const QString pattern = u'%' + sql::escapeLike(params.search) + u'%';
             bool inteiro = false;
             const qint64 numero = params.search.trimmed().toLongLong(&inteiro);
-            if (inteiro) {
-                forma |= kHistoricoBuscaNumero;
-                values.emplace_back(numero);
+            if (inteiro) forma |= kHistoricoBuscaNumero;
+            const auto busca = [&](const QString &pattern) {
+                if (inteiro) values.emplace_back(numero);
+                values.insert(values.end(), {pattern, pattern, pattern});
+                if (inteiro) values.emplace_back(numero);
+            };
+            if (buscaPeloIndice(params.search) && AppDatabase::keepsHistorySearch(c)) {
+                forma |= kHistoricoBuscaIndice;
+                busca(u'%' + params.search + u'%');
             }
-            values.insert(values.end(), {pattern, pattern, pattern});
-            if (inteiro) values.emplace_back(numero);
+            busca(u'%' + sql::escapeLike(params.search) + u'%');
         }
         if (filters.dataInicio) {
             forma |= kHistoricoInicio;

@@ -33,6 +33,8 @@ const QString kVendaTag = QStringLiteral("VENDA");
 // The lists settle before the scroll: the launched items after a launch, the screen after the search.
 constexpr std::chrono::milliseconds kScrollDelay = 200ms;
 constexpr std::chrono::milliseconds kAfterSearchDialog = 350ms;
+// A download comes in several commits close together: the menu is read again once they have settled.
+constexpr std::chrono::milliseconds kCardapioSettle = 150ms;
 const QSet<int> kEanLengths{8, 13};
 
 // The search dialog's launches go through the screen, which may have gone while the dialog was open.
@@ -74,9 +76,13 @@ VendaScreenModel::VendaScreenModel(VendaScreenServices services, QObject *parent
     : PageModel(parent), m_services(std::move(services)),
       m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }, {}, BarcodeHidInput::UnderDialogs::read),
       m_lancados(new ProdutoLancadoListModel(this)), m_grupos(new VendaGrupoListModel(this)),
-      m_produtos(new VendaProdutoListModel(this)), m_searchResults(new VendaProdutoListModel(this)) {}
+      m_produtos(new VendaProdutoListModel(this)), m_searchResults(new VendaProdutoListModel(this)) {
+    followCardapio();
+}
 
 VendaScreenModel::~VendaScreenModel() {
+    m_cardapio.cancel();
+    if (m_cardapioTimer) m_services.scheduler.cancel(*m_cardapioTimer);
     if (m_keyHookInstalled && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     m_reader.disposeBarcodeReader();
 }
@@ -202,10 +208,42 @@ void VendaScreenModel::reportFailure(const QString &what, const std::exception_p
     if (m_services.edit.notifier) m_services.edit.notifier->reportActionFailure(errorText(failure));
 }
 
-QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
+QCoro::Task<std::optional<ProdutoEntityStruct>> VendaScreenModel::produtoParaLancar(ProdutoEntityStruct produto) {
+    std::optional<ProdutoEntityStruct> found = produto;
+    if (!m_services.produtoAtual) co_return found;
+    QPointer<VendaScreenModel> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::optional<ProdutoEntityStruct>> reading = m_services.produtoAtual(produto.id);
+        found = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return std::nullopt;
+    if (failure) {
+        reportFailure(QStringLiteral("o produto não foi lido antes de ser lançado"), failure);
+        co_return std::nullopt;
+    }
+    if (!found && m_services.edit.notifier) {
+        // The tile was drawn before the product left the menu; the grid follows the menu by itself.
+        QCoro::Task<> sheet = m_services.edit.notifier->notifyUntilClosed(
+            QStringLiteral("%1 não está mais ativo no cardápio e não pode ser lançado.").arg(produto.nome),
+            QStringLiteral("Produto indisponível"), schema::TiposDeNotificacao::warn);
+        co_await std::move(sheet);
+    }
+    co_return found;
+}
+
+QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct tocado) {
     const VendaEditCalls &edit = m_services.edit;
     if (!ensureReady() || !m_venda || !edit.addProduto) co_return;
     QPointer<VendaScreenModel> self(this);
+    // What a tile, a search result or a read code hands over may be older than the menu: the price, the
+    // name and the options launched are the stored ones.
+    QCoro::Task<std::optional<ProdutoEntityStruct>> reading = produtoParaLancar(std::move(tocado));
+    const std::optional<ProdutoEntityStruct> armazenado = co_await std::move(reading);
+    if (!self || !armazenado || !ensureReady() || !m_venda) co_return;
+    const ProdutoEntityStruct produto = *armazenado;
     const VendaEntityStruct atual = *m_venda;
     const UsuarioPdvEntityStruct usuario = atual.hasUltimoResponsavel() ? atual.ultimoResponsavel() : UsuarioPdvEntityStruct();
     std::optional<AddProdutoOutputStruct> lancado;
@@ -539,15 +577,19 @@ QCoro::Task<> VendaScreenModel::scrollDownProdutosList() {
 QCoro::Task<> VendaScreenModel::fetchProdutos(QString grupoId) {
     if (!m_services.produtosDoGrupo) co_return;
     QPointer<VendaScreenModel> self(this);
+    const quint64 numero = ++m_produtosNumber;
     QCoro::Task<ReadList<ProdutoEntityStruct>> listing = m_services.produtosDoGrupo(std::move(grupoId));
     ReadList<ProdutoEntityStruct> produtos = co_await std::move(listing);
-    if (!self) co_return;
-    const QString omitidos = produtos.omittedLine();
-    if (omitidos != m_produtosOmitidos) {
-        m_produtosOmitidos = omitidos;
-        Q_EMIT omitidosChanged();
-    }
+    // A group chosen, or the menu read again, while this read ran: only the latest one's answer counts.
+    if (!self || numero != m_produtosNumber) co_return;
+    setOmitidos(m_produtosOmitidos, produtos.omittedLine());
     setProdutos(std::move(produtos));
+}
+
+void VendaScreenModel::setOmitidos(QString &linha, QString omitidos) {
+    if (omitidos == linha) return;
+    linha = std::move(omitidos);
+    Q_EMIT omitidosChanged();
 }
 
 QString VendaScreenModel::omitidosTexto() const {
@@ -558,14 +600,11 @@ QString VendaScreenModel::omitidosTexto() const {
 
 QCoro::Task<> VendaScreenModel::loadGruposFrom(GruposListing listing) {
     QPointer<VendaScreenModel> self(this);
+    m_gruposListing = listing;
     QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listed = listing();
     ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
     if (!self) co_return;
-    const QString omitidos = grupos.omittedLine();
-    if (omitidos != m_gruposOmitidos) {
-        m_gruposOmitidos = omitidos;
-        Q_EMIT omitidosChanged();
-    }
+    setOmitidos(m_gruposOmitidos, grupos.omittedLine());
     std::optional<GrupoProdutoEntityStruct> primeiro;
     if (!grupos.empty()) primeiro = grupos.front();
     setGrupos(std::move(grupos));
@@ -573,6 +612,73 @@ QCoro::Task<> VendaScreenModel::loadGruposFrom(GruposListing listing) {
     if (!primeiro) co_return;
     QCoro::Task<> fetching = fetchProdutos(primeiro->id());
     co_await std::move(fetching);
+}
+
+void VendaScreenModel::followCardapio() {
+    if (!m_services.cardapioAlterado) return;
+    QPointer<VendaScreenModel> self(this);
+    try {
+        m_cardapio = m_services.cardapioAlterado().listen([self](const QSet<QString> &) {
+            if (!self || self->m_cardapioTimer) return;
+            self->m_cardapioTimer = self->m_services.scheduler.schedule(kCardapioSettle, [self] {
+                if (!self) return;
+                self->m_cardapioTimer.reset();
+                detach(self->refreshCardapio(), kVendaTag);
+            });
+        });
+    } catch (...) {
+        LogService::e(QStringLiteral("(%1): o cardápio não será acompanhado").arg(kVendaTag), std::current_exception());
+    }
+}
+
+QCoro::Task<> VendaScreenModel::refreshCardapio() {
+    if (m_refreshingCardapio) {
+        m_cardapioAgain = true;
+        co_return;
+    }
+    QPointer<VendaScreenModel> self(this);
+    m_refreshingCardapio = true;
+    do {
+        m_cardapioAgain = false;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<> reading = readCardapioAgain();
+            co_await std::move(reading);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return;
+        // The screen goes on with what it shows; the next change reads it again.
+        if (failure) LogService::e(QStringLiteral("(%1): o cardápio não foi lido de novo").arg(kVendaTag), failure);
+    } while (m_cardapioAgain);
+    m_refreshingCardapio = false;
+}
+
+QCoro::Task<> VendaScreenModel::readCardapioAgain() {
+    QPointer<VendaScreenModel> self(this);
+    if (m_gruposListing) {
+        QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listed = m_gruposListing();
+        ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
+        if (!self) co_return;
+        setOmitidos(m_gruposOmitidos, grupos.omittedLine());
+        // The selected group as it is now (its name, its colour); the first one when it left the menu.
+        std::optional<GrupoProdutoEntityStruct> selecionado;
+        for (const GrupoProdutoEntityStruct &grupo : grupos) {
+            if (m_grupoSelecionado && grupo.id() == m_grupoSelecionado->id()) selecionado = grupo;
+        }
+        if (!selecionado && !grupos.empty()) selecionado = grupos.front();
+        setGrupos(std::move(grupos));
+        if (selecionado != m_grupoSelecionado) setGrupoSelecionado(std::move(selecionado));
+    }
+    if (m_grupoSelecionado) {
+        QCoro::Task<> fetching = fetchProdutos(m_grupoSelecionado->id());
+        co_await std::move(fetching);
+        if (!self) co_return;
+    }
+    if (!m_searchText.isEmpty()) {
+        QCoro::Task<> searching = onProdutoSearchChangedAsync(m_searchText);
+        co_await std::move(searching);
+    }
 }
 
 void VendaScreenModel::grupoFechadoClicked(int row) {

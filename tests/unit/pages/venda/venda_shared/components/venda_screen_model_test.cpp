@@ -8,6 +8,7 @@
 #include "unit/pages/venda/venda_shared/components/venda_screen_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -255,6 +256,47 @@ TEST(VendaScreenLists, groupWithoutColourOrIconIsDrawnInTheDefaults) {
     screen.setGrupoSelecionado(verde);
     EXPECT_EQ(screen.grupoCor(), QColor(0, 0x80, 0));
     EXPECT_EQ(screen.grupoTint(), applyWhiteMask(QColor(0, 0x80, 0)));
+}
+
+// The same products in the same order change only the tiles that differ, so the grid keeps its place; a list
+// of other products, or in another order, is a new grid.
+TEST(VendaScreenLists, theSameProductsInTheSameOrderChangeOnlyTheTilesThatDiffer) {
+    const auto produto = [](const char *id, const char *nome, double valor) {
+        ProdutoEntity p;
+        p.id = QString::fromLatin1(id);
+        p.nome = QString::fromUtf8(nome);
+        p.valor = valor;
+        return ProdutoEntityStruct(std::move(p));
+    };
+    struct Case {
+        const char *nome;
+        std::vector<ProdutoEntityStruct> depois;
+        bool reinicia;
+        std::vector<int> mudadas;
+    };
+    const std::vector<Case> cases{
+        {"um preço", {produto("a", "Água", 4), produto("b", "Bolo", 9.5), produto("c", "Café", 5)}, false, {1}},
+        {"nada mudou", {produto("a", "Água", 4), produto("b", "Bolo", 8), produto("c", "Café", 5)}, false, {}},
+        {"dois nomes", {produto("a", "Água com gás", 4), produto("b", "Bolo", 8), produto("c", "Café coado", 5)}, false, {0, 2}},
+        {"outra ordem", {produto("b", "Bolo", 8), produto("a", "Água", 4), produto("c", "Café", 5)}, true, {}},
+        {"um a menos", {produto("a", "Água", 4), produto("c", "Café", 5)}, true, {}},
+        {"um a mais", {produto("a", "Água", 4), produto("b", "Bolo", 8), produto("c", "Café", 5), produto("d", "Doce", 3)}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nome);
+        VendaProdutoListModel m;
+        m.reset({produto("a", "Água", 4), produto("b", "Bolo", 8), produto("c", "Café", 5)});
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy mudancas(&m, &QAbstractItemModel::dataChanged);
+        m.reset(c.depois);
+        EXPECT_EQ(!resets.isEmpty(), c.reinicia);
+        std::vector<int> linhas;
+        for (const QList<QVariant> &sinal : mudancas) linhas.push_back(sinal.at(0).toModelIndex().row());
+        EXPECT_EQ(linhas, c.mudadas);
+        ASSERT_EQ(m.rowCount(), int(c.depois.size()));
+        for (int row = 0; row < m.rowCount(); ++row) EXPECT_EQ(*m.at(row), c.depois[size_t(row)]);
+    }
 }
 
 TEST(VendaScreenModelState, appBarTextsFollowTheSale) {
