@@ -122,6 +122,17 @@ private:
     QtScheduler m_timers;
 };
 
+/// The machine's time, moved ahead when a test says so: a wait the terminal measures on its clock (the
+/// scanner's 2.5 s between two accepted reads) passes without the test sleeping through it.
+class AheadClock final : public Clock {
+public:
+    [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTime().addMSecs(m_ahead.count()); }
+    void advance(std::chrono::milliseconds by) { m_ahead += by; }
+
+private:
+    std::chrono::milliseconds m_ahead{0};
+};
+
 /// What a machine keeps between two starts of the terminal: its data folder (settings and app.db) and
 /// the platform's credential store.
 struct TerminalMachine {
@@ -268,6 +279,8 @@ public:
         return row ? row->at(0).toInt() : 0;
     }
     [[nodiscard]] int exitRequests() const { return *m_exits; }
+    /// Moves the terminal's clock ahead; its timers keep their own pace.
+    void advanceClock(std::chrono::milliseconds by) { processClock().advance(by); }
 
     /// The table-sharing socket as the app runs it: registered and connected now, as at start (refused
     /// while the machine has no session), and connected again after each successful first access. Its
@@ -468,15 +481,19 @@ private:
         co_await socket.execute();
     }
 
+    static AheadClock &processClock() {
+        static AheadClock clock;
+        return clock;
+    }
+
     /// The machine's folders and credential store, the harness's pace, and for Start::screens the boot lists
     /// narrowed to app.db and a network that is always up.
     TerminalSeams seamsOf(TerminalMachine &machine, Scheduler *sessionScheduler, Start start) {
         // The boot lists' listeners live as long as the process and keep the clock of its first full start:
         // every start of a test process runs on one.
-        static const SystemClock processClock;
         TerminalSeams seams;
         seams.secureStorage = &machine.secrets();
-        seams.clock = &processClock;
+        seams.clock = &processClock();
         seams.assetsDirectory = m_assets.path();
         seams.dataFolder = machine.path();
         seams.settingsPath = machine.settingsPath();

@@ -171,10 +171,30 @@ QHash<int, QByteArray> ProdutoLancadoListModel::roleNames() const {
 }
 
 void ProdutoLancadoListModel::reset(std::vector<ProdutoLancadoEntityStruct> rows) {
+    // The lines the new list keeps at its start and at its end stay the same rows (each sale change launches,
+    // edits or removes a few lines): their delegates, and a line's keyboard focus, survive a launch.
     const int before = count();
-    beginResetModel();
+    const int after = static_cast<int>(rows.size());
+    const auto sameLine = [&](int oldRow, int newRow) {
+        return m_rows[static_cast<size_t>(oldRow)].id() == rows[static_cast<size_t>(newRow)].id();
+    };
+    int head = 0;
+    while (head < before && head < after && sameLine(head, head)) ++head;
+    int tail = 0;
+    while (tail < before - head && tail < after - head && sameLine(before - 1 - tail, after - 1 - tail)) ++tail;
+    if (before - head - tail > 0) {
+        beginRemoveRows({}, head, before - tail - 1);
+        m_rows.erase(m_rows.begin() + head, m_rows.begin() + (before - tail));
+        endRemoveRows();
+    }
+    if (after - head - tail > 0) {
+        beginInsertRows({}, head, after - tail - 1);
+        m_rows.insert(m_rows.begin() + head, rows.begin() + head, rows.begin() + (after - tail));
+        endInsertRows();
+    }
     m_rows = std::move(rows);
-    endResetModel();
+    if (head > 0) Q_EMIT dataChanged(index(0), index(head - 1));
+    if (tail > 0) Q_EMIT dataChanged(index(after - tail), index(after - 1));
     if (before != count()) Q_EMIT countChanged();
 }
 

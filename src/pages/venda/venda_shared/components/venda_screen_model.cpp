@@ -4,6 +4,7 @@
 #include "components/nav_bar_sales/nav_bar_sales_model.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "core/venda/application/mappers/produto_lancado_mapper.h"
 #include "pages/venda/sales_widgets/complements/complements_model.h"
 #include "backend/schema/rules/validity_rules.h"
 #include "pages/venda/venda_shared/components/venda_layout_rules.h"
@@ -18,8 +19,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -52,11 +51,30 @@ VendaEntityStruct semLancamento(const Clock &clock, const VendaEntityStruct &ven
     return VendaDomainPresenter::toStruct(*sem);
 }
 
+bool temLinha(const VendaEntityStruct &venda, const QString &linhaId) {
+    const auto &linhas = venda.produtosLancados();
+    return std::any_of(linhas.begin(), linhas.end(), [&](const ProdutoLancadoEntityStruct &l) { return l.id() == linhaId; });
+}
+
+// A sheet over the sale works on the sale as it was when it opened (`antes`): a line launched since (a scan
+// under the sheet) is no part of its result, and is added to it rather than lost.
+VendaEntityStruct comLancadosDepois(const Clock &clock, const VendaEntityStruct &antes, const VendaEntityStruct &resultado,
+                                    const VendaEntityStruct &agora) {
+    std::vector<ProdutoLancadoEntityStruct> depois;
+    for (const ProdutoLancadoEntityStruct &linha : agora.produtosLancados()) {
+        if (!temLinha(antes, linha.id()) && !temLinha(resultado, linha.id())) depois.push_back(linha);
+    }
+    if (depois.empty()) return resultado;
+    VendaPtr venda = VendaDomainMapper::fromStruct(resultado, clock);
+    for (const ProdutoLancadoEntityStruct &linha : depois) venda = venda->addProduto(clock, ProdutoLancadoMapper::fromStruct(linha));
+    return VendaDomainPresenter::toStruct(*venda);
+}
+
 } // namespace
 
 VendaScreenModel::VendaScreenModel(VendaScreenServices services, QObject *parent)
     : PageModel(parent), m_services(std::move(services)),
-      m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }),
+      m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }, {}, BarcodeHidInput::UnderDialogs::read),
       m_lancados(new ProdutoLancadoListModel(this)), m_grupos(new VendaGrupoListModel(this)),
       m_produtos(new VendaProdutoListModel(this)), m_searchResults(new VendaProdutoListModel(this)) {
     followCardapio();
@@ -164,8 +182,8 @@ void VendaScreenModel::setNavBarModel(QObject *model) {
 
 void VendaScreenModel::attachNavBar(NavBarSalesModel *bar, NavBarSalesHost host) {
     QPointer<VendaScreenModel> self(this);
-    host.onVendaIdentificada = [self](VendaEntityStruct venda) {
-        if (self) self->onActionFinished(venda);
+    host.onVendaIdentificada = [self](const VendaEntityStruct &antes, VendaEntityStruct venda) {
+        if (self) self->onActionFinished(self->withLaunchedMeanwhile(antes, std::move(venda)));
     };
     bar->setHost(std::move(host));
     // Every way the sale changes (edits, sheets, the load) reaches the bar, which works on its own copy.
@@ -304,9 +322,10 @@ QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancad
     QCoro::Task<std::optional<VendaEntityStruct>> sheet = edit.complementos(std::move(grupos), atual, std::move(linha));
     std::optional<VendaEntityStruct> resultado = co_await std::move(sheet);
     if (!self) co_return;
-    // The sheet worked on the sale as it stands: taken as it is, the route's user already applied.
+    // The sheet worked on the sale as it was when it opened, the route's user already applied; what was
+    // launched under it since stays.
     if (resultado) {
-        setVenda(std::move(resultado));
+        setVenda(withLaunchedMeanwhile(atual, std::move(*resultado)));
         co_return;
     }
     // Cancelled on a line just launched whose product asks for a choice: the line goes, rather than reach
@@ -423,7 +442,18 @@ QCoro::Task<> VendaScreenModel::onLongPressProdutoLancadoAsync(ProdutoLancadoEnt
     const VendaEntityStruct atual = *m_venda;
     QCoro::Task<std::optional<VendaEntityStruct>> shown = m_services.edit.modificaLancado(atual, std::move(linha));
     std::optional<VendaEntityStruct> resultado = co_await std::move(shown);
-    if (self && resultado) setVendaContext(std::move(resultado));
+    if (self && resultado) setVendaContext(withLaunchedMeanwhile(atual, std::move(*resultado)));
+}
+
+VendaEntityStruct VendaScreenModel::withLaunchedMeanwhile(const VendaEntityStruct &antes, VendaEntityStruct resultado) {
+    if (!m_venda) return resultado;
+    try {
+        return comLancadosDepois(m_services.clock, antes, resultado, *m_venda);
+    } catch (...) {
+        reportFailure(QStringLiteral("os produtos lançados com o diálogo aberto não entraram no resultado"),
+                      std::current_exception());
+    }
+    return resultado;
 }
 
 void VendaScreenModel::onChangeProdutoQuantidade(const ProdutoLancadoEntityStruct &linha, double quantidade) {
@@ -457,12 +487,9 @@ void VendaScreenModel::startKeyboardReader() {
 }
 
 bool VendaScreenModel::eventFilter(QObject *watched, QEvent *event) {
-    // A key reaches the window first and then each item on its way: only the window's delivery counts.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)) {
-        if (const std::optional<QString> code = m_reader.processKeyEvent(*static_cast<QKeyEvent *>(event)))
-            detach(processKeyboardScan(*code), kVendaTag);
-    }
-    return PageModel::eventFilter(watched, event);
+    const BarcodeHidInput::Reading reading = m_reader.read(watched, event);
+    if (reading.code) detach(processKeyboardScan(*reading.code), kVendaTag);
+    return reading.taken || PageModel::eventFilter(watched, event);
 }
 
 QCoro::Task<> VendaScreenModel::processKeyboardScan(QString code) {
@@ -671,7 +698,7 @@ QCoro::Task<> VendaScreenModel::identificarClienteAsync() {
     const VendaEntityStruct venda = *m_venda;
     const std::optional<SalesActionReturnStruct> result = co_await m_services.identificarCliente(venda);
     if (!self || !result) co_return;
-    onActionFinished(result->updatedVenda());
+    onActionFinished(withLaunchedMeanwhile(venda, result->updatedVenda()));
 }
 
 void VendaScreenModel::informacaoProduto(VendaProdutoListModel *lista, int row) {

@@ -226,6 +226,9 @@ public:
     [[nodiscard]] virtual QCoro::Task<> scrollDownProdutosList();
     /// The sale the client dialog or the navigation bar hands back.
     virtual void onActionFinished(const VendaEntityStruct &venda) { setVendaContext(venda); }
+    /// The sale a dialog or sheet over it hands back, which worked on the sale `antes` as it was when it
+    /// opened, with what was launched since (a scan under it) still on it.
+    [[nodiscard]] VendaEntityStruct withLaunchedMeanwhile(const VendaEntityStruct &antes, VendaEntityStruct resultado);
     /// The sale the screen works on now; the screens apply their own rule to it first.
     virtual void setVendaContext(std::optional<VendaEntityStruct> venda) { setVenda(std::move(venda)); }
 

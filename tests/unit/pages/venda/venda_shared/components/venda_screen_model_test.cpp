@@ -148,6 +148,54 @@ TEST(DoubleTapDetector, twoTapsOnOneRowWithin850ms) {
     }
 }
 
+// A sale change keeps the rows of the lines it keeps: a row's delegate, and the keyboard focus on it, survive
+// a launch, an edit or a removal elsewhere in the list.
+TEST(VendaScreenLists, aChangedSaleKeepsTheRowsOfTheLinesItKeeps) {
+    struct Case {
+        const char *what;
+        QStringList antes, depois;
+        // Where each line's row is after the change; -1: its row went.
+        std::vector<int> seguem;
+    };
+    const Case cases[] = {
+        {"uma lançada no fim", {"a", "b"}, {"a", "b", "c"}, {0, 1}},
+        {"a primeira", {}, {"a"}, {}},
+        {"uma do meio removida", {"a", "b", "c"}, {"a", "c"}, {0, -1, 1}},
+        {"a última removida", {"a", "b"}, {"a"}, {0, -1}},
+        {"uma trocada no meio", {"a", "b", "c"}, {"a", "x", "c"}, {0, -1, 2}},
+        {"a mesma lista", {"a", "b"}, {"a", "b"}, {0, 1}},
+        {"todas outras", {"a", "b"}, {"x", "y", "z"}, {-1, -1}},
+        {"nenhuma", {"a", "b"}, {}, {-1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualTime time;
+        RecordingVendaScreen screen(time);
+        const auto vendaCom = [](const QStringList &ids) {
+            std::vector<ProdutoLancadoEntityStruct> linhas;
+            for (const QString &id : ids) linhas.push_back(linhaDe(id, QStringLiteral("p"), 1));
+            VendaEntityStruct venda;
+            venda.setProdutosLancados(linhas);
+            return venda;
+        };
+        screen.setVenda(vendaCom(c.antes));
+        ProdutoLancadoListModel &m = *screen.lancados();
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        std::vector<QPersistentModelIndex> linhas;
+        for (int row = 0; row < m.rowCount(); ++row) linhas.emplace_back(m.index(row));
+        int resets = 0;
+        QObject::connect(&m, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+        screen.setVenda(vendaCom(c.depois));
+        EXPECT_EQ(resets, 0);
+        QStringList ids;
+        for (int row = 0; row < m.rowCount(); ++row) ids << m.at(row)->id();
+        EXPECT_EQ(ids, c.depois);
+        ASSERT_EQ(linhas.size(), c.seguem.size());
+        for (std::size_t i = 0; i < linhas.size(); ++i) EXPECT_EQ(linhas[i].row(), c.seguem[i]) << i;
+    }
+}
+
 TEST(VendaScreenLists, launchedLinesLeaveRemovedOnesOutAndFillDefaults) {
     VirtualTime time;
     RecordingVendaScreen screen(time);
