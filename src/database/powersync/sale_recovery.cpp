@@ -627,6 +627,20 @@ const QStringList kRecoveredLocalTables{QStringLiteral("order_printing_job"),   
                                QStringLiteral("complemento_printing"), QStringLiteral("observacao_produto_printing"),
                                QStringLiteral("falha_impressao"),      QStringLiteral("impressao_recusada"),
                                QStringLiteral("jobs")};
+// Each kitchen record's reference to its parent, parents first: a child whose parent was on a lost page
+// points at nothing (a line of no order, a complement of no line) and goes, and so does what its going leaves.
+struct LocalParent {
+    const char *table;
+    const char *column;
+    const char *parent;
+};
+constexpr LocalParent kLocalParents[] = {
+    {"produto_printing", "order_printing_job_id", "order_printing_job"},
+    {"complemento_printing", "produto_printing_id", "produto_printing"},
+    {"observacao_produto_printing", "produto_printing_id", "produto_printing"},
+    {"falha_impressao", "order_printing_job_id", "order_printing_job"},
+};
+
 const QString kCreateLocal = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS db_recovery_local (table_name TEXT NOT NULL, data TEXT NOT NULL)");
 
@@ -694,6 +708,7 @@ bool restoreLocalRows(sql::Connection &c) {
     // or names it to be entered again.
     const bool unsettled = recoveryPending(c);
     bool wroteJob = false;
+    QStringList orders;
     c.transaction([&] {
         for (const QString &table : kRecoveredLocalTables) {
             const QStringList columns = localColumnsOf(c, table);
@@ -716,11 +731,28 @@ bool restoreLocalRows(sql::Connection &c) {
                 try {
                     c.execute(insert, {row.at(1).toText()});
                     if (table == QLatin1String("jobs")) wroteJob = true;
+                    if (table == QLatin1String("order_printing_job")) {
+                        orders << QJsonDocument::fromJson(row.at(1).toText().toUtf8()).object().value(QStringLiteral("id")).toString();
+                    }
                 } catch (const sql::SqlError &) {
                     // Its parent row was on a lost page: nothing can show it.
                 }
                 c.execute(QStringLiteral("DELETE FROM db_recovery_local WHERE rowid = ?"), {row.at(0)});
             }
+        }
+        // An order whose lines were all lost can be neither printed nor shown: it would stand in the kitchen's
+        // records as never printed, with nothing to print.
+        for (const QString &order : localColumnsOf(c, QStringLiteral("produto_printing")).isEmpty() ? QStringList() : orders) {
+            c.execute(QStringLiteral("DELETE FROM order_printing_job WHERE id = ? AND NOT EXISTS "
+                                     "(SELECT 1 FROM produto_printing WHERE order_printing_job_id = ?)"),
+                      {order, order});
+        }
+        for (const LocalParent &link : kLocalParents) {
+            const QString table = QLatin1String(link.table);
+            if (localColumnsOf(c, table).isEmpty()) continue;
+            c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NOT NULL AND %2 NOT IN (SELECT id FROM %3)")
+                          .arg(sql::quoteIdentifier(table), sql::quoteIdentifier(QLatin1String(link.column)),
+                               sql::quoteIdentifier(QLatin1String(link.parent))));
         }
         if (!c.selectFirst(QStringLiteral("SELECT 1 FROM db_recovery_local LIMIT 1"))) {
             c.execute(QStringLiteral("DROP TABLE db_recovery_local"));

@@ -93,25 +93,28 @@ Item {
     // A stop drawn anew (its list or grid rebuilt under it) takes back the keys its former self had: at once
     // when that one has gone, else as soon as it goes and hands the keys on.
     function _takeKeysBack() {
-        if (root && OpenPopups.takesKeysBack(root))
+        if (OpenPopups.takesKeysBack(root))
             root.forceActiveFocus(Qt.TabFocusReason)
     }
-    Component.onCompleted: {
-        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
-        Qt.callLater(function () { // qmllint disable type
-            if (!root)
-                return
+    // Once the stop is laid out, and not from a callback queued on the engine: a stop whose list is rebuilt again
+    // before its turn comes would be called in a context already gone. The timer and the connection go with it.
+    Timer {
+        id: afterCompleted
+        interval: 0
+        onTriggered: {
             root._takeKeysBack()
-            const window = root.Window.window
-            if (!root.activeFocus && window && OpenPopups.standsWhereKeysAre(root)) {
-                const once = function () {
-                    window.activeFocusItemChanged.disconnect(once)
-                    root._takeKeysBack()
-                }
-                window.activeFocusItemChanged.connect(once)
-            }
-        })
+            root._waitsForTheKeys = !root.activeFocus && root.Window.window !== null && OpenPopups.standsWhereKeysAre(root)
+        }
     }
+    property bool _waitsForTheKeys: false
+    Connections {
+        target: root._waitsForTheKeys ? root.Window.window : null
+        function onActiveFocusItemChanged() {
+            root._waitsForTheKeys = false
+            root._takeKeysBack()
+        }
+    }
+    Component.onCompleted: afterCompleted.start()
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
     Keys.onSpacePressed: {

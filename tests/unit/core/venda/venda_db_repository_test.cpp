@@ -437,8 +437,8 @@ TEST_F(VendaDbRepositoryStore, whileTheHistorysTriggersAreSuspendedItCountsTheSt
 TEST_F(VendaDbRepositoryStore, aSaleMadeBeforeTheRecoverySettlesIsNumberedAboveTheSalesItHolds) {
     (void)runTask(repo->saveVenda("e1", 7, "t1", ptr(balcao({}, 7, "antes"))));
     FileSales lost;
-    lost.sales.insert(QStringLiteral("perdida-40"), SalvagedSale{40, 10.0});
-    lost.sales.insert(QStringLiteral("perdida-41"), SalvagedSale{41, 12.5});
+    lost.sales.insert(QStringLiteral("perdida-40"), SalvagedSale{40, 10.0, {}, {}, {}, {}, {}});
+    lost.sales.insert(QStringLiteral("perdida-41"), SalvagedSale{41, 12.5, {}, {}, {}, {}, {}});
     keepSalesForRecovery(c(), lost, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
     ASSERT_TRUE(recoveryPending(c()));
     ASSERT_EQ(count(QStringLiteral("venda"), QStringLiteral("numero_venda > 7")), 0) << "the lost sales are not in the table yet";

@@ -519,6 +519,43 @@ TEST_F(SaleRecovery, theDamagedFilesJobsTicketsAndPrintFailuresComeBack) {
     EXPECT_EQ(all(QStringLiteral("SELECT id FROM jobs")), QStringList{QStringLiteral("nota")});
 }
 
+// A kitchen record whose parent was on a lost page points at nothing: it goes, and so does what its going
+// leaves orphaned; an order whose lines were all lost goes with its print failure, as nothing could print it.
+TEST_F(SaleRecovery, aKitchenRecordWhoseParentWasLostGoesWithWhatItLeaves) {
+    const std::pair<const char *, const char *> kept[] = {
+        {"order_printing_job", R"({"id":"e1","venda_id":"v1"})"},
+        {"produto_printing", R"({"id":"pp1","order_printing_job_id":"e1"})"},
+        {"complemento_printing", R"({"id":"c1","produto_printing_id":"pp1"})"},
+        {"order_printing_job", R"({"id":"e2","venda_id":"v2"})"},
+        {"falha_impressao", R"({"id":"f2","order_printing_job_id":"e2"})"},
+        {"produto_printing", R"({"id":"pp9","order_printing_job_id":"perdido"})"},
+        {"complemento_printing", R"({"id":"c9","produto_printing_id":"pp9"})"},
+        {"observacao_produto_printing", R"({"id":"o9","produto_printing_id":"pp9"})"},
+    };
+    LocalRows local;
+    for (const auto &[table, json] : kept) local.rows.emplace_back(QString::fromUtf8(table), QString::fromUtf8(json));
+    keepLocalRows(fresh(), local);
+    for (const char *create : {"CREATE TABLE order_printing_job (id TEXT PRIMARY KEY, venda_id TEXT)",
+                               "CREATE TABLE produto_printing (id TEXT PRIMARY KEY, order_printing_job_id TEXT REFERENCES order_printing_job (id))",
+                               "CREATE TABLE complemento_printing (id TEXT PRIMARY KEY, produto_printing_id TEXT REFERENCES produto_printing (id))",
+                               "CREATE TABLE observacao_produto_printing (id TEXT PRIMARY KEY, produto_printing_id TEXT REFERENCES produto_printing (id))",
+                               "CREATE TABLE falha_impressao (id TEXT PRIMARY KEY, order_printing_job_id TEXT REFERENCES order_printing_job (id))"}) {
+        fresh().execute(QString::fromUtf8(create));
+    }
+    (void)restoreLocalRows(fresh());
+    const auto ids = [&](const char *table) {
+        QStringList out;
+        for (const auto &row : fresh().select(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(QLatin1String(table)))) out << row.at(0).toText();
+        return out;
+    };
+    EXPECT_EQ(ids("order_printing_job"), QStringList{QStringLiteral("e1")});
+    EXPECT_EQ(ids("produto_printing"), QStringList{QStringLiteral("pp1")});
+    EXPECT_EQ(ids("complemento_printing"), QStringList{QStringLiteral("c1")});
+    EXPECT_TRUE(ids("observacao_produto_printing").isEmpty());
+    EXPECT_TRUE(ids("falha_impressao").isEmpty());
+    EXPECT_TRUE(fresh().select(QStringLiteral("PRAGMA foreign_key_check")).empty());
+}
+
 // A receipt of a sale the rebuilt file doesn't hold yet would fail for want of it: it stays kept while the
 // recovery is unsettled, and joins the queue once the settling has written its sale back; a job naming no
 // sale comes back at once.

@@ -43,7 +43,7 @@ protected:
                     row.values.emplace_back();
                 }
             }
-            sales.sales.insert(row.id, SalvagedSale{qint64(i + 1), 10.0});
+            sales.sales.insert(row.id, SalvagedSale{qint64(i + 1), 10.0, {}, {}, {}, {}, {}});
             sales.rows.push_back(std::move(row));
         }
         keepSalesForRecovery(fresh(), sales, plan, QStringLiteral("app.db.danificado"));

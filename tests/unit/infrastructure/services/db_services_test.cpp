@@ -174,7 +174,7 @@ TEST_F(DbServicesFile, aRecoverySettlesOnlyAtADownloadWithNothingQueued) {
         SyncDatabase rebuilt(path(), syncSchema(), clock);
         test::runTask(rebuilt.waitForReady());
         FileSales lost;
-        lost.sales.insert(QStringLiteral("perdida-9"), SalvagedSale{9, 42.5});
+        lost.sales.insert(QStringLiteral("perdida-9"), SalvagedSale{9, 42.5, {}, {}, {}, {}, {}});
         keepSalesForRecovery(*rebuilt.connection(), lost, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
         rebuilt.close();
     }
