@@ -1444,6 +1444,7 @@ TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesLoseNoSaleNorItsPendingNoteNorIts
             EXPECT_TRUE(notice.recovered.contains(sale.label)) << sale.label.toStdString() << ": " << notice.text().toStdString();
         }
         EXPECT_TRUE(notice.toCheck.isEmpty()) << notice.text().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectTheAccountDialog(*app, notice, QStringLiteral("relato-esquema-") + named));
         expectEachNoteOfASaleAtTheBackOfficeAskedOnce();
         for (const Sale &sale : sales) {
             const auto waiting = app->connection()->selectFirst(
