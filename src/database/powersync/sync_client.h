@@ -32,7 +32,7 @@ public:
         std::chrono::milliseconds maxRefusedUploadDelay{60'000};
         /// Called on the UI thread once a first download's own threads (those that read its lines) have
         /// ended, even if the client stopped meanwhile: what they freed may go back to the system then.
-        std::function<void()> afterFirstDownload;
+        std::function<void()> afterFirstDownload{};
     };
 
     SyncClient(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &network,
