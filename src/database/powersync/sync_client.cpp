@@ -1200,10 +1200,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         }
     }
 
-    // Once the first download's last work aside has run, its threads end, waited for on the application's
-    // pool (the last checkpoint may still be writing), and the owner hears of it, also when the client has
-    // stopped meanwhile. Each thread kept an arena of the allocator with the pages it freed; gone, they hold
-    // nothing alive, and a trim gives the pages back.
+    // Once the first download's lines are read, its threads end, waited for on the application's pool (a
+    // line may still be in hand), rather than idling on, and the owner hears of it, also when the client has
+    // stopped meanwhile. What each thread freed stays in its allocator arena, which the next thread to start
+    // takes over: a trim then hands back the free blocks inside them (the top of each, a few MiB below the
+    // trim threshold, stays for that next thread).
     static QCoro::Task<> endDownloadThreads(std::shared_ptr<QThreadPool> threads, std::function<void()> ended) {
         QThreadPool *const pool = threads.get();
         const auto join = [pool] { pool->waitForDone(); };
