@@ -24,6 +24,7 @@
 #include "shared/errors/errors.h"
 #include "shared/helpers/app_paths.h"
 #include "shared/helpers/environment.h"
+#include "shared/helpers/exit_app_safely.h"
 #include "shared/http/network_http_client.h"
 #include "shared/log/log_service.h"
 
@@ -116,7 +117,8 @@ QCoro::Task<> showFirstScreen(QQmlApplicationEngine &engine, std::function<bool(
 
 // One connector per sync connection, with the addresses of the loaded environment and the login as
 // stored at each token request.
-SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValueStore> preferences) {
+SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValueStore> preferences,
+                                   std::chrono::milliseconds retryDelay) {
     SyncConnectionSetup setup;
     setup.makeConnector = [&appState, preferences]() -> std::shared_ptr<PowerSyncBackendConnector> {
         auto terminalIds = std::make_shared<TerminalIdService>(*preferences);
@@ -125,8 +127,11 @@ SyncConnectionSetup syncConnection(FFAppState &appState, std::shared_ptr<KeyValu
             [&appState] { return AuthCredentials{appState.username(), appState.password()}; },
             [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
     };
+    setup.retryDelay = retryDelay;
     return setup;
 }
+
+QCoro::Task<QString> databaseIn(QString folder) { co_return folder + QStringLiteral("/app.db"); }
 
 // The session gateways' view of this machine, and the re-login that the authenticated stacks run on 401.
 void installSessionServices(const Clock &clock, FFAppState &appState, SecureStorage &secureStorage,
@@ -152,42 +157,60 @@ void installSessionServices(const Clock &clock, FFAppState &appState, SecureStor
 
 } // namespace
 
-static QCoro::Task<> restorePersistedState(FFAppState &appState) {
-    co_await appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath()));
+static QCoro::Task<> restorePersistedState(FFAppState &appState, QString settingsPath) {
+    co_await appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(settingsPath));
     installPersistedAppState(&appState);
     FFAppStateView::install(&appState);
 }
 
-QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState,
-                      SecureStorage &secureStorage, QString assetsDirectory,
+TerminalSeams TerminalSeams::ofThisMachine(SecureStorage &secureStorage, QString assetsDirectory) {
+    TerminalSeams seams;
+    seams.secureStorage = &secureStorage;
+    seams.assetsDirectory = std::move(assetsDirectory);
+    seams.dataFolder = applicationSupportDirectory();
+    seams.settingsPath = SettingsKeyValueStore::defaultPath();
+    seams.exitApp = &exitAppSafely;
+    return seams;
+}
+
+QCoro::Task<> startUp(QQmlApplicationEngine &engine, const Clock &clock, FFAppState &appState, const TerminalSeams &seams,
                       std::function<bool(std::shared_ptr<DbServices>, std::shared_ptr<KeyValueStore>)> showRootView,
                       std::function<bool()> booted, std::shared_ptr<PaymentScreenNavigator> paymentScreens) {
+    SecureStorage &secureStorage = *seams.secureStorage;
     installAppInfoHeadersProvider(defaultPlatformChannels());
     ThermalPrinterProvider::configure({.spooler = makePlatformSpooler()});
     // Its own object on the preferences file: objects of one process on one file share their changes.
-    auto preferences = std::make_shared<SettingsKeyValueStore>(SettingsKeyValueStore::defaultPath());
-    auto dbServices = std::make_shared<DbServices>(clock, preferences, secureStorage, &DatabasePathPolicy::getFilePath,
-                                                   DbServices::FileRemover{},
-                                                   syncConnection(appState, std::shared_ptr<KeyValueStore>(preferences)));
+    auto preferences = std::make_shared<SettingsKeyValueStore>(seams.settingsPath);
+    const DbServices::FilePath databaseFile = [folder = seams.dataFolder] { return databaseIn(folder); };
+    auto dbServices = std::make_shared<DbServices>(
+        clock, preferences, secureStorage, databaseFile, DbServices::FileRemover{},
+        syncConnection(appState, std::shared_ptr<KeyValueStore>(preferences), seams.syncRetryDelay));
     installSessionServices(clock, appState, secureStorage, dbServices, preferences);
-    const BootDependencies deps{clock, applicationSupportDirectory(), std::move(dbServices), std::move(paymentScreens)};
-    const BootInitializerList initializers = makeBootInitializers(deps);
-    const BootServiceList services = makeBootServices(deps);
+    const BootDependencies deps{clock, seams.dataFolder, std::move(dbServices), std::move(paymentScreens)};
+    BootLists lists;
+    if (seams.bootLists) {
+        lists = seams.bootLists(deps);
+    } else {
+        lists.initializers = makeBootInitializers(deps);
+        lists.services = makeBootServices(deps);
+    }
 
     // The first page needs the configuration and the persisted state (whether a session is open), none of
     // the boot lists: it shows first, and they run once it is on the display.
     FirstScreen first;
     std::exception_ptr failure;
     try {
-        const std::function<QCoro::Task<>()> restore = [&appState] { return restorePersistedState(appState); };
+        const std::function<QCoro::Task<>()> restore = [&appState, settings = seams.settingsPath] {
+            return restorePersistedState(appState, settings);
+        };
         const std::function<bool()> show = [showRootView, databases = deps.dbServices, preferences] {
             return showRootView(databases, preferences);
         };
         const std::function<QCoro::Task<>()> showFirst = [&engine, show, &first] {
             return showFirstScreen(engine, show, first);
         };
-        const StartUpSequence sequence{assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), restore, initializers, services,
-                                       showFirst};
+        const StartUpSequence sequence{seams.assetsDirectory, QStringLiteral(PDV_ENVIRONMENT), restore, lists.initializers,
+                                       lists.services, showFirst};
         co_await runStartUp(sequence);
         if (booted && !booted()) first.windowMissing = true;
     } catch (...) {

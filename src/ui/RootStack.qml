@@ -106,6 +106,9 @@ StackView {
         root.popExit = exit ?? s.popExit
         root.popEnter = exit ? root.hold : s.popEnter
         root.pop()
+        // The page shown again has the keys where it left them (the row that opened the page now gone).
+        if (root.currentItem)
+            root.currentItem.forceActiveFocus()
     }
 
     Component.onCompleted: root.styleTransitions = {

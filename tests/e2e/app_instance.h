@@ -1,24 +1,22 @@
 #pragma once
 
-// The terminal wired as main() wires it, inside the test's process, against the loopback back office: the
-// persisted app state over a settings file and a credential store, app.db in a data folder, the session
-// services and the root view in the app's own window. The folder and the store belong to the machine and
-// outlive an instance, so a second instance over them is the terminal started again. By default the boot
-// lists (job engine, connectivity probes) do not run: their jobs would send logins and check-ins of their
-// own. What the screens reach of them is installed by hand: a connectivity service that is always online and
-// the thermal printers on the network. The table-sharing socket runs when a test asks for it
-// (shareTablesOverSocket). Start::full runs the terminal's own start-up sequence instead: its configuration
-// files, its boot lists with the job engine, the table-sharing socket and the connectivity service that
-// probes the back office; its listeners belong to the process, so it runs once per test process.
+// The terminal started as main() starts it, inside the test's process, against the loopback back office:
+// the product's own composition root (app/terminal.h) and start-up (app/start_up.cpp) over a machine of the
+// test's (a data folder with the settings file and app.db, a credential store, the configuration files the
+// back office gives). The folder and the store belong to the machine and outlive an instance, so a second
+// instance over them is the terminal started again. By default the boot lists are narrowed to what the
+// screens need: app.db opened and a connectivity service that is always online; the terminal's own (the job
+// engine, its logins and check-ins, the probes of the back office, the table-sharing socket) would run jobs
+// of their own. The table-sharing socket runs when a test asks for it (shareTablesOverSocket), the job engine
+// too (runJobs). Start::full runs the terminal's own boot lists; their listeners belong to the process, so
+// it runs once per test process.
 
-#include "app/route_table.h"
+#include "app/terminal.h"
 #include "app_kit/actions/session_actions.h"
 #include "app_kit/app_router.h"
 #include "app_kit/app_state.h"
 #include "app_kit/app_state_view.h"
 #include "core/auth/factories/auth_environment.h"
-#include "core/auth/factories/make_request_attempts_repository.h"
-#include "core/auth/infra/repositories/request_attempts_db_repository.h"
 #include "core/job/application/job_engine.h"
 #include "core/job/engine_initializer.h"
 #include "core/mesa/application/socket/mesa_socket_io_event_register.h"
@@ -28,19 +26,15 @@
 #include "core/shared/cache/tovra_app_services.h"
 #include "shared/cache/cached_query.h"
 #include "core/shared/cache/tovra_app_state.h"
-#include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
 #include "infrastructure/boot/boot_lists.h"
+#include "infrastructure/boot/initializers/init_powersync_service.h"
 #include "infrastructure/boot/services/init_compartilhador_socket_io.h"
-#include "infrastructure/boot/start_up_sequence.h"
-#include "infrastructure/platform/device_info.h"
 #include "infrastructure/platform/key_value_store.h"
 #include "infrastructure/platform/platform_channels.h"
 #include "infrastructure/platform/secure_storage.h"
 #include "infrastructure/services/db_services.h"
-#include "infrastructure/services/physical_identifier_service.h"
 #include "infrastructure/services/terminal_shutdown.h"
-#include "infrastructure/services/terminal_id_service.h"
 #include "infrastructure/services/websocket/socket_registry.h"
 #include "infrastructure/services/websocket/socket_service.h"
 #include "shared/async/clock.h"
@@ -53,10 +47,10 @@
 #include "shared/http/socket_io/socket_io_client.h"
 #include "shared/sql/connection.h"
 #include "support/back_office_peer.h"
+#include "support/night.h"
 #include "support/run_task.h"
 #include "support/wait_until.h"
 #include "ui/dialogs/dialog_host.h"
-#include "ui/dialogs/recovery_notice_dialog.h"
 #include "ui/overlays/notifier.h"
 #include "ui/qml_test_host.h"
 #include "ui/root_view.h"
@@ -68,7 +62,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,6 +95,20 @@ private:
     ValueNotifier<bool> m_online{true};
 };
 
+/// The boot step that stands in for the connectivity service's: the network always up.
+class AlwaysOnlineNetwork final : public BootInitalizer {
+public:
+    explicit AlwaysOnlineNetwork(std::shared_ptr<AlwaysOnline> online) : m_online(std::move(online)) {}
+    [[nodiscard]] QCoro::Task<> init() override {
+        TovraAppServices::setConnectivityService(m_online);
+        co_return;
+    }
+    [[nodiscard]] QString name() const override { return QStringLiteral("AlwaysOnlineNetwork"); }
+
+private:
+    std::shared_ptr<AlwaysOnline> m_online;
+};
+
 /// The app's timers a hundred times faster: the session's wait for synced rows (120 reads a second apart)
 /// runs out within a test's patience.
 class HurriedScheduler final : public Scheduler {
@@ -113,6 +120,17 @@ public:
 
 private:
     QtScheduler m_timers;
+};
+
+/// The machine's time, moved ahead when a test says so: a wait the terminal measures on its clock (the
+/// scanner's 2.5 s between two accepted reads) passes without the test sleeping through it.
+class AheadClock final : public Clock {
+public:
+    [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTime().addMSecs(m_ahead.count()); }
+    void advance(std::chrono::milliseconds by) { m_ahead += by; }
+
+private:
+    std::chrono::milliseconds m_ahead{0};
 };
 
 /// What a machine keeps between two starts of the terminal: its data folder (settings and app.db) and
@@ -138,15 +156,7 @@ struct TerminalMachine {
 
     /// The machine left overnight, switched off: its stored login and check-in are a day older at the
     /// next start, so the session asks the back office for a new login before anything else.
-    void passTheNight() const {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        for (const char *key : {"ff_lastLogin", "ff_lastCheckin"}) {
-            bool stored = false;
-            const qint64 at = settings.value(QLatin1String(key)).toString().toLongLong(&stored);
-            if (stored) settings.setValue(QLatin1String(key), QString::number(at - 24LL * 3600 * 1000));
-        }
-        settings.sync();
-    }
+    void passTheNight() const { passTheNightIn(settingsPath()); }
     /// The data folder's database lost (a disk replaced, a folder wiped) while the preferences and the
     /// credential store, kept elsewhere on the machine, still hold the session.
     void loseTheDatabase() const {
@@ -194,40 +204,18 @@ public:
     /// for a process that did not start the back office itself.
     AppInstance(TerminalMachine &machine, const QString &environment, Scheduler *sessionScheduler = nullptr,
                 Start start = Start::screens)
-        : m_machine(machine), m_start(start), m_appState(machine.secrets()) {
+        : m_start(start), m_terminal(seamsOf(machine, sessionScheduler, start)) {
         useMaterialStyle();
         loadBundledFonts();
-        m_engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { m_warnings += w; });
-
-        installAppInfoHeadersProvider(defaultPlatformChannels());
-        ThermalPrinterProvider::configure({});
-        m_preferences = std::make_shared<SettingsKeyValueStore>(machine.settingsPath());
-        const QString path = machine.databasePath();
-        m_databases = std::make_shared<DbServices>(
-            m_clock, m_preferences, machine.secrets(), [path] { return ready(path); }, DbServices::FileRemover{},
-            syncConnection());
-        installSession();
-        if (start == Start::full) {
-            m_booted = bootAsTheTerminalDoes(environment);
-        } else {
-            Environment::load(environmentOf(environment));
-            runTask(m_appState.initializePersistedState(std::make_unique<SettingsKeyValueStore>(machine.settingsPath())));
-            installPersistedAppState(&m_appState);
-            FFAppStateView::install(&m_appState);
-            TovraAppServices::setConnectivityService(m_online);
-            runTask(m_databases->initialize());
+        QObject::connect(&m_terminal.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { m_warnings += w; });
+        if (!writeAssets(environment)) {
+            ADD_FAILURE() << "os arquivos de configuração não foram escritos em " << m_assets.path().toStdString();
+            return;
         }
-
-        Scheduler &sessionTimers = sessionScheduler ? *sessionScheduler : m_scheduler;
-        auto session = makeSessionServices(m_databases, sessionTimers, m_preferences, m_appState, exitApp());
-        m_rootView.provideScreens(m_scheduler, m_databases, std::move(session));
-        m_rootView.setUp();
-        m_shown = m_rootView.show();
-        // As the terminal's main does once its start is done.
-        if (start == Start::full) showRecoveryNoticeWhenReady(m_recoveryDialogs, m_databases);
-        if (m_shown) {
-            window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constLast());
+        runTask(m_terminal.start());
+        if (!m_terminal.booted()) ADD_FAILURE() << "a inicialização do terminal falhou (o motivo está no log acima)";
+        if (m_terminal.shown()) {
+            window = qobject_cast<QQuickWindow *>(m_terminal.engine().rootObjects().constLast());
             // The app opens maximised on the offscreen platform's 800×600 screen, where a maximised window
             // keeps its size: restored first, it takes the size of the screens the tests look at.
             window->showNormal();
@@ -237,7 +225,8 @@ public:
     }
 
     ~AppInstance() {
-        m_databases->setRecoveryNoticeListener({});
+        if (!m_terminal.databases()) return;
+        m_terminal.databases()->setRecoveryNoticeListener({});
         drainEvents();
         // A cached read still waiting for the back office writes into this terminal's store and clock when its
         // answer comes: the answer must come before they go (a road that ends on the tables screen leaves one).
@@ -252,14 +241,14 @@ public:
             TovraAppServices::setJobEngine(nullptr);
         }
         if (m_start == Start::full) {
-            shutDownTerminal(m_databases.get());
+            m_terminal.shutDown();
             TovraAppServices::setJobEngine(nullptr);
             // A job in flight (the start's login, say) goes on when its answer comes: it must still find this
             // terminal's session, which the real terminal keeps until its process ends.
             (void)waitUntil([] { return JobEngine::runningInThisProcess().isEmpty(); }, 30'000);
         }
         if (m_sharesTables) SocketRegistry::I().disposeAll();
-        runTask(m_databases->dispose());
+        runTask(m_terminal.databases()->dispose());
         runTask(ThermalPrinterProvider::clearAll());
         ThermalPrinterProvider::configure({});
         TovraAppServices::setConnectivityService(nullptr);
@@ -274,20 +263,24 @@ public:
     AppInstance(const AppInstance &) = delete;
     AppInstance &operator=(const AppInstance &) = delete;
 
-    [[nodiscard]] bool shown() const { return m_shown; }
-    /// Whether the full start-up sequence ended without a failure (always true for Start::screens).
-    [[nodiscard]] bool booted() const { return m_booted; }
-    [[nodiscard]] StackRouter &router() { return m_rootView.router(); }
-    [[nodiscard]] FFAppState &appState() { return m_appState; }
-    [[nodiscard]] DbServices &databases() { return *m_databases; }
-    [[nodiscard]] std::shared_ptr<DbServices> databaseServices() const { return m_databases; }
+    [[nodiscard]] bool shown() const { return m_terminal.shown(); }
+    /// Whether the start ran its boot lists and showed the main window.
+    [[nodiscard]] bool booted() const { return m_terminal.booted(); }
+    [[nodiscard]] StackRouter &router() { return m_terminal.router(); }
+    [[nodiscard]] FFAppState &appState() { return m_terminal.appState(); }
+    [[nodiscard]] DbServices &databases() { return *m_terminal.databases(); }
+    [[nodiscard]] std::shared_ptr<DbServices> databaseServices() const { return m_terminal.databases(); }
     /// The terminal's own connection to app.db: a write through it is a local change, queued for upload.
-    [[nodiscard]] std::shared_ptr<sql::Connection> connection() const { return m_databases->powerSyncDb()->connection(); }
+    [[nodiscard]] std::shared_ptr<sql::Connection> connection() const {
+        return m_terminal.databases()->powerSyncDb()->connection();
+    }
     [[nodiscard]] qint64 count(const QString &table) const {
         const auto row = connection()->selectFirst(QStringLiteral("SELECT count(*) FROM %1").arg(table));
         return row ? row->at(0).toInt() : 0;
     }
     [[nodiscard]] int exitRequests() const { return *m_exits; }
+    /// Moves the terminal's clock ahead; its timers keep their own pace.
+    void advanceClock(std::chrono::milliseconds by) { processClock().advance(by); }
 
     /// The table-sharing socket as the app runs it: registered and connected now, as at start (refused
     /// while the machine has no session), and connected again after each successful first access. Its
@@ -302,12 +295,14 @@ public:
     /// The job engine over app.db, as the start-up runs it (Start::full has its own): a sale is finished,
     /// and its receipt printed, through its jobs.
     void runJobs() {
-        m_jobs = std::make_unique<EngineInitializer>(m_clock, m_scheduler, m_databases,
-                                                     [this](std::shared_ptr<JobRepository> repository) {
+        const Clock &clock = m_terminal.clock();
+        const std::shared_ptr<DbServices> databases = m_terminal.databases();
+        m_jobs = std::make_unique<EngineInitializer>(clock, m_jobTimers, databases,
+                                                     [&clock, databases](std::shared_ptr<JobRepository> repository) {
                                                          return EngineInitializer::defaultHandlers(std::move(repository),
-                                                                                                   m_clock, m_databases);
+                                                                                                   clock, databases);
                                                      });
-        runTask(m_jobs->init(m_databases->appDb()));
+        runTask(m_jobs->init(databases->appDb()));
     }
     [[nodiscard]] bool tablesSocketConnected() const {
         for (const std::shared_ptr<SocketService> &service : SocketRegistry::I().getAll()) {
@@ -481,46 +476,56 @@ public:
     QQuickWindow *window = nullptr;
 
 private:
-    static QCoro::Task<QString> ready(QString text) { co_return text; }
-
     static QCoro::Task<> openTablesSocket(Scheduler *timers) {
         InitCompartilhadorSocketIo socket(SocketRegistry::I(), std::make_shared<MesaSocketIoEventRegister>(), *timers);
         co_await socket.execute();
     }
 
-    // The configuration files in an assets folder, then the start-up sequence with the boot lists, as the
-    // terminal's start-up runs them.
-    bool bootAsTheTerminalDoes(const QString &environment) {
-        for (const QString &name : {QStringLiteral(".env"), QStringLiteral(".env.prod")}) {
+    static AheadClock &processClock() {
+        static AheadClock clock;
+        return clock;
+    }
+
+    /// The machine's folders and credential store, the harness's pace, and for Start::screens the boot lists
+    /// narrowed to app.db and a network that is always up.
+    TerminalSeams seamsOf(TerminalMachine &machine, Scheduler *sessionScheduler, Start start) {
+        // The boot lists' listeners live as long as the process and keep the clock of its first full start:
+        // every start of a test process runs on one.
+        TerminalSeams seams;
+        seams.secureStorage = &machine.secrets();
+        seams.clock = &processClock();
+        seams.assetsDirectory = m_assets.path();
+        seams.dataFolder = machine.path();
+        seams.settingsPath = machine.settingsPath();
+        seams.syncRetryDelay = machine.syncRetryDelay.value_or(syncRetryDelay);
+        seams.sessionScheduler = sessionScheduler;
+        seams.exitApp = exitApp();
+        if (start == Start::screens) {
+            seams.bootLists = [online = m_online](const BootDependencies &deps) {
+                BootLists lists;
+                lists.initializers.push_back(std::make_unique<AlwaysOnlineNetwork>(online));
+                lists.initializers.push_back(std::make_unique<InitPowersyncService>(deps.dbServices));
+                return lists;
+            };
+        }
+        return seams;
+    }
+
+    // The configuration files the back office gives, as the terminal's assets folder holds them: the shared
+    // file and each environment's, the back office's address for the first page.
+    bool writeAssets(const QString &environment) {
+        for (const QString &name : {QStringLiteral(".env"), QStringLiteral(".env.dev"), QStringLiteral(".env.hom"),
+                                    QStringLiteral(".env.prod")}) {
             QFile file(m_assets.path() + u'/' + name);
             if (!file.open(QIODevice::WriteOnly)) return false;
             file.write(environment.toUtf8());
         }
         QDir(m_assets.path()).mkpath(QStringLiteral("environment_values"));
-        {
-            QFile values(m_assets.path() + QStringLiteral("/environment_values/environment.json"));
-            if (!values.open(QIODevice::WriteOnly)) return false;
-            values.write(QStringLiteral("{\"baseUrl\": \"%1\"}\n")
-                             .arg(environmentOf(environment).value(QStringLiteral("BACKEND_BASE_URL")))
-                             .toUtf8());
-        }
-        const BootDependencies deps{m_clock, m_machine.path(), m_databases, nullptr};
-        const BootInitializerList initializers = makeBootInitializers(deps);
-        const BootServiceList services = makeBootServices(deps);
-        const QString settings = m_machine.settingsPath();
-        FFAppState *state = &m_appState;
-        const std::function<QCoro::Task<>()> restore = [state, settings]() -> QCoro::Task<> {
-            co_await state->initializePersistedState(std::make_unique<SettingsKeyValueStore>(settings));
-            installPersistedAppState(state);
-            FFAppStateView::install(state);
-        };
-        const StartUpSequence sequence{m_assets.path(), QStringLiteral("PROD"), restore, initializers, services, {}};
-        try {
-            runTask(runStartUp(sequence));
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "a inicialização falhou: " << e.what();
-            return false;
-        }
+        QFile values(m_assets.path() + QStringLiteral("/environment_values/environment.json"));
+        if (!values.open(QIODevice::WriteOnly)) return false;
+        values.write(QStringLiteral("{\"baseUrl\": \"%1\"}\n")
+                         .arg(environmentOf(environment).value(QStringLiteral("BACKEND_BASE_URL")))
+                         .toUtf8());
         return true;
     }
 
@@ -531,41 +536,6 @@ private:
             if (at > 0) values.insert(line.left(at).trimmed(), line.mid(at + 1).trimmed());
         }
         return values;
-    }
-
-    // As the start-up wires it: the login stored at each token request, the terminal id of the preferences.
-    SyncConnectionSetup syncConnection() {
-        SyncConnectionSetup setup;
-        FFAppState *state = &m_appState;
-        std::shared_ptr<KeyValueStore> preferences = m_preferences;
-        setup.makeConnector = [state, preferences]() -> std::shared_ptr<PowerSyncBackendConnector> {
-            auto terminalIds = std::make_shared<TerminalIdService>(*preferences);
-            return std::make_shared<BackendPowersyncConnector>(
-                BackendPowersyncConnector::addressesFromEnvironment(), std::shared_ptr<HttpClient>(makeDefaultHttpClient()),
-                [state] { return AuthCredentials{state->username(), state->password()}; },
-                [terminalIds, preferences] { return terminalIds->ensureTerminalIdExists(); });
-        };
-        setup.scheduler = std::make_shared<QtScheduler>();
-        setup.retryDelay = m_machine.syncRetryDelay.value_or(syncRetryDelay);
-        return setup;
-    }
-
-    void installSession() {
-        auto environment = std::make_shared<AuthEnvironment>();
-        auto physical = std::make_shared<PhysicalIdentifierService>(m_appState, m_machine.secrets(), &machineDeviceId);
-        environment->session = &m_appState;
-        environment->clock = &m_clock;
-        environment->physicalIdentifier = [physical] { return physical->ensureExists(); };
-        environment->appInfo = [] { return getAppInfo(); };
-        environment->deviceInfo = [] { return getDeviceInfo(defaultPlatformChannels(), &machineComputerName); };
-        std::shared_ptr<const KeyValueStore> preferences = m_preferences;
-        environment->terminalId = [preferences] { return sessionTerminalId(*preferences); };
-        std::weak_ptr<DbServices> databases = m_databases;
-        environment->attempts = [databases]() -> std::shared_ptr<RequestAttemptsRepository> {
-            return makeRequestAttemptsRepository(*databases.lock());
-        };
-        installAuthEnvironment(std::move(environment));
-        SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(std::make_shared<AuthenticationSessionLogin>()));
     }
 
     std::function<QCoro::Task<>()> exitApp() {
@@ -608,30 +578,18 @@ private:
         return nullptr;
     }
 
-    TerminalMachine &m_machine;
     Start m_start = Start::screens;
     Pace m_pace = Pace::fixedPause;
-    bool m_booted = true;
     QTemporaryDir m_assets;
-    SystemClock m_clock;
-    QtScheduler m_scheduler;
     std::shared_ptr<int> m_exits = std::make_shared<int>(0);
-    QList<QQmlError> m_warnings;
-    FFAppState m_appState;
-    QQmlApplicationEngine m_engine;
-    std::shared_ptr<SettingsKeyValueStore> m_preferences;
-    std::shared_ptr<DbServices> m_databases;
-    AppRouter m_appRouter;
-    Notifier m_notifier{m_engine, m_appRouter, m_scheduler};
-    DialogHost m_recoveryDialogs{m_engine, m_appRouter, m_notifier};
     std::shared_ptr<AlwaysOnline> m_online = std::make_shared<AlwaysOnline>();
-    bool m_sharesTables = false;
+    QList<QQmlError> m_warnings;
+    Terminal m_terminal;
+    QtScheduler m_jobTimers;
     QtScheduler m_socketTimers;
+    bool m_sharesTables = false;
     std::unique_ptr<LoginSucceededListenner> m_socketLogin;
     std::unique_ptr<EngineInitializer> m_jobs;
-    RootView m_rootView{
-        {m_engine, m_appRouter, m_clock, m_notifier, &TovraAppServices::connectivityService, exitApp(), createRoutes()}};
-    bool m_shown = false;
 };
 
 /// The sale screen's inline search narrowed to one product, whose tile is then tapped.

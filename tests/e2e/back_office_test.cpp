@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace pdv {
 namespace {
 
@@ -401,6 +405,64 @@ TEST_F(BackOfficeRunning, whatTheTerminalNeverSendsIsRefusedNamingEachProblem) {
         for (const char *problem : c.problems) {
             EXPECT_TRUE(problems.first().contains(QString::fromUtf8(problem))) << problem << "\n" << problems.first().toStdString();
             EXPECT_TRUE(reason.contains(QString::fromUtf8(problem))) << problem << "\n" << answer.body.toStdString();
+        }
+    }
+}
+
+// Every route whose body carries money or a time, from the contract's own list of them (a route added with
+// such a field is in it by its shape): the contract's example body is taken, and the same body with each of
+// those fields in another form (a fraction of a centavo, a time without its zone) is refused 422 naming every
+// one. A key named as money or a time is one, unless the contract says why not.
+TEST_F(BackOfficeRunning, eachRouteCarryingMoneyOrTimesRefusesEveryOneOfThemInAnotherForm) {
+    const HttpAnswer contract = backOffice.call("GET", QStringLiteral("/_control/contract"));
+    ASSERT_EQ(contract.status, 200);
+    // Parsed in its own order: a body's keys must go in the contract's.
+    const Json typed = Json::parse(contract.body.toStdString()).at("typed");
+    for (const Json &untyped : typed.at("untyped")) ADD_FAILURE() << untyped.get<std::string>();
+    ASSERT_FALSE(typed.at("routes").empty());
+    // How each kind is sent wrong, and how the refusal names it.
+    const std::map<std::string, std::pair<Json, std::string>> wrong{
+        {"money", {10.005, "esperado valor em centavos inteiros"}},
+        {"date", {"2026-03-01 12:00:00", "esperado data ISO-8601 em UTC"}},
+        {"localDate", {"2026-03-01T12:00:00-03:00", "esperado data ISO-8601 local"}},
+    };
+    for (const Json &route : typed.at("routes")) {
+        const QString name = QString::fromStdString(route.at("route").get<std::string>());
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray method = name.section(u' ', 0, 0).toLatin1();
+        QStringList path = name.section(u' ', 1).split(u'/');
+        for (QString &part : path) {
+            if (part == QLatin1String(":terminalId")) part = session.terminalId;
+            else if (part.startsWith(u':')) part = test::novoId();
+        }
+        const auto headers = name.endsWith(QLatin1String("/sync-updates")) ? syncAuthorization()
+                             : route.at("appHeaders").get<bool>()            ? session.asTerminal()
+                                                                             : session.authorization();
+        const Json &body = route.at("body");
+        const HttpAnswer kept = backOffice.call(method, path.join(u'/'), body, headers);
+        EXPECT_NE(kept.status, 422) << kept.body.toStdString();
+        EXPECT_TRUE(backOffice.takeContractProblems().isEmpty()) << "o exemplo do contrato não o cumpre";
+
+        Json broken = body;
+        std::vector<std::string> expected;
+        for (const Json &field : route.at("fields")) {
+            std::string pointer;
+            std::string where = "corpo";
+            for (const Json &step : field.at("path")) {
+                const std::string key = step.is_number() ? std::to_string(step.get<int>()) : step.get<std::string>();
+                pointer += '/' + key;
+                where += step.is_number() ? '[' + key + ']' : '.' + key;
+            }
+            const auto &[value, said] = wrong.at(field.at("kind").get<std::string>());
+            broken[Json::json_pointer(pointer)] = value;
+            expected.push_back(where + ": " + said);
+        }
+        const HttpAnswer refused = backOffice.call(method, path.join(u'/'), broken, headers);
+        EXPECT_EQ(refused.status, 422) << refused.body.toStdString();
+        const QStringList problems = backOffice.takeContractProblems();
+        ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+        for (const std::string &problem : expected) {
+            EXPECT_TRUE(problems.first().contains(QString::fromStdString(problem))) << problem << "\n" << problems.first().toStdString();
         }
     }
 }

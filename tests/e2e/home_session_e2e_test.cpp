@@ -225,12 +225,13 @@ TEST_F(HomeSessionEndToEnd, withoutItsLocalDataTheHomePageWaitsForSyncByItselfUn
     EXPECT_EQ(app.find(QStringLiteral("retryButton")), nullptr) << "a espera virou uma pergunta";
     EXPECT_EQ(app.find(QStringLiteral("tile_0")), nullptr);
 
-    // The sync service back: its rows arrive and the tiles open by themselves, with no welcome.
+    // The sync service back: its rows arrive and the tiles open by themselves, with no welcome: the terminal
+    // was in service, and the manager is told instead that its local copy was not found.
     ASSERT_TRUE(backOffice.reset());
     ASSERT_TRUE(test::waitUntil([&] { return app.count(QStringLiteral("terminal")) > 0; }, 60'000)) << "o terminal não sincronizou";
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("tile_0")) != nullptr; }, 60'000));
-    QTest::qWait(800);
-    EXPECT_EQ(app.find(QStringLiteral("dialogTitle")), nullptr);
+    EXPECT_NE(app.waitFor("recoveryNoticeDialog"), nullptr) << "o aviso do banco não encontrado não apareceu";
+    EXPECT_EQ(app.find(QStringLiteral("confirmButton")), nullptr) << "as boas-vindas de um primeiro acesso";
     EXPECT_EQ(app.find(QStringLiteral("retryButton")), nullptr);
     EXPECT_EQ(requests(kLoginRoute), 0) << "o login recente não precisava ser renovado";
     expectNoWarnings(app);

@@ -226,5 +226,72 @@ TEST_F(ImpressoesNaPartida, aReceiptTheBarRefusesIsNamedOnTheBannerAndReimprimir
     for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
 }
 
+// "Imprimir" asked for where no receipt can come out: no finalization printer chosen for the terminal, or
+// the one chosen switched off here. The sale closes, the cashier reads once that nothing was printed and
+// why, and the receipt's job ends failed, as a print that never happened.
+TEST_F(ImpressoesNaPartida, aReceiptAskedForWithoutAReceiptPrinterTellsTheCashierOnceAndTheSaleStillCloses) {
+    struct Case {
+        const char *name;
+        bool chosen;
+        QString told;
+    };
+    const Case cases[] = {
+        {"nenhuma escolhida", false,
+         QStringLiteral("O comprovante não foi impresso: nenhuma impressora de finalização de venda está escolhida "
+                        "para este terminal nas Preferências.")},
+        {"a escolhida desativada", true,
+         QStringLiteral("O comprovante não foi impresso: a impressora de finalização Bar está desativada neste terminal.")},
+    };
+    for (const Case &caso : cases) {
+        SCOPED_TRACE(caso.name);
+        ASSERT_TRUE(backOffice.reset());
+        test::TerminalMachine terminal;
+        QJsonObject preferencias = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
+        if (!caso.chosen) {
+            preferencias[QStringLiteral("impressora_finalizacao_id")] = QJsonValue::Null;
+            ASSERT_TRUE(backOffice.putRow(QStringLiteral("preferencias_terminal"), preferencias.value(QStringLiteral("id")).toString(),
+                                          preferencias));
+        } else {
+            for (const QJsonValue &row : backOffice.rows(QStringLiteral("impressora_terminal_map"))) {
+                QJsonObject map = row.toObject();
+                if (map.value(QStringLiteral("impressora_id")).toString() != kBar) continue;
+                map[QStringLiteral("ativo")] = 0;
+                ASSERT_TRUE(backOffice.putRow(QStringLiteral("impressora_terminal_map"), map.value(QStringLiteral("id")).toString(), map));
+            }
+        }
+        AppInstance app(terminal, backOffice);
+        ASSERT_NO_FATAL_FAILURE(entra(app));
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto row = app.connection()->selectFirst(QStringLiteral(
+                "SELECT count(*) FROM preferencias_terminal p WHERE (?1 AND p.impressora_finalizacao_id IS NOT NULL AND "
+                "EXISTS (SELECT 1 FROM impressora_terminal_map m WHERE m.impressora_id = p.impressora_finalizacao_id "
+                "AND m.ativo = 0)) OR (NOT ?1 AND p.impressora_finalizacao_id IS NULL)"),
+                {caso.chosen});
+            return row && row->at(0).toInt() == 1;
+        }, 30'000)) << "as preferências do servidor não chegaram";
+        QString codigo;
+        ASSERT_NO_FATAL_FAILURE(vendeNoBalcao(app, QStringLiteral("pudim"), QStringLiteral("Pudim de leite"), codigo));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("notifyMessage") == caso.told; }, 20'000))
+            << "o caixa não soube que nada saiu: " << app.textOf("notifyMessage").toStdString();
+        EXPECT_TRUE(app.onRoute("ConfirmacaoVendaPage")) << "a venda não fechou";
+        const auto recibo = app.connection()->selectFirst(QStringLiteral(
+            "SELECT j.status FROM jobs j JOIN venda v ON v.id = json_extract(j.payload, '$.vendaId') "
+            "WHERE j.\"key\" = 'print_checkout' AND v.codigo_venda = ? AND v.data_finalizacao IS NOT NULL"),
+            {codigo});
+        ASSERT_TRUE(recibo.has_value()) << "sem a tarefa do comprovante";
+        EXPECT_EQ(recibo->at(0).toText(), QStringLiteral("failed")) << "a tarefa conta como impressa";
+        EXPECT_EQ(naImpressora(QStringLiteral("Bar")), 0);
+        EXPECT_EQ(app.find(QStringLiteral("falhasImpressaoBanner")), nullptr) << "não há o que reimprimir";
+
+        // Told once: closed, it does not come back.
+        ASSERT_TRUE(app.tapNamed("notifyClose"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("notifyMessage")) == nullptr; }, 10'000));
+        (void)test::waitUntil([] { return false; }, 1500);
+        EXPECT_NE(app.textOf("notifyMessage"), caso.told) << "o aviso voltou";
+        for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
+    }
+}
+
 } // namespace
 } // namespace pdv::impressoes_na_partida_e2e

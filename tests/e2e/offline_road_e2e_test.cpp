@@ -347,12 +347,12 @@ TEST_F(OfflineRoad, theBackOfficeGoesAwayMidSessionAndComesBack) {
     for (const QString &w : app.warnings()) ADD_FAILURE() << w.toStdString();
 }
 
-// The back office away for 45 s, then back: the download stream comes back within seconds of its first
-// answer, as the uploads do, and not at the end of a pause that kept doubling while nobody answered. Read in
-// the back office's own log, with the terminal's own retry delay.
-TEST_F(OfflineRoad, downloadsComeBackWithinSecondsOfTheBackOfficesFirstAnswerAfterAnOutage) {
+// The back office goes away and comes back: the download stream is asked for again within a second of the
+// connectivity service seeing it return, as the parked jobs are, not at the end of a pause. The sync
+// client's own pause between attempts is two minutes here, so only the return can bring it back in time.
+TEST_F(OfflineRoad, downloadsComeBackWithinASecondOfTheConnectivityServiceSeeingTheBackOfficeReturn) {
     using namespace std::chrono_literals;
-    machine.syncRetryDelay = 5s;
+    machine.syncRetryDelay = 120s;
     AppInstance app(machine, backOffice, nullptr, AppInstance::Start::full);
     ASSERT_TRUE(app.booted());
     ASSERT_TRUE(app.accessThroughOnboarding()) << backOffice.output().toStdString();
@@ -362,40 +362,41 @@ TEST_F(OfflineRoad, downloadsComeBackWithinSecondsOfTheBackOfficesFirstAnswerAft
     ASSERT_TRUE(test::waitUntil([&] { return app.databases().powerSyncDb()->status().value().connected; }, 60'000));
 
     Connectivity &net = TovraAppServices::connectivityService();
-    ConnectivityTrace trace(net);
+    std::optional<QDateTime> seenBack;
+    const Subscription stable = net.stableOnline().changes().listen([&seenBack](const bool &online) {
+        if (online) seenBack = QDateTime::currentDateTimeUtc();
+    });
     ASSERT_TRUE(backOffice.goAway());
-    ASSERT_TRUE(test::waitUntil([&] { return trace.last(trace.stableAt, false).has_value(); }, kNoticeLimitMs))
-        << "o terminal não percebeu a queda";
-    // The outage's length is the scenario, not a wait for something: the pauses grow through all of it.
-    QTest::qWait(int(std::max<qint64>(0, 45'000 - trace.clock.elapsed())));
-    const QDateTime back = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(test::waitUntil([&] { return !net.stableOnline().value(); }, kNoticeLimitMs)) << "o terminal não percebeu a queda";
+    // The stream was cut with the back office: it waits out its pause.
+    ASSERT_TRUE(test::waitUntil([&] { return !app.databases().powerSyncDb()->status().value().connected; }, 30'000));
     ASSERT_TRUE(backOffice.comeBack());
+    const QDateTime back = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(test::waitUntil([&] { return seenBack.has_value(); }, kNoticeLimitMs)) << "o terminal não percebeu a volta";
 
-    const auto after = [&back](const QJsonObject &entry) {
-        return QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs) >= back;
+    const auto timeOf = [](const QJsonObject &entry) {
+        return QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     };
     std::optional<QDateTime> streamAt;
-    ASSERT_TRUE(test::waitUntil([&] {
+    (void)test::waitUntil([&] {
         for (const QJsonObject &entry : backOffice.logOf(QStringLiteral("POST /sync/stream"))) {
-            if (!streamAt && after(entry)) streamAt = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+            if (!streamAt && timeOf(entry) >= back) streamAt = timeOf(entry);
         }
         return streamAt.has_value();
-    }, 120'000)) << "o download não voltou";
-    std::optional<QDateTime> firstAnswer;
+    }, 5'000);
     QStringList seen;
     for (const QJsonValue &value : backOffice.log()) {
         const QJsonObject entry = value.toObject();
-        if (!after(entry)) continue;
-        seen << entry.value(QStringLiteral("time")).toString() + u' ' + entry.value(QStringLiteral("method")).toString()
-                    + u' ' + entry.value(QStringLiteral("path")).toString();
-        if (!firstAnswer) firstAnswer = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        if (timeOf(entry) < back) continue;
+        seen << entry.value(QStringLiteral("time")).toString() + u' ' + entry.value(QStringLiteral("method")).toString() + u' '
+                    + entry.value(QStringLiteral("path")).toString();
     }
-    ASSERT_TRUE(firstAnswer.has_value());
-    std::printf("[queda] primeira resposta %s, download %s: %lld ms depois\n",
-                qPrintable(firstAnswer->toString(Qt::ISODateWithMs)), qPrintable(streamAt->toString(Qt::ISODateWithMs)),
-                qint64(firstAnswer->msecsTo(*streamAt)));
-    EXPECT_LE(firstAnswer->msecsTo(*streamAt), 5'000) << seen.join(u'\n').toStdString();
-    EXPECT_TRUE(test::waitUntil([&] { return net.isOnline() && net.stableOnline().value(); }, kNoticeLimitMs));
+    ASSERT_TRUE(streamAt.has_value()) << "o download não voltou; o serviço de conectividade viu a volta às "
+                                      << seenBack->toString(Qt::ISODateWithMs).toStdString() << ":\n"
+                                      << seen.join(u'\n').toStdString();
+    std::printf("[volta] conectividade %s, download %s: %lld ms depois\n", qPrintable(seenBack->toString(Qt::ISODateWithMs)),
+                qPrintable(streamAt->toString(Qt::ISODateWithMs)), qint64(seenBack->msecsTo(*streamAt)));
+    EXPECT_LE(seenBack->msecsTo(*streamAt), 1'000) << seen.join(u'\n').toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return app.databases().powerSyncDb()->status().value().connected; }, 30'000));
 }
 

@@ -40,6 +40,7 @@ protected:
         }
     }
     bool mostra(const char *name, const QString &text) {
+        passaAPausaDoLeitor();
         return QTest::qWaitFor([&] { return ui.textOf(name) == text; }, 5000);
     }
 };
@@ -111,6 +112,7 @@ TEST_F(PaymentDialogsEndToEnd, aSupervisorsIncreaseAndDiscountAndTheSeedsFeesAre
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_NE(ui.waitFor("pinPassField"), nullptr);
     ui.typeInto("pinPassField", QStringLiteral("1234"));
+    passaAPausaDoLeitor();
     ASSERT_TRUE(fechou("descontoAcrescimoVenda"));
     EXPECT_EQ(ui.find(QStringLiteral("pinPassField")), nullptr);   // asked once
 
@@ -198,6 +200,7 @@ TEST_F(PaymentDialogsEndToEnd, aSaleWhosePercentagesFallBetweenCentavosIsShownUp
     QTest::keyClick(ui.window, Qt::Key_Return);
     ASSERT_NE(ui.waitFor("pinPassField"), nullptr);
     ui.typeInto("pinPassField", QStringLiteral("1234"));
+    passaAPausaDoLeitor();
     ASSERT_TRUE(fechou("descontoAcrescimoVenda"));
 
     ASSERT_NO_FATAL_FAILURE(tocaMenu(1));

@@ -92,6 +92,7 @@ TEST_F(PaymentPageEndToEnd, aCpfTypedIntoItsDialogStaysThereAndTheKeypadHasTheKe
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return emFoco("tecladoPagamento"); }, 15'000));
     for (const char c : QByteArrayLiteral("400")) tecla(c);
+    passaAPausaDoLeitor();
     EXPECT_TRUE(QTest::qWaitFor([&] { return test::comTexto(ui.find(QStringLiteral("valorCard")), QStringLiteral("4,00")) != nullptr; },
                                 15'000));
     const QByteArray dinheiro = (QStringLiteral("meio_") + test::kDinheiro).toLatin1();

@@ -147,6 +147,12 @@ protected:
         drainEvents();
         for (const QString &w : ui.warnings()) ADD_FAILURE() << w.toStdString();
     }
+    /// Past the scanner's reader on the screen's time: typed keys are handed on once no key follows within a
+    /// scanner's pause, which only shows them to be a person's.
+    void passaAPausaDoLeitor() {
+        agenda.advance(std::chrono::milliseconds(100));
+        drainEvents();
+    }
     void settle() const {
         drainEvents();
         (void)QTest::qWaitFor([this] { return !stack->property("busy").toBool(); }, 15'000);

@@ -11,12 +11,15 @@
 #include "app_kit/actions/venda_upsert_venda.h"
 #include "core/cardapio/application/produto_data_provider.h"
 #include "core/cardapio/factories/make_produto_data_provider.h"
+#include "core/fiscal/factories/make_emitir_nota_dependency_reactor.h"
+#include "core/job/engine_initializer.h"
 #include "core/pagamento/application/pagamento_mapper.h"
 #include "core/pagamento/infra/models/meio_pagamento_row.h"
 #include "core/pagamento/infra/repositories/pagamento_db_repository.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
 #include "core/pessoa/infra/repositories/pessoas_db_repository.h"
+#include "core/shared/cache/tovra_app_services.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "core/taxas/factories/make_taxa_repository.h"
 #include "core/taxas/infra/repositories/taxa_db_repository.h"
@@ -52,6 +55,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace pdv {
 namespace {
@@ -497,6 +501,13 @@ QString pictureOf(QQuickWindow *window, const QString &name) {
     return path;
 }
 
+/// Whether the terminal's context loads; false at once when the start stopped on a question instead, which
+/// nothing here answers (its reason is on the window: retryReason).
+bool contextLoads(test::AppInstance &terminal) {
+    (void)test::waitUntil([&] { return TovraAppState::isInitialized() || terminal.find(QStringLiteral("retryReason")); }, 120'000);
+    return TovraAppState::isInitialized();
+}
+
 /// The account's dialog as the manager meets it: every line readable in the window (the list scrolls
 /// when it is longer than the window allows), the lines to check above those recovered, and neither Esc
 /// nor a tap outside it closes it; Enter confirms it.
@@ -566,7 +577,7 @@ protected:
     /// First access, then the sales made as the back office refuses every upload, with the sales' jobs
     /// running; the terminal stops. `fiscal`: the fiscal mode on at the back office first, so that each
     /// finished sale asks for its note. The process's one full start is left to the start over the damage.
-    void sellWhileTheBackOfficeRefuses(bool fiscal = false) {
+    void sellWhileTheBackOfficeRefuses(bool fiscal = false, bool receiptsRefused = false) {
         if (fiscal) {
             QJsonObject preferencias = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
             preferencias[QStringLiteral("fiscal_ativo")] = 1;
@@ -590,10 +601,14 @@ protected:
         ASSERT_TRUE(backOffice.addFault({{QStringLiteral("route"), QStringLiteral("POST /api/v1/powersync/sync-updates")},
                                          {QStringLiteral("kind"), QStringLiteral("status")},
                                          {QStringLiteral("status"), 503}}));
+        // The bar is the finalization printer: refusing, it leaves each receipt among the failed prints.
+        if (receiptsRefused) {
+            ASSERT_TRUE(backOffice.setPrinterMode(QStringLiteral("Bar"), QStringLiteral("refuse")));
+        }
         test::AppInstance app(machine, backOffice);
         ASSERT_TRUE(app.shown());
         app.runJobs();
-        ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "a sessão não carregou";
+        ASSERT_TRUE(contextLoads(app)) << "a sessão não carregou: " << app.textOf("retryReason").toStdString();
         // The first start may have stopped before the whole seed came down; this one goes on with it.
         ASSERT_TRUE(test::waitUntil([&] {
             return app.connection()
@@ -614,6 +629,97 @@ protected:
                              .arg(formatMoney(venda.value(QStringLiteral("valor_final")).toDouble(), true));
         }
         ASSERT_GT(app.count(QStringLiteral("sync_crud")), 40);
+        if (receiptsRefused) {
+            ASSERT_TRUE(test::waitUntil([&] {
+                const auto refused = app.connection()->selectFirst(QStringLiteral(
+                    "SELECT count(*) FROM impressao_recusada WHERE tipo = 'comprovante' AND resolucao IS NULL"));
+                return refused && refused->at(0).toInt() == 4;
+            }, 60'000)) << "os comprovantes recusados não ficaram entre as falhas de impressão";
+            ASSERT_TRUE(backOffice.setPrinterMode(QStringLiteral("Bar"), QStringLiteral("none")));
+        }
+    }
+
+    /// The note requests of a sale the back office took.
+    [[nodiscard]] qsizetype emissions(const Sale &sale) const {
+        qsizetype taken = 0;
+        for (const QJsonObject &entry :
+             backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/vendas/") + sale.id + QStringLiteral("/emitir-nota"))) {
+            const int status = entry.value(QStringLiteral("status")).toInt();
+            if (status >= 200 && status < 300) ++taken;
+        }
+        return taken;
+    }
+    /// Each finished sale at the back office asks for its note once, and no other sale asks for one:
+    /// waited for until no note job of those sales is left to run.
+    void expectEachNoteOfASaleAtTheBackOfficeAskedOnce() {
+        QStringList there;
+        for (const Sale &sale : sales) {
+            if (sale.finished && differences(sale).isEmpty()) there << sale.id;
+        }
+        for (const Sale &sale : sales) {
+            if (!there.contains(sale.id)) continue;
+            EXPECT_TRUE(test::waitUntil([&] { return emissions(sale) >= 1; }, 120'000)) << sale.label.toStdString() << ": a nota não foi pedida";
+        }
+        EXPECT_TRUE(test::waitUntil([&] {
+            for (const QString &id : there) {
+                const auto left = app->connection()->selectFirst(QStringLiteral(
+                    "SELECT count(*) FROM jobs WHERE \"key\" IN ('emitir_nota_from_venda', 'solicita_emissao_fiscal_venda') "
+                    "AND status IN ('pending', 'running', 'waiting_network', 'waiting_dependency') "
+                    "AND json_extract(payload, '$.vendaId') = ?"),
+                    {id});
+                if (!left || left->at(0).toInt() != 0) return false;
+            }
+            return true;
+        }, 120'000)) << "notas ainda na fila";
+        for (const Sale &sale : sales) EXPECT_EQ(emissions(sale), there.contains(sale.id) ? 1 : 0) << sale.label.toStdString();
+    }
+
+    /// A line of the account about a sale's receipt or order ticket, not about the sale.
+    static bool aboutAPrint(const QString &line) {
+        return line.contains(QStringLiteral("comprovante da ")) || line.contains(QStringLiteral("pedido da "));
+    }
+    /// Each receipt the bar refused of a finished sale at the back office waits again among the failed
+    /// prints, or the account names it.
+    void expectEachRefusedReceiptWaitingOrNamed() const {
+        for (const Sale &sale : sales) {
+            if (!sale.finished || !differences(sale).isEmpty()) continue;
+            const auto waiting = app->connection()->selectFirst(
+                QStringLiteral("SELECT count(*) FROM impressao_recusada WHERE tipo = 'comprovante' AND referencia = ? AND "
+                               "resolucao IS NULL"),
+                {sale.id});
+            const bool named = std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), [&](const QString &line) {
+                return aboutAPrint(line) && line.contains(QStringLiteral("comprovante da ") + sale.label + u' ');
+            });
+            EXPECT_TRUE((waiting && waiting->at(0).toInt() == 1) != named)
+                << sale.label.toStdString() << ": o comprovante recusado não voltou às falhas de impressão nem está no relato "
+                << "(ou os dois): " << notice.text().toStdString();
+        }
+    }
+
+    /// Every line of the account to check names its sale by what the manager can find: its number, or its
+    /// time with what was sold in it.
+    void expectEveryLineToCheckNamesItsSale() const {
+        for (const QString &line : notice.toCheck) {
+            const bool named = std::any_of(sales.cbegin(), sales.cend(), [&](const Sale &sale) {
+                if (line.contains(sale.label + u' ') || line.contains(sale.label + u':')) return true;
+                bool atItsTime = false;
+                bool withItsProducts = false;
+                for (const auto &[key, row] : sale.rows) {
+                    for (const char *column : {"data_criacao", "data_lancamento"}) {
+                        const QDateTime at = QDateTime::fromString(row.value(QLatin1String(column)).toString(), Qt::ISODateWithMs);
+                        if (at.isValid() && line.contains(at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")))) {
+                            atItsTime = true;
+                        }
+                    }
+                    if (key.first == QLatin1String("produto_lancado") &&
+                        line.contains(row.value(QStringLiteral("nome_produto")).toString())) {
+                        withItsProducts = true;
+                    }
+                }
+                return atItsTime && withItsProducts;
+            });
+            EXPECT_TRUE(named) << "uma linha do relato não diz de que venda é: " << line.toStdString();
+        }
     }
 
     /// The data folder's files copied aside, and put back over whatever is there since.
@@ -645,11 +751,52 @@ protected:
         }
         app = std::make_unique<test::AppInstance>(machine, backOffice, nullptr, test::AppInstance::Start::full);
         ASSERT_TRUE(app->booted());
-        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
+        // The start-up's job engine follows the process's first database only: a test that starts over the
+        // damage again runs this start's jobs itself, started as the start-up starts them, before the
+        // recovery has settled.
+        if (++fullStarts > 1) runThisStartsJobs();
+        ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
+    }
+
+    /// Until the rebuilt database's account is ready and the queue is empty. A start that stopped on a question
+    /// instead fails at once, naming it: nothing goes on until someone answers, so no budget would help.
+    void waitForTheAccount() {
+        const auto stopped = [&] { return app->find(QStringLiteral("retryReason")) != nullptr; };
+        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value() || stopped(); }, 180'000))
             << "o relato do banco refeito não ficou pronto";
-        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
+        ASSERT_FALSE(stopped()) << "a partida parou numa pergunta: " << app->textOf("retryReason").toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0 || stopped(); }, 120'000));
+        ASSERT_FALSE(stopped()) << "a partida parou numa pergunta: " << app->textOf("retryReason").toStdString();
         notice = *app->databases().recoveryNotice();
     }
+
+    /// The jobs of this start as its own start-up runs them: the engine, with the reactor that wakes a note
+    /// once its sale has reached the back office.
+    void runThisStartsJobs() {
+        const std::shared_ptr<DbServices> databases = app->databaseServices();
+        jobs = std::make_unique<EngineInitializer>(
+            jobsClock, jobsScheduler, databases,
+            [this, databases](std::shared_ptr<JobRepository> repository) {
+                return EngineInitializer::defaultHandlers(std::move(repository), jobsClock, databases);
+            },
+            [this, databases](std::shared_ptr<JobEngine> engine, std::shared_ptr<JobRepository> repository)
+                -> std::shared_ptr<JobDependencyReactor> {
+                return makeEmitirNotaDependencyReactor(std::move(engine), std::move(repository), *databases, jobsClock,
+                                                       jobsScheduler);
+            });
+        test::runTask(jobs->init(databases->appDb()));
+    }
+    /// The terminal stops: the jobs this fixture ran first, as its start-up stops them.
+    void stopTheTerminal() {
+        if (jobs) {
+            jobs->shutdown();
+            (void)test::waitUntil([] { return JobEngine::runningInThisProcess().isEmpty(); }, 30'000);
+            jobs.reset();
+            TovraAppServices::setJobEngine(nullptr);
+        }
+        app.reset();
+    }
+    void TearDown() override { stopTheTerminal(); }
 
     /// The morning after: the machine was off overnight and the back office restarted meanwhile, so the
     /// stored login is due again and none of the terminal's tokens is good any more.
@@ -718,9 +865,11 @@ protected:
                     if (at.isValid()) times << at.toLocalTime().toString(QStringLiteral("'A venda de 'dd/MM/yyyy 'às' HH:mm"));
                 }
             }
+            // The lines about the sale itself: those about its prints are told apart (aboutAPrint).
             const auto named = [&](const QStringList &names) {
                 return std::any_of(notice.toCheck.cbegin(), notice.toCheck.cend(), [&](const QString &line) {
-                    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
+                    return !aboutAPrint(line) &&
+                           std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return line.contains(name); });
                 });
             };
             const bool toCheck = named({sale.label + u' '});
@@ -752,12 +901,29 @@ protected:
 
     std::vector<Sale> sales;
     std::unique_ptr<test::AppInstance> app;
+    SystemClock jobsClock;
+    QtScheduler jobsScheduler;
+    std::unique_ptr<EngineInitializer> jobs;
+    /// The full starts of this process (ctest runs each test in one of its own).
+    static inline int fullStarts = 0;
     RecoveryNotice notice;
     qsizetype loginsBefore = 0;
 };
 
 std::vector<qint64> queueLeaves(const QString &path) {
     return test::pagesOf(path, QStringLiteral("sync_crud"), QStringLiteral("leaf"));
+}
+
+// The leaf of the schema's tree that holds the statement creating a table.
+qint64 schemaPageNaming(const QString &path, const QString &table) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray creates = QStringLiteral("CREATE TABLE \"%1\" (").arg(table).toUtf8();
+    for (const qint64 page : test::pagesOf(path, QStringLiteral("sqlite_schema"), QStringLiteral("leaf"))) {
+        file.seek((page - 1) * 4096);
+        if (file.read(4096).contains(creates)) return page;
+    }
+    return 0;
 }
 
 // Random bytes over three of the queue's pages, a quarter, half and three quarters into it.
@@ -803,16 +969,20 @@ TEST_F(DamagedAppDbEndToEnd, theMorningAfterWithTheBackOfficeDownTheTerminalGoes
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->textOf("loadingMessage").contains(QStringLiteral("servidor")); }, 60'000))
         << "a página inicial não diz que o servidor não responde: " << app->textOf("loadingMessage").toStdString();
     std::printf("[servidor fora] %s\n", qPrintable(pictureOf(app->window, QStringLiteral("servidor-fora-inicio"))));
-    // Long enough for a few of the terminal's own attempts: none of them ends on a question.
-    QTest::qWait(3000);
+    // A few of the terminal's own logins refused for want of the back office, each kept in its log of
+    // attempts: an attempt that ended on a question would have been the last.
+    const auto unanswered = [&] {
+        const auto row = app->connection()->selectFirst(
+            QStringLiteral("SELECT count(*) FROM request_attempts WHERE failure_category = 'connection'"));
+        return row ? row->at(0).toInt() : 0;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return unanswered() >= 3 || app->find(QStringLiteral("retryButton")); }, 60'000))
+        << "o terminal não tentou de novo: " << unanswered() << " tentativas sem resposta";
     EXPECT_EQ(app->find(QStringLiteral("retryButton")), nullptr) << "a partida parou numa pergunta";
     EXPECT_FALSE(app->databases().recoveryNotice()) << "o relato foi escrito antes de a sincronização trazer a cópia do servidor";
 
     ASSERT_TRUE(backOffice.comeBack());
-    ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
-        << "o relato do banco refeito não ficou pronto";
-    ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
-    notice = *app->databases().recoveryNotice();
+    ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
     EXPECT_TRUE(loggedInAgain());
     EXPECT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 60'000)) << "o contexto do terminal não carregou";
     expectEachSaleWholeOrNamed(true);
@@ -897,11 +1067,10 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
                                     {QStringLiteral("kind"), QStringLiteral("status")},
                                     {QStringLiteral("status"), 503}});
     };
-    const auto sessionLoaded = [] { return TovraAppState::isInitialized(); };
     for (const bool stoppedFirst : {false, true}) {
         SCOPED_TRACE(stoppedFirst ? "parado com a recuperação pendente" : "na primeira partida");
         if (stoppedFirst) {
-            app.reset();
+            stopTheTerminal();
             ASSERT_TRUE(backOffice.reset());
             ASSERT_TRUE(refuseUploads());
             ASSERT_NO_FATAL_FAILURE(putFolderBack(sold));
@@ -912,7 +1081,8 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         if (stoppedFirst) {
             test::AppInstance rebuilding(machine, backOffice);
             ASSERT_TRUE(rebuilding.shown());
-            ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+            ASSERT_TRUE(contextLoads(rebuilding)) << "o contexto do terminal não carregou: "
+                                                  << rebuilding.textOf("retryReason").toStdString();
             // The validation ended, its check-in answered: nothing of this start is left in flight at its stop.
             ASSERT_NE(rebuilding.waitFor("tile_0"), nullptr);
             ASSERT_TRUE(test::waitUntil([&] { return rebuilding.count(QStringLiteral("sync_crud")) > 0; }, 60'000))
@@ -923,7 +1093,7 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         app = std::make_unique<test::AppInstance>(machine, backOffice);
         ASSERT_TRUE(app->shown());
         app->runJobs();
-        ASSERT_TRUE(test::waitUntil(sessionLoaded, 120'000)) << "o contexto do terminal não carregou";
+        ASSERT_TRUE(contextLoads(*app)) << "o contexto do terminal não carregou: " << app->textOf("retryReason").toStdString();
         ASSERT_TRUE(test::waitUntil([&] {
             return app->connection()
                 ->selectFirst(QStringLiteral("SELECT 1 FROM taxa WHERE nome = ?"), {QStringLiteral("Couvert artístico")})
@@ -949,10 +1119,7 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
         EXPECT_FALSE(app->databases().recoveryNotice()) << "a recuperação foi relatada com envios ainda na fila";
 
         ASSERT_EQ(backOffice.call("DELETE", QStringLiteral("/_control/faults")).status, 204);
-        ASSERT_TRUE(test::waitUntil([&] { return app->databases().recoveryNotice().has_value(); }, 180'000))
-            << "o relato do banco refeito não ficou pronto";
-        ASSERT_TRUE(test::waitUntil([&] { return app->count(QStringLiteral("sync_crud")) == 0; }, 120'000));
-        notice = *app->databases().recoveryNotice();
+        ASSERT_NO_FATAL_FAILURE(waitForTheAccount());
         QHash<qint64, int> byNumber;
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) {
             ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
@@ -969,15 +1136,6 @@ TEST_F(DamagedAppDbEndToEnd, aCounterSaleBeforeTheRecoverySettlesIsNumberedAbove
 // note once, as any finished sale does.
 TEST_F(DamagedAppDbEndToEnd, aFinishedSaleWithItsNotePendingInTheDamagedFileAsksForItOnce) {
     ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses(true));
-    const auto emissions = [&](const Sale &sale) {
-        qsizetype taken = 0;
-        for (const QJsonObject &entry :
-             backOffice.logOf(QStringLiteral("POST /api/v1/operacao-pdv/vendas/") + sale.id + QStringLiteral("/emitir-nota"))) {
-            const int status = entry.value(QStringLiteral("status")).toInt();
-            if (status >= 200 && status < 300) ++taken;
-        }
-        return taken;
-    };
     for (const Sale &sale : sales) ASSERT_EQ(emissions(sale), 0) << sale.label.toStdString();
     {
         const auto damaged = sql::Connection::open(machine.databasePath());
@@ -1078,7 +1236,7 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
     ASSERT_NO_FATAL_FAILURE(theNightPasses());
     test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
     ASSERT_TRUE(again.booted());
-    ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "o contexto do terminal não carregou";
+    ASSERT_TRUE(contextLoads(again)) << "o contexto do terminal não carregou: " << again.textOf("retryReason").toStdString();
     EXPECT_TRUE(loggedInAgain());
     ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     EXPECT_EQ(again.find(QStringLiteral("retryButton")), nullptr);
@@ -1097,25 +1255,133 @@ TEST_F(DamagedAppDbEndToEnd, aDatabaseLostOvernightIsFilledAgainAndTheTerminalSe
     EXPECT_TRUE(test::waitUntil([&] { return !backOffice.row(QStringLiteral("venda"), venda).isEmpty(); }, 60'000));
 }
 
-// Random pages of the queue and the sale tables overwritten, over twenty seeds, each the morning after: every
-// sale is whole at the back office and told as recovered, or named for the manager; no sale whole at the
-// back office is named to be entered again, and no number is given twice.
-TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly) {
+// The database lost while the preferences and the credential store kept the terminal in service: once the
+// login and the first sync have filled a new file, the manager reads that the local database was lost, that
+// the sales made since the last sync the terminal knows may be missing at the back office, and when that
+// sync was. Confirmed, it is not told again at the next start.
+TEST_F(DamagedAppDbEndToEnd, aLostDatabaseIsToldAfterTheLoginWithTheTimeOfTheLastSync) {
+    QDateTime lastSync;
+    {
+        test::AppInstance first(machine, backOffice);
+        ASSERT_TRUE(first.shown());
+        ASSERT_TRUE(first.accessThroughOnboarding());
+        ASSERT_TRUE(first.tapNamed("confirmButton")) << "sem as boas-vindas";
+        ASSERT_TRUE(test::waitUntil([&] { return first.count(QStringLiteral("produto")) >= 30; }, 120'000));
+        const std::optional<QDateTime> synced = first.databases().powerSyncDb()->status().value().lastSyncedAt;
+        ASSERT_TRUE(synced.has_value());
+        lastSync = synced->toLocalTime();
+    }
+    machine.loseTheDatabase();
+    ASSERT_NO_FATAL_FAILURE(theNightPasses());
+    {
+        test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(again.booted());
+        QQuickItem *card = again.waitFor("recoveryNoticeDialog");
+        ASSERT_NE(card, nullptr) << "a perda do banco não foi dita";
+        EXPECT_TRUE(loggedInAgain()) << "dito antes do login";
+        EXPECT_GT(again.count(QStringLiteral("produto")), 0) << "dito antes de a sincronização encher o banco novo";
+        const QStringList shown = [&] {
+            QStringList texts;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible()) return;
+                if (const QString text = item->property("text").toString(); !text.isEmpty()) texts << text;
+                for (QQuickItem *child : item->childItems()) walk(child);
+            };
+            walk(card);
+            return texts;
+        }();
+        const QString all = shown.join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("Banco de dados perdido"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("podem não ter chegado ao servidor"))) << all.toStdString();
+        const QString at = lastSync.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
+        EXPECT_TRUE(all.contains(at)) << at.toStdString() << "\n" << all.toStdString();
+        std::printf("[banco perdido] %s\n", qPrintable(pictureOf(again.window, QStringLiteral("banco-perdido-aviso"))));
+        ASSERT_TRUE(again.tapNamed("confirmRecoveryButton"));
+        EXPECT_TRUE(again.waitUntilGone("recoveryNoticeDialog"));
+        ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
+    }
+    {
+        test::AppInstance third(machine, backOffice, nullptr, test::AppInstance::Start::full);
+        ASSERT_TRUE(third.booted());
+        ASSERT_NE(third.waitFor("tile_0"), nullptr);
+        QTest::qWait(1000);
+        EXPECT_EQ(third.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
+    }
+
+    // Lost again with the session too: the start is a first access, and the notice comes over its welcome.
+    machine.loseTheDatabase();
+    test::runTask(machine.credentials.remove(SessionSecretKeys::authToken));
+    test::AppInstance fourth(machine, backOffice, nullptr, test::AppInstance::Start::full);
+    ASSERT_TRUE(fourth.booted());
+    ASSERT_TRUE(fourth.accessThroughOnboarding());
+    ASSERT_NE(fourth.waitFor("confirmButton"), nullptr) << "sem as boas-vindas";
+    ASSERT_NE(fourth.waitFor("recoveryNoticeDialog"), nullptr) << "a perda do banco não foi dita depois do primeiro acesso";
+    std::printf("[banco perdido, primeiro acesso] %s\n",
+                qPrintable(pictureOf(fourth.window, QStringLiteral("banco-perdido-sobre-boas-vindas"))));
+    ASSERT_TRUE(fourth.tapNamed("confirmRecoveryButton"));
+    EXPECT_TRUE(fourth.waitUntilGone("recoveryNoticeDialog")) << "o toque no botão do aviso não o alcançou";
+    EXPECT_NE(fourth.find(QStringLiteral("confirmButton")), nullptr) << "as boas-vindas sumiram com o toque no aviso";
+}
+
+// Every page of the queue lost with the counter's senha changes in it: the rebuilt file takes the back
+// office's preferences, whose next senha is one the recovered sales already hold. The next counter sale is
+// handed the senha after the highest of them.
+TEST_F(DamagedAppDbEndToEnd, aCounterSaleAfterARebuildTakesTheSenhaAfterEveryRecoveredOne) {
     ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses());
+    QList<qint64> given;
+    for (const Sale &sale : sales) {
+        const QString senha = sale.rows.at({QStringLiteral("venda"), sale.id}).value(QStringLiteral("senha")).toString();
+        if (!senha.isEmpty()) given << senha.toLongLong();
+    }
+    ASSERT_GE(given.size(), 2) << "as vendas do balcão não receberam senha";
+    const qint64 highest = *std::max_element(given.cbegin(), given.cend());
+    ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), queueLeaves(machine.databasePath()), 0,
+                                                 *QRandomGenerator::global()));
+    ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+    ASSERT_TRUE(test::waitUntil([] { return TovraAppState::isInitialized(); }, 120'000)) << "o contexto do terminal não carregou";
+    EXPECT_EQ(backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject().value(QStringLiteral("senha_proximo_numero")).toInt(), 1)
+        << "a fila danificada ainda levou a senha ao servidor";
+    QString nova;
+    try {
+        nova = CounterSales(*app).sell(true);
+    } catch (const std::exception &e) {
+        FAIL() << "a venda falhou: " << e.what();
+    }
+    const QString senha = app->connection()->selectFirst(QStringLiteral("SELECT senha FROM venda WHERE id = ?"), {nova})->at(0).toText();
+    EXPECT_EQ(senha, QString::number(highest + 1)) << "senhas recuperadas: " << [&] {
+        QStringList texts;
+        for (const qint64 s : given) texts << QString::number(s);
+        return texts.join(u',').toStdString();
+    }();
+    EXPECT_FALSE(given.contains(senha.toLongLong())) << "a venda nova repetiu a senha " << senha.toStdString();
+}
+
+// Random pages overwritten, over twenty seeds, each the morning after: of the queue, the sale tables, the
+// schema (SQLite then reads no table of the file), the jobs and the refused prints. Every sale is whole at the
+// back office and told as recovered, or named for the manager by what identifies it; a sale whose rows all lie
+// on intact pages is never to be entered again; no number is given twice; each finished sale at the back
+// office asks for its note once, whether or not its job was read.
+TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses(true, true));
     QTemporaryDir kept;
     ASSERT_TRUE(kept.isValid());
     const QStringList files = QDir(machine.path()).entryList(QDir::Files);
     for (const QString &name : files) ASSERT_TRUE(QFile::copy(machine.path() + u'/' + name, kept.filePath(name)));
     std::vector<qint64> pages;
-    for (const QString &table : QStringList{QStringLiteral("sync_crud")} + recoveredSaleTables()) {
+    std::set<qint64> salePages;
+    for (const QString &table : QStringList{QStringLiteral("sync_crud"), QStringLiteral("sqlite_schema"), QStringLiteral("jobs"),
+                                            QStringLiteral("impressao_recusada")} + recoveredSaleTables()) {
         const std::vector<qint64> of = test::pagesOf(machine.databasePath(), table);
         pages.insert(pages.end(), of.begin(), of.end());
+        if (recoveredSaleTables().contains(table)) salePages.insert(of.begin(), of.end());
     }
-    ASSERT_GT(pages.size(), 8U);
+    ASSERT_GT(pages.size(), 40U);
+    const QJsonObject fiscal = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
     for (quint32 seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(testing::Message() << "semente " << seed);
         if (seed > 1) {
             ASSERT_TRUE(backOffice.reset());
+            ASSERT_TRUE(backOffice.putRow(QStringLiteral("preferencias_terminal"), fiscal.value(QStringLiteral("id")).toString(), fiscal));
             for (const QString &name : QDir(machine.path()).entryList(QDir::Files)) QFile::remove(machine.path() + u'/' + name);
             for (const QString &name : files) ASSERT_TRUE(QFile::copy(kept.filePath(name), machine.path() + u'/' + name));
         }
@@ -1123,14 +1389,70 @@ TEST_F(DamagedAppDbEndToEnd, randomDamagedPagesOverTwentySeedsTellEverySaleTruly
         std::vector<qint64> damaged;
         const int count = 1 + int(random.bounded(8));
         for (int i = 0; i < count; ++i) damaged.push_back(pages.at(random.bounded(quint32(pages.size()))));
+        const bool salesIntact = std::none_of(damaged.cbegin(), damaged.cend(), [&](qint64 page) { return salePages.count(page) > 0; });
         ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), damaged, 0, random));
         ASSERT_NO_FATAL_FAILURE(theNightPasses());
         ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
         expectEachSaleWholeOrNamed(false);
+        expectEveryLineToCheckNamesItsSale();
+        if (salesIntact) {
+            for (const Sale &sale : sales) {
+                EXPECT_TRUE(differences(sale).isEmpty()) << sale.label.toStdString() << ", de linhas em páginas intactas, não está "
+                                                         << "inteira no servidor: " << notice.text().toStdString();
+            }
+        }
         QHash<qint64, int> byNumber;
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("venda"))) ++byNumber[row.toObject().value(QStringLiteral("numero_venda")).toInteger()];
         for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) EXPECT_EQ(it.value(), 1) << "venda nº " << it.key();
-        app.reset();
+        expectEachNoteOfASaleAtTheBackOfficeAskedOnce();
+        expectEachRefusedReceiptWaitingOrNamed();
+        stopTheTerminal();
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The page of the schema that page 1 is, and one more: the one that names the sale tables, or the one that
+// names the jobs and the refused prints; and a queue page, so that the queue alone can't give every sale
+// back. SQLite reads no table of the file: each sale, the request of its note still pending and its receipt
+// the bar refused are read from their pages; the sales whole at the back office, each note asked once,
+// each receipt waiting again among the failed prints.
+TEST_F(DamagedAppDbEndToEnd, damagedSchemaPagesLoseNoSaleNorItsPendingNoteNorItsRefusedReceipt) {
+    ASSERT_NO_FATAL_FAILURE(sellWhileTheBackOfficeRefuses(true, true));
+    KeptFolder sold;
+    ASSERT_NO_FATAL_FAILURE(keepFolder(sold));
+    const QJsonObject fiscal = backOffice.rows(QStringLiteral("preferencias_terminal")).first().toObject();
+    for (const QString &named : {QStringLiteral("venda"), QStringLiteral("jobs")}) {
+        SCOPED_TRACE(named.toStdString());
+        if (named != QLatin1String("venda")) {
+            stopTheTerminal();
+            ASSERT_TRUE(backOffice.reset());
+            ASSERT_TRUE(backOffice.putRow(QStringLiteral("preferencias_terminal"), fiscal.value(QStringLiteral("id")).toString(), fiscal));
+            ASSERT_NO_FATAL_FAILURE(putFolderBack(sold));
+        }
+        const qint64 naming = schemaPageNaming(machine.databasePath(), named);
+        ASSERT_GT(naming, 1) << "sem a página do esquema que cria " << named.toStdString();
+        const std::vector<qint64> leaves = queueLeaves(machine.databasePath());
+        ASSERT_GE(leaves.size(), 4U);
+        ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {naming, leaves[leaves.size() / 2]}, 0,
+                                                     *QRandomGenerator::global()));
+        ASSERT_NO_FATAL_FAILURE(test::overwritePages(machine.databasePath(), {1}, 100, *QRandomGenerator::global()));
+        ASSERT_NO_FATAL_FAILURE(theNightPasses());
+        ASSERT_NO_FATAL_FAILURE(restartOverTheDamage(false));
+        expectEachSaleWholeOrNamed(true);
+        for (const Sale &sale : sales) {
+            EXPECT_TRUE(differences(sale).isEmpty()) << sale.label.toStdString() << ": " << differences(sale).join(u',').toStdString();
+            EXPECT_TRUE(notice.recovered.contains(sale.label)) << sale.label.toStdString() << ": " << notice.text().toStdString();
+        }
+        EXPECT_TRUE(notice.toCheck.isEmpty()) << notice.text().toStdString();
+        expectEachNoteOfASaleAtTheBackOfficeAskedOnce();
+        for (const Sale &sale : sales) {
+            const auto waiting = app->connection()->selectFirst(
+                QStringLiteral("SELECT count(*) FROM impressao_recusada WHERE tipo = 'comprovante' AND referencia = ? AND "
+                               "resolucao IS NULL"),
+                {sale.id});
+            EXPECT_EQ(waiting ? waiting->at(0).toInt() : -1, sale.finished ? 1 : 0)
+                << sale.label.toStdString() << ": o comprovante recusado não voltou às falhas de impressão";
+        }
         if (HasFatalFailure()) return;
     }
 }
@@ -1220,7 +1542,9 @@ TEST_F(DamagedAppDbEndToEnd, aLongAccountScrollsAndStaysUntilConfirmed) {
     }
     test::AppInstance again(machine, backOffice, nullptr, test::AppInstance::Start::full);
     ASSERT_TRUE(again.booted());
-    QTest::qWait(1000);
+    // Booted, the start has read the file's account and would have shown it by now; the home page is up over it.
+    EXPECT_FALSE(again.databases().recoveryNotice()) << "confirmado, o relato ficou no banco";
+    ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     EXPECT_EQ(again.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
 }
 

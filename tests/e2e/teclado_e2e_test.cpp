@@ -4,12 +4,15 @@
 // links a CPF through "Ações" and its dialog, pays in cash and finishes without a receipt. Every step is a key
 // to the window; each control is reached with Tab and shows its focus ring. The CPF's digits must all land in
 // its field and none in the payment's amount, and the finished sale reaches the back office with the CPF.
+// The same window takes a keyboard-wedge scanner's bursts: read with each control of the sale screens, their
+// payment and the sheets over them in focus, a code launches its product and does nothing else.
 #include "core/job/engine_initializer.h"
 #include "core/shared/cache/tovra_app_services.h"
 #include "e2e/app_instance.h"
 #include "e2e/sale_jobs.h"
 #include "fakes/fixed_database_source.h"
 #include "support/escpos_decoder.h"
+#include "pages/pagamento/pagamento_inicio/pagamento_inicio_model.h"
 #include "pages/venda/extrato_venda/extrato_venda_model.h"
 #include "pages/venda/venda_shared/components/venda_screen_model.h"
 #include "support/wait_until.h"
@@ -41,6 +44,8 @@ const QString kMaria = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c758");
 const QString kAna = QStringLiteral("adcf2b08-c152-5437-a8f4-88e1471e136a");
 const QString kSenhaAna = QStringLiteral("1234");
 const QString kSenhaBruno = QStringLiteral("5678");
+// A product with no complements: its scan launches it and opens nothing.
+const QString kEanRefrigerante = QStringLiteral("7891000000021");
 
 /// Whether the focused item is `item` or lies inside it.
 bool temFoco(const AppInstance &app, const QQuickItem *item) {
@@ -76,12 +81,58 @@ QString ondeEstaOFoco(const AppInstance &app) {
     return nomes.isEmpty() ? QStringLiteral("(nenhum)") : nomes.join(QStringLiteral(" < "));
 }
 
+/// The focused control as a stop of the Tab walk: its names, and which item it is (two bar items share the
+/// bar's name).
+QString paradaAtual(const AppInstance &app) {
+    return ondeEstaOFoco(app) + QStringLiteral(" #") +
+           QString::number(reinterpret_cast<quintptr>(app.window->activeFocusItem()), 16);
+}
+
 /// With PDV_SCREENS_DIR set, the window as it is now, kept there with the other screen pictures.
 void foto(const AppInstance &app, const char *nome) {
     const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR");
     if (dir.isEmpty()) return;
     QTest::qWait(300);   // past the opening and the ring's first frame
     app.window->grabWindow().save(dir + QStringLiteral("/1366x768-teclado-") + QLatin1String(nome) + QStringLiteral(".png"));
+}
+
+/// Counts the keys that reach the window past the application's filters, where the scanner's reader is:
+/// a key of a code must never get that far.
+class TeclasNaJanela final : public QObject {
+public:
+    explicit TeclasNaJanela(QWindow *janela) : m_janela(janela) { m_janela->installEventFilter(this); }
+    ~TeclasNaJanela() override { m_janela->removeEventFilter(this); }
+    int vistas = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) ++vistas;
+        return false;
+    }
+
+private:
+    QWindow *m_janela;
+};
+
+bool contem(const QQuickItem *item, const QString &nome) {
+    if (item->objectName() == nome) return true;
+    const QList<QQuickItem *> filhos = item->childItems();
+    return std::any_of(filhos.cbegin(), filhos.cend(), [&](const QQuickItem *filho) { return contem(filho, nome); });
+}
+
+/// The dialogs and sheets shown over the page, a notice's sheet left out (it takes no keys).
+QList<QQuickItem *> dialogosAbertos(const AppInstance &app) {
+    QQuickItem *root = app.window->contentItem();
+    while (root->parentItem()) root = root->parentItem();
+    QList<QQuickItem *> fila{root};
+    QList<QQuickItem *> abertos;
+    while (!fila.isEmpty()) {
+        QQuickItem *item = fila.takeFirst();
+        if (item->inherits("QQuickPopupItem") && item->isVisible()) {
+            if (!contem(item, QStringLiteral("notifyBanner"))) abertos << item;
+            continue;
+        }
+        fila += item->childItems();
+    }
+    return abertos;
 }
 
 class TecladoEndToEnd : public test::TerminalWithBackOffice<> {
@@ -273,6 +324,85 @@ protected:
         tecla(app, Qt::Key_Return);
     }
 
+    /// The scanner: the code's digits and Enter, as fast as the window takes them.
+    static void escaneia(AppInstance &app, const QString &codigo = kEanRefrigerante) {
+        for (const QChar c : codigo) QTest::keyClick(app.window, char(c.unicode()));
+        QTest::keyClick(app.window, Qt::Key_Return);
+    }
+    /// The stops of Tab once round the screen from where the focus is, in their order.
+    static QStringList paradasDaTela(AppInstance &app) {
+        QStringList paradas;
+        for (int i = 0; i < 150; ++i) {
+            tecla(app, Qt::Key_Tab);
+            const QString parada = paradaAtual(app);
+            if (paradas.contains(parada)) return paradas;
+            paradas << parada;
+        }
+        ADD_FAILURE() << "o Tab não voltou a uma parada; passou por:\n" << paradas.join(u'\n').toStdString();
+        return paradas;
+    }
+    /// `emCada` at each stop of Tab once round the screen, with its name: the stops the screen had before
+    /// the first, not those its effects add (a line launched).
+    static void percorre(AppInstance &app, const std::function<void(const QString &parada)> &emCada) {
+        const QStringList todas = paradasDaTela(app);
+        ASSERT_FALSE(todas.isEmpty());
+        QStringList feitas;
+        QStringList passou;
+        // Each launch adds its line's stops to those still ahead: the way round grows as it goes.
+        for (int i = 0; i < 600 && feitas.size() < todas.size(); ++i) {
+            tecla(app, Qt::Key_Tab);
+            const QString parada = paradaAtual(app);
+            passou << parada;
+            if (!todas.contains(parada) || feitas.contains(parada)) continue;
+            feitas << parada;
+            emCada(parada);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        for (const QString &parada : todas) {
+            EXPECT_TRUE(feitas.contains(parada)) << "o Tab não voltou a " << parada.toStdString() << "; passou por:\n"
+                                                 << passou.join(u'\n').toStdString();
+        }
+    }
+    /// At each stop of the walk round the screen a code scanned launches its product and nothing else: no key
+    /// of it reaches the screen, the page and the dialogs over it stay, the focus stays on its stop, and
+    /// `igual` (what else the screen shows) reads as before. The clock moves past the reader's pause between
+    /// two accepted reads after each one.
+    static void escaneiaEmCadaParada(AppInstance &app, const std::function<QString()> &igual) {
+        ASSERT_NO_FATAL_FAILURE(percorre(app, [&](const QString &parada) {
+            // A text field keeps what is typed into it, a burst too: the reader reads none there, but the
+            // product search, which finds what the scanner finds.
+            const QQuickItem *foco = app.window->activeFocusItem();
+            if ((foco->inherits("QQuickTextInput") || foco->inherits("QQuickTextEdit")) &&
+                !foco->property("readOnly").toBool() && !foco->property("readsScans").toBool()) {
+                return;
+            }
+            const int linhas = tela(app)->lancados()->rowCount();
+            const QString rota = app.currentRoute();
+            const QList<QQuickItem *> dialogos = dialogosAbertos(app);
+            const QString antes = igual();
+            TeclasNaJanela teclas(app.window);
+            escaneia(app);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == linhas + 1; }, 15'000))
+                << "a leitura com o foco em " << parada.toStdString() << " não lançou o produto";
+            ASSERT_TRUE(app.settle());
+            EXPECT_EQ(teclas.vistas, 0) << "a leitura chegou à tela com o foco em " << parada.toStdString();
+            EXPECT_EQ(app.currentRoute(), rota) << parada.toStdString();
+            EXPECT_EQ(dialogosAbertos(app), dialogos) << "um diálogo abriu ou fechou com o foco em " << parada.toStdString();
+            EXPECT_EQ(paradaAtual(app), parada) << "o foco saiu do lugar com a leitura";
+            EXPECT_EQ(igual(), antes) << parada.toStdString();
+            // The window as the scan left it, at the controls a scan pressed before: "$", "Salvar", the client.
+            QQuickItem *noFoco = app.window->activeFocusItem();
+            const char *figura = temFoco(app, app.find(QStringLiteral("centerButton")))  ? "leitura-no-cifrao-"
+                                 : temFoco(app, app.find(QStringLiteral("clienteAction"))) ? "leitura-no-cliente-"
+                                 : noFoco && noFoco->parentItem() &&
+                                         test::comTextoOuRotulo(noFoco->parentItem(), QStringLiteral("Salvar"))
+                                     ? "leitura-no-salvar-"
+                                     : nullptr;
+            if (figura) foto(app, (QByteArray(figura) + rota.toLatin1()).constData());
+            app.advanceClock(std::chrono::seconds(3));
+        }));
+    }
+
     /// A sale's finishing and its table's release run as jobs, which the harness leaves to the test.
     test::SaleJobs jobs;
 };
@@ -296,6 +426,17 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     tecla(app, Qt::Key_Return);
     ASSERT_TRUE(app.waitUntilGone("complementsSheet")) << app.textOf("complementsAvisoTexto").toStdString();
     ASSERT_EQ(tela(app)->lancados()->rowCount(), 1);
+
+    // The bar by Tab in the order it is drawn: "Conta", the round button, "Salvar".
+    const auto itemDaBarra = [&](const char *rotulo) {
+        QQuickItem *texto = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QString::fromLatin1(rotulo));
+        return texto && texto->parentItem() ? texto->parentItem()->parentItem() : nullptr;
+    };
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return itemDaBarra("Conta"); }, "a Conta da barra"));
+    tecla(app, Qt::Key_Tab);
+    EXPECT_TRUE(temFoco(app, app.find(QStringLiteral("centerButton"))) && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Tab);
+    EXPECT_TRUE(temFoco(app, itemDaBarra("Salvar"))) << ondeEstaOFoco(app).toStdString();
 
     // To the payment through the bar's round button.
     ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
@@ -338,11 +479,64 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
     EXPECT_EQ(app.find(QStringLiteral("fiscalOptionsModal")), nullptr) << "o Enter do CPF abriu a finalização";
     EXPECT_EQ(valorDigitado(), valorAntes);
 
+    // The dialog again: its clear control shows its ring under Tab; the field emptied and Enter take the
+    // document off the shared table's sale; then the CPF typed again for the receipt.
+    const auto *pagamento = qobject_cast<PagamentoInicioModel *>(app.router().currentPageModel());
+    ASSERT_NE(pagamento, nullptr);
+    const auto abreDocumento = [&] {
+        ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "acoesButton"));
+        tecla(app, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return temFoco(app, app.find(QStringLiteral("menuEntry0"))); }, 5000));
+        tecla(app, Qt::Key_Return);
+        ASSERT_NE(app.waitFor("cpfCnpjModal"), nullptr);
+        ASSERT_TRUE(focoEm(app, "documentoInput")) << ondeEstaOFoco(app).toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(abreDocumento());
+    EXPECT_EQ(app.textOf("documentoInput"), QStringLiteral("529.982.247-25"));
+    tecla(app, Qt::Key_Tab);
+    EXPECT_TRUE(focoEm(app, "documentoLimpar") && anelVisivel(app)) << "o ⊗ sem o anel: " << ondeEstaOFoco(app).toStdString();
+    foto(app, "cpf-limpar-com-anel");
+    QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(focoEm(app, "documentoInput"));
+    QTest::keyClick(app.window, Qt::Key_A, Qt::ControlModifier);
+    tecla(app, Qt::Key_Backspace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("documentoInput").isEmpty(); }, 5000)) << app.textOf("documentoInput").toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("cpfCnpjModal")) << app.textOf("notifyMessage").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pagamento->venda() && pagamento->venda()->documentoCpfCnpj().isEmpty(); }, 15'000))
+        << "o campo vazio não tirou o CPF da venda";
+    ASSERT_NO_FATAL_FAILURE(abreDocumento());
+    digita(app, kCpf);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("documentoInput") == QStringLiteral("529.982.247-25"); }, 5000));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("cpfCnpjModal"));
+
+    // Tab and Shift+Tab walk the payment screen round in one order, the one it is drawn in. Going round past
+    // the last control, Tab hands the keys to the amount itself (the keypad, no control of its own), which
+    // the ring leaves out.
+    const auto semOValor = [](QStringList paradas) {
+        paradas.removeIf([](const QString &p) { return p.startsWith(QStringLiteral("tecladoPagamento ")); });
+        return paradas;
+    };
+    const QStringList adiante = semOValor(paradasDaTela(app));
+    QStringList atras;
+    for (qsizetype i = 0; i < adiante.size(); ++i) {
+        QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+        atras.prepend(paradaAtual(app));
+    }
+    atras = semOValor(atras);
+    // The same ring of stops, read from wherever the walk back ended.
+    const qsizetype inicio = adiante.indexOf(atras.value(0));
+    const QStringList giro = inicio < 0 ? QStringList() : adiante.mid(inicio) + adiante.mid(0, inicio);
+    EXPECT_EQ(atras, giro) << "Tab:\n" << adiante.join(u'\n').toStdString() << "\nShift+Tab:\n" << atras.join(u'\n').toStdString();
+
     // Back on "Ações", Tab goes on to the keypad: R$ 300,00 typed, cash by Tab and Enter, the check mark by
     // Tab and Enter.
     ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return app.find(QStringLiteral("tecladoPagamento")); }, "o teclado", false));
     for (const Qt::Key k : {Qt::Key_3, Qt::Key_0, Qt::Key_0, Qt::Key_Comma, Qt::Key_0, Qt::Key_0}) tecla(app, k);
-    ASSERT_TRUE(valorDigitado().contains(QStringLiteral("300,00"))) << valorDigitado().toStdString();
+    // A key is the scanner's or a person's once the next one comes, or none within a scanner's pause.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return valorDigitado().contains(QStringLiteral("300,00")); }, 5000))
+        << valorDigitado().toStdString();
     const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, dinheiro.constData()));
     tecla(app, Qt::Key_Return);
@@ -384,30 +578,57 @@ TEST_F(TecladoEndToEnd, aTableSaleWithItsComplementAndACpfIsMadeAndFinishedByKey
 }
 
 
-// The pages off the sale's road, by keys alone: a counter sale for a client chosen from "Selecione o
-// cliente" by typing and Enter; its statement opened from the history's row; Esc back from each page; a
-// described insertion in Meu Caixa (Tab leaves the description, Enter saves it); the register closed with
-// Enter only after the confirmation it shows, and its report printed on the printer chosen from the list;
-// a client's row of the registries opened.
+// The pages off the sale's road, by keys alone: the PIN page left by Esc; a counter sale searched by letters
+// as it opens and filled by the scanner with the search holding the keys, for a client chosen from "Selecione
+// o cliente" by typing and Enter; its statement opened from the history's row, scrolled by the arrows and the
+// page keys, and left by Esc with the keys back on its row; Esc back from each page; a described insertion
+// and a withdrawal in Meu Caixa (Tab leaves the description, Enter saves it, the keys back on the button);
+// the register closed with Enter only after the confirmation it shows, and its report printed on the printer
+// chosen from the list; a client's row of the registries opened; a counter sale left with Enter on the
+// question's "Salvar e sair".
 TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeysAlone) {
     AppInstance app(machine, backOffice);
     ASSERT_TRUE(app.shown());
     app.shareTablesOverSocket();
     ASSERT_NO_FATAL_FAILURE(entra(app));
 
-    // A counter sale: the pudding through the search, its line reached, then the payment.
+    // The tables' tile asks for the PIN; Esc on its page goes back home, as its arrow does.
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
+        for (int i = 0; i < 8; ++i) {
+            QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
+            if (tile && tile->property("label").toString() == u"Mesa") return tile;
+        }
+        return static_cast<QQuickItem *>(nullptr);
+    }, "a mesa da tela inicial"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("PinPass"));
+    ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
+    foto(app, "pin-antes-do-esc");
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
+
+    // A counter sale: letters typed as it opens search at once, with no Tab; the pudding's tile by Tab and
+    // Enter; fourteen cans by the scanner, which reads with the search holding the keys; then the payment.
     ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Balcão"), "VendaBalcao"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) != nullptr; }, 20'000));
-    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+    ASSERT_TRUE(focoEm(app, "produtosSearchInput")) << "a venda abriu sem o foco na busca: " << ondeEstaOFoco(app).toStdString();
     digita(app, QStringLiteral("pudim"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QQuickItem *tile = app.find(QStringLiteral("produtoTile0"));
         return tile && test::comTextoOuRotulo(tile, QStringLiteral("Pudim de leite"));
     }, 10'000)) << "a busca não chegou ao pudim";
+    EXPECT_EQ(app.textOf("produtosSearchInput"), QStringLiteral("pudim"));
+    foto(app, "busca-ao-abrir");
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtoTile0"));
     tecla(app, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
     const QString vendaId = tela(app)->venda()->id();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "produtosSearchInput"));
+    for (int i = 0; i < 14; ++i) {
+        escaneia(app);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 2 + i; }, 10'000)) << "leitura " << i;
+        app.advanceClock(std::chrono::seconds(3));
+    }
+    EXPECT_EQ(app.textOf("produtosSearchInput"), QStringLiteral("pudim")) << "as leituras ficaram na busca";
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "lancadoRow0"));
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "centerButton"));
     tecla(app, Qt::Key_Return);
@@ -465,7 +686,27 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     const auto *extrato = qobject_cast<ExtratoVendaModel *>(app.router().currentPageModel());
     ASSERT_TRUE(extrato && extrato->venda());
     EXPECT_EQ(extrato->venda()->id(), vendaId);
+    // Its fifteen items run past the window: the arrows and the page keys scroll them, End and Home to the ends.
+    QQuickItem *corpo = app.waitFor("extratoCorpo");
+    ASSERT_NE(corpo, nullptr);
+    const auto rolagem = [&] { return corpo->property("contentY").toReal(); };
+    ASSERT_GT(corpo->property("contentHeight").toReal(), corpo->height()) << "o extrato coube na janela";
+    ASSERT_EQ(rolagem(), 0.0);
+    tecla(app, Qt::Key_Down);
+    EXPECT_GT(rolagem(), 0.0) << "a seta não rolou o extrato";
+    const qreal depoisDaSeta = rolagem();
+    tecla(app, Qt::Key_PageDown);
+    EXPECT_GT(rolagem(), depoisDaSeta) << "o Page Down não rolou o extrato";
+    tecla(app, Qt::Key_End);
+    EXPECT_DOUBLE_EQ(rolagem(), corpo->property("contentHeight").toReal() - corpo->height());
+    foto(app, "extrato-rolado");
+    tecla(app, Qt::Key_PageUp);
+    EXPECT_LT(rolagem(), corpo->property("contentHeight").toReal() - corpo->height());
+    tecla(app, Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(rolagem(), 0.0);
+    // Back in the history, the keys are on the row that opened the statement.
     ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HistoricoVendas"));
+    EXPECT_TRUE(focoEm(app, "vendaRow0") && anelVisivel(app)) << "o foco não voltou à linha: " << ondeEstaOFoco(app).toStdString();
     tecla(app, Qt::Key_Tab);   // the page's own keys, out of any field
     ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
 
@@ -491,6 +732,20 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     QQuickItem *descricao = app.find(QStringLiteral("movimentacaoRow0"))->findChild<QQuickItem *>(QStringLiteral("movimentacaoDescricao"));
     ASSERT_NE(descricao, nullptr);
     EXPECT_EQ(descricao->property("text").toString(), QStringLiteral("Troco inicial"));
+    // The keys are back on the button that opened the dialog; a withdrawal the same way, and the keys back
+    // on its button too.
+    EXPECT_TRUE(focoEm(app, "insercaoButton") && anelVisivel(app)) << "o foco não voltou à inserção: " << ondeEstaOFoco(app).toStdString();
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "sangriaButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("insertRemoveMoney"), nullptr);
+    ASSERT_TRUE(focoEm(app, "valorField")) << ondeEstaOFoco(app).toStdString();
+    digita(app, QStringLiteral("20"));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "descricaoField"));
+    digita(app, QStringLiteral("Cofre"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("insertRemoveMoney")) << "o Enter na descrição não salvou a sangria";
+    ASSERT_NE(app.waitFor("movimentacaoRow1"), nullptr);
+    EXPECT_TRUE(focoEm(app, "sangriaButton") && anelVisivel(app)) << "o foco não voltou à sangria: " << ondeEstaOFoco(app).toStdString();
 
     // The closing: the amount's field has the keys; Enter asks first, and only Enter on that question
     // closes the register; the report goes to the printer chosen by Tab and Enter.
@@ -545,25 +800,59 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     tecla(app, Qt::Key_Return);
     ASSERT_TRUE(app.onRoute("CadastrarNovoCliente")) << app.currentRoute().toStdString();
     ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "CadastroClientes"));
+
+    // A new counter sale with a can scanned, left by Esc: the question has the keys on "Salvar e sair", so
+    // a stray Enter keeps the can on the sale instead of throwing it away.
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "Cadastros"));
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "HomePage"));
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Balcão"), "VendaBalcao"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->hasVenda(); }, 20'000));
+    ASSERT_TRUE(focoEm(app, "produtosSearchInput")) << ondeEstaOFoco(app).toStdString();
+    app.advanceClock(std::chrono::seconds(3));
+    escaneia(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 10'000));
+    const QString novaVenda = tela(app)->venda()->id();
+    tecla(app, Qt::Key_Escape);
+    ASSERT_NE(app.waitFor("salvarESairButton"), nullptr) << "o Esc não perguntou";
+    EXPECT_TRUE(focoEm(app, "salvarESairButton") && anelVisivel(app)) << ondeEstaOFoco(app).toStdString();
+    foto(app, "sair-com-itens");
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("HomePage")) << app.currentRoute().toStdString();
+    const auto guardada = app.connection()->selectFirst(
+        QStringLiteral("SELECT count(*) FROM produto_lancado WHERE venda_id = ?"), {novaVenda});
+    ASSERT_TRUE(guardada.has_value());
+    EXPECT_EQ(guardada->at(0).toInt(), 1) << "o Enter jogou fora a lata";
 }
 
-// Off the first road, the waiter's table: a note typed in the complements, a line sent to the kitchen and
-// removed with the manager's PIN and a reason, a fixed discount and the fees chosen in their dialogs, and a
-// split payment with change, still by keys alone. After each payment the next digits are the next amount,
-// with no Tab between.
+// Off the first road, the waiter's table: a complement chosen and a note added with the keys staying where
+// they were, a line sent to the kitchen opened by Enter and removed with the manager's PIN and a reason, the
+// payment left by Esc and opened again, a fixed discount and the fees chosen in their dialogs, a payment
+// taken back by its own control, and a split payment with change, still by keys alone. After each payment
+// the next digits are the next amount, with no Tab between.
 TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWithChangeAreMadeByKeysAlone) {
     AppInstance app(machine, backOffice);
     ASSERT_NO_FATAL_FAILURE(ateAMesa12(app, kSenhaBruno));
     const QString mesaId = tela(app)->venda()->id();
     ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
 
-    // The doneness, then the notes' tab by Tab and Enter, the note typed, and "Confirmar".
+    // The doneness, then the notes' tab by Tab and Enter, the note typed, and "Confirmar". The card chosen
+    // with Space keeps the keys as the grid is drawn anew, and so does the note's field once Enter added it.
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "complementoCard0"));
     tecla(app, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
+    EXPECT_TRUE(focoEm(app, "complementoCard0") && anelVisivel(app)) << "o foco saiu do complemento: " << ondeEstaOFoco(app).toStdString();
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "observacaoPill"));
     tecla(app, Qt::Key_Return);
     ASSERT_NE(app.waitFor("novaObservacaoField"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "novaObservacaoField"));
+    digita(app, QStringLiteral("bem passado"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("observacaoField0") == QStringLiteral("bem passado"); }, 15'000));
+    EXPECT_TRUE(focoEm(app, "novaObservacaoField")) << "o foco saiu da observação: " << ondeEstaOFoco(app).toStdString();
+    // The first note goes with its glyph; the next one is typed where the keys stayed.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "removerObservacao0"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("observacaoField0"));
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "novaObservacaoField"));
     digita(app, QStringLiteral("sem cebola"));
     EXPECT_EQ(app.textOf("novaObservacaoField"), QStringLiteral("sem cebola"));
@@ -594,12 +883,20 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     ASSERT_TRUE(app.settle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return linhaCom(app, QStringLiteral("Pudim de leite")) != nullptr; }, 15'000));
 
-    // Its line by Tab; the menu key, the keyboard's long press, opens its dialog; "Excluir" by Tab and Enter
-    // asks the manager's PIN, then her reason, which Enter confirms.
+    // Its line by Tab; the menu key, the keyboard's long press, opens its dialog, and Esc gives the keys back
+    // to the line. Enter opens it too: a sent line takes no complements, and a keyboard may lack the menu key.
+    // "Excluir" by Tab and Enter asks the manager's PIN, then her reason, which Enter confirms.
     ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return linhaCom(app, QStringLiteral("Pudim de leite")); }, "a linha do pudim"));
     foto(app, "linha-enviada-com-anel");
     tecla(app, Qt::Key_Menu);
     ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr);
+    tecla(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.waitUntilGone("modificaProdutoCard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return temFoco(app, linhaCom(app, QStringLiteral("Pudim de leite"))); }, 15'000))
+        << "o foco não voltou à linha: " << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr) << "o Enter na linha enviada não abriu o seu diálogo";
+    EXPECT_EQ(app.textOf("notifyMessage"), QString()) << "o Enter recusou a linha enviada";
     ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "excluirButton"));
     foto(app, "excluir-com-anel");
     tecla(app, Qt::Key_Return);
@@ -619,7 +916,16 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
         }
         return false;
     }, 15'000)) << "o pudim não saiu da mesa";
+    // Its line went with it: the keys are on the line now in its place, with its ring, not lost.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return temFoco(app, app.find(QStringLiteral("lancadoRow0"))); }, 15'000) &&
+                anelVisivel(app))
+        << "o foco se perdeu depois do motivo: " << ondeEstaOFoco(app).toStdString();
 
+    // To the payment and back with Esc: the sale takes the keys at its search again.
+    ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
+    ASSERT_NO_FATAL_FAILURE(voltaComEsc(app, "VendaMesa"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000));
+    EXPECT_TRUE(focoEm(app, "produtosSearchInput")) << "o foco se perdeu na volta do pagamento: " << ondeEstaOFoco(app).toStdString();
     ASSERT_NO_FATAL_FAILURE(vaiAoPagamento(app));
 
     // "Ações" → "Desconto e Acréscimo": the discount's kind by Tab and Space, its row by Tab, 5 typed.
@@ -678,6 +984,18 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     };
     ASSERT_NO_FATAL_FAILURE(paga("10,00", kPix));
     ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+    // A payment taken back without the menu key: its removal control by Tab and Enter, the question's
+    // "Confirmar" by Enter; then paid again.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "pagamentoRemover0"));
+    foto(app, "remover-pagamento-com-anel");
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("dialogTitle"), nullptr) << "a remoção do pagamento não perguntou";
+    EXPECT_EQ(app.textOf("dialogTitle"), QStringLiteral("Tem certeza que deseja cancelar este pagamento?"));
+    tecla(app, Qt::Key_Return);
+    if (QTest::qWaitFor([&] { return app.find(QStringLiteral("pinPassField")) != nullptr; }, 3000)) digita(app, kSenhaAna);
+    ASSERT_TRUE(app.waitUntilGone("pagamentoTile0")) << "o pagamento não saiu";
+    ASSERT_NO_FATAL_FAILURE(paga("10,00", kPix));
+    ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
     ASSERT_NO_FATAL_FAILURE(paga("200,00", kDinheiro));
     ASSERT_NE(app.waitFor("pagamentoTile1"), nullptr);
     QQuickItem *primeiro = app.find(QStringLiteral("primeiroCard"));
@@ -702,11 +1020,17 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     EXPECT_EQ(taxas, (QStringList{kCouvert, kTaxaServico}));
     double pago = 0;
     int pagamentos = 0;
-    for (const auto &row : app.connection()->select(QStringLiteral("SELECT valor FROM pagamento WHERE venda_id = ?"), {mesaId})) {
+    for (const auto &row : app.connection()->select(
+             QStringLiteral("SELECT valor FROM pagamento WHERE venda_id = ? AND cancelado = 0"), {mesaId})) {
         pago += row.at(0).toReal();
         ++pagamentos;
     }
     EXPECT_EQ(pagamentos, 2);
+    // The PIX taken back by keys stays on the sale as cancelled.
+    const auto cancelado = app.connection()->selectFirst(
+        QStringLiteral("SELECT count(*) FROM pagamento WHERE venda_id = ? AND cancelado = 1"), {mesaId});
+    ASSERT_TRUE(cancelado.has_value());
+    EXPECT_EQ(cancelado->at(0).toInt(), 1);
     EXPECT_DOUBLE_EQ(pago, 210.0);
     EXPECT_GT(pago, total) << "sem troco";
     // The pudding stays on the sale as removed, by the manager, with her reason.
@@ -717,6 +1041,143 @@ TEST_F(TecladoEndToEnd, aNoteASentLineRemovedADiscountTheFeesAndASplitPaymentWit
     EXPECT_EQ(pudim->at(0).toInt(), 1);
     EXPECT_EQ(pudim->at(1).toText(), QStringLiteral("cliente desistiu"));
     EXPECT_EQ(pudim->at(2).toText(), kAna);
+}
+
+// A keyboard-wedge scanner read while each control of the counter sale holds the focus, then each of its
+// payment screen's: on the sale the product is launched and nothing else happens; on the payment the burst
+// types nothing into the amount and presses nothing, and the cashier is told where products are launched.
+TEST_F(TecladoEndToEnd, aScanWhereverTheFocusIsOnTheCounterSaleAndItsPaymentLaunchesOnly) {
+    AppInstance app(machine, backOffice);
+    ASSERT_TRUE(app.shown());
+    app.shareTablesOverSocket();
+    ASSERT_NO_FATAL_FAILURE(entra(app));
+    ASSERT_NO_FATAL_FAILURE(abreTile(app, QStringLiteral("Balcão"), "VendaBalcao"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->hasVenda(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.find(QStringLiteral("produtoTile0")) != nullptr; }, 15'000));
+    // The screen opens with the keys on the search; the first scan there gives the order its first line,
+    // whose controls are stops of the walk too.
+    ASSERT_TRUE(focoEm(app, "produtosSearchInput")) << ondeEstaOFoco(app).toStdString();
+    escaneia(app);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->lancados()->rowCount() == 1; }, 15'000));
+    EXPECT_EQ(app.textOf("produtosSearchInput"), QString()) << "a leitura ficou na busca";
+    app.advanceClock(std::chrono::seconds(3));
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [&] {
+        return app.textOf("produtosSearchInput") + u'|' + tela(app)->grupoSelecionadoId() + u'|' + tela(app)->clienteLabel();
+    }));
+    foto(app, "leitura-no-balcao");
+
+    // The round button, by Shift+Tab: the order has a line for each scan now, and Tab would pass them all.
+    for (int i = 0; i < 150 && !temFoco(app, app.find(QStringLiteral("centerButton"))); ++i)
+        QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(temFoco(app, app.find(QStringLiteral("centerButton")))) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("PagamentoInicio"));
+    ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(focoEm(app, "tecladoPagamento")) << ondeEstaOFoco(app).toStdString();
+    const auto *pagamento = qobject_cast<PagamentoInicioModel *>(app.router().currentPageModel());
+    ASSERT_NE(pagamento, nullptr);
+    const QString valor = pagamento->valorDigitadoText();
+    ASSERT_NO_FATAL_FAILURE(percorre(app, [&](const QString &parada) {
+        const QList<QQuickItem *> dialogos = dialogosAbertos(app);
+        TeclasNaJanela teclas(app.window);
+        escaneia(app);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return app.textOf("notifyMessage").contains(kEanRefrigerante);
+        }, 15'000)) << "a leitura com o foco em " << parada.toStdString() << " não foi dita";
+        ASSERT_TRUE(app.settle());
+        EXPECT_EQ(teclas.vistas, 0) << "a leitura chegou à tela com o foco em " << parada.toStdString();
+        EXPECT_EQ(app.currentRoute(), QStringLiteral("PagamentoInicio")) << parada.toStdString();
+        EXPECT_EQ(dialogosAbertos(app), dialogos) << "um diálogo abriu ou fechou com o foco em " << parada.toStdString();
+        EXPECT_EQ(paradaAtual(app), parada) << "o foco saiu do lugar com a leitura";
+        EXPECT_EQ(pagamento->valorDigitadoText(), valor) << "a leitura digitou no valor com o foco em " << parada.toStdString();
+        EXPECT_TRUE(pagamento->venda()->pagamentos().empty()) << "a leitura pagou com o foco em " << parada.toStdString();
+    }));
+    foto(app, "leitura-no-pagamento");
+}
+
+// The scanner read at table 12 while each control holds the focus: of the complements sheet open over a dish,
+// of the table's screen ("Salvar" among them) and of a sent line's dialog. Each read launches the can and
+// nothing else; the cans read under the sheet stay on the table when it confirms, and reach the bar's ticket
+// as the dish reaches the kitchen's.
+TEST_F(TecladoEndToEnd, aScanWhereverTheFocusIsAtATableUnderItsSheetAndItsDialogLaunchesOnlyAndIsPrinted) {
+    AppInstance app(machine, backOffice);
+    ASSERT_NO_FATAL_FAILURE(ateAMesa12(app));
+    const QString mesaId = tela(app)->venda()->id();
+    const auto latas = [&] {
+        int n = 0;
+        for (const auto &linha : tela(app)->venda()->produtosLancados()) {
+            if (linha.produto().nome == u"Refrigerante lata" && !linha.removido()) ++n;
+        }
+        return n;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(lancaOHamburguer(app));
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [&] {
+        return app.textOf("complementoQuantidade0") + u'|' + app.textOf("complementsAvisoTexto");
+    }));
+    const int sobAFolha = latas();
+    ASSERT_GT(sobAFolha, 0);
+    foto(app, "leitura-sob-complementos");
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "complementoCard0"));
+    tecla(app, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.textOf("complementoQuantidade0") == QStringLiteral("1"); }, 15'000));
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "confirmarButton"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.waitUntilGone("complementsSheet")) << app.textOf("complementsAvisoTexto").toStdString();
+    EXPECT_EQ(latas(), sobAFolha) << "as latas lidas com a folha aberta saíram da mesa ao confirmar";
+    EXPECT_EQ(tela(app)->lancados()->rowCount(), 1 + sobAFolha);
+
+    // "Salvar", by Shift+Tab past the bar's round button: the kitchen gets the dish, the bar every can.
+    const auto salvar = [&] {
+        QQuickItem *rotulo = test::comTextoOuRotulo(app.find(QStringLiteral("navBarSales")), QStringLiteral("Salvar"));
+        return rotulo && rotulo->parentItem() ? rotulo->parentItem()->parentItem() : nullptr;
+    };
+    for (int i = 0; i < 150 && !temFoco(app, salvar()); ++i) QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(temFoco(app, salvar())) << ondeEstaOFoco(app).toStdString();
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("AbrirMesas")) << app.currentRoute().toStdString();
+    QString bar;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (int i = 0; i < backOffice.printerJobs(QStringLiteral("Bar")).size(); ++i) {
+            bar = backOffice.printedJob(QStringLiteral("Bar"), i);
+            if (bar.contains(QStringLiteral("MESA: 12"))) return true;
+        }
+        return false;
+    }, 30'000)) << "o bar não recebeu o pedido da mesa";
+    qsizetype noTicket = 0;
+    for (const QString &linha : bar.split(u'\n')) {
+        if (!linha.contains(QStringLiteral("REFRIGERANTE LATA"))) continue;
+        const QRegularExpressionMatch quantidade = QRegularExpression(QStringLiteral("(\\d+)\\s*X")).match(linha);
+        noTicket += quantidade.hasMatch() ? quantidade.captured(1).toInt() : 1;
+    }
+    EXPECT_EQ(noTicket, sobAFolha) << bar.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (int i = 0; i < backOffice.printerJobs(QStringLiteral("Cozinha")).size(); ++i) {
+            if (backOffice.printedJob(QStringLiteral("Cozinha"), i).contains(QStringLiteral("HAMBURGUER DA CASA"))) return true;
+        }
+        return false;
+    }, 30'000)) << "a cozinha não recebeu o hambúrguer";
+
+    // The table again: every control of its screen, "Salvar" included, then the sent dish's dialog.
+    ASSERT_NO_FATAL_FAILURE(tabAteNome(app, "mesaTile_12"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_TRUE(app.onRoute("VendaMesa")) << app.currentRoute().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app) && tela(app)->mesaReady(); }, 20'000)) << "a mesa não reabriu";
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela(app)->venda() && tela(app)->venda()->id() == mesaId; }, 15'000));
+    app.advanceClock(std::chrono::seconds(3));
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [&] {
+        return app.textOf("produtosSearchInput") + u'|' + tela(app)->grupoSelecionadoId() + u'|' + tela(app)->clienteLabel();
+    }));
+    foto(app, "leitura-na-mesa");
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return linhaCom(app, QStringLiteral("Hambúrguer da casa")); }, "a linha do hambúrguer"));
+    tecla(app, Qt::Key_Return);
+    ASSERT_NE(app.waitFor("modificaProdutoCard"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(escaneiaEmCadaParada(app, [] { return QString(); }));
+    foto(app, "leitura-sob-o-dialogo-da-linha");
+    tecla(app, Qt::Key_Escape);
+    ASSERT_TRUE(app.waitUntilGone("modificaProdutoCard"));
 }
 
 } // namespace

@@ -82,9 +82,11 @@ protected:
         } else {
             for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
         }
-        // What the operator sees typed: keys that took no taps would leave "0,00" and the payment would
-        // silently be the remainder.
-        ASSERT_NE(test::comTextoOuRotulo(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
+        // What the operator sees typed (the keys once the scanner's pause told them a person's): keys that
+        // took no taps would leave "0,00" and the payment would silently be the remainder.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return test::comTextoOuRotulo(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")) != nullptr;
+        }, 15'000));
         const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
         ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
         ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);

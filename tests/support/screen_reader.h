@@ -15,11 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,6 +76,12 @@ public:
         waitUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 30'000);
         m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
     }
+    /// A reader on a session bus that is already there (the private keyring session's, where the terminal
+    /// keeps its credential store): the accessibility bus is the one that session starts, on the first ask.
+    struct OnSessionBus {
+        QString address;
+    };
+    explicit ScreenReader(OnSessionBus bus) : m_address(std::move(bus.address)) {}
     ~ScreenReader() {
         if (m_a11yConnected) QDBusConnection::disconnectFromBus(m_name + QStringLiteral("-a11y"));
         if (m_sessionConnected) QDBusConnection::disconnectFromBus(m_name);
@@ -92,25 +101,37 @@ public:
     /// what is hidden is left out. Empty while the process has not joined the accessibility bus.
     [[nodiscard]] QStringList textsOf(qint64 pid) {
         QStringList out;
-        if (!connectA11y()) return out;
-        const QDBusConnection bus = QDBusConnection(m_name + QStringLiteral("-a11y"));
-        const QDBusMessage who = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("ListNames"));
-        const QDBusMessage names = bus.call(who, QDBus::Block, 5000);
-        if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty()) return out;
-        for (const QString &name : names.arguments().first().toStringList()) {
-            if (!name.startsWith(u':')) continue;
-            const QDBusMessage pidReply = bus.call(
-                QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
-                    << name,
-                QDBus::Block, 5000);
-            if (pidReply.type() != QDBusMessage::ReplyMessage || pidReply.arguments().first().toLongLong() != pid) continue;
-            walk(bus, name, QStringLiteral("/org/a11y/atspi/accessible/root"), out, 0);
-        }
+        visit(pid, [&out](const QDBusConnection &, const QString &, const QString &, const QString &name) {
+            out << name;
+            return false;
+        });
         return out;
     }
+
+    /// Where the first thing the process's windows show under exactly that name stands, in its window's
+    /// coordinates; nothing while none shows.
+    [[nodiscard]] std::optional<QRect> placeOf(qint64 pid, const QString &text) {
+        std::optional<QRect> place;
+        visit(pid, [&](const QDBusConnection &bus, const QString &service, const QString &path, const QString &name) {
+            if (name != text) return false;
+            // 1: the window's own coordinates.
+            const QDBusMessage extents =
+                call(bus, service, path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {uint(1)});
+            if (extents.type() != QDBusMessage::ReplyMessage || extents.arguments().isEmpty()) return false;
+            int x = 0, y = 0, width = 0, height = 0;
+            const QDBusArgument box = extents.arguments().first().value<QDBusArgument>();
+            box.beginStructure();
+            box >> x >> y >> width >> height;
+            box.endStructure();
+            if (width <= 0 || height <= 0) return false;
+            place = QRect(x, y, width, height);
+            return true;
+        });
+        return place;
+    }
+
+    /// Whether the accessibility bus answers: asked on a session bus, that session starts it.
+    [[nodiscard]] bool accessibilityBusAnswers() { return connectA11y(); }
 
 private:
     bool connectA11y() {
@@ -130,6 +151,29 @@ private:
         return m_a11yConnected;
     }
 
+    /// Walks the trees the process publishes until visitor (bus, service, path, name) returns true; each
+    /// visible thing with a name, in the order of its tree.
+    using Visitor = std::function<bool(const QDBusConnection &, const QString &, const QString &, const QString &)>;
+    void visit(qint64 pid, const Visitor &visitor) {
+        if (!connectA11y()) return;
+        const QDBusConnection bus = QDBusConnection(m_name + QStringLiteral("-a11y"));
+        const QDBusMessage who = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("ListNames"));
+        const QDBusMessage names = bus.call(who, QDBus::Block, 5000);
+        if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty()) return;
+        for (const QString &name : names.arguments().first().toStringList()) {
+            if (!name.startsWith(u':')) continue;
+            const QDBusMessage pidReply = bus.call(
+                QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
+                    << name,
+                QDBus::Block, 5000);
+            if (pidReply.type() != QDBusMessage::ReplyMessage || pidReply.arguments().first().toLongLong() != pid) continue;
+            if (walk(bus, name, QStringLiteral("/org/a11y/atspi/accessible/root"), visitor, 0)) return;
+        }
+    }
+
     static QDBusMessage call(const QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
                              const QString &method, const QVariantList &arguments = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
@@ -137,9 +181,9 @@ private:
         return bus.call(message, QDBus::Block, 5000);
     }
 
-    static void walk(const QDBusConnection &bus, const QString &service, const QString &path, QStringList &out, int depth) {
+    static bool walk(const QDBusConnection &bus, const QString &service, const QString &path, const Visitor &visitor, int depth) {
         // A screen's tree is a few dozen levels deep; a cycle would be a bridge's fault, not the screen's.
-        if (depth > 200) return;
+        if (depth > 200) return false;
         const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
         const QDBusMessage state = call(bus, service, path, accessible, QStringLiteral("GetState"));
         if (state.type() == QDBusMessage::ReplyMessage && !state.arguments().isEmpty()) {
@@ -147,16 +191,16 @@ private:
             const QDBusArgument argument = state.arguments().first().value<QDBusArgument>();
             argument >> bits;
             // Bit 30: visible. The root application has no such state; everything under it does.
-            if (depth > 0 && (bits.isEmpty() || !(bits.first() & (1U << 30)))) return;
+            if (depth > 0 && (bits.isEmpty() || !(bits.first() & (1U << 30)))) return false;
         }
         const QDBusMessage name = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
                                        {accessible, QStringLiteral("Name")});
         if (name.type() == QDBusMessage::ReplyMessage && !name.arguments().isEmpty()) {
             const QString text = name.arguments().first().value<QDBusVariant>().variant().toString();
-            if (!text.isEmpty()) out << text;
+            if (!text.isEmpty() && visitor(bus, service, path, text)) return true;
         }
         const QDBusMessage children = call(bus, service, path, accessible, QStringLiteral("GetChildren"));
-        if (children.type() != QDBusMessage::ReplyMessage || children.arguments().isEmpty()) return;
+        if (children.type() != QDBusMessage::ReplyMessage || children.arguments().isEmpty()) return false;
         std::vector<std::pair<QString, QString>> refs;
         const QDBusArgument list = children.arguments().first().value<QDBusArgument>();
         list.beginArray();
@@ -169,7 +213,10 @@ private:
             refs.emplace_back(childService, childPath.path());
         }
         list.endArray();
-        for (const auto &[childService, childPath] : refs) walk(bus, childService, childPath, out, depth + 1);
+        for (const auto &[childService, childPath] : refs) {
+            if (walk(bus, childService, childPath, visitor, depth + 1)) return true;
+        }
+        return false;
     }
 
     QTemporaryDir m_dir;

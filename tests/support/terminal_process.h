@@ -4,6 +4,7 @@
 // process itself, offscreen. The test defines PDV_EXECUTABLE.
 
 #include "shared/sql/connection.h"
+#include "support/night.h"
 #include "support/wait_until.h"
 
 #include <QDateTime>
@@ -103,6 +104,9 @@ public:
         settings.setValue(QStringLiteral("ff_lastLogin"), QString::number(at.toMSecsSinceEpoch()));
     }
 
+    /// The night before the next start (passTheNightIn).
+    void passTheNight() const { passTheNightIn(settingsPath()); }
+
     /// The job rows, read through a connection of the test's own; nothing while the file or its table is
     /// still missing (the terminal creates both).
     [[nodiscard]] std::vector<JobRow> jobs() const {
@@ -146,8 +150,10 @@ public:
     /// address that leads nowhere, so it never reads the developer's keyring and keeps secrets in memory.
     /// display: an X display (":N") to show its window on; offscreen without one.
     /// screenReaderBus: a session bus (ScreenReader's) on which it publishes what its window shows.
+    /// accessible: it publishes what its window shows on the accessibility bus of the session bus it keeps
+    /// (a ScreenReader over that bus reads it), for a terminal that keeps its keyring's session.
     TerminalProcess(const TerminalFolders &folders, const QString &proxyUrl, bool keyringBus,
-                    const QString &display = {}, const QString &screenReaderBus = {}) {
+                    const QString &display = {}, const QString &screenReaderBus = {}, bool accessible = false) {
         const QString home = folders.home();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
@@ -180,6 +186,7 @@ public:
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QStringLiteral("unix:path=") + home + QStringLiteral("/nenhum-barramento"));
         }
+        if (accessible) env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral(PDV_EXECUTABLE), {QStringLiteral("--assets"), folders.assets()});
     }

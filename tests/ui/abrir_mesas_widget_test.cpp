@@ -6,6 +6,7 @@
 #include "ui/ui_window.h"
 #include "unit/pages/mesa/abrir_mesas_fixture.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -65,6 +66,35 @@ TEST_F(AbrirMesasWidgetTest, aLockedTileShowsItsLockAndTheOfflineNoticeGoesWhenT
     // No tap: the return, once it holds, takes the notice away.
     rede(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("semConexao")) == nullptr; }, 15'000));
+}
+
+// The badge in the bar says what the table-sharing socket is doing: synced while it is connected, syncing
+// while it comes back, refused when the server took not even the token of a new login.
+TEST_F(AbrirMesasWidgetTest, theBadgeSaysWhereTheTableSharingSocketStands) {
+    socket = std::make_shared<ValueNotifier<SocketLink>>(SocketLink::connected);
+    servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("12"), time->now())};
+    ASSERT_NE(mostrar(1366), nullptr);
+    ASSERT_NE(ui.waitFor("mesaTile_12"), nullptr);
+    QQuickItem *badge = ui.find(QStringLiteral("statusMesas"));
+    ASSERT_NE(badge, nullptr);
+    const std::pair<SocketLink, QString> estados[] = {
+        {SocketLink::connected, QStringLiteral("Mesas sincronizadas")},
+        {SocketLink::connecting, QStringLiteral("Sincronizando mesas...")},
+        {SocketLink::refused, QStringLiteral("O servidor de mesas recusou a conexão: as mesas de outros terminais podem estar "
+                                             "desatualizadas")},
+        {SocketLink::connected, QStringLiteral("Mesas sincronizadas")},
+    };
+    for (const auto &[link, texto] : estados) {
+        SCOPED_TRACE(texto.toStdString());
+        socket->setValue(link);
+        drainEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return badge->property("texto").toString() == texto; }, 5'000))
+            << badge->property("texto").toString().toStdString();
+        if (const QString pasta = qEnvironmentVariable("PDV_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+            QTest::qWait(200);
+            ui.window->grabWindow().save(QDir(pasta).filePath(QStringLiteral("mesas_selo_%1.png").arg(int(link))));
+        }
+    }
 }
 
 // The offline notice's caption reads at 4.5:1 as drawn, over the empty-list text and over the tiles: its colour

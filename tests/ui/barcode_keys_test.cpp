@@ -1,5 +1,5 @@
 // A keyboard-wedge scanner typing into a real window: its burst of keys reaches the scan use case through
-// the window's key events, while a text field with the focus keeps its keys to itself.
+// the window's key events and nothing else, while a text field with the focus keeps its keys to itself.
 #include "app_kit/barcode_hid_input.h"
 #include "fakes/fake_audio_player.h"
 #include "infrastructure/services/barcode/barcode_service.h"
@@ -13,8 +13,8 @@
 namespace pdv::barcode_keys_test {
 namespace {
 
-/// The owning page's part: every key the window receives goes to the reader, never consumed, and a
-/// finished code goes to the use case.
+/// The owning page's part: every key the window receives goes to the reader, which keeps the ones it
+/// takes, and a finished code goes to the use case.
 class ScannerOwner final : public QObject {
 public:
     explicit ScannerOwner(VirtualTime &time,
@@ -24,12 +24,10 @@ public:
                         QStringLiteral("audios/bip.wav"), std::make_unique<test::FakeAudioPlayer>(beeps))),
                     time) {}
 
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        if (const std::optional<QString> code = m_input.processKeyEvent(*static_cast<QKeyEvent *>(event))) {
-            results.push_back(test::runTask(m_useCase.execute({}, true, std::nullopt, *code)));
-        }
-        return false;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const BarcodeHidInput::Reading reading = m_input.read(watched, event);
+        if (reading.code) results.push_back(test::runTask(m_useCase.execute({}, true, std::nullopt, *reading.code)));
+        return reading.taken;
     }
 
     std::shared_ptr<QStringList> beeps = std::make_shared<QStringList>();
@@ -48,6 +46,14 @@ protected:
                                                    "Item { anchors.fill: parent\n"
                                                    "  Item { objectName: \"page\"; focus: true; anchors.fill: parent }\n"
                                                    "  TextField { objectName: \"busca\"; width: 200 }\n"
+                                                   "  TextField { objectName: \"buscaProduto\"; width: 200\n"
+                                                   "              property bool readsScans: true }\n"
+                                                   "  Item { objectName: \"botao\"; width: 10; height: 10\n"
+                                                   "         property int pressionado: 0\n"
+                                                   "         Keys.onReturnPressed: pressionado++ }\n"
+                                                   "  Item { objectName: \"teclado\"; width: 10; height: 10\n"
+                                                   "         property string digitado\n"
+                                                   "         Keys.onPressed: function (e) { digitado += e.text; e.accepted = true } }\n"
                                                    "  Popup { objectName: \"dialogo\"; modal: true; focus: true\n"
                                                    "          width: 100; height: 100; Item { width: 10; height: 10 } }\n"
                                                    "}\n"));
@@ -101,6 +107,54 @@ TEST_F(BarcodeKeysTest, keysTypedIntoAFocusedTextFieldAreNoScan) {
     EXPECT_EQ(owner.results[0].code, QStringLiteral("12345670"));
 }
 
+// The scanner's Enter presses nothing and its digits type nothing, wherever the focus is; a person's keys,
+// at a person's pace, still go where the focus is, Enter included.
+TEST_F(BarcodeKeysTest, aScanReachesNoControlWhileAPersonsKeysDo) {
+    QQuickItem *botao = ui.find(QStringLiteral("botao"));
+    QQuickItem *teclado = ui.find(QStringLiteral("teclado"));
+    ASSERT_TRUE(botao && teclado);
+    for (QQuickItem *foco : {botao, teclado}) {
+        SCOPED_TRACE(foco->objectName().toStdString());
+        foco->forceActiveFocus();
+        owner.results.clear();
+        scan("7891234567895");
+        time.advance(std::chrono::milliseconds(500));
+        ASSERT_EQ(owner.results.size(), 1u);
+        EXPECT_EQ(owner.results[0].code, QStringLiteral("7891234567895"));
+        EXPECT_EQ(botao->property("pressionado").toInt(), 0);
+        EXPECT_EQ(teclado->property("digitado").toString(), QString());
+    }
+
+    // "1", a pause, "0", a pause, Enter: the keypad has "10", then Enter presses the button.
+    for (const char c : {'1', '0'}) {
+        QTest::keyClick(ui.window, c);
+        time.advance(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(teclado->property("digitado").toString(), QStringLiteral("10"));
+    botao->forceActiveFocus();
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    EXPECT_EQ(botao->property("pressionado").toInt(), 1);
+    EXPECT_EQ(owner.results.size(), 1u);
+}
+
+// The product search finds what the scanner finds: a burst there is a code and leaves the field empty, and
+// what a person types stays in it.
+TEST_F(BarcodeKeysTest, aFieldThatReadsScansLeavesTheBurstToTheReader) {
+    QQuickItem *busca = ui.find(QStringLiteral("buscaProduto"));
+    ASSERT_NE(busca, nullptr);
+    busca->forceActiveFocus();
+    scan("7891234567895");
+    ASSERT_EQ(owner.results.size(), 1u);
+    EXPECT_EQ(busca->property("text").toString(), QString());
+
+    for (const char c : {'p', 'u', 'd'}) {
+        QTest::keyClick(ui.window, c);
+        time.advance(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(busca->property("text").toString(), QStringLiteral("pud"));
+    EXPECT_EQ(owner.results.size(), 1u);
+}
+
 // A dialog owns the keys: the page's reader stands down while one is open, and the reader of a dialog that
 // reads codes itself goes on.
 TEST_F(BarcodeKeysTest, thePagesReaderStandsDownUnderADialogUnlessItReadsThere) {
@@ -115,13 +169,14 @@ TEST_F(BarcodeKeysTest, thePagesReaderStandsDownUnderADialogUnlessItReadsThere) 
     EXPECT_TRUE(owner.results.empty());
     EXPECT_EQ(dialogsOwn.results.size(), 1u);
 
+    // The dialog's reader goes with it; the page's reads again.
     QMetaObject::invokeMethod(dialogo, "close");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("visible").toBool(); }, 15'000));
+    ui.window->removeEventFilter(&dialogsOwn);
     ui.find(QStringLiteral("page"))->forceActiveFocus();
     scan("12345670");
     ASSERT_EQ(owner.results.size(), 1u);
     EXPECT_EQ(owner.results[0].code, QStringLiteral("12345670"));
-    ui.window->removeEventFilter(&dialogsOwn);
 }
 
 } // namespace

@@ -173,5 +173,37 @@ TEST_F(CadastroFormsPages, aUserIsTypedThroughItsMasksGivenAProfileAndSavedAfter
     settle();
 }
 
+// The status switch holds the keys and the person types the name meant for the field below it: the space in
+// "Carla Caixa" flips nothing. Space and Enter on their own flip it.
+TEST_F(CadastroFormsPages, aSwitchTypedOverStaysAsItWasAndFlipsBySpaceOrEnter) {
+    router->goNamed(QStringLiteral("CadastrarNovoUsuario"), novo());
+    settle();
+    ASSERT_EQ(router->currentRouteName(), QStringLiteral("CadastrarNovoUsuario"));
+    QQuickItem *linha = ui.find(QStringLiteral("statusSwitch"));
+    ASSERT_NE(linha, nullptr);
+    QQuickItem *chave = nullptr;
+    for (QQuickItem *item : linha->childItems()) {
+        if (item->inherits("QQuickSwitch")) chave = item;
+    }
+    ASSERT_NE(chave, nullptr);
+    const QColor ativo(0x0E, 0x8A, 0x4A);
+    const auto cor = [&] { return ui.find(QStringLiteral("avatarIcone"))->property("color").value<QColor>(); };
+    ASSERT_EQ(cor(), ativo);
+
+    chave->forceActiveFocus(Qt::TabFocusReason);
+    for (const char c : QByteArrayLiteral("Carla Caixa")) QTest::keyClick(ui.window, c);
+    EXPECT_EQ(cor(), ativo) << "o espaço do nome virou a chave";
+
+    // Left and reached again, the switch takes its keys.
+    QTest::keyClick(ui.window, Qt::Key_Tab);
+    QTest::keyClick(ui.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(chave->hasActiveFocus());
+    QTest::keyClick(ui.window, Qt::Key_Space);
+    EXPECT_NE(cor(), ativo);
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    EXPECT_EQ(cor(), ativo);
+    settle();
+}
+
 } // namespace
 } // namespace pdv

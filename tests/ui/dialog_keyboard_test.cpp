@@ -291,6 +291,27 @@ TEST_F(DialogKeyboardTest, aFieldTappedWhileTheDialogOpensKeepsTheKeysTypedAfter
 // dialog but no tap beside it. Nor is the second of two quick clicks on it, or the one click that lands as
 // the notice slides away by its time: each falls where the notice stood and must leave the dialog and its
 // text alone.
+// A press beside a dialog closes it while nothing was typed into it, and never after: what was typed stays
+// until its buttons or Esc say otherwise.
+TEST_F(DialogKeyboardTest, aPressBesideADialogTypedIntoLeavesItOpen) {
+    auto vazio = openFieldDialog();
+    ASSERT_NE(shown("documento"), nullptr);
+    ui.tapOutside();
+    EXPECT_FALSE(closedWith(std::move(vazio)).isValid());
+
+    auto typed = openFieldDialog();
+    ASSERT_NE(shown("documento"), nullptr);
+    type(QStringLiteral("529"));
+    key(Qt::Key_Backspace);
+    ui.tapOutside();
+    ASSERT_FALSE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("documento")) == nullptr; }, 1500))
+        << "o toque ao lado fechou o diálogo com o texto";
+    ui.find(QStringLiteral("documento"))->forceActiveFocus();
+    type(QStringLiteral("9"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(closedWith(std::move(typed)), QStringLiteral("529"));
+}
+
 TEST_F(DialogKeyboardTest, aClickOnANoticeOverTheDialogLeavesTheDialogAndItsTextAlone) {
     enum class How { oneClick, twoClicks, byTime };
     struct Case {

@@ -81,6 +81,14 @@ TEST_F(HomePages, onboardingSendsWhatWasTypedAndShowsTheVersion) {
     drainEvents();
     EXPECT_EQ(dialogs.confirms, QStringList{QStringLiteral("Usar terminal existente? | Continuar/Cancelar")});
     EXPECT_EQ(firstAccesses.size(), 1);
+
+    // Enter in the code, the form's last field, sends the form as "Acessar" does.
+    dialogs.confirmAnswers = {false};
+    ui.tapNamed("codigoField");
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(dialogs.confirms.size(), 2);
+    EXPECT_EQ(dialogs.confirms.value(1), QStringLiteral("Usar terminal existente? | Continuar/Cancelar"));
 }
 
 // The login by keyboard: the user field has the keys when the page opens, Tab goes through every control in

@@ -349,6 +349,27 @@ TEST_F(RouterViewTest, escapeClosesTheTopSheetOrDialogBeforeItCountsAsAPress) {
     EXPECT_EQ(notices, QStringList{QStringLiteral("Pressione mais 4 vezes para sair")});
 }
 
+// The PIN page's back arrow answers the keys every page's does, with its field holding the keyboard.
+TEST_F(RouterViewTest, thePinPageGoesBackByEscAndAltLeft) {
+    const AuthorizeByPassword authorize = [](QString) -> QCoro::Task<UsuarioPdvEntity> { co_return UsuarioPdvEntity{}; };
+    const PinPassOnSuccess onSuccess = [](UsuarioPdvEntity, QObject *) -> QCoro::Task<> { co_return; };
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        const Qt::Key key = modifiers == Qt::AltModifier ? Qt::Key_Left : Qt::Key_Escape;
+        SCOPED_TRACE(key == Qt::Key_Left ? "Alt+Left" : "Esc");
+        router->goNamed(QStringLiteral("HomePage"), {}, {}, NavigationMode::Replace);
+        router->goNamed(QStringLiteral("PinPass"), {},
+                        {{QStringLiteral("onSuccess"), onSuccess}, {QStringLiteral("authorizeByPassword"), authorize}},
+                        NavigationMode::Replace);
+        settle();
+        QQuickItem *field = findShown(router->currentPageItem(), QStringLiteral("pinPassField"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 15'000));
+        QTest::keyClick(window, key, modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 15'000))
+            << router->currentRouteName().toStdString();
+    }
+}
+
 TEST_F(RouterViewTest, thePinPageTakesKeypadAndKeyboardAndHandsTheUserOn) {
     int checks = 0;
     QStringList typed;
@@ -401,7 +422,7 @@ TEST_F(RouterViewTest, thePinPageTakesKeypadAndKeyboardAndHandsTheUserOn) {
     EXPECT_EQ(passed, QStringLiteral("Caixa"));
     EXPECT_EQ(typed.last(), QStringLiteral("98760"));
 
-    clickItem(window, findShown(page, QStringLiteral("pinPassBack")));
+    clickItem(window, findShown(page, QStringLiteral("backButton")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentRouteName() == QLatin1String("HomePage"); }, 15'000));
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/homePage?fromLogin=false"));
 }

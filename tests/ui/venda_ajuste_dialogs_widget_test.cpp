@@ -111,6 +111,45 @@ TEST_F(VendaAjusteDialogsWidgetTest, aRefusedAmountShowsTheSheetOverTheDialogWhi
     EXPECT_FALSE(runTask(std::move(opened)).has_value());
 }
 
+// A press beside the dialog closes it with nothing while nothing was typed; once an amount is typed (by keys
+// or by its keypad's taps) and a refusal's notice has come and gone, presses there keep it with the amount,
+// and only its cross or Esc close it.
+TEST_F(VendaAjusteDialogsWidgetTest, aTypedAmountIsNotLostToAPressBesideTheDialog) {
+    auto vazio = openDescontoAcrescimoVenda(realServices(), venda({200}, "u-super"));
+    ui.waitFor("descontoAcrescimoVenda");
+    settle();
+    ui.tapOutside();
+    EXPECT_FALSE(runTask(std::move(vazio)).has_value());
+
+    for (const bool porTeclas : {true, false}) {
+        SCOPED_TRACE(porTeclas ? "pelas teclas" : "pelo teclado da tela");
+        auto opened = openDescontoAcrescimoVenda(realServices(), venda({200}, "u-super"));
+        ui.waitFor("descontoAcrescimoVenda");
+        settle();
+        ui.tapNamed("acrescimoTipo");
+        ui.tapNamed("acrescimoField");
+        if (porTeclas) {
+            keys("250");
+        } else {
+            for (const char *tecla : {"key2", "key5", "key0"}) ui.tapNamed(tecla);
+        }
+        ui.tapNamed("keyOk");
+        EXPECT_TRUE(shows("notifyMessage", QStringLiteral("O acréscimo não pode ser maior que o valor da venda.")));
+        clock.advance(Notifier::defaultDuration);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find(QStringLiteral("notifyBanner")) == nullptr; }, 15'000));
+        QObject *dialogo = ui.find(QStringLiteral("descontoAcrescimoVenda"));
+        while (dialogo && !dialogo->inherits("QQuickPopup")) dialogo = dialogo->parent();
+        ASSERT_NE(dialogo, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogo->property("noticeNear").toBool(); }, 15'000));
+        for (int i = 0; i < 3; ++i) ui.tapOutside();
+        settle();
+        ASSERT_NE(ui.find(QStringLiteral("descontoAcrescimoVenda")), nullptr) << "um toque ao lado fechou o diálogo";
+        EXPECT_EQ(ui.textOf("acrescimoField"), QStringLiteral("250"));
+        QTest::keyClick(ui.window, Qt::Key_Escape);
+        EXPECT_FALSE(runTask(std::move(opened)).has_value());
+    }
+}
+
 TEST_F(VendaAjusteDialogsWidgetTest, feesLaunchedByTapsAreHandedBackBySalvarAndDroppedByCancelar) {
     prompter.passwords = {QStringLiteral("3333")};
     auto opened = openTaxasVenda(realServices(), venda({200}, "u-super"));

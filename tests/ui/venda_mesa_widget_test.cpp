@@ -220,6 +220,17 @@ TEST_F(VendaMesaWidgetTest, theUnsavedItemsDialogStaysOpenAfterAFailedSave) {
     EXPECT_EQ(ui.textOf("pergunta"), QStringLiteral("Você tem novos items lançados. Deseja sair sem salvar?"));
     EXPECT_NE(byText(QStringLiteral("Atenção")), nullptr);
 
+    // The keys open on the choice that keeps the items: Enter saves, it never throws them away.
+    QQuickItem *salvarESair = ui.find(QStringLiteral("salvarESairButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QQuickItem *foco = ui.window->activeFocusItem();
+        return foco && (foco == salvarESair || salvarESair->isAncestorOf(foco));
+    }, 15'000));
+    QTest::keyClick(ui.window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.failures.isEmpty(); }, 15'000));
+    EXPECT_EQ(feitos, QStringList{QStringLiteral("salvar")});
+    notifier.failures.clear();
+
     ui.tapOutside();
     ui.tapNamed("salvarESairButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.failures.isEmpty(); }, 15'000));
@@ -228,7 +239,7 @@ TEST_F(VendaMesaWidgetTest, theUnsavedItemsDialogStaysOpenAfterAFailedSave) {
 
     ui.tapNamed("sairSemSalvarButton");
     EXPECT_TRUE(runTask(std::move(aberto)));
-    EXPECT_EQ(feitos, (QStringList{"salvar", "sair"}));
+    EXPECT_EQ(feitos, (QStringList{"salvar", "salvar", "sair"}));
 }
 
 } // namespace

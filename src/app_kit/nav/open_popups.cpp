@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJSValue>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -12,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -146,6 +148,33 @@ public:
     }
 };
 
+// Where an item stands: the names of it and the items it lies in, which a row drawn anew keeps.
+QString placeOf(const QQuickItem *item) {
+    QStringList names;
+    for (; item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty()) names << item->objectName();
+    }
+    return names.join(u'<');
+}
+
+// The last stop that had the keys in each window, and where it stood.
+struct KeysPlace {
+    QPointer<QQuickItem> stop;
+    QString place;
+};
+QHash<const QQuickWindow *, KeysPlace> &lastKeys() {
+    static QHash<const QQuickWindow *, KeysPlace> places;
+    return places;
+}
+
+// A key that writes or erases: a character, a space, Backspace or Delete.
+bool typesIntoDialog(const QKeyEvent &key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    const QString text = key.text();
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isPrint(); });
+}
+
 // Sends every key of a window whose keyboard a popup owns to that popup.
 class PopupKeyboard final : public QObject {
 public:
@@ -163,6 +192,9 @@ public:
         if (!within(box, window->activeFocusItem())) OpenPopups::focusFirstControl(popup);
 
         auto *key = static_cast<QKeyEvent *>(event);
+        // What is typed into a dialog is kept from a press beside it (DialogFrame's typedInto).
+        if (type == QEvent::KeyPress && typesIntoDialog(*key) && popup->property("typedInto").isValid())
+            popup->setProperty("typedInto", true);
         if (type != QEvent::KeyPress || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)) return false;
         // A text area keeps its new lines: Enter there is the default only when it wrote nothing (a one-line
         // area refuses them). A field's own Enter (its accepted handler) is the dialog's choice and leaves the
@@ -291,6 +323,92 @@ bool OpenPopups::typingInField(const QQuickItem *anyItem) {
     const QQuickWindow *window = anyItem ? anyItem->window() : nullptr;
     const QQuickItem *focus = window ? window->activeFocusItem() : nullptr;
     return focus && editable(focus);
+}
+
+void OpenPopups::whenUncovered(QQuickItem *item, const QJSValue &callback) {
+    if (!item || !callback.isCallable()) return;
+    QObject *popup = keyOwner(item);
+    QQuickItem *box = popup ? popupItem(popup) : nullptr;
+    if (!box || within(box, item)) {
+        QJSValue call = callback;
+        (void)call.call();
+        return;
+    }
+    const int closed = popup->metaObject()->indexOfSignal("closed()");
+    if (closed < 0) return;
+    // Once, after that popup has closed or gone (the item's own, so it outlives the popup); another one may
+    // still lie beneath it.
+    auto *relay = new QTimer(item);
+    relay->setSingleShot(true);
+    relay->setInterval(0);
+    const QMetaMethod start = relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()"));
+    QObject::connect(popup, popup->metaObject()->method(closed), relay, start);
+    QObject::connect(popup, &QObject::destroyed, relay, qOverload<>(&QTimer::start));
+    QObject::connect(relay, &QTimer::timeout, relay, [relay, item, callback] {
+        relay->deleteLater();
+        whenUncovered(item, callback);
+    });
+}
+
+void OpenPopups::noteKeys(QQuickItem *stop) {
+    const QQuickWindow *window = stop ? stop->window() : nullptr;
+    if (!window) return;
+    if (lastKeys().size() > 8) lastKeys().clear();   // windows come and go in tests; a few live at once
+    lastKeys().insert(window, KeysPlace{stop, placeOf(stop)});
+}
+
+bool OpenPopups::takesKeysBack(QQuickItem *stop) {
+    const QQuickWindow *window = stop ? stop->window() : nullptr;
+    if (!window || !stop->isVisible()) return false;
+    const auto found = lastKeys().constFind(window);
+    if (found == lastKeys().cend() || found->stop == stop) return false;
+    // The one it replaces still holds them: it hands them on as it goes (standsWhereKeysAre).
+    if (found->stop && found->stop->hasActiveFocus()) return false;
+    if (found->place != placeOf(stop)) return false;
+    const QQuickItem *holder = window->activeFocusItem();
+    return keysWithNobody(stop) || (holder && holder->isAncestorOf(stop));
+}
+
+bool OpenPopups::focusStopIn(QQuickItem *item) {
+    QQuickItem *stop = item ? firstUnder(item, [](QQuickItem *child) { return child->property("keyStopMarker").toBool(); })
+                            : nullptr;
+    if (stop) stop->forceActiveFocus(Qt::TabFocusReason);
+    return stop != nullptr;
+}
+
+bool OpenPopups::standsWhereKeysAre(QQuickItem *stop) {
+    const QQuickWindow *window = stop ? stop->window() : nullptr;
+    if (!window) return false;
+    const auto found = lastKeys().constFind(window);
+    return found != lastKeys().cend() && found->stop && found->stop != stop && found->stop->hasActiveFocus() &&
+           found->place == placeOf(stop);
+}
+
+bool OpenPopups::keysWithNobody(const QQuickItem *anyItem) {
+    const QQuickWindow *window = anyItem ? anyItem->window() : nullptr;
+    if (!window) return false;
+    const QQuickItem *holder = window->activeFocusItem();
+    return !holder || holder == window->contentItem() || !holder->isVisible();
+}
+
+QQuickItem *OpenPopups::keyHolder(const QQuickItem *anyItem) {
+    const QQuickWindow *window = anyItem ? anyItem->window() : nullptr;
+    return window ? window->activeFocusItem() : nullptr;
+}
+
+void OpenPopups::giveKeysBack(QQuickItem *item, QObject *popup) {
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window || !item->isVisible() || !item->isEnabled()) return;
+    QQuickItem *box = popup ? popupItem(popup) : nullptr;
+    const QQuickItem *holder = window->activeFocusItem();
+    const bool nobody = keysWithNobody(item) || holder->inherits("QQuickPopupItem") || (box && within(box, holder));
+    if (!nobody) return;
+    // A dialog still open beneath keeps the keys unless the item is its own.
+    if (QObject *owner = keyOwner(window->contentItem()); owner && owner != popup) {
+        const QQuickItem *ownerBox = popupItem(owner);
+        if (!ownerBox || !within(ownerBox, item)) return;
+    }
+    item->forceActiveFocus(Qt::TabFocusReason);
 }
 
 bool OpenPopups::focusWindowOwnedByPopup() {

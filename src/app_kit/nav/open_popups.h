@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QQuickItem>   // complete for the meta-object of closeTop's argument
 #include <QtQmlIntegration>
@@ -42,6 +43,27 @@ public:
     Q_INVOKABLE static bool pressBackArrow(QQuickItem *page);
     /// Whether the item that has the keyboard in `anyItem`'s window takes typed text (a field, a text area).
     Q_INVOKABLE static bool typingInField(const QQuickItem *anyItem);
+    /// Calls `callback` once no popup that `item` is not part of owns the keyboard of its window: at once, or
+    /// when the popups over it have closed. A page's own control takes the keys back that way when a dialog
+    /// over it closes and leaves them with nobody.
+    Q_INVOKABLE static void whenUncovered(QQuickItem *item, const QJSValue &callback);
+    /// Notes that the stop `stop` has the keys, by where it stands (the names of the items it lies in).
+    Q_INVOKABLE static void noteKeys(QQuickItem *stop);
+    /// Whether the stop `stop`, just made, stands where the last stop that had the keys stood (its row drawn
+    /// anew), that one no longer holds them, and they were left with nobody or with what holds the stop (the
+    /// page shown again, the view): then the stop takes them back.
+    Q_INVOKABLE static bool takesKeysBack(QQuickItem *stop);
+    /// Gives the keys to the first stop under `item`; false when it holds none.
+    Q_INVOKABLE static bool focusStopIn(QQuickItem *item);
+    /// Whether another stop at the place of `stop` has the keys now (the one its row drawn anew replaces).
+    Q_INVOKABLE static bool standsWhereKeysAre(QQuickItem *stop);
+    /// Whether nobody has the keyboard in `anyItem`'s window: no item, the window's own root, or one hidden.
+    Q_INVOKABLE static bool keysWithNobody(const QQuickItem *anyItem);
+    /// The item that has the keyboard in `anyItem`'s window, or null.
+    Q_INVOKABLE static QQuickItem *keyHolder(const QQuickItem *anyItem);
+    /// Gives the keys back to `item` once `popup` has closed, when it still stands (shown, enabled, in a
+    /// window) and nobody else holds them: nobody, the window itself, a hidden item or the popup's own.
+    Q_INVOKABLE static void giveKeysBack(QQuickItem *item, QObject *popup);
     /// Whether a popup owns the keyboard of the window that has the focus.
     [[nodiscard]] static bool focusWindowOwnedByPopup();
 };

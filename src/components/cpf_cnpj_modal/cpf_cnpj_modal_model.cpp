@@ -56,6 +56,14 @@ QCoro::Task<> CpfCnpjModalModel::salvarAsync() {
     if (busy()) co_return;
     QPointer<CpfCnpjModalModel> self(this);
     const QString texto = m_documento->fieldModel()->text().trimmed();
+    // The emptied field is how the operator takes the document off the sale, whatever its kind; with none
+    // on the sale there is nothing to save.
+    if (texto.isEmpty() && !m_venda.documentoCpfCnpj().trimmed().isEmpty()) {
+        QCoro::Task<> removendo = removerAsync();
+        co_await std::move(removendo);
+        if (self && m_vendaAtualizada) fechar();
+        co_return;
+    }
     if (texto.isEmpty()) {
         QCoro::Task<> aviso = mostrarErro(QStringLiteral("Informe um CPF ou CNPJ."));
         co_await std::move(aviso);

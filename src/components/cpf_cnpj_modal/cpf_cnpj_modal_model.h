@@ -44,7 +44,7 @@ public:
     /// Nothing until a save or a removal succeeded; then the sale they gave.
     [[nodiscard]] const std::optional<VendaEntityStruct> &vendaAtualizada() const { return m_vendaAtualizada; }
 
-    /// "Salvar".
+    /// "Salvar": the typed document on the sale; with the field emptied, none.
     Q_INVOKABLE QCoro::QmlTask salvar();
     /// The field's clear control: removes a document the sale came with, else only empties the field.
     Q_INVOKABLE QCoro::QmlTask limpar();

@@ -11,6 +11,16 @@ DialogFrame {
     required property DescontoAcrescimoVendaDialogModel model
     readonly property DescontoAcrescimoVendaModel entrada: root.model.entrada
 
+    // An amount typed on the keypad, by keys or by taps, is kept from a press beside the dialog: the texts
+    // it opened with, taken once.
+    property string _acrescimoAberto
+    property string _descontoAberto
+    Component.onCompleted: {
+        root._acrescimoAberto = root.entrada.acrescimoTexto
+        root._descontoAberto = root.entrada.descontoTexto
+    }
+    holdsInput: root.entrada.acrescimoTexto !== root._acrescimoAberto || root.entrada.descontoTexto !== root._descontoAberto
+
     width: Math.min(500, (root.parent ? root.parent.width : 532) - 32)
     height: Math.min(700, card.implicitHeight, (root.parent ? root.parent.height : 724) - 24)
 

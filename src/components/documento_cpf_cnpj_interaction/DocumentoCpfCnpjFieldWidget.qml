@@ -93,6 +93,10 @@ ColumnLayout {
                 opacity: parent.enabled ? 1 : 0.4
                 text: MdiFont.glyph("close-circle")
             }
+            FocusRing {
+                visible: parent.activeFocus
+                cornerRadius: 20
+            }
             onClicked: {
                 if (root.clearAction)
                     TovraControls.run(root.clearAction, "DOCUMENTO_CPF_CNPJ")

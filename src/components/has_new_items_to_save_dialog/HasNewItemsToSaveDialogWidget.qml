@@ -11,6 +11,8 @@ DialogFrame {
     required property HasNewItemsToSaveDialogModel model
 
     dismissible: false
+    // The keys open on the choice that keeps the items: one stray Enter must not throw them away.
+    defaultButton: salvarESair
 
     Connections {
         target: root.model
@@ -19,7 +21,8 @@ DialogFrame {
         }
     }
 
-    contentItem: DialogCard {
+    // The content's parts name each other; it is made with the control either way.
+    contentItem: DialogCard { // qmllint disable deferred-property-id
         maxHeight: 350
 
         TapHandler {
@@ -48,6 +51,7 @@ DialogFrame {
                 action: function () { return root.model.sairSemSalvar() }
             }
             DialogButton {
+                id: salvarESair
                 objectName: "salvarESairButton"
                 fill: "#530CA3"
                 buttonWidth: 130

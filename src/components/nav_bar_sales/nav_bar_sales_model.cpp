@@ -97,7 +97,12 @@ QCoro::Task<> NavBarSalesModel::handleFloatingMenuIntentAsync(FloatingSalesMenuI
     context.sincronizando = m_notReady;
     context.showSyncingMessage = m_host.onNotReady;
     context.cancelVenda = m_host.onCancel;
-    context.onVendaChanged = m_host.onVendaIdentificada;
+    // The dialog works on the sale as it is now; the screen's may gain lines before it closes.
+    if (m_host.onVendaIdentificada) {
+        context.onVendaChanged = [host = m_host.onVendaIdentificada, antes = context.venda](VendaEntityStruct venda) {
+            host(antes, std::move(venda));
+        };
+    }
     context.rebuild = [self] {
         if (self) self->onUpdate();
     };

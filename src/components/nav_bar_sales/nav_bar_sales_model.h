@@ -17,8 +17,8 @@ namespace pdv {
 
 /// What the sale screen gives its navigation bar: the sale's actions live with the screen.
 struct NavBarSalesHost {
-    /// Takes the sale the identification dialog handed back.
-    std::function<void(VendaEntityStruct)> onVendaIdentificada;
+    /// Takes the sale the identification dialog handed back, with the sale it was opened on.
+    std::function<void(const VendaEntityStruct &antes, VendaEntityStruct venda)> onVendaIdentificada;
     std::function<QCoro::Task<>()> onPayment;
     std::function<QCoro::Task<>()> onCancel;
     std::function<QCoro::Task<>()> onSave;

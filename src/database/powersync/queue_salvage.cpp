@@ -44,7 +44,40 @@ bool wholeByCount(const std::vector<QueuedChange> &changes, const Transaction &t
     return *first.transactionChanges == qint64(tx.changes.size());
 }
 
+// A number of a JSON value, text or number.
+std::optional<double> numberOf(const Json &object, const char *key) {
+    if (!object.is_object()) return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+QString textOrNumberOf(const Json &object, const char *key) {
+    if (const auto number = numberOf(object, key)) return QString::number(*number);
+    return textOf(object, key);
+}
+
 } // namespace
+
+void SalvagedSale::fillFrom(const SalvagedSale &other) {
+    if (!numero) numero = other.numero;
+    if (!valorFinal) valorFinal = other.valorFinal;
+    // The earliest time told: a sale is made before its lines are launched (UTC texts, ordered as text).
+    if (!other.feitaEm.isEmpty() && (feitaEm.isEmpty() || other.feitaEm < feitaEm)) feitaEm = other.feitaEm;
+    if (mesa.isEmpty()) mesa = other.mesa;
+    if (senha.isEmpty()) senha = other.senha;
+    if (codigo.isEmpty()) codigo = other.codigo;
+    if (produtos.isEmpty()) produtos = other.produtos;
+}
+
+QString produtoDaVenda(const QString &nome, std::optional<double> quantidade) {
+    if (nome.trimmed().isEmpty()) return {};
+    if (!quantidade || *quantidade <= 0) return nome.trimmed();
+    QString amount = QString::number(*quantidade, 'f', 3);
+    while (amount.endsWith(u'0')) amount.chop(1);
+    if (amount.endsWith(u'.')) amount.chop(1);
+    return amount.replace(u'.', u',') + u' ' + nome.trimmed();
+}
 
 SalvagePlan planSalvage(const SalvagedQueue &queue, const SaleOfRowInFile &saleInFile) {
     SalvagePlan plan;
@@ -68,6 +101,13 @@ SalvagePlan planSalvage(const SalvagedQueue &queue, const SaleOfRowInFile &saleI
                 if (const auto it = data[i].find("valor_final"); it != data[i].end() && it->is_number()) {
                     sale.valorFinal = it->get<double>();
                 }
+                const auto keep = [&](QString &field, const char *key) {
+                    if (const QString value = textOrNumberOf(data[i], key); !value.isEmpty()) field = value;
+                };
+                keep(sale.feitaEm, "data_criacao");
+                keep(sale.mesa, "numero_mesa");
+                keep(sale.senha, "senha");
+                keep(sale.codigo, "codigo_venda");
             }
         } else if (ownedBySale(change.table)) {
             const QString venda = textOf(data[i], "venda_id");
@@ -89,6 +129,37 @@ SalvagePlan planSalvage(const SalvagedQueue &queue, const SaleOfRowInFile &saleI
         if (line.isEmpty()) continue;
         const QString venda = saleOf(QStringLiteral("produto_lancado"), line);
         if (!venda.isEmpty()) saleOfRow.insert(change.table + u'/' + change.rowId, venda);
+    }
+
+    // What each line says of itself, the last change of it winning: its sale's products and first time.
+    struct Line {
+        QString nome;
+        std::optional<double> quantidade;
+        bool removido = false;
+        QString lancadoEm;
+    };
+    std::map<QString, std::pair<QString, Line>> lines; // line → its sale and itself, in id order
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const QueuedChange &change = changes[i];
+        if (change.table != QLatin1String("produto_lancado") || change.op == QLatin1String("delete")) continue;
+        const QString venda = saleOf(change.table, change.rowId);
+        if (venda.isEmpty()) continue;
+        auto &[sale, line] = lines[change.rowId];
+        sale = venda;
+        if (const QString nome = textOf(data[i], "nome_produto"); !nome.isEmpty()) line.nome = nome;
+        if (const auto quantidade = numberOf(data[i], "quantidade")) line.quantidade = quantidade;
+        if (const auto removido = numberOf(data[i], "removido")) line.removido = *removido != 0;
+        if (const QString at = textOf(data[i], "data_lancamento"); !at.isEmpty()) line.lancadoEm = at;
+    }
+    for (const auto &[id, saleAndLine] : lines) {
+        const auto &[venda, line] = saleAndLine;
+        SalvagedSale &sale = plan.sales[venda];
+        if (!line.removido) {
+            if (const QString produto = produtoDaVenda(line.nome, line.quantidade); !produto.isEmpty()) sale.produtos << produto;
+        }
+        SalvagedSale earliest;
+        earliest.feitaEm = line.lancadoEm;
+        sale.fillFrom(earliest);
     }
 
     // The transactions in queue order, each with the sales it writes.

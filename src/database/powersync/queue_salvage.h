@@ -13,11 +13,23 @@
 namespace pdv {
 
 /// A sale named by the salvaged changes, as the operator knows it: its number and its total, when some
-/// change carried them.
+/// row carried them; and what else finds it when its number was lost: when it was made (ISO-8601 text),
+/// its table or its senha, its code, and what was sold in it ("2 Pudim de leite").
 struct SalvagedSale {
     std::optional<qint64> numero;
     std::optional<double> valorFinal;
+    QString feitaEm;
+    QString mesa;
+    QString senha;
+    QString codigo;
+    QStringList produtos;
+
+    /// What `other` tells that this doesn't.
+    void fillFrom(const SalvagedSale &other);
 };
+
+/// A line's text for a sale's name: "2 Pudim de leite", "0,5 Picanha"; empty without a product's name.
+[[nodiscard]] QString produtoDaVenda(const QString &nome, std::optional<double> quantidade);
 
 /// Where the transactions salvaged from a damaged file go.
 ///

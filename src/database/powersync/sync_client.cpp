@@ -205,8 +205,12 @@ struct LineReader {
         }
     }
 
+    // Every byte the stream has brought so far.
+    qint64 received = 0;
+
     void feed(const QByteArray &bytes) {
         if (bytes.isEmpty()) return;
+        received += bytes.size();
         const std::size_t before = split.lines.size();
         const bool wake = split.feed(bytes);
         count(before);
@@ -280,6 +284,11 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // The network came back while an attempt was under way: should it fail unanswered, the next goes at once.
     bool restoredDuringStream = false;
     bool restoredDuringUpload = false;
+    // The link went away (networkLost): the stream open then, and how much it had brought, to tell at the
+    // return whether it heard anything since.
+    bool linkLost = false;
+    std::weak_ptr<LineReader> readerAtLoss;
+    qint64 receivedAtLoss = 0;
     Subscription localChanges;
     // Wakes the loops parked by a full disk once a write succeeds again.
     Subscription diskSpace;
@@ -391,6 +400,23 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         if (!active) return;
         wakeIfUnanswered(streamPause, streamTimer, streamUnanswered, restoredDuringStream);
         wakeIfUnanswered(uploadPause, uploadTimer, uploadUnanswered, restoredDuringUpload);
+        // A stream open across the outage that heard nothing since the link went (or one asked for while it
+        // was away, never answered) lost its connection with nothing to tell it so: it would wait for lines
+        // that never come. Asked for again now; one that heard a line lived through it and stays.
+        if (std::exchange(linkLost, false) && reply && reader) {
+            const qint64 heardBefore = readerAtLoss.lock() == reader ? receivedAtLoss : 0;
+            if (reader->received == heardBefore) {
+                restoredDuringStream = true;
+                reply->abort();
+            }
+        }
+    }
+
+    void networkLost() {
+        if (!active) return;
+        linkLost = true;
+        readerAtLoss = reader;
+        receivedAtLoss = reader ? reader->received : 0;
     }
 
     void wakeIfUnanswered(Parking &parking, Scheduler::TimerId &timer, bool pauseUnanswered, bool &restoredDuring) {
@@ -1483,5 +1509,7 @@ void SyncClient::disconnect() { m_impl->stop(); }
 bool SyncClient::isConnected() const { return m_impl->active; }
 
 void SyncClient::networkRestored() { m_impl->networkRestored(); }
+
+void SyncClient::networkLost() { m_impl->networkLost(); }
 
 } // namespace pdv

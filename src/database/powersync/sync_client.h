@@ -48,8 +48,12 @@ public:
     void disconnect();
     [[nodiscard]] bool isConnected() const;
     /// The terminal reaches the back office again after an outage: a stream or an upload that got no answer
-    /// tries again now instead of at the end of its pause. One the back office refused keeps its pause.
+    /// tries again now instead of at the end of its pause. One the back office refused keeps its pause. A
+    /// stream still open that heard nothing since networkLost is asked for again.
     void networkRestored();
+    /// The terminal no longer reaches the back office: what the open stream hears from now on tells, at the
+    /// return, whether its connection lived through the outage.
+    void networkLost();
 
 private:
     struct Impl;

@@ -1,5 +1,8 @@
 #include "infrastructure/services/db_services.h"
 
+#include "core/fiscal/application/jobs/emitir_nota_from_venda_job.h"
+#include "core/fiscal/application/jobs/solicita_emissao_fiscal_venda_job.h"
+#include "core/job/repositories/job_db_repository.h"
 #include "core/job/domain/enums/job_key.h"
 #include "core/shared/application/connectivity.h"
 #include "core/shared/cache/tovra_app_services.h"
@@ -8,6 +11,7 @@
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
+#include "database/powersync/damaged_file_tables.h"
 #include "database/powersync/queue_salvage.h"
 #include "database/powersync/sale_recovery.h"
 #include "database/powersync/sync_client.h"
@@ -130,71 +134,98 @@ void removeDatabaseFile(const QString &path) {
 
 // What a damaged file's rebuild needs from the file: its queue, split into what is uploaded and what is
 // kept aside, what the file still says of the sales kept aside, and the sales its own tables still hold.
-// Its tables are read through SQLite where they still read; a failure there only leaves a sale less well
-// named, or a sale not read whole.
+// Its tables are read through SQLite where they still read whole, else from their pages; what neither
+// gives only leaves a sale less well named, or a sale not read whole.
 struct Salvage {
     SalvagePlan plan;
     FileSales sales;
     LocalRows local;
 };
 
-Salvage salvageFrom(const QString &path, const QString &terminalId) {
-    const SalvagedQueue queue = SyncDatabase::salvageQueue(path);
-    std::unique_ptr<sql::Connection> file;
-    bool opened = false;
-    const auto fileConnection = [&]() -> sql::Connection * {
-        if (!opened) {
-            opened = true;
-            try {
-                sql::Connection::Options options;
-                options.walJournal = false;
-                options.synchronousFull = false;
-                file = sql::Connection::open(path, options);
-            } catch (const sql::SqlError &) {
+// The sale of each row of the queue whose changes don't name it (a patch or a delete of a line carries no
+// venda_id), from the damaged file's own tables: the rows the plan asks for are read in one pass per
+// table, and the plan made again with the answers until it asks nothing new (a complement leads to its
+// line, the line to its sale).
+SalvagePlan planWithTheFile(const SalvagedQueue &queue, DamagedFileTables &file) {
+    QHash<QString, std::optional<QString>> answers; // "table/id" → its sale
+    const auto idsOf = [&](const QString &table, const QSet<QString> &ids, const QString &column) {
+        QHash<QString, QString> found;
+        const DamagedFileTables::Read read = file.read(table, [&](const FileRow &row, const TableLayout &layout) {
+            const int id = layout.indexOf(QStringLiteral("id"));
+            return id >= 0 && ids.contains(row.values.at(size_t(id)).toText());
+        });
+        const int id = read.layout.indexOf(QStringLiteral("id"));
+        const int of = read.layout.indexOf(column);
+        if (id < 0 || of < 0) return found;
+        for (const FileRow &row : read.rows) found.insert(row.values.at(size_t(id)).toText(), row.values.at(size_t(of)).toText());
+        return found;
+    };
+    SalvagePlan plan;
+    for (int round = 0; round < 4; ++round) {
+        QHash<QString, QSet<QString>> asked;
+        plan = planSalvage(queue, [&](const QString &table, const QString &rowId) -> std::optional<QString> {
+            const QString key = table + u'/' + rowId;
+            if (const auto it = answers.constFind(key); it != answers.cend()) return *it;
+            asked[table].insert(rowId);
+            return std::nullopt;
+        });
+        if (asked.isEmpty()) break;
+        for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+            const QString &table = it.key();
+            const bool ofLine = table == QLatin1String("complemento_lancado") || table == QLatin1String("observacao_lancada");
+            const bool ofSale = table == QLatin1String("produto_lancado") || table == QLatin1String("pagamento") ||
+                                table == QLatin1String("taxa_lancada");
+            QHash<QString, QString> sales;
+            if (ofSale) sales = idsOf(table, it.value(), QStringLiteral("venda_id"));
+            if (ofLine) {
+                const QHash<QString, QString> lines = idsOf(table, it.value(), QStringLiteral("produto_lancado_id"));
+                const QStringList lineIds = lines.values();
+                const QHash<QString, QString> saleOfLine =
+                    idsOf(QStringLiteral("produto_lancado"), QSet<QString>(lineIds.cbegin(), lineIds.cend()), QStringLiteral("venda_id"));
+                for (auto line = lines.cbegin(); line != lines.cend(); ++line) sales.insert(line.key(), saleOfLine.value(line.value()));
+            }
+            for (const QString &id : it.value()) {
+                const QString sale = sales.value(id);
+                answers.insert(table + u'/' + id, sale.isEmpty() ? std::nullopt : std::optional<QString>(sale));
             }
         }
-        return file.get();
-    };
-    const auto lookUp = [&](const QString &sql, const QString &id) -> std::optional<sql::SqlRow> {
-        sql::Connection *c = fileConnection();
-        if (!c) return std::nullopt;
-        try {
-            return c->selectFirst(sql, {id});
-        } catch (const sql::SqlError &) {
-            return std::nullopt;
-        }
-    };
-    const auto saleInFile = [&](const QString &table, const QString &rowId) -> std::optional<QString> {
-        // Only the tables the plan asks about, each with its own fixed statement.
-        QString sql;
-        if (table == QLatin1String("produto_lancado")) sql = QStringLiteral("SELECT venda_id FROM produto_lancado WHERE id = ?");
-        if (table == QLatin1String("pagamento")) sql = QStringLiteral("SELECT venda_id FROM pagamento WHERE id = ?");
-        if (table == QLatin1String("taxa_lancada")) sql = QStringLiteral("SELECT venda_id FROM taxa_lancada WHERE id = ?");
-        if (table == QLatin1String("complemento_lancado")) {
-            sql = QStringLiteral("SELECT pl.venda_id FROM complemento_lancado c JOIN produto_lancado pl "
-                                 "ON pl.id = c.produto_lancado_id WHERE c.id = ?");
-        }
-        if (table == QLatin1String("observacao_lancada")) {
-            sql = QStringLiteral("SELECT pl.venda_id FROM observacao_lancada o JOIN produto_lancado pl "
-                                 "ON pl.id = o.produto_lancado_id WHERE o.id = ?");
-        }
-        if (sql.isEmpty()) return std::nullopt;
-        const auto row = lookUp(sql, rowId);
-        if (!row || row->at(0).isNull()) return std::nullopt;
-        return row->at(0).toText();
-    };
-    SalvagePlan plan = planSalvage(queue, saleInFile);
-    for (const QString &id : plan.heldSales) {
-        SalvagedSale &sale = plan.sales[id];
-        if (sale.numero && sale.valorFinal) continue;
-        const auto row = lookUp(QStringLiteral("SELECT numero_venda, valor_final FROM venda WHERE id = ?"), id);
-        if (!row) continue;
-        if (!sale.numero && !row->at(0).isNull()) sale.numero = row->at(0).toInt();
-        if (!sale.valorFinal && !row->at(1).isNull()) sale.valorFinal = row->at(1).toReal();
     }
-    file.reset();
-    FileSales sales = readSalesFromFile(path, terminalId, plan.requeuedSales + plan.heldSales);
-    return {std::move(plan), std::move(sales), readLocalRowsFromFile(path)};
+    return plan;
+}
+
+Salvage salvageFrom(const QString &path, const QString &terminalId) {
+    const SalvagedQueue queue = SyncDatabase::salvageQueue(path);
+    DamagedFileTables file(path);
+    SalvagePlan plan = planWithTheFile(queue, file);
+    FileSales sales = readSalesFromFile(file, terminalId, plan.requeuedSales + plan.heldSales);
+    LocalRows local = readLocalRowsFromFile(file);
+    return {std::move(plan), std::move(sales), std::move(local)};
+}
+
+// Each finished sale of a settled rebuild whose note no job asks for and the back office shows no note of
+// gets its request, as any finished sale does, in one transaction with forgetting them: asked once.
+// Gives whether it queued any.
+bool requestRecoveredNotes(sql::Connection &c, const std::shared_ptr<AppDatabase> &app, const Clock &clock) {
+    const JobDbRepository jobs(app);
+    return c.transaction([&] {
+        const std::vector<NoteToRequest> notes = recoveredNotesToRequest(c);
+        for (const NoteToRequest &note : notes) {
+            LogService::w(QStringLiteral("(DB SERVICES) Nota fiscal de venda recuperada pedida: ") + note.vendaId);
+            jobs.write(c, note.nfe ? SolicitaEmissaoFiscalVendaJob::createNow(note.vendaId, clock)
+                                   : EmitirNotaFromVendaJob::createNow(note.vendaId, clock));
+        }
+        if (!recoveryPending(c)) forgetRecoveredNotes(c);
+        return !notes.empty();
+    });
+}
+
+void tickJobEngine() {
+    // Written straight into the table: the engine learns of them at a pass.
+    try {
+        detach(TovraAppServices::jobEngine().tick(), QStringLiteral("DB SERVICES"));
+    } catch (const std::exception &) {
+        // No engine yet: its first pass takes them.
+    }
 }
 
 } // namespace
@@ -236,6 +267,8 @@ QCoro::Task<> DbServices::initialize() {
         LogService::w(QStringLiteral("(DB SERVICES) Banco refeito posto no lugar do danificado"));
         moveDatabaseFile(rebuildPathFor(path), path);
     }
+    if (!QFileInfo::exists(path) && !m_deletedOnPurpose) noteLostDatabase();
+    m_deletedOnPurpose = false;
     co_await rebuildIfDamaged(path);
 
     auto sync = std::make_shared<SyncDatabase>(path, syncSchema(), m_clock);
@@ -249,8 +282,10 @@ QCoro::Task<> DbServices::initialize() {
         // committed change, downloaded or local, reaches the watches.
         auto app = std::make_shared<AppDatabase>([sync] { return sync->connection(); }, m_clock);
         co_await app->open();
-        // A rebuild's jobs, kitchen tickets and print failures wait for the local tables the open creates.
+        // A rebuild's jobs, kitchen tickets and print failures wait for the local tables the open creates;
+        // the notes of its sales follow their jobs (a stop after the recovery settled left them to ask).
         restoreLocalRows(*sync->connection());
+        requestRecoveredNotes(*sync->connection(), app, m_clock);
         m_appDb = std::move(app);
     } catch (...) {
         failure = std::current_exception();
@@ -263,6 +298,7 @@ QCoro::Task<> DbServices::initialize() {
         DiskSpace::reportWritten();
         if (tables.contains(kVenda)) releaseFreedHeapAtMostEvery(kReleaseBetweenSales);
     });
+    watchSyncTimes();
     m_initialized = true;
     AppEventBus::emit(DatabaseReadyEvent());
 }
@@ -345,6 +381,70 @@ QCoro::Task<> DbServices::rebuildIfDamaged(QString path) {
     LogService::w(QStringLiteral("(DB SERVICES) Banco danificado guardado como ") + aside);
 }
 
+namespace {
+
+// Outside app.db, so that they outlive it: when the last download was applied (UTC, ISO 8601), and, while
+// the notice of a lost database waits for the manager, the time of the last sync known when it was found
+// lost (empty when none was).
+const QString kUltimaSincronizacao = QStringLiteral("ultima_sincronizacao");
+const QString kBancoPerdido = QStringLiteral("banco_perdido_ultima_sincronizacao");
+// Written by the terminal's own services: its id, and its last login's time.
+const QString kTerminalId = QStringLiteral("terminal_id");
+const QString kUltimoLogin = QStringLiteral("ff_lastLogin");
+
+bool hasText(const std::optional<QString> &value) { return value && !value->isEmpty(); }
+
+} // namespace
+
+void DbServices::noteLostDatabase() {
+    if (!m_preferences || m_preferences->getString(kBancoPerdido)) return;
+    const std::optional<QString> lastSync = m_preferences->getString(kUltimaSincronizacao);
+    if (!hasText(m_preferences->getString(kTerminalId)) ||
+        !(hasText(m_preferences->getString(kUltimoLogin)) || hasText(lastSync))) {
+        return;
+    }
+    LogService::w(QStringLiteral("(DB SERVICES) Banco de dados não encontrado num terminal em uso; última sincronização: ") +
+                  lastSync.value_or(QStringLiteral("desconhecida")));
+    detach(m_preferences->setString(kBancoPerdido, lastSync.value_or(QString())), QStringLiteral("DB SERVICES"));
+}
+
+void DbServices::watchSyncTimes() {
+    if (!m_syncDb || !m_preferences) return;
+    auto lastApplied = std::make_shared<std::optional<QDateTime>>(m_syncDb->status().value().lastSyncedAt);
+    m_syncTimes = m_syncDb->status().changes().listen([this, lastApplied](const SyncStatus &status) {
+        if (!status.lastSyncedAt || status.lastSyncedAt == *lastApplied) return;
+        const bool first = !lastApplied->has_value();
+        *lastApplied = status.lastSyncedAt;
+        detach(m_preferences->setString(kUltimaSincronizacao, status.lastSyncedAt->toUTC().toString(Qt::ISODateWithMs)),
+               QStringLiteral("DB SERVICES"));
+        // The new file holds what the back office has: the notice of its loss is due now.
+        if (first && m_preferences->getString(kBancoPerdido) && m_noticeListener) m_noticeListener();
+    });
+}
+
+std::optional<RecoveryNotice> DbServices::lostDatabaseNotice() const {
+    if (!m_preferences || !m_syncDb || !m_syncDb->status().value().hasSynced) return std::nullopt;
+    const std::optional<QString> lastSync = m_preferences->getString(kBancoPerdido);
+    if (!lastSync) return std::nullopt;
+    RecoveryNotice notice;
+    notice.summary << QStringLiteral("O banco de dados deste PDV não foi encontrado, embora o terminal já estivesse em uso. "
+                                     "Um banco novo foi preenchido pela sincronização com o servidor.");
+    const QDateTime at = QDateTime::fromString(*lastSync, Qt::ISODateWithMs);
+    if (at.isValid()) {
+        notice.summary << QStringLiteral("As vendas feitas neste terminal depois da última sincronização, em %1, podem não "
+                                         "ter chegado ao servidor. Confira-as no servidor e lance de novo as que faltarem.")
+                              .arg(at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")));
+    } else {
+        notice.summary << QStringLiteral("A última sincronização deste terminal não é conhecida: as vendas feitas nele podem "
+                                         "não ter chegado ao servidor. Confira-as no servidor e lance de novo as que faltarem.");
+    }
+    return notice;
+}
+
+void DbServices::confirmLostDatabaseNotice() {
+    if (m_preferences) detach(m_preferences->remove(kBancoPerdido), QStringLiteral("DB SERVICES"));
+}
+
 void DbServices::confirmRecoveryNotice() {
     m_recoveryNotice.reset();
     if (!m_syncDb) return;
@@ -401,13 +501,13 @@ void DbServices::restoreHeldJobs() {
         LogService::e(QStringLiteral("(DB SERVICES) Tarefas do banco refeito não devolvidas à fila"), e);
         return;
     }
-    if (!restored) return;
-    // Written straight into the table: the engine learns of them at a pass.
+    // Once the jobs are back: a note their jobs ask for is not asked again.
     try {
-        detach(TovraAppServices::jobEngine().tick(), QStringLiteral("DB SERVICES"));
-    } catch (const std::exception &) {
-        // No engine yet: its first pass takes them.
+        if (m_appDb && requestRecoveredNotes(*m_syncDb->connection(), m_appDb, m_clock)) restored = true;
+    } catch (const std::exception &e) {
+        LogService::e(QStringLiteral("(DB SERVICES) Notas das vendas recuperadas não pedidas"), e);
     }
+    if (restored) tickJobEngine();
 }
 
 QCoro::Task<> DbServices::connectPowerSync() {
@@ -433,9 +533,14 @@ void DbServices::watchNetworkReturn() {
     try {
         const Connectivity &connectivity = TovraAppServices::connectivityService();
         // The same return that wakes the parked jobs: downloads and uploads come back with them, not at the
-        // end of a pause that began while the link was down.
+        // end of a pause that began while the link was down, nor on a stream the outage left dead.
         m_networkWatch = connectivity.stableOnline().changes().listen([this](const bool &online) {
-            if (online && m_syncClient) m_syncClient->networkRestored();
+            if (!m_syncClient) return;
+            if (online) {
+                m_syncClient->networkRestored();
+            } else {
+                m_syncClient->networkLost();
+            }
         });
     } catch (const std::exception &) {
         LogService::w(QStringLiteral("(DB SERVICES) Sem o serviço de conectividade: a sincronização volta no seu "
@@ -460,6 +565,7 @@ void DbServices::closeDatabases() noexcept {
     m_syncClient.reset();
     m_downloadWatch = Subscription();
     m_recoveryWatch = Subscription();
+    m_syncTimes = Subscription();
     m_writes = Subscription();
     // Both share one connection: the typed database first, so that nothing runs on it after the close.
     if (m_appDb) m_appDb->close();
@@ -504,6 +610,7 @@ QCoro::Task<> DbServices::deleteDatabaseFile() {
         co_await reopenAfterFailure();
         throw InternalError(QStringLiteral("Não foi possível apagar o arquivo do banco de dados ") + failed);
     }
+    m_deletedOnPurpose = true;
     LogService::i(QStringLiteral("✅ Database deleted at ") + path);
 }
 

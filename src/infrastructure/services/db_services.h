@@ -69,10 +69,13 @@ public:
     /// back office answers now, a fresh database is built beside it holding the local changes not yet
     /// uploaded that the damaged file still gives up (whole transactions queued again, the others kept
     /// aside: see planSalvage), then the damaged file is kept aside as "app.db.danificado-<date>-<time>"
-    /// (never deleted) and the fresh one takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it;
-    /// once the first sync has brought the back office's copy down they are settled against it (see
-    /// settleRecoveredSales). A stop at any moment of this leaves the damaged file to rebuild again or the
-    /// fresh one whole. The account is then in recoveryNotice().
+    /// (never deleted) and the fresh one takes its place, for sync to fill. The sales the damaged file's own tables still hold go with it,
+    /// with its jobs, kitchen tickets and print failures, read from their pages where SQLite can't read
+    /// them (see DamagedFileTables); once the first sync has brought the back office's copy down they are
+    /// settled against it (see settleRecoveredSales), the jobs come back, and each recovered finished sale
+    /// whose note nothing asks for any more has it asked for (recoveredNotesToRequest). A stop at any
+    /// moment of this leaves the damaged file to rebuild again or the fresh one whole. The account is then
+    /// in recoveryNotice().
     ///
     /// A data folder (or file) that can't be written fails with DataFolderError, naming it.
     [[nodiscard]] QCoro::Task<> initialize();
@@ -82,8 +85,17 @@ public:
     [[nodiscard]] std::optional<RecoveryNotice> recoveryNotice() const { return m_recoveryNotice; }
     /// The manager read the account: it is dropped from the file.
     void confirmRecoveryNotice();
-    /// Called on the UI thread when the account of a rebuild becomes complete (after the first sync).
+    /// Called on the UI thread when the account of a rebuild becomes complete (after the first sync), and
+    /// when the notice of a lost database becomes due.
     void setRecoveryNoticeListener(std::function<void()> listener) { m_noticeListener = std::move(listener); }
+    /// A start that found no database where the preferences kept a terminal in service (its id and a login
+    /// or a sync): the manager's notice that the local database was lost and that the sales made since the
+    /// last sync the terminal recorded may be missing at the back office, with its time. Due once a
+    /// download has been applied in this run (so after a login); kept in the preferences until
+    /// confirmLostDatabaseNotice, so a terminal closed before that tells it again.
+    [[nodiscard]] std::optional<RecoveryNotice> lostDatabaseNotice() const;
+    /// The manager read it: it is dropped.
+    void confirmLostDatabaseNotice();
 
     [[nodiscard]] bool isInitialized() const override;
     [[nodiscard]] bool isConnected() const { return m_connected; }
@@ -127,8 +139,14 @@ private:
     void watchRecovery();
     void watchNetworkReturn();
     void settleRecovery();
-    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled.
+    /// The jobs kept back while the recovery was unsettled, into the queue now that it has settled, then
+    /// the notes of its sales that nothing asks for any more.
     void restoreHeldJobs();
+    /// Keeps in the preferences that the database was lost, when they say the terminal was in service.
+    void noteLostDatabase();
+    /// Keeps the time of each download applied where a lost database can't take it, and tells the lost
+    /// database's notice once it is due.
+    void watchSyncTimes();
     void closeDatabases() noexcept;
 
     const Clock &m_clock;
@@ -148,6 +166,9 @@ private:
     std::optional<RecoveryNotice> m_recoveryNotice;
     std::function<void()> m_noticeListener;
     Subscription m_recoveryWatch;
+    Subscription m_syncTimes;
+    /// The file was deleted here (a logout): a start without it is no loss.
+    bool m_deletedOnPurpose = false;
     bool m_connected = false;
     bool m_initialized = false;
 };

@@ -161,6 +161,8 @@ Page {
                     placeholderText: "Código do terminal (opcional)"
                     text: root.pageModel.codigoTerminal
                     onTextEdited: root.pageModel.codigoTerminal = text
+                    // The form's last field: Enter logs in, as the password's does.
+                    onAccepted: root.pageModel.acessar()
                     background: Rectangle { color: "white"; radius: 8; border.width: parent.activeFocus ? 2 : 0; border.color: "#1565C0" }
                 }
                 AppButton {

@@ -11,9 +11,19 @@ Switch {
     property color accent: Theme.primary
 
     padding: 6
-    // Space toggles a switch; Enter, the key a keyboard presses everything else with, does too.
+    // Space toggles a switch; Enter, the key a keyboard presses everything else with, does too. Letters typed
+    // while it holds the keys were meant for a field: the space among them ("Carla Caixa") is no toggle,
+    // until the switch is left and reached again.
+    property bool _typing: false
+    onActiveFocusChanged: control._typing = false
     Keys.onReturnPressed: { control.toggle(); control.toggled() }
     Keys.onEnterPressed: { control.toggle(); control.toggled() }
+    Keys.onSpacePressed: (event) => { event.accepted = control._typing }
+    Keys.onPressed: (event) => {
+        if (TovraControls.typesText(event.text, event.modifiers))
+            control._typing = true
+        event.accepted = false
+    }
     implicitWidth: track.implicitWidth + control.leftPadding + control.rightPadding
     implicitHeight: track.implicitHeight + control.topPadding + control.bottomPadding
     // The content's parts name each other; it is made with the control either way.

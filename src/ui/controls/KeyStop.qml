@@ -82,9 +82,47 @@ Item {
     // flag from the stop that has the keys (when its tap hides it), which Qt refuses.
     activeFocusOnTab: true
 
+    // Letters typed while the stop holds the keys were meant for a field: the space among them presses
+    // nothing (a switch typed over stays as it was), until the stop is left and reached again.
+    property bool _typing: false
+    onActiveFocusChanged: {
+        root._typing = false
+        if (root.activeFocus)
+            OpenPopups.noteKeys(root)
+    }
+    // A stop drawn anew (its list or grid rebuilt under it) takes back the keys its former self had: at once
+    // when that one has gone, else as soon as it goes and hands the keys on.
+    function _takeKeysBack() {
+        if (root && OpenPopups.takesKeysBack(root))
+            root.forceActiveFocus(Qt.TabFocusReason)
+    }
+    Component.onCompleted: {
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        Qt.callLater(function () { // qmllint disable type
+            if (!root)
+                return
+            root._takeKeysBack()
+            const window = root.Window.window
+            if (!root.activeFocus && window && OpenPopups.standsWhereKeysAre(root)) {
+                const once = function () {
+                    window.activeFocusItemChanged.disconnect(once)
+                    root._takeKeysBack()
+                }
+                window.activeFocusItemChanged.connect(once)
+            }
+        })
+    }
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
-    Keys.onSpacePressed: root.activated()
+    Keys.onSpacePressed: {
+        if (!root._typing)
+            root.activated()
+    }
+    Keys.onPressed: (event) => {
+        if (TovraControls.typesText(event.text, event.modifiers))
+            root._typing = true
+        event.accepted = false
+    }
     Keys.onUpPressed: (event) => { event.accepted = root._move(0, -1) }
     Keys.onDownPressed: (event) => { event.accepted = root._move(0, 1) }
     Keys.onLeftPressed: (event) => { event.accepted = root._move(-1, 0) }

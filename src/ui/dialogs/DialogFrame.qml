@@ -15,6 +15,12 @@ Popup {
     // A dialog that reads a scanner's codes itself keeps its field free until the person taps it: a focused
     // field would take the code as typed text.
     property bool focusOnOpen: true
+    // Whether the dialog holds what the person typed into it: then only its buttons, its cross and Esc close
+    // it, never a press beside it (where a notice stood a moment ago, say), which would lose the typing. Keys
+    // typed into the dialog set `typedInto` by themselves (OpenPopups); a dialog typed into by its own keypad
+    // says so here.
+    property bool holdsInput: false
+    property bool typedInto: false
 
     function finish(value: var) {
         root.session.finish(value)
@@ -27,8 +33,8 @@ Popup {
     padding: 0
     topMargin: 12
     background: null
-    closePolicy: root.dismissible ? (root.noticeNear ? Popup.CloseOnEscape
-                                                     : Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    closePolicy: root.dismissible ? (root.noticeNear || root.holdsInput || root.typedInto
+                                     ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside)
                                   : Popup.NoAutoClose
     // A notice sheet over the window, or one that has just gone: a press then is aimed at the notice (its
     // cross, or where it stood as it slid away by its time), never a tap beside this dialog. While it stands
@@ -74,9 +80,17 @@ Popup {
             root.close()
         }
     }
+    // The control that had the keys when the dialog opened gets them back when it closes, if it still stands
+    // and nothing else took them: the next key goes on from where the person was.
+    property Item _keysBefore: null
+    onAboutToShow: root._keysBefore = OpenPopups.keyHolder(root.parent)
     onOpened: {
         if (root.focusOnOpen)
             OpenPopups.focusFirstControl(root)
     }
-    onClosed: root.session.closed()
+    onClosed: {
+        OpenPopups.giveKeysBack(root._keysBefore, root)
+        root._keysBefore = null
+        root.session.closed()
+    }
 }

@@ -17,8 +17,9 @@ Page {
         color: "white"
         clip: true
 
+        // Named as the page's back arrow is: Esc and Alt+Left press it.
         AppIconButton {
-            objectName: "pinPassBack"
+            objectName: "backButton"
             anchors.left: parent.left
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter

@@ -18,12 +18,20 @@ FocusScope {
     signal cancel()
 
     // Gives the keypad the keyboard after the current frame, while it is still shown and no dialog over it
-    // owns the keys.
+    // owns the keys; with one over it, once the dialogs close, if they leave the keys with nobody.
     function requestKeypadFocus() {
         // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
         Qt.callLater(function () { // qmllint disable type
-            if (root.visible && root.Window.window !== null && !OpenPopups.coveredByPopup(root))
+            if (!root || !root.visible || root.Window.window === null)
+                return
+            if (!OpenPopups.coveredByPopup(root)) {
                 root.forceActiveFocus()
+                return
+            }
+            OpenPopups.whenUncovered(root, function () {
+                if (root && root.visible && OpenPopups.keysWithNobody(root))
+                    root.forceActiveFocus()
+            })
         })
     }
 
@@ -31,13 +39,15 @@ FocusScope {
 
     // When a dialog over it closes and leaves the keyboard with nobody, the keypad takes it back.
     Connections {
+        id: keysWatcher
         target: root.Window.window
         function onActiveFocusItemChanged() {
-            const window = root.Window.window
-            if (window && (window.activeFocusItem === null || window.activeFocusItem === window.contentItem))
+            if (OpenPopups.keysWithNobody(root))
                 root.requestKeypadFocus()
         }
     }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
 
     Keys.onPressed: function (event) {
         const action = DesktopKeypad.action(event.key, event.modifiers, root.hasDecimal, root.hasCancel)

@@ -1,6 +1,7 @@
 #include "ui/overlays/falhas_impressao_model.h"
 
 #include "core/print/application/services/falhas_impressao_service.h"
+#include "core/print/domain/events/comprovante_nao_impresso_event.h"
 #include "core/print/domain/events/impressora_respondeu_event.h"
 #include "database/events/database_events.h"
 #include "shared/async/detach.h"
@@ -67,6 +68,10 @@ FalhasImpressaoModel::FalhasImpressaoModel(FalhasImpressaoServices services, QOb
     m_respondeu = AppEventBus::on<ImpressoraRespondeuEvent>().listen(
         [self](const std::shared_ptr<const ImpressoraRespondeuEvent> &event) {
             if (self) self->oferecer(event->impressoraId, event->impressoraNome);
+        });
+    m_naoImpresso = AppEventBus::on<ComprovanteNaoImpressoEvent>().listen(
+        [self](const std::shared_ptr<const ComprovanteNaoImpressoEvent> &event) {
+            if (self) self->avisarNaoImpresso(event->motivo);
         });
 }
 
@@ -212,6 +217,14 @@ void FalhasImpressaoModel::recusarOferta() {
 std::shared_ptr<FalhasImpressaoService> FalhasImpressaoModel::service() {
     if (!m_services.service) throw StateError(QStringLiteral("Impressões com falha indisponíveis"));
     return m_services.service();
+}
+
+void FalhasImpressaoModel::avisarNaoImpresso(const QString &motivo) {
+    if (!m_services.notifier) {
+        LogService::w(kFalhasTag + motivo);
+        return;
+    }
+    m_services.notifier->notify(motivo, QStringLiteral("Comprovante não impresso"), schema::TiposDeNotificacao::warn);
 }
 
 void FalhasImpressaoModel::avisar(const QString &mensagem, bool erro) {

@@ -37,7 +37,8 @@ struct FalhasImpressaoServices {
 /// that opens at once for each new failure and names what failed and the printer ("Falha ao imprimir na
 /// Cozinha" for an order ticket, "Falha ao imprimir o comprovante no Caixa"), with "Reimprimir" and
 /// "Dispensar" (a user allowed to reprint); the count for the home and sale screens; and, when a printer
-/// with failures prints again, the offer to print what it missed. Nothing prints without a tap.
+/// with failures prints again, the offer to print what it missed; and a receipt asked for that no printer
+/// could take, told once with why. Nothing prints without a tap.
 class FalhasImpressaoModel : public QObject {
     Q_OBJECT
     // Every page reaches the app's one instance: `FalhasImpressao.count`, `FalhasImpressao.abrirBanner()`.
@@ -77,6 +78,8 @@ public:
     void mostrar(std::vector<FalhaImpressaoPendente> pendentes);
     /// A printer with failures waiting printed again.
     void oferecer(const QString &impressoraId, const QString &impressoraNome);
+    /// A receipt asked for came out nowhere: the cashier reads why, whatever the screen.
+    void avisarNaoImpresso(const QString &motivo);
 
     [[nodiscard]] QCoro::Task<> reimprimirAsync(QString falhaId);
     [[nodiscard]] QCoro::Task<> dispensarAsync(QString falhaId);
@@ -114,6 +117,7 @@ private:
     Subscription m_watch;
     Subscription m_reaberto;
     Subscription m_respondeu;
+    Subscription m_naoImpresso;
 };
 
 } // namespace pdv

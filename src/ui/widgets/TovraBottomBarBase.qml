@@ -109,9 +109,27 @@ Item {
             }
         }
 
+        // The round button's control, in the Tab order between the items drawn on either side of it: it lies
+        // where the button is drawn above the strip, and takes its taps (the drawing takes none).
         Component {
             id: middleSlot
-            Item {}
+            Item {
+                id: middle
+                Item {
+                    objectName: "centerButton"
+                    x: center.x - 5 - (middle.parent ? middle.parent.x : 0)
+                    y: center.y - strip.y
+                    width: center.width
+                    height: center.height
+                    TapHandler {
+                        onTapped: root.tapCenter()
+                    }
+                    KeyStop {
+                        cornerRadius: center.radius
+                        onActivated: root.tapCenter()
+                    }
+                }
+            }
         }
 
         Component {
@@ -148,7 +166,7 @@ Item {
 
         Rectangle {
             id: center
-            objectName: "centerButton"
+            objectName: "centerCircle"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 3
             width: 70
@@ -177,13 +195,6 @@ Item {
                 font.pixelSize: 32
                 color: root.centerAction.iconColor
                 text: root.centerAction.icon !== "" ? MdiFont.glyph(root.centerAction.icon) : ""
-            }
-            TapHandler {
-                onTapped: root.tapCenter()
-            }
-            KeyStop {
-                cornerRadius: center.radius
-                onActivated: root.tapCenter()
             }
         }
     }

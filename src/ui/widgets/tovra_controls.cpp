@@ -20,6 +20,11 @@ std::vector<BottomBarSlot> bottomBarSlots(int leftCount, int rightCount) {
     return out;
 }
 
+bool typesText(const QString &text, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isPrint() && !ch.isSpace(); });
+}
+
 double floatingMenuLeftInset(double boxWidth) {
     return std::max(0.0, 0.1 * boxWidth - 39 + 3);
 }

@@ -55,6 +55,11 @@ inline constexpr int kFloatingMenuRunMs = 300;
 [[nodiscard]] bool shouldLoadMoreForViewport(bool mounted, bool hasMore, bool isLoading, bool attached,
                                              double maxScrollExtent);
 
+/// Whether a key press with this text and these modifiers types into a field: a letter, a digit or a sign,
+/// not a space, a control character or a shortcut. Such keys reaching a control that only presses were meant
+/// for a field.
+[[nodiscard]] bool typesText(const QString &text, Qt::KeyboardModifiers modifiers);
+
 /// The layout rules of the bars, the floating menu and the infinite scroll, for their QML.
 class TovraControls : public QObject {
     Q_OBJECT
@@ -78,6 +83,9 @@ public:
     /// reports its own failure (qmlAction).
     Q_INVOKABLE static void run(const QJSValue &action, const QString &tag, const QJSValue &argument = QJSValue());
     Q_INVOKABLE static bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
+    Q_INVOKABLE static bool typesText(const QString &text, int modifiers) {
+        return pdv::typesText(text, Qt::KeyboardModifiers(modifiers));
+    }
     Q_INVOKABLE static bool shouldLoadMoreOnScroll(bool hasMore, bool isLoading, double maxScrollExtent,
                                                    double scrollOffset, double threshold) {
         return pdv::shouldLoadMoreOnScroll(true, hasMore, isLoading, maxScrollExtent, scrollOffset, threshold);

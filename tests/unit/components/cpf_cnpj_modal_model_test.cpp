@@ -53,8 +53,6 @@ TEST_F(CpfCnpjModal, saveClosesWithTheFormattedDocumentOrStaysOpenWithTheReason)
     const Caso casos[] = {
         {"52998224725", QStringLiteral("529.982.247-25"), "", ""},
         {"12.ABC.345/01DE-35", QStringLiteral("12.ABC.345/01DE-35"), "", ""},
-        {"", std::nullopt, "", "Atenção | Informe um CPF ou CNPJ."},
-        {"   ", std::nullopt, "", "Atenção | Informe um CPF ou CNPJ."},
         {"529.982.247-24", std::nullopt, "CPF inválido", "Atenção | CPF inválido"},
         {"123456789012", std::nullopt, "CNPJ incompleto para validar", "Atenção | CNPJ incompleto para validar"},
     };
@@ -77,6 +75,45 @@ TEST_F(CpfCnpjModal, saveClosesWithTheFormattedDocumentOrStaysOpenWithTheReason)
             EXPECT_FALSE(model->vendaAtualizada().has_value());
         }
     }
+}
+
+// The field emptied and "Salvar": the document leaves the sale, for a counter sale, a table and a shared
+// table alike; a sale that had none is asked for one.
+TEST_F(CpfCnpjModal, savingTheEmptiedFieldTakesTheDocumentOffTheSale) {
+    struct Caso {
+        const char *venda;
+        VendaEntityStruct aberta;
+    };
+    VendaEntityStruct mesa = vendaMesaCom({}, false);
+    mesa.setDocumentoCpfCnpj(QStringLiteral("529.982.247-25"));
+    VendaEntityStruct compartilhada = vendaMesaCom({}, true);
+    compartilhada.setDocumentoCpfCnpj(QStringLiteral("111.444.777-35"));
+    const Caso casos[] = {
+        {"balcão", vendaComDocumento(QStringLiteral("529.982.247-25"))},
+        {"mesa", mesa},
+        {"mesa compartilhada", compartilhada},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.venda);
+        notifier.sheets.clear();
+        CpfCnpjModalModel model(CpfCnpjModalServices{clock, dialogs, notifier}, caso.aberta);
+        QSignalSpy fechou(&model, &CpfCnpjModalModel::closeRequested);
+        for (const char *vazio : {"", "   "}) {
+            type(model, QString::fromLatin1(vazio));
+            runTask(model.salvarAsync());
+        }
+        EXPECT_EQ(fechou.count(), 2);
+        EXPECT_TRUE(notifier.sheets.isEmpty()) << notifier.sheets.join(u'\n').toStdString();
+        ASSERT_TRUE(model.vendaAtualizada().has_value());
+        EXPECT_TRUE(model.vendaAtualizada()->documentoCpfCnpj().isEmpty());
+        EXPECT_EQ(model.vendaAtualizada()->id(), caso.aberta.id());
+    }
+
+    const auto semDocumento = open(std::nullopt);
+    runTask(semDocumento->salvarAsync());
+    EXPECT_EQ(closes->count(), 0);
+    EXPECT_EQ(notifier.sheets, QStringList{QStringLiteral("Atenção | Informe um CPF ou CNPJ.")});
+    EXPECT_FALSE(semDocumento->vendaAtualizada().has_value());
 }
 
 TEST_F(CpfCnpjModal, theClearControlRemovesAStoredDocumentAndKeepsTheDialogOpen) {

@@ -33,7 +33,9 @@ protected:
         venda.setTipoVenda(QStringLiteral("mesa"));
         model.setVenda(venda);
         NavBarSalesHost host;
-        host.onVendaIdentificada = [this](VendaEntityStruct v) { feitos << QStringLiteral("identificada:") + v.id(); };
+        host.onVendaIdentificada = [this](const VendaEntityStruct &, VendaEntityStruct v) {
+            feitos << QStringLiteral("identificada:") + v.id();
+        };
         host.onPayment = [this] { return anota(this, QStringLiteral("pagar")); };
         host.onCancel = [this] { return anota(this, QStringLiteral("cancelar")); };
         host.onSave = [this] { return anota(this, QStringLiteral("salvar")); };

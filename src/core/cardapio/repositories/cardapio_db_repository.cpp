@@ -233,6 +233,7 @@ QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std:
                       cardapioContains(column("codigo_ean").sql(), *text));
         }
         if (cardapioNonEmpty(filter.codigoEan)) where.add(column("codigo_ean").sqlEquals(*filter.codigoEan));
+        if (cardapioNonEmpty(filter.id)) where.add(column("id").sqlEquals(*filter.id));
         if (filter.ativo) where.add(cardapioFlag(column("ativo"), *filter.ativo));
         if (filter.ativoLocal) where.add(cardapioFlag(column("ativo_local"), *filter.ativoLocal));
         if (cardapioNonEmpty(filter.grupoProdutosId)) {
@@ -248,7 +249,7 @@ QCoro::Task<ReadList<ProdutoEntity>> CardapioDbRepository::findManyProdutos(std:
                                (filter.ativo ? 4u : 0u) | (filter.ativoLocal ? 8u : 0u) |
                                (cardapioNonEmpty(filter.grupoProdutosId) ? 16u : 0u) |
                                (porGrupoComplementos ? 32u : 0u) | (filter.ativo.value_or(false) ? 64u : 0u) |
-                               (filter.ativoLocal.value_or(false) ? 128u : 0u);
+                               (filter.ativoLocal.value_or(false) ? 128u : 0u) | (cardapioNonEmpty(filter.id) ? 256u : 0u);
         const sql::Statement statement = cardapioProdutoStatement(forma, [&] {
             QString text = cardapioProdutoSelect(porGrupoComplementos) + where.sql();
             // By ordem the whole menu may come back: SQLite would sort the wide rows in a temporary file, so

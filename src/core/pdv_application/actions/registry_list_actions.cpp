@@ -34,6 +34,28 @@ namespace {
     throw PdvError(errorText(failure));
 }
 
+// The one product the filter names, or none. One that is there but can't be read throws: "not found" would
+// send the operator looking for a product that is there. which names it for the operator, record for the log.
+QCoro::Task<std::optional<ProdutoEntityStruct>> umProdutoAtivo(const AppDatabaseSource &databases, ProdutoFilterOptions filter,
+                                                               QString which, QString record, const char *action) {
+    std::optional<ProdutoEntityStruct> out;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ProdutoDataProvider> provider = makeProdutoDataProvider(databases);
+        QCoro::Task<ReadList<ProdutoEntity>> reading = provider->getAll(std::nullopt, std::move(filter));
+        const ReadList<ProdutoEntity> produtos = co_await std::move(reading);
+        if (!produtos.empty()) {
+            out = produtos.front().toStruct();
+        } else if (produtos.omitted > 0) {
+            throw sql::UnreadableRecordError(unreadableRecordText(OmittedRows::Produto, which), record);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsListFailure(action, failure);
+    co_return out;
+}
+
 } // namespace
 
 QCoro::Task<ReadList<GrupoComplementosEntityStruct>>
@@ -104,6 +126,19 @@ produtosListAction(const AppDatabaseSource &databases, QString search, std::opti
     }
     if (failure) rethrowAsListFailure("produtosListAction", failure);
     co_return out;
+}
+
+QCoro::Task<std::optional<ProdutoEntityStruct>>
+produtoAtivoAction(const AppDatabaseSource &databases, QString produtoId, std::optional<bool> ativoLocal) {
+    // An empty id filters nothing: it would answer the first active product of all.
+    if (produtoId.isEmpty()) co_return std::nullopt;
+    ProdutoFilterOptions filter;
+    filter.ativo = true;
+    filter.ativoLocal = ativoLocal;
+    filter.id = produtoId;
+    QCoro::Task<std::optional<ProdutoEntityStruct>> reading =
+        umProdutoAtivo(databases, std::move(filter), QString(), QStringLiteral("produto ") + produtoId, "produtoAtivoAction");
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<ReadList<GrupoProdutoEntityStruct>>
@@ -216,31 +251,16 @@ QCoro::Task<ReadList<ClienteEntityStruct>> clientesComDocumentoAction(const AppD
 }
 
 QCoro::Task<std::optional<ProdutoEntityStruct>> produtoPorEanAction(const AppDatabaseSource &databases, QString ean) {
-    std::optional<ProdutoEntityStruct> out;
     // The repository drops an empty EAN filter, which would answer the first active product of all.
-    if (ean.trimmed().isEmpty()) co_return out;
-    std::exception_ptr failure;
-    try {
-        const std::shared_ptr<ProdutoDataProvider> provider = makeProdutoDataProvider(databases);
-        ProdutoFilterOptions filter;
-        filter.ativo = true;
-        filter.ativoLocal = true;
-        filter.codigoEan = ean;
-        QCoro::Task<ReadList<ProdutoEntity>> reading = provider->getAll(std::nullopt, filter);
-        const ReadList<ProdutoEntity> produtos = co_await std::move(reading);
-        if (!produtos.empty()) {
-            out = produtos.front().toStruct();
-        } else if (produtos.omitted > 0) {
-            // The code is the menu's, but its product can't be read: "not registered" would send the
-            // operator looking for a product that is there.
-            throw sql::UnreadableRecordError(unreadableRecordText(OmittedRows::Produto, QStringLiteral("com o código ") + ean),
-                                             QStringLiteral("produto de código EAN ") + ean);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) rethrowAsListFailure("produtoPorEanAction", failure);
-    co_return out;
+    if (ean.trimmed().isEmpty()) co_return std::nullopt;
+    ProdutoFilterOptions filter;
+    filter.ativo = true;
+    filter.ativoLocal = true;
+    filter.codigoEan = ean;
+    QCoro::Task<std::optional<ProdutoEntityStruct>> reading =
+        umProdutoAtivo(databases, std::move(filter), QStringLiteral("com o código ") + ean,
+                       QStringLiteral("produto de código EAN ") + ean, "produtoPorEanAction");
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<ReadList<ImpressoraEntityStruct>> impressorasListAction(const AppDatabaseSource &databases,

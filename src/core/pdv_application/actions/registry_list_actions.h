@@ -37,6 +37,12 @@ complementosListAction(const AppDatabaseSource &databases, std::optional<QString
 produtosListAction(const AppDatabaseSource &databases, QString search, std::optional<QString> grupoProdutoId,
                    std::optional<bool> ativo, std::optional<bool> ativoLocal);
 
+/// The product as the menu stores it now, if it is active (and, when ativoLocal is given, of that local
+/// state): what a launch takes, since a tile or a search result may be older. Failures as the lists'; a
+/// product that is there but can't be read throws.
+[[nodiscard]] QCoro::Task<std::optional<ProdutoEntityStruct>>
+produtoAtivoAction(const AppDatabaseSource &databases, QString produtoId, std::optional<bool> ativoLocal);
+
 /// Product groups by ordem. With comProdutos, the groups that hold products matching the search; without,
 /// the groups whose name contains it. ativo filters when given.
 [[nodiscard]] QCoro::Task<ReadList<GrupoProdutoEntityStruct>>

@@ -13,6 +13,8 @@ struct ProdutoFilterOptions {
     std::optional<QString> grupoProdutosId{};
     std::optional<QString> grupoComplementosId{};
     std::optional<QString> codigoEan{};
+    /// One product by its id.
+    std::optional<QString> id{};
 };
 
 /// Filters of the local complement query; the empty group means every complement.

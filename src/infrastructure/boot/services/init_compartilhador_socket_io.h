@@ -12,7 +12,8 @@ class Scheduler;
 class SocketRegistry;
 
 /// Registers the table-sharing socket under the key "compartilhador" and connects it. Running it again
-/// (after a first access) reuses the registered service and its socket.
+/// (after each login) reuses the registered service and its socket, which then presents the new token. A
+/// handshake the server refuses for its token renews the session through the shared re-login.
 class InitCompartilhadorSocketIo final : public BootService {
 public:
     using TokenSource = std::function<QString()>;

@@ -32,6 +32,13 @@ std::vector<std::shared_ptr<SocketService>> SocketRegistry::getAll() const {
     return all;
 }
 
+std::shared_ptr<SocketService> SocketRegistry::find(const QString &key) const {
+    for (const auto &[storedKey, stored] : m_services) {
+        if (storedKey == key) return stored;
+    }
+    return nullptr;
+}
+
 void SocketRegistry::disposeAll() {
     LogService::w(QStringLiteral("(SOCKET REGISTRY) Descartando todos os sockets."));
     const auto services = std::exchange(m_services, {});

@@ -22,6 +22,8 @@ public:
     std::shared_ptr<SocketService> registerService(const QString &key, std::shared_ptr<SocketService> service);
     /// In registration order.
     [[nodiscard]] std::vector<std::shared_ptr<SocketService>> getAll() const;
+    /// The service stored under key; none when there is none.
+    [[nodiscard]] std::shared_ptr<SocketService> find(const QString &key) const;
     /// Disposes every service and forgets them all.
     void disposeAll();
 

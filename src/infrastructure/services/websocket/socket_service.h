@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shared/async/scheduler.h"
+#include "shared/async/value_notifier.h"
 #include "shared/helpers/json_fwd.h"
 
 #include <QString>
 #include <QStringList>
+#include <qcorotask.h>
 
 #include <chrono>
 #include <functional>
@@ -11,8 +14,18 @@
 
 namespace pdv {
 
-class Scheduler;
 class SocketIoClient;
+
+/// Where a socket's connection stands, as the screens tell it.
+enum class SocketLink {
+    idle,        ///< not asked to connect, or disposed
+    connecting,  ///< opening, or waiting for its next attempt
+    connected,
+    refused,     ///< its token refused also after a new login: it waits for the next login
+};
+
+/// What a new login, asked for after the server refused the socket's token, came to.
+enum class SessionRenewal { renewed, refused, unreachable };
 
 /// How one socket service connects.
 struct SocketConfig {
@@ -28,10 +41,15 @@ struct SocketConfig {
     /// Builds the authentication payload afresh each time it is presented, so that it always carries the
     /// token of that moment.
     AuthBuilder authBuilder;
+    /// A new login after the server refused the payload's token; empty: a refusal waits for connect().
+    std::function<QCoro::Task<SessionRenewal>()> renewAuth;
 };
 
 /// One socket.io connection: builds the socket from its config, connects it, logs its connection life
-/// under its tag and hands it to whoever registers the domain listeners.
+/// under its tag and hands it to whoever registers the domain listeners. It stays connected while it may:
+/// after the server ended the connection it connects again, doubling its pause up to the config's largest;
+/// a handshake refused for its token asks for one new login (config.renewAuth) and connects with the new
+/// token. A refusal after that login waits for the next connect(), which every later login makes.
 class SocketService {
 public:
     SocketService(QString tag, SocketConfig config, Scheduler &scheduler);
@@ -53,15 +71,28 @@ public:
 
     [[nodiscard]] const QString &tag() const { return m_tag; }
     [[nodiscard]] const SocketConfig &config() const { return m_config; }
+    [[nodiscard]] const ValueNotifier<SocketLink> &link() const { return m_link; }
 
 private:
     void registerInfraListeners();
     void refreshAuth();
+    void onRefused();
+    [[nodiscard]] QCoro::Task<> renewThenConnect();
+    /// connect() again after a pause that doubles at each one since the last connection, up to the largest.
+    void connectLater();
+    void cancelRetry();
 
     QString m_tag;
     SocketConfig m_config;
     Scheduler &m_scheduler;
     std::unique_ptr<SocketIoClient> m_socket;
+    ValueNotifier<SocketLink> m_link{SocketLink::idle};
+    /// A new login was asked for since the last connection: one is enough to tell a refused token from
+    /// a refused terminal.
+    bool m_renewed = false;
+    int m_retries = 0;
+    Scheduler::TimerId m_retry = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace pdv

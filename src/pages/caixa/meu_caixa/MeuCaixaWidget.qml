@@ -61,6 +61,10 @@ Page {
         id: lista
         objectName: "meuCaixaBody"
         visible: root.pageModel.acessoLiberado
+        // No current row, ever: a view gives its current row the keys, and its first movement would take them
+        // from the button that recorded it (the model was once set only with a movement, which made a row
+        // current each time). Its rows are no controls.
+        currentIndex: -1
         anchors.fill: parent
         anchors.leftMargin: root.sideMargin
         anchors.rightMargin: root.sideMargin
@@ -68,7 +72,7 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         topMargin: 16
         bottomMargin: 16
-        model: root.pageModel.temMovimentacoes ? root.pageModel.movimentacoes : null
+        model: root.pageModel.movimentacoes
 
         header: ColumnLayout {
             width: lista.width

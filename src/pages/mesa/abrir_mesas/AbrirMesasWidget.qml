@@ -60,8 +60,12 @@ Page {
                 objectName: "statusMesas"
                 readonly property string texto: !root.pageModel.compartilhando
                                                 ? "As mesas estão salvas somente no dispositivo"
-                                                : root.pageModel.mesasSincronizadas ? "Mesas sincronizadas"
-                                                                                    : "Sincronizando mesas..."
+                                                : root.pageModel.conexaoRecusada
+                                                  ? "O servidor de mesas recusou a conexão: as mesas de outros terminais podem estar desatualizadas"
+                                                  : root.pageModel.mesasSincronizadas ? "Mesas sincronizadas"
+                                                                                      : "Sincronizando mesas..."
+                readonly property bool emAndamento: root.pageModel.compartilhando && !root.pageModel.conexaoRecusada
+                                                    && !root.pageModel.mesasSincronizadas
                 width: 34
                 height: 34
 
@@ -70,6 +74,7 @@ Page {
                     radius: 17
                     // Deep enough for the white glyph; the amber of a sync under way takes a dark one.
                     color: !root.pageModel.compartilhando ? "#00875A"
+                           : root.pageModel.conexaoRecusada ? "#B3261E"
                            : root.pageModel.mesasSincronizadas ? "#13828C" : "#F59E0B"
                 }
                 Text {
@@ -77,8 +82,9 @@ Page {
                     anchors.centerIn: parent
                     font.family: MdiFont.family
                     font.pixelSize: 20
-                    color: root.pageModel.compartilhando && !root.pageModel.mesasSincronizadas ? "#14181B" : "white"
+                    color: badge.emAndamento ? "#14181B" : "white"
                     text: MdiFont.glyph(!root.pageModel.compartilhando ? "cellphone"
+                                        : root.pageModel.conexaoRecusada ? "alert-circle"
                                         : root.pageModel.mesasSincronizadas ? "cloud-check" : "sync")
 
                     RotationAnimator on rotation {
@@ -86,7 +92,7 @@ Page {
                         to: 0
                         duration: 1200
                         loops: Animation.Infinite
-                        running: root.pageModel.compartilhando && !root.pageModel.mesasSincronizadas
+                        running: badge.emAndamento
                         onRunningChanged: if (!running) badgeIcon.rotation = 0
                     }
                 }

@@ -14,6 +14,8 @@
 #include "core/mesa/application/socket/mesas_socket_listener.h"
 #include "core/mesa/factories/mesa_cache_factories.h"
 #include "core/shared/application/connectivity.h"
+#include "infrastructure/boot/services/init_compartilhador_socket_io.h"
+#include "infrastructure/services/websocket/socket_registry.h"
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
 #include "shared/async/clock.h"
 #include "shared/async/detach.h"
@@ -160,6 +162,7 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
                                 {},
                                 {},
                                 {},
+                                {},
                                 {}};
     services.listMesas = [databases, clock] { return mesaListMesasResumidas(VendaActionsContext{databases, *clock}); };
     services.openMesa = [databases, clock](QString vendaId, UsuarioPdvEntityStruct usuario) {
@@ -170,6 +173,12 @@ AbrirMesasServices abrirMesasServices(Router &router, const ScreenServices &s) {
                               std::move(abertas));
     };
     services.terminalId = s.terminal.terminalId;
+    services.socketCompartilhador = []() -> std::shared_ptr<const ValueNotifier<SocketLink>> {
+        const std::shared_ptr<const SocketService> socket = SocketRegistry::I().find(InitCompartilhadorSocketIo::key);
+        if (!socket) return nullptr;
+        // Its state, kept alive with the service it belongs to.
+        return {socket, &socket->link()};
+    };
     return services;
 }
 
@@ -187,6 +196,7 @@ AbrirMesasModel::AbrirMesasModel(AbrirMesasServices services, UsuarioPdvParams p
 
 AbrirMesasModel::~AbrirMesasModel() {
     m_conectividade.cancel();
+    m_socketLink.cancel();
     ++m_watch;
     m_eventos->dispose();
 }
@@ -201,9 +211,30 @@ bool AbrirMesasModel::compartilhando() const {
 
 QString AbrirMesasModel::nomeOperador() const { return m_params.usuarioPdv ? m_params.usuarioPdv->nome() : QString(); }
 
+bool AbrirMesasModel::mesasSincronizadas() const {
+    return m_sincronizadas && (!m_socket || m_link == SocketLink::connected);
+}
+
 void AbrirMesasModel::start() {
     detach(reloadMesas(), kAbrirMesasTag);
     initWsListenner();
+    if (m_socketLink.active() || !m_services.socketCompartilhador) return;
+    m_socket = m_services.socketCompartilhador();
+    if (!m_socket) return;
+    m_link = m_socket->value();
+    QPointer<AbrirMesasModel> self(this);
+    m_socketLink = m_socket->changes().listen([self](const SocketLink &link) {
+        if (self) self->onSocketLink(link);
+    });
+    Q_EMIT stateChanged();
+}
+
+void AbrirMesasModel::onSocketLink(SocketLink link) {
+    const bool voltou = link == SocketLink::connected && m_link != SocketLink::connected;
+    m_link = link;
+    Q_EMIT stateChanged();
+    // What the other terminals did while the socket was away came as no event: the list is read again.
+    if (voltou) detach(reloadMesas(true), kAbrirMesasTag);
 }
 
 void AbrirMesasModel::recarregar() { detach(reloadMesas(true), kAbrirMesasTag); }

@@ -5,6 +5,7 @@
 #include "backend/schema/structs/action_result_structs.h"
 #include "backend/schema/structs/mesa_resumida_struct.h"
 #include "core/shared/domain/persistence_location.h"
+#include "infrastructure/services/websocket/socket_service.h"
 #include "pages/mesa/abrir_mesas/components/floating_add_table_model.h"
 #include "shared/async/subscription.h"
 #include "shared/cache/cached_query.h"
@@ -109,6 +110,9 @@ struct AbrirMesasServices {
     AddMesa addMesa;
     /// This terminal's id, as its locks name it; empty when unknown.
     std::function<QString()> terminalId;
+    /// Where the table-sharing socket stands: the badge tells it and its return reloads the list; none on a
+    /// terminal that runs without it.
+    std::function<std::shared_ptr<const ValueNotifier<SocketLink>>()> socketCompartilhador;
 };
 
 /// The screen's services over the app's: the real table actions, cache and pending deletions of the open
@@ -128,6 +132,7 @@ class AbrirMesasModel : public pdv::PageModel {
     Q_PROPERTY(bool retrying READ retrying NOTIFY stateChanged)
     Q_PROPERTY(bool mesasSincronizadas READ mesasSincronizadas NOTIFY stateChanged)
     Q_PROPERTY(bool compartilhando READ compartilhando NOTIFY stateChanged)
+    Q_PROPERTY(bool conexaoRecusada READ conexaoRecusada NOTIFY stateChanged)
     Q_PROPERTY(QString nomeOperador READ nomeOperador CONSTANT)
     Q_PROPERTY(pdv::FloatingAddTableModel *painelNovaMesa READ painelNovaMesa NOTIFY painelNovaMesaChanged)
 public:
@@ -141,8 +146,11 @@ public:
     [[nodiscard]] bool listaVazia() const { return m_listaVazia; }
     [[nodiscard]] bool semConexao() const { return m_semConexao; }
     [[nodiscard]] bool retrying() const { return m_retrying; }
-    [[nodiscard]] bool mesasSincronizadas() const { return m_sincronizadas; }
+    /// The list as the server has it and its socket connected, so that what changes shows as it happens.
+    [[nodiscard]] bool mesasSincronizadas() const;
     [[nodiscard]] bool compartilhando() const;
+    /// The server refused the socket's token even after a new login: the badge says so until the next one.
+    [[nodiscard]] bool conexaoRecusada() const { return m_socket && m_link == SocketLink::refused; }
     [[nodiscard]] QString nomeOperador() const;
     [[nodiscard]] FloatingAddTableModel *painelNovaMesa() const { return m_painel; }
     [[nodiscard]] const std::vector<MesaResumidaStruct> &mesasMostradas() const { return m_lista; }
@@ -181,6 +189,7 @@ private:
     void onEmission(const CachedQueryResult<Mesas> &result, bool fromRetry);
     void onStreamError(const std::exception_ptr &error, bool fromRetry);
     void onConnectivity(bool online);
+    void onSocketLink(SocketLink link);
     [[nodiscard]] QCoro::Task<> showList(Mesas mesas, quint64 seq);
     [[nodiscard]] QCoro::Task<> applyEvent(Mesas mesas, bool shouldSyncCache, quint64 seq);
     [[nodiscard]] QCoro::Task<> stopRetryingWithMinDuration();
@@ -197,6 +206,9 @@ private:
     FloatingAddTableModel *m_painel = nullptr;
     std::unique_ptr<MesasSocketListener> m_eventos;
     Subscription m_conectividade;
+    std::shared_ptr<const ValueNotifier<SocketLink>> m_socket;
+    Subscription m_socketLink;
+    SocketLink m_link = SocketLink::idle;
     Mesas m_lista;
     PersistenceLocation m_location = PersistenceLocation::local;
     bool m_loading = false;

@@ -25,6 +25,7 @@ Rectangle {
     // that opened it: the next digits are the next payment's.
     property bool underDialog: false
     Connections {
+        id: keysWatcher
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const covered = OpenPopups.coveredByPopup(root.keypadShown())
@@ -33,6 +34,8 @@ Rectangle {
             root.underDialog = covered
         }
     }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
     function keypadShown() {
         return root.wide ? tecladoLargo : tecladoEstreito
     }
@@ -266,6 +269,7 @@ Rectangle {
                         listModel: root.m.pagamentosList
                         leftInset: 0
                         rightInset: 0
+                        onKeysLeft: root.keypadShown().requestKeypadFocus()
                     }
                     GridView {
                         id: grade
@@ -366,6 +370,7 @@ Rectangle {
             PagamentosListWidget {
                 Layout.fillWidth: true
                 listModel: root.m.pagamentosList
+                onKeysLeft: root.keypadShown().requestKeypadFocus()
             }
             NavBarPaymentWidget {
                 Layout.fillWidth: true

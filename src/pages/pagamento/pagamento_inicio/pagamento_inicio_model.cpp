@@ -20,6 +20,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/overlays/notifier.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <chrono>
@@ -118,12 +119,41 @@ PagamentoInicioModel::PagamentoInicioModel(Router &router, PagamentoInicioServic
                                            m_services.prompter, m_services.clock, this);
     m_pagamentos->setTipoVenda(m_params.tipoVenda);
     m_pagamentos->setOnVendaChanged([this](VendaEntityStruct venda) { setVenda(std::move(venda)); });
+    if (m_services.scheduler && QCoreApplication::instance()) {
+        // Under the screen's dialogs too: a scan's Enter must not press their focused choice.
+        m_reader = std::make_unique<BarcodeHidInput>(*m_services.scheduler, BarcodeHidInput::Pause{},
+                                                     std::function<bool()>{}, BarcodeHidInput::UnderDialogs::read);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 }
 
-PagamentoInicioModel::~PagamentoInicioModel() = default;
+PagamentoInicioModel::~PagamentoInicioModel() {
+    if (m_reader && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    if (m_reader) m_reader->disposeBarcodeReader();
+}
+
+bool PagamentoInicioModel::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_reader || m_disposed) return false;
+    const BarcodeHidInput::Reading reading = m_reader->read(watched, event);
+    if (reading.code) detach(tellScanNotLaunched(*reading.code), kPagamentoTag);
+    return reading.taken;
+}
+
+QCoro::Task<> PagamentoInicioModel::tellScanNotLaunched(QString code) {
+    // One notice at a time: a scanner read again and again stacks no sheets over the screen.
+    if (m_scanNoticeShown) co_return;
+    QPointer<PagamentoInicioModel> self(this);
+    m_scanNoticeShown = true;
+    QCoro::Task<> notice = m_services.notifier.notifyUntilClosed(
+        QStringLiteral("O código ") + code + QStringLiteral(" foi lido na tela de pagamento: volte à venda para lançá-lo."),
+        QStringLiteral("Produto não lançado"), schema::TiposDeNotificacao::warn);
+    co_await std::move(notice);
+    if (self) m_scanNoticeShown = false;
+}
 
 void PagamentoInicioModel::dispose() {
     m_disposed = true;
+    if (m_reader) m_reader->disposeBarcodeReader();
     if (m_navBar) m_navBar->dispose();
     PageModel::dispose();
 }

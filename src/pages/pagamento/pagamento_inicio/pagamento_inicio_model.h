@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_kit/actions/venda_actions_context.h"
+#include "app_kit/barcode_hid_input.h"
 #include "app_kit/nav/route_pages.h"
 #include "app_kit/page_model.h"
 #include "backend/schema/structs/action_result_structs.h"
@@ -34,6 +35,7 @@ class NavBarPaymentModel;
 class Notifier;
 class PasswordPrompter;
 class Router;
+class Scheduler;
 class VendaDialogOpeners;
 
 /// The fiscal options dialog and the NF-e client dialog as the finishing steps open them.
@@ -76,6 +78,8 @@ struct PagamentoInicioServices {
     std::shared_ptr<VendaDialogOpeners> navBarOpeners;
     PagamentoInicioCalls calls;
     PagamentosListCalls pagamentosCalls;
+    /// Where the keyboard-wedge scanner's reader times its keys; none: the screen reads no scanner.
+    Scheduler *scheduler = nullptr;
 };
 
 /// The money texts of the screen: "1.234,50", "0,00" for what formats to nothing.
@@ -169,6 +173,11 @@ public:
 
     void dispose() override;
 
+protected:
+    /// A scanner's burst on this screen launches nothing, so its digits and its Enter reach neither the
+    /// amount nor the focused control: the cashier is told where products are launched.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void vendaChanged();
     void valorDigitadoChanged();
@@ -182,6 +191,7 @@ private:
     [[nodiscard]] QCoro::Task<> runReported(QCoro::Task<> task);
     [[nodiscard]] QCoro::Task<> pagar(MeioPagamentoEntityStruct meio);
     [[nodiscard]] QCoro::Task<> finalizarSteps();
+    [[nodiscard]] QCoro::Task<> tellScanNotLaunched(QString code);
 
     Router &m_router;
     PagamentoInicioServices m_services;
@@ -199,6 +209,8 @@ private:
     bool m_finalizando = false;
     bool m_enviando = false;
     bool m_disposed = false;
+    std::unique_ptr<BarcodeHidInput> m_reader;
+    bool m_scanNoticeShown = false;
 };
 
 } // namespace pdv

@@ -121,7 +121,8 @@ std::unique_ptr<PagamentoInicioModel> makePagamentoInicioModel(Router &router, c
                                              return openContaVenda(dialogs, conta, std::move(venda));
                                          }),
                                      pagamentoInicioCalls(dialogs, context, mesas),
-                                     pagamentosListCalls(dialogs, s.databaseSource, s.clock, mesas)};
+                                     pagamentosListCalls(dialogs, s.databaseSource, s.clock, mesas),
+                                     &s.scheduler};
     return std::make_unique<PagamentoInicioModel>(router, std::move(services), std::move(params));
 }
 

@@ -19,6 +19,25 @@ Page {
         color: "#F1F4F8"
     }
 
+    // The statement is read by scrolling: the arrows, Page Up and Page Down, Home and End move its body,
+    // wherever the keys are on the page (a control that takes an arrow itself keeps it).
+    focus: true
+    Keys.onPressed: function (event) {
+        const linha = 40
+        const pagina = Math.max(linha, corpo.height - linha)
+        const fim = Math.max(0, corpo.contentHeight - corpo.height)
+        let y = corpo.contentY
+        if (event.key === Qt.Key_Down) y += linha
+        else if (event.key === Qt.Key_Up) y -= linha
+        else if (event.key === Qt.Key_PageDown) y += pagina
+        else if (event.key === Qt.Key_PageUp) y -= pagina
+        else if (event.key === Qt.Key_End) y = fim
+        else if (event.key === Qt.Key_Home) y = 0
+        else return
+        corpo.contentY = Math.max(0, Math.min(fim, y))
+        event.accepted = true
+    }
+
     // The cells take their shares of the width the row is given. A row laid out by its own cells' widths,
     // which follow its width, never got one: the header and every product line were drawn zero wide.
     component Colunas: Item {

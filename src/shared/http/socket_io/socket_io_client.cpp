@@ -87,6 +87,7 @@ void SocketIoClient::setAuth(const Json &auth) { m_auth = QByteArray::fromStdStr
 void SocketIoClient::connect() {
     if (m_connected) return;
     m_skipReconnect = false;
+    m_refused = false;
     if (m_state == EngineState::Closed && !m_reconnecting) openEngine(false);
 }
 
@@ -297,6 +298,7 @@ void SocketIoClient::onPacket(const QString &text) {
     if (type == ioConnect) {
         m_id = socketIoSessionId(data);
         m_connected = true;
+        m_refused = false;
         fire(m_handlers, QStringLiteral("connect"), Json::array());
     } else if (type == ioDisconnect) {
         // The server ended the session on purpose: coming back is the caller's decision.
@@ -310,6 +312,7 @@ void SocketIoClient::onPacket(const QString &text) {
         // A refused connection (authentication) is not retried: the same payload would be refused again.
         const QString message = socketIoErrorMessage(data);
         m_skipReconnect = true;
+        m_refused = true;
         closeTransport();
         fire(m_handlers, QStringLiteral("connect_error"), args(message));
     } else if (type == ioEvent) {

@@ -74,6 +74,9 @@ public:
     SocketIoClient &operator=(const SocketIoClient &) = delete;
 
     [[nodiscard]] bool connected() const { return m_connected; }
+    /// The server refused the last namespace connection (its "connect_error" packet, an authentication
+    /// refusal): it is not retried until connect() is called again.
+    [[nodiscard]] bool refused() const { return m_refused; }
     /// The session id the server gave the namespace connection; empty while not connected.
     [[nodiscard]] const QString &id() const { return m_id; }
     [[nodiscard]] const QUrl &url() const { return m_url; }
@@ -136,6 +139,7 @@ private:
     Scheduler::TimerId m_reconnectTimer = 0;
 
     bool m_connected = false;
+    bool m_refused = false;
     QString m_id;
     QByteArray m_auth;
     QHash<QString, std::vector<Handler>> m_handlers;

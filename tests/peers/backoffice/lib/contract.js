@@ -41,7 +41,9 @@ const literal = (value) => shape("literal", { value });
 const oneOf = (...values) => shape("oneOf", { values });
 const nullable = (inner) => ({ ...inner, nullable: true });
 const array = (of) => shape("array", { of });
-const custom = (check) => shape("custom", { check });
+/// model: what the value looks like to a reader of the contract (typedFields): a shape (its example and typed
+/// fields are the model's), or {example, fields} where the check is the model.
+const custom = (check, model = null) => shape("custom", { check, model });
 /// keys: {name: shape}, in the order the contract writes them; a name ending in "?" may be left out.
 const object = (keys) => {
   const fields = Object.entries(keys).map(([name, inner]) => ({
@@ -186,7 +188,7 @@ const documentoVenda = row("venda", {
     if (typeof value !== "string" || !/^[A-Z]{8}$/.test(value)) {
       problems.push(`${at}: esperado 8 letras maiúsculas, veio ${kindName(value)} ${JSON.stringify(value)}`);
     }
-  }),
+  }, { example: "ABCDEFGH", fields: [] }),
   senha: literal(null), tipoVenda: literal("mesa"), statusMesa,
 }, {
   produtosLancados: array(produtoLancado), pagamentos: array(pagamento), taxasLancadas: array(taxaLancada),
@@ -204,7 +206,7 @@ const vendaCompartilhada = custom((value, at, problems) => {
   if (!fechada && Number.isInteger(value.numeroVenda) && value.numeroVenda !== 0) {
     problems.push(`${at || "corpo"}.numeroVenda: uma mesa aberta vai com 0, veio ${value.numeroVenda}`);
   }
-});
+}, documentoVenda);
 const lockRegister = object({
   usuarioId: text, usuarioNome: text, terminalId: text, codigoTerminal: text, nomeTerminal: text, dataBloqueio: date,
 });
@@ -303,6 +305,22 @@ function uploadBody(schema) {
       check(expected, data[key], `${at}.${key}`, problems);
     }
   };
+  // To a reader: one put of each sale table, each with its money and time columns.
+  const model = () => {
+    const example = [];
+    const fields = [];
+    for (const [table, declared] of SALE_RECORDS) {
+      if (!camelColumns.has(table)) continue;
+      const data = { id: `${table}-1` };
+      for (const [key, inner] of declared) {
+        if (!camelColumns.get(table).has(key) || !TYPED_KINDS.includes(inner.kind)) continue;
+        data[key] = exampleOf(inner);
+        fields.push({ path: [example.length, "data", key], kind: inner.kind });
+      }
+      example.push({ op: "put", table, data });
+    }
+    return { example, fields };
+  };
   return custom((changes, at, problems) => {
     if (!Array.isArray(changes)) {
       problems.push(`${at}: esperado lista, veio ${kindName(changes)}`);
@@ -315,7 +333,84 @@ function uploadBody(schema) {
         checkData(element.op, element.table, element.data, `${at}[${i}].data`, problems);
       }
     });
-  });
+  }, model);
+}
+
+// ---- the money and times each body carries ----
+
+// The kinds a request must send in the contract's own form: whole centavos, a UTC time, a local time.
+const TYPED_KINDS = ["money", "date", "localDate"];
+const EXAMPLES = {
+  text: "x", number: 1.5, integer: 1, bool: true, money: 10.5, uuid: "3b241101-e2bb-4255-8caf-4136c566a962",
+  uuid4: "3b241101-e2bb-4255-8caf-4136c566a962", date: "2026-03-01T12:00:00.000Z", localDate: "2026-03-01T12:00:00", any: "x",
+};
+const modelOf = (s) => (typeof s.model === "function" ? s.model() : s.model);
+
+/// A value that keeps shape s, every optional key and every list holding one element, so that each field
+/// the shape types is there to be broken.
+function exampleOf(s) {
+  switch (s.kind) {
+  case "literal": return s.value;
+  case "oneOf": return s.values[0];
+  case "array": return [exampleOf(s.of)];
+  case "object": return Object.fromEntries(s.fields.map((f) => [f.name, exampleOf(f.shape)]));
+  case "custom": {
+    const model = modelOf(s);
+    if (!model) throw new Error("forma própria sem modelo: o contrato não sabe dar um exemplo dela");
+    return model.kind ? exampleOf(model) : model.example;
+  }
+  default:
+    if (!(s.kind in EXAMPLES)) throw new Error(`forma sem exemplo: ${s.kind}`);
+    return EXAMPLES[s.kind];
+  }
+}
+
+/// Where shape s holds money or a time: each as {path (keys and list places from the body's top), kind}.
+function typedIn(s, path = []) {
+  switch (s.kind) {
+  case "array": return typedIn(s.of, [...path, 0]);
+  case "object": return s.fields.flatMap((f) => typedIn(f.shape, [...path, f.name]));
+  case "custom": {
+    const model = modelOf(s);
+    if (!model) return [];
+    return model.kind ? typedIn(model, path) : model.fields.map((f) => ({ path: [...path, ...f.path], kind: f.kind }));
+  }
+  default:
+    return TYPED_KINDS.includes(s.kind) ? [{ path, kind: s.kind }] : [];
+  }
+}
+
+// A key named as money ("valor…", "total…", "troco…") or a time ("data…") is one, unless said here why not.
+const MONEY_NAME = /^(valor|total|troco)/;
+const TIME_NAME = /^data/;
+const NAMED_BUT_NOT_TYPED = [
+  { key: /^valor(Desconto|Acrescimo)$/, why: "um desconto ou acréscimo é um valor ou uma porcentagem, conforme o seu tipo" },
+  { key: /^valor$/, where: /taxasLancadas\[0\]\.valor$/, why: "o valor de uma taxa é um valor ou uma porcentagem, conforme o seu tipo" },
+  { key: /^data(Criacao|Atualizacao)$/, route: /\/pessoas\/clientes/, why: "o cadastro de clientes escreve as suas datas como texto" },
+];
+
+/// The keys of shape s whose name says money or a time but whose shape is neither, each "where: why".
+function namedButNotTyped(route, s, at = "corpo") {
+  switch (s.kind) {
+  case "array": return namedButNotTyped(route, s.of, `${at}[0]`);
+  case "custom": {
+    const model = modelOf(s);
+    return model && model.kind ? namedButNotTyped(route, model, at) : [];
+  }
+  case "object":
+    return s.fields.flatMap((f) => {
+      const where = `${at}.${f.name}`;
+      const inner = namedButNotTyped(route, f.shape, where);
+      const wants = MONEY_NAME.test(f.name) ? "money" : TIME_NAME.test(f.name) ? "time" : null;
+      if (!wants || ["object", "array"].includes(f.shape.kind)) return inner;
+      const typed = wants === "money" ? f.shape.kind === "money" : ["date", "localDate"].includes(f.shape.kind);
+      const excused = NAMED_BUT_NOT_TYPED.some(
+        (e) => e.key.test(f.name) && (!e.route || e.route.test(route)) && (!e.where || e.where.test(where)));
+      return typed || excused ? inner : [`${route} ${where}: o nome diz ${wants === "money" ? "dinheiro" : "data"}, a forma é ${f.shape.kind}`, ...inner];
+    });
+  default:
+    return [];
+  }
 }
 
 // ---- the routes ----
@@ -456,6 +551,23 @@ class Contract {
   /// the contract leaves to the terminal: it is answered 404, as an API server answers it, and is no problem.
   unknownRouteProblems(method, path) {
     return path === "/" ? [] : [`rota fora do contrato: ${method} ${path}`];
+  }
+
+  /// Each route whose body carries money or a time: an example body that keeps the contract, with every such
+  /// field of it (its path and kind) for a case that breaks them; and the keys named as money or a time
+  /// whose shape is neither.
+  typedFields() {
+    const routes = [];
+    const untyped = [];
+    for (const [route, description] of Object.entries(this.routes)) {
+      const body = description.body;
+      if (["none", "unwritten"].includes(body.kind)) continue;
+      untyped.push(...namedButNotTyped(route, body));
+      const fields = typedIn(body);
+      if (fields.length === 0) continue;
+      routes.push({ route, appHeaders: description.appHeaders, body: exampleOf(body), fields });
+    }
+    return { routes, untyped };
   }
 
   /// The routes of the router that have no description: each must have one.

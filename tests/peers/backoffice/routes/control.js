@@ -82,7 +82,7 @@ function register(app) {
   // this back office knowingly keeps, each with its reason.
   router.get("/_control/contract", () => ({
     status: 200,
-    body: { problems: app.contractProblems, divergences: DIVERGENCES },
+    body: { problems: app.contractProblems, divergences: DIVERGENCES, typed: app.contract.typedFields() },
   }));
 
   // The uploaded changes the back office applied, in order: {key, op, table, id}.

@@ -4,6 +4,7 @@
 #include "core/auth/application/jobs/handlers/terminal_login_job_handler.h"
 #include "core/auth/application/use_cases/ensure_valid_session_use_case.h"
 #include "core/auth/application/use_cases/first_access_use_case.h"
+#include "core/auth/domain/events/login_succeeded_event.h"
 #include "core/auth/domain/ports/authentication_gateway.h"
 #include "core/auth/domain/ports/checkin_gateway.h"
 #include "core/auth/domain/ports/session_store.h"
@@ -13,6 +14,7 @@
 #include "fakes/fake_http_server.h"
 #include "shared/async/virtual_time.h"
 #include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
 #include "shared/http/network_http_client.h"
@@ -198,6 +200,34 @@ TEST_F(SessionGatewaysTest, aSuccessfulLoginSendsTheResolvedBodyAndStoresTokenTi
     // Neither the password nor the token reaches the log.
     for (const auto &line : captured->lines) {
         EXPECT_FALSE(line.second.contains(QStringLiteral("segredo")) || line.second.contains(QStringLiteral("tok-1")));
+    }
+}
+
+// A new token for a terminal already in service is announced, so that what holds the old one (the table
+// socket) takes it up; a first access announces itself when it is whole, and a refused login has nothing new.
+TEST_F(SessionGatewaysTest, aLaterLoginAnnouncesItsNewTokenAndAFirstOrRefusedOneDoesNot) {
+    struct Case {
+        const char *nome;
+        bool firstLogin;
+        int status;
+        int anuncios;
+    };
+    const Case cases[] = {
+        {"login de um terminal em uso", false, 201, 1},
+        {"primeiro acesso", true, 201, 0},
+        {"login recusado", false, 401, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nome);
+        answer({{QStringLiteral("POST /api/auth/login/pdv"), FakeHttpServer::Reply(c.status, R"({"accessToken": "tok-9"})")}});
+        int anuncios = 0;
+        const Subscription ouvindo =
+            AppEventBus::on<LoginSucceededEvent>().listen([&anuncios](const std::shared_ptr<const LoginSucceededEvent> &) { ++anuncios; });
+        AuthenticationLoginArgs args;
+        args.isFirstLogin = c.firstLogin;
+        (void)runTask(makeAuthenticationGateway()->safeLogin(args));
+        test::drainEvents();
+        EXPECT_EQ(anuncios, c.anuncios);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "core/print/application/services/checkout_print_facade.h"
 #include "core/print/application/use_cases/print_use_cases.h"
+#include "core/print/domain/events/comprovante_nao_impresso_event.h"
+#include "shared/events/app_event_bus.h"
 #include "core/venda/infra/repositories/venda_db_repository.h"
 #include "core/print/application/tickets/checkout_print_service.h"
 #include "core/shared/cache/tovra_app_state.h"
@@ -254,11 +256,58 @@ protected:
                                     }};
 };
 
-TEST_F(PrintCheckoutJobTest, withoutAFinalizationPrinterOrWithAnInactiveOneNothingIsSent) {
-    EXPECT_NO_THROW(run());
-    finalizacao({"p-caixa", "Caixa", 9101, false});
-    EXPECT_NO_THROW(run());
-    EXPECT_TRUE(network.links.isEmpty());
+// A receipt asked for with no printer to take it: none chosen for the terminal, or the one chosen switched
+// off here. Nothing is sent, the job ends failed (it printed nothing) with nothing kept to reprint, and the
+// cashier is told once why.
+TEST_F(PrintCheckoutJobTest, withoutAFinalizationPrinterOrWithAnInactiveOneNothingIsSentAndTheCashierIsToldWhyOnce) {
+    struct Case {
+        const char *name;
+        bool chosen;
+        QString told;
+    };
+    const Case cases[] = {
+        {"nenhuma escolhida", false,
+         QStringLiteral("O comprovante não foi impresso: nenhuma impressora de finalização de venda está escolhida para "
+                        "este terminal nas Preferências.")},
+        {"a escolhida desativada", true,
+         QStringLiteral("O comprovante não foi impresso: a impressora de finalização Caixa está desativada neste terminal.")},
+    };
+    for (const Case &caso : cases) {
+        SCOPED_TRACE(caso.name);
+        c().execute(QStringLiteral("DELETE FROM preferencias_terminal"));
+        c().execute(QStringLiteral("DELETE FROM impressora_terminal_map"));
+        c().execute(QStringLiteral("DELETE FROM impressora"));
+        c().execute(QStringLiteral("DELETE FROM jobs"));
+        network.links.clear();
+        if (caso.chosen) finalizacao({"p-caixa", "Caixa", 9101, false});
+        QStringList told;
+        const Subscription listening = AppEventBus::on<ComprovanteNaoImpressoEvent>().listen(
+            [&](const std::shared_ptr<const ComprovanteNaoImpressoEvent> &event) {
+                told << event->vendaId + QStringLiteral(": ") + event->motivo;
+            });
+
+        const auto jobs = std::make_shared<JobDbRepository>(db);
+        const JobEntity job = PrintCheckoutJobFactory::createNow(QStringLiteral("venda-b1"), QStringLiteral("local"),
+                                                                 false, clock);
+        runTask(jobs->add(job));
+        const auto registry = std::make_shared<JobHandlerRegistry>();
+        const std::shared_ptr<JobHandler> recibos(&handler, [](JobHandler *) {});
+        registry->registerJob(JobKey::print_checkout, RegisteredJob{recibos, RetryPolicy{0, {}}, std::nullopt, false});
+        const auto engine = std::make_shared<JobEngine>(jobs, registry, clock, clock);
+        runTask(engine->tick());
+        runTask(engine->tick());
+        engine->stop();
+
+        // Told as the job ends, through the event loop.
+        EXPECT_TRUE(test::waitUntil([&] { return !told.isEmpty(); }, 10'000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, QStringList{QStringLiteral("venda-b1: ") + caso.told});
+        const auto status = c().selectFirst(QStringLiteral("SELECT status FROM jobs WHERE id = ?"), {job.id});
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->at(0).toText(), QStringLiteral("failed")) << "a receipt that printed nothing counts as printed";
+        EXPECT_TRUE(network.links.isEmpty());
+        EXPECT_TRUE(runTask(events->findPendingFailures()).empty()) << "nothing to reprint on";
+    }
 }
 
 TEST_F(PrintCheckoutJobTest, theReceiptGoesToTheFinalizationPrinterWithTheSenhaOnlyWhereItIsPrinted) {

@@ -4,6 +4,8 @@
 #include "core/venda/domain/ports/venda_remote_repository.h"
 #include "core/venda/infra/factories/make_local_or_remote_venda_repository.h"
 #include "core/venda/infra/factories/make_local_venda_repository.h"
+#include "database/local_db/app_database.h"
+#include "database/powersync/sale_recovery.h"
 #include "unit/core/venda/venda_db_file.h"
 #include "fakes/fixed_database_source.h"
 
@@ -400,6 +402,54 @@ TEST_F(VendaDbRepositoryStore, theHistorysKeptCountsFollowEveryWriteOfASale) {
         }
     }
     EXPECT_TRUE(AppDatabase::keepsHistoryCounts(c()));
+}
+
+// A first sync writes its sales with the history's triggers suspended and counts them once at its end:
+// meanwhile the history counts the stored sales themselves, never the counts kept before it began.
+TEST_F(VendaDbRepositoryStore, whileTheHistorysTriggersAreSuspendedItCountsTheStoredSales) {
+    for (int numero = 1; numero <= 2; ++numero) {
+        const QString id = QStringLiteral("antes-%1").arg(numero);
+        (void)runTask(repo->saveVenda("e1", numero, "t1", ptr(balcao({}, numero, id.toLatin1().constData()))));
+    }
+    c().execute(QStringLiteral("UPDATE venda SET data_finalizacao = '2026-03-10T16:00:00.000Z'"));
+    ASSERT_TRUE(AppDatabase::keepsHistoryCounts(c()));
+    AppDatabase::suspendKeptHistory(c());
+    // Written while a first sync has the triggers: three more, finished, one of them cancelled.
+    for (int numero = 3; numero <= 5; ++numero) {
+        const QString id = QStringLiteral("baixada-%1").arg(numero);
+        (void)runTask(repo->saveVenda("e1", numero, "t1", ptr(balcao({}, numero, id.toLatin1().constData()))));
+    }
+    c().execute(QStringLiteral("UPDATE venda SET data_finalizacao = '2026-03-10T16:00:00.000Z' WHERE id LIKE 'baixada-%'"));
+    c().execute(QStringLiteral("UPDATE venda SET data_cancelamento = '2026-03-10T16:30:00.000Z' WHERE id = 'baixada-5'"));
+    ASSERT_FALSE(AppDatabase::keepsHistoryCounts(c()));
+    VendaFilters filters;
+    filters.finalizadas = true;
+    filters.canceladas = true;
+    const FindManyVendasResult page = runTask(repo->findManyVendas(filters, PaginationParams{}));
+    EXPECT_EQ(page.result.total, 5);
+    EXPECT_EQ(page.finalizedCount, 5);
+    EXPECT_EQ(page.cancelledCount, 1);
+}
+
+// A rebuilt file holds sales its recovery has yet to settle, numbered above every sale of its table: read
+// from the damaged file (their rows not yet written back), or a salvaged change queued alone. A sale made
+// before the recovery settles takes the number after theirs; none of theirs is given twice.
+TEST_F(VendaDbRepositoryStore, aSaleMadeBeforeTheRecoverySettlesIsNumberedAboveTheSalesItHolds) {
+    (void)runTask(repo->saveVenda("e1", 7, "t1", ptr(balcao({}, 7, "antes"))));
+    FileSales lost;
+    lost.sales.insert(QStringLiteral("perdida-40"), SalvagedSale{40, 10.0});
+    lost.sales.insert(QStringLiteral("perdida-41"), SalvagedSale{41, 12.5});
+    keepSalesForRecovery(c(), lost, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
+    ASSERT_TRUE(recoveryPending(c()));
+    ASSERT_EQ(count(QStringLiteral("venda"), QStringLiteral("numero_venda > 7")), 0) << "the lost sales are not in the table yet";
+    EXPECT_EQ(runTask(repo->getLastNumeroVenda()), 41);
+    const auto numbered = [this](const char *id) {
+        const VendaRow row = runTask(repo->storeWithNextNumeroVenda(
+            QStringLiteral("e1"), QStringLiteral("t1"), [this, id](int numero) { return ptr(balcao({}, numero, id)); }));
+        return row.venda.numeroVenda;
+    };
+    EXPECT_EQ(numbered("nova-1"), 42);
+    EXPECT_EQ(numbered("nova-2"), 43);
 }
 
 TEST_F(VendaDbRepositoryStore, confirmingATefPaymentSetsItsConfirmationAndNothingElse) {

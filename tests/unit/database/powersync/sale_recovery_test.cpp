@@ -11,6 +11,8 @@
 #include "support/run_task.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -302,6 +304,176 @@ TEST_F(SaleRecovery, aSaleReadWithoutItsNumberIsNamedByItsTime) {
                            .toLocalTime()
                            .toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
     EXPECT_TRUE(notice->toCheck[0].startsWith(QStringLiteral("A venda de ") + at + QStringLiteral(" não pôde"))) << notice->toCheck[0].toStdString();
+}
+
+// A sale held aside whose own number no row gave is named by whatever the damaged file still says of it:
+// its code, the time it was made, its senha or table and what was sold in it, and its total; from the
+// queue's changes, from its lines alone, or from its kitchen ticket.
+TEST_F(SaleRecovery, aSaleHeldWithoutItsNumberIsNamedByWhatWasSalvagedOfIt) {
+    const auto change = [](qint64 place, const char *table, const QString &id, const QString &data,
+                           std::optional<qint64> count = std::nullopt) {
+        QueuedChange c;
+        c.clientId = place;
+        c.transactionId = 1;
+        c.op = QStringLiteral("put");
+        c.table = QLatin1String(table);
+        c.rowId = id;
+        c.data = data;
+        c.transactionChanges = count;
+        return c;
+    };
+    const QString at = QDateTime::fromString(QStringLiteral("2026-03-10T15:02:00.000Z"), Qt::ISODateWithMs)
+                           .toLocalTime()
+                           .toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
+    struct Case {
+        const char *name;
+        std::vector<QueuedChange> changes;
+        LocalRows local;
+        QString named;
+    };
+    const Case cases[] = {
+        {"as mudanças da fila",
+         {change(1, "venda", QStringLiteral("v1"),
+                 QStringLiteral("{\"codigo_venda\":\"QLXGBVYX\",\"senha\":\"12\",\"valor_final\":42.5,"
+                                "\"data_criacao\":\"2026-03-10T15:02:00.000Z\"}"),
+                 9),
+          change(2, "produto_lancado", QStringLiteral("v1-l1"),
+                 QStringLiteral("{\"venda_id\":\"v1\",\"nome_produto\":\"Pudim de leite\",\"quantidade\":2,\"removido\":0}")),
+          change(3, "produto_lancado", QStringLiteral("v1-l2"),
+                 QStringLiteral("{\"venda_id\":\"v1\",\"nome_produto\":\"Suco\",\"quantidade\":1,\"removido\":0}")),
+          change(4, "produto_lancado", QStringLiteral("v1-l3"),
+                 QStringLiteral("{\"venda_id\":\"v1\",\"nome_produto\":\"Cafezinho\",\"quantidade\":1,\"removido\":1}"))},
+         {},
+         QStringLiteral("venda QLXGBVYX de %1, senha 12, com 2 Pudim de leite, 1 Suco (R$ 42,50)").arg(at)},
+        {"só as linhas",
+         {change(1, "produto_lancado", QStringLiteral("v2-l1"),
+                 QStringLiteral("{\"venda_id\":\"v2\",\"nome_produto\":\"Picanha\",\"quantidade\":0.5,"
+                                "\"data_lancamento\":\"2026-03-10T15:02:00.000Z\"}"),
+                 4)},
+         {},
+         QStringLiteral("venda de %1, com 0,5 Picanha").arg(at)},
+        {"o pedido da cozinha",
+         {change(1, "pagamento", QStringLiteral("v3-p"), QStringLiteral("{\"venda_id\":\"v3\",\"valor\":20}"), 3)},
+         {{{QStringLiteral("order_printing_job"),
+            QStringLiteral("{\"id\":\"e3\",\"venda_id\":\"v3\",\"codigo_venda\":\"BBHHOHGX\",\"numero_mesa\":\"7\","
+                           "\"tipo_venda\":\"mesa\"}")},
+           {QStringLiteral("produto_printing"),
+            QStringLiteral("{\"id\":\"pp3\",\"order_printing_job_id\":\"e3\",\"nome\":\"Caipirinha\",\"quantidade\":3}")}},
+          {}},
+         QStringLiteral("venda BBHHOHGX, mesa 7, com 3 Caipirinha")},
+    };
+    for (const Case &caso : cases) {
+        SCOPED_TRACE(caso.name);
+        const SalvagePlan plan = planSalvage(SalvagedQueue{caso.changes, false});
+        ASSERT_EQ(plan.heldSales.size(), 1);
+        keepSalesForRecovery(fresh(), FileSales{}, plan, QStringLiteral("app.db.danificado-20260310-150600"));
+        keepLocalRows(fresh(), caso.local);
+        const std::optional<RecoveryNotice> notice = settleRecoveredSales(fresh());
+        ASSERT_TRUE(notice);
+        ASSERT_EQ(notice->toCheck.size(), 1) << notice->text().toStdString();
+        EXPECT_EQ(notice->toCheck[0], QStringLiteral("A ") + caso.named +
+                                          QStringLiteral(" não pôde ser recuperada por inteiro e não foi enviada ao servidor: lance-a de novo."));
+        fresh().execute(QStringLiteral("DROP TABLE IF EXISTS db_recovery_local"));
+    }
+}
+
+// Once the recovery has settled, each finished sale it went through whose note nothing asks for any more
+// (no job of the damaged file's came back for it, none was made since, the back office's copy shows no
+// note) is to be asked for, an NFC-e or an NF-e as the sale was closed; asked for, none is asked again. A
+// sale cancelled, still open, closed without a note, or with its note's job back, is not.
+TEST_F(SaleRecovery, eachRecoveredFinishedSaleWithNoRequestOfItsNoteLeftIsAskedForOnce) {
+    const QString jobs = QStringLiteral("CREATE TABLE jobs (id TEXT PRIMARY KEY, key TEXT, payload TEXT, status TEXT)");
+    const auto feedback = [](const char *reason) {
+        return QStringLiteral("{\"status\":\"PENDING\",\"reason\":\"%1\"}").arg(QLatin1String(reason));
+    };
+    struct Sale {
+        const char *id;
+        QString finished;
+        const char *reason;
+    };
+    const Sale sold[] = {
+        {"nfce", kFinished, "INQUEUE"},         {"nfe", kFinished, "ENVIOUPARANFE"},    {"emitida", kFinished, "INQUEUE"},
+        {"com-tarefa", kFinished, "INQUEUE"},   {"tarefa-guardada", kFinished, "INQUEUE"}, {"cancelada", kFinished, "INQUEUE"},
+        {"aberta", {}, "INQUEUE"},               {"sem-fiscal", kFinished, "FISCALDISABLED"},
+    };
+    int numero = 0;
+    for (const Sale &sale : sold) sell(QLatin1String(sale.id), ++numero, sale.finished);
+    file().execute(jobs);
+    file().execute(QStringLiteral("INSERT INTO jobs VALUES ('guardada', 'emitir_nota_from_venda', '{\"vendaId\":\"tarefa-guardada\"}', "
+                                  "'waiting_dependency')"));
+    for (const Sale &sale : sold) {
+        file().execute(QStringLiteral("UPDATE venda SET feedback_emissao_fiscal = ? WHERE id = ?"),
+                       {feedback(sale.reason), QString::fromLatin1(sale.id)});
+    }
+    // The back office holds each as the file does; a note was issued for one, another was cancelled there.
+    for (const Sale &sale : sold) backOfficeHolds(QLatin1String(sale.id));
+    damaged.close();
+    fresh().execute(QStringLiteral("UPDATE venda SET data_cancelamento = ? WHERE id = 'cancelada'"), {kFinished});
+    fresh().execute(QStringLiteral("INSERT INTO resumo_fiscal (id, status, venda_pos_id) VALUES ('r', 'EMITIDA', 'emitida')"));
+    fresh().execute(jobs);
+    fresh().execute(QStringLiteral("INSERT INTO jobs VALUES ('feita', 'emitir_nota_from_venda', '{\"vendaId\":\"com-tarefa\"}', 'pending')"));
+
+    keepLocalRows(fresh(), readLocalRowsFromFile(path));
+    keepSalesForRecovery(fresh(), readSalesFromFile(path, kTerminal, {}), SalvagePlan{},
+                         QStringLiteral("app.db.danificado-20260310-150600"));
+    EXPECT_TRUE(recoveredNotesToRequest(fresh()).empty()) << "asked before the recovery settled";
+    ASSERT_TRUE(settleRecoveredSales(fresh()));
+    const std::vector<NoteToRequest> expected{{QStringLiteral("nfce"), false}, {QStringLiteral("nfe"), true}};
+    EXPECT_EQ(recoveredNotesToRequest(fresh()), expected);
+    // The kept job back in its table asks as well.
+    (void)restoreLocalRows(fresh());
+    EXPECT_EQ(recoveredNotesToRequest(fresh()), expected);
+    forgetRecoveredNotes(fresh());
+    EXPECT_TRUE(recoveredNotesToRequest(fresh()).empty());
+}
+
+// The failures of the damaged file's prints that could not be read: a receipt whose job failed but whose
+// record for the failed-print banner was lost, a receipt of which nothing could be read, a kitchen ticket a
+// printer didn't take whose failure was lost; each named on the account with its sale. Read whole, the
+// same file names none of them.
+TEST_F(SaleRecovery, aFailedPrintWhoseRecordWasLostIsNamedOnTheAccount) {
+    for (int numero = 1; numero <= 4; ++numero) sell(QStringLiteral("venda-%1").arg(numero), numero, kFinished);
+    for (int numero = 1; numero <= 4; ++numero) backOfficeHolds(QStringLiteral("venda-%1").arg(numero));
+    damaged.close();
+    const auto job = [](const char *id, const char *key, const QString &payload, const char *status) {
+        return std::pair{QStringLiteral("jobs"), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("id"), QLatin1String(id)},
+                                                                                          {QStringLiteral("key"), QLatin1String(key)},
+                                                                                          {QStringLiteral("payload"), payload},
+                                                                                          {QStringLiteral("status"), QLatin1String(status)}})
+                                                     .toJson(QJsonDocument::Compact))};
+    };
+    LocalRows local;
+    local.rows = {
+        job("r1", "print_checkout", QStringLiteral("{\"vendaId\":\"venda-1\"}"), "failed"),
+        job("r2", "print_checkout", QStringLiteral("{\"vendaId\":\"venda-2\"}"), "failed"),
+        {QStringLiteral("impressao_recusada"), QStringLiteral("{\"id\":\"rec2\",\"tipo\":\"comprovante\",\"referencia\":\"venda-2\"}")},
+        job("p4", "print_order", QStringLiteral("{\"vendaId\":\"venda-4\",\"printingJobId\":\"e4\"}"), "completed"),
+        job("r4", "print_checkout", QStringLiteral("{\"vendaId\":\"venda-4\"}"), "completed"),
+        {QStringLiteral("order_printing_job"), QStringLiteral("{\"id\":\"e4\",\"venda_id\":\"venda-4\"}")},
+        {QStringLiteral("produto_printing"),
+         QStringLiteral("{\"id\":\"pp4\",\"order_printing_job_id\":\"e4\",\"impressora_id\":\"coz\",\"impressora_nome\":\"Cozinha\","
+                        "\"success\":0}")},
+    };
+    for (const bool readWhole : {false, true}) {
+        SCOPED_TRACE(readWhole ? "lidas inteiras" : "lidas em parte");
+        local.unread = readWhole ? QStringList{}
+                                 : QStringList{QStringLiteral("impressao_recusada"), QStringLiteral("falha_impressao"), QStringLiteral("jobs")};
+        keepSalesForRecovery(fresh(), readSalesFromFile(path, kTerminal, {}), SalvagePlan{},
+                             QStringLiteral("app.db.danificado-20260310-150600"));
+        keepLocalRows(fresh(), local);
+        const std::optional<RecoveryNotice> notice = settleRecoveredSales(fresh());
+        ASSERT_TRUE(notice);
+        const QStringList expected =
+            readWhole ? QStringList{}
+                      : QStringList{QStringLiteral("O comprovante da venda nº 1 (R$ 42,50) não foi impresso e a falha não pôde ser lida do "
+                                                   "arquivo danificado: imprima-o de novo pela venda."),
+                                    QStringLiteral("Confira se o comprovante da venda nº 3 (R$ 42,50) foi impresso: as falhas de impressão "
+                                                   "do arquivo danificado não puderam ser lidas por inteiro."),
+                                    QStringLiteral("O pedido da venda nº 4 (R$ 42,50) não foi impresso na Cozinha e a falha não pôde ser lida "
+                                                   "do arquivo danificado: confira-o com a produção.")};
+        EXPECT_EQ(notice->toCheck, expected);
+        fresh().execute(QStringLiteral("DROP TABLE IF EXISTS db_recovery_local"));
+    }
 }
 
 // The terminal's own work that the back office never sees: a fiscal request waiting, a kitchen ticket and

@@ -899,6 +899,33 @@ TEST_F(SyncOverLoopback, anOutageIsWaitedOutAtTheRetryDelayAndTheNetworksReturnE
     app.disconnect();
 }
 
+// A link that goes silent (no one cuts the stream: the connection just stops carrying anything) leaves the
+// stream open with nothing to tell it its connection is gone. At the network's return a stream that heard
+// nothing since the link went is asked for again at once; one that heard a line meanwhile lived through the
+// outage and stays.
+TEST_F(SyncOverLoopback, aStreamThatHeardNothingSinceTheLinkWentIsAskedForAgainAtItsReturn) {
+    SyncClient app{db, sharedNetworkAccessManager(), clock, SyncClient::Options{}};   // the app's 5 s
+    service.onStream = [](int) { return std::vector<QByteArray>{line({{"token_expires_in", 3600}})}; };
+    app.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 1 && db->status().value().connected; }));
+
+    app.networkLost();
+    // An empty checkpoint, heard and applied before the return.
+    service.send(checkpoint(0, 0));
+    service.send(complete(0));
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    app.networkRestored();
+    test::drainEvents();
+    EXPECT_EQ(service.streamCount(), 1) << "a stream that heard the back office during the outage was dropped";
+    EXPECT_TRUE(db->status().value().connected);
+
+    app.networkLost();
+    app.networkRestored();
+    ASSERT_TRUE(test::waitUntil([&] { return service.streamCount() == 2 && db->status().value().connected; }))
+        << "the stream the outage left silent was kept, waiting for lines that never come";
+    app.disconnect();
+}
+
 // A back office that answers, but refuses, keeps its back off: the network's return is no news to it.
 TEST_F(SyncOverLoopback, aPauseAfterTheBackOfficesRefusalOutlastsTheNetworksReturn) {
     SyncClient app{db, sharedNetworkAccessManager(), clock, SyncClient::Options{}};

@@ -5,7 +5,9 @@
 #include "database/events/database_events.h"
 #include "database/local_db/app_database.h"
 #include "database/powersync/backend_connector.h"
+#include "database/powersync/sale_recovery.h"
 #include "database/powersync/sync_database.h"
+#include "database/powersync/sync_schema.h"
 #include "fakes/fake_connectivity.h"
 #include "fakes/fake_stores.h"
 #include "shared/async/virtual_time.h"
@@ -14,6 +16,7 @@
 #include "shared/sql/connection.h"
 #include "support/run_task.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -72,7 +75,10 @@ private:
             throw SocketError(QStringLiteral("sem rede"));
             co_return PowerSyncCredentials{};
         }
-        QCoro::Task<> uploadData(SyncDatabase &) override { co_return; }
+        QCoro::Task<> uploadData(SyncDatabase &) override {
+            throw SocketError(QStringLiteral("sem rede"));
+            co_return;
+        }
 
     private:
         int &m_asks;
@@ -158,6 +164,41 @@ TEST_F(DbServicesFile, theNetworksReturnWakesTheSyncClientAtOnce) {
     net->stable.setValue(true);
     test::drainEvents();
     EXPECT_EQ(credentialAsks, 2);
+}
+
+// A rebuilt file's recovery settles against the back office's copy once a download lands with nothing local
+// waiting for upload: a sale queued meanwhile is not in that copy yet, so the account waits for the next
+// download, once its upload went.
+TEST_F(DbServicesFile, aRecoverySettlesOnlyAtADownloadWithNothingQueued) {
+    {
+        SyncDatabase rebuilt(path(), syncSchema(), clock);
+        test::runTask(rebuilt.waitForReady());
+        FileSales lost;
+        lost.sales.insert(QStringLiteral("perdida-9"), SalvagedSale{9, 42.5});
+        keepSalesForRecovery(*rebuilt.connection(), lost, SalvagePlan{}, QStringLiteral("app.db.danificado-20260310-150600"));
+        rebuilt.close();
+    }
+    test::runTask(services.connectPowerSync());
+    ASSERT_TRUE(recoveryPending(c()));
+    // A sale made since the start, its upload not yet answered.
+    c().execute(QStringLiteral("INSERT INTO sync_crud (tx_id, op, table_name, row_id, data, op_id) VALUES "
+                               "(1, 'PUT', 'venda', 'nova', '{\"numero_venda\":10}', 'op-1')"));
+    const auto downloadLands = [&] {
+        // A later download: its time is its own (the sync client's timers stay where they are).
+        clock.setNow(clock.now().addSecs(1));
+        services.powerSyncDb()->markDownloadApplied();
+        test::drainEvents();
+    };
+    downloadLands();
+    EXPECT_FALSE(services.recoveryNotice()) << "settled while a sale waited for upload";
+    EXPECT_TRUE(recoveryPending(c()));
+
+    c().execute(QStringLiteral("DELETE FROM sync_crud"));
+    downloadLands();
+    ASSERT_TRUE(services.recoveryNotice()) << "nothing queued, and still unsettled";
+    EXPECT_TRUE(services.recoveryNotice()->text().contains(QStringLiteral("venda nº 9"))) << services.recoveryNotice()->text().toStdString();
+    EXPECT_FALSE(recoveryPending(c()));
+    test::runTask(services.disconnectPowerSync());
 }
 
 TEST_F(DbServicesFile, resetWipesTheFilesPreferencesAndSessionButKeepsTheMachineFallback) {
@@ -295,6 +336,93 @@ TEST_F(DbServicesFile, aCredentialStoreThatFailsStillLeavesAnOpenEmptyDatabase) 
 
 // A data folder that can't be written (here, a file stands where the folder should be) is named with what
 // to do, before SQLite fails at its first statement with a code the manager can't act on.
+// A start that finds no database where the preferences kept a terminal in service tells the manager, once a
+// download has filled the new file, what may be missing and since when; a terminal never in service, or a
+// database that is there, tells nothing.
+TEST_F(DbServicesFile, aDatabaseLostWhereThePreferencesKeptATerminalInServiceIsToldOnceADownloadFillsTheNewOne) {
+    const QString semHora = QStringLiteral("A última sincronização deste terminal não é conhecida: as vendas feitas nele "
+                                           "podem não ter chegado ao servidor. Confira-as no servidor e lance de novo as que "
+                                           "faltarem.");
+    const QString comHora = QStringLiteral("As vendas feitas neste terminal depois da última sincronização, em 10/03/2026 "
+                                           "às 09:15, podem não ter chegado ao servidor. Confira-as no servidor e lance de "
+                                           "novo as que faltarem.");
+    struct Case {
+        const char *nome;
+        std::vector<std::pair<const char *, const char *>> preferencias;
+        bool bancoPresente;
+        std::optional<QString> aviso;
+    };
+    const std::vector<Case> cases{
+        {"em uso, com a última sincronização",
+         {{"terminal_id", "t1"}, {"ff_lastLogin", "1773130000000"}, {"ultima_sincronizacao", "2026-03-10T12:15:30.000Z"}}, false,
+         comHora},
+        {"em uso, sincronização desconhecida", {{"terminal_id", "t1"}, {"ff_lastLogin", "1773130000000"}}, false, semHora},
+        {"só a sincronização registrada", {{"terminal_id", "t1"}, {"ultima_sincronizacao", "2026-03-10T12:15:30.000Z"}}, false,
+         comHora},
+        {"o id sem login nem sincronização", {{"terminal_id", "t1"}}, false, std::nullopt},
+        {"máquina nova", {}, false, std::nullopt},
+        {"o banco está lá", {{"terminal_id", "t1"}, {"ff_lastLogin", "1773130000000"}}, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nome);
+        test::runTask(services.dispose());
+        for (const QString &file : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.filePath(file));
+        test::runTask(preferences->clear());
+        if (c.bancoPresente) {
+            test::runTask(services.initialize());
+            test::runTask(services.dispose());
+        }
+        for (const auto &[key, value] : c.preferencias) {
+            test::runTask(preferences->setString(QString::fromLatin1(key), QString::fromUtf8(value)));
+        }
+        int avisos = 0;
+        services.setRecoveryNoticeListener([&avisos] { ++avisos; });
+        test::runTask(services.initialize());
+        EXPECT_FALSE(services.lostDatabaseNotice()) << "dito antes de a sincronização encher o banco novo";
+        services.powerSyncDb()->markDownloadApplied();
+        test::drainEvents();
+        const std::optional<RecoveryNotice> aviso = services.lostDatabaseNotice();
+        ASSERT_EQ(aviso.has_value(), c.aviso.has_value());
+        EXPECT_EQ(avisos, c.aviso ? 1 : 0);
+        if (!aviso) continue;
+        ASSERT_EQ(aviso->summary.size(), 2);
+        EXPECT_TRUE(aviso->summary.at(0).startsWith(QStringLiteral("O banco de dados deste PDV não foi encontrado")));
+        EXPECT_EQ(aviso->summary.at(1), *c.aviso);
+        EXPECT_TRUE(aviso->toCheck.isEmpty());
+    }
+}
+
+// Unconfirmed, the notice comes back at the next start, with the time of the loss and not of the syncs since;
+// confirmed, it never does. A file deleted on purpose (a logout) is no loss.
+TEST_F(DbServicesFile, theLostDatabasesNoticeStaysUntilConfirmedAndAFileDeletedOnPurposeIsNoLoss) {
+    test::runTask(preferences->setString(QStringLiteral("terminal_id"), QStringLiteral("t1")));
+    test::runTask(preferences->setString(QStringLiteral("ultima_sincronizacao"), QStringLiteral("2026-03-10T12:15:30.000Z")));
+    test::runTask(services.initialize());
+    clock.setNow(QDateTime::fromString(QStringLiteral("2026-03-10T14:00:00.000Z"), Qt::ISODateWithMs));
+    services.powerSyncDb()->markDownloadApplied();
+    test::drainEvents();
+    ASSERT_TRUE(services.lostDatabaseNotice());
+    // Each download applied is kept where a lost database can't take it.
+    EXPECT_EQ(preferences->getString(QStringLiteral("ultima_sincronizacao")), QStringLiteral("2026-03-10T14:00:00.000Z"));
+
+    test::runTask(services.dispose());
+    test::runTask(services.initialize());
+    EXPECT_FALSE(services.lostDatabaseNotice());
+    services.powerSyncDb()->markDownloadApplied();
+    test::drainEvents();
+    ASSERT_TRUE(services.lostDatabaseNotice()) << "não confirmado, o aviso volta";
+    EXPECT_TRUE(services.lostDatabaseNotice()->summary.at(1).contains(QStringLiteral("10/03/2026 às 09:15")));
+    services.confirmLostDatabaseNotice();
+    test::drainEvents();
+    EXPECT_FALSE(services.lostDatabaseNotice());
+
+    test::runTask(services.deleteDatabaseFile());
+    test::runTask(services.initialize());
+    services.powerSyncDb()->markDownloadApplied();
+    test::drainEvents();
+    EXPECT_FALSE(services.lostDatabaseNotice()) << "o arquivo apagado aqui foi tomado por perdido";
+}
+
 TEST(DbServicesFolder, aDataFolderThatCantBeWrittenIsNamedWithWhatToDo) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("dados"));

@@ -7,12 +7,16 @@
 #include "shared/events/app_event_bus.h"
 #include "shared/helpers/environment.h"
 #include "shared/helpers/json.h"
+#include "shared/http/auth_retry_http_client.h"
 #include "shared/http/socket_io/socket_io_client.h"
 #include "support/run_task.h"
 #include "support/socket_io_peer.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <deque>
 
 namespace pdv {
 namespace {
@@ -184,6 +188,144 @@ TEST_F(CompartilhadorSocketTest, withoutASessionNothingConnectsUntilTheLoginOpen
     test::runTask(bootService().execute());
     ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 1));
     EXPECT_EQ(peer.reported(QStringLiteral("connection")).at(0).toObject(), (QJsonObject{{"token", "Bearer tok-2"}}));
+}
+
+// The socket as the boot service builds it, over the peer, with its own new login: each call counts, takes
+// the token it was given and answers as told.
+class SocketRenewalTest : public CompartilhadorSocketTest {
+protected:
+    void SetUp() override {
+        CompartilhadorSocketTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_NE(peer.port(), 0);
+        config.url = peer.url();
+        config.path = QStringLiteral("/ws");
+        config.transports = {QStringLiteral("websocket")};
+        config.reconnectionAttempts = 999999;
+        config.reconnectionDelay = 100ms;
+        config.reconnectionDelayMax = 400ms;
+        config.timeout = 5000ms;
+        config.authBuilder = [this](Json &payload) { payload = Json{{"token", QStringLiteral("Bearer ") + token}}; };
+        config.renewAuth = [this] { return renew(this); };
+    }
+    static QCoro::Task<SessionRenewal> renew(SocketRenewalTest *t) {
+        ++t->renewals;
+        const std::pair<QString, SessionRenewal> answer =
+            t->answers.empty() ? std::pair{t->token, SessionRenewal::refused} : t->answers.front();
+        if (!t->answers.empty()) t->answers.pop_front();
+        t->token = answer.first;
+        co_return answer.second;
+    }
+    std::unique_ptr<SocketService> connected() {
+        auto service = std::make_unique<SocketService>(InitCompartilhadorSocketIo::tag, config, scheduler);
+        service->init();
+        service->connect();
+        return service;
+    }
+    [[nodiscard]] QStringList tokens(const QString &report) const {
+        QStringList out;
+        for (const QJsonValue &auth : peer.reported(report)) out << auth.toObject().value(QStringLiteral("token")).toString();
+        return out;
+    }
+
+    test::SocketIoPeer peer;
+    SocketConfig config;
+    int renewals = 0;
+    std::deque<std::pair<QString, SessionRenewal>> answers;
+};
+
+TEST_F(SocketRenewalTest, aRefusedTokenMakesOneNewLoginAndTheSocketConnectsWithItsToken) {
+    token = QStringLiteral("recusado-antigo");
+    answers = {{QStringLiteral("tok-novo"), SessionRenewal::renewed}};
+    const auto service = connected();
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 1));
+    EXPECT_EQ(tokens(QStringLiteral("refused")), QStringList{QStringLiteral("Bearer recusado-antigo")});
+    EXPECT_EQ(tokens(QStringLiteral("connection")), QStringList{QStringLiteral("Bearer tok-novo")});
+    EXPECT_EQ(renewals, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return service->link().value() == SocketLink::connected; }));
+}
+
+// Refused again with the token of its new login: the terminal itself is refused, and another login would be
+// refused the same. It says so and waits, without trying, for the next login, which connects it.
+TEST_F(SocketRenewalTest, aTokenRefusedAlsoAfterItsNewLoginWaitsForTheNextLogin) {
+    token = QStringLiteral("recusado-1");
+    answers = {{QStringLiteral("recusado-2"), SessionRenewal::renewed}};
+    const auto service = connected();
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("refused"), 2));
+    ASSERT_TRUE(test::waitUntil([&] { return service->link().value() == SocketLink::refused; }));
+    EXPECT_FALSE(peer.waitForReports(QStringLiteral("refused"), 3, 1500)) << "tentou de novo sem um novo login";
+    EXPECT_EQ(renewals, 1);
+
+    // The next login (the periodic one, say) hands it a token the server takes.
+    token = QStringLiteral("tok-3");
+    service->connect();
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 1));
+    EXPECT_EQ(tokens(QStringLiteral("connection")), QStringList{QStringLiteral("Bearer tok-3")});
+    EXPECT_TRUE(test::waitUntil([&] { return service->link().value() == SocketLink::connected; }));
+    EXPECT_EQ(renewals, 1);
+}
+
+// A new login that could not reach the back office says nothing of the token: the socket tries again after
+// its pause, and the next refusal asks for a login again.
+TEST_F(SocketRenewalTest, aNewLoginThatCouldNotReachTheBackOfficeIsAskedForAgainAfterThePause) {
+    token = QStringLiteral("recusado-1");
+    answers = {{QStringLiteral("recusado-1"), SessionRenewal::unreachable}, {QStringLiteral("tok-2"), SessionRenewal::renewed}};
+    const auto service = connected();
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 1, 10'000));
+    EXPECT_EQ(tokens(QStringLiteral("refused")),
+              (QStringList{QStringLiteral("Bearer recusado-1"), QStringLiteral("Bearer recusado-1")}));
+    EXPECT_EQ(renewals, 2);
+    EXPECT_EQ(tokens(QStringLiteral("connection")), QStringList{QStringLiteral("Bearer tok-2")});
+}
+
+// A server that ends every session (as one does when it restarts) is joined again by the socket itself,
+// with the token of that moment; the state goes through "connecting".
+TEST_F(SocketRenewalTest, aServerThatEndsTheSessionIsJoinedAgainWithoutBeingAsked) {
+    const auto service = connected();
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 1));
+    ASSERT_TRUE(test::waitUntil([&] { return service->link().value() == SocketLink::connected; }));
+    std::vector<SocketLink> seen;
+    const Subscription following = service->link().changes().listen([&seen](const SocketLink &l) { seen.push_back(l); });
+    token = QStringLiteral("tok-2");
+    peer.command({{"cmd", "disconnect"}});
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 2, 10'000));
+    EXPECT_EQ(tokens(QStringLiteral("connection")).constLast(), QStringLiteral("Bearer tok-2"));
+    ASSERT_TRUE(test::waitUntil([&] { return service->link().value() == SocketLink::connected; }));
+    EXPECT_EQ(seen, (std::vector<SocketLink>{SocketLink::connecting, SocketLink::connected}));
+    EXPECT_EQ(renewals, 0);
+    service->dispose();
+    EXPECT_EQ(service->link().value(), SocketLink::idle);
+}
+
+// The boot service's socket renews through the process's one re-login: calls that met 401 and the refused
+// socket make one login between them, and a login that ended after the token was presented answers it.
+class OneLogin final : public SessionLoginGateway {
+public:
+    explicit OneLogin(QString *token) : m_token(token) {}
+    QCoro::Task<SessionLoginOutcome> safeLogin() override {
+        ++logins;
+        *m_token = QStringLiteral("tok-%1").arg(logins);
+        co_return SessionLoginOutcome{true, {}, false};
+    }
+    int logins = 0;
+
+private:
+    QString *m_token;
+};
+
+TEST_F(CompartilhadorSocketTest, theBootServicesSocketRenewsThroughTheSharedReLogin) {
+    test::SocketIoPeer peer;
+    ASSERT_NE(peer.port(), 0);
+    Environment::load({{QStringLiteral("COMPARTILHADOR_SOCKET_IO_URL"), peer.url()}});
+    auto login = std::make_shared<OneLogin>(&token);
+    SessionReauthPolicy::installShared(std::make_shared<SessionReauthPolicy>(login));
+    const auto uninstall = qScopeGuard([] { SessionReauthPolicy::installShared(nullptr); });
+    token = QStringLiteral("recusado");
+    test::runTask(bootService().execute());
+    ASSERT_TRUE(peer.waitForReports(QStringLiteral("connection"), 1, 10'000));
+    EXPECT_EQ(peer.reported(QStringLiteral("connection")).at(0).toObject(), (QJsonObject{{"token", "Bearer tok-1"}}));
+    EXPECT_EQ(login->logins, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return registry.getAll()[0]->link().value() == SocketLink::connected; }));
 }
 
 TEST(InitCompartilhadorSocketIo, failsWithoutTheServerAddress) {

@@ -114,7 +114,8 @@ protected:
                              {},
                              {},
                              {},
-                             {}};
+                             {},
+                             [this] { return socket; }};
         s.listMesas = [this] { return buscar(); };
         s.openMesa = [this](QString id, UsuarioPdvEntityStruct usuario) { return abrir(std::move(id), std::move(usuario)); };
         s.addMesa = [this](UsuarioPdvEntityStruct usuario, QString numero, QStringList abertas) {
@@ -189,6 +190,8 @@ protected:
     FakeDialogHost dialogs;
     FakeNotifier notifier;
     bool remoto = true;
+    /// The table-sharing socket's state; none: a terminal without it.
+    std::shared_ptr<ValueNotifier<SocketLink>> socket;
     Mesas servidor;
     bool falhaBusca = false;
     int buscas = 0;

@@ -103,6 +103,42 @@ TEST_F(AbrirMesasModelTest, aListThatFailedOfflineReloadsByItselfWhenTheDeviceIs
     EXPECT_TRUE(m.mesasSincronizadas());
 }
 
+// The badge says the tables are synced only while the table-sharing socket is connected: while it comes
+// back the badge says it is syncing, when the server refused its token even after a new login it says that,
+// and its return reads the list again, since the events of the meantime never came.
+TEST_F(AbrirMesasModelTest, theBadgeFollowsTheSocketAndItsReturnReadsTheListAgain) {
+    socket = std::make_shared<ValueNotifier<SocketLink>>(SocketLink::connected);
+    servidor = {resumo(QStringLiteral("v-1"), QStringLiteral("7"), agora())};
+    AbrirMesasModel &m = abrirTela();
+    ASSERT_TRUE(m.mesasSincronizadas());
+    ASSERT_EQ(buscas, 1);
+    struct Passo {
+        SocketLink link;
+        bool sincronizadas;
+        bool recusada;
+        int buscas;
+    };
+    const Passo passos[] = {
+        {SocketLink::connecting, false, false, 1},
+        {SocketLink::refused, false, true, 1},
+        {SocketLink::connecting, false, false, 1},
+        // Back: the list is asked for again, with what the other terminals did meanwhile.
+        {SocketLink::connected, true, false, 2},
+        {SocketLink::idle, false, false, 2},
+        {SocketLink::connected, true, false, 3},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(int(p.link));
+        if (p.link == SocketLink::connected) servidor.push_back(resumo(QStringLiteral("v-%1").arg(p.buscas), QStringLiteral("9"), agora()));
+        socket->setValue(p.link);
+        drainEvents();
+        EXPECT_EQ(m.mesasSincronizadas(), p.sincronizadas);
+        EXPECT_EQ(m.conexaoRecusada(), p.recusada);
+        EXPECT_EQ(buscas, p.buscas);
+    }
+    EXPECT_EQ(idsDe(m.mesasMostradas()), (QStringList{QStringLiteral("v-1"), QStringLiteral("v-2"), QStringLiteral("v-3")}));
+}
+
 // The notice follows the terminal's stable state, the one its uploads and downloads follow: a drop shows it
 // though no fetch failed once the drop has held, and the return takes it away by itself, without a tap, when
 // the sync resumes too; the list is asked for again then (it may have changed meanwhile). A drop shorter than

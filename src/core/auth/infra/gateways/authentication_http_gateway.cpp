@@ -1,9 +1,11 @@
 #include "core/auth/infra/gateways/authentication_http_gateway.h"
 
+#include "core/auth/domain/events/login_succeeded_event.h"
 #include "core/auth/domain/ports/request_attempts_repository.h"
 #include "core/auth/domain/ports/session_store.h"
 #include "core/auth/infra/gateways/session_http_answers.h"
 #include "shared/async/clock.h"
+#include "shared/events/app_event_bus.h"
 #include "shared/helpers/json.h"
 #include "shared/http/http_client.h"
 
@@ -194,6 +196,10 @@ QCoro::Task<AuthenticationLoginResponse> AuthenticationHttpGateway::sendLogin(Au
                                                   {.errorType = std::nullopt, .failureCategory = std::nullopt, .httpStatusCode = status});
         co_await record(std::move(attempt));
         logger().log(LogLevel::Info, kAuthTag + QStringLiteral("login realizado (status %1)").arg(status));
+        // A new token for a terminal already in service (the periodic login, a re-login after 401, the
+        // session's validation): what holds the old one (the table-sharing socket) takes it up. A first
+        // access announces itself once it is complete.
+        if (!isFirstLogin) AppEventBus::emit(LoginSucceededEvent{});
         co_return result;
     }
 

@@ -3,6 +3,7 @@
 #include "core/configuracoes/infra/mappers/config_infra_mapper.h"
 #include "core/shared/cache/tovra_app_state.h"
 #include "database/local_db/app_database.h"
+#include "database/powersync/sale_recovery.h"
 #include "shared/errors/errors.h"
 #include "shared/sql/query.h"
 #include "shared/sql/row_omissions.h"
@@ -318,7 +319,7 @@ QCoro::Task<qint64> ConfiguracoesDbRepository::reserveNextSenha(SenhaResolver re
         }
         if (rows.empty()) throw StateError(QStringLiteral("Não foi possível reservar próxima senha"));
         const PreferenciasTerminalData &row = rows.front();
-        const qint64 reservada = row.senhaProximoNumero;
+        const qint64 reservada = takeSenhaAfterRecovery(c, row.senhaProximoNumero, row.senhaNumeroMin, row.senhaNumeroMax);
         PreferenciasTerminalCompanion proxima;
         proxima.senhaProximoNumero = resolve({reservada, row.senhaNumeroMax, row.senhaNumeroMin});
         m_db->preferenciasTerminal().update(c, proxima, QStringLiteral("\"id\" = ?"), {row.id});

@@ -9,7 +9,8 @@
 
 namespace pdv {
 
-/// Opens the table-sharing socket after each successful first access: a logout disposed it.
+/// Opens the table-sharing socket after each successful login: a first access (a logout disposed it) or a
+/// later login, whose new token the socket takes up.
 class LoginSucceededListenner {
 public:
     /// Sets the socket up and connects it, afresh for each event.

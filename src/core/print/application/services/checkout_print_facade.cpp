@@ -51,12 +51,14 @@ QCoro::Task<> CheckoutPrintFacade::handle(CheckoutPrintingEntity data, std::opti
     if (!escolhida && preferenciasTerminal.impressoraFinalizacao) {
         impressora = preferenciasTerminal.impressoraFinalizacao->entity;
     }
-    if (!impressora) co_return;
+    if (!impressora) {
+        throw ComprovanteSemImpressoraError(QStringLiteral("O comprovante não foi impresso: nenhuma impressora de finalização "
+                                                           "de venda está escolhida para este terminal nas Preferências."));
+    }
     if (!impressora->ativo) {
         if (!escolhida) {
-            LogService::i(QStringLiteral("Impressora de finalização '") + impressora->nome +
-                          QStringLiteral("' está desativada. Impressão cancelada."));
-            co_return;
+            throw ComprovanteSemImpressoraError(QStringLiteral("O comprovante não foi impresso: a impressora de finalização ") +
+                                                impressora->nome + QStringLiteral(" está desativada neste terminal."));
         }
         if (inactive == Inactive::refuse) throw ValidationDomainError(impressoraDesativadaMessage(*impressora));
     }

@@ -2,6 +2,7 @@
 
 #include "core/print/domain/entities/impressora_entity.h"
 #include "core/print/domain/ports/i_checkout_print_service.h"
+#include "shared/errors/errors.h"
 
 #include <memory>
 #include <optional>
@@ -30,10 +31,11 @@ public:
                         std::shared_ptr<GetPreferenciasTerminalUseCase> preferencias,
                         std::shared_ptr<ImpressoesRecusadasDbRepository> recusadas = nullptr);
 
-    /// Without a printer, the finalization printer: none prints nothing, an inactive one is only logged.
-    /// A given inactive printer: ValidationDomainError "A impressora <nome> está desativada neste
-    /// terminal." (or the print, as `inactive` says). The senha goes out only where the printer prints it.
-    /// A failure is logged ("Erro ao imprimir impressão final ") and rethrown.
+    /// Without a printer, the finalization printer: with none chosen for the terminal, or the one chosen
+    /// switched off here, nothing is printed and ComprovanteSemImpressoraError says so and why. A given
+    /// inactive printer: ValidationDomainError "A impressora <nome> está desativada neste terminal." (or
+    /// the print, as `inactive` says). The senha goes out only where the printer prints it. A failure is
+    /// logged ("Erro ao imprimir impressão final ") and rethrown.
     [[nodiscard]] QCoro::Task<> handle(CheckoutPrintingEntity data, std::optional<ImpressoraEntity> impressora = {},
                                        CheckoutPrintFlags flags = {}, Inactive inactive = Inactive::refuse);
     /// A receipt that ended without a print it can be sure of (a run cut by a stop, a run failed for
@@ -48,6 +50,13 @@ private:
     std::shared_ptr<EmpresaRepository> m_empresas;
     std::shared_ptr<GetPreferenciasTerminalUseCase> m_preferencias;
     std::shared_ptr<ImpressoesRecusadasDbRepository> m_recusadas;
+};
+
+/// A receipt asked for that no printer could take: none is the terminal's finalization printer, or that
+/// one is switched off here. The message, for the cashier, says nothing was printed and why.
+class ComprovanteSemImpressoraError final : public PdvError {
+public:
+    using PdvError::PdvError;
 };
 
 /// The refusal of a print the operator asked for on a printer switched off here.

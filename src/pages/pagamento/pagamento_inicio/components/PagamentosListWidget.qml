@@ -9,6 +9,21 @@ Item {
     objectName: "pagamentosList"
 
     required property PagamentosListModel listModel
+    // The tiles were drawn anew (a payment added or removed) and the keys went with the tile that had them:
+    // the screen gives them to what it types into.
+    signal keysLeft()
+    Connections {
+        id: tilesWatcher
+        target: root.listModel
+        function onTilesChanged() {
+            // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+            Qt.callLater(function () { // qmllint disable type
+                if (root && OpenPopups.keysWithNobody(root))
+                    root.keysLeft()
+            })
+        }
+    }
+    Component.onDestruction: tilesWatcher.enabled = false
     property real leftInset: 15
     property real topInset: 0
     property real rightInset: 10
@@ -90,11 +105,31 @@ Item {
                 onTapped: root.listModel.showPaymentInfo(tile.index)
                 onLongPressed: root.listModel.removePagamento(tile.index)
             }
-            // The menu key is the keyboard's long press.
+            // The menu key is the keyboard's long press; Delete, on every keyboard, too.
             KeyStop {
                 ringMargin: 2
                 onActivated: root.listModel.showPaymentInfo(tile.index)
                 Keys.onMenuPressed: root.listModel.removePagamento(tile.index)
+                Keys.onDeletePressed: root.listModel.removePagamento(tile.index)
+            }
+            // The payment's removal, where the keyboard and the eye find it: its own stop after the tile's.
+            Text {
+                objectName: "pagamentoRemover" + tile.index
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: 4
+                font.family: MdiFont.family
+                font.pixelSize: 18
+                color: "#DC2626"
+                text: MdiFont.glyph("close-circle")
+                TapHandler {
+                    onTapped: root.listModel.removePagamento(tile.index)
+                }
+                KeyStop {
+                    cornerRadius: 9
+                    ringMargin: -2
+                    onActivated: root.listModel.removePagamento(tile.index)
+                }
             }
         }
     }

@@ -21,6 +21,9 @@ DesktopKeypadArea {
     signal changed()
 
     hasDecimal: root.decimalAction !== null
+    // Its keys are the stops: Tab reaches the first one as Shift+Tab leaves it, the same way both ways. The
+    // keypad still takes the keys itself when the screen hands them to the amount.
+    activeFocusOnTab: false
 
     onDigit: function (digit) { root.runKey(root.digitAction, digit) }
     onBackspace: root.runKey(root.deleteAction)
@@ -72,6 +75,12 @@ DesktopKeypadArea {
             return root.digitAction(key.text)
         }
         onActionFinished: root.changed()
+        // A key left by Tab is not where Tab comes back in: the keypad itself is, then its keys from the first
+        // (the keypad remembered the key, and Tab from the means passed over the digits to it).
+        onActiveFocusChanged: {
+            if (!key.activeFocus)
+                key.focus = false
+        }
 
         Text {
             visible: key.isDelete && !key.loading

@@ -97,6 +97,29 @@ DialogFrame {
         }
     }
 
+    // A note added by Enter draws the notes anew: the keys left with the list (or an item of it that takes
+    // none) go back to the field for the next note. Cards and glyphs drawn anew take theirs back themselves.
+    Connections {
+        id: keysWatcher
+        target: root.contentItem ? root.contentItem.Window.window : null
+        function onActiveFocusItemChanged() {
+            const foco = root.contentItem.Window.activeFocusItem
+            if (root.novaObservacao && root.novaObservacao.visible && root._semControle(foco, notas))
+                root.novaObservacao.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+    // Not while the sheet goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
+    function _semControle(foco: Item, area: Item): bool {
+        if (!foco || (foco as KeyStop) !== null || foco instanceof TextEdit || foco instanceof TextInput)
+            return false
+        for (let item = foco; item; item = item.parent) {
+            if (item === area)
+                return true
+        }
+        return false
+    }
+
     // A note's input: one to three lines, at most 100 characters, red with its notice at the limit.
     component NoteInput: ColumnLayout {
         id: note

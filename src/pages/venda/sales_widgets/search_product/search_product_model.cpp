@@ -11,12 +11,10 @@
 #include "ui/dialogs/dialog_host.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantMap>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -81,12 +79,9 @@ void SearchProductModel::start() {
 }
 
 bool SearchProductModel::eventFilter(QObject *watched, QEvent *event) {
-    // A key reaches the window first and then each item on its way: only the window's delivery counts.
-    if (event->type() != QEvent::KeyPress || !qobject_cast<QWindow *>(watched)) return false;
-    if (const std::optional<QString> code = m_reader.processKeyEvent(*static_cast<QKeyEvent *>(event))) {
-        detach(processScannerInput(*code, false), kSearchProductTag);
-    }
-    return false;
+    const BarcodeHidInput::Reading reading = m_reader.read(watched, event);
+    if (reading.code) detach(processScannerInput(*reading.code, false), kSearchProductTag);
+    return reading.taken;
 }
 
 QCoro::Task<> SearchProductModel::listProducts(QString query) {

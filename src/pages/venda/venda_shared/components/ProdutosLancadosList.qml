@@ -47,13 +47,35 @@ Item {
 
     Connections {
         target: root.screen
-        function onScrollRequested() { list.positionViewAtEnd() }
+        // A line that holds the keyboard stays in view: scrolled away, its row would go, and the focus with it.
+        function onScrollRequested() {
+            if (!list.activeFocus)
+                list.positionViewAtEnd()
+        }
     }
 
     ProdutosLancadosListState {
         id: listState
         screen: root.screen
     }
+
+    // The row that had the keys went (its line removed): the line now in its place takes them, or, with no
+    // line left, the page does (its product search takes them from there).
+    property int _linhaComFoco: -1
+    Connections {
+        id: keysWatcher
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            if (root.Window.activeFocusItem !== list)
+                return
+            const linha = Math.min(root._linhaComFoco, list.count - 1)
+            const row = linha >= 0 ? list.itemAtIndex(linha) : null
+            if (!row || !OpenPopups.focusStopIn(row))
+                list.focus = false
+        }
+    }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
 
     ListView {
         id: list
@@ -121,11 +143,14 @@ Item {
                 }
                 // The menu key is the keyboard's long press.
                 KeyStop {
+                    id: rowStop
                     objectName: "lancadoRowKeys"
                     cornerRadius: card.radius
                     ringMargin: 0
-                    // One key press opens the line, as the double tap does.
-                    onActivated: listState.open(row.index)
+                    onActiveFocusChanged: if (rowStop.activeFocus) root._linhaComFoco = row.index
+                    // One key press opens the line, as the double tap does; a line the kitchen has opens its
+                    // dialog, the only change it still takes, so no key a keyboard may lack is needed.
+                    onActivated: listState.openByKey(row.index)
                     Keys.onMenuPressed: listState.longPress(row.index)
                 }
 

@@ -21,6 +21,39 @@ Rectangle {
         screen: root.screen
     }
 
+    // The sale opens with the keys here, and they come back here whenever a dialog or a loading layer leaves
+    // them with nobody: letters typed search at once, and the scanner's bursts still launch (readsScans).
+    function takeKeys() {
+        // Qt 6.4's description of the Qt object gives callLater as a value, not the method it is.
+        Qt.callLater(function () { // qmllint disable type
+            // The page may have gone meanwhile.
+            if (!root)
+                return
+            const window = root.Window.window
+            if (!input.visible || window === null)
+                return
+            if (OpenPopups.coveredByPopup(input)) {
+                OpenPopups.whenUncovered(input, root.takeKeys)
+                return
+            }
+            // Nobody, or only what holds the page (the page itself as it opens, the stack).
+            const focus = window.activeFocusItem
+            let holder = focus === null
+            for (let item = input.parent; item && !holder; item = item.parent)
+                holder = item === focus
+            if (holder)
+                input.forceActiveFocus()
+        })
+    }
+    Component.onCompleted: root.takeKeys()
+    Connections {
+        id: keysWatcher
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.takeKeys() }
+    }
+    // Not while the page goes: its items leave one by one, each handing the keys on.
+    Component.onDestruction: keysWatcher.enabled = false
+
     FocusRing {
         visible: input.activeFocus
         cornerRadius: root.radius
@@ -51,6 +84,8 @@ Rectangle {
         color: "#171A1C"
         inputMethodHints: Qt.ImhNoPredictiveText
         activeFocusOnTab: true
+        // A code the scanner types here is read as a code, never left as a search.
+        property bool readsScans: true
         onTextEdited: debounce.textEdited(input.text)
         onAccepted: debounce.submit(input.text)
 

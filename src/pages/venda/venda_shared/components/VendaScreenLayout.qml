@@ -26,10 +26,14 @@ Item {
         if (event.key === Qt.Key_Back && !root.pageModel.acceptsSystemBack()) event.accepted = true
     }
 
-    // A tap outside any field takes the keyboard focus away.
+    // A tap outside any field takes the keyboard focus away, to an item of its own: the product search
+    // takes back keys the page itself holds (ProdutosSearchField.qml), not these.
     TapHandler {
         readonly property bool tapAway: true
-        onTapped: root.forceActiveFocus()
+        onTapped: tapAwayFocus.forceActiveFocus()
+    }
+    Item {
+        id: tapAwayFocus
     }
 
     LoadingWrapper {

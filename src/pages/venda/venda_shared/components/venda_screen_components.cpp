@@ -169,6 +169,14 @@ void ProdutosLancadosListState::longPress(int row) {
     if (const ProdutoLancadoEntityStruct *linha = m_screen->lancados()->at(row)) m_screen->onLongPressProdutoLancado(*linha);
 }
 
+void ProdutosLancadosListState::openByKey(int row) {
+    if (!m_screen) return;
+    const ProdutoLancadoEntityStruct *linha = m_screen->lancados()->at(row);
+    if (!linha) return;
+    if (linha->lancadoPreviamente()) longPress(row);
+    else open(row);
+}
+
 void ProdutosLancadosListState::step(int row, int delta) {
     if (!m_screen) return;
     if (const ProdutoLancadoEntityStruct *linha = m_screen->lancados()->at(row))

@@ -104,6 +104,9 @@ public:
     Q_INVOKABLE void open(int row);
     [[nodiscard]] QCoro::Task<> openAsync(int row);
     Q_INVOKABLE void longPress(int row);
+    /// The keyboard's Enter on the row: a line the kitchen has can no longer take complements, so its dialog
+    /// opens (where it is removed); any other line opens as the double tap opens it.
+    Q_INVOKABLE void openByKey(int row);
     /// A stepper: +1 or -1 on the row's quantity.
     Q_INVOKABLE void step(int row, int delta);
 

@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+
 namespace pdv {
 
 namespace {
@@ -18,6 +21,24 @@ QColor corDoGrupo(const GrupoProdutoEntityStruct &grupo) {
 bool linhaValida(const QAbstractItemModel &model, const QModelIndex &index) {
     return model.checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid |
                                        QAbstractItemModel::CheckIndexOption::ParentIsInvalid);
+}
+
+template <class Row, class Id>
+bool sameIdsInOrder(const std::vector<Row> &shown, const std::vector<Row> &rows, Id id) {
+    return std::equal(shown.begin(), shown.end(), rows.begin(), rows.end(),
+                      [&id](const Row &a, const Row &b) { return std::invoke(id, a) == std::invoke(id, b); });
+}
+
+// The same items in the same order, some changed (a price, a name): only those rows are told, so the view
+// keeps its delegates and where it was scrolled to.
+template <class Row>
+void updateInPlace(QAbstractListModel &model, std::vector<Row> &shown, std::vector<Row> rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (shown[i] == rows[i]) continue;
+        shown[i] = std::move(rows[i]);
+        const QModelIndex at = model.index(int(i));
+        Q_EMIT model.dataChanged(at, at);
+    }
 }
 
 } // namespace
@@ -45,6 +66,10 @@ QHash<int, QByteArray> VendaGrupoListModel::roleNames() const {
 }
 
 void VendaGrupoListModel::reset(std::vector<GrupoProdutoEntityStruct> rows) {
+    if (sameIdsInOrder(m_rows, rows, &GrupoProdutoEntityStruct::id)) {
+        updateInPlace(*this, m_rows, std::move(rows));
+        return;
+    }
     const int before = count();
     beginResetModel();
     m_rows = std::move(rows);
@@ -76,6 +101,10 @@ QHash<int, QByteArray> VendaProdutoListModel::roleNames() const {
 }
 
 void VendaProdutoListModel::reset(std::vector<ProdutoEntityStruct> rows) {
+    if (sameIdsInOrder(m_rows, rows, [](const ProdutoEntityStruct &p) { return p.id; })) {
+        updateInPlace(*this, m_rows, std::move(rows));
+        return;
+    }
     const int before = count();
     beginResetModel();
     m_rows = std::move(rows);
@@ -142,10 +171,30 @@ QHash<int, QByteArray> ProdutoLancadoListModel::roleNames() const {
 }
 
 void ProdutoLancadoListModel::reset(std::vector<ProdutoLancadoEntityStruct> rows) {
+    // The lines the new list keeps at its start and at its end stay the same rows (each sale change launches,
+    // edits or removes a few lines): their delegates, and a line's keyboard focus, survive a launch.
     const int before = count();
-    beginResetModel();
+    const int after = static_cast<int>(rows.size());
+    const auto sameLine = [&](int oldRow, int newRow) {
+        return m_rows[static_cast<size_t>(oldRow)].id() == rows[static_cast<size_t>(newRow)].id();
+    };
+    int head = 0;
+    while (head < before && head < after && sameLine(head, head)) ++head;
+    int tail = 0;
+    while (tail < before - head && tail < after - head && sameLine(before - 1 - tail, after - 1 - tail)) ++tail;
+    if (before - head - tail > 0) {
+        beginRemoveRows({}, head, before - tail - 1);
+        m_rows.erase(m_rows.begin() + head, m_rows.begin() + (before - tail));
+        endRemoveRows();
+    }
+    if (after - head - tail > 0) {
+        beginInsertRows({}, head, after - tail - 1);
+        m_rows.insert(m_rows.begin() + head, rows.begin() + head, rows.begin() + (after - tail));
+        endInsertRows();
+    }
     m_rows = std::move(rows);
-    endResetModel();
+    if (head > 0) Q_EMIT dataChanged(index(0), index(head - 1));
+    if (tail > 0) Q_EMIT dataChanged(index(after - tail), index(after - 1));
     if (before != count()) Q_EMIT countChanged();
 }
 

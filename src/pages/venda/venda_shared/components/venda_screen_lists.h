@@ -25,6 +25,7 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] int count() const { return static_cast<int>(m_rows.size()); }
+    /// The same groups in the same order only change the rows that differ; any other list resets the model.
     void reset(std::vector<GrupoProdutoEntityStruct> rows);
     /// The row's group; none for a row that is not there.
     [[nodiscard]] const GrupoProdutoEntityStruct *at(int row) const;
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] int count() const { return static_cast<int>(m_rows.size()); }
+    /// The same products in the same order only change the tiles that differ (a price, a name), so the grid
+    /// stays where it was scrolled; any other list resets the model.
     void reset(std::vector<ProdutoEntityStruct> rows);
     [[nodiscard]] const ProdutoEntityStruct *at(int row) const;
     [[nodiscard]] const std::vector<ProdutoEntityStruct> &rows() const { return m_rows; }

@@ -4,6 +4,7 @@
 #include "components/nav_bar_sales/nav_bar_sales_model.h"
 #include "core/pdv_application/mappers/venda_domain_mapper.h"
 #include "core/pdv_application/presenters/venda_domain_presenter.h"
+#include "core/venda/application/mappers/produto_lancado_mapper.h"
 #include "pages/venda/sales_widgets/complements/complements_model.h"
 #include "backend/schema/rules/validity_rules.h"
 #include "pages/venda/venda_shared/components/venda_layout_rules.h"
@@ -18,8 +19,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +33,8 @@ const QString kVendaTag = QStringLiteral("VENDA");
 // The lists settle before the scroll: the launched items after a launch, the screen after the search.
 constexpr std::chrono::milliseconds kScrollDelay = 200ms;
 constexpr std::chrono::milliseconds kAfterSearchDialog = 350ms;
+// A download comes in several commits close together: the menu is read again once they have settled.
+constexpr std::chrono::milliseconds kCardapioSettle = 150ms;
 const QSet<int> kEanLengths{8, 13};
 
 // The search dialog's launches go through the screen, which may have gone while the dialog was open.
@@ -50,15 +51,38 @@ VendaEntityStruct semLancamento(const Clock &clock, const VendaEntityStruct &ven
     return VendaDomainPresenter::toStruct(*sem);
 }
 
+bool temLinha(const VendaEntityStruct &venda, const QString &linhaId) {
+    const auto &linhas = venda.produtosLancados();
+    return std::any_of(linhas.begin(), linhas.end(), [&](const ProdutoLancadoEntityStruct &l) { return l.id() == linhaId; });
+}
+
+// A sheet over the sale works on the sale as it was when it opened (`antes`): a line launched since (a scan
+// under the sheet) is no part of its result, and is added to it rather than lost.
+VendaEntityStruct comLancadosDepois(const Clock &clock, const VendaEntityStruct &antes, const VendaEntityStruct &resultado,
+                                    const VendaEntityStruct &agora) {
+    std::vector<ProdutoLancadoEntityStruct> depois;
+    for (const ProdutoLancadoEntityStruct &linha : agora.produtosLancados()) {
+        if (!temLinha(antes, linha.id()) && !temLinha(resultado, linha.id())) depois.push_back(linha);
+    }
+    if (depois.empty()) return resultado;
+    VendaPtr venda = VendaDomainMapper::fromStruct(resultado, clock);
+    for (const ProdutoLancadoEntityStruct &linha : depois) venda = venda->addProduto(clock, ProdutoLancadoMapper::fromStruct(linha));
+    return VendaDomainPresenter::toStruct(*venda);
+}
+
 } // namespace
 
 VendaScreenModel::VendaScreenModel(VendaScreenServices services, QObject *parent)
     : PageModel(parent), m_services(std::move(services)),
-      m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }),
+      m_reader(m_services.scheduler, [this] { return m_searchDialogOpen; }, {}, BarcodeHidInput::UnderDialogs::read),
       m_lancados(new ProdutoLancadoListModel(this)), m_grupos(new VendaGrupoListModel(this)),
-      m_produtos(new VendaProdutoListModel(this)), m_searchResults(new VendaProdutoListModel(this)) {}
+      m_produtos(new VendaProdutoListModel(this)), m_searchResults(new VendaProdutoListModel(this)) {
+    followCardapio();
+}
 
 VendaScreenModel::~VendaScreenModel() {
+    m_cardapio.cancel();
+    if (m_cardapioTimer) m_services.scheduler.cancel(*m_cardapioTimer);
     if (m_keyHookInstalled && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     m_reader.disposeBarcodeReader();
 }
@@ -158,8 +182,8 @@ void VendaScreenModel::setNavBarModel(QObject *model) {
 
 void VendaScreenModel::attachNavBar(NavBarSalesModel *bar, NavBarSalesHost host) {
     QPointer<VendaScreenModel> self(this);
-    host.onVendaIdentificada = [self](VendaEntityStruct venda) {
-        if (self) self->onActionFinished(venda);
+    host.onVendaIdentificada = [self](const VendaEntityStruct &antes, VendaEntityStruct venda) {
+        if (self) self->onActionFinished(self->withLaunchedMeanwhile(antes, std::move(venda)));
     };
     bar->setHost(std::move(host));
     // Every way the sale changes (edits, sheets, the load) reaches the bar, which works on its own copy.
@@ -184,10 +208,42 @@ void VendaScreenModel::reportFailure(const QString &what, const std::exception_p
     if (m_services.edit.notifier) m_services.edit.notifier->reportActionFailure(errorText(failure));
 }
 
-QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct produto) {
+QCoro::Task<std::optional<ProdutoEntityStruct>> VendaScreenModel::produtoParaLancar(ProdutoEntityStruct produto) {
+    std::optional<ProdutoEntityStruct> found = produto;
+    if (!m_services.produtoAtual) co_return found;
+    QPointer<VendaScreenModel> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::optional<ProdutoEntityStruct>> reading = m_services.produtoAtual(produto.id);
+        found = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return std::nullopt;
+    if (failure) {
+        reportFailure(QStringLiteral("o produto não foi lido antes de ser lançado"), failure);
+        co_return std::nullopt;
+    }
+    if (!found && m_services.edit.notifier) {
+        // The tile was drawn before the product left the menu; the grid follows the menu by itself.
+        QCoro::Task<> sheet = m_services.edit.notifier->notifyUntilClosed(
+            QStringLiteral("%1 não está mais ativo no cardápio e não pode ser lançado.").arg(produto.nome),
+            QStringLiteral("Produto indisponível"), schema::TiposDeNotificacao::warn);
+        co_await std::move(sheet);
+    }
+    co_return found;
+}
+
+QCoro::Task<> VendaScreenModel::onLancarProduto(ProdutoEntityStruct tocado) {
     const VendaEditCalls &edit = m_services.edit;
     if (!ensureReady() || !m_venda || !edit.addProduto) co_return;
     QPointer<VendaScreenModel> self(this);
+    // What a tile, a search result or a read code hands over may be older than the menu: the price, the
+    // name and the options launched are the stored ones.
+    QCoro::Task<std::optional<ProdutoEntityStruct>> reading = produtoParaLancar(std::move(tocado));
+    const std::optional<ProdutoEntityStruct> armazenado = co_await std::move(reading);
+    if (!self || !armazenado || !ensureReady() || !m_venda) co_return;
+    const ProdutoEntityStruct produto = *armazenado;
     const VendaEntityStruct atual = *m_venda;
     const UsuarioPdvEntityStruct usuario = atual.hasUltimoResponsavel() ? atual.ultimoResponsavel() : UsuarioPdvEntityStruct();
     std::optional<AddProdutoOutputStruct> lancado;
@@ -266,9 +322,10 @@ QCoro::Task<> VendaScreenModel::callComplements(QString produtoId, ProdutoLancad
     QCoro::Task<std::optional<VendaEntityStruct>> sheet = edit.complementos(std::move(grupos), atual, std::move(linha));
     std::optional<VendaEntityStruct> resultado = co_await std::move(sheet);
     if (!self) co_return;
-    // The sheet worked on the sale as it stands: taken as it is, the route's user already applied.
+    // The sheet worked on the sale as it was when it opened, the route's user already applied; what was
+    // launched under it since stays.
     if (resultado) {
-        setVenda(std::move(resultado));
+        setVenda(withLaunchedMeanwhile(atual, std::move(*resultado)));
         co_return;
     }
     // Cancelled on a line just launched whose product asks for a choice: the line goes, rather than reach
@@ -385,7 +442,18 @@ QCoro::Task<> VendaScreenModel::onLongPressProdutoLancadoAsync(ProdutoLancadoEnt
     const VendaEntityStruct atual = *m_venda;
     QCoro::Task<std::optional<VendaEntityStruct>> shown = m_services.edit.modificaLancado(atual, std::move(linha));
     std::optional<VendaEntityStruct> resultado = co_await std::move(shown);
-    if (self && resultado) setVendaContext(std::move(resultado));
+    if (self && resultado) setVendaContext(withLaunchedMeanwhile(atual, std::move(*resultado)));
+}
+
+VendaEntityStruct VendaScreenModel::withLaunchedMeanwhile(const VendaEntityStruct &antes, VendaEntityStruct resultado) {
+    if (!m_venda) return resultado;
+    try {
+        return comLancadosDepois(m_services.clock, antes, resultado, *m_venda);
+    } catch (...) {
+        reportFailure(QStringLiteral("os produtos lançados com o diálogo aberto não entraram no resultado"),
+                      std::current_exception());
+    }
+    return resultado;
 }
 
 void VendaScreenModel::onChangeProdutoQuantidade(const ProdutoLancadoEntityStruct &linha, double quantidade) {
@@ -419,12 +487,9 @@ void VendaScreenModel::startKeyboardReader() {
 }
 
 bool VendaScreenModel::eventFilter(QObject *watched, QEvent *event) {
-    // A key reaches the window first and then each item on its way: only the window's delivery counts.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)) {
-        if (const std::optional<QString> code = m_reader.processKeyEvent(*static_cast<QKeyEvent *>(event)))
-            detach(processKeyboardScan(*code), kVendaTag);
-    }
-    return PageModel::eventFilter(watched, event);
+    const BarcodeHidInput::Reading reading = m_reader.read(watched, event);
+    if (reading.code) detach(processKeyboardScan(*reading.code), kVendaTag);
+    return reading.taken || PageModel::eventFilter(watched, event);
 }
 
 QCoro::Task<> VendaScreenModel::processKeyboardScan(QString code) {
@@ -512,15 +577,19 @@ QCoro::Task<> VendaScreenModel::scrollDownProdutosList() {
 QCoro::Task<> VendaScreenModel::fetchProdutos(QString grupoId) {
     if (!m_services.produtosDoGrupo) co_return;
     QPointer<VendaScreenModel> self(this);
+    const quint64 numero = ++m_produtosNumber;
     QCoro::Task<ReadList<ProdutoEntityStruct>> listing = m_services.produtosDoGrupo(std::move(grupoId));
     ReadList<ProdutoEntityStruct> produtos = co_await std::move(listing);
-    if (!self) co_return;
-    const QString omitidos = produtos.omittedLine();
-    if (omitidos != m_produtosOmitidos) {
-        m_produtosOmitidos = omitidos;
-        Q_EMIT omitidosChanged();
-    }
+    // A group chosen, or the menu read again, while this read ran: only the latest one's answer counts.
+    if (!self || numero != m_produtosNumber) co_return;
+    setOmitidos(m_produtosOmitidos, produtos.omittedLine());
     setProdutos(std::move(produtos));
+}
+
+void VendaScreenModel::setOmitidos(QString &linha, QString omitidos) {
+    if (omitidos == linha) return;
+    linha = std::move(omitidos);
+    Q_EMIT omitidosChanged();
 }
 
 QString VendaScreenModel::omitidosTexto() const {
@@ -531,14 +600,11 @@ QString VendaScreenModel::omitidosTexto() const {
 
 QCoro::Task<> VendaScreenModel::loadGruposFrom(GruposListing listing) {
     QPointer<VendaScreenModel> self(this);
+    m_gruposListing = listing;
     QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listed = listing();
     ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
     if (!self) co_return;
-    const QString omitidos = grupos.omittedLine();
-    if (omitidos != m_gruposOmitidos) {
-        m_gruposOmitidos = omitidos;
-        Q_EMIT omitidosChanged();
-    }
+    setOmitidos(m_gruposOmitidos, grupos.omittedLine());
     std::optional<GrupoProdutoEntityStruct> primeiro;
     if (!grupos.empty()) primeiro = grupos.front();
     setGrupos(std::move(grupos));
@@ -546,6 +612,73 @@ QCoro::Task<> VendaScreenModel::loadGruposFrom(GruposListing listing) {
     if (!primeiro) co_return;
     QCoro::Task<> fetching = fetchProdutos(primeiro->id());
     co_await std::move(fetching);
+}
+
+void VendaScreenModel::followCardapio() {
+    if (!m_services.cardapioAlterado) return;
+    QPointer<VendaScreenModel> self(this);
+    try {
+        m_cardapio = m_services.cardapioAlterado().listen([self](const QSet<QString> &) {
+            if (!self || self->m_cardapioTimer) return;
+            self->m_cardapioTimer = self->m_services.scheduler.schedule(kCardapioSettle, [self] {
+                if (!self) return;
+                self->m_cardapioTimer.reset();
+                detach(self->refreshCardapio(), kVendaTag);
+            });
+        });
+    } catch (...) {
+        LogService::e(QStringLiteral("(%1): o cardápio não será acompanhado").arg(kVendaTag), std::current_exception());
+    }
+}
+
+QCoro::Task<> VendaScreenModel::refreshCardapio() {
+    if (m_refreshingCardapio) {
+        m_cardapioAgain = true;
+        co_return;
+    }
+    QPointer<VendaScreenModel> self(this);
+    m_refreshingCardapio = true;
+    do {
+        m_cardapioAgain = false;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<> reading = readCardapioAgain();
+            co_await std::move(reading);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return;
+        // The screen goes on with what it shows; the next change reads it again.
+        if (failure) LogService::e(QStringLiteral("(%1): o cardápio não foi lido de novo").arg(kVendaTag), failure);
+    } while (m_cardapioAgain);
+    m_refreshingCardapio = false;
+}
+
+QCoro::Task<> VendaScreenModel::readCardapioAgain() {
+    QPointer<VendaScreenModel> self(this);
+    if (m_gruposListing) {
+        QCoro::Task<ReadList<GrupoProdutoEntityStruct>> listed = m_gruposListing();
+        ReadList<GrupoProdutoEntityStruct> grupos = co_await std::move(listed);
+        if (!self) co_return;
+        setOmitidos(m_gruposOmitidos, grupos.omittedLine());
+        // The selected group as it is now (its name, its colour); the first one when it left the menu.
+        std::optional<GrupoProdutoEntityStruct> selecionado;
+        for (const GrupoProdutoEntityStruct &grupo : grupos) {
+            if (m_grupoSelecionado && grupo.id() == m_grupoSelecionado->id()) selecionado = grupo;
+        }
+        if (!selecionado && !grupos.empty()) selecionado = grupos.front();
+        setGrupos(std::move(grupos));
+        if (selecionado != m_grupoSelecionado) setGrupoSelecionado(std::move(selecionado));
+    }
+    if (m_grupoSelecionado) {
+        QCoro::Task<> fetching = fetchProdutos(m_grupoSelecionado->id());
+        co_await std::move(fetching);
+        if (!self) co_return;
+    }
+    if (!m_searchText.isEmpty()) {
+        QCoro::Task<> searching = onProdutoSearchChangedAsync(m_searchText);
+        co_await std::move(searching);
+    }
 }
 
 void VendaScreenModel::grupoFechadoClicked(int row) {
@@ -565,7 +698,7 @@ QCoro::Task<> VendaScreenModel::identificarClienteAsync() {
     const VendaEntityStruct venda = *m_venda;
     const std::optional<SalesActionReturnStruct> result = co_await m_services.identificarCliente(venda);
     if (!self || !result) co_return;
-    onActionFinished(result->updatedVenda());
+    onActionFinished(withLaunchedMeanwhile(venda, result->updatedVenda()));
 }
 
 void VendaScreenModel::informacaoProduto(VendaProdutoListModel *lista, int row) {

@@ -6,12 +6,15 @@
 #include "backend/schema/structs/menu_structs.h"
 #include "backend/schema/structs/venda_structs.h"
 #include "pages/venda/venda_shared/components/venda_screen_lists.h"
+#include "shared/async/scheduler.h"
+#include "shared/async/stream.h"
 #include "shared/helpers/read_list.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQmlIntegration>
 #include <qcorotask.h>
@@ -30,7 +33,6 @@ struct NavBarSalesHost;
 class DialogHost;
 class Notifier;
 class ProcessBarcodeScanUseCase;
-class Scheduler;
 
 /// How the sale screens edit their sale: the sale actions, the menu reads and the editing dialogs. The
 /// app's are made by makeVendaEditCalls; an empty call leaves its handler doing nothing.
@@ -87,6 +89,12 @@ struct VendaScreenServices {
     /// The active products of a group, as the product list action answers them.
     std::function<QCoro::Task<ReadList<ProdutoEntityStruct>>(QString grupoId)> produtosDoGrupo = {};
     VendaEditCalls edit = {};
+    /// The menu's tables changed, by a download of the sync or on this terminal: the groups, the products
+    /// and the search shown are read again. Empty while no database is open.
+    std::function<Stream<QSet<QString>>()> cardapioAlterado = {};
+    /// The product as the menu holds it now, among those the screen lists; none when it is no longer
+    /// there. A launch takes it in place of the tile's copy.
+    std::function<QCoro::Task<std::optional<ProdutoEntityStruct>>(QString produtoId)> produtoAtual = {};
 };
 
 /// The state both sale screens' layout reads and the entry points its controls call. The table and counter
@@ -218,6 +226,9 @@ public:
     [[nodiscard]] virtual QCoro::Task<> scrollDownProdutosList();
     /// The sale the client dialog or the navigation bar hands back.
     virtual void onActionFinished(const VendaEntityStruct &venda) { setVendaContext(venda); }
+    /// The sale a dialog or sheet over it hands back, which worked on the sale `antes` as it was when it
+    /// opened, with what was launched since (a scan under it) still on it.
+    [[nodiscard]] VendaEntityStruct withLaunchedMeanwhile(const VendaEntityStruct &antes, VendaEntityStruct resultado);
     /// The sale the screen works on now; the screens apply their own rule to it first.
     virtual void setVendaContext(std::optional<VendaEntityStruct> venda) { setVenda(std::move(venda)); }
 
@@ -251,6 +262,10 @@ public:
     /// The listed groups become the ones shown, the first selected with its products; a failure goes on to
     /// the caller, as each screen tells it its own way.
     [[nodiscard]] QCoro::Task<> loadGruposFrom(GruposListing listing);
+    /// The groups, the selected group's products and the search read again, as after a change to the
+    /// menu; the selection stays while its group is listed. Changes that come while it runs make it run
+    /// once more after.
+    [[nodiscard]] QCoro::Task<> refreshCardapio();
 
     Q_INVOKABLE void grupoFechadoClicked(int row);
     Q_INVOKABLE void grupoAbertoClicked(int row);
@@ -283,6 +298,12 @@ protected:
 
 private:
     [[nodiscard]] QCoro::Task<> showManualPriceError(QString message);
+    /// The product to launch as it is stored now; none, told to the operator, when it can't be launched.
+    [[nodiscard]] QCoro::Task<std::optional<ProdutoEntityStruct>> produtoParaLancar(ProdutoEntityStruct produto);
+    /// One of the lines about what the menu's reads left out: the groups' or the products'.
+    void setOmitidos(QString &linha, QString omitidos);
+    void followCardapio();
+    [[nodiscard]] QCoro::Task<> readCardapioAgain();
 
     VendaScreenServices m_services;
     BarcodeHidInput m_reader;
@@ -301,6 +322,12 @@ private:
     QString m_gruposOmitidos;
     QString m_produtosOmitidos;
     QPointer<QObject> m_navBarModel;
+    GruposListing m_gruposListing;
+    Subscription m_cardapio;
+    std::optional<Scheduler::TimerId> m_cardapioTimer;
+    bool m_refreshingCardapio = false;
+    bool m_cardapioAgain = false;
+    quint64 m_produtosNumber = 0;
     int m_scanCount = 0;
     int m_scrollRequest = 0;
     bool m_grupoAberto = false;

@@ -10,6 +10,8 @@
 #include "core/pdv_application/actions/registry_list_actions.h"
 #include "core/pdv_application/dispatchers/cancela_venda_dispatcher.h"
 #include "core/pdv_application/factories/dispatchers.h"
+#include "core/shared/application/app_database_source.h"
+#include "database/local_db/app_database.h"
 #include "pages/venda/sales_widgets/identify_venda/identify_venda_model.h"
 #include "pages/venda/sales_widgets/product_inventory/product_inventory_model.h"
 #include "pages/venda/venda_shared/components/venda_edit_calls.h"
@@ -31,6 +33,16 @@ QCoro::Task<> openVendaHasNewItemsToSave(DialogHost &dialogs, ActionFailureRepor
         dialogs, QUrl(QStringLiteral("qrc:/Pdv/components/has_new_items_to_save_dialog/HasNewItemsToSaveDialogWidget.qml")),
         model, leitura);
     (void)co_await std::move(shown);
+}
+
+// What a sale screen shows of the menu: its products and their groups.
+const QSet<QString> kTabelasDoCardapio{QStringLiteral("produto"), QStringLiteral("grupo_produtos")};
+
+Stream<QSet<QString>> cardapioAlterado(const AppDatabaseSource &databases) {
+    if (!databases.isInitialized()) return {};
+    return databases.appDb()->tableUpdates().where([](const QSet<QString> &tabelas) {
+        return tabelas.intersects(kTabelasDoCardapio);
+    });
 }
 
 VendaCancelCalls vendaCancelCalls(const VendaActionsContext &context) {
@@ -72,6 +84,10 @@ VendaScreenWiring wireVendaScreen(Router &router, const ScreenServices &s, std::
                 return produtosListAction(databases, QString(), std::move(grupoId), true, produtosAtivoLocal);
             },
             makeVendaEditCalls(s),
+            [source]() { return cardapioAlterado(*source); },
+            [&databases, produtosAtivoLocal](QString produtoId) {
+                return produtoAtivoAction(databases, std::move(produtoId), produtosAtivoLocal);
+            },
         },
         FloatingSalesMenuServices{router, s.notifier,
                                   [&dialogs, &clock = s.clock, &reporter](VendaEntityStruct venda) {

@@ -57,7 +57,11 @@ protected:
                                    [this](QString grupoId) {
                                        return produtosListAction(edicao.databases, QString(), std::move(grupoId), true, true);
                                    },
-                                   edicao.calls()};
+                                   edicao.calls(),
+                                   [this] { return edicao.databases.appDb()->tableUpdates(); },
+                                   [this](QString produtoId) {
+                                       return produtoAtivoAction(edicao.databases, std::move(produtoId), true);
+                                   }};
         VendaBalcaoServices services{std::move(screen), dialogs, notifier, prompter, router, calls(),
                                      FloatingSalesMenuServices{router, notifier, {}, &openHistoricoImpressoes},
                                      {}};

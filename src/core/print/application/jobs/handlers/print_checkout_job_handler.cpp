@@ -5,8 +5,10 @@
 #include "core/print/application/jobs/print_checkout_job_factory.h"
 #include "core/print/application/jobs/print_job_payload.h"
 #include "core/print/application/services/checkout_print_facade.h"
+#include "core/print/domain/events/comprovante_nao_impresso_event.h"
 #include "core/venda/domain/ports/venda_local_remote_repository.h"
 #include "shared/errors/errors.h"
+#include "shared/events/app_event_bus.h"
 #include "shared/helpers/json.h"
 
 namespace pdv {
@@ -46,7 +48,19 @@ QCoro::Task<> PrintCheckoutJobHandler::call(JobEntity job) {
     co_await facade->handle(std::move(lido.data), std::nullopt, lido.flags);
 }
 
-QCoro::Task<> PrintCheckoutJobHandler::onFailure(JobEntity job, std::exception_ptr) {
+QCoro::Task<> PrintCheckoutJobHandler::onFailure(JobEntity job, std::exception_ptr error) {
+    // No printer to take the receipt: nothing to keep for a reprint, the cashier is told why instead.
+    std::optional<QString> semImpressora;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ComprovanteSemImpressoraError &e) {
+        semImpressora = e.message();
+    } catch (...) {
+    }
+    if (semImpressora) {
+        AppEventBus::emit(ComprovanteNaoImpressoEvent(requiredPayloadText(job.payload.json(), "vendaId", tag), *semImpressora));
+        co_return;
+    }
     Recibo lido = co_await recibo(std::move(job));
     const std::shared_ptr<CheckoutPrintFacade> facade = m_makeFacade();
     co_await facade->guardarParaReimprimir(std::move(lido.data), lido.flags);

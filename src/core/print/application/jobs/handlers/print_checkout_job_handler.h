@@ -29,7 +29,9 @@ public:
     /// A job marked as cut fails at once ("Impressão do comprovante interrompida por uma parada"),
     /// printing nothing.
     [[nodiscard]] QCoro::Task<> call(JobEntity job) override;
-    /// The receipt of a job that ends failed waits in the failed-print banner, unless it already does.
+    /// The receipt of a job that ends failed waits in the failed-print banner, unless it already does; one
+    /// that no printer could take (ComprovanteSemImpressoraError) is told to the cashier instead
+    /// (ComprovanteNaoImpressoEvent), once, as the job ends.
     [[nodiscard]] QCoro::Task<> onFailure(JobEntity job, std::exception_ptr error) override;
 
 private:

@@ -154,6 +154,10 @@ public:
         f->mostrados << QStringLiteral("complementos:%1:%2:%3").arg(linha.produto().nome, nomes.join(u','))
                                 .arg(linha.valorUnitario()) +
                             (omitidos.isEmpty() ? QString() : u':' + omitidos);
+        if (f->demoraNaFolha.count() > 0) {
+            QCoro::Task<> open = f->m_clock.sleep(f->demoraNaFolha);
+            co_await std::move(open);
+        }
         std::optional<VendaEntityStruct> out;
         if (f->confirmaComplementos) {
             v.setIdentificacao(QStringLiteral("com complementos"));
@@ -198,6 +202,8 @@ public:
     QStringList mostrados;
     std::deque<std::optional<double>> precos;
     bool confirmaComplementos = false;
+    /// How long the complements sheet stays open before it answers.
+    std::chrono::milliseconds demoraNaFolha{0};
     /// Where the real complements sheet opens instead of the recorded one; set before calls().
     DialogHost *folhaReal = nullptr;
     bool buscaAberta = false;

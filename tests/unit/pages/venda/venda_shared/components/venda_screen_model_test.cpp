@@ -8,6 +8,7 @@
 #include "unit/pages/venda/venda_shared/components/venda_screen_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -147,6 +148,54 @@ TEST(DoubleTapDetector, twoTapsOnOneRowWithin850ms) {
     }
 }
 
+// A sale change keeps the rows of the lines it keeps: a row's delegate, and the keyboard focus on it, survive
+// a launch, an edit or a removal elsewhere in the list.
+TEST(VendaScreenLists, aChangedSaleKeepsTheRowsOfTheLinesItKeeps) {
+    struct Case {
+        const char *what;
+        QStringList antes, depois;
+        // Where each line's row is after the change; -1: its row went.
+        std::vector<int> seguem;
+    };
+    const Case cases[] = {
+        {"uma lançada no fim", {"a", "b"}, {"a", "b", "c"}, {0, 1}},
+        {"a primeira", {}, {"a"}, {}},
+        {"uma do meio removida", {"a", "b", "c"}, {"a", "c"}, {0, -1, 1}},
+        {"a última removida", {"a", "b"}, {"a"}, {0, -1}},
+        {"uma trocada no meio", {"a", "b", "c"}, {"a", "x", "c"}, {0, -1, 2}},
+        {"a mesma lista", {"a", "b"}, {"a", "b"}, {0, 1}},
+        {"todas outras", {"a", "b"}, {"x", "y", "z"}, {-1, -1}},
+        {"nenhuma", {"a", "b"}, {}, {-1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualTime time;
+        RecordingVendaScreen screen(time);
+        const auto vendaCom = [](const QStringList &ids) {
+            std::vector<ProdutoLancadoEntityStruct> linhas;
+            for (const QString &id : ids) linhas.push_back(linhaDe(id, QStringLiteral("p"), 1));
+            VendaEntityStruct venda;
+            venda.setProdutosLancados(linhas);
+            return venda;
+        };
+        screen.setVenda(vendaCom(c.antes));
+        ProdutoLancadoListModel &m = *screen.lancados();
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        std::vector<QPersistentModelIndex> linhas;
+        for (int row = 0; row < m.rowCount(); ++row) linhas.emplace_back(m.index(row));
+        int resets = 0;
+        QObject::connect(&m, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+        screen.setVenda(vendaCom(c.depois));
+        EXPECT_EQ(resets, 0);
+        QStringList ids;
+        for (int row = 0; row < m.rowCount(); ++row) ids << m.at(row)->id();
+        EXPECT_EQ(ids, c.depois);
+        ASSERT_EQ(linhas.size(), c.seguem.size());
+        for (std::size_t i = 0; i < linhas.size(); ++i) EXPECT_EQ(linhas[i].row(), c.seguem[i]) << i;
+    }
+}
+
 TEST(VendaScreenLists, launchedLinesLeaveRemovedOnesOutAndFillDefaults) {
     VirtualTime time;
     RecordingVendaScreen screen(time);
@@ -207,6 +256,47 @@ TEST(VendaScreenLists, groupWithoutColourOrIconIsDrawnInTheDefaults) {
     screen.setGrupoSelecionado(verde);
     EXPECT_EQ(screen.grupoCor(), QColor(0, 0x80, 0));
     EXPECT_EQ(screen.grupoTint(), applyWhiteMask(QColor(0, 0x80, 0)));
+}
+
+// The same products in the same order change only the tiles that differ, so the grid keeps its place; a list
+// of other products, or in another order, is a new grid.
+TEST(VendaScreenLists, theSameProductsInTheSameOrderChangeOnlyTheTilesThatDiffer) {
+    const auto produto = [](const char *id, const char *nome, double valor) {
+        ProdutoEntity p;
+        p.id = QString::fromLatin1(id);
+        p.nome = QString::fromUtf8(nome);
+        p.valor = valor;
+        return ProdutoEntityStruct(std::move(p));
+    };
+    struct Case {
+        const char *nome;
+        std::vector<ProdutoEntityStruct> depois;
+        bool reinicia;
+        std::vector<int> mudadas;
+    };
+    const std::vector<Case> cases{
+        {"um preço", {produto("a", "Água", 4), produto("b", "Bolo", 9.5), produto("c", "Café", 5)}, false, {1}},
+        {"nada mudou", {produto("a", "Água", 4), produto("b", "Bolo", 8), produto("c", "Café", 5)}, false, {}},
+        {"dois nomes", {produto("a", "Água com gás", 4), produto("b", "Bolo", 8), produto("c", "Café coado", 5)}, false, {0, 2}},
+        {"outra ordem", {produto("b", "Bolo", 8), produto("a", "Água", 4), produto("c", "Café", 5)}, true, {}},
+        {"um a menos", {produto("a", "Água", 4), produto("c", "Café", 5)}, true, {}},
+        {"um a mais", {produto("a", "Água", 4), produto("b", "Bolo", 8), produto("c", "Café", 5), produto("d", "Doce", 3)}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nome);
+        VendaProdutoListModel m;
+        m.reset({produto("a", "Água", 4), produto("b", "Bolo", 8), produto("c", "Café", 5)});
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy mudancas(&m, &QAbstractItemModel::dataChanged);
+        m.reset(c.depois);
+        EXPECT_EQ(!resets.isEmpty(), c.reinicia);
+        std::vector<int> linhas;
+        for (const QList<QVariant> &sinal : mudancas) linhas.push_back(sinal.at(0).toModelIndex().row());
+        EXPECT_EQ(linhas, c.mudadas);
+        ASSERT_EQ(m.rowCount(), int(c.depois.size()));
+        for (int row = 0; row < m.rowCount(); ++row) EXPECT_EQ(*m.at(row), c.depois[size_t(row)]);
+    }
 }
 
 TEST(VendaScreenModelState, appBarTextsFollowTheSale) {
