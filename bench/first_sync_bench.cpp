@@ -45,6 +45,8 @@ namespace {
 
 constexpr double kTargetSeconds = 20;
 constexpr double kTargetMiB = 400;
+// How long after the sync the resident memory is read again, at rest.
+constexpr int kRestMs = 5000;
 
 // Resident and peak resident memory of this process, in MiB.
 double statusMiB(const char *field) {
@@ -274,6 +276,10 @@ int main(int argc, char **argv) {
     QCoreApplication::processEvents();
     const double peakMiB = statusMiB("VmHWM");
     const double afterMiB = statusMiB("VmRSS");
+    // What the terminal holds once the download's last work aside has ended (its connection closed, its
+    // threads gone, the freed heap handed back): what it keeps through the service that follows.
+    spinUntil([] { return false; }, kRestMs);
+    const double restMiB = statusMiB("VmRSS");
     qint64 rows = 0;
     for (const auto &table : pdv::syncSchema()) {
         const auto row = database->connection()->selectFirst(QStringLiteral("SELECT count(*) FROM ") + table.name);
@@ -292,6 +298,7 @@ int main(int argc, char **argv) {
     std::printf("  resident before          %8.0f MiB\n", idleMiB);
     std::printf("  peak resident            %8.0f MiB   (target <= %.0f MiB)\n", peakMiB, kTargetMiB);
     std::printf("  resident after           %8.0f MiB\n", afterMiB);
+    std::printf("  resident %lld s later      %8.0f MiB\n", static_cast<long long>(kRestMs / 1000), restMiB);
     std::printf("  app.db                   %8.0f MiB\n", fileMiB);
     const bool met = synced && syncSeconds <= kTargetSeconds && peakMiB <= kTargetMiB;
     if (!synced) std::printf("  the sync did not finish\n");

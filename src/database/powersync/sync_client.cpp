@@ -5,6 +5,7 @@
 #include "database/powersync/backend_connector.h"
 #include "database/powersync/sync_database.h"
 #include "database/powersync/sync_stream_reader.h"
+#include "shared/async/background.h"
 #include "shared/async/detach.h"
 #include "shared/async/scheduler.h"
 #include "shared/async/subscription.h"
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
@@ -87,6 +90,8 @@ constexpr int kBulkAutoCheckpoint = 4096;
 // batches fill the log faster than the UI thread's slices did, and each wait stops the writing.
 constexpr int kAsideLogPages = 4 * kBulkAutoCheckpoint;
 constexpr int kDefaultCacheSize = -2000;
+// The page cache (in KiB) of the short-lived connection that sums the op log's checksums at each checkpoint.
+constexpr int kSumCacheSize = -256;
 
 // The back office never answered: the link or the server is away, and asking again costs nothing until it
 // returns. A status, a refusal or a line it could not read is an answer, and what a back off is for.
@@ -177,6 +182,8 @@ struct LineReader {
     // Lines taken and being read on the thread pool, in stream order: the UI thread stores one line's rows
     // while the next ones are read.
     std::deque<LineInParse> parsing;
+    // Where they are read: the application's pool, or a first download's own (Impl::workers).
+    QThreadPool *pool = QThreadPool::globalInstance();
 
     void parseAhead(QByteArray line) {
         auto parsed = std::make_shared<ParsedLine>();
@@ -187,7 +194,7 @@ struct LineReader {
                 parsed->failure = std::current_exception();
             }
         };
-        parsing.push_back({parsed, QtConcurrent::run(parse)});
+        parsing.push_back({parsed, QtConcurrent::run(pool, parse)});
     }
     /// Starts reading the lines already split, as many as may be read ahead.
     void parseWhatIsRead() {
@@ -247,7 +254,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     Impl(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &manager, std::shared_ptr<Scheduler> timers,
          Options opts)
         : db(std::move(database)), network(manager), scheduler(std::move(timers)), options(opts),
-          http(manager, scheduler) {}
+          http(manager, scheduler) {
+        downloadThreads->setMaxThreadCount(std::min(int(kLinesReadAhead), QThread::idealThreadCount()));
+    }
 
     std::shared_ptr<SyncDatabase> db;
     QNetworkAccessManager &network;
@@ -316,6 +325,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         QString checkpointedFile;
         // A first sync's sales go in without the history's triggers, counted once at its end.
         bool historySuspended = false;
+        // A first download: its lines are read on threads of its own (workers).
+        bool ownThreads = false;
     };
     std::optional<Bulk> bulk;
     // Where a download into a file is written while it streams in: a connection of its own, used on the
@@ -332,6 +343,20 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
     // The last checkpoint started on the thread pool (checkpointAside), and the pages the log held then.
     QFuture<void> checkpointing;
     std::shared_ptr<std::atomic<int>> logPages = std::make_shared<std::atomic<int>>(0);
+    // Where a first download reads its lines: a thread for each line read ahead, up to the cores. The
+    // application's pool may be held to a few threads, for what each thread's arena keeps through a service;
+    // on it a big restaurant's lines waited behind the batch being stored and the log being checkpointed, and
+    // the first sync took a third longer. The batches and checkpoints stay on the application's pool: the
+    // connection aside caches up to 64 MiB of pages, and over two threads' arenas what it frees goes back to
+    // the system, where spread over many each would keep its part. These end with the download
+    // (endDownloadThreads).
+    std::shared_ptr<QThreadPool> downloadThreads = std::make_shared<QThreadPool>();
+
+    // The pool the stream's lines are read on: a first download's own threads, any other download (a few
+    // rows now and then during a service) the application's pool.
+    QThreadPool *workers() {
+        return bulk && bulk->ownThreads ? downloadThreads.get() : QThreadPool::globalInstance();
+    }
 
     [[nodiscard]] bool current(quint64 gen) const { return active && generation == gen; }
 
@@ -677,6 +702,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         request.setRawHeader("Authorization", QByteArrayLiteral("Token ") + fetched.token.toUtf8());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         const auto lines = std::make_shared<LineReader>();
+        lines->pool = workers();
         QNetworkReply *raw = network.post(request, requestBody());
         const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
             raw, [](QNetworkReply *r) { r->deleteLater(); });
@@ -1089,7 +1115,8 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         const QString file = wal && c.path() != QStringLiteral(":memory:") ? c.path() : QString();
         bulk = Bulk{cache ? cache->at(0).toInt() : kDefaultCacheSize,
                     checkpoint ? checkpoint->at(0).toInt() : kDefaultAutoCheckpoint,
-                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}, file, fresh};
+                    synchronous ? synchronous->at(0).toInt() : kFullSync, fresh, {}, file, fresh, fresh};
+        if (reader) reader->pool = workers();
         c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(kBulkCacheSize));
         // A commit that checkpoints copies megabytes into the file and syncs it before the UI thread turns
         // again: the slices' log goes into the file from the thread pool instead.
@@ -1163,7 +1190,7 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
             });
         }
         if (!bulk || !db || !db->isInitialized()) {
-            bulk.reset();
+            dropBulk();
             return;
         }
         try {
@@ -1183,7 +1210,32 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
         } catch (const std::exception &e) {
             LogService::w(kTag + QStringLiteral("Falha ao restaurar o cache do banco: ") + errorText(e));
         }
+        dropBulk();
+    }
+
+    void dropBulk() noexcept {
+        const bool ownThreads = bulk && bulk->ownThreads;
         bulk.reset();
+        if (reader) reader->pool = workers();
+        if (ownThreads) {
+            try {
+                detach(endDownloadThreads(downloadThreads, options.afterFirstDownload), QStringLiteral("SYNC"));
+            } catch (...) {
+                // Left to end idle on their own; nothing of the download depends on it.
+            }
+        }
+    }
+
+    // Once the first download's lines are read, its threads end, waited for on the application's pool (a
+    // line may still be in hand), rather than idling on, and the owner hears of it, also when the client has
+    // stopped meanwhile. What each thread freed stays in its allocator arena, which the next thread to start
+    // takes over: a trim then hands back the free blocks inside them (the top of each, a few MiB below the
+    // trim threshold, stays for that next thread).
+    static QCoro::Task<> endDownloadThreads(std::shared_ptr<QThreadPool> threads, std::function<void()> ended) {
+        QThreadPool *const pool = threads.get();
+        const auto join = [pool] { pool->waitForDone(); };
+        co_await runInBackground(join);
+        if (ended) ended();
     }
 
     // The next line when it is already read and is a data line; any other line, one still being read or
@@ -1304,6 +1356,9 @@ struct SyncClient::Impl : std::enable_shared_from_this<Impl> {
                 options.walJournal = false;
                 options.synchronousFull = false;
                 const auto aside = sql::Connection::open(file, options);
+                // Each page of a bucket's ops is read about once: a cache that holds them all only follows
+                // the op log's growth through the day, in the arena of whichever thread of the pool sums.
+                aside->execute(QStringLiteral("PRAGMA cache_size = %1").arg(kSumCacheSize));
                 *failed = failedBucketsOn(*aside, expected);
             });
             QFuture<void> summing = checkpointing;

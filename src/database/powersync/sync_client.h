@@ -4,6 +4,7 @@
 #include <qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -29,6 +30,9 @@ public:
         /// refusal in a row up to this, since offering the same refused changes every few seconds changes
         /// nothing. An upload that never got an answer is tried again after retryDelay.
         std::chrono::milliseconds maxRefusedUploadDelay{60'000};
+        /// Called on the UI thread once a first download's own threads (those that read its lines) have
+        /// ended, even if the client stopped meanwhile: what they freed may go back to the system then.
+        std::function<void()> afterFirstDownload{};
     };
 
     SyncClient(std::shared_ptr<SyncDatabase> database, QNetworkAccessManager &network,

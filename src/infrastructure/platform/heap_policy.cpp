@@ -46,15 +46,16 @@ void applyHeapPolicy() {
     mallopt(M_MMAP_THRESHOLD, 16 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
     // glibc gives each thread that allocates an arena of its own, up to eight per core, and Qt's pool has a
-    // thread per core. An arena keeps the pages its thread's blocks lie on for as long as any of them lives,
-    // and what the UI thread keeps of a read (a list's texts, a cache's entries) was allocated on whichever
-    // worker ran it: spread over fifteen workers' arenas, the pages held grew some 60 MiB over a night's
-    // sales while the heap in use stayed flat, and handing the free pages back did not bring it down.
-    // Bounding the arenas instead made the threads wait on each other's (a first sync took twice as long).
-    // The pool's work is a few tasks at a time, most of them waiting on SQLite or the network: two threads
-    // give each its arena and what the terminal keeps no longer depends on the machine's cores; a first sync
-    // reads its lines two at a time, about a third slower than on every core. (Four threads still held half
-    // as much again as two, after 500 sales.)
+    // thread per core. The trim threshold above holds for every arena: a thread's heap keeps the most it
+    // has used, up to 32 MiB, and malloc_trim hands back the free blocks inside an arena but never the top
+    // of another thread's heap. Spread over fifteen workers, each keeping what its largest task once needed
+    // (a page cache filled by a read aside, a parse), the pages held grew some 60 MiB over a night's sales
+    // while the heap in use stayed flat, and handing the free pages back did not bring it down. Bounding
+    // the arenas instead made the threads wait on each other's (a first sync took twice as long). The
+    // pool's work during a service is a few tasks at a time, most of them waiting on SQLite or the network:
+    // two threads give each its arena and what the terminal keeps no longer depends on the machine's cores
+    // (four threads still held half as much again as two, after 500 sales). A first sync reads its lines
+    // on threads of its own, one per line read ahead, that end with it (sync_client.cpp).
     QThreadPool::globalInstance()->setMaxThreadCount(std::min(kPoolThreads, QThread::idealThreadCount()));
 #endif
 }

@@ -516,8 +516,10 @@ QCoro::Task<> DbServices::connectPowerSync() {
     if (!m_syncDb) throw StateError(kNotInitialized);
     if (!m_sync.makeConnector) throw StateError(QStringLiteral("Conector de sincronização não configurado"));
     auto connector = m_sync.makeConnector();
-    auto client = std::make_unique<SyncClient>(m_syncDb, sharedNetworkAccessManager(), m_sync.scheduler,
-                                               SyncClient::Options{m_sync.retryDelay});
+    SyncClient::Options options;
+    options.retryDelay = m_sync.retryDelay;
+    options.afterFirstDownload = [] { releaseFreedHeap(); };
+    auto client = std::make_unique<SyncClient>(m_syncDb, sharedNetworkAccessManager(), m_sync.scheduler, options);
     m_downloadWatch = watchLargeDownloads(*m_syncDb);
     client->connect(std::move(connector));
     m_syncClient = std::move(client);

@@ -170,6 +170,53 @@ TEST_F(SyncOverLoopback, aFirstSyncAppliesEachBatchAsItArrivesAndCountsItsRows) 
     EXPECT_EQ(queued(), 0);   // downloaded rows are never sent back
 }
 
+// A first download reads its lines on threads of its own. Once they have ended its owner hears of it (the
+// terminal hands their freed heap back then), once: the downloads of the service after it, read on the
+// application's pool, say nothing, and a client stopped before the end is still heard of.
+TEST_F(SyncOverLoopback, theEndOfAFirstDownloadsOwnThreadsIsHeardOnceAndNotForLaterDownloads) {
+    int ended = 0;
+    SyncClient::Options options;
+    options.retryDelay = 1s;
+    options.afterFirstDownload = [&ended] { ++ended; };
+    SyncClient syncing{db, sharedNetworkAccessManager(), clock, options};
+    const auto closing = qScopeGuard([&syncing] {
+        syncing.disconnect();
+        test::drainEvents();
+    });
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            checkpoint(2, 30),
+            data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10),
+                                    op(2, "PUT", "preferencias_terminal", "p1", {{"compartilhar_mesas", 1}}, 20)})),
+            complete(2)};
+    };
+    syncing.connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return db->status().value().hasSynced; }));
+    ASSERT_TRUE(test::waitUntil([&] { return ended == 1; })) << "the first download's threads were never heard of";
+
+    service.send(diff(3, 60));
+    service.send(data("b1", Json::array({op(3, "PUT", "terminal", "t1", {{"nome", "B"}}, 30)})));
+    service.send(complete(3));
+    ASSERT_TRUE(test::waitUntil([&] { return rows(QStringLiteral("SELECT nome FROM terminal")) == QStringList{"B"}; }));
+    test::drainEvents();
+    EXPECT_EQ(ended, 1) << "a later download was taken for a first one";
+
+    // A first download into another file, stopped while its lines still stream in.
+    const auto other = std::make_shared<SyncDatabase>(dir.filePath(QStringLiteral("other.db")), syncSchema(), time);
+    test::runTask(other->waitForReady());
+    int stopped = 0;
+    options.afterFirstDownload = [&stopped] { ++stopped; };
+    auto halfway = std::make_unique<SyncClient>(other, sharedNetworkAccessManager(), clock, options);
+    service.onStream = [](int) {
+        return std::vector<QByteArray>{
+            checkpoint(3, 60), data("b1", Json::array({op(1, "PUT", "terminal", "t1", {{"nome", "A"}}, 10)}))};
+    };
+    halfway->connect(connector());
+    ASSERT_TRUE(test::waitUntil([&] { return other->status().value().downloadedRows == 1; }));
+    halfway.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return stopped == 1; })) << "a first download stopped midway was never heard of";
+}
+
 // Ops of one row, in one line and in lines stored together: the last one is the row and the op log's only
 // op for it, and the checksums of those it replaced still count, so the checkpoint matches at once.
 TEST_F(SyncOverLoopback, theLastOpOfARowWinsAndTheOpsItReplacedKeepTheirChecksums) {
