@@ -1301,10 +1301,17 @@ TEST_F(DamagedAppDbEndToEnd, aLostDatabaseIsToldAfterTheLoginWithTheTimeOfTheLas
         ASSERT_NE(again.waitFor("tile_0"), nullptr) << again.currentRoute().toStdString();
     }
     {
+        const QDateTime started = QDateTime::currentDateTimeUtc();
         test::AppInstance third(machine, backOffice, nullptr, test::AppInstance::Start::full);
         ASSERT_TRUE(third.booted());
         ASSERT_NE(third.waitFor("tile_0"), nullptr);
-        QTest::qWait(1000);
+        // A download applied in this start: a notice still kept comes with the first one.
+        ASSERT_TRUE(test::waitUntil([&] {
+            const std::optional<QDateTime> at = third.databases().powerSyncDb()->status().value().lastSyncedAt;
+            return at && *at >= started;
+        }, 60'000)) << "nenhum download aplicado nesta partida";
+        test::drainEvents();
+        EXPECT_FALSE(third.databases().recoveryNotice()) << "confirmado, o aviso ficou no banco";
         EXPECT_EQ(third.find(QStringLiteral("recoveryNoticeDialog")), nullptr) << "confirmado, não volta";
     }
 
