@@ -18,8 +18,10 @@
 #include "support/wait_until.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -330,13 +332,14 @@ protected:
         QTest::keyClick(app.window, Qt::Key_Return);
     }
     /// The stops of Tab once round the screen from where the focus is, in their order.
-    static QStringList paradasDaTela(AppInstance &app) {
+    static QStringList paradasDaTela(AppInstance &app, QHash<QString, QPointer<QQuickItem>> *itens = nullptr) {
         QStringList paradas;
         for (int i = 0; i < 150; ++i) {
             tecla(app, Qt::Key_Tab);
             const QString parada = paradaAtual(app);
             if (paradas.contains(parada)) return paradas;
             paradas << parada;
+            if (itens) itens->insert(parada, app.window->activeFocusItem());
         }
         ADD_FAILURE() << "o Tab não voltou a uma parada; passou por:\n" << paradas.join(u'\n').toStdString();
         return paradas;
@@ -344,12 +347,18 @@ protected:
     /// `emCada` at each stop of Tab once round the screen, with its name: the stops the screen had before
     /// the first, not those its effects add (a line launched).
     static void percorre(AppInstance &app, const std::function<void(const QString &parada)> &emCada) {
-        const QStringList todas = paradasDaTela(app);
+        QHash<QString, QPointer<QQuickItem>> itens;
+        const QStringList todas = paradasDaTela(app, &itens);
         ASSERT_FALSE(todas.isEmpty());
         QStringList feitas;
         QStringList passou;
+        // A line's row that the order's list let go as it scrolled to the lines launched is no stop any more.
+        const auto aindaLa = [&](const QString &parada) { return !itens.value(parada).isNull(); };
+        const auto faltam = [&] {
+            return std::any_of(todas.cbegin(), todas.cend(), [&](const QString &p) { return aindaLa(p) && !feitas.contains(p); });
+        };
         // Each launch adds its line's stops to those still ahead: the way round grows as it goes.
-        for (int i = 0; i < 600 && feitas.size() < todas.size(); ++i) {
+        for (int i = 0; i < 600 && faltam(); ++i) {
             tecla(app, Qt::Key_Tab);
             const QString parada = paradaAtual(app);
             passou << parada;
@@ -359,6 +368,7 @@ protected:
             if (::testing::Test::HasFatalFailure()) return;
         }
         for (const QString &parada : todas) {
+            if (!aindaLa(parada)) continue;
             EXPECT_TRUE(feitas.contains(parada)) << "o Tab não voltou a " << parada.toStdString() << "; passou por:\n"
                                                  << passou.join(u'\n').toStdString();
         }

@@ -72,7 +72,9 @@ void releaseFreedHeapAtMostEvery(std::chrono::milliseconds interval) {
 }
 
 void releaseFreedHeap() {
-#if defined(__GLIBC__)
+    // Under the address sanitizer the heap is the sanitizer's own, not glibc's: there is nothing of glibc's to
+    // hand back, and its trim, run beside the sanitizer's threads, walks arenas nobody set up.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // The trim threshold only returns the top of the heap; this also releases the free pages inside it. After
     // a big first sync that is thousands of ranges handed back one system call at a time, each flushing the
     // TLB of every thread: some 100 ms that, on the UI thread, held the window just as the home page came.
