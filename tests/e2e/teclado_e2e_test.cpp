@@ -90,6 +90,15 @@ QString paradaAtual(const AppInstance &app) {
            QString::number(reinterpret_cast<quintptr>(app.window->activeFocusItem()), 16);
 }
 
+/// The home page's tile of that label, if shown.
+QQuickItem *tileDaInicial(const AppInstance &app, QStringView rotulo) {
+    for (int i = 0; i < 12; ++i) {
+        QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
+        if (tile && tile->property("label").toString() == rotulo) return tile;
+    }
+    return nullptr;
+}
+
 /// With PDV_SCREENS_DIR set, the window as it is now, kept there with the other screen pictures.
 void foto(const AppInstance &app, const char *nome) {
     const QString dir = qEnvironmentVariable("PDV_SCREENS_DIR");
@@ -208,13 +217,7 @@ protected:
     static void abreTile(AppInstance &app, const QString &rotulo, const char *rota) {
         ASSERT_TRUE(app.onRoute("HomePage")) << app.currentRoute().toStdString();
         ASSERT_TRUE(app.settle());
-        ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
-            for (int i = 0; i < 12; ++i) {
-                QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
-                if (tile && tile->property("label").toString() == rotulo) return tile;
-            }
-            return static_cast<QQuickItem *>(nullptr);
-        }, "a tela inicial"));
+        ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return tileDaInicial(app, rotulo); }, "a tela inicial"));
         tecla(app, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return app.currentRoute() == QLatin1String("PinPass") || app.currentRoute() == QLatin1String(rota);
@@ -240,13 +243,7 @@ protected:
         app.shareTablesOverSocket();
         ASSERT_NO_FATAL_FAILURE(entra(app));
         // Home → the "Mesa" tile → the PIN, typed into the field that has the keys as the page opens.
-        ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
-            for (int i = 0; i < 8; ++i) {
-                QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
-                if (tile && tile->property("label").toString() == u"Mesa") return tile;
-            }
-            return static_cast<QQuickItem *>(nullptr);
-        }, "a mesa da tela inicial"));
+        ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return tileDaInicial(app, u"Mesa"); }, "a mesa da tela inicial"));
         tecla(app, Qt::Key_Return);
         ASSERT_TRUE(app.onRoute("PinPass"));
         ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
@@ -603,13 +600,7 @@ TEST_F(TecladoEndToEnd, theHistoryTheRegisterAClientAndARegistryRowAreUsedByKeys
     ASSERT_NO_FATAL_FAILURE(entra(app));
 
     // The tables' tile asks for the PIN; Esc on its page goes back home, as its arrow does.
-    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] {
-        for (int i = 0; i < 8; ++i) {
-            QQuickItem *tile = app.find(QStringLiteral("tile_%1").arg(i));
-            if (tile && tile->property("label").toString() == u"Mesa") return tile;
-        }
-        return static_cast<QQuickItem *>(nullptr);
-    }, "a mesa da tela inicial"));
+    ASSERT_NO_FATAL_FAILURE(tabAte(app, [&] { return tileDaInicial(app, u"Mesa"); }, "a mesa da tela inicial"));
     tecla(app, Qt::Key_Return);
     ASSERT_TRUE(app.onRoute("PinPass"));
     ASSERT_TRUE(focoEm(app, "pinPassField")) << ondeEstaOFoco(app).toStdString();
