@@ -4,7 +4,7 @@
 // dessert, a table saved (its kitchen order printed), reopened and paid, a counter sale paid, every fifth
 // receipt printed, the client dialog opened and closed, the history and a sale's statement opened now and
 // then, and the cash closing with its report printed at the end. It prints the process's memory after the
-// warm-up and at the end, and the time of a table's save, a table's opening and a payment over the first
+// warm-up, at the same place of the day's last round of that kind, and at the end, and the time of a table's save, a table's opening and a payment over the first
 // hundred and the last hundred sales. Built with the tests and the benchmarks (the `bench` preset with
 // -DPDV_BUILD_TESTS=ON); bench/README.md says how it runs.
 //
@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(PdvPlugin)
@@ -374,7 +375,12 @@ protected:
         ASSERT_TRUE(app.onRoute("HomePage"));
     }
 
-    void relata(int vendas, Memoria aquecido, Memoria fim, int aquecimento, double segundos) {
+    /// `fim` is read at the same place of the day as `aquecido` (after the last sale of the day's last round of
+    /// the warm-up round's kind, the same screen shown), and `encerrado` once the history and the cash closing
+    /// have been opened at the end: the closing's first opening of the day (its screen compiled, its report's
+    /// picture cached) is paid once, not by the sales, and is printed beside the judged growth.
+    void relata(int vendas, Memoria aquecido, Memoria fim, int vendasAteFim, Memoria encerrado, int aquecimento,
+                double segundos) {
         // The file pages are the kernel's to drop and read back as the machine runs short, whatever the
         // program does: counted in, a shared machine's pressure hides the program's own growth.
         const double crescimento = (fim.rss - fim.arquivos) - (aquecido.rss - aquecido.arquivos);
@@ -387,9 +393,13 @@ protected:
         std::printf("[turno] memória após o aquecimento (%d vendas): RSS %.1f MiB (arquivos %.1f), heap %.1f MiB "
                     "(SQLite %.1f)\n",
                     aquecimento, aquecido.rss, aquecido.arquivos, aquecido.heap, aquecido.sqlite);
-        std::printf("[turno] memória ao fim (com o encerramento): RSS %.1f MiB (arquivos %.1f), heap %.1f MiB "
-                    "(SQLite %.1f)\n",
-                    fim.rss, fim.arquivos, fim.heap, fim.sqlite);
+        std::printf("[turno] memória após a venda %d, no mesmo ponto do aquecimento: RSS %.1f MiB (arquivos %.1f), "
+                    "heap %.1f MiB (SQLite %.1f)\n",
+                    vendasAteFim, fim.rss, fim.arquivos, fim.heap, fim.sqlite);
+        std::printf("[turno] memória ao fim, com o histórico e o encerramento abertos: RSS %.1f MiB (arquivos %.1f), "
+                    "heap %.1f MiB (SQLite %.1f); desde o aquecimento RSS sem os arquivos %+.1f MiB, heap %+.1f MiB\n",
+                    encerrado.rss, encerrado.arquivos, encerrado.heap, encerrado.sqlite,
+                    (encerrado.rss - encerrado.arquivos) - (aquecido.rss - aquecido.arquivos), encerrado.heap - aquecido.heap);
         const double heap = fim.heap - aquecido.heap;
         const double maximo = crescimentoMaximoMiB(vendas);
         std::printf("[turno] crescimento do RSS sem os arquivos: %+.1f MiB (RSS %+.1f, arquivos %+.1f); meta <= %.0f "
@@ -453,6 +463,9 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.tablesSocketConnected(); }, 20'000)) << "sem o socket das mesas";
 
     Memoria aquecido;
+    bool mesasNoAquecimento = true;
+    std::optional<Memoria> comoNoAquecimento;
+    int vendasAteComoNoAquecimento = 0;
     QElapsedTimer dia;
     dia.start();
     bool mesas = true;
@@ -472,6 +485,7 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
         }
         if (venda + 1 == aquecimento) {
             aquecido = memoria();
+            mesasNoAquecimento = mesas;
             contaComandos("após o aquecimento", "do sync", *app.connection());
             contaComandos("após o aquecimento", "do app", app.databases().appDb()->connection());
         }
@@ -483,6 +497,10 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
                         venda + 1, double(dia.elapsed()) / 1000.0, agora.rss, agora.arquivos, agora.heap, agora.sqlite,
                         a.quantas, a.sistema);
             std::fflush(stdout);
+            if (venda + 1 > aquecimento && mesas == mesasNoAquecimento) {
+                comoNoAquecimento = agora;
+                vendasAteComoNoAquecimento = venda + 1;
+            }
         }
     }
     const double segundos = double(dia.elapsed()) / 1000.0;
@@ -491,7 +509,8 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     // What the day's last screens and jobs left to run has run: the memory is read at rest.
     test::drainEvents();
     const Memoria fim = memoria();
-    relata(total, aquecido, fim, aquecimento, segundos);
+    relata(total, aquecido, comoNoAquecimento.value_or(fim), comoNoAquecimento ? vendasAteComoNoAquecimento : total, fim,
+           aquecimento, segundos);
     contaComandos("ao fim", "do sync", *app.connection());
     contaComandos("ao fim", "do app", app.databases().appDb()->connection());
     const auto vendidas = app.connection()->selectFirst(
