@@ -602,4 +602,19 @@ inline void lancaPelaBusca(AppInstance &app, const QString &busca, const QString
     ASSERT_TRUE(app.tapNamed("produtoTile0"));
 }
 
+/// On the payment screen with the amount typed: paid in cash (`meioDinheiro`, the payment method's id), then the
+/// bar's check and the fiscal option of that caption ("Imprimir", "Não Imprimir"): the sale's confirmation shows.
+inline void pagaEmDinheiroEConfirma(AppInstance &app, const QString &meioDinheiro, const QString &opcao) {
+    const QByteArray dinheiro = (QStringLiteral("meio_") + meioDinheiro).toLatin1();
+    ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
+    ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
+    ASSERT_TRUE(app.tapNamed("centerButton"));
+    QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
+    ASSERT_NE(opcoes, nullptr);
+    QQuickItem *escolhida = comTextoOuRotulo(opcoes, opcao);
+    ASSERT_NE(escolhida, nullptr) << opcao.toStdString();
+    app.tap(escolhida);
+    ASSERT_TRUE(app.onRoute("ConfirmacaoVendaPage"));
+}
+
 } // namespace pdv::test

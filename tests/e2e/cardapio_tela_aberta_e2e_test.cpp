@@ -122,16 +122,7 @@ TEST_F(CardapioTelaAbertaEndToEnd, aPriceChangedAtTheBackOfficeReachesTheOpenTil
     ASSERT_TRUE(app.onRoute("PagamentoInicio"));
     ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
     for (const char *key : {"tecla5", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(key));
-    const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
-    ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
-    ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
-    ASSERT_TRUE(app.tapNamed("centerButton"));
-    QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
-    ASSERT_NE(opcoes, nullptr);
-    QQuickItem *imprimir = test::comTextoOuRotulo(opcoes, QStringLiteral("Imprimir"));
-    ASSERT_NE(imprimir, nullptr);
-    app.tap(imprimir);
-    ASSERT_TRUE(app.onRoute("ConfirmacaoVendaPage"));
+    ASSERT_NO_FATAL_FAILURE(test::pagaEmDinheiroEConfirma(app, kDinheiro, QStringLiteral("Imprimir")));
     QJsonObject enviado;
     ASSERT_TRUE(test::waitUntil([&] {
         for (const QJsonValue &row : backOffice.rows(QStringLiteral("produto_lancado"))) {

@@ -68,16 +68,7 @@ protected:
         ASSERT_NE(app.waitFor("pagamentoBody"), nullptr);
         for (const char *tecla : {"tecla3", "tecla0", "tecla0", "tecla0", "tecla0"}) ASSERT_TRUE(app.tapNamed(tecla));
         ASSERT_NE(test::comTextoOuRotulo(app.find(QStringLiteral("valorCard")), QStringLiteral("300,00")), nullptr);
-        const QByteArray dinheiro = (QStringLiteral("meio_") + kDinheiro).toLatin1();
-        ASSERT_TRUE(app.tapNamed(dinheiro.constData()));
-        ASSERT_NE(app.waitFor("pagamentoTile0"), nullptr);
-        ASSERT_TRUE(app.tapNamed("centerButton"));
-        QQuickItem *opcoes = app.waitFor("fiscalOptionsModal");
-        ASSERT_NE(opcoes, nullptr);
-        QQuickItem *imprimir = test::comTextoOuRotulo(opcoes, QStringLiteral("Imprimir"));
-        ASSERT_NE(imprimir, nullptr);
-        app.tap(imprimir);
-        ASSERT_TRUE(app.onRoute("ConfirmacaoVendaPage"));
+        ASSERT_NO_FATAL_FAILURE(test::pagaEmDinheiroEConfirma(app, kDinheiro, QStringLiteral("Imprimir")));
         const auto venda = app.connection()->selectFirst(QStringLiteral(
             "SELECT codigo_venda FROM venda WHERE tipo_venda = 'balcao' AND data_finalizacao IS NOT NULL "
             "ORDER BY data_finalizacao DESC LIMIT 1"));
