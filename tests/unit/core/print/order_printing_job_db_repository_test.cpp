@@ -2,6 +2,7 @@
 #include "unit/core/print/print_events.h"
 #include "unit/core/venda/venda_db_file.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -236,6 +237,40 @@ TEST_F(OrderPrintingJobDbRepositoryTest, deletesTheEventsOfFinalizedAndCancelled
     EXPECT_EQ(count(QStringLiteral("produto_printing")), 1);
     EXPECT_EQ(count(QStringLiteral("complemento_printing")), 1);
     EXPECT_EQ(count(QStringLiteral("observacao_produto_printing")), 1);
+}
+
+// A sale's tickets are read at every counter sale's finish and written again at every print; the tables
+// hold every ticket since the last clean-up, so each statement on them must reach its rows through an
+// index, in the form the repository sends it.
+TEST_F(OrderPrintingJobDbRepositoryTest, aSalesTicketsAreReadAndWrittenWithoutScanningEveryTicket) {
+    const auto linhas = [] { return std::vector{linhaPendente("pl", 1, {complementoImpresso("Bacon", 1)},
+                                                              {{QStringLiteral("o"), QStringLiteral("x")}})}; };
+    (void)runTask(store.createPrintEvent(eventoMesa("ev-1", "v-1", linhas(), momento())));
+    // Written again: the replaced event's lines go first.
+    (void)runTask(store.createPrintEvent(eventoMesa("ev-1", "v-1", linhas(), momento())));
+    (void)runTask(store.findMany(QStringLiteral("v-1")));
+    (void)runTask(store.getPrintingJobById(QStringLiteral("ev-1")));
+
+    const QRegularExpression varredura(
+        QStringLiteral("\\bSCAN (order_printing_job|produto_printing|complemento_printing|observacao_produto_printing)\\b"));
+    QStringList comandos;
+    for (const sql::SqlRow &row : c().select(QStringLiteral("SELECT sql FROM sqlite_stmt WHERE (sql LIKE '%_printing%' "
+                                                            "OR sql LIKE '%order_printing_job%') AND sql NOT LIKE "
+                                                            "'%sqlite_stmt%' AND sql NOT LIKE 'INSERT%'"))) {
+        comandos << row.at(0).toText();
+    }
+    comandos.removeDuplicates();
+    // The event's read, its lines', complements' and notes', and the clearing of a replaced event.
+    ASSERT_GE(comandos.size(), 6) << comandos.join(QStringLiteral("\n")).toStdString();
+    for (const QString &comando : comandos) {
+        QStringList passos;
+        const sql::SqlParams soltos(size_t(comando.count(u'?')), sql::SqlValue());
+        for (const sql::SqlRow &row : c().select(QStringLiteral("EXPLAIN QUERY PLAN ") + comando, soltos)) {
+            passos << row.at(3).toText();
+        }
+        EXPECT_FALSE(passos.join(QStringLiteral(" | ")).contains(varredura))
+            << comando.toStdString() << "\n" << passos.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 } // namespace

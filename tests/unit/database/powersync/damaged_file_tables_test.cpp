@@ -39,7 +39,13 @@ protected:
     void SetUp() override {
         test::runTask(sync.waitForReady());
         c().transaction([&] {
-            for (const AppDatabase::SaleIndex &index : AppDatabase::saleIndexes()) c().execute(index.sql);
+            for (const AppDatabase::SaleIndex &index : AppDatabase::saleIndexes()) {
+                // The kitchen tickets' tables are not laid out here.
+                if (c().selectFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                    {index.table})) {
+                    c().execute(index.sql);
+                }
+            }
             c().execute(JobsTable(nullptr).info().createTableSql());
             c().execute(AppDatabase::idxJobsRunnable());
         });
