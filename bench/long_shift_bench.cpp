@@ -51,6 +51,7 @@ const QString kCliente = QStringLiteral("f990f551-5978-50aa-b9bf-fe1f9838c758");
 constexpr int kMesas = 20;
 constexpr int kRecorte = 100;   // the first and the last hundred sales
 constexpr double kRazaoMaxima = 1.2;
+constexpr int kRodada = 10;     // sales of one kind in a row: ten at tables, then ten at the counter
 
 /// How much the resident memory and the heap in use may grow from the warm-up to the end: 5 MiB over a
 /// night of up to 500 sales, 10 MiB over five such days without a restart.
@@ -420,10 +421,28 @@ protected:
                 EXPECT_LE(razao, kRazaoMaxima) << serie->nome;
             }
         }
+        imprimeTrechos(vendas);
         if (confere) {
             EXPECT_LE(crescimento, maximo);
             EXPECT_LE(heap, maximo);
         }
+    }
+
+    /// The payment's median in each tenth of the day, a table's and a counter sale's apart: a slowing that
+    /// comes back after the hourly clean-up of the kitchen tickets shows as a saw, one that stays as a slope.
+    void imprimeTrechos(int vendas) const {
+        const int trecho = std::max(1, vendas / 10);
+        std::printf("[turno] pagamento por trecho, mediana de mesa / de balcão (ms):");
+        for (int de = 0; de < vendas; de += trecho) {
+            std::vector<double> mesa;
+            std::vector<double> balcao;
+            for (const auto &[venda, ms] : pagamento.pontos) {
+                if (venda < de || venda >= de + trecho) continue;
+                (venda / kRodada % 2 == 0 ? mesa : balcao).push_back(ms);
+            }
+            std::printf(" %d–%d %.1f/%.1f;", de, std::min(vendas, de + trecho) - 1, mediana(mesa), mediana(balcao));
+        }
+        std::printf("\n");
     }
 
     test::SaleJobs jobs;
@@ -443,7 +462,6 @@ TEST_F(LongShift, aServiceDayOfTableAndCounterSales) {
     // kind of cache filled) before the memory it starts from is read.
     const int aquecimento = std::min(50, std::max(1, total / 10));
     // Sales come in rounds of ten of one kind, as a shift switches between the tables and the counter.
-    constexpr int kRodada = 10;
 
     std::printf("[turno] pool de %d threads em %d núcleos\n", QThreadPool::globalInstance()->maxThreadCount(),
                 QThread::idealThreadCount());
