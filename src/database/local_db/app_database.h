@@ -100,8 +100,8 @@ public:
     [[nodiscard]] static QString idxJobsRunnable();
 
     /// One index on a sale table: the history's order and date range, the children's links to their sale
-    /// or line, the TEF lookup and the fiscal summaries. IF NOT EXISTS, since the sync client may have laid
-    /// the tables out first.
+    /// or line, the TEF lookup, the fiscal summaries and the kitchen tickets' links to their sale and line.
+    /// IF NOT EXISTS, since the sync client may have laid the tables out first.
     struct SaleIndex {
         QString name;
         QString table;
