@@ -140,8 +140,9 @@ const std::vector<AppDatabase::SaleIndex> &AppDatabase::saleIndexes() {
             {"pagamento", "tef_identifier", "tef_identifier"},
             {"resumo_fiscal", "venda_pos_id", "venda_pos_id"},
             {"resumo_fiscal", "numero", "numero"},
-            // What the kitchen was sent, read at every counter sale's finish to print only what is new: a
-            // day's tickets stay stored until the sales are closed, so without these each finish read them all.
+            // What the kitchen was sent, read at every counter sale's finish to print only what is new: the
+            // tickets stay stored until the hourly clean-up after their sale closes, so without these each
+            // finish read all of them.
             {"order_printing_job", "venda_id", "venda_id"},
             {"produto_printing", "order_printing_job_id", "order_printing_job_id"},
             {"complemento_printing", "produto_printing_id", "produto_printing_id"},

@@ -86,8 +86,7 @@ void OrderPrintingJobDbRepository::deleteChildrenByJobIds(sql::Connection &c, co
 
 void OrderPrintingJobDbRepository::writePrintEvent(sql::Connection &c, const OrderPrintingJobEntity &event) {
     // A replaced event keeps nothing of its earlier version: complement and note rows have fresh ids,
-    // so writing over them would double them. A new event (each save makes one) has nothing to clear, and
-    // clearing costs three scans of the print tables.
+    // so writing over them would double them. A new event (each save makes one) has nothing to clear.
     const bool stored = c.selectFirst(QStringLiteral("SELECT 1 FROM order_printing_job WHERE id = ?"), {event.id})
                             .has_value();
     if (stored) deleteChildrenByJobIds(c, QStringLiteral("?"), {event.id});
